@@ -175,6 +175,10 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
     }
   }
 
+  // Today always ends with something in the evening, so that the day page
+  // scrolled to its foot shows an event whatever the draw above gave.
+  b.add(b.row(kPersonal, "Evening walk", Local(today) + std::chrono::hours(20), Local(today) + std::chrono::hours(21)));
+
   // All-day and multi-day events.
   for (int month = 0; month < 3; ++month) {
     const date::local_days first{ymd.year() / ymd.month() / 1 + date::months(month - 1)};

@@ -190,6 +190,13 @@ class Surface {
     (void)next;
     return nullptr;
   }
+  /// Pixels this surface has sent to the window since it was made, and the
+  /// window's pixels summed over the same presents: how much of each frame
+  /// a present had to carry. Zeros where the surface does not count.
+  struct PresentTotals {
+    std::uint64_t presented_pixels = 0, window_pixels = 0;
+  };
+  virtual PresentTotals present_totals() const { return {}; }
 };
 
 class Adapter {

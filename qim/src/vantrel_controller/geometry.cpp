@@ -148,6 +148,10 @@ bool controller_tap_widget(VantrelController& c, WidgetId id, std::array<float, 
   // leaves the focus where it is; a focusable one that is not focused by taps
   // still takes it away.
   const bool keeps_focus = !focus_after && !w->is_focusable();
+  // A button takes the focus away before it acts, so that a field being
+  // edited commits what was typed first: "Set" beside a number typed
+  // without Enter must see the number.
+  if (!focus_after && !keeps_focus && c.focused && *c.focused != id) controller_clear_focus(c);
   if (!w->tap(p[0] - b->x, p[1] - b->y, b->local(), c.viewport)) return false;
   if (focus_after) {
     controller_focus_widget(c, id);

@@ -179,6 +179,11 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     report.last_rendered = r.last_rendered;
     report.last_presented = r.last_presented;
     report.batches = r.batches.batches().size();
+    if (r.surface) {
+      const auto totals = r.surface->present_totals();
+      report.presented_pixels = totals.presented_pixels;
+      report.window_pixels = totals.window_pixels;
+    }
     report.outcome = outcome;
     return report;
   };

@@ -80,6 +80,8 @@ struct RenderFrameReport {
   std::optional<FrameRecord> last_frame;
   std::optional<FrameRecord> last_presented_frame;
   std::uint64_t batches = 0;
+  /// The surface's totals after this frame (see gpu::Surface::present_totals).
+  std::uint64_t presented_pixels = 0, window_pixels = 0;
   FrameOutcome outcome = FrameOutcome::Skipped;
 };
 

@@ -7,8 +7,8 @@
 #include <hb.h>
 #include <png.h>
 
-#include "base/utf8.h"
 #include "calendar_export/export_number.h"
+#include "calendar_export/to_unicode_map.h"
 #include "vantrelGlyph/glyph_engine.h"
 
 namespace qim_app_shared::calendar_export {
@@ -99,16 +99,6 @@ const EmojiBitmap& emoji_bitmap(hb_font_t* font, hb_codepoint_t glyph) {
   return out;
 }
 
-std::string utf16_hex(const std::string& utf8) {
-  std::string out;
-  char buffer[8];
-  for (const char16_t unit : qim::utf8::to_utf16(utf8)) {
-    std::snprintf(buffer, sizeof buffer, "%04X", unsigned(unit));
-    out += buffer;
-  }
-  return out;
-}
-
 std::string num(float v) { return format_export_number(v); }
 
 }  // namespace
@@ -127,11 +117,15 @@ std::string EmojiFontBuilder::emit(PdfFragment& fragment) const {
   std::string resources;
   for (std::size_t first = 0; first < m_clusters.size(); first += kCodesPerFont) {
     const std::size_t last = std::min(m_clusters.size(), first + kCodesPerFont);
-    std::string char_procs = "<<", differences = "[1", widths = "[", xobjects = "<<";
-    std::string cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo << /Registry (Adobe) "
-        "/Ordering (UCS) /Supplement 0 >> def\n/CMapName /Emoji-UCS def\n/CMapType 2 def\n1 begincodespacerange\n"
-        "<00> <FF>\nendcodespacerange\n" + std::to_string(last - first) + " beginbfchar\n";
+    // Code 0 is a blank "m" that is never shown: text extraction guesses a
+    // Type 3 font's scale from its "m" (else from its first glyph, an emoji
+    // far wider than a letter) and would take the emoji for text of twice
+    // or more their size, apart from the words around them.
+    PdfObject blank;
+    blank.stream = "600 0 d0\n";
+    fragment.objects.push_back(std::move(blank));
+    std::string char_procs = "<< /m " + fragment_ref(fragment.objects.size() - 1), differences = "[0 /m",
+                widths = "[600", xobjects = "<<";
     for (std::size_t i = first; i < last; ++i) {
       const std::uint8_t code = std::uint8_t(i - first + 1);
       hb_buffer_t* buffer = hb_buffer_create();
@@ -178,15 +172,11 @@ std::string EmojiFontBuilder::emit(PdfFragment& fragment) const {
       const std::string glyph_name = "/g" + std::to_string(code);
       char_procs += " " + glyph_name + " " + fragment_ref(fragment.objects.size() - 1);
       differences += " " + glyph_name;
-      widths += (code == 1 ? "" : " ") + width;
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X> ", code);
-      cmap += std::string(hex) + "<" + utf16_hex(m_clusters[i]) + ">\n";
+      widths += " " + width;
     }
-    cmap += "endbfchar\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
     PdfObject to_unicode;
     to_unicode.entries = {{"/Filter", "/FlateDecode"}};
-    to_unicode.stream = pdf_deflate(cmap);
+    to_unicode.stream = pdf_deflate(to_unicode_map("Emoji-UCS", m_clusters, first, last, 1));
     fragment.objects.push_back(std::move(to_unicode));
     const std::size_t cmap_index = fragment.objects.size() - 1;
     PdfObject type3;
@@ -197,7 +187,7 @@ std::string EmojiFontBuilder::emit(PdfFragment& fragment) const {
                      {"/FontMatrix", "[0.001 0 0 0.001 0 0]"},
                      {"/CharProcs", char_procs + " >>"},
                      {"/Encoding", "<< /Type /Encoding /Differences " + differences + "] >>"},
-                     {"/FirstChar", "1"},
+                     {"/FirstChar", "0"},
                      {"/LastChar", std::to_string(last - first)},
                      {"/Widths", widths + "]"},
                      {"/Resources", "<< /XObject " + xobjects + " >> >>"},

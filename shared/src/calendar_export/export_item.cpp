@@ -49,6 +49,13 @@ std::optional<Date> parse_date(const std::string& text, std::string& problem) {
   return Date{year{int(parsed.year())}, month{unsigned(parsed.month())}, day{unsigned(parsed.day())}};
 }
 
+// The local day an all-day event's boundary belongs to: the nearest local
+// midnight. Services keep all-day events at midnight of the zone they were
+// made in, often UTC, which in the export's zone falls hours into a day.
+Date nearest_local_day(const LocalDateTime& local) {
+  return local.seconds >= 43'200 ? Date{sys_days{local.date} + days{1}} : local.date;
+}
+
 const std::string& column(const core::horlane::EventRow& row, std::size_t i) {
   static const std::string empty;
   return i < row.size() ? row[i] : empty;
@@ -127,6 +134,13 @@ qim::Result<ExportItem> export_row_to_item(core::horlane::EventRow row, Zone zon
     item.local_start = *local_start;
     item.local_end = *local_end;
     item.all_day = row.size() > event_column::all_day && row[event_column::all_day] == "1";
+    if (item.all_day) {
+      // Whole local days, at least one, as every view of the export shows them.
+      const Date first = nearest_local_day(item.local_start);
+      const Date last = std::max(nearest_local_day(item.local_end), Date{sys_days{first} + days{1}});
+      item.local_start = {first, 0, 0};
+      item.local_end = {last, 0, 0};
+    }
   }
   if (row.size() > event_column::id) item.event_id = std::move(row[event_column::id]);
   if (row.size() > event_column::calendar_id) item.calendar_id = std::move(row[event_column::calendar_id]);

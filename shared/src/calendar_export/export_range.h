@@ -14,9 +14,4 @@ namespace qim_app_shared::calendar_export {
 /// 2000..2099, or 366 days or more between start and end; none when it passes.
 std::optional<std::string> check_export_range(const Date& start, const Date& end, languages::Language language);
 
-/// The Through date once From moves from `from` to `new_from`: a range of
-/// whole months stays whole months (a year stays a year) when the new From is
-/// a first of the month; any other range keeps its length in days.
-Date through_after_from(const Date& from, const Date& through, const Date& new_from);
-
 }  // namespace qim_app_shared::calendar_export

@@ -48,6 +48,48 @@ std::vector<std::string_view> words_of(std::string_view segment) {
   return words;
 }
 
+/// One character cluster of a drawn text as its invisible layer places it:
+/// the bytes of the text it covers, its pen position and its width.
+struct LayerCluster {
+  std::size_t from = 0, to = 0;
+  float x = 0, baseline = 0, advance = 0;
+};
+
+// The baseline of the line a glyph sits on, in the layout's own units.
+float glyph_line_baseline(const vg::TextLayout& layout, const vg::GlyphPlacement& glyph) {
+  const std::size_t index = std::size_t(&glyph - layout.glyphs.data());
+  for (const vg::TextLine& line : layout.lines)
+    if (index >= line.glyph_start && index < line.glyph_end) return line.baseline;
+  return glyph.draw_y;
+}
+
+// The text as words a reader can find and copy, laid over its outlines and
+// never painted: the page draws letters as outlines, which readers cannot
+// read. Emoji are left out: they are characters of their own font already.
+void append_text_layer(std::string& svg, std::string_view text, float size, const std::vector<LayerCluster>& layer) {
+  const bool words = std::any_of(layer.begin(), layer.end(), [&](const LayerCluster& c) {
+    return !words_of(text.substr(c.from, c.to - c.from)).empty();
+  });
+  if (!words) return;
+  svg += "<text fill=\"none\" font-size=\"";
+  append_export_number(svg, size);
+  svg += "\">";
+  for (const LayerCluster& c : layer) {
+    const std::string escaped = xml_escape(text.substr(c.from, c.to - c.from));
+    if (escaped.empty()) continue;
+    svg += "<tspan x=\"";
+    append_export_number(svg, c.x);
+    svg += "\" y=\"";
+    append_export_number(svg, c.baseline);
+    svg += "\" textLength=\"";
+    append_export_number(svg, std::max(c.advance, 0.0f));
+    svg += "\">";
+    svg += escaped;
+    svg += "</tspan>";
+  }
+  svg += "</text>";
+}
+
 }  // namespace
 
 void layout_export_text(vg::TextLayout& out, ExportFontSet& fonts, std::string_view text, float size) {
@@ -68,17 +110,23 @@ void draw_export_text(ExportPage& page, float x, float y, float size, std::strin
   const float base = layout.lines.empty() ? 0.0f : layout.lines.front().baseline;
   ExportFontSet::Use use(*page.fonts);
   std::set<std::pair<std::size_t, std::size_t>> written;
+  std::vector<LayerCluster> layer;
+  std::set<std::pair<std::size_t, std::size_t>> layered;
   for (const vg::GlyphPlacement& glyph : layout.glyphs) {
     const float gx = glyph.draw_x + x;
     const float gy = (glyph.draw_y + y) - base;
-    if (glyph.font == vg::BuiltinFont::Emoji) {
-      std::size_t from = glyph.text_start;
-      std::size_t to = glyph.text_end;
-      if (to < from || to > text.size() || !on_char_boundary(text, from) || !on_char_boundary(text, to)) continue;
+    std::size_t from = glyph.text_start;
+    std::size_t to = glyph.text_end;
+    const bool readable =
+        to >= from && to <= text.size() && on_char_boundary(text, from) && on_char_boundary(text, to);
+    if (readable) {
       // The layout may name one code point of a cluster (a flag's first
       // indicator); the cluster is the character the reader sees.
       if (!vg::is_grapheme_boundary(text, from)) from = vg::previous_grapheme_boundary(text, from);
       to = std::max(to, vg::next_grapheme_boundary(text, from));
+    }
+    if (glyph.font == vg::BuiltinFont::Emoji) {
+      if (!readable) continue;
       if (!written.emplace(from, to).second) continue;
       svg += "<text x=\"";
       append_export_number(svg, gx);
@@ -90,6 +138,15 @@ void draw_export_text(ExportPage& page, float x, float y, float size, std::strin
       svg += xml_escape(text.substr(from, to - from));
       svg += "</text>";
       continue;
+    }
+    if (readable) {
+      // A cluster shaped into several glyphs is one character of the layer,
+      // as wide as its glyphs together.
+      if (!layer.empty() && layer.back().from == from && layer.back().to == to) {
+        layer.back().advance += glyph.advance;
+      } else if (layered.emplace(from, to).second) {
+        layer.push_back({from, to, glyph.x + x, glyph_line_baseline(layout, glyph) + y - base, glyph.advance});
+      }
     }
     const auto& path = page.fonts->glyph_path(glyph.font, glyph.glyph_id);
     if (!path) continue;
@@ -108,6 +165,7 @@ void draw_export_text(ExportPage& page, float x, float y, float size, std::strin
     svg += *path;
     svg += "\"/>";
   }
+  append_text_layer(svg, text, size, layer);
   svg += "</g>";
 }
 

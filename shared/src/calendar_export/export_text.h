@@ -1,6 +1,8 @@
 #pragma once
 // Text on an export page, drawn as glyph outlines in font units: the PDF then
-// needs no text font. Emoji stay characters in the colour emoji family.
+// needs no text font. Emoji stay characters in the colour emoji family, and
+// the words lie over their outlines as invisible text that readers can
+// search and copy.
 
 #include <string>
 #include <string_view>
@@ -18,7 +20,7 @@ void layout_export_text(qim::vantrel_glyph::TextLayout& out, ExportFontSet& font
 float export_text_width(ExportFontSet& fonts, std::string_view text, float size);
 
 /// Appends one group holding `text` with (x, y) the left end of the first
-/// baseline, every outline filled with `fill`.
+/// baseline, every outline filled with `fill`, and the text's invisible layer.
 void draw_export_text(ExportPage& page, float x, float y, float size, std::string_view text,
                       std::string_view fill);
 

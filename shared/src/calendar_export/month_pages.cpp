@@ -21,9 +21,9 @@ namespace event_column = db::event_column;
 constexpr float kColumn = 786.0f / 7.0f;
 
 qim::Result<std::int64_t> item_instant(const ExportItem& item, bool start, Zone zone) {
-  if (item.instants) return start ? item.instants->start_ms : item.instants->end_ms;
   const LocalDateTime& local = start ? item.local_start : item.local_end;
   if (item.all_day) return instant_ms(local);
+  if (item.instants) return start ? item.instants->start_ms : item.instants->end_ms;
   if (auto ms = local_to_instant_ms(local, zone)) return *ms;
   return qim::fail(start ? "Invalid export start" : "Invalid export end");
 }
@@ -72,6 +72,23 @@ void draw_bar_title(ExportPage& page, const std::string& title, float x, float t
                   kTwoLineSize, avail, colour, underline);
 }
 
+// The least height of a week row of one month. Rows are 76 high when the
+// month's weeks fit on one page so; when their lanes need more, the rows
+// with few lanes give up their empty space (down to the day label) so that
+// the month stays on one page. A month that does not fit even then keeps
+// the full rows and flows onto the next page, hiding no event.
+float month_min_row_height(const std::vector<vc::EventLaneLayout>& weeks) {
+  constexpr float kFull = 76.0f, kLabelOnly = 30.0f, kAvailable = 558.0f - 86.0f;
+  auto total = [&](float min_row) {
+    float sum = 0;
+    for (const auto& lanes : weeks) sum += std::max(min_row, float(lanes.size()) * 20.0f + 30.0f);
+    return sum;
+  };
+  for (float min_row = kFull; min_row >= kLabelOnly; min_row -= 1.0f)
+    if (total(min_row) <= kAvailable) return min_row;
+  return kFull;
+}
+
 // Fills a private store with the calendars and the items in range; column 0
 // of each row is the item's position in `items`.
 qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const std::vector<ExportCalendar>& calendars,
@@ -97,7 +114,9 @@ qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const s
     if (!start) return tl::unexpected(start.error());
     const auto end = item_instant(item, false, options.time_zone);
     if (!end) return tl::unexpected(end.error());
-    const bool special = item.all_day && !item.instants;
+    // An all-day event is placed by its local days, never by instants that
+    // would draw it from some hour of one day into the next.
+    const bool special = item.all_day;
     std::vector<std::string> columns(36);
     columns[event_column::id] = std::to_string(i);
     columns[event_column::calendar_id] = item.calendar_id;
@@ -150,27 +169,35 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
     }
     const sys_days start_day{pieces[piece].first};
     const sys_days end_day{pieces[piece].second};
-    sys_days monday = start_day - days{(weekday{start_day}.iso_encoding() - 1)};
-    vc::LaneContinuationHint memory;
+    const sys_days first_monday = start_day - days{(weekday{start_day}.iso_encoding() - 1)};
+    std::vector<vc::EventLaneLayout> week_lanes;
+    {
+      vc::LaneContinuationHint memory;
+      for (sys_days monday = first_monday; monday <= end_day; monday += days{7}) {
+        const sys_days last_day = std::min(monday + days{6}, end_day);
+        week_lanes.push_back(vc::layout_event_lanes(store, Date{monday}, Date{last_day}, memory));
+        memory = vc::lane_continuation_hint(week_lanes.back());
+      }
+    }
+    const float min_row = month_min_row_height(week_lanes);
     float y = 86;
-    for (; monday <= end_day; monday += days{7}) {
-      const sys_days last_day = std::min(monday + days{6}, end_day);
-      const vc::EventLaneLayout lanes = vc::layout_event_lanes(store, Date{monday}, Date{last_day}, memory);
-      memory = vc::lane_continuation_hint(lanes);
+    sys_days monday = first_monday;
+    for (std::size_t week = 0; week < week_lanes.size(); ++week, monday += days{7}) {
+      const vc::EventLaneLayout& lanes = week_lanes[week];
       const std::size_t lane_count = lanes.size();
       std::size_t drawn = 0;
-      float h = 76;
+      float h = min_row;
       const int c0 = int(std::clamp<std::int64_t>((start_day - monday).count(), 0, 6));
       const int c1 = int(std::clamp<std::int64_t>((end_day - monday).count(), 0, 6));
       while (true) {
         const std::size_t remaining = lane_count - drawn;
-        if (y > 86 && y + std::max(76.0f, float(remaining) * 20.0f + 30.0f) > 558) {
+        if (y > 86 && y + std::max(min_row, float(remaining) * 20.0f + 30.0f) > 558) {
           if (auto moved = next_page(); !moved) return tl::unexpected(moved.error());
           y = 86;
         }
         const std::size_t fit = std::size_t(std::max(0.0f, std::floor((558.0f - y - 26.0f - 4.0f) / 20.0f)));
         const std::size_t n = std::min(fit, remaining);
-        h = std::max(76.0f, float(n) * 20.0f + 30.0f);
+        h = std::max(min_row, float(n) * 20.0f + 30.0f);
         for (int i = 0; i < 7; ++i) {
           const sys_days day = monday + days{i};
           const bool in_range = day >= start_day && day <= end_day;
@@ -203,8 +230,11 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
             if (last < c0 || first > c1) continue;
             const bool left_cut = first < c0 || segment.continues_before;
             const bool right_cut = last > c1 || segment.continues_after;
-            const float left = (float(std::max(first, c0)) + (left_cut ? 0.0f : segment.start_fraction)) * kColumn + 28.0f + 1.0f;
-            const float right = (float(std::min(last, c1)) + (right_cut ? 1.0f : segment.end_fraction)) * kColumn + 28.0f - 1.0f;
+            // Bars fill whole day columns: a page cannot show part of a day,
+            // and a bar cut to the hours of a short first or last day was a
+            // sliver too narrow for its title. The bar's text gives the time.
+            const float left = float(std::max(first, c0)) * kColumn + 28.0f + 1.0f;
+            const float right = (float(std::min(last, c1)) + 1.0f) * kColumn + 28.0f - 1.0f;
             const float notch = std::min((right - left) * 0.4f, 9.0f);
             const float ln = left_cut ? notch : 0.0f;
             const float rn = right_cut ? notch : 0.0f;
@@ -244,7 +274,12 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
             page.svg += "\" width=\"";
             append_number(page.svg, avail);
             page.svg += "\" height=\"18\"/></clipPath></defs><g clip-path=\"url(#" + clip + ")\">";
-            draw_bar_title(page, item.title, tx, top, avail, colours.text, segment.all_day);
+            // A timed event's bar says when it starts, where it starts; the
+            // bar's width alone cannot tell 08:00 from 15:00.
+            const bool starts_here = !item.all_day && !left_cut;
+            const std::string label =
+                starts_here ? format_export_local(item.local_start, "HHmm", language) + " " + item.title : item.title;
+            draw_bar_title(page, label, tx, top, avail, colours.text, segment.all_day);
             page.svg += "</g>";
           }
         }

@@ -13,6 +13,7 @@
 
 #include "calendar_export/emoji_font.h"
 #include "calendar_export/export_number.h"
+#include "calendar_export/text_layer_font.h"
 #include "vantrel_colour/hex_colour.h"
 
 namespace qim_app_shared::calendar_export {
@@ -33,6 +34,12 @@ struct Converter {
   float text_x = 0, text_y = 0, text_size = 0;
   std::string text;
   EmojiFontBuilder emoji;
+  // The invisible text layer of a drawn text (<text fill="none"> with one
+  // <tspan> per character cluster).
+  TextLayerFontBuilder layer;
+  bool in_layer = false, in_span = false, layer_open = false;
+  float layer_size = 0, span_x = 0, span_y = 0, span_length = 0;
+  std::string layer_font, span_text;
   // Glyph outlines repeat on a page: each distinct outline is drawn once, as
   // a form, and placed wherever it occurs.
   struct ViewHash {
@@ -317,6 +324,16 @@ void start_element(void* context, const xmlChar* local, const xmlChar*, const xm
       }
     }
     c.group_saved.push_back(saved);
+  } else if (name == "text" && a.view("fill") == "none") {
+    c.in_layer = true;
+    c.layer_size = read_float(a["font-size"], 12);
+    c.layer_font.clear();
+  } else if (name == "tspan" && c.in_layer) {
+    c.in_span = true;
+    c.span_text.clear();
+    c.span_x = read_float(a["x"]);
+    c.span_y = read_float(a["y"]);
+    c.span_length = read_float(a["textLength"]);
   } else if (name == "text") {
     c.in_text = true;
     c.text.clear();
@@ -334,6 +351,33 @@ void end_element(void* context, const xmlChar* local, const xmlChar*, const xmlC
   } else if (name == "g") {
     if (!c.group_saved.empty() && c.group_saved.back()) c.content += "Q\n";
     if (!c.group_saved.empty()) c.group_saved.pop_back();
+  } else if (name == "tspan" && c.in_span) {
+    c.in_span = false;
+    if (c.span_text.empty() || c.layer_size <= 0) return;
+    const auto [font, code] = c.layer.code_of(c.span_text);
+    if (!c.layer_open) {
+      c.content += "BT 3 Tr ";
+      c.layer_open = true;
+    }
+    if (font != c.layer_font) {
+      c.content += font + " ";
+      c.number(c.layer_size);
+      c.content += "Tf ";
+      c.layer_font = font;
+    }
+    // Each glyph of the layer is half an em wide; horizontal scaling gives
+    // it the width the cluster takes on the page.
+    c.number(std::max(c.span_length, 0.01f) / (0.5f * c.layer_size) * 100.0f);
+    c.content += "Tz 1 0 0 -1 ";
+    c.number(c.span_x);
+    c.number(c.span_y);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "<%02X>", code);
+    c.content += "Tm " + std::string(hex) + " Tj\n";
+  } else if (name == "text" && c.in_layer) {
+    c.in_layer = false;
+    if (c.layer_open) c.content += "ET\n";
+    c.layer_open = false;
   } else if (name == "text") {
     c.in_text = false;
     if (c.text.empty()) return;
@@ -353,7 +397,8 @@ void end_element(void* context, const xmlChar* local, const xmlChar*, const xmlC
 
 void characters(void* context, const xmlChar* text, int length) {
   Converter& c = *static_cast<Converter*>(context);
-  if (c.in_text) c.text.append(reinterpret_cast<const char*>(text), std::size_t(length));
+  if (c.in_span) c.span_text.append(reinterpret_cast<const char*>(text), std::size_t(length));
+  else if (c.in_text) c.text.append(reinterpret_cast<const char*>(text), std::size_t(length));
 }
 
 void structured_error(void* context, xmlError* error) {
@@ -386,6 +431,7 @@ qim::Result<PdfFragment> convert_svg_page(std::string_view svg) {
   fragment.form = 0;
   std::string fonts;
   if (!c.emoji.empty()) fonts = c.emoji.emit(fragment);
+  if (!c.layer.empty()) fonts += c.layer.emit(fragment);
   std::string glyphs;
   for (std::size_t i = 0; i < c.glyph_ops.size(); ++i) {
     PdfObject glyph;

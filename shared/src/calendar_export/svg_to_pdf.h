@@ -1,8 +1,8 @@
 #pragma once
 // Converts an export page's SVG (the subset the page layouts write: rects,
-// paths with translate and scale, groups with rectangular clip paths, and
-// emoji text) into a PDF fragment whose form XObject is one point square and
-// shows the whole page.
+// paths with translate and scale, groups with rectangular clip paths, emoji
+// text, and the invisible text layer of the words) into a PDF fragment whose
+// form XObject is one point square and shows the whole page.
 
 #include <string_view>
 

@@ -105,7 +105,7 @@ void record_first_frames_when_asked(std::shared_ptr<rp::RendererServices>& rende
   renderer = watch_prepared_frames(
       std::move(renderer),
       [first](rp::FrameSceneSource& source) { first->prepared(source, source.controller()); },
-      [first](const rp::PreparedFrame& frame) { first->presented(frame); });
+      [first](const rp::PreparedFrame& frame, const rp::FrameStatistics&) { first->presented(frame); });
 }
 
 }  // namespace qim_app_shared::host

@@ -38,9 +38,17 @@ void FrameCountFile::drawn_frame() {
   write_locked();
 }
 
+void FrameCountFile::presented(std::uint64_t presented_pixels, std::uint64_t window_pixels) {
+  std::lock_guard lock(m_mutex);
+  if (presented_pixels == m_presented_pixels && window_pixels == m_window_pixels) return;
+  m_presented_pixels = presented_pixels;
+  m_window_pixels = window_pixels;
+  write_locked();
+}
+
 void FrameCountFile::write_locked() {
   if (m_fd < 0) return;
-  const std::string text = frame_count_text(m_host, m_drawn);
+  const std::string text = frame_count_text(m_host, m_drawn, m_presented_pixels, m_window_pixels);
   // One write at the start: a reader sees the old counts or the new ones.
   if (::pwrite(m_fd, text.data(), text.size(), 0) != ssize_t(text.size())) {
     ::close(m_fd);
@@ -48,9 +56,13 @@ void FrameCountFile::write_locked() {
   }
 }
 
-std::string frame_count_text(std::uint64_t host, std::uint64_t drawn) {
-  char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, "host %20" PRIu64 "\ndrawn %20" PRIu64 "\n", host, drawn);
+std::string frame_count_text(std::uint64_t host, std::uint64_t drawn, std::uint64_t presented_pixels,
+                             std::uint64_t window_pixels) {
+  char buffer[160];
+  const int n = std::snprintf(buffer, sizeof buffer,
+                              "host %20" PRIu64 "\ndrawn %20" PRIu64 "\npresented_pixels %20" PRIu64
+                              "\nwindow_pixels %20" PRIu64 "\n",
+                              host, drawn, presented_pixels, window_pixels);
   return std::string(buffer, std::size_t(n));
 }
 
@@ -77,7 +89,11 @@ void count_frames_when_asked(std::shared_ptr<rp::RendererServices>& renderer, Ma
   if (!path || !*path || !renderer) return;
   auto counts = std::make_shared<FrameCountFile>(path);
   if (!counts->is_open()) return;
-  renderer = watch_prepared_frames(std::move(renderer), [counts](rp::FrameSceneSource&) { counts->drawn_frame(); });
+  renderer = watch_prepared_frames(
+      std::move(renderer), [counts](rp::FrameSceneSource&) { counts->drawn_frame(); },
+      [counts](const rp::PreparedFrame&, const rp::FrameStatistics& figures) {
+        counts->presented(figures.presented_pixels, figures.window_pixels);
+      });
   if (!make_host) make_host = [counts](rt::WindowFrameMode m) { return std::make_unique<CountingHost>(m, counts); };
 }
 

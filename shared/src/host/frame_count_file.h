@@ -2,7 +2,9 @@
 // How often a running window works, seen from outside: with
 // TAVIKCAL_FRAME_COUNT_FILE set, the file it names always holds the number
 // of frames the host has run and the renderer has prepared, so a program
-// driving the window can tell an idle page from one that keeps drawing.
+// driving the window can tell an idle page from one that keeps drawing, and
+// the pixels the presents carried beside the window's pixels over the same
+// presents, so it can tell a present of what changed from one of everything.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,8 @@ class FrameCountFile {
   bool is_open() const { return m_fd >= 0; }
   void host_frame();
   void drawn_frame();
+  /// The renderer's totals after a present.
+  void presented(std::uint64_t presented_pixels, std::uint64_t window_pixels);
 
  private:
   void write_locked();
@@ -32,11 +36,14 @@ class FrameCountFile {
   int m_fd = -1;
   std::uint64_t m_host = 0;
   std::uint64_t m_drawn = 0;
+  std::uint64_t m_presented_pixels = 0, m_window_pixels = 0;
 };
 
-/// The counts' two lines, "host N" and "drawn N", each number right-aligned
-/// in 20 columns so every rewrite covers the last one whole.
-std::string frame_count_text(std::uint64_t host, std::uint64_t drawn);
+/// The counts' lines, "host N", "drawn N", "presented_pixels N" and
+/// "window_pixels N", each number right-aligned in 20 columns so every
+/// rewrite covers the last one whole.
+std::string frame_count_text(std::uint64_t host, std::uint64_t drawn, std::uint64_t presented_pixels = 0,
+                             std::uint64_t window_pixels = 0);
 
 /// With the variable set, wraps `renderer` and, when no host maker is given,
 /// makes a host that counts into the file; otherwise changes nothing.

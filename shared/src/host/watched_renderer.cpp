@@ -15,7 +15,7 @@ class PresentWatchingRenderer final : public rp::Renderer {
       : m_inner(std::move(inner)), m_presented(std::move(presented)) {}
   tl::expected<rp::FrameReport, std::string> render_frame(const rp::RenderInput& input) override {
     auto report = m_inner->render_frame(input);
-    if (report && report->shown) m_presented(input.frame);
+    if (report && report->shown) m_presented(input.frame, report->statistics);
     return report;
   }
   tl::expected<void, std::string> apply_surface_message(rp::SurfaceMessage message) override {

@@ -11,6 +11,7 @@ namespace qim::vantrel_app::renderer_port {
 class RendererServices;
 class FrameSceneSource;
 struct PreparedFrame;
+struct FrameStatistics;
 }  // namespace qim::vantrel_app::renderer_port
 
 namespace qim_app_shared::host {
@@ -19,8 +20,10 @@ namespace qim_app_shared::host {
 /// frame's source (whose controller is then safe to read).
 using PreparedFrameWatcher = std::function<void(qim::vantrel_app::renderer_port::FrameSceneSource&)>;
 
-/// Runs on the render worker right after a frame is on screen.
-using PresentedFrameWatcher = std::function<void(const qim::vantrel_app::renderer_port::PreparedFrame&)>;
+/// Runs on the render worker right after a frame is on screen, with the
+/// renderer's figures after it.
+using PresentedFrameWatcher = std::function<void(const qim::vantrel_app::renderer_port::PreparedFrame&,
+                                                 const qim::vantrel_app::renderer_port::FrameStatistics&)>;
 
 /// `inner`, with `watcher` told of every frame it prepares and `presented`
 /// (when set) of every frame its renderers present.

@@ -56,6 +56,7 @@ class CalendarViewsWindowRun : public LocalServicesWindowRun {
 };
 
 TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoViewAndFullCellsCountTheRest) {
+  record_shown_texts();
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
@@ -72,6 +73,16 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   screenshot("day-evening");
   const int column = width / 2, body_top = 170, body_bottom = height - 70;
   const int scrolled = event_pixels(column, body_top, body_bottom);
+  // Today's demo ends with an evening walk from 20:00 to 21:00: its box and
+  // its title are on the scrolled page.
+  const auto walk_titled = [&] {
+    for (const std::string& text : shown()) {
+      if (text.find("Evening walk") != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_GE(scrolled, 40) << "no event drawn in the day's evening (see screenshots/day-evening.png)";
+  EXPECT_TRUE(walk_titled()) << "the evening's event is not titled (see screenshots/day-evening.png)";
   const FrameCounts day = idle_frames(app);
   EXPECT_EQ(day.host, 0) << "the idle day page runs frames";
   EXPECT_EQ(day.drawn, 0) << "the idle day page draws";
@@ -80,6 +91,7 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   scroll_down(40);
   EXPECT_NEAR(scrolled, event_pixels(column, body_top, body_bottom), 4)
       << "the evening's events showed only after the day page was chosen again (see screenshots/day-evening.png)";
+  EXPECT_TRUE(walk_titled()) << "the evening's event is not titled after the page was chosen again";
 
   for (const auto& [entry, name] : {std::pair{kYearEntryY, "year"}, std::pair{kAgendaEntryY, "agenda"}}) {
     ASSERT_TRUE(choose_view(entry)) << "no " << name << " page";

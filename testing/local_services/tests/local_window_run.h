@@ -95,6 +95,12 @@ struct FrameCounts {
   bool operator==(const FrameCounts&) const = default;
 };
 
+/// What the window's presents carried: pixels sent, and the window's pixels
+/// over the same presents.
+struct PresentCounts {
+  long long presented_pixels = -1, window_pixels = -1;
+};
+
 /// One running `./scripts/run --local` in a process group of its own, with
 /// its own home, state and data folders.
 struct LocalAppRun {
@@ -191,6 +197,14 @@ struct LocalAppRun {
     std::string label;
     in >> label >> counts.host >> label >> counts.drawn;
     return in ? counts : FrameCounts{};
+  }
+  PresentCounts presents() const {
+    std::ifstream in(dir / "frames");
+    PresentCounts counts;
+    std::string label;
+    long long skipped = 0;
+    in >> label >> skipped >> label >> skipped >> label >> counts.presented_pixels >> label >> counts.window_pixels;
+    return in ? counts : PresentCounts{};
   }
 
   /// Waits until the window made no frame for `quiet` (an animation ended,
@@ -411,7 +425,7 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// Waits until no frame came for two seconds, then counts the frames until
   /// `span` has passed since that rest began, before the wall clock's next
   /// minute: {host, drawn}, or {-1, -1} when it never settled.
-  FrameCounts idle_frames(const LocalAppRun& run, std::chrono::seconds span = 5s) const;
+  FrameCounts idle_frames(const LocalAppRun& run, std::chrono::seconds span = 10s) const;
 
   std::filesystem::path dir;
   pid_t xvfb = -1;

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include <date/tz.h>
+
+#include "testing/local_services/demo_seed.h"
 #include "testing/local_services/tests/local_window_run.h"
 
 namespace tavik::testing {
@@ -30,10 +35,48 @@ class MonthMoreWindowRun : public LocalServicesWindowRun {
     }
     return false;
   }
-  // Adds an event with `title` on the selected day through "+".
-  bool add_event(const std::string& title) {
+  // Whether a shown text names `day` as a date: its weekday and month in
+  // full, its day and its year.
+  bool shows_date(std::chrono::sys_days day) const {
+    static const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                            "Thursday", "Friday", "Saturday"};
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    const std::chrono::year_month_day ymd{day};
+    const std::string weekday = kWeekdays[std::chrono::weekday{day}.c_encoding()];
+    const std::string month = kMonths[unsigned(ymd.month()) - 1];
+    const std::string number = std::to_string(unsigned(ymd.day()));
+    const std::string year = std::to_string(int(ymd.year()));
+    for (const auto& text : shown()) {
+      const auto at = text.find(number);
+      const bool day_there = at != std::string::npos && (at + number.size() == text.size() ||
+                                                         !std::isdigit(static_cast<unsigned char>(text[at + number.size()])));
+      if (day_there && text.find(weekday) != std::string::npos && text.find(month) != std::string::npos &&
+          text.find(year) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Adds an event with `title` on the selected day through "+". With
+  // `expected_day`, the editor's Time page must show the dialog opened on
+  // one of those days first.
+  bool add_event(const std::string& title, const std::vector<std::chrono::sys_days>& expected_day = {}) {
     if (!click_until(797, 942, [&] { return dimmed(); })) return false;
     app.wait_idle();
+    if (!expected_day.empty()) {
+      click(414, 252);  // the "Time" tab
+      app.wait_idle();
+      const bool on_day = wait_until(
+          [&] {
+            return std::any_of(expected_day.begin(), expected_day.end(), [&](auto day) { return shows_date(day); });
+          },
+          15s);
+      screenshot("month-more-editor-time");
+      EXPECT_TRUE(on_day) << "the editor did not open on the selected day (see screenshots/month-more-editor-time.png)";
+      click(241, 252);  // back to "Details"
+      app.wait_idle();
+    }
     click(400, 409);
     run_command("xdotool type --delay 20 '" + title + "'");
     click(604, 742);  // Save
@@ -52,7 +95,15 @@ TEST_F(MonthMoreWindowRun, AClickOnADaysCountShowsItsHiddenEventsAndEachOpens) {
   // lanes of a cell, so at most four show and a count takes the fifth lane.
   std::vector<std::string> titles;
   for (int i = 1; i <= 6; ++i) titles.push_back("Harbour visit " + std::to_string(i));
-  for (const auto& title : titles) ASSERT_TRUE(add_event(title)) << title;
+  // The first opens on today: the Time page names it (today in the demo's
+  // working zone, or in UTC's, which differ near midnight).
+  const auto now = std::chrono::system_clock::now();
+  const auto working = date::make_zoned(kDemoZone, now).get_local_time();
+  const std::vector<std::chrono::sys_days> today = {
+      std::chrono::floor<std::chrono::days>(now),
+      std::chrono::sys_days{std::chrono::floor<std::chrono::days>(working).time_since_epoch()}};
+  ASSERT_TRUE(add_event(titles.front(), today)) << titles.front();
+  for (std::size_t i = 1; i < titles.size(); ++i) ASSERT_TRUE(add_event(titles[i])) << titles[i];
   app.wait_idle();
   std::vector<std::string> hidden;
   for (const auto& title : titles) {

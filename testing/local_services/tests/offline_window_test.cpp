@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,31 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWi
   screenshot("offline-month");
   EXPECT_TRUE(month) << "no month page (see screenshots/offline-month.png)";
   EXPECT_TRUE(wait_until(marked, 10s)) << "the month page does not say it is offline";
+  // The month names itself, and marks today, as it does online.
+  const auto titled = [&] {
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    const auto now = std::chrono::system_clock::now();
+    for (const auto at : {now - std::chrono::hours(12), now + std::chrono::hours(12)}) {
+      const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(at)};
+      const std::string title =
+          std::string(kMonths[unsigned(ymd.month()) - 1]) + " " + std::to_string(int(ymd.year()));
+      for (const std::string& text : shown()) {
+        if (text.find(title) != std::string::npos) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(titled()) << "the offline month does not name its month (see screenshots/offline-month.png)";
+  bool today_marked = false;
+  for (int row = 0; row < kMonthRows && !today_marked; ++row) {
+    for (int c = 0; c < kMonthColumns && !today_marked; ++c) {
+      const Rgb p = pixel(c * width / kMonthColumns + 10,
+                          kMonthGridTop + row * (kMonthGridBottom - kMonthGridTop) / kMonthRows + 40);
+      today_marked = p.r - p.b > 15;
+    }
+  }
+  EXPECT_TRUE(today_marked) << "the offline month marks no day as today (see screenshots/offline-month.png)";
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST_F(RemindersWindowRun, AReminderAddedShowsIsSavedListedAgainAndEditableByIts
   ASSERT_TRUE(shows("Minutes before")) << "Edit opened no row editor (see screenshots/reminders-edit.png)";
   click(kMinutesX, kMinutesY);
   run_command("xdotool key ctrl+a");
+  // Typed and Set at once, without Enter: Set takes the typed number.
   run_command("xdotool type --delay 20 '25'");
-  run_command("xdotool key Return");
   click(kSetX, kSetY);
   ASSERT_TRUE(wait_until([&] { return shows("25 minutes before · Notification · Personal · Normal"); }, 15s))
       << "the edited row is not listed";

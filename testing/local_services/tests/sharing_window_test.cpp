@@ -4,12 +4,13 @@
 // stays in her drawer; Dana shares her "Family" with Robin through the
 // sharing dialog and his month fills with its events; an event made in one
 // window shows in the other. Driven from outside with xdotool, seen through
-// the displays' pixels; how soon a change reached the other window is read
-// from the services' journal.
+// the displays' pixels; how soon a change reached the other window is the
+// time from the services' stored create to the chip on the other screen.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -116,21 +117,10 @@ class SharingWindowRun : public TwoWindowRun {
     return std::nullopt;
   }
 
-  /// How long after `since_ms` an account other than `author` first synced:
-  /// the other window answering the pushed change. None when it did not.
-  std::optional<std::int64_t> other_synced_after(const std::string& author, std::int64_t since_ms) const {
-    for (const auto& call : journaled_calls()) {
-      if (call.envelope.req == "HAPI_SyncHorlane" && call.envelope.p1 != author && call.at_ms >= since_ms) {
-        return call.at_ms - since_ms;
-      }
-    }
-    return std::nullopt;
-  }
-
   /// `author` adds an event titled `title` (in the editor's calendar number
   /// `calendar`) to a day with room in both months, and `viewer`'s month
-  /// shows another chip in `colour` without a touch; the viewer's window asked
-  /// for the change within the product's 3 s. The stored create, when saved.
+  /// shows another chip in `colour` without a touch, within the product's 3 s
+  /// of the create reaching the services. The stored create, when saved.
   std::optional<JournaledCall> expect_change_shown(Side& author, Side& viewer, const std::string& title,
                                                    const Rgb& colour, std::optional<int> calendar) {
     use(author);
@@ -149,16 +139,24 @@ class SharingWindowRun : public TwoWindowRun {
     }
     const auto made = created(title);
     use(viewer);
-    EXPECT_TRUE(wait_until([&] { return grid_pixels(colour) > before + 300; }, 60s)) << title << ": not shown";
+    // When the viewer's screen first showed the chip, on the services'
+    // clock: the time from the stored create to the change seen.
+    std::int64_t shown_ms = 0;
+    const auto chip_shown = [&] {
+      if (grid_pixels(colour) <= before + 300) return false;
+      shown_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count();
+      return true;
+    };
+    EXPECT_TRUE(wait_until(chip_shown, 60s)) << title << ": not shown";
     std::string name = title;  // "Robin-live-change"
     std::replace(name.begin(), name.end(), ' ', '-');
     screenshot("sharing-two-windows-" + name);
-    const auto asked = other_synced_after(made->envelope.p1, made->at_ms);
-    if (!asked) {
-      ADD_FAILURE() << title << ": the other window never asked for the change";
-    } else {
-      RecordProperty(name + "-ms", std::to_string(*asked));
-      EXPECT_LE(*asked, 3000) << title << ": the other window asked for the change late";
+    if (shown_ms != 0) {
+      const std::int64_t seen_after = shown_ms - made->at_ms;
+      RecordProperty(name + "-ms", std::to_string(seen_after));
+      EXPECT_LE(seen_after, 3000) << title << ": the other window showed the change late";
     }
     return made;
   }

@@ -63,6 +63,7 @@ class Context {
   /// Whether frames can be swapped onto the window: false where the program
   /// sends the window its pixels itself (`puts_changed_pixels`) and no surface was made.
   bool has_window_surface() const { return m_surface != EGL_NO_SURFACE; }
+  bool swaps_with_damage() const { return m_swap_with_damage != nullptr; }
   /// Shows the window surface's back buffer; `interval` 1 waits for the
   /// display's refresh, 0 does not. Where the driver can, only `changed`
   /// (origin top left) is shown again; absent or empty: all of it.
@@ -128,6 +129,8 @@ class Context {
   /// software renderer without partial swaps): changed areas are sent alone.
   bool puts_changed_pixels = false;
   std::vector<std::uint8_t> put_rows;  // reused between presents
+  // Pixels sent to the window, and the window's pixels, summed over presents.
+  std::uint64_t presented_pixels = 0, window_pixels = 0;
 
  private:
   EGLDisplay m_display = EGL_NO_DISPLAY;
@@ -763,6 +766,7 @@ class GlDevice final : public Device {
   /// Sends only `changed` of `frame` to the window, past the back buffer,
   /// after moving the window's pixels by `move` where given.
   bool put_changed_pixels(GlTexture& frame, std::span<const PixelArea> changed, std::optional<PixelMove> move);
+  Surface::PresentTotals present_totals() const { return {m_ctx->presented_pixels, m_ctx->window_pixels}; }
 
   /// True when the context was reset; the loss is reported once.
   bool check_reset() {
@@ -899,6 +903,7 @@ bool GlDevice::present_to_window(Texture& texture, Extent window_size, int inter
     with_move.push_back(move->to());
     changed = with_move;
   }
+  m_ctx->window_pixels += std::uint64_t{window_size.width} * window_size.height;
   // The window already shows this frame.
   if (changed && changed->empty()) return true;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.ensure_framebuffer());
@@ -911,6 +916,13 @@ bool GlDevice::present_to_window(Texture& texture, Extent window_size, int inter
     const GLint x0 = static_cast<GLint>(a.x), x1 = static_cast<GLint>(a.x + a.width);
     const GLint y0 = h - static_cast<GLint>(a.y + a.height), y1 = h - static_cast<GLint>(a.y);
     glBlitFramebuffer(x0, y0, x1, y1, x0, top - h + y0, x1, top - h + y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  // What the swap carries: the changed areas where the driver is told of
+  // them, else the whole window.
+  if (changed && m_ctx->swaps_with_damage()) {
+    for (const PixelArea& a : *changed) m_ctx->presented_pixels += std::uint64_t{a.width} * a.height;
+  } else {
+    m_ctx->presented_pixels += std::uint64_t{window_size.width} * window_size.height;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   check_errors();
@@ -930,7 +942,10 @@ bool GlDevice::put_changed_pixels(GlTexture& frame, std::span<const PixelArea> c
     changed = lost;
   }
   // The window already shows this frame.
-  if (changed.empty() && !move) return true;
+  if (changed.empty() && !move) {
+    m_ctx->window_pixels += std::uint64_t{size.width} * size.height;
+    return true;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.ensure_framebuffer());
   // The frame's bytes are already encoded for the screen: read as they are.
   glDisable(GL_FRAMEBUFFER_SRGB);
@@ -950,7 +965,9 @@ bool GlDevice::put_changed_pixels(GlTexture& frame, std::span<const PixelArea> c
                        rows.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
                        rows.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
     m_ctx->window()->put_pixels(static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y), w, h, rows);
+    m_ctx->presented_pixels += std::uint64_t{w} * h;
   }
+  m_ctx->window_pixels += std::uint64_t{size.width} * size.height;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   check_errors();
   // The back buffer did not see these areas: the next swap shows the whole frame.
@@ -1279,6 +1296,10 @@ class GlSurface final : public Surface {
   void present_moved(const PixelMove& move, std::span<const PixelArea> changed) override { show(changed, move); }
 
   void discard() override {}
+  PresentTotals present_totals() const override {
+    std::lock_guard lock(m_mutex);
+    return m_device ? m_device->present_totals() : PresentTotals{};
+  }
   /// Frames are drawn into one texture kept until the next configure.
   bool preserves_contents() const override { return true; }
   std::shared_ptr<Texture> exchange_texture(const Texture& current, std::shared_ptr<Texture> next) override {
@@ -1309,7 +1330,7 @@ class GlSurface final : public Surface {
   }
 
   std::shared_ptr<X11Window> m_window;
-  std::mutex m_mutex;
+  mutable std::mutex m_mutex;
   GlDevice* m_device = nullptr;  // the device outlives the surfaces configured with it
   std::optional<SurfaceConfiguration> m_config;
   std::shared_ptr<Texture> m_texture;

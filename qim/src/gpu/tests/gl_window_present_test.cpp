@@ -223,10 +223,20 @@ TEST(GlWindowPresent, PresentingOnlyWhatChangedShowsTheWholeFrame) {
           std::copy_n(frame.begin() + ((a.y + y) * kW + a.x) * 4, a.width * 4, rows.begin() + y * a.width * 4);
         p.device->queue().write_texture(*next.texture, {a.x, a.y}, {a.width, a.height}, rows, a.width * 4);
       }
+      const Surface::PresentTotals before = p.surface->present_totals();
       if (move) p.surface->present_moved(*move, changed);
       else p.surface->present_changed(changed);
       ASSERT_TRUE(shows_frame());
+      // Each present counts the window once and carries at most all of it.
+      const Surface::PresentTotals after = p.surface->present_totals();
+      EXPECT_EQ(after.window_pixels - before.window_pixels, std::uint64_t{kW} * kH);
+      EXPECT_GT(after.presented_pixels, before.presented_pixels);
+      EXPECT_LE(after.presented_pixels - before.presented_pixels, std::uint64_t{kW} * kH);
     }
+    // Over the run, presents of what changed carried less than whole frames:
+    // every driver here either puts the changed areas or is told of them.
+    const Surface::PresentTotals totals = p.surface->present_totals();
+    EXPECT_LT(totals.presented_pixels, totals.window_pixels);
   }
   sdl().DestroyWindow(window);
   sdl().QuitSubSystem(SDL_INIT_VIDEO);

@@ -163,6 +163,9 @@ struct SurfaceStateReport {
 struct FrameStatistics {
   std::uint64_t draw_calls = 0;
   std::uint64_t uploaded_bytes = 0;
+  /// Pixels the window's presents carried so far, and the window's own
+  /// pixels summed over them (zeros where the renderer does not count).
+  std::uint64_t presented_pixels = 0, window_pixels = 0;
 };
 
 struct FrameReport {

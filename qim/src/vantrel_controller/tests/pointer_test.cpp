@@ -89,9 +89,19 @@ TEST(Pointer, HandledTapMovesFocusOnlyFromWidgetsThatCanHoldIt) {
     });
     controller_build_scene(*f.c);
     controller_focus_widget(*f.c, text.id);
+    text.journal->clear();
     EXPECT_TRUE(controller_dispatch_tap(*f.c, {0, -0.5f}));
     EXPECT_EQ(f.c->focused == text.id, k.text_keeps_focus);
     EXPECT_EQ(f.c->focused == tapped.id, k.tapped_gets_focus);
+    // A button's action comes after the field let go, so that what was typed
+    // there is committed when the action reads it.
+    if (!k.focusable || k.tap_focus) continue;
+    const auto& j = *text.journal;
+    const auto blur = std::find(j.begin(), j.end(), "blur#" + std::to_string(text.id));
+    const auto tap = std::find(j.begin(), j.end(), "tap#" + std::to_string(tapped.id));
+    ASSERT_NE(blur, j.end());
+    ASSERT_NE(tap, j.end());
+    EXPECT_LT(blur, tap) << "the button acted before the field lost the focus";
   }
 }
 

@@ -105,6 +105,8 @@ class GpuRenderer final : public rp::Renderer {
     const RenderFrameReport& r = std::get<RenderFrameReport>(result);
     report.outcome = outcome_of(r.outcome);
     report.batch_count = r.batches;
+    report.statistics.presented_pixels = r.presented_pixels;
+    report.statistics.window_pixels = r.window_pixels;
     // Every frame the renderer handled reports its outcome, so the dispatch
     // can reconfigure, back off or recover.
     report.submitted = id;

@@ -298,14 +298,10 @@ void on_export_date_picked(ExportDialogState& state, bool through, int y, unsign
   if (m > 12 || d > 31) return;
   const Date date{year{y}, month{m}, day{d}};
   if (!date.ok()) return;
-  if (through) {
-    state.end = date;
-  } else {
-    // Through moves with From, so picking a later start never leaves an
-    // inverted or shifted range behind.
-    state.end = through_after_from(state.start, state.end, date);
-    state.start = date;
-  }
+  // Each field holds what the user picked there and nothing else: moving one
+  // end never moves the other, and an inverted range is reported by "Export
+  // PDF" rather than mended behind the user's back.
+  (through ? state.end : state.start) = date;
   state.rebuild = true;
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <set>
 
+#include "calendar_export/export_item.h"
 #include "calendar_export/export_layout.h"
 #include "calendar_export/month_pages.h"
 #include "calendar_export/tests/export_fixture.h"
@@ -169,20 +172,22 @@ TEST(ExportMonth, LongTitlesWrapInsteadOfBeingCut) {
   const auto pages = month(options_for(ymd(2025, 3, 1), ymd(2025, 3, 31), ExportLayout::Month), items);
   ASSERT_EQ(pages.size(), 1u);
   const std::string& svg = pages[0].svg;
-  EXPECT_EQ(count_of(svg, "aria-label=\"" + title + "\""), 0u) << "too long for one line of its bar";
-  EXPECT_EQ(count_of(svg, "aria-label=\"Gym\""), 1u);
+  // A timed bar begins with its start time.
+  const std::string shown = "00:00 " + title;
+  EXPECT_EQ(count_of(svg, "aria-label=\"" + shown + "\""), 0u) << "too long for one line of its bar";
+  EXPECT_EQ(count_of(svg, "aria-label=\"00:00 Gym\""), 1u);
   // Two lines, the first breaking between words, the second the rest or its
   // beginning and an ellipsis; never a word cut without a sign.
-  const auto first = svg.find("aria-label=\"Clocks");
+  const auto first = svg.find("aria-label=\"00:00 Clocks");
   ASSERT_NE(first, std::string::npos) << svg_labels(svg);
   const std::string line1 = svg.substr(first + 12, svg.find('"', first + 12) - first - 12);
-  ASSERT_LT(line1.size(), title.size());
-  EXPECT_EQ(title.compare(0, line1.size(), line1), 0);
-  EXPECT_EQ(title[line1.size()], ' ') << line1;
+  ASSERT_LT(line1.size(), shown.size());
+  EXPECT_EQ(shown.compare(0, line1.size(), line1), 0);
+  EXPECT_EQ(shown[line1.size()], ' ') << line1;
   const auto second = svg.find("aria-label=\"", first + 12);
   ASSERT_NE(second, std::string::npos);
   const std::string line2 = svg.substr(second + 12, svg.find('"', second + 12) - second - 12);
-  const std::string rest = title.substr(line1.size() + 1);
+  const std::string rest = shown.substr(line1.size() + 1);
   const std::string ellipsis = "\xE2\x80\xA6";
   if (line2 != rest) {
     ASSERT_GT(line2.size(), ellipsis.size()) << line2;
@@ -212,11 +217,70 @@ TEST(ExportMonth, CellsTitleAndContinuationArrows) {
   ASSERT_EQ(pages.size(), 1u);
   const std::string& svg = pages[0].svg;
   EXPECT_EQ(count_of(svg, "data-continuation=\"true\""), 2u);
-  EXPECT_EQ(count_of(svg, "aria-label=\"Trip\""), 2u);
+  // The start time where the event starts, not on the bar that continues it.
+  EXPECT_EQ(count_of(svg, "aria-label=\"09:00 Trip\""), 1u);
+  EXPECT_EQ(count_of(svg, "aria-label=\"Trip\""), 1u);
+  EXPECT_EQ(count_of(svg, "aria-label=\"09:00 Standup\""), 1u);
   std::set<std::string> ids;
   for (auto at = svg.find("clipPath id=\""); at != std::string::npos; at = svg.find("clipPath id=\"", at + 1))
     EXPECT_TRUE(ids.insert(svg.substr(at + 13, svg.find('"', at + 13) - at - 13)).second);
   EXPECT_EQ(ids.size(), 3u);
+}
+
+TEST(ExportMonth, AMonthStaysOnOnePage) {
+  // March 2026 has six week rows; a busy last week (four and then ten
+  // events on one day) would push its row onto a second page at full height.
+  for (const int busy : {4, 10}) {
+    SCOPED_TRACE(busy);
+    std::vector<ExportItem> items;
+    for (int i = 0; i < busy; ++i)
+      items.push_back(timed("e" + std::to_string(i), ymd(2026, 3, 30), (8 + i) * 3600, ymd(2026, 3, 30),
+                            (8 + i) * 3600 + 1800, "Busy"));
+    items.push_back(timed("f", ymd(2026, 3, 2), 9 * 3600, ymd(2026, 3, 2), 10 * 3600, "First"));
+    const auto pages = month(options_for(ymd(2026, 3, 1), ymd(2026, 3, 31), ExportLayout::Month), items);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(count_of(pages[0].svg, " Busy\""), std::size_t(busy));
+    EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"30 Mar\""), 1u);
+    EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"09:00 First\""), 1u);
+  }
+}
+
+TEST(ExportMonth, EventsOfSeveralDaysSpanTheirWholeDays) {
+  // In January 2026 (UTC): Friday 9th 22:00 to Monday 12th 01:00, and
+  // Tuesday 13th 23:00 to Wednesday 14th 02:00. Each bar covers its days'
+  // whole columns.
+  const std::vector<ExportItem> items{
+      timed("weekend", ymd(2026, 1, 9), 22 * 3600, ymd(2026, 1, 12), 3600, "Camp"),
+      timed("night", ymd(2026, 1, 13), 23 * 3600, ymd(2026, 1, 14), 2 * 3600, "Night shift"),
+  };
+  const auto pages = month(options_for(ymd(2026, 1, 1), ymd(2026, 1, 31), ExportLayout::Month), items);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string& svg = pages[0].svg;
+  // The left and right ends of every bar, in drawing order.
+  std::vector<std::pair<float, float>> bars;
+  const std::regex rect("<rect x=\"([0-9.]+)\" y=\"[0-9.]+\" width=\"([0-9.]+)\" height=\"18\" rx");
+  const std::regex path("data-continuation=\"true\" d=\"([^\"]+)\"");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), rect), end; it != end; ++it)
+    bars.emplace_back(std::stof((*it)[1]), std::stof((*it)[1]) + std::stof((*it)[2]));
+  for (std::sregex_iterator it(svg.begin(), svg.end(), path), end; it != end; ++it) {
+    std::vector<float> xs;
+    const std::string d = (*it)[1];
+    const std::regex point("[ML]([0-9.]+) ");
+    for (std::sregex_iterator p(d.begin(), d.end(), point), pe; p != pe; ++p) xs.push_back(std::stof((*p)[1]));
+    ASSERT_FALSE(xs.empty());
+    bars.emplace_back(*std::min_element(xs.begin(), xs.end()), *std::max_element(xs.begin(), xs.end()));
+  }
+  std::sort(bars.begin(), bars.end());
+  const float column = 786.0f / 7.0f;
+  auto edge = [&](int c) { return 28.0f + float(c) * column; };
+  // Monday 12th alone; Tuesday 13th to Wednesday 14th; Friday 9th to Sunday 11th.
+  const std::vector<std::pair<float, float>> want{
+      {edge(0) + 1, edge(1) - 1}, {edge(1) + 1, edge(3) - 1}, {edge(4) + 1, edge(7) - 1}};
+  ASSERT_EQ(bars.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(bars[i].first, want[i].first, 0.01) << i;
+    EXPECT_NEAR(bars[i].second, want[i].second, 0.01) << i;
+  }
 }
 
 TEST(ExportMonth, ManyLanesContinueWithMarkedRow) {
@@ -225,9 +289,43 @@ TEST(ExportMonth, ManyLanesContinueWithMarkedRow) {
     items.push_back(timed("e" + std::to_string(i), ymd(2025, 3, 3), 3600, ymd(2025, 3, 9), 3600, "Long"));
   const auto pages = month(options_for(ymd(2025, 3, 3), ymd(2025, 3, 9), ExportLayout::Month), items);
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"Long\""), 22u);
-  EXPECT_EQ(count_of(pages[1].svg, "aria-label=\"Long\""), 8u);
+  EXPECT_EQ(count_of(pages[0].svg, "aria-label=\"01:00 Long\""), 22u);
+  EXPECT_EQ(count_of(pages[1].svg, "aria-label=\"01:00 Long\""), 8u);
   EXPECT_NE(pages[1].svg.find("aria-label=\"03 Mar \xE2\x80\xA6\""), std::string::npos);
+}
+
+TEST(ExportMonth, AllDayEventsFillTheirOwnDays) {
+  // Service rows of all-day events kept at UTC midnight (14 January, and 20
+  // to 23 January 2026), exported in zones on either side of UTC: each bar
+  // fills exactly its columns, Wednesday, and Tuesday to Thursday.
+  auto row = [](std::string id, Date first, Date end) {
+    core::horlane::EventRow r(36);
+    r[0] = std::move(id);
+    r[1] = "c1";
+    r[5] = "default";
+    r[6] = "Holiday";
+    r[9] = std::to_string(instant_ms({first, 0, 0}));
+    r[10] = std::to_string(instant_ms({end, 0, 0}));
+    r[11] = "1";
+    return r;
+  };
+  for (const char* zone : {"Europe/Berlin", "America/New_York", "Asia/Tokyo"}) {
+    SCOPED_TRACE(zone);
+    ExportOptions o = options_for(ymd(2026, 1, 1), ymd(2026, 1, 31), ExportLayout::Month);
+    o.time_zone = date::locate_zone(zone);
+    auto one = export_row_to_item(row("one", ymd(2026, 1, 14), ymd(2026, 1, 15)), o.time_zone);
+    auto three = export_row_to_item(row("three", ymd(2026, 1, 20), ymd(2026, 1, 23)), o.time_zone);
+    ASSERT_TRUE(one && three);
+    EXPECT_EQ(one->local_start, (LocalDateTime{ymd(2026, 1, 14), 0, 0}));
+    EXPECT_EQ(one->local_end, (LocalDateTime{ymd(2026, 1, 15), 0, 0}));
+    const auto pages = month(o, {*one, *three});
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string& svg = pages[0].svg;
+    // The bars of the weeks of 12 and 19 January, whose rows start at y 238 and 314.
+    EXPECT_NE(svg.find("<rect x=\"253.57143\" y=\"264\" width=\"110.28572\" height=\"18\""), std::string::npos);
+    EXPECT_NE(svg.find("<rect x=\"141.2857\" y=\"340\" width=\"334.85715\" height=\"18\""), std::string::npos);
+    EXPECT_EQ(count_of(svg, "data-continuation"), 0u);
+  }
 }
 
 TEST(ExportMonth, UnknownCalendarFails) {

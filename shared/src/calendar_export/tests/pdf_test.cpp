@@ -11,6 +11,7 @@
 #include "calendar_export/pdf_writer.h"
 #include "calendar_export/render_export_pdf.h"
 #include "calendar_export/tests/export_fixture.h"
+#include "calendar_export/tests/pdf_tools.h"
 
 namespace qim_app_shared::calendar_export {
 namespace {
@@ -18,20 +19,6 @@ namespace {
 using namespace testing;
 
 const std::vector<ExportCalendar> kCalendars{{"c1", "Work", "#d81b60"}, {"c2", "Home", "#1F7A8C"}};
-
-struct Tool {
-  int status = 0;
-  std::string out;
-};
-
-Tool run(const std::string& command) {
-  Tool t;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) t.out.append(buffer, n);
-  t.status = pclose(pipe);
-  return t;
-}
 
 class ExportPdfTest : public ::testing::Test {
  protected:
@@ -76,7 +63,9 @@ TEST_F(ExportPdfTest, YearOfBothLayoutsPassesTheCheckers) {
 
     const Tool fonts = run("pdffonts " + path);
     ASSERT_EQ(fonts.status, 0) << fonts.out;
-    // Header, rule, then one line per font: only the emoji Type 3 font.
+    // Header, rule, then one line per font: only Type 3 fonts with a
+    // ToUnicode map (the emoji, and the invisible layer of the words); the
+    // letters themselves are outlines.
     const std::regex type3("Type 3 +Custom +yes +no +yes");
     std::size_t font_lines = 0;
     for (std::size_t at = fonts.out.find('\n', fonts.out.find('\n') + 1); at != std::string::npos && at + 1 < fonts.out.size();
@@ -86,10 +75,18 @@ TEST_F(ExportPdfTest, YearOfBothLayoutsPassesTheCheckers) {
       ++font_lines;
       EXPECT_TRUE(std::regex_search(line, type3)) << line;
     }
-    EXPECT_EQ(font_lines, 1u) << fonts.out;
+    EXPECT_GE(font_lines, 2u) << fonts.out;
 
     const Tool text = run("pdftotext " + path + " -");
     EXPECT_NE(text.out.find("\xF0\x9F\x8E\x89"), std::string::npos) << "the emoji reads back";
+    // Every title reads back in its own script, the emoji once.
+    for (const ExportItem& item : script_items()) {
+      const std::string words = item.title.substr(0, item.title.find(" \xF0"));
+      EXPECT_NE(text.out.find(words), std::string::npos) << words << "\n" << text.out;
+    }
+    EXPECT_EQ(count_of(text.out, "\xF0\x9F\x8E\x89"), 1u) << text.out;
+    // The emoji reads as part of its title, not as a larger text beside it.
+    EXPECT_NE(text.out.find("Party \xF0\x9F\x8E\x89"), std::string::npos) << text.out;
   }
 }
 
@@ -136,31 +133,6 @@ TEST_F(ExportPdfTest, RangeChecks) {
     EXPECT_EQ(pdf.error().message, c.error);
   }
   EXPECT_TRUE(render_export_pdf(kCalendars, {}, options_for(ymd(2099, 1, 1), ymd(2099, 12, 31), ExportLayout::Agenda)));
-}
-
-struct Raster {
-  int width = 0, height = 0;
-  std::string rgb;
-  std::size_t count(std::uint8_t r, std::uint8_t g, std::uint8_t b, int tolerance) const {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-      n += std::abs(int(std::uint8_t(rgb[i])) - r) <= tolerance && std::abs(int(std::uint8_t(rgb[i + 1])) - g) <= tolerance &&
-           std::abs(int(std::uint8_t(rgb[i + 2])) - b) <= tolerance;
-    return n;
-  }
-};
-
-Raster rasterise(const std::string& pdf_path, const std::string& prefix) {
-  Raster r;
-  if (run("pdftoppm -r 72 -singlefile " + pdf_path + " " + prefix).status != 0) return r;
-  std::ifstream in(prefix + ".ppm", std::ios::binary);
-  std::string magic;
-  int max = 0;
-  in >> magic >> r.width >> r.height >> max;
-  in.get();
-  r.rgb.assign(std::size_t(r.width) * r.height * 3, '\0');
-  in.read(r.rgb.data(), std::streamsize(r.rgb.size()));
-  return r;
 }
 
 TEST_F(ExportPdfTest, InkInEveryScriptAndCalendarColourInBars) {

@@ -7,6 +7,7 @@
 #include "calendar_export/export_task.h"
 #include "calendar_export/ordered_fan_out.h"
 #include "calendar_export/tests/export_fixture.h"
+#include "calendar_export/tests/pdf_tools.h"
 #include "core/horlane/tests/client_fixture.h"
 
 namespace qim_app_shared::calendar_export {
@@ -209,6 +210,62 @@ TEST_F(ExportRunService, SavesCancelsAndStopsOnAccountChange) {
   ExportRequest none = request();
   none.calendars.clear();
   EXPECT_EQ(run_export(none, services_with("exit 1")).error(), "Tick at least one calendar before exporting.");
+}
+
+TEST_F(ExportRunService, AYearReadsBackWithTitlesTimesAndAMonthAPage) {
+  // A year of 2026 exported in Berlin from the service's rows: a timed
+  // event, an all-day event kept at UTC midnight, a weekend from Friday
+  // 22:00 to Monday 01:00, and a February event.
+  auto add = [&](std::string id, std::string title, std::int64_t start_ms, std::int64_t end_ms, bool all_day) {
+    FakeTexts row(36);
+    row[0] = std::move(id);
+    row[1] = "c1";
+    row[5] = "default";
+    row[6] = std::move(title);
+    row[9] = std::to_string(start_ms);
+    row[10] = std::to_string(end_ms);
+    row[11] = all_day ? "1" : "0";
+    service.add_event(row);
+  };
+  auto utc = [](Date d, int hour, int minute = 0) { return instant_ms({d, hour * 3600 + minute * 60, 0}); };
+  add("standup", "Standup", utc(ymd(2026, 1, 14), 7), utc(ymd(2026, 1, 14), 7, 30), false);
+  add("holiday", "Holiday", utc(ymd(2026, 1, 20), 0), utc(ymd(2026, 1, 21), 0), true);
+  add("camp", "Weekend camp", utc(ymd(2026, 1, 9), 21), utc(ymd(2026, 1, 12), 0), false);
+  add("dentist", "Dentist", utc(ymd(2026, 2, 3), 13, 30), utc(ymd(2026, 2, 3), 14), false);
+  ExportRequest year = request();
+  year.options = options_for(ymd(2026, 1, 1), ymd(2026, 12, 31), ExportLayout::Month);
+  year.options.time_zone = date::locate_zone("Europe/Berlin");
+  year.calendars = {{"c1", "Work", "#d81b60"}};
+  const auto saved = run_export(year, services_with("echo '" + target.string() + "'"));
+  ASSERT_TRUE(saved) << saved.error();
+
+  // A page for each month.
+  const Tool info = run("pdfinfo " + target.string());
+  EXPECT_NE(info.out.find("Pages:           12\n"), std::string::npos) << info.out;
+  // January's page holds January's events with their local times, and only them.
+  const Tool january = run("pdftotext -f 1 -l 1 " + target.string() + " -");
+  ASSERT_EQ(january.status, 0) << january.out;
+  for (const char* text : {"January 2026", "08:00 Standup", "Holiday", "22:00 Weekend camp", "31 Jan"})
+    EXPECT_NE(january.out.find(text), std::string::npos) << text << "\n" << january.out;
+  EXPECT_EQ(january.out.find("Dentist"), std::string::npos) << january.out;
+  const Tool february = run("pdftotext -f 2 -l 2 " + target.string() + " -");
+  EXPECT_NE(february.out.find("14:30 Dentist"), std::string::npos) << february.out;
+
+  // The rendered January page, one pixel a point: rows of the weeks start at
+  // y 86 + 76 k, the columns at x 28 + 112.29 i, and bars lie 26 to 44 below a
+  // row's top. The all-day bar fills Tuesday 20th and stops short of Wednesday;
+  // the weekend fills Friday to Sunday and all of Monday 12th.
+  const Raster page = rasterise(target.string(), (fs::temp_directory_path() / ("export_jan_" + std::to_string(::getpid()))).string());
+  fs::remove(fs::temp_directory_path() / ("export_jan_" + std::to_string(::getpid()) + ".ppm"));
+  ASSERT_EQ(page.width, 842);
+  auto bar_pixels = [&](int week, int column) {
+    const int top = 86 + 76 * week + 26, left = int(28 + 112.2857f * float(column));
+    return page.count_in(left + 3, top + 2, left + 110, top + 16, 0xd8, 0x1b, 0x60, 8);
+  };
+  EXPECT_GT(bar_pixels(3, 1), 900u);  // Tuesday 20th
+  EXPECT_EQ(bar_pixels(3, 2), 0u);    // Wednesday 21st
+  EXPECT_GT(bar_pixels(1, 4), 600u);  // Friday 9th, under its title
+  EXPECT_GT(bar_pixels(2, 0), 900u);  // Monday 12th
 }
 
 TEST_F(ExportRunService, OutcomeStoredForItsGenerationOnly) {

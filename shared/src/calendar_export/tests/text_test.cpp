@@ -63,7 +63,13 @@ TEST_F(ExportTextTest, GroupsAndOutlines) {
   // Roboto has 2048 units per em: size 10 scales by 10/2048, flipped.
   EXPECT_NE(svg.find("scale(0.0048828125 -0.0048828125)"), std::string::npos);
   EXPECT_EQ(count(svg, "<path fill=\"#172638\""), 6u);  // spaces have no outline
-  EXPECT_EQ(svg.find("<text"), std::string::npos);
+  EXPECT_EQ(svg.find("Noto Color Emoji"), std::string::npos);
+  // The invisible layer: every character, spaces too, placed where it is drawn.
+  EXPECT_NE(svg.find("<text fill=\"none\" font-size=\"10\"><tspan x=\"28\" y=\"100\" textLength=\""), std::string::npos)
+      << svg;
+  EXPECT_EQ(count(svg, "<tspan "), 8u);
+  EXPECT_NE(svg.find("\">&amp;</tspan>"), std::string::npos);
+  EXPECT_NE(svg.find("\">&lt;</tspan>"), std::string::npos);
   EXPECT_TRUE(std::regex_search(svg, std::regex("d=\"M[-0-9. ]+[LQCZ]")));
 }
 
@@ -77,7 +83,10 @@ TEST_F(ExportTextTest, EmojiClustersWrittenOnceAsText) {
   };
   for (const auto& c : cases) {
     const std::string svg = draw(c.text);
-    EXPECT_EQ(count(svg, "<text "), 1u) << svg;
+    EXPECT_EQ(count(svg, "font-family=\"Noto Color Emoji\""), 1u) << svg;
+    // The words go into the invisible layer, the emoji only into its own font.
+    EXPECT_EQ(count(svg, "<tspan "), 5u) << svg;
+    EXPECT_EQ(count(svg, c.cluster + "</tspan>"), 0u) << svg;
     EXPECT_NE(svg.find("font-family=\"Noto Color Emoji\" font-size=\"10\">" + c.cluster + "</text>"),
               std::string::npos);
   }

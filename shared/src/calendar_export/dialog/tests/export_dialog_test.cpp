@@ -125,33 +125,54 @@ TEST_F(ExportDialogFlow, RangeErrorsOnlyOnExportAndOneExportAtATime) {
   EXPECT_EQ(run_completions(overlay), 1u);
 }
 
-TEST_F(ExportDialogFlow, ThroughFollowsFrom) {
-  // The dialog opens on February 2024, a whole month.
-  const struct {
-    const char* what;
-    Date from, through, picked, want;
-  } cases[] = {
-      {"a month stays a month", ymd(2024, 2, 1), ymd(2024, 2, 29), ymd(2027, 1, 1), ymd(2027, 1, 31)},
-      {"a year stays a year", ymd(2024, 1, 1), ymd(2024, 12, 31), ymd(2027, 1, 1), ymd(2027, 12, 31)},
-      {"into a shorter month", ymd(2024, 1, 1), ymd(2024, 1, 31), ymd(2025, 2, 1), ymd(2025, 2, 28)},
-      {"mid-month keeps its days", ymd(2024, 2, 1), ymd(2024, 2, 29), ymd(2024, 3, 10), ymd(2024, 4, 7)},
-      {"a week keeps its days", ymd(2024, 2, 5), ymd(2024, 2, 11), ymd(2024, 12, 30), ymd(2025, 1, 5)},
-      {"an inverted range starts over", ymd(2024, 2, 20), ymd(2024, 2, 10), ymd(2024, 3, 1), ymd(2024, 3, 1)},
-  };
+TEST_F(ExportDialogFlow, FromAndThroughMoveOnlyAsPicked) {
+  auto controller = qim::vantrel_controller::controller_new({800, 600, 1});
   auto state = show_export_dialog(inputs, overlay);
   ASSERT_NE(state, nullptr);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    state->start = c.from;
-    state->end = c.through;
-    on_export_date_picked(*state, false, int(c.picked.year()), unsigned(c.picked.month()), unsigned(c.picked.day()));
-    EXPECT_EQ(state->start, c.picked);
-    EXPECT_EQ(state->end, c.want);
+  // The date fields as the dialog shows them after a frame.
+  auto shown_dates = [&] {
+    for (int frame = 0; frame < 2; ++frame) rt::overlay_build_frame(overlay, *controller);
+    std::vector<qim::vantrel_controller::WidgetId> ids;
+    qim::vantrel_controller::controller_collect_subtree(*controller, overlay.runtime->entries.back().root, ids);
+    std::vector<std::string> values;
+    for (const auto id : ids) {
+      using qim::vantrel_widgets::vantrel_input_button::VantrelInputButton;
+      const auto* field = qim::vantrel_controller::controller_widget_as<VantrelInputButton>(*controller, id);
+      if (field && values.size() < 2) values.push_back(field->value_text());
+    }
+    return values;
+  };
+  using Shown = std::vector<std::string>;
+  EXPECT_EQ(shown_dates(), (Shown{"Thursday, 1 February 2024", "Thursday, 29 February 2024"}));
+
+  const struct {
+    const char* what;
+    bool through;
+    Date picked, from, to;
+  } steps[] = {
+      {"a later From inside the range", false, ymd(2024, 2, 10), ymd(2024, 2, 10), ymd(2024, 2, 29)},
+      {"a From in another year", false, ymd(2027, 1, 1), ymd(2027, 1, 1), ymd(2024, 2, 29)},
+      {"Through alone", true, ymd(2027, 1, 31), ymd(2027, 1, 1), ymd(2027, 1, 31)},
+      {"an earlier From", false, ymd(2026, 12, 1), ymd(2026, 12, 1), ymd(2027, 1, 31)},
+      {"Through before From", true, ymd(2026, 11, 30), ymd(2026, 12, 1), ymd(2026, 11, 30)},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    on_export_date_picked(*state, step.through, int(step.picked.year()), unsigned(step.picked.month()),
+                          unsigned(step.picked.day()));
+    EXPECT_EQ(state->start, step.from);
+    EXPECT_EQ(state->end, step.to);
+    EXPECT_EQ(shown_dates(), (Shown{format_long_date(int(step.from.year()), unsigned(step.from.month()),
+                                                     unsigned(step.from.day()), languages::Language::en),
+                                    format_long_date(int(step.to.year()), unsigned(step.to.month()),
+                                                     unsigned(step.to.day()), languages::Language::en)}));
   }
-  // Picking Through leaves From alone.
-  on_export_date_picked(*state, true, 2024, 3, 5);
-  EXPECT_EQ(state->start, ymd(2024, 3, 1));
-  EXPECT_EQ(state->end, ymd(2024, 3, 5));
+  // The inverted range is refused when exported, with the dates left as picked.
+  start_export(state, overlay);
+  EXPECT_FALSE(state->started);
+  EXPECT_EQ(state->start, ymd(2026, 12, 1));
+  EXPECT_EQ(state->end, ymd(2026, 11, 30));
+  rt::overlay_runtime_release(overlay);  // the open dialog's body hook holds the handle
 }
 
 TEST_F(ExportDialogFlow, TheFormsFourFieldsSpanTheDialog) {

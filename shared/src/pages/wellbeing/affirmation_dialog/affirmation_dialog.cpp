@@ -217,6 +217,9 @@ void build_affirmation_dialog(AffirmationDialog& dialog, dlg::VantrelController&
       if (label->text != summary) {
         label->text = summary;
         vc::controller_invalidate(c, *m.summary_label);
+        // The answer to Preview (or Save) stands below the form, which is
+        // often taller than the dialog: bring it into view.
+        if (!summary.empty()) reveal_last_row(c, dialog.body);
       }
     }
   }
