@@ -136,6 +136,17 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
     return false;
   };
   EXPECT_TRUE(swatch_near(321, 437, Rgb{0x5D, 0xAD, 0xEC})) << "no swatch (see screenshots/wellbeing-custom-habit.png)";
+  // The dialog widens until "Main Colour (#EAF2FE)" fits on its line, and the
+  // fields take that width: the field's right border lines up with the right
+  // edge of "Save" below (a field left narrower cuts the line's end off).
+  const auto right_edge = [&](int row) {
+    const Rgb inside = pixel(470, row);  // inside the field, and inside "Save"
+    int x = 470;
+    while (x < 700 && pixel(x, row).near(inside, 5)) ++x;
+    return x;
+  };
+  EXPECT_NEAR(right_edge(367), right_edge(704), 1) << "the colour field is narrower than the dialog "
+                                                     "(see screenshots/wellbeing-custom-habit.png)";
   // The dialog's fill runs unbroken from its left border to its fields: no
   // line of the page shows through it.
   const Rgb fill = pixel(290, 353);
