@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_envelope.h"
+#include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/local_window_run.h"
 
 namespace tavik::testing {
@@ -58,7 +59,41 @@ class WellbeingWindowRun : public LocalServicesWindowRun {
     }
     return double(hits) / all;
   }
+
+  // Walk's card, the first, shows its last four weeks a row each, Monday
+  // first, ending with today: today's dot is the last one of the grid.
+  std::optional<std::pair<int, int>> today_dot() const {
+    constexpr int kCardColumns[] = {50, 104, 158, 211, 265, 319, 373};
+    const Rgb card{251, 252, 253};
+    for (int y : {346, 327}) {  // a fifth row unless today is a Sunday
+      for (auto x = std::rbegin(kCardColumns); x != std::rend(kCardColumns); ++x) {
+        if (!pixel(*x, y).near(card, 6)) return std::pair{*x, y};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // "Answer today" on Walk's card, then "Yes" in the check-in dialog's
+  // "Yes / No" chooser, whose choices cover the note field. The dialog is
+  // probed in its left padding: its date line, whose width changes with
+  // the day, runs through the middle. Save is left to the caller.
+  void choose_yes_for_today() {
+    const auto checkin_shown = [&] { return dimmed() && pixel(262, 450).near(kDialog, 3); };
+    // The card's left-hand button, 100 px in at any card width.
+    ASSERT_TRUE(click_until(100, habit_card_buttons_y(), checkin_shown)) << "Answer today opened no check-in";
+    const auto chooser_shown = [&] { return pixel(315, 500).near(kDialog, 3); };
+    ASSERT_TRUE(click_until(414, 397, chooser_shown)) << "no yes/no chooser";
+    click(414, 478);  // its choices
+    click(414, 526);  // "Yes"
+    const bool chosen = click_until(463, 525, [&] { return pixel(315, 500).near(Rgb{255, 255, 255}, 3); });
+    screenshot("wellbeing-checkin-yes");
+    ASSERT_TRUE(chosen) << "Set left the chooser open";
+  }
+  static constexpr int kSaveX = 512, kSaveY = 613;
 };
+
+// A day's dot once answered "Yes".
+const Rgb kDone{0x5D, 0xAD, 0xEC};
 
 TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAndIdleViewsDrawNothing) {
   start();
@@ -108,10 +143,12 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   ASSERT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 30s)) << "Escape left the dialog";
 
   // The bar's section choices: "New Habit" opens the dialog of the shown
-  // section, never the presets again.
+  // section, never the presets again. The page is probed below the
+  // sections' rows: a journal day's title, written out in words, reaches
+  // across the spot the habits are probed at.
+  const auto section_clear = [&] { return pixel(60, 700).near(Rgb{247, 251, 254}, 6); };
   const auto section_dialog = [&] {
-    return !pixel(60, 300).near(Rgb{247, 251, 254}, 6) && share(332, teal) < 0.2 && share(444, sunset) < 0.2 &&
-           share(557, night) < 0.2;
+    return !section_clear() && share(332, teal) < 0.2 && share(444, sunset) < 0.2 && share(557, night) < 0.2;
   };
   for (const auto& [x, name] : {std::pair{221, "wellbeing-three-good-things"}, std::pair{355, "wellbeing-affirmations"}}) {
     click(x, 63);
@@ -120,7 +157,7 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
     screenshot(name);
     EXPECT_TRUE(opened) << "no dialog for " << name;
     run_command("xdotool key Escape");
-    EXPECT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 30s)) << name;
+    EXPECT_TRUE(wait_until(section_clear, 30s)) << name;
   }
 
   // Back on the habits, a card's "View Habit" opens the habit's month, which
@@ -211,50 +248,98 @@ TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
   ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
   ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load";
 
-  // Walk's card, the first, shows its last four weeks a row each, Monday
-  // first, ending with today: today's dot is the last one of the grid. It
-  // is open: the demo's Walk was not done on the day the services were
-  // seeded.
-  constexpr int kCardColumns[] = {50, 104, 158, 211, 265, 319, 373};
-  const Rgb card{251, 252, 253};
+  // Today's dot is open: the demo's Walk was not done on the day the
+  // services were seeded.
   std::optional<std::pair<int, int>> today;
-  const auto find_today = [&] {
-    for (int y : {346, 327}) {  // a fifth row unless today is a Sunday
-      for (auto x = std::rbegin(kCardColumns); x != std::rend(kCardColumns); ++x) {
-        if (pixel(*x, y).near(card, 6)) continue;
-        today = std::pair{*x, y};
-        return true;
-      }
-    }
-    return false;
-  };
-  wait_until(find_today, 30s);
+  wait_until([&] { return (today = today_dot()).has_value(); }, 30s);
   screenshot("wellbeing-checkin-before");
   ASSERT_TRUE(today) << "no dots on Walk's card (see screenshots/wellbeing-checkin-before.png)";
   const auto [tx, ty] = *today;
-  const Rgb done{0x5D, 0xAD, 0xEC};
-  ASSERT_FALSE(pixel(tx, ty).near(done, 12)) << "today is answered already";
-
-  // "Answer today", then "Yes / No": its chooser covers the note field.
-  // Probed in the dialog's left padding: its date line, whose width changes
-  // with the day, runs through the middle.
-  const auto checkin_shown = [&] { return dimmed() && pixel(262, 450).near(kDialog, 3); };
-  // The card's left-hand button, 100 px in at any card width.
-  ASSERT_TRUE(click_until(100, habit_card_buttons_y(), checkin_shown)) << "Answer today opened no check-in";
-  const auto chooser_shown = [&] { return pixel(315, 500).near(kDialog, 3); };
-  ASSERT_TRUE(click_until(414, 397, chooser_shown)) << "no yes/no chooser";
-  click(414, 478);  // its choices
-  click(414, 526);  // "Yes"
-  const bool chosen = click_until(463, 525, [&] { return pixel(315, 500).near(Rgb{255, 255, 255}, 3); });
-  screenshot("wellbeing-checkin-yes");
-  ASSERT_TRUE(chosen) << "Set left the chooser open";
+  ASSERT_FALSE(pixel(tx, ty).near(kDone, 12)) << "today is answered already";
+  choose_yes_for_today();
+  if (HasFatalFailure()) return;
 
   // "Save": the dialog closes once the write is recorded, and the reply's
   // day shows filled.
-  click(512, 613);
-  const bool filled = wait_until([&] { return !dimmed() && pixel(tx, ty).near(done, 12); }, 60s);
+  click(kSaveX, kSaveY);
+  const bool filled = wait_until([&] { return !dimmed() && pixel(tx, ty).near(kDone, 12); }, 60s);
   screenshot("wellbeing-checkin-saved");
   EXPECT_TRUE(filled) << "the saved answer does not show (see screenshots/wellbeing-checkin-saved.png)";
+}
+
+// An answer whose put the services stored but whose reply never came, the
+// application killed with SIGKILL while waiting for it: the restarted
+// application's outbox sends it again, the services know the operation,
+// and the day shows answered, and stays answered in the services for a
+// fresh sign-in.
+TEST_F(WellbeingWindowRun, AnAnswerSavedBeforeTheApplicationWasKilledShowsAfterARestart) {
+  hold_answers_of({"HAPI_PutWellbeingHabitLog"});
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load";
+  std::optional<std::pair<int, int>> today;
+  wait_until([&] { return (today = today_dot()).has_value(); }, 30s);
+  ASSERT_TRUE(today) << "no dots on Walk's card";
+  ASSERT_FALSE(pixel(today->first, today->second).near(kDone, 12)) << "today is answered already";
+  choose_yes_for_today();
+  if (HasFatalFailure()) return;
+
+  // Save, then the kill while the services hold the stored put's answer.
+  const Hold hold = arm("HAPI_PutWellbeingHabitLog");
+  click(kSaveX, kSaveY);
+  ASSERT_TRUE(wait_until([&] { return hold.arrived(); }, 60s)) << "the answer's put never reached the services";
+  for (pid_t pid : group_members(app.group, "tavikcal")) ::kill(pid, SIGKILL);
+  hold.release();
+  ASSERT_TRUE(wait_until([&] { return ::waitpid(app.group, nullptr, WNOHANG) == app.group; }, 60s));
+  app.group = -1;
+
+  // Both again: the remembered session, the outbox sends the put again.
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window after the restart";
+  app.wait_idle();
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page after the restart";
+  ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load after the restart";
+  const auto [tx, ty] = *today;
+  const bool resent = wait_until([&] {
+    int puts = 0;
+    for (const auto& call : journaled_calls()) puts += call.envelope.req == "HAPI_PutWellbeingHabitLog";
+    return puts >= 2;
+  }, 60s);
+  EXPECT_TRUE(resent) << "the outbox did not send the answer again";
+  const bool filled = wait_until([&] { return !dimmed() && pixel(tx, ty).near(kDone, 12); }, 60s);
+  screenshot("wellbeing-answer-after-kill");
+  EXPECT_TRUE(filled) << "the recovered answer does not show (see screenshots/wellbeing-answer-after-kill.png)";
+
+  // The services hold that day's answer: a fresh start of theirs (as a
+  // fresh sign-in from another data folder reads it) finds the entry.
+  ASSERT_TRUE(app.stop());
+  LocalServicesOptions options;
+  options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
+  std::string error;
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  // The answer's entry as the application put it.
+  nlohmann::json put;
+  for (const auto& call : journaled_calls()) {
+    if (call.envelope.req != "HAPI_PutWellbeingHabitLog" || call.envelope.p3.size() != 5) continue;
+    const auto payload = nlohmann::json::parse(call.envelope.p3[4], nullptr, false);
+    if (payload.is_object() && payload.contains("entry") && payload["entry"].is_object()) put = payload["entry"];
+  }
+  ASSERT_TRUE(put.is_object()) << "no answer's put was journaled";
+  const auto without_version = [](nlohmann::json entry) {
+    entry.erase("version");
+    entry.erase("deleted");
+    return entry;
+  };
+  bool held = false;
+  const FakeWellbeingModel model = services->wellbeing->model();
+  for (const auto& record : model.records()) {
+    if (record.kind != "entry" || record.uuid != put.value("uuid", "") || record.deleted) continue;
+    held = without_version(nlohmann::json::parse(record.body, nullptr, false)) == without_version(put);
+  }
+  EXPECT_TRUE(held) << "the services lost the answer " << put.dump();
 }
 
 // The habit page's month grid: a day's mark sits below its number, seven

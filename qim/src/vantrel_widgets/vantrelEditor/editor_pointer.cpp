@@ -12,6 +12,7 @@
 #include "vantrel_widgets/vantrelEditor/editor_links.h"
 #include "vantrel_widgets/vantrelEditor/editor_positions.h"
 #include "vantrel_widgets/vantrelEditor/html_layout_view.h"
+#include "vantrel_widgets/vantrelEditor/read_progress_badge.h"
 #include "vantrel_widgets/vantrelEditor/no_wrap_view.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_scroll.h"
@@ -185,7 +186,7 @@ bool VantrelEditor::release(float x, float y, const Rect& local, const LayoutCon
     return true;
   }
   if (!selection_active && moved < kDragThresholdPx) {
-    (void)open_link_at_point(*this, x, y, local, ctx);
+    if (!scroll_on_from_badge(*this, x, y, local, ctx)) (void)open_link_at_point(*this, x, y, local, ctx);
     press_anchor.reset();
     press_point.reset();
     return true;
@@ -254,6 +255,7 @@ bool VantrelEditor::button_up(float x, float y, const Rect& local, const LayoutC
 
 bool VantrelEditor::tap(float x, float y, const Rect& local, const LayoutContext& ctx) {
   if (!local.contains(x, y)) return false;
+  if (scroll_on_from_badge(*this, x, y, local, ctx)) return true;
   if (copy_gutter_line_at(*this, x, y, local, ctx)) return true;
   if (open_link_at_point(*this, x, y, local, ctx)) return true;
   const bool below = is_below_last_line(*this, x, y, local, ctx);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
@@ -13,12 +14,40 @@ namespace {
 
 constexpr float kPulsePeriod = 1.2f;
 constexpr float kClosing = 0.45f;
+constexpr float kBadgeInset = 26.0f, kBadgeSide = 34.0f;
+// Of a view scrolled on from the badge, the part that stays in sight.
+constexpr float kKeptOfView = 0.1f;
+constexpr float kWheelNotch = 0.12f;
 
 float seconds_between(Instant from, Instant to) {
   return std::max(std::chrono::duration<float>(to - from).count(), 0.0f);
 }
 
+// The badge's centre: near the top right corner while pending, the bottom right once done.
+std::pair<float, float> badge_centre(const Rect& local, const LayoutContext& ctx, bool done) {
+  const float cx = local.max_x() - ctx.px_to_units_x(kBadgeInset);
+  const float cy = done ? local.min_y() + ctx.px_to_units_y(kBadgeInset) : local.max_y() - ctx.px_to_units_y(kBadgeInset);
+  return {cx, cy};
+}
+
 }  // namespace
+
+bool scroll_on_from_badge(VantrelEditor& editor, float x, float y, const Rect& local, const LayoutContext& ctx) {
+  if (!editor.read_progress || editor.read_progress->completed_at) return false;
+  const auto [cx, cy] = badge_centre(local, ctx, false);
+  const Rect badge{cx, cy, ctx.px_to_units_x(kBadgeSide), ctx.px_to_units_y(kBadgeSide)};
+  if (!badge.contains(x, y)) return false;
+  const float view = editor.viewport_height * (1.0f - kKeptOfView);
+  if (editor.document || editor.smooth_anchor) {
+    // These wheels move the text by half the window's height per unit.
+    editor.scroll_by_wheel(view / (0.5f * std::max(ctx.height, 1.0f)), ctx);
+  } else {
+    // Plain text moves two rows per whole wheel notch.
+    const float rows = view / std::max(editor.line_height_px, 1.0f);
+    editor.scroll_by_wheel(kWheelNotch * std::max(std::floor(rows / 2.0f), 1.0f), ctx);
+  }
+  return true;
+}
 
 void paint_read_progress(VantrelEditor& editor, DisplayList& out, const Rect& local, const LayoutContext& ctx,
                          bool reached_end) {
@@ -48,9 +77,8 @@ void paint_read_progress(VantrelEditor& editor, DisplayList& out, const Rect& lo
     outline = theme.danger;
   }
   outline[3] *= alpha;
-  const float d = 34.0f * r;
-  const float cx = local.max_x() - ctx.px_to_units_x(26.0f);
-  const float cy = done ? local.min_y() + ctx.px_to_units_y(26.0f) : local.max_y() - ctx.px_to_units_y(26.0f);
+  const float d = kBadgeSide * r;
+  const auto [cx, cy] = badge_centre(local, ctx, done);
   const Rect badge{cx, cy, ctx.px_to_units_x(d), ctx.px_to_units_y(d)};
   paint_surface(out, badge, ctx, theme.attention_colour, WidgetDecoration::uniform(outline, 2.0f, 17.0f * r));
   const vantrel_icon::IconSource* icon = done ? rp.done_icon : rp.pending_icon;

@@ -14,4 +14,8 @@ class VantrelEditor;
 void paint_read_progress(VantrelEditor& editor, DisplayList& out, const Rect& local, const LayoutContext& ctx,
                          bool reached_end);
 
+/// A tap on the badge while it still points down scrolls the text one view
+/// on, as its arrow invites; true when the tap fell on it.
+bool scroll_on_from_badge(VantrelEditor& editor, float x, float y, const Rect& local, const LayoutContext& ctx);
+
 }  // namespace qim::vantrel_widgets::vantrel_editor

@@ -1,6 +1,7 @@
 #include "shell/drawers/app_menu_sync.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "shell/drawers/calendar_drawer_rows.h"
 #include "shell/drawers/drawer_row_window.h"
@@ -112,8 +113,14 @@ void sync_app_menu_drawer(ctl::VantrelController& c, const std::vector<AppMenuEn
     if (i == 0) return DrawerRowSize{width, kHeaderHeight};
     return DrawerRowSize{width, i - 1 < entries.size() ? app_menu_row_height(entries[i - 1].action) : 44.0f};
   };
+  // The picture and the name open the profile as its button does.
+  std::function<void()> open_profile;
+  if (profile) {
+    open_profile = [page = profile->page, ctx] { app_menu_perform(AppMenuAction::OpenPage, page, ctx); };
+  }
+  const auto header_widget = [&] { return std::make_unique<DrawerProfileHeaderWidget>(header, open_profile); };
   const DrawerRowFactory make = [&](std::uint64_t i) -> std::unique_ptr<qim::vantrel_widgets::VantrelWidget> {
-    if (i == 0) return std::make_unique<DrawerProfileHeaderWidget>(header);
+    if (i == 0) return header_widget();
     return app_menu_entry_widget(entries.at(i - 1), app_menu_entry_label(entries.at(i - 1), ctx.theme, ctx.language), ctx);
   };
   const auto rows = window_drawer_rows(c, *state.window, list, size, make, kGap, state.row_metrics);
@@ -124,9 +131,10 @@ void sync_app_menu_drawer(ctl::VantrelController& c, const std::vector<AppMenuEn
     props.z = drawer_row_z(i);
     props.min_width = 220;
     if (i == 0) {
-      if (caches.header != header) {
-        ctl::controller_replace_widget(c, id, std::make_unique<DrawerProfileHeaderWidget>(header));
+      if (caches.header != header || caches.header_opens_profile != profile.has_value()) {
+        ctl::controller_replace_widget(c, id, header_widget());
         caches.header = header;
+        caches.header_opens_profile = profile.has_value();
       }
       caches.entries[0].reset();
       if (profile) place_profile_button(c, state, caches, id, *profile, ctx);

@@ -30,6 +30,8 @@ struct AppMenuEntryCache {
 /// The app menu's own memory between passes, beside its drawer state.
 struct AppMenuCaches {
   std::optional<HeaderView> header;
+  /// Whether the header last built opens the profile.
+  bool header_opens_profile = false;
   std::vector<std::optional<AppMenuEntryCache>> entries;
   std::optional<qim::vantrel_widgets::vantrel_button::ButtonStyle> profile_style;
 };

@@ -37,6 +37,29 @@ void paint_centred_text(DisplayList& out, const std::string& text, const Rect& b
 
 }  // namespace
 
+bool DrawerProfileHeaderWidget::opens_at(float x, float y, const Rect& local, const LayoutContext& ctx) const {
+  if (!on_open) return false;
+  if (box_from_top(local, ctx, kPictureSize, kPictureSize, kPictureTop).contains(x, y)) return true;
+  // The name's and the handle's lines, as wide as the texts may run.
+  const float text_width = std::max(ctx.units_to_px_x(local.width) - 48.0f, 0.0f);
+  const bool has_name = !qim::trim_unicode_space(view.display_name).empty();
+  const bool has_handle = !qim::trim_unicode_space(view.handle).empty();
+  if (has_name && box_from_top(local, ctx, text_width, 24.0f, kNameTop).contains(x, y)) return true;
+  const float handle_top = has_name ? kNameTop + kHandleGap : kNameTop;
+  return has_handle && box_from_top(local, ctx, text_width, 18.0f, handle_top).contains(x, y);
+}
+
+bool DrawerProfileHeaderWidget::tap(float x, float y, const Rect& local, const LayoutContext& ctx) {
+  if (!opens_at(x, y, local, ctx)) return false;
+  on_open();
+  return true;
+}
+
+qim::vantrel_widgets::CursorKind DrawerProfileHeaderWidget::pointer_hover(float x, float y, const Rect& local,
+                                                                         const LayoutContext& ctx) {
+  return opens_at(x, y, local, ctx) ? qim::vantrel_widgets::CursorKind::Hand : qim::vantrel_widgets::CursorKind::Arrow;
+}
+
 void DrawerProfileHeaderWidget::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
   const qim::vantrel_theme::Theme t = qim::vantrel_theme::theme();
   vw::SurfaceStyle card = vw::surface_style_from_theme();

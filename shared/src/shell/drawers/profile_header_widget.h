@@ -1,8 +1,10 @@
 #pragma once
 // The app menu's header: the signed-in account's picture, display name and
-// handle, centred on a decorated card. It takes no input; the drawer gives
-// it its rectangle.
+// handle, centred on a decorated card. The drawer gives it its rectangle;
+// while someone is signed in, a tap on the picture or the name opens their
+// profile, as the small profile button beside them does.
 
+#include <functional>
 #include <string>
 
 #include "core/kdCore/header_profile/profile_cell.h"
@@ -28,14 +30,23 @@ class DrawerProfileHeaderWidget final : public qim::vantrel_widgets::VantrelWidg
   static constexpr std::string_view kTypeName = "qim_app_shared::shell::drawers::widgets::DrawerProfileHeaderWidget";
   static constexpr WidgetTypeId kTypeId = qim::vantrel_widgets::widget_type_id(kTypeName);
 
-  explicit DrawerProfileHeaderWidget(HeaderView view) : view(std::move(view)) {}
+  explicit DrawerProfileHeaderWidget(HeaderView view, std::function<void()> on_open = {})
+      : view(std::move(view)), on_open(std::move(on_open)) {}
   HeaderView view;
+  /// Opens the signed-in user's profile; empty while nobody is signed in.
+  std::function<void()> on_open;
 
   WidgetTypeId type_id() const override { return kTypeId; }
   qim::vantrel_widgets::WidgetClass widget_class() const override { return qim::vantrel_widgets::WidgetClass::Leaf; }
   std::string_view type_name() const override { return kTypeName; }
   /// Card, picture (or the product icon), name and handle: one primitive each, in that order.
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  qim::vantrel_widgets::CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+
+ private:
+  /// Whether the point lies on the picture, the name or the handle.
+  bool opens_at(float x, float y, const Rect& local, const LayoutContext& ctx) const;
 };
 
 }  // namespace qim_app_shared::shell::drawers

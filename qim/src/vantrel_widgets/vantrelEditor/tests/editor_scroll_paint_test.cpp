@@ -126,6 +126,28 @@ TEST(EditorPainting, ReadProgressCompletesOnceAndAnEditWithdrawsIt) {
   tiny.editor.render(list, Rect{0, 0, 2, (24 + 20) * 2.0f / 400}, kViewport);
 }
 
+TEST(EditorPainting, TheReadProgressArrowScrollsAViewOnUntilTheEndIsReached) {
+  PaintFixture f(lines_of(200));
+  f.editor.read_only = 1;
+  f.editor.read_progress = std::make_unique<ReadProgress>();
+  f.paint();
+  const float view = f.editor.viewport_height;
+  // The arrow's badge: 26 px in from the view's top right corner.
+  const float bx = 1.0f - 26.0f * 2 / 400, by = 1.0f - 26.0f * 2 / 400;
+  ASSERT_TRUE(f.editor.tap(bx, by, kWidget, kViewport));
+  EXPECT_GT(f.editor.scroll_y, view / 2) << "a view on";
+  EXPECT_LE(f.editor.scroll_y, view) << "no line is skipped";
+  for (int tap = 0; tap < 40 && !f.editor.read_progress->completed_at; ++tap) {
+    f.editor.tap(bx, by, kWidget, kViewport);
+    f.paint();
+  }
+  ASSERT_TRUE(f.editor.read_progress->completed_at) << "the arrow never reached the end";
+  // Done, the badge sits at the bottom: its old corner is text again.
+  f.editor.scroll_y = 0;
+  f.editor.tap(bx, by, kWidget, kViewport);
+  EXPECT_FLOAT_EQ(f.editor.scroll_y, 0.0f);
+}
+
 TEST(EditorPainting, ALongWrappedLineDrawsOnlyTheRowsWithinFourOfTheView) {
   std::string line;
   for (int i = 0; i < 2000; ++i) line += static_cast<char>('a' + i % 26);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -195,11 +196,17 @@ TEST(ListView, DrawsThePullIndicatorAndTheOverscrollPill) {
   EXPECT_TRUE(pill);
 }
 
-TEST(ListView, TappedTilesToggleTheVirtualSelection) {
+TEST(ListView, TappedTilesToggleTheVirtualSelectionAndRunTheirOwnAction) {
   auto c = controller_new(kViewport);
+  // A tile's own action (a row that opens what it names) runs beside the selection.
+  auto opened = std::make_shared<std::vector<std::uint64_t>>();
   auto list = std::make_shared<VirtualList>(
       30,
-      [](std::uint64_t item) { return RowDescription{std::make_unique<vantrel_list_tile::VantrelListTile>(), item * 10}; },
+      [opened](std::uint64_t item) {
+        auto tile = std::make_unique<vantrel_list_tile::VantrelListTile>();
+        tile->on_tap = std::make_shared<std::function<void()>>([opened, item] { opened->push_back(item); });
+        return RowDescription{std::move(tile), item * 10};
+      },
       44.0f, SelectionMode::Multiple);
   const WidgetId id = controller_insert_widget(*c, std::nullopt, Rect{0, 0, 2, 2}, {}, VantrelListView::with_virtual_list(list));
   controller_ensure_layout(*c);
@@ -215,6 +222,7 @@ TEST(ListView, TappedTilesToggleTheVirtualSelection) {
   tile->tap(0, 0, local, kViewport);
   EXPECT_TRUE(list->selection().empty());
   EXPECT_FALSE(tile->is_selected());
+  EXPECT_EQ(*opened, (std::vector<std::uint64_t>{2, 2}));
 }
 
 TEST(ListView, StackModeKeepsTheAnchorRowOnAWidthChange) {

@@ -48,11 +48,15 @@ std::vector<WidgetId> mount_rows(VantrelController& c, WidgetId list_view, Virtu
     RowDescription d = v.builder(v.item_at(g));
     v.row_cache[g] = d.key;
     if (d.row && d.row->type_id() == vantrel_list_tile::VantrelListTile::kTypeId) {
-      // Weak: a tile handed elsewhere must not keep the list alive.
+      // Weak: a tile handed elsewhere must not keep the list alive. A tap
+      // toggles the row's selection, then runs the tile's own action, if the
+      // builder gave it one (a row that opens what it names).
       auto& tile = static_cast<vantrel_list_tile::VantrelListTile&>(*d.row);
       const std::weak_ptr<VirtualList> weak = v.weak_from_this();
-      tile.on_tap = std::make_shared<std::function<void()>>([weak, key = d.key] {
+      tile.on_tap = std::make_shared<std::function<void()>>([weak, key = d.key, own = std::move(tile.on_tap)] {
+        const auto action = own;  // the selection change may rebuild the row, and this with it
         if (auto list = weak.lock()) list->toggle_selection(key);
+        if (action && *action) (*action)();
       });
       tile.selected_query = std::make_shared<std::function<bool()>>([weak, key = d.key] {
         auto list = weak.lock();

@@ -1,12 +1,14 @@
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 #include "core/kdSockets/runtime_services.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
 #include "vantrel_overlay/dialog/message_content.h"
 #include "pages/wellbeing_words/ui_words.h"
 #include "vantrel_controller/layout.h"
@@ -107,6 +109,16 @@ void report_body_height(VantrelController& c, WidgetId column, const DialogBodyF
       vc::controller_set_rect(c, column, size);
     }
   }
+}
+
+void reveal_last_row(VantrelController& c, WidgetId column) {
+  const auto* entry = vc::controller_entry(c, column);
+  if (!entry || !entry->parent) return;
+  auto* view = vc::controller_widget_as<vw::vantrel_scroll_view::VantrelScrollView>(c, *entry->parent);
+  if (!view) return;
+  // The view holds its offset within its end when it next arranges the column.
+  view->offset = std::numeric_limits<float>::max();
+  vc::controller_invalidate(c, *entry->parent);
 }
 
 void clear_rows(VantrelController& c, WidgetId column) {

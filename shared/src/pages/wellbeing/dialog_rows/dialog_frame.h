@@ -64,6 +64,9 @@ void set_gate(const qim::vantrel_overlay::runtime::CloseGate& gate, bool enabled
 /// Reports the measured height of `column` as the dialog body's height.
 void report_body_height(VantrelController& c, WidgetId column, const DialogBodyFrame& frame);
 
+/// Scrolls the view around `column` to its end, so that its last row shows.
+void reveal_last_row(VantrelController& c, WidgetId column);
+
 /// Removes every row of `column`.
 void clear_rows(VantrelController& c, WidgetId column);
 

@@ -87,6 +87,36 @@ TEST_F(AppMenuSyncTest, ChoosingAPageQueuesTheGoThenTheClose) {
   EXPECT_EQ(commands[1].kind, HostCommandKind::CloseDrawer);
 }
 
+TEST_F(AppMenuSyncTest, TheHeadersPictureAndNameOpenTheProfileWhileSignedIn) {
+  // Points of the header: the picture's centre (52 px down), the name's line
+  // (122 px), and the card's foot below the texts (170 px).
+  const auto tap_header = [&](float down_px) {
+    auto* header = row_widget<DrawerProfileHeaderWidget>(0);
+    if (!header) return false;
+    const auto local = ctl::controller_entry(*c, rows()[0])->local_rect();
+    return header->tap(0.0f, local.max_y() - c->viewport.px_to_units_y(down_px), local, c->viewport);
+  };
+  const auto opened_profile = [&] {
+    const auto commands = ui_common::host_command_take_all(*shell);
+    return commands.size() == 2 &&
+           commands[0] == (ui_common::HostCommand{.kind = HostCommandKind::GoToPage,
+                                                 .argument = ui_common::PageKind::Profile}) &&
+           commands[1].kind == HostCommandKind::CloseDrawer;
+  };
+  sync(false);
+  EXPECT_FALSE(tap_header(52));
+  EXPECT_TRUE(ui_common::host_command_take_all(*shell).empty());
+  ctx.language = languages::Language::en;
+  sync_app_menu_drawer(*c, build_app_menu_model({.signed_in = true, .language = ctx.language}),
+                       {.display_name = "Dana Demo", .handle = "dana.demo"}, ctx, state, caches, list, {});
+  EXPECT_TRUE(tap_header(52));
+  EXPECT_TRUE(opened_profile());
+  EXPECT_TRUE(tap_header(122));
+  EXPECT_TRUE(opened_profile());
+  EXPECT_FALSE(tap_header(170));
+  EXPECT_TRUE(ui_common::host_command_take_all(*shell).empty());
+}
+
 TEST_F(AppMenuSyncTest, ChoosingAThemeQueuesItAndLeavesTheDrawerOpen) {
   sync(false);
   auto* theme = row_widget<qim::vantrel_widgets::vantrel_dropdown::VantrelDropdown>(2);
