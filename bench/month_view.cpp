@@ -5,9 +5,16 @@
 //   unchanged:      the same frame again;
 //   scroll_fraction: a scroll by a fraction of a row, back and forth;
 //   next_month:     jumping between two months.
+// BM_MonthWheelFrame: one wheel notch (40 pixels) over the month, through the
+// controller's wheel path as the window takes it, on a surface that keeps its
+// last frame and moves what it shows; counters per frame: pixels_drawn
+// (pixels the render passes may touch), pixels_presented (pixels sent to the
+// window again) and window_pixels. Eight notches down, eight back up, so
+// rows come and go as in a real scroll.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -70,19 +77,29 @@ db::CalendarHandle month_store() {
   return store;
 }
 
+/// As the OpenGL window surface on a software renderer: the last frame is
+/// kept, a scroll's kept pixels move within the window, and only what was
+/// drawn is sent.
+gpu::recording::Options window_like() {
+  gpu::recording::Options o;
+  o.keeps_frames = true;
+  o.moves_shown = true;
+  return o;
+}
+
 struct MonthPage {
   db::CalendarHandle store = month_store();
   std::unique_ptr<vantrel_controller::VantrelController> controller =
       vantrel_controller::controller_new(LayoutContext{float(kWidth), float(kHeight), 1.0f});
   WidgetId id = 0;
-  std::shared_ptr<gpu::recording::RecordingInstance> instance =
-      std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  std::shared_ptr<gpu::recording::RecordingInstance> instance;
   vantrel_renderer::RenderContext context;
   std::optional<vantrel_renderer::PreparedScene> cache;
   vantrel_renderer::RenderItemPayloads payloads;
 
-  MonthPage()
-      : context(std::move(*vantrel_renderer::render_context_create(
+  explicit MonthPage(gpu::recording::Options options = {})
+      : instance(std::make_shared<gpu::recording::RecordingInstance>(options)),
+        context(std::move(*vantrel_renderer::render_context_create(
             vantrel_renderer::RenderSurface{instance, *instance->create_headless_surface(), nullptr, kWidth, kHeight},
             {std::make_shared<vantrel_renderer::interop::DeviceHealth>(), 9300}))) {
     controller->wheel_scroll = true;
@@ -174,9 +191,32 @@ void BM_MonthView_next_month(benchmark::State& state) {
   run(state, NextMonth{});
 }
 
+void BM_MonthWheelFrame(benchmark::State& state) {
+  MonthPage page(window_like());
+  constexpr float kNotch = 2.0f * 40.0f / float(kHeight);
+  const std::array<float, 2> over_the_month{0.0f, 0.0f};
+  std::uint64_t n = 0, drawn = 0, presented = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    page.instance->journal()->clear();
+    state.ResumeTiming();
+    vantrel_controller::controller_scroll_at(*page.controller, over_the_month, (n++ / 8) % 2 == 0 ? kNotch : -kNotch);
+    page.frame();
+    state.PauseTiming();
+    drawn += page.instance->journal()->total(gpu::recording::CallKind::BeginRenderPass);
+    presented += page.instance->journal()->total(gpu::recording::CallKind::Present);
+    state.ResumeTiming();
+  }
+  const double frames = static_cast<double>(std::max<std::uint64_t>(n, 1));
+  state.counters["pixels_drawn"] = static_cast<double>(drawn) / frames;
+  state.counters["pixels_presented"] = static_cast<double>(presented) / frames;
+  state.counters["window_pixels"] = double(kWidth) * double(kHeight);
+}
+
 BENCHMARK(BM_MonthView_cold)->Name("BM_MonthView/cold")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthView_unchanged)->Name("BM_MonthView/unchanged")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthView_scroll_fraction)->Name("BM_MonthView/scroll_fraction")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthView_next_month)->Name("BM_MonthView/next_month")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthWheelFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // none refers back into the controller.
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -36,6 +37,14 @@ struct LayoutContext {
   float px_to_units_y(float logical) const { return logical * scale / (height > 1.0f ? height : 1.0f) * 2.0f; }
   float units_to_px_x(float units) const { return units * 0.5f * width / scale; }
   float units_to_px_y(float units) const { return units * 0.5f * height / scale; }
+  /// A move along y rounded to whole physical pixels, so what it moves lands
+  /// on pixels it can be copied to instead of drawn again; a move shorter
+  /// than half a pixel is kept as it is, never lost.
+  float whole_pixels_y(float units) const {
+    const float h = height > 1.0f ? height : 1.0f;
+    const float px = std::round(units * 0.5f * h);
+    return px == 0.0f || !std::isfinite(px) ? units : px * 2.0f / h;
+  }
   bool operator==(const LayoutContext&) const = default;
 };
 

@@ -10,7 +10,8 @@ void TimeGridWidget::show_date(const Date& date) {
 }
 
 bool TimeGridWidget::scroll_by_wheel(float delta, const LayoutContext& ctx) {
-  time_grid_scroll_by(state, delta, ctx);
+  // By whole pixels, so a frame copies the hours along instead of drawing them.
+  time_grid_scroll_by(state, ctx.whole_pixels_y(delta), ctx);
   return state.scroll_report && state.scroll_report->moved;
 }
 

@@ -80,7 +80,10 @@ class VantrelCalendar final : public VantrelWidget {
   WidgetClass widget_class() const override { return WidgetClass::Calendar; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::string_view type_name() const override { return "vantrel_calendar::VantrelCalendar"; }
-  bool scroll_by_wheel(float delta, const LayoutContext& ctx) override { return scroll_by(delta, ctx); }
+  /// A wheel moves the rows by whole pixels, so a frame copies them along.
+  bool scroll_by_wheel(float delta, const LayoutContext& ctx) override {
+    return scroll_by(ctx.whole_pixels_y(delta), ctx);
+  }
   bool scroll_by_drag(float delta, const LayoutContext& ctx) override { return scroll_by(delta, ctx); }
   bool accepts_drag_scroll() const override { return true; }
   bool is_animating() const override;

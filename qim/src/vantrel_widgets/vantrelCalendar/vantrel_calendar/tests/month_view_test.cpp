@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -24,6 +26,24 @@ TEST(MonthViewScroll, WholeWeeksMoveTheAnchorAndKeepTheRemainder) {
     EXPECT_NEAR(f.view->state.scroll_offset, c.remainder * f.row_height(), 1e-5f) << c.rows;
     const auto shift = f.view->take_own_shift();
     EXPECT_EQ(shift.has_value(), c.weeks == 0) << c.rows;
+  }
+}
+
+// A wheel's move that is not a whole number of pixels would leave the rows
+// between pixels, so every frame of a scroll drew them again instead of
+// copying what the window shows.
+TEST(MonthViewScroll, AWheelMovesTheRowsByWholePixels) {
+  for (const float px : {6.216f, -13.4f, 59.6f, 0.3f}) {
+    MonthFixture f;
+    f.paint();
+    const float units = px * 2.0f / f.viewport.height;
+    ASSERT_TRUE(f.view->scroll_by_wheel(units, f.viewport)) << px;
+    const auto shift = f.view->take_own_shift();
+    ASSERT_TRUE(shift) << px;
+    const float moved = shift->dy * 0.5f * f.viewport.height;
+    // Under half a pixel the move is kept, not lost.
+    const float expected = std::abs(px) < 0.5f ? px : std::round(px);
+    EXPECT_NEAR(moved, expected, 1e-3f) << px;
   }
 }
 

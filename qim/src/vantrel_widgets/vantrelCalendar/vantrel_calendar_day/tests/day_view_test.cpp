@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -281,6 +282,19 @@ TEST(DayView, ScrollingShiftsTheHourLayer) {
   EXPECT_TRUE(f.view.scroll_by_wheel(100.0f, f.viewport));
   EXPECT_FALSE(f.view.scroll_by_wheel(1.0f, f.viewport)) << "at the last hour";
   EXPECT_FLOAT_EQ(f.view.scroll_metrics()->offset, vantrel_calendar::kScrollHighest);
+}
+
+// Hours left between pixels by a wheel's move are drawn again every frame of
+// a scroll instead of being copied along.
+TEST(DayView, AWheelMovesTheHoursByWholePixels) {
+  for (const float px : {6.228f, -12.4f, 45.5f}) {
+    DayFixture f;
+    f.paint();
+    ASSERT_TRUE(f.view.scroll_by_wheel(px * 2.0f / f.viewport.height, f.viewport)) << px;
+    const auto shift = f.view.take_own_shift();
+    ASSERT_TRUE(shift) << px;
+    EXPECT_NEAR(shift->dy * 0.5f * f.viewport.height, std::round(px), 1e-3f) << px;
+  }
 }
 
 }  // namespace
