@@ -33,15 +33,15 @@ inline constexpr QuietControl kQuietControls[] = {
      "tapped before the cropper's decode worker reported the picked picture: nothing to upload yet"},
     // Known dead controls, reported and waiting for their fix: a press is
     // in vain. Remove an entry with its fix.
-    {"week",
+    {"month",
      "VantrelButton icon calplural > qim::vantrel_widgets::vantrel_dropdown::VantrelDropdown 'Personal' > "
      "VantrelButton 'Share' > VantrelButton 'Add' > VantrelButton 'Add'",
      "known fault: the sharing dialog's Add with no address typed does nothing and says nothing"},
-    {"week",
+    {"month",
      "VantrelButton icon calplural > qim::vantrel_widgets::vantrel_dropdown::VantrelDropdown 'Family' > "
      "VantrelButton 'Share' > VantrelButton 'Add' > VantrelButton 'Add'",
      "known fault: the sharing dialog's Add with no address typed does nothing and says nothing"},
-    {"week",
+    {"month",
      "VantrelButton icon calplural > qim::vantrel_widgets::vantrel_dropdown::VantrelDropdown 'Untitled calendar' > "
      "VantrelButton 'Share' > VantrelButton 'Add' > VantrelButton 'Add'",
      "known fault: the sharing dialog's Add with no address typed does nothing and says nothing"},

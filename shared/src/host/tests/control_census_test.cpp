@@ -179,7 +179,7 @@ class ControlCensus : public PageCensus {
     std::vector<Step> path;    // the steps that lead from the page to it
     bool dialog = false;       // its controls are the topmost dialog's
     bool fresh_only = false;   // only the controls its last step brought
-    bool shared = false;       // the app menu and what it opens: the same over every page
+    bool shared = false;       // a drawer and what it opens: the same over every page
     int depth = 0;
   };
   std::set<std::string> m_walked;
@@ -393,6 +393,8 @@ class ControlCensus : public PageCensus {
 
 TEST_F(ControlCensus, EveryTappableControlOfEveryPageAndItsDialogsDoesSomething) {
   ASSERT_EQ(page(), PageKind::CalendarMonth) << "the demo account is signed in";
+  // The app menu chooses languages and themes: each tap starts from the first.
+  m_settings = local_settings::load_local_settings();
   std::vector<std::string> dead;
   for (const auto& pc : kCensusPages) census_from(pc, dead);
   expect_none_dead(dead);
