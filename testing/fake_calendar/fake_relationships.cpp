@@ -125,10 +125,31 @@ FakeRelationships::FakeRelationships(FakeCalendarService& service) : m_state(std
 }
 
 void FakeRelationships::edit(const std::function<void(FakeRelationshipsModel&)>& change) {
-  std::vector<std::string> paths;
   {
     std::lock_guard lock(m_state->mutex);
     change(m_state->model);
+  }
+  serve_pictures();
+}
+
+void FakeRelationships::change_person(const std::string& id, const FakePersonChange& change) {
+  std::vector<FakeRelationshipNotice> notices;
+  std::function<void(const FakeRelationshipNotice&)> hook;
+  {
+    std::lock_guard lock(m_state->mutex);
+    notices = m_state->model.change_person(id, change);
+    hook = m_state->notice_hook;
+  }
+  serve_pictures();
+  if (hook) {
+    for (const auto& notice : notices) hook(notice);
+  }
+}
+
+void FakeRelationships::serve_pictures() {
+  std::vector<std::string> paths;
+  {
+    std::lock_guard lock(m_state->mutex);
     paths = m_state->model.picture_paths();
   }
   std::weak_ptr<State> weak = m_state;

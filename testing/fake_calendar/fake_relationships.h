@@ -37,6 +37,8 @@ class FakeRelationships {
 
   /// Changes the model under the service's lock.
   void edit(const std::function<void(FakeRelationshipsModel&)>& change);
+  /// Changes how the person `id` appears and tells the notice hook whom it concerns.
+  void change_person(const std::string& id, const FakePersonChange& change);
   /// Serves pictures under this base (the plain or TLS address of the server).
   void set_media_base(const std::string& base);
   void inject(const std::string& op, FakeRelationshipFault fault);
@@ -54,6 +56,9 @@ class FakeRelationships {
   std::size_t picture_requests() const;
 
  private:
+  /// Routes every person's picture path (new paths after a change).
+  void serve_pictures();
+
   struct State;
   std::shared_ptr<State> m_state;
 };

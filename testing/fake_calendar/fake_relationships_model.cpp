@@ -72,6 +72,37 @@ std::vector<std::string> FakeRelationshipsModel::picture_paths() const {
   return paths;
 }
 
+std::vector<FakeRelationshipNotice> FakeRelationshipsModel::change_person(const std::string& id,
+                                                                       const FakePersonChange& change) {
+  auto found = m_people.find(id);
+  if (found == m_people.end()) return {};
+  FakePerson& p = found->second;
+  bool changed = false;
+  if (change.name && *change.name != p.name) {
+    for (auto& [owner, world] : m_worlds) {
+      for (auto& r : world) {
+        if (r.kind == "user" && r.value == id && r.display == p.name) r.display = *change.name;
+      }
+    }
+    p.name = *change.name;
+    changed = true;
+  }
+  if (change.picture && *change.picture != p.picture) {
+    p.picture = *change.picture;
+    p.picture_path = p.picture.empty() ? "" : "/media/people/" + id + "-" + std::to_string(++m_picture_version) + ".png";
+    if (p.picture_token.empty()) p.picture_token = "media-" + id;
+    changed = true;
+  }
+  std::vector<FakeRelationshipNotice> notices;
+  if (!changed) return notices;
+  for (const auto& [owner, world] : m_worlds) {
+    const bool lists = std::any_of(world.begin(), world.end(),
+                                   [&](const FakeRelationship& r) { return r.kind == "user" && r.value == id; });
+    if (owner != id && lists) notices.push_back({owner, "identity.profile.changed"});
+  }
+  return notices;
+}
+
 void FakeRelationshipsModel::connect(const std::string& a, const std::string& b) {
   for (const auto& [owner, other] : {std::pair{a, b}, std::pair{b, a}}) {
     auto& r = find_or_add(owner, "user", other);

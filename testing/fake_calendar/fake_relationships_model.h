@@ -50,6 +50,13 @@ struct FakeRelationshipNotice {
   std::string event_type;
 };
 
+/// A change of how a person appears to others; an absent part stays.
+struct FakePersonChange {
+  std::optional<std::string> name;
+  /// The picture's new bytes; "" removes the picture.
+  std::optional<std::string> picture;
+};
+
 class FakeRelationshipsModel {
  public:
   /// Picture addresses are this base followed by a person's picture path.
@@ -58,6 +65,11 @@ class FakeRelationshipsModel {
   const FakePerson* person(const std::string& id) const;
   const FakePerson* person_by_picture(const std::string& path) const;
   std::vector<std::string> picture_paths() const;
+  /// Applies `change` to the person `id` (and to the names their contacts
+  /// keep for them unedited); a new picture gets a path of its own, so no
+  /// copy of the old one is taken for it. Tells everyone who has `id` in
+  /// their lists, when anything changed.
+  std::vector<FakeRelationshipNotice> change_person(const std::string& id, const FakePersonChange& change);
 
   /// Makes `a` and `b` accepted contacts of each other.
   void connect(const std::string& a, const std::string& b);
@@ -85,6 +97,7 @@ class FakeRelationshipsModel {
   std::map<std::string, std::vector<FakeRelationship>> m_worlds;
   std::map<std::string, FakeEnvelope> m_done;  // replies by request id
   std::uint64_t m_next_key = 1;
+  std::uint64_t m_picture_version = 0;
 };
 
 }  // namespace tavik::testing

@@ -57,6 +57,29 @@ std::vector<std::string> days_up_to(const std::string& first, const std::string&
   return out;
 }
 
+// The stored entry a repeated answer's put or delete addressed: a repeat
+// is answered with the entry as the service holds it, as the first answer
+// was, so a client whose first reply was lost still learns of it.
+std::optional<FakeRecord> answered_entry(const FakeWellbeingModel& model, const std::string& op,
+                                         const std::string& payload_json) {
+  if (op != "HAPI_PutWellbeingHabitLog" && op != "HAPI_DeleteWellbeingHabitLog") return std::nullopt;
+  const auto payload = nlohmann::json::parse(payload_json, nullptr, false);
+  if (!payload.is_object()) return std::nullopt;
+  const nlohmann::json* holder = &payload;
+  const char* key = "entry_uuid";
+  if (op == "HAPI_PutWellbeingHabitLog") {
+    const auto entry = payload.find("entry");
+    if (entry == payload.end() || !entry->is_object()) return std::nullopt;
+    holder = &*entry;
+    key = "uuid";
+  }
+  const auto uuid = holder->find(key);
+  if (uuid == holder->end() || !uuid->is_string()) return std::nullopt;
+  auto stored = model.find(uuid->get<std::string>());
+  if (!stored || stored->kind != "entry") return std::nullopt;
+  return stored;
+}
+
 std::int64_t system_now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -134,6 +157,7 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
 
   FakeRows outcomes;
   std::vector<FakeRecord> changed;
+  std::vector<FakeRecord> repeated;  // what repeats addressed, unchanged
   // The writer's own view: another account's records are not there to touch.
   FakeWellbeingModel own = model.seen_by(request.p1);
   bool any_acknowledged = false;
@@ -154,6 +178,9 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
         seen->add(uuid);
         applied.push_back(payload);
       }
+    } else if (auto entry = answered_entry(own, request.req, payload)) {
+      outcome.objects = entry->object_refs();
+      repeated.push_back(std::move(*entry));
     }
     any_acknowledged = any_acknowledged || outcome.acknowledged();
     if (!outcome.acknowledged() && refusal_code.empty()) refusal_code = outcome.code;
@@ -170,6 +197,7 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
   model.next_receipt();
   FakeEnvelope reply = reply_for(request.req, any_acknowledged, any_acknowledged ? "000000" : refusal_code);
   for (const auto& r : changed) reply.p4.push_back(r.row());
+  for (const auto& r : repeated) reply.p4.push_back(r.row());
   reply.p5[2] = std::move(outcomes);
 
   // An answer changes the progress the service shows for its day (and its
@@ -179,6 +207,7 @@ HttpReply FakeWellbeing::State::write(const FakeEnvelope& request) {
   std::vector<FakeRecord> entries;
   std::copy_if(changed.begin(), changed.end(), std::back_inserter(entries),
                [](const FakeRecord& r) { return r.kind == "entry"; });
+  entries.insert(entries.end(), repeated.begin(), repeated.end());
   std::set<std::pair<std::string, std::string>> named;
   for (const auto& e : entries) {
     if (e.date.empty() || !named.insert({e.parent_uuid, e.date}).second) continue;

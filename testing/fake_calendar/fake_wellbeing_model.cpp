@@ -38,15 +38,6 @@ std::int64_t integer_member(const json& object, const char* key) {
   return found != object.end() && found->is_number_integer() ? found->get<std::int64_t>() : 0;
 }
 
-std::string object_refs(const FakeRecord& r) {
-  return json::array({json{{"kind", r.kind},
-                           {"uuid", r.uuid},
-                           {"version", r.version},
-                           {"revision", r.revision},
-                           {"deleted", r.deleted}}})
-      .dump();
-}
-
 FakeOutcome refused(const std::string& uuid, const char* code) {
   return {uuid, std::string(code) == kFakeVersionConflict ? "conflict" : "validation", code};
 }
@@ -55,6 +46,12 @@ FakeOutcome refused(const std::string& uuid, const char* code) {
 
 FakeTexts FakeRecord::row() const {
   return {kind, uuid, std::to_string(version), revision, deleted ? "1" : "0", parent_uuid, date, body};
+}
+
+std::string FakeRecord::object_refs() const {
+  return json::array({json{{"kind", kind}, {"uuid", uuid}, {"version", version}, {"revision", revision},
+                           {"deleted", deleted}}})
+      .dump();
 }
 
 std::optional<FakeRecord> FakeRecord::from_row(const FakeTexts& row) {
@@ -199,7 +196,7 @@ FakeOutcome FakeWellbeingModel::apply_habit_log(const std::string& owner, const 
   if (integer_member(payload, "expected_version") != current) {
     FakeOutcome conflict = refused(operation_uuid, kFakeVersionConflict);
     conflict.conflicts = json::array({json{{"kind", "entry"}, {"uuid", entry_uuid}}}).dump();
-    if (stored) conflict.objects = object_refs(*stored);
+    if (stored) conflict.objects = stored->object_refs();
     return conflict;
   }
 
@@ -218,7 +215,7 @@ FakeOutcome FakeWellbeingModel::apply_habit_log(const std::string& owner, const 
   put(record);
   changed.push_back(record);
   FakeOutcome applied{operation_uuid, "applied"};
-  applied.objects = object_refs(record);
+  applied.objects = record.object_refs();
   return applied;
 }
 

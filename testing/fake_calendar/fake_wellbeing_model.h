@@ -31,6 +31,8 @@ struct FakeRecord {
 
   /// The eight texts of a records-table row.
   FakeTexts row() const;
+  /// An outcome's object-references text naming this record alone.
+  std::string object_refs() const;
   static std::optional<FakeRecord> from_row(const FakeTexts& row);
 };
 

@@ -20,6 +20,7 @@
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/local_services/demo_peer_posts.h"
 #include "testing/local_services/demo_profile.h"
+#include "testing/local_services/profile_sharing.h"
 #include "testing/local_services/calendar_change_pushes.h"
 #include "testing/local_services/demo_calendar_access.h"
 #include "testing/local_services/demo_relationships.h"
@@ -132,6 +133,7 @@ RequestRecorder::Observer main_port_observer(LocalServices& services) {
     sign_in_with_calendar(*services.calendar, request, reply);
     record_signed_in_device(*services.account_operations, request, reply);
     services.mailbox->observe(request, reply);
+    share_profile_change(services, request, reply);
   };
 }
 
@@ -391,7 +393,10 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
       services->profile->set_profile(services->demo->user_uuid,
                                      demo_profile(account ? account->handle : "", account ? account->display_name : ""));
       seed_demo_relationships(*services->relationships, services->demo->user_uuid, services->demo->sharer_uuid);
-      seed_demo_peers(*services->peers, services->demo->sharer_uuid);
+      // Everyone's profile as the others open it is their own.
+      std::vector<std::string> profiled = seed_demo_peers(*services->profile, services->demo->sharer_uuid);
+      profiled.push_back(services->demo->user_uuid);
+      for (const auto& user : profiled) publish_profile(*services, user);
       seed_demo_calendar_access(*services->calendar_access, *services->calendar, services->demo->user_uuid,
                                 services->demo->sharer_uuid);
       const date::sys_days today{date::days(day)};

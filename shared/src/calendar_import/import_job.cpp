@@ -1,5 +1,8 @@
 #include "calendar_import/import_job.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "base/unicode_space.h"
@@ -14,6 +17,7 @@
 #include "external_calendars/google/google_calendars.h"
 #include "external_calendars/google/google_tokens.h"
 #include "languages/translate.h"
+#include "languages/translate_count.h"
 #include "local_settings/settings_store.h"
 #include "texts/text_ids.h"
 
@@ -70,6 +74,13 @@ CalendarImportLock& calendar_import_lock() {
 std::string import_text(languages::TextId text) {
   const auto language = local_settings::load_local_settings().language;
   return std::string(languages::translate(language, text));
+}
+
+std::string import_count_text(languages::TextId text, std::uint64_t count) {
+  const auto language = local_settings::load_local_settings().language;
+  // Beyond the signed range every language's rules give the same form as for the largest.
+  const auto shown = static_cast<std::int64_t>(std::min<std::uint64_t>(count, std::numeric_limits<std::int64_t>::max()));
+  return std::string(languages::translate_count(language, text, shown));
 }
 
 ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {

@@ -78,9 +78,31 @@ void Host::load_year_density() {
 
 void Host::load_current_page() {
   const auto page = m_shell->lock()->current_page;
-  if (page == PageKind::Contacts) pages::contacts::contacts_first_load_step(m_contacts);
+  if (page == PageKind::Contacts) {
+    pages::contacts::contacts_first_load_step(m_contacts);
+    reload_failed_contacts();
+  }
   m_calendar_pages.load_month_window(page);
   load_profile_page(page);
+}
+
+// Lists that failed to load are loaded again once the services answer: the
+// first reload after a short pause, each further one after a longer pause.
+void Host::reload_failed_contacts() {
+  const auto t = now();
+  if (!pages::contacts::contacts_reload_due(m_contacts)) {
+    m_contacts_reload.succeeded();
+    return;
+  }
+  if (!m_contacts_reload.next_try()) {
+    m_contacts_reload.failed({}, t);
+    return;
+  }
+  if (!m_contacts_reload.may_try(t)) return;
+  // The next pause starts now, also when this reload cannot start (another
+  // contacts task runs), so a waiting page never asks for every frame.
+  m_contacts_reload.failed({}, t);
+  (void)pages::contacts::contacts_reload_start(m_contacts);
 }
 
 // Connected calendars follow the calendar pages only while one is shown.

@@ -1,5 +1,6 @@
 #include "host/external_drawer_calendars.h"
 
+#include "core/kdSockets/screen_error.h"
 #include "external_calendars/store.h"
 
 namespace qim_app_shared::host {
@@ -10,13 +11,14 @@ ExternalDrawerList external_drawer_calendars(ec::ExternalStoreSlot& stores, Exte
   auto opened = ec::ExternalCalendarStore::open(stores);
   if (!opened) {
     cache.list.reset();
-    return tl::unexpected(opened.error().message);
+    return tl::unexpected(core::kd_sockets::screen_error_text(opened.error()));
   }
   const std::uint64_t generation = opened->change_generation();
   if (cache.list && cache.store == opened->path() && cache.generation == generation) return *cache.list;
 
   auto calendars = opened->list_calendars();
-  if (!calendars) return tl::unexpected(calendars.error().message);  // not kept: the next pass tries again
+  // Not kept: the next pass tries again.
+  if (!calendars) return tl::unexpected(core::kd_sockets::screen_error_text(calendars.error()));
   std::vector<shell::drawers::ExternalCalendarInfo> out;
   out.reserve(calendars->size());
   for (const ec::ExternalCalendarRow& row : *calendars) {

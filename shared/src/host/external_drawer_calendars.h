@@ -31,7 +31,8 @@ struct ExternalDrawerCache {
 };
 
 /// The store's calendars in its order, or the text of the failure to open or
-/// read it (signed out: the store's "Sign in before using connected calendars").
+/// read it as the drawer shows it, screened (signed out, in English: the
+/// store's "Sign in before using connected calendars").
 ExternalDrawerList external_drawer_calendars(external_calendars::ExternalStoreSlot& stores, ExternalDrawerCache& cache);
 
 }  // namespace qim_app_shared::host

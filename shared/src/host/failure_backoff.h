@@ -1,7 +1,7 @@
 #pragma once
-// A write that keeps failing is retried with growing pauses, and each
-// distinct error is logged once, so a broken store neither floods the log
-// nor costs a storage access on every frame.
+// Work that keeps failing (a write, a load) is retried with growing pauses,
+// and each distinct error is logged once, so a broken store or a service
+// that is down neither floods the log nor costs a request on every frame.
 
 #include <chrono>
 #include <optional>

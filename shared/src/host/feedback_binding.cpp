@@ -9,7 +9,8 @@ namespace qim_app_shared::host {
 void bind_feedback_and_survey(Host& host, shell::pages::PageViewsInputs& inputs,
                               const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
   inputs.open_feedback = [overlay] { shell::dialogs::about::feedback::feedback_dialog_show(overlay); };
-  if (host.has_feature_survey_offer()) return;
+  // Bound anew with every build: rebuilt views come with overlays of their
+  // own, and a survey queued on the ones they replaced would never run.
   host.set_feature_survey_offer([&host, overlay](const std::string& user) {
     shell::dialogs::feature_survey::feature_survey_offer(
         overlay, user, [&host](const std::string& again) { host.rearm_feature_survey(again); });

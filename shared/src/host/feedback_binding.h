@@ -11,7 +11,8 @@ namespace qim_app_shared::host {
 
 class Host;
 
-/// Sets the drawer's Feedback entry and, unless one is installed, the survey offer.
+/// Sets the drawer's Feedback entry and the survey offer on `overlay`, the
+/// overlays of the views being built.
 void bind_feedback_and_survey(Host& host, shell::pages::PageViewsInputs& inputs,
                               const qim::vantrel_overlay::runtime::OverlayHandle& overlay);
 /// Frames continue while an open feedback or survey dialog has a result to take.

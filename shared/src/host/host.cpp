@@ -351,6 +351,10 @@ bool Host::needs_frame() {
   if (pages::import_dialog::import_dialog_needs_frame()) return true;
   if (!kc::transport_lock()->inbox.empty()) return true;
   if (auto retry = m_routing.retry_at(); retry && now() >= *retry) return true;
+  if (auto reload = m_contacts_reload.next_try();
+      reload && now() >= *reload && m_shell->lock()->current_page == PageKind::Contacts) {
+    return true;
+  }
   if (shell_frame_demand()) return true;
   // The wellbeing pages want the frame that takes a task's result or starts a due read.
   const auto page = m_shell->lock()->current_page;

@@ -110,7 +110,6 @@ class Host : public rt::Host {
   void set_feature_survey_offer(std::function<void(const std::string& user)> offer) {
     m_survey_offer = std::move(offer);
   }
-  bool has_feature_survey_offer() const { return bool(m_survey_offer); }
   /// The survey could not be shown yet: a later frame offers it again.
   void rearm_feature_survey(const std::string& user) { m_survey_offered.erase(user); }
   /// Drawer changes slide when set (the default) and jump when clear.
@@ -176,6 +175,8 @@ class Host : public rt::Host {
   void start_signed_in_loads(const FrameScope& f);
   void load_year_density();
   void load_current_page();
+  /// Loads the contacts again, with growing pauses, while their last load failed.
+  void reload_failed_contacts();
   void step_external_calendars();
   void step_series_recovery(rt::OverlayHandle* overlays);
   void apply_calendar_gestures();
@@ -216,6 +217,8 @@ class Host : public rt::Host {
   bool m_animate = true;
   local_settings::Language m_language = local_settings::Language::en;
   PageRouting m_routing;
+  /// The pauses between the contacts page's own reloads.
+  FailureBackoff m_contacts_reload;
   AccountMemory m_account;
   AccountBoundState m_account_bound;
   StoredSessionWatch m_stored_session_watch;

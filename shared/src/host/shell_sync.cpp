@@ -46,6 +46,10 @@ std::optional<rt::Instant> Host::next_deadline() {
   if (is_animating()) consider(saturating_add(t, kAnimationFrame));
   // A failed remember of the shown page is retried once its pause is over.
   if (auto retry = m_routing.retry_at()) consider(std::max(*retry, t));
+  // So is the contacts page's reload of lists that failed to load.
+  if (m_shell->lock()->current_page == PageKind::Contacts) {
+    if (auto reload = m_contacts_reload.next_try()) consider(std::max(*reload, t));
+  }
   // The event search's typing pause ends on the UI clock the field armed it with.
   if (auto search = m_shell->lock()->event_search; search.state) {
     if (auto launch_at = search.state->lock()->launch_at) consider(std::max(*launch_at, t));

@@ -99,5 +99,29 @@ TEST_F(FakeWellbeingAnswers, TheDaysCellFollowsEachAnswerAndTheReplyNamesTheDay)
   }
 }
 
+// An answer's put sent again with its operation id (its first reply lost)
+// is not applied twice, and its "replayed" reply carries what the first
+// carried: the entry as stored, its reference and the day to load again.
+TEST_F(FakeWellbeingAnswers, ARepeatedPutIsAnsweredWithTheStoredEntryAndItsDay) {
+  const std::string entry = FakeWellbeingModel::derive_entry_uuid(kOwner, "day", kHabit, kDay);
+  const std::string payload = R"({"entry":{"uuid":")" + entry + R"(","habit_uuid":")" + kHabit +
+                              R"(","kind":"day","date":")" + kDay + R"(","boolean":true},"expected_version":0,)"
+                              R"("habit_uuid":")" + kHabit + R"("})";
+  const std::string operation = "44444444-4444-4444-8444-444444444449";
+  const FakeEnvelope first = call("HAPI_PutWellbeingHabitLog", operation, payload);
+  const FakeEnvelope again = call("HAPI_PutWellbeingHabitLog", operation, payload);
+  ASSERT_EQ(first.p1, "Success") << first.to_json();
+  ASSERT_EQ(again.p1, "Success") << again.to_json();
+  ASSERT_EQ(again.p5.size(), 5u);
+  ASSERT_EQ(again.p5[2].size(), 1u);
+  EXPECT_EQ(again.p5[2][0].at(1), "replayed");
+  EXPECT_EQ(again.p5[2][0].at(4), first.p5[2][0].at(4)) << "the same object reference";
+  EXPECT_EQ(again.p4, first.p4) << "the stored entry, unchanged";
+  ASSERT_EQ(again.p4.size(), 1u);
+  EXPECT_EQ(again.p4[0].at(1), entry);
+  EXPECT_EQ(again.p5[4], first.p5[4]) << "the day named again";
+  EXPECT_EQ(wellbeing.model().find(entry)->version, 1) << "applied once";
+}
+
 }  // namespace
 }  // namespace tavik::testing

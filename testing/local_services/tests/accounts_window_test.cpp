@@ -99,7 +99,10 @@ TEST_F(AccountsWindowRun, ANewAccountSignsUpWithTheMailedCodeAndReachesItsMonth)
   click(kDialogFieldX, kUserNameY);
   run_command("xdotool type --delay 20 'newperson'");
   click(kSaveContinueX, kSaveContinueY);
-  EXPECT_TRUE(wait_until([&] { return month_shown(); }, 90s)) << "the new account did not reach its month";
+  // The month, which the feature survey meets the new account on.
+  EXPECT_TRUE(wait_until([&] { return month_shown() || survey_shown(); }, 90s) && close_feature_survey() &&
+              wait_until([&] { return month_shown(); }, 30s))
+      << "the new account did not reach its month";
 }
 
 TEST_F(AccountsWindowRun, ASecondWindowSignsInAsTheSecondAccountWhileTheFirstStaysSignedIn) {

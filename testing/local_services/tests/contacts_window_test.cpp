@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,6 +124,64 @@ TEST_F(ContactsWindowRun, ARequestFromOneWindowShowsInTheOtherAndItsAcceptMakesT
   ASSERT_EQ(sent["HAPI_Relationships_AcceptContactRequest"].size(), 1u);
   EXPECT_EQ(sent["HAPI_Relationships_AcceptContactRequest"][0].p1, robin_id);
   EXPECT_EQ(sent["HAPI_Relationships_AcceptContactRequest"][0].p3.at(0), dana_id);
+}
+
+// The relationship lists refused while the page opens, then again while it
+// shows them: each failure is told once, the page keeps what it showed, and
+// loads the lists by itself once the services answer again.
+TEST_F(ContactsWindowRun, ListsRefusedByTheServicesAreKeptAndLoadedAgainOnceTheyAnswer) {
+  const fs::path down = dir / "relationships-down";
+  std::string refusals;
+  for (const char* op : {"HAPI_Relationships_ListAcceptedContacts", "HAPI_Relationships_ListAddressBookContacts",
+                         "HAPI_Relationships_ListContactRequests", "HAPI_Relationships_ListRelationships"}) {
+    refusals += std::string(refusals.empty() ? "" : ",") + op + "=" + down.string();
+  }
+  app.env.emplace_back("TAVIK_LOCAL_SERVICES_FAIL", refusals);
+  hold_answers_of({"HAPI_Relationships_ListAcceptedContacts"});
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  const auto refused = [&] {
+    std::ifstream in(down.string() + ".refused");
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+  };
+  const auto dialog = [&] { return ink(260, 470, 560, 484); };  // the text of the failure's box
+
+  // Down while the page opens: the failure is told.
+  std::ofstream(down).close();
+  ASSERT_TRUE(open_contacts([&] { return refused() > 0 && dialog(); })) << "the refused load was not told";
+  run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return !dialog(); }, 20s)) << "Escape left the failure's box";
+  ASSERT_TRUE(app.wait_idle());
+  screenshot("contacts-down-first");
+  EXPECT_FALSE(shows("Robin Vale"));
+
+  // Back: the list arrives by itself, nothing pressed.
+  fs::remove(down);
+  EXPECT_TRUE(wait_until([&] { return shows("Robin Vale"); }, 120s)) << "the list stayed empty after the services returned";
+  EXPECT_FALSE(dialog()) << "a reload told its failure in a box again";
+  screenshot("contacts-down-back");
+
+  // Down while the list shows: a refresh fails, the list stays.
+  std::ofstream(down).close();
+  const int before = refused();
+  ASSERT_TRUE(click_until(721, 173, [&] { return refused() > before && dialog(); })) << "the refresh was not refused";
+  run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return !dialog(); }, 20s)) << "Escape left the failure's box";
+  ASSERT_TRUE(app.wait_idle());
+  EXPECT_TRUE(shows("Robin Vale")) << "the failed refresh emptied the list";
+  // Back again: the page asks for the lists once more by itself.
+  const Hold reload = arm("HAPI_Relationships_ListAcceptedContacts");
+  fs::remove(down);
+  EXPECT_TRUE(wait_until([&] { return reload.arrived(); }, 120s)) << "the lists were not loaded again";
+  reload.release();
+  ASSERT_TRUE(app.wait_idle());
+  EXPECT_TRUE(shows("Robin Vale"));
+  EXPECT_FALSE(dialog()) << "the reload told a failure";
+  screenshot("contacts-down-reloaded");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 #include <memory>
+#include <set>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_row_columns.h"
@@ -143,6 +145,51 @@ TEST_F(DemoRelationships, RelationshipEventsReachOnlyTheSocketsOfTheAccountTheyC
             "Success");
   // Robin's next is the accept: neither his own request nor Dana's handshake came to him.
   EXPECT_EQ(event_type(next_frame(*robins)), "identity.relationship.contact_accepted for " + robin);
+}
+
+// A picture the demo removes leaves the row her contact lists and the
+// profile he opens of her, and he is told so that his lists reload.
+TEST_F(DemoRelationships, ARemovedPictureLeavesTheContactsRowsAndTheyAreTold) {
+  const std::string dana = services->demo->user_uuid, robin = services->demo->sharer_uuid;
+  services->calendar->sign_in(robin, "robin-token");
+  const auto robin_call = [&](const std::string& op, FakeTexts p3) {
+    return calendar_call(services->base_url(), op, robin, "robin-token", std::move(p3)).envelope;
+  };
+  const auto dana_row_picture = [&] {
+    for (const auto& row : robin_call("HAPI_Relationships_ListAcceptedContacts", {"0", "50"}).p4) {
+      if (row.at(0) == dana) return row.at(3);
+    }
+    return std::string("not listed");
+  };
+  ASSERT_FALSE(dana_row_picture().empty());
+  std::vector<FakeRelationshipNotice> told;
+  services->relationships->on_notice([&](const FakeRelationshipNotice& notice) { told.push_back(notice); });
+
+  FakeEnvelope removal;
+  removal.req = "API_ProfilePicDelete";
+  removal.p1 = dana;
+  removal.p2 = "token";
+  ASSERT_EQ(post_envelope(services->base_url() + "/api/API_ProfilePicDelete", removal).envelope.p1, "Success");
+
+  EXPECT_EQ(dana_row_picture(), "");
+  FakeEnvelope peer;
+  peer.req = "API_PeerProfile";
+  peer.p1 = robin;
+  peer.p2 = "robin-token";
+  peer.p3 = {dana};
+  const FakeEnvelope opened = post_envelope(services->base_url() + "/api/API_PeerProfile", peer).envelope;
+  ASSERT_EQ(opened.p1, "Success") << opened.to_json();
+  EXPECT_EQ(opened.p3.at(10), "") << "the profile Robin opens keeps her picture";
+  // Everyone who lists her is told, not Dana herself: her three contacts and
+  // the two people with a request from or to her.
+  std::set<std::string> users;
+  for (const auto& notice : told) {
+    EXPECT_EQ(notice.event_type, "identity.profile.changed");
+    users.insert(notice.user);
+  }
+  EXPECT_EQ(users.size(), 5u);
+  EXPECT_TRUE(users.count(robin));
+  EXPECT_FALSE(users.count(dana));
 }
 
 }  // namespace

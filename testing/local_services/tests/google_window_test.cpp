@@ -276,7 +276,10 @@ TEST_F(LocalServicesWindowRun, ARefusedCalendarListShowsTheFailureInTheDrawer) {
     EXPECT_EQ(text.find("http"), std::string::npos) << "an address is shown: " << text;
   }
   run_command("xdotool key Escape");
-  ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "Escape left the message";
+  // The survey, which waited for the page to be free, may take its place.
+  ASSERT_TRUE(wait_until([&] { return !dimmed() || survey_shown(); }, 30s)) << "Escape left the message";
+  ASSERT_TRUE(close_feature_survey()) << "the survey stayed";
+  ASSERT_FALSE(dimmed()) << "something stayed over the page";
   ASSERT_TRUE(click_until(796, 63, dimmed)) << "the calendar drawer did not open";
   driven->wait_idle();
   screenshot("calendar-lists-refused");

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -143,6 +145,50 @@ class LanguageWindowRun : public LocalServicesWindowRun {
   std::string code;
   std::map<std::string, std::string> english_table, language_table;
 };
+
+// The calendar service refusing the calendar list while the window is in
+// German: the failure's dialog says why in German, what the window shows
+// passes the shown-text check, and the start-up log keeps the English detail.
+TEST_F(LanguageWindowRun, AFailedLoadIsToldInGermanAndItsDetailLogged) {
+  code = "de";
+  english_table = text_table("en");
+  language_table = text_table("de");
+  const std::filesystem::path down = dir / "lists-down";
+  std::ofstream(down).close();
+  app.env.emplace_back("TAVIK_LOCAL_SERVICES_FAIL", "HAPI_ListCalendars=" + down.string());
+  ASSERT_TRUE(choose_language(ls::Language::de));
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"], Landing::Dimmed));
+  // "Calendar load failed", and the services' sentence for a refusal for now.
+  const std::string title = own("15\t8");
+  const std::string refused = own("=\tThe service is temporarily unavailable. Retry shortly.");
+  const bool told = wait_until([&] { return shows(title) && shows(refused); }, 60s);
+  app.wait_idle();
+  screenshot("language-de-load-failure");
+  ASSERT_TRUE(told) << "no failure told in German (see screenshots/language-de-load-failure.png); shown:"
+                    << listed(shown());
+
+  const std::filesystem::path seen = dir / "shown-in-german";
+  {
+    std::ofstream out(seen);
+    for (const std::string& text : shown()) out << text << "\n";
+  }
+  const std::string check = std::string(TAVIK_SOURCE_DIR) + "/tools/check_shown_texts.py";
+  const std::string findings = run_command("python3 '" + check + "' de '" + seen.string() + "' '" +
+                                           printed["demo e-mail"] + "' 2>&1; echo rc=$?");
+  EXPECT_NE(findings.find("rc=0"), std::string::npos) << findings;
+
+  // The shipped logger keeps errors only: the detail is one.
+  std::string logged;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (entry.path().filename() != "startup.log") continue;
+    std::ifstream in(entry.path());
+    logged.append(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(logged.find("HAPI_ListCalendars HTTP 503"), std::string::npos) << "the start-up log holds:\n" << logged;
+}
 
 TEST_F(LanguageWindowRun, RussianShowsNoEnglishTextWhereItHasItsOwn) { run_language({ls::Language::ru, "ru"}); }
 

@@ -1,12 +1,14 @@
 // The calendar service refusing the month's event loads while the user
 // scrolls: each failed load is retried, and the user reads one plain
 // message about it, never the request's address or operation name, and
-// never a stack of the same box.
+// never a stack of the same box. What the failure put on screen passes the
+// shown-text check: texts of the table only, with no raw detail.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "testing/local_services/tests/local_window_run.h"
@@ -34,6 +36,7 @@ TEST_F(LoadFailureWindowRun, FailedLoadsWhileScrollingShowOnePlainMessage) {
   ASSERT_TRUE(app.wait_idle());
 
   // Months far from the loaded ones, each wanting a load of its own.
+  const std::set<std::string> before = shown();
   std::ofstream(down).close();
   for (int i = 0; i < 3; ++i) {
     scroll_months(12);
@@ -57,6 +60,16 @@ TEST_F(LoadFailureWindowRun, FailedLoadsWhileScrollingShowOnePlainMessage) {
     EXPECT_EQ(text.find("HAPI_"), std::string::npos) << "an operation name is shown: " << text;
     EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << "an address is shown: " << text;
   }
+  const std::filesystem::path added = dir / "shown-with-the-failure";
+  {
+    std::ofstream out(added);
+    for (const std::string& text : shown()) {
+      if (!before.count(text)) out << text << "\n";
+    }
+  }
+  const std::string check = std::string(TAVIK_SOURCE_DIR) + "/tools/check_shown_texts.py";
+  const std::string findings = run_command("python3 '" + check + "' en '" + added.string() + "' 2>&1; echo rc=$?");
+  EXPECT_NE(findings.find("rc=0"), std::string::npos) << findings;
 
   // One box: closing it leaves none of the same beneath. The retries wait
   // seconds apart and growing, so none lands between the key and the frame.

@@ -158,8 +158,13 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
     return false;
   }
   if (landing == Landing::Dimmed) return true;
-  // Frames between the two pages (a loading month) may come first on a busy machine.
-  if (wait_until([&] { return pixel(20, band_y).near(band, 24); }, 60s)) return true;
+  // Frames between the two pages (a loading month) may come first on a busy
+  // machine; the survey may dim the month as it comes.
+  const auto month = [&] { return pixel(20, band_y).near(band, 24); };
+  if (wait_until([&] { return month() || survey_shown(); }, 60s) && close_feature_survey() &&
+      wait_until(month, 60s)) {
+    return true;
+  }
   const Rgb later = pixel(20, band_y);
   ADD_FAILURE() << "no weekday band: " << later.r << "," << later.g << "," << later.b;
   return false;

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "languages/language.h"
+#include "shell/dialogs/feature_survey/survey_texts.h"
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/fake_services/fake_server.h"
 #include "testing/local_services/tests/display_pixels.h"
@@ -132,6 +134,7 @@ struct LocalAppRun {
       ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
       ::setenv("BUILD_DIR", TAVIK_BUILD_DIR, 1);
       ::setenv("TAVIKCAL_FRAME_COUNT_FILE", (dir / "frames").c_str(), 1);
+      ::setenv("TAVIKCAL_SHOWN_TEXT_FILE", (dir / "shown").c_str(), 1);
       for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
       const std::string script = std::string(TAVIK_SOURCE_DIR) + "/scripts/run";
       if (without_services) {
@@ -292,12 +295,14 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// The first application's home folder.
   std::filesystem::path home() const { return dir / "home"; }
   /// Before start(): the first application writes the texts of each frame
-  /// it draws (TAVIKCAL_SHOWN_TEXT_FILE), which `shown` then reads.
+  /// it draws (TAVIKCAL_SHOWN_TEXT_FILE), which `shown` then reads. Every
+  /// run writes them to "shown" in its folder; this names that file.
   void record_shown_texts() { app.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string()); }
-  /// The texts of the last frame drawn, a line break inside one written "\n".
+  /// The texts of the last frame the driven window drew, a line break
+  /// inside one written "\n".
   std::set<std::string> shown() const {
     std::set<std::string> texts;
-    std::ifstream in(home() / "shown");
+    std::ifstream in(driven->dir / "shown");
     for (std::string line; std::getline(in, line);) texts.insert(line);
     return texts;
   }
@@ -313,8 +318,34 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// least `at_least` of them.
   std::vector<std::pair<int, int>> form_boxes(std::size_t at_least, std::chrono::milliseconds limit) const;
   /// Types the e-mail and password into the sign-in form and waits for the
-  /// month page.
+  /// month page (closing the feature survey, which meets an account's first
+  /// sign-in on this computer).
   bool sign_in(const std::string& email, const std::string& password, Landing landing = Landing::Month);
+  /// The feature survey's question, in English.
+  static constexpr const char* kSurveyQuestion =
+      "What features would you like most to see in the next version of tavik.cal?";
+  /// Whether the feature survey is shown, in whichever language the window speaks.
+  bool survey_shown() const {
+    namespace lang = qim_app_shared::languages;
+    namespace survey = qim_app_shared::shell::dialogs::feature_survey;
+    const auto texts = shown();
+    for (int i = 0; i < lang::kLanguageCount; ++i) {
+      const auto language = lang::language_from_index(i);
+      if (language && texts.count(survey::feature_survey_texts(*language).question)) return true;
+    }
+    return false;
+  }
+  /// Once the window rests (or has gone on for ten seconds: a page may
+  /// animate for as long as it is shown), closes the feature survey when it
+  /// is shown, as a user who does not answer it would; false when it stayed.
+  bool close_feature_survey() {
+    driven->wait_idle(1s, 10s);
+    if (!survey_shown()) return true;
+    run_command("xdotool key Escape");
+    if (!wait_until([&] { return !survey_shown(); }, 30s)) return false;
+    driven->wait_idle(1s, 10s);
+    return true;
+  }
   /// The open drawer's pale panel on the left, the page dimmed grey beside it.
   /// The page is read in the strip between the title row and the app bar,
   /// which no page fills: lower down, a calendar page's event chips move

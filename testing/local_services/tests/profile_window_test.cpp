@@ -1,12 +1,15 @@
 // The profile pages of `./scripts/run --local` in a real window: a picture
 // chosen in the system's file dialog, cropped and uploaded, replaces the
 // seeded one; a contact's row opens their profile with its banner; idle
-// profile pages draw nothing.
+// profile pages draw nothing; a contact without a picture shows initials;
+// a peer's website is a link the browser opens.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "testing/local_services/demo_profile.h"
@@ -89,6 +92,68 @@ TEST_F(ProfileWindowRun, AnUploadedPictureReplacesTheSeededOneAndAContactsPageSh
   const FrameCounts peer_idle = idle_frames(app);
   EXPECT_EQ(peer_idle.host, 0) << "an idle peer profile page runs no frames";
   EXPECT_EQ(peer_idle.drawn, 0) << "an idle peer profile page draws nothing";
+}
+
+TEST_F(ProfileWindowRun, AContactWithoutAPictureShowsInitialsAndAPeersWebsiteIsALinkTheBrowserOpens) {
+  // The desktop's handler stand-in writes what it was given to a file.
+  const fs::path bin = dir / "bin", opened = dir / "opened-address";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << opened.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  app.env.emplace_back("PATH", bin.string() + ":" + std::getenv("PATH"));
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+
+  // Contacts, then Robin's row: Robin's profile shows the website as a link.
+  const Rgb seeded{0xE0, 0x69, 0x34};
+  ASSERT_TRUE(click_until(31, 63, [&] { return pixel(170, 124).near(seeded, 24); }, 4)) << "the drawer did not open";
+  const auto robin_listed = [&] { return pixel(60, 230).near(Rgb{0x2E, 0x7D, 0x5B}, 40); };
+  ASSERT_TRUE(click_until(174, 393, robin_listed)) << "no contacts page";
+
+  // Kai has no picture: the third row's frame shows his initials on a muted
+  // ground, not a blank white square.
+  ASSERT_TRUE(driven->wait_idle());
+  screenshot("contacts-initials");
+  const int frame_left = 28, frame_top = 400, side = 56;
+  EXPECT_FALSE(pixel(frame_left + 4, frame_top + 4).near(Rgb{255, 255, 255}, 6))
+      << "Kai's picture frame is blank white (see screenshots/contacts-initials.png)";
+  int ink = 0;
+  for (int yy = frame_top + 8; yy < frame_top + side - 8; ++yy) {
+    for (int xx = frame_left + 8; xx < frame_left + side - 8; ++xx) {
+      const Rgb p = pixel(xx, yy);
+      if (p.r < 170 && p.g < 170 && p.b < 170) ++ink;
+    }
+  }
+  EXPECT_GT(ink, 20) << "no initials in Kai's picture frame (see screenshots/contacts-initials.png)";
+
+  const std::string address = "https://tavik.cal/robin";
+  const bool peer = click_until(246, 249, [&] { return shows(address); });
+  screenshot("peer-profile-website");
+  ASSERT_TRUE(peer) << "Robin's website is not shown (see screenshots/peer-profile-website.png)";
+  EXPECT_FALSE(shows("Website: " + address)) << "the website is plain text in the details";
+  EXPECT_TRUE(shows("Website: ")) << "the link has no label";
+
+  // The link's text is drawn in the accent blue; a click on it opens the browser.
+  ASSERT_TRUE(driven->wait_idle());
+  std::optional<std::pair<int, int>> link;
+  for (int yy = 280; yy < 480 && !link; ++yy) {
+    for (int xx = 20; xx < 500 && !link; ++xx) {
+      const Rgb p = pixel(xx, yy);
+      if (p.b > 150 && p.r < 110 && p.b > p.g + 40) link = std::pair{xx, yy};
+    }
+  }
+  ASSERT_TRUE(link) << "no text in the link colour on the card";
+  const auto read_opened = [&] {
+    std::ifstream in(opened);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  click(link->first + 4, link->second);
+  EXPECT_TRUE(wait_until([&] { return read_opened() == address; }, 15s))
+      << "the browser was handed \"" << read_opened() << "\"";
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 // preset dialog with its three pictures, which leads on to the custom habit
 // dialog; its "History range" leading through "Manage habits" and a picked
 // habit's "Edit" to "Habit Settings", and the open dialogs closing when the
-// services end the session; answers given through the check-in dialog
-// showing on the card and on the habit's month. Idle means no frame run and
-// none drawn for five seconds.
+// services end the session; the catalogue's Search and Timer and the
+// check-in's "More options" doing what they say; answers given through the
+// check-in dialog showing on the card and on the habit's month. Idle means
+// no frame run and none drawn for five seconds.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_envelope.h"
+#include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/local_window_run.h"
 
 namespace tavik::testing {
@@ -58,7 +60,41 @@ class WellbeingWindowRun : public LocalServicesWindowRun {
     }
     return double(hits) / all;
   }
+
+  // Walk's card, the first, shows its last four weeks a row each, Monday
+  // first, ending with today: today's dot is the last one of the grid.
+  std::optional<std::pair<int, int>> today_dot() const {
+    constexpr int kCardColumns[] = {50, 104, 158, 211, 265, 319, 373};
+    const Rgb card{251, 252, 253};
+    for (int y : {346, 327}) {  // a fifth row unless today is a Sunday
+      for (auto x = std::rbegin(kCardColumns); x != std::rend(kCardColumns); ++x) {
+        if (!pixel(*x, y).near(card, 6)) return std::pair{*x, y};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // "Answer today" on Walk's card, then "Yes" in the check-in dialog's
+  // "Yes / No" chooser, whose choices cover the note field. The dialog is
+  // probed in its left padding: its date line, whose width changes with
+  // the day, runs through the middle. Save is left to the caller.
+  void choose_yes_for_today() {
+    const auto checkin_shown = [&] { return dimmed() && pixel(262, 450).near(kDialog, 3); };
+    // The card's left-hand button, 100 px in at any card width.
+    ASSERT_TRUE(click_until(100, habit_card_buttons_y(), checkin_shown)) << "Answer today opened no check-in";
+    const auto chooser_shown = [&] { return pixel(315, 500).near(kDialog, 3); };
+    ASSERT_TRUE(click_until(414, 397, chooser_shown)) << "no yes/no chooser";
+    click(414, 478);  // its choices
+    click(414, 526);  // "Yes"
+    const bool chosen = click_until(463, 525, [&] { return pixel(315, 500).near(Rgb{255, 255, 255}, 3); });
+    screenshot("wellbeing-checkin-yes");
+    ASSERT_TRUE(chosen) << "Set left the chooser open";
+  }
+  static constexpr int kSaveX = 512, kSaveY = 613;
 };
+
+// A day's dot once answered "Yes".
+const Rgb kDone{0x5D, 0xAD, 0xEC};
 
 TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAndIdleViewsDrawNothing) {
   start();
@@ -100,6 +136,17 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
     return false;
   };
   EXPECT_TRUE(swatch_near(321, 437, Rgb{0x5D, 0xAD, 0xEC})) << "no swatch (see screenshots/wellbeing-custom-habit.png)";
+  // The dialog widens until "Main Colour (#EAF2FE)" fits on its line, and the
+  // fields take that width: the field's right border lines up with the right
+  // edge of "Save" below (a field left narrower cuts the line's end off).
+  const auto right_edge = [&](int row) {
+    const Rgb inside = pixel(470, row);  // inside the field, and inside "Save"
+    int x = 470;
+    while (x < 700 && pixel(x, row).near(inside, 5)) ++x;
+    return x;
+  };
+  EXPECT_NEAR(right_edge(367), right_edge(704), 1) << "the colour field is narrower than the dialog "
+                                                     "(see screenshots/wellbeing-custom-habit.png)";
   // The dialog's fill runs unbroken from its left border to its fields: no
   // line of the page shows through it.
   const Rgb fill = pixel(290, 353);
@@ -108,10 +155,12 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   ASSERT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 30s)) << "Escape left the dialog";
 
   // The bar's section choices: "New Habit" opens the dialog of the shown
-  // section, never the presets again.
+  // section, never the presets again. The page is probed below the
+  // sections' rows: a journal day's title, written out in words, reaches
+  // across the spot the habits are probed at.
+  const auto section_clear = [&] { return pixel(60, 700).near(Rgb{247, 251, 254}, 6); };
   const auto section_dialog = [&] {
-    return !pixel(60, 300).near(Rgb{247, 251, 254}, 6) && share(332, teal) < 0.2 && share(444, sunset) < 0.2 &&
-           share(557, night) < 0.2;
+    return !section_clear() && share(332, teal) < 0.2 && share(444, sunset) < 0.2 && share(557, night) < 0.2;
   };
   for (const auto& [x, name] : {std::pair{221, "wellbeing-three-good-things"}, std::pair{355, "wellbeing-affirmations"}}) {
     click(x, 63);
@@ -120,7 +169,7 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
     screenshot(name);
     EXPECT_TRUE(opened) << "no dialog for " << name;
     run_command("xdotool key Escape");
-    EXPECT_TRUE(wait_until([&] { return pixel(60, 300).near(Rgb{247, 251, 254}, 6); }, 30s)) << name;
+    EXPECT_TRUE(wait_until(section_clear, 30s)) << name;
   }
 
   // Back on the habits, a card's "View Habit" opens the habit's month, which
@@ -202,6 +251,62 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   EXPECT_TRUE(closed) << "a dialog outlived the session (see screenshots/wellbeing-session-ended.png)";
 }
 
+// The catalogue's Search lists only the habits whose title holds the typed
+// text; its Timer opens the picked habit's timer; and "More options" of
+// that habit's check-in offers the day's status.
+TEST_F(WellbeingWindowRun, CatalogueSearchAndTimerActAndMoreOptionsOffersTheDayStatus) {
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load";
+
+  // "History range", then its "Manage habits".
+  ASSERT_TRUE(click_until(660, 63, [&] { return shows("Manage habits") && dimmed(); })) << "no range choices";
+  const std::string choose = "Choose a habit on this page, then Edit. Search starts again from the first page.";
+  ASSERT_TRUE(click_until(414, 538, [&] { return shows(choose); })) << "Manage habits did not open the catalogue";
+
+  // A text no habit's title holds, then "Search": the page lists none.
+  click(414, 418);
+  run_command("xdotool type --delay 60 zzz");
+  const bool none = click_until(365, 611, [&] { return shows("No habits yet"); });
+  screenshot("wellbeing-catalogue-search");
+  ASSERT_TRUE(none) << "Search did not list anew (see screenshots/wellbeing-catalogue-search.png)";
+  // The text cleared and "Search" again: all five habits are back, and
+  // Meditate, the last, is picked.
+  click(414, 418);
+  run_command("xdotool key --delay 60 BackSpace BackSpace BackSpace");
+  ASSERT_TRUE(click_until(365, 611, [&] { return !shows("No habits yet"); })) << "the second Search listed nothing";
+  driven->wait_idle_but_caret();
+  const auto list_open = [&] { return pixel(414, 740).r > 240; };
+  ASSERT_TRUE(click_until(414, 561, list_open)) << "the habit list did not open";
+  click(414, 769);
+  ASSERT_TRUE(wait_until([&] { return !list_open(); }, 30s)) << "picking a habit left the list open";
+
+  // "Timer": the timer dialog of the picked habit replaces the catalogue.
+  const bool timer = click_until(462, 611, [&] { return shows("Timer") && shows("Refresh") && !shows(choose); });
+  screenshot("wellbeing-catalogue-timer");
+  ASSERT_TRUE(timer) << "Timer opened nothing (see screenshots/wellbeing-catalogue-timer.png)";
+  // Its body, once the habit is loaded: the stopwatch it offers.
+  EXPECT_TRUE(wait_until([&] { return shows("Stopwatch"); }, 30s)) << "the timer has no body";
+  run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "Escape left the timer open";
+
+  // Meditate's card, the fifth, at the foot of the window: "Answer today",
+  // then "More options".
+  ASSERT_TRUE(click_until(112, 963, [&] { return shows("More options"); })) << "no check-in for Meditate";
+  ASSERT_FALSE(shows("Fewer options"));
+  // The button says what a second press does; the answers, listed by the
+  // picker that the dialog's top row opens, now offer the day's status too.
+  const bool more = click_until(414, 583, [&] { return shows("Fewer options"); });
+  ASSERT_TRUE(more) << "More options did nothing";
+  ASSERT_TRUE(click_until(414, 375, [&] { return shows("Set"); })) << "no answer picker";
+  const bool status = click_until(414, 477, [&] { return shows("Day status"); });
+  screenshot("wellbeing-meditate-checkin");
+  EXPECT_TRUE(status) << "no day status among the answers (see screenshots/wellbeing-meditate-checkin.png)";
+}
+
 // An answer saved through the check-in dialog shows on the habit's card
 // once the service has recorded it: the service works out the day anew.
 TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
@@ -211,50 +316,98 @@ TEST_F(WellbeingWindowRun, AnsweringTodayFillsItsDayOnceRecorded) {
   ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
   ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load";
 
-  // Walk's card, the first, shows its last four weeks a row each, Monday
-  // first, ending with today: today's dot is the last one of the grid. It
-  // is open: the demo's Walk was not done on the day the services were
-  // seeded.
-  constexpr int kCardColumns[] = {50, 104, 158, 211, 265, 319, 373};
-  const Rgb card{251, 252, 253};
+  // Today's dot is open: the demo's Walk was not done on the day the
+  // services were seeded.
   std::optional<std::pair<int, int>> today;
-  const auto find_today = [&] {
-    for (int y : {346, 327}) {  // a fifth row unless today is a Sunday
-      for (auto x = std::rbegin(kCardColumns); x != std::rend(kCardColumns); ++x) {
-        if (pixel(*x, y).near(card, 6)) continue;
-        today = std::pair{*x, y};
-        return true;
-      }
-    }
-    return false;
-  };
-  wait_until(find_today, 30s);
+  wait_until([&] { return (today = today_dot()).has_value(); }, 30s);
   screenshot("wellbeing-checkin-before");
   ASSERT_TRUE(today) << "no dots on Walk's card (see screenshots/wellbeing-checkin-before.png)";
   const auto [tx, ty] = *today;
-  const Rgb done{0x5D, 0xAD, 0xEC};
-  ASSERT_FALSE(pixel(tx, ty).near(done, 12)) << "today is answered already";
-
-  // "Answer today", then "Yes / No": its chooser covers the note field.
-  // Probed in the dialog's left padding: its date line, whose width changes
-  // with the day, runs through the middle.
-  const auto checkin_shown = [&] { return dimmed() && pixel(262, 450).near(kDialog, 3); };
-  // The card's left-hand button, 100 px in at any card width.
-  ASSERT_TRUE(click_until(100, habit_card_buttons_y(), checkin_shown)) << "Answer today opened no check-in";
-  const auto chooser_shown = [&] { return pixel(315, 500).near(kDialog, 3); };
-  ASSERT_TRUE(click_until(414, 397, chooser_shown)) << "no yes/no chooser";
-  click(414, 478);  // its choices
-  click(414, 526);  // "Yes"
-  const bool chosen = click_until(463, 525, [&] { return pixel(315, 500).near(Rgb{255, 255, 255}, 3); });
-  screenshot("wellbeing-checkin-yes");
-  ASSERT_TRUE(chosen) << "Set left the chooser open";
+  ASSERT_FALSE(pixel(tx, ty).near(kDone, 12)) << "today is answered already";
+  choose_yes_for_today();
+  if (HasFatalFailure()) return;
 
   // "Save": the dialog closes once the write is recorded, and the reply's
   // day shows filled.
-  click(512, 613);
-  const bool filled = wait_until([&] { return !dimmed() && pixel(tx, ty).near(done, 12); }, 60s);
+  click(kSaveX, kSaveY);
+  const bool filled = wait_until([&] { return !dimmed() && pixel(tx, ty).near(kDone, 12); }, 60s);
   screenshot("wellbeing-checkin-saved");
   EXPECT_TRUE(filled) << "the saved answer does not show (see screenshots/wellbeing-checkin-saved.png)";
+}
+
+// An answer whose put the services stored but whose reply never came, the
+// application killed with SIGKILL while waiting for it: the restarted
+// application's outbox sends it again, the services know the operation,
+// and the day shows answered, and stays answered in the services for a
+// fresh sign-in.
+TEST_F(WellbeingWindowRun, AnAnswerSavedBeforeTheApplicationWasKilledShowsAfterARestart) {
+  hold_answers_of({"HAPI_PutWellbeingHabitLog"});
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load";
+  std::optional<std::pair<int, int>> today;
+  wait_until([&] { return (today = today_dot()).has_value(); }, 30s);
+  ASSERT_TRUE(today) << "no dots on Walk's card";
+  ASSERT_FALSE(pixel(today->first, today->second).near(kDone, 12)) << "today is answered already";
+  choose_yes_for_today();
+  if (HasFatalFailure()) return;
+
+  // Save, then the kill while the services hold the stored put's answer.
+  const Hold hold = arm("HAPI_PutWellbeingHabitLog");
+  click(kSaveX, kSaveY);
+  ASSERT_TRUE(wait_until([&] { return hold.arrived(); }, 60s)) << "the answer's put never reached the services";
+  for (pid_t pid : group_members(app.group, "tavikcal")) ::kill(pid, SIGKILL);
+  hold.release();
+  ASSERT_TRUE(wait_until([&] { return ::waitpid(app.group, nullptr, WNOHANG) == app.group; }, 60s));
+  app.group = -1;
+
+  // Both again: the remembered session, the outbox sends the put again.
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window after the restart";
+  app.wait_idle();
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page after the restart";
+  ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load after the restart";
+  const auto [tx, ty] = *today;
+  const bool resent = wait_until([&] {
+    int puts = 0;
+    for (const auto& call : journaled_calls()) puts += call.envelope.req == "HAPI_PutWellbeingHabitLog";
+    return puts >= 2;
+  }, 60s);
+  EXPECT_TRUE(resent) << "the outbox did not send the answer again";
+  const bool filled = wait_until([&] { return !dimmed() && pixel(tx, ty).near(kDone, 12); }, 60s);
+  screenshot("wellbeing-answer-after-kill");
+  EXPECT_TRUE(filled) << "the recovered answer does not show (see screenshots/wellbeing-answer-after-kill.png)";
+
+  // The services hold that day's answer: a fresh start of theirs (as a
+  // fresh sign-in from another data folder reads it) finds the entry.
+  ASSERT_TRUE(app.stop());
+  LocalServicesOptions options;
+  options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
+  std::string error;
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  // The answer's entry as the application put it.
+  nlohmann::json put;
+  for (const auto& call : journaled_calls()) {
+    if (call.envelope.req != "HAPI_PutWellbeingHabitLog" || call.envelope.p3.size() != 5) continue;
+    const auto payload = nlohmann::json::parse(call.envelope.p3[4], nullptr, false);
+    if (payload.is_object() && payload.contains("entry") && payload["entry"].is_object()) put = payload["entry"];
+  }
+  ASSERT_TRUE(put.is_object()) << "no answer's put was journaled";
+  const auto without_version = [](nlohmann::json entry) {
+    entry.erase("version");
+    entry.erase("deleted");
+    return entry;
+  };
+  bool held = false;
+  const FakeWellbeingModel model = services->wellbeing->model();
+  for (const auto& record : model.records()) {
+    if (record.kind != "entry" || record.uuid != put.value("uuid", "") || record.deleted) continue;
+    held = without_version(nlohmann::json::parse(record.body, nullptr, false)) == without_version(put);
+  }
+  EXPECT_TRUE(held) << "the services lost the answer " << put.dump();
 }
 
 // The habit page's month grid: a day's mark sits below its number, seven

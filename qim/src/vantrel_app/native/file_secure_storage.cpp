@@ -63,7 +63,7 @@ bool all_digits(std::string_view s) {
 // "<name>.damaged-<seconds since 1970>[-<n>]" beside it, and reports that with
 // kSecureValueSetAside. A file that changed since it was read (a writer
 // replaced it meanwhile) stays, and so does the value when the move fails.
-Result<std::optional<std::string>> set_aside(const std::filesystem::path& path, const std::string& blob,
+Result<std::optional<std::string>> move_aside(const std::filesystem::path& path, const std::string& blob,
                                              const std::string& why) {
   const auto unopened = [&](std::string cause) {
     return fail("failed to unprotect QIM secure storage payload", std::nullopt, std::move(cause));
@@ -206,12 +206,29 @@ Result<std::optional<std::string>> FileSecureStorage::read(std::string_view key)
   if (!storage_key) {
     // Without its key the value can never be opened again; a key that is
     // there but refused (another owner, open to others) may be mended.
-    if (storage_key.error().not_found) return set_aside(*path, blob, storage_key.error().error.message);
+    if (storage_key.error().not_found) return move_aside(*path, blob, storage_key.error().error.message);
     return fail("failed to unprotect QIM secure storage payload", std::nullopt, storage_key.error().error.message);
   }
   auto plain = open_payload(*storage_key, path->filename().string(), blob);
-  if (!plain) return set_aside(*path, blob, "the sealed value is damaged or sealed under another key");
+  if (!plain) return move_aside(*path, blob, "the sealed value is damaged or sealed under another key");
   return std::optional<std::string>(std::move(*plain));
+}
+
+Result<void> FileSecureStorage::set_aside(std::string_view key, std::string_view value) {
+  auto path = secure_storage_path(key);
+  if (!path) return tl::unexpected(path.error());
+  auto blob = base::read_file(*path, kMaxSealedBytes);
+  if (!blob) return fail("failed to read QIM secure storage file " + path->string(), std::nullopt, blob.error().error.cause);
+  auto key_path = secure_storage_key_path();
+  if (!key_path) return tl::unexpected(key_path.error());
+  auto storage_key = load_storage_key(*key_path);
+  if (!storage_key) return fail("failed to unprotect QIM secure storage payload", std::nullopt, storage_key.error().error.message);
+  // Only the value the caller could not use goes; one written since stays.
+  auto plain = open_payload(*storage_key, path->filename().string(), *blob);
+  if (!plain || *plain != value) return fail("the stored value changed since it was read");
+  auto moved = move_aside(*path, *blob, "the stored value opens but holds no record its reader knows");
+  if (!moved && moved.error().message == kSecureValueSetAside) return {};
+  return tl::unexpected(moved.error());
 }
 
 Result<void> FileSecureStorage::remove(std::string_view key) {

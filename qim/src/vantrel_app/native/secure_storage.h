@@ -33,6 +33,14 @@ class SecureStorage {
   virtual Result<std::optional<std::string>> read(std::string_view key) = 0;
   /// Deletes the value; removing an absent key succeeds.
   virtual Result<void> remove(std::string_view key) = 0;
+  /// Sets the value of `key` aside as `read` does one that cannot be opened,
+  /// for a value that opens but that its reader cannot use (no record it
+  /// knows): kept beside for support, never read again. Only while the key
+  /// still holds `value`; a value written meanwhile stays. A storage that
+  /// keeps nothing aside refuses.
+  virtual Result<void> set_aside(std::string_view /*key*/, std::string_view /*value*/) {
+    return fail("this storage cannot set a value aside");
+  }
 
   // Other processes of the same user may share the stored values (two
   // windows of the application on one data folder). These two let them

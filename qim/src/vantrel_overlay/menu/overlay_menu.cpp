@@ -5,11 +5,11 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/menu/menu_divider.h"
 #include "vantrel_overlay/runtime/focus_trap.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
-#include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim::vantrel_overlay::menu {
@@ -53,12 +53,7 @@ struct RowMaker {
     return text;
   }
   std::unique_ptr<vantrel_widgets::VantrelWidget> make(const MenuSeparator&) const {
-    const vantrel_theme::Theme theme = vantrel_theme::theme();
-    vantrel_widgets::SurfaceStyle style;
-    style.fill = theme.divider;
-    const float r = std::max(theme.corner_radius, 0.0f);
-    style.decoration.corner_radii = {r, r, r, r};
-    return std::make_unique<vantrel_widgets::vantrel_surface::VantrelSurface>(style);
+    return std::make_unique<MenuDivider>();
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
@@ -43,11 +44,11 @@ std::string calendar_list_time_text(const CalendarListItem& item, vantrel_calend
   const auto date = vantrel_calendar_db::local_date_in_zone(zone, item.start_ms);
   const auto start = vantrel_calendar_db::local_time_hhmm(zone, item.start_ms);
   if (!date || !start) return std::string(texts.unknown_time);
-  const unsigned weekday_index = (weekday{sys_days{*date}}.c_encoding() + 6) % 7;
-  std::string text = std::string(texts.short_weekday_names[weekday_index]) + " " +
-                     std::to_string(static_cast<unsigned>(date->day())) + " " +
-                     std::string(texts.short_month_names[static_cast<unsigned>(date->month()) - 1]) + " " +
-                     std::to_string(static_cast<int>(date->year()));
+  // The locale's own order and forms (a month inside a date is not the
+  // month that stands alone in a title), as the agenda writes its days.
+  date_pattern::DateTimeParts parts;
+  parts.date = *date;
+  std::string text = calendar_localization::format_in_locale(texts.locale, "yMMMEd", parts);
   if (item.all_day) return text;
   const std::int64_t end = vantrel_calendar_db::shown_end_ms(item.start_ms, item.end_ms);
   return text + "\n" + *start + "\u2013" + vantrel_calendar_db::local_time_hhmm(zone, end).value_or(*start);

@@ -28,7 +28,8 @@ struct ListScrollReport {
 /// Logical px: rows 48 high and 8 apart, 12 above the first and below the last.
 float calendar_list_content_height(std::size_t rows);
 
-/// "Mon 5 Jan 2026", then for timed rows a line "09:00–10:00", in `zone` (none: UTC).
+/// The day as the text set's locale writes it ("Mon, 5 Jan 2026"), then for
+/// timed rows a line "09:00–10:00", in `zone` (none: UTC).
 std::string calendar_list_time_text(const CalendarListItem& item, vantrel_calendar_db::ZoneRef zone,
                                     const calendar_localization::CalendarTextSet& texts);
 

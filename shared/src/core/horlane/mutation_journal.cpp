@@ -201,22 +201,30 @@ qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const st
   if (auto signed_in = require_signed_in_owner(owner); !signed_in) return pass(signed_in);
   auto store = storage();
   if (!store) return pass(store);
-  auto bytes = (*store)->read(horlane_mutation_storage_key(owner));
-  if (!bytes && kd::is_stored_entry_set_aside(bytes.error())) {
-    // The record can never be read again and was set aside: the change it
-    // held is lost, which the user is told, and the journal starts afresh
-    // rather than refusing every later change.
+  const std::string key = horlane_mutation_storage_key(owner);
+  auto bytes = (*store)->read(key);
+  // The record can never be read again and was set aside: the change it
+  // held is lost, which the user is told, and the journal starts afresh
+  // rather than refusing every later change.
+  const auto lost = [&] {
     std::lock_guard lock(g_notice_mutex);
     g_set_aside_owners.insert(owner);
     if (g_notice && g_notice->record.owner == owner) g_notice.reset();
     return std::optional<HorlaneMutationRecord>{};
-  }
+  };
+  if (!bytes && kd::is_stored_entry_set_aside(bytes.error())) return lost();
   if (!bytes) return pass(bytes);
   if (!*bytes) return std::optional<HorlaneMutationRecord>{};
   auto record = read_horlane_mutation_record(**bytes);
-  if (!record) return pass(record);
+  qim::Result<void> usable = record ? check_horlane_mutation_identity(*record) : pass(record);
+  if (!usable) {
+    // It opened but holds no change this program can send: it is as lost
+    // as one that cannot be opened, and goes aside the same way (or, where
+    // the storage cannot, keeps refusing as before).
+    if ((*store)->set_aside(key, **bytes)) return lost();
+    return pass(usable);
+  }
   if (record->owner != owner) return qim::fail("Saved calendar change belongs to another account");
-  if (auto identity = check_horlane_mutation_identity(*record); !identity) return pass(identity);
   return std::optional<HorlaneMutationRecord>(std::move(*record));
 }
 

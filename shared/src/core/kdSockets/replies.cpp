@@ -23,7 +23,7 @@ ResponseTexts g_texts;
 // application's full table is installed.
 std::optional<std::string> builtin_message(std::string_view code, languages::Language language) {
   if (language != kEnglish) return std::nullopt;
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kTexts = {{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kTexts = {{
       {"200000", "Request completed successfully."},
       {"200001", "The request could not be read. Check its format and retry."},
       {"200002", "The service is temporarily unavailable. Retry shortly."},
@@ -31,6 +31,8 @@ std::optional<std::string> builtin_message(std::string_view code, languages::Lan
       {"210232", "Your session is invalid or expired. Sign in again."},
       {"200004", "This request must be sent to another service node."},
       {"200005", "The request could not be completed. Retry or contact support."},
+      {"200008", "You do not have permission to do that."},
+      {"200009", "The requested item could not be found."},
       {"200011", "Too many requests. Wait and retry."},
       {"200014", "A newer app version is required to continue."},
       {"210001", "A newer app version is required to continue."},
@@ -97,6 +99,8 @@ void set_response_texts(ResponseTexts texts) {
   std::lock_guard lock(g_texts_mutex);
   g_texts = std::move(texts);
 }
+
+languages::Language response_language() { return current_texts().current_language(); }
 
 std::string robj_failure_text(const RObj& reply, std::string_view fallback) {
   std::string_view code = trim_unicode(reply.p2);

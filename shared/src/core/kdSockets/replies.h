@@ -33,6 +33,8 @@ struct ResponseTexts {
   std::function<std::string(languages::Language language)> default_message;
 };
 void set_response_texts(ResponseTexts texts);
+/// The language failures are told in: the installed one, else English.
+languages::Language response_language();
 
 /// The text to show for a reply: for "Fail" with six ASCII digits in p2
 /// (trimmed), the code's message in the current language (or the generic

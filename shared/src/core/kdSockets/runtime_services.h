@@ -74,6 +74,12 @@ class SecureStorage {
   /// or fails its integrity check (kStoredEntrySetAside when it was set aside).
   virtual qim::Result<std::optional<std::string>> read(const std::string& key) = 0;
   virtual qim::Result<void> remove(const std::string& key) = 0;
+  /// Sets aside an entry that opens but holds nothing its reader can use,
+  /// as a read sets aside one that cannot be opened, while it still holds
+  /// `bytes`; refused by a storage that keeps nothing aside.
+  virtual qim::Result<void> set_aside(const std::string& /*key*/, const std::string& /*bytes*/) {
+    return qim::fail("this storage cannot set an entry aside");
+  }
   /// Held against the other processes sharing this storage until dropped
   /// (empty when none can share it); see the native storage.
   virtual qim::Result<std::shared_ptr<void>> hold(const std::string& /*key*/) { return std::shared_ptr<void>(); }

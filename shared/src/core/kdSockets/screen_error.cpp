@@ -2,17 +2,16 @@
 
 #include <cctype>
 #include <mutex>
-#include <optional>
 
 #include "base/log.h"
+#include "core/kdSockets/failure_cause.h"
 #include "core/kdSockets/replies.h"
+#include "languages/table_text.h"
 
 namespace qim_app_shared::core::kd_sockets {
 namespace {
 
 constexpr const char* kScreenErrorLog = "qim_app_shared::core::kd_sockets::screen_error";
-constexpr std::string_view kScreenUnavailableCode = "200002";
-constexpr std::string_view kScreenGenericCode = "200005";
 
 bool screen_is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool screen_is_word(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -47,55 +46,48 @@ bool record_id_at(std::string_view text, std::size_t i) {
   return p == text.size() || !screen_is_hex(text[p]);
 }
 
-struct ScreenFault {
-  std::size_t at = 0;
-  bool unavailable = false;  // no answer came, or the service failed
-};
-
 bool screen_starts_at(std::string_view text, std::size_t i, std::string_view word) {
   return text.substr(i, word.size()) == word;
 }
 
-// Status lines and transport failures say the service could not be reached
-// or failed; the rest is internal detail of some other kind.
-bool says_service_unavailable(std::string_view rest) {
-  for (std::string_view w : {"HTTP POST failed", "HTTP GET failed", "GET failed for", "PUT failed for",
-                             "network service is unavailable", "HTTP 5"}) {
-    if (rest.find(w) != std::string_view::npos) return true;
+// A file's path (" /home/…") in a sentence.
+bool path_at(std::string_view text, std::size_t i) {
+  return text[i] == ' ' && i + 2 < text.size() && text[i + 1] == '/' &&
+         (screen_is_word(text[i + 2]) || text[i + 2] == '.');
+}
+
+// Whether the text holds internal detail: an operation name, a record id, an
+// address or path, or a transport's or reader's own words.
+bool has_internal_detail(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (operation_name_at(text, i) != 0 || record_id_at(text, i) || path_at(text, i)) return true;
+    for (std::string_view marker : {"://", "HTTP ", "GET failed for", "PUT failed for", "failed to decode",
+                                    "failed to encode", "QIM runtime", "RObj", "unexpected response"}) {
+      if (screen_starts_at(text, i, marker)) return true;
+    }
   }
   return false;
 }
 
-// Where the first piece of internal detail starts, if any.
-std::optional<ScreenFault> find_internal_detail(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // Addresses alone are no marker: some messages give one to open by hand.
-    bool internal = operation_name_at(text, i) != 0 || record_id_at(text, i);
-    for (std::string_view marker : {"HTTP ", "GET failed for", "PUT failed for", "failed to decode", "failed to encode",
-                                    "QIM runtime", "RObj", "unexpected response"}) {
-      internal = internal || screen_starts_at(text, i, marker);
-    }
-    if (internal) return ScreenFault{i, says_service_unavailable(text.substr(i))};
-  }
-  return std::nullopt;
+// A text the user may read as it stands: nothing internal, and one of the
+// table's in the UI language. An English sentence the table lacks is read as
+// written by a user of English, who loses its detail otherwise, but by no one
+// else.
+bool shows_as_it_stands(std::string_view text) {
+  if (has_internal_detail(text)) return false;
+  const languages::Language language = response_language();
+  return language == languages::Language::en || languages::is_table_text(language, text);
 }
 
-// The part of `text` before `at` that can stay: a lead-in ending in ": ".
-std::string_view plain_lead_in(std::string_view text, std::size_t at) {
-  const std::size_t colon = text.rfind(": ", at);
-  if (colon == std::string_view::npos || colon + 2 != at) return {};
-  const std::string_view head = text.substr(0, colon + 2);
-  // A lead-in that itself names internals ("API_X failed: ") goes too.
-  return find_internal_detail(head) ? std::string_view() : head;
-}
-
+// A failure shown is an error of the program's: the shipped log keeps errors
+// only, and the English detail is what a report needs.
 void log_replaced_detail(std::string_view detail) {
   static std::mutex mutex;
   static std::string last;
   std::lock_guard lock(mutex);
   if (last == detail) return;
   last = std::string(detail);
-  qim::log::warn(kScreenErrorLog, "shown as a plain message: " + last);
+  qim::log::error(kScreenErrorLog, "shown in plain words: " + last);
 }
 
 }  // namespace
@@ -108,7 +100,7 @@ std::string response_code_text(std::string_view code) {
 }
 
 std::string screen_error_text(std::string_view detail) {
-  if (detail.empty()) return response_code_text(kScreenGenericCode);
+  if (detail.empty()) return failure_cause_text(FailureCause::Unknown);
   std::string_view rest = detail;
   // "API_X failed: The requested item could not be found." keeps its sentence.
   while (const std::size_t n = operation_name_at(rest, 0)) {
@@ -116,14 +108,25 @@ std::string screen_error_text(std::string_view detail) {
     if (after.substr(0, 9) != " failed: ") break;
     rest = after.substr(9);
   }
-  const auto fault = find_internal_detail(rest);
-  if (!fault) {
+  if (shows_as_it_stands(rest)) {
     if (rest.size() != detail.size()) log_replaced_detail(detail);
     return std::string(rest);
   }
   log_replaced_detail(detail);
-  const std::string sentence = response_code_text(fault->unavailable ? kScreenUnavailableCode : kScreenGenericCode);
-  return std::string(plain_lead_in(rest, fault->at)) + sentence;
+  // A lead-in that may stand ("Could not load reminders: ") keeps its place
+  // before the sentence of the failure's cause.
+  for (std::size_t colon = rest.find(": "); colon != std::string_view::npos; colon = rest.find(": ", colon + 1)) {
+    const std::string_view head = rest.substr(0, colon + 2), tail = rest.substr(colon + 2);
+    if (has_internal_detail(head)) break;
+    if (!shows_as_it_stands(head)) continue;
+    return std::string(head) + (shows_as_it_stands(tail) ? std::string(tail) : failure_cause_text(failure_cause(tail)));
+  }
+  return failure_cause_text(failure_cause(rest));
+}
+
+std::string screen_error_text(const qim::Error& error) {
+  if (error.cause.empty()) return screen_error_text(error.message);
+  return screen_error_text(error.message + ": " + error.cause);
 }
 
 }  // namespace qim_app_shared::core::kd_sockets

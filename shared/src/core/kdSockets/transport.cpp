@@ -29,11 +29,11 @@ qim::ExchangeResult<HttpResponse> runtime_http_post(const HttpExchange& exchange
     if (!json) reply->body.clear();
     return reply;
   }
-  // Failed as the transport fails, so that it reads as a service fault wherever
-  // an error is shown; the cause keeps why.
+  // Said in a form of its own, so that wherever it is shown it reads as an
+  // answer that could not be read; the cause keeps why.
   const auto invalid = [&](const std::string& why) {
     return tl::unexpected(qim::ExchangeError(
-        qim::Error("HTTP POST failed for " + qim::redact_url(exchange.url), std::nullopt, "invalid reply: " + why),
+        qim::Error("invalid reply from " + qim::redact_url(exchange.url), std::nullopt, "invalid reply: " + why),
         qim::AnswerArrived::Yes));
   };
   if (!json) {

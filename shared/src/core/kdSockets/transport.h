@@ -15,7 +15,7 @@ namespace qim_app_shared::core::kd_sockets {
 /// "HTTP POST failed for {url}" (the service's failure as the cause, the
 /// address without user-info or query), and tell whether an answer arrived.
 /// A reply below 400 with a body must be labelled JSON and hold no number
-/// beyond 64-bit integers or doubles, else it fails as "HTTP POST failed for
+/// beyond 64-bit integers or doubles, else it fails as "invalid reply from
 /// {url}" with the cause "invalid reply: " and why; a body of a reply from 400
 /// on that is not labelled JSON is dropped, leaving the status.
 qim::ExchangeResult<HttpResponse> runtime_http_post(const HttpExchange& exchange);

@@ -95,9 +95,13 @@ tl::expected<std::filesystem::path, std::string> wellbeing_database_path(std::st
 
 qim::Result<SqliteConnection> snapshot_store_open(const std::filesystem::path& path) {
   if (path.has_parent_path()) {
-    if (auto ok = qim::base::ensure_private_dir(path.parent_path()); !ok) {
-      return qim::fail("invalid path " + path.string() + ": " + ok.error().message);
-    }
+    // Each folder on the way down from the data folder is checked, not only
+    // the last: a link or a folder others may write to higher up would move
+    // the store, or let it be swapped.
+    auto root = qim::base::app_data_dir();
+    auto ok = root ? qim::base::ensure_private_dirs_below(*root, path.parent_path())
+                   : qim::base::ensure_private_dir(path.parent_path());
+    if (!ok) return qim::fail("invalid path " + path.string() + ": " + ok.error().message);
   }
   auto db = SqliteConnection::open(path);
   if (!db) return db;

@@ -20,8 +20,9 @@ namespace qim_app_shared::core::wellbeing {
 /// for a blank account name.
 tl::expected<std::filesystem::path, std::string> wellbeing_database_path(std::string_view account);
 
-/// Opens the store, creating its private folder and the file (owner-only)
-/// when missing, in WAL mode with both tables, migrating the older one-row
+/// Opens the store, creating its private folders and the file (owner-only)
+/// when missing; every folder from the data folder down must be a private
+/// folder of this user (no link, none others may write to), in WAL mode with both tables, migrating the older one-row
 /// layout. The caller closes the connection when done.
 qim::Result<SqliteConnection> snapshot_store_open(const std::filesystem::path& path);
 

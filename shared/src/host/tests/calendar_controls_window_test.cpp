@@ -328,6 +328,13 @@ TEST_F(CalendarControlsWindowRun, MonthsLoadAsTheyScrollAndTheBarsAndViewsAnswer
       s.session_stage = core::kd_core::SessionStage::ServicesReady;
     }
     go_to(PageKind::CalendarMonth);
+    // The feature survey meets the account's first signed-in frames; it is
+    // closed, as by a user who does not answer it, before the walk begins.
+    if (until([](const Probe& p) {
+          return shows(p, "What features would you like most to see in the next version of tavik.cal?");
+        })) {
+      close_dialogs();
+    }
 
     // Six months on, one wheel notch at a time, then six back: each month
     // shows once its event has come from the service into the store.

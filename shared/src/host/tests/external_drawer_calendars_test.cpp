@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
+#include "core/kdSockets/replies.h"
 #include "external_calendars/stored_events.h"
 #include "external_calendars/store.h"
 #include "host/external_drawer_calendars.h"
+#include "languages/response_codes.h"
+#include "languages/translate.h"
+#include "texts/text_ids.h"
 #include "testing/client_fixtures/client_fixture.h"
 
 namespace qim_app_shared::host {
@@ -49,6 +54,26 @@ TEST_F(ExternalDrawerCalendarsTest, SignedOutGivesTheStoresReasonForTheDrawer) {
   const auto listed = external_drawer_calendars(stores, cache);
   ASSERT_FALSE(listed);
   EXPECT_EQ(listed.error(), "Sign in before using connected calendars");
+}
+
+// The drawer shows the failure: in German, a store that cannot be opened
+// says so in German, not in the store's English words with its file's path.
+TEST_F(ExternalDrawerCalendarsTest, AStoreThatCannotBeOpenedIsToldInTheUsersLanguage) {
+  namespace ks = core::kd_sockets;
+  using languages::Language;
+  ks::set_response_texts({.current_language = [] { return Language::de; },
+                          .message = [](std::string_view code, Language language) -> std::optional<std::string> {
+                            if (auto text = languages::response_code_message(code, language)) return std::string(*text);
+                            return std::nullopt;
+                          }});
+  sign_in("user-1");
+  // The data folder is a file: nothing can be made beneath it.
+  std::ofstream(m_dir / "not-a-folder").close();
+  ::setenv("APPDATA", (m_dir / "not-a-folder").c_str(), 1);
+  const auto listed = external_drawer_calendars(stores, cache);
+  ks::set_response_texts({});
+  ASSERT_FALSE(listed);
+  EXPECT_EQ(listed.error(), languages::translate(Language::de, texts::program::device_data_unavailable));
 }
 
 TEST_F(ExternalDrawerCalendarsTest, ListsTheStoresCalendarsInItsOrderWithTheirKindAndWriteAccess) {

@@ -78,6 +78,67 @@ TEST(Translate, CountsTakeTheirLanguagesPluralForm) {
   EXPECT_EQ(translate_count(L::en, TextId{0, 47}, 1), kMissingTranslation);
 }
 
+// The texts that count records and notifications agree with their count.
+TEST(Translate, RecordAndNotificationCountsAgreeWithTheirNumber) {
+  using L = Language;
+  namespace ci = texts::calendar_import;
+  struct Case {
+    Language language;
+    TextId text;
+    const char* at[4];  // 1, 2, 5, 21
+  };
+  const Case cases[] = {
+      {L::en, ci::imported_count_records_including,
+       {"Imported {count} record, including recurrence and exceptions.",
+        "Imported {count} records, including recurrence and exceptions.",
+        "Imported {count} records, including recurrence and exceptions.",
+        "Imported {count} records, including recurrence and exceptions."}},
+      {L::de, ci::imported_count_records_including,
+       {"{count} Datensatz importiert, einschließlich Wiederholungen und Ausnahmen.",
+        "{count} Datensätze importiert, einschließlich Wiederholungen und Ausnahmen.",
+        "{count} Datensätze importiert, einschließlich Wiederholungen und Ausnahmen.",
+        "{count} Datensätze importiert, einschließlich Wiederholungen und Ausnahmen."}},
+      {L::ru, ci::imported_count_records_including,
+       {"Импортирована {count} запись, включая повторения и исключения.",
+        "Импортированы {count} записи, включая повторения и исключения.",
+        "Импортировано {count} записей, включая повторения и исключения.",
+        "Импортирована {count} запись, включая повторения и исключения."}},
+      {L::pl, ci::imported_count_records_including,
+       {"Zaimportowano {count} rekord, w tym powtórzenia i wyjątki.",
+        "Zaimportowano {count} rekordy, w tym powtórzenia i wyjątki.",
+        "Zaimportowano {count} rekordów, w tym powtórzenia i wyjątki.",
+        "Zaimportowano {count} rekordów, w tym powtórzenia i wyjątki."}},
+      {L::en, ci::accepted_records_to_import,
+       {"{accepted} record to import; {excluded} excluded.", "{accepted} records to import; {excluded} excluded.",
+        "{accepted} records to import; {excluded} excluded.", "{accepted} records to import; {excluded} excluded."}},
+      {L::de, ci::import_cancelled_count_copied,
+       {"Import abgebrochen. {count} kopierter Datensatz bleibt erhalten.",
+        "Import abgebrochen. {count} kopierte Datensätze bleiben erhalten.",
+        "Import abgebrochen. {count} kopierte Datensätze bleiben erhalten.",
+        "Import abgebrochen. {count} kopierte Datensätze bleiben erhalten."}},
+      // "of 21" takes the genitive singular in Russian, the plural in Polish.
+      {L::ru, ci::done_of_total_records,
+       {"{done} из {total} записи…", "{done} из {total} записей…", "{done} из {total} записей…",
+        "{done} из {total} записи…"}},
+      {L::pl, ci::done_of_total_records,
+       {"{done} z {total} rekordu…", "{done} z {total} rekordów…", "{done} z {total} rekordów…",
+        "{done} z {total} rekordów…"}},
+      {L::ru, texts::notifications::soft_delete_all_count,
+       {"Мягко удалить {count} уведомление на вкладке «{tab}»? Его можно восстановить через Zun API.",
+        "Мягко удалить все {count} уведомления на вкладке «{tab}»? Их можно восстановить через Zun API.",
+        "Мягко удалить все {count} уведомлений на вкладке «{tab}»? Их можно восстановить через Zun API.",
+        "Мягко удалить {count} уведомление на вкладке «{tab}»? Его можно восстановить через Zun API."}},
+  };
+  const std::int64_t counts[] = {1, 2, 5, 21};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(std::to_string(language_index(c.language)) + " " + std::to_string(c.text.section) + ":" +
+                   std::to_string(c.text.id) + " " + std::to_string(counts[i]));
+      EXPECT_EQ(translate_count(c.language, c.text, counts[i]), c.at[i]);
+    }
+  }
+}
+
 TEST(Translate, IndexesNameOnlyTheTwentyFourLanguages) {
   struct Case {
     int index;

@@ -1,6 +1,7 @@
 #include "pages/contacts/contacts_outcome.h"
 
 #include <limits>
+#include <utility>
 
 #include "pages/contacts/contact_pictures.h"
 #include "pages/contacts/contacts_paging.h"
@@ -21,13 +22,19 @@ std::string signed_in_owner() {
 
 // Applies one outcome under the page lock; a notice when it must be shown.
 std::optional<ContactsNotice> apply(ContactsPageState& state, client_task::TaskResult<ContactsOutcome> result) {
+  const bool lists_loading = std::exchange(state.lists_loading, false);
+  const bool quietly = std::exchange(state.lists_loading_quietly, false);
   if (!result) {
     state.message = result.error();
+    // The lists stay as last loaded; they are loaded again once the services answer.
+    if (lists_loading) state.reload_due = true;
+    if (lists_loading && quietly) return std::nullopt;
     return ContactsNotice{contacts_text(texts::contacts::contacts), result.error()};
   }
   if (result->owner != signed_in_owner()) return std::nullopt;
   if (auto* loaded = std::get_if<ContactsLoaded>(&result->value)) {
     state.lists = std::move(loaded->lists);
+    state.reload_due = false;
     state.load_more_key.reset();
     state.owner = result->owner;
     state.load_requested = true;
@@ -65,6 +72,21 @@ ContactsApplied contacts_take_outcome(const ContactsHandles& handles) {
   if (token) token->store(true);
   core::kd_sockets::wake_ui();
   return applied;
+}
+
+bool contacts_reload_due(const ContactsHandles& handles) {
+  std::lock_guard lock(handles.page->mutex);
+  return handles.page->state.reload_due;
+}
+
+bool contacts_reload_start(const ContactsHandles& handles) {
+  auto session = contacts_session();
+  if (!session) return false;
+  if (!contacts_start_load(handles, std::move(*session), contacts_text(texts::contacts::contacts_loaded), true)) {
+    return false;
+  }
+  contacts_mark_lists_loading(handles, true);
+  return true;
 }
 
 void contacts_first_load_step(const ContactsHandles& handles) {

@@ -23,6 +23,13 @@ struct ContactsApplied {
 /// than the signed-in one is dropped.
 ContactsApplied contacts_take_outcome(const ContactsHandles& handles);
 
+/// The last load of the lists failed; a reload is due.
+bool contacts_reload_due(const ContactsHandles& handles);
+
+/// Loads every list again on the page's own account; its failure is told in
+/// the page's message only. False when it could not start.
+bool contacts_reload_start(const ContactsHandles& handles);
+
 /// While the contacts page is current: resets the state for a new account
 /// and starts the first load once per account.
 void contacts_first_load_step(const ContactsHandles& handles);

@@ -96,7 +96,10 @@ void contacts_refresh_start(const ContactsHandles& handles, std::uint8_t scope) 
   }
   auto launched = contacts_launch(handles, local_settings::ui_text(texts::program::updating_contacts),
                                   [input = std::move(input)]() mutable { return refresh(std::move(input)); });
-  if (launched) return;
+  if (launched) {
+    contacts_mark_lists_loading(handles, false);
+    return;
+  }
   std::lock_guard lock(handles.page->mutex);
   contacts_record_pending_refresh(handles.page->state, scope);
 }

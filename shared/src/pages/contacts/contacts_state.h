@@ -39,6 +39,14 @@ struct ContactsPageState {
   bool picture_load_in_flight = false;
   /// Widest refresh scope asked for while none could start.
   std::uint8_t pending_refresh = kNoRefresh;
+  /// A load of the lists runs (first load, refresh or reload).
+  bool lists_loading = false;
+  /// The running load was started by the page itself: its failure is told
+  /// in the page's message only, not once more in a dialog.
+  bool lists_loading_quietly = false;
+  /// The last load of the lists failed: the page keeps the lists it had and
+  /// loads them again once the services answer.
+  bool reload_due = false;
 };
 
 /// Back to the initial values for `owner`; a held refresh token is raised first.

@@ -70,7 +70,7 @@ qim::Result<void> contacts_start_load(const ContactsHandles& handles, core::kd_c
     }
     search = state.search_text;
   }
-  return contacts_launch(
+  auto launched = contacts_launch(
       handles, local_settings::ui_text(texts::program::loading_contacts),
       [session = std::move(session), success_text = std::move(success_text), search = std::move(search),
        incoming = std::move(incoming), outgoing = std::move(outgoing), refresh_requests]() mutable -> Outcome {
@@ -81,6 +81,14 @@ qim::Result<void> contacts_start_load(const ContactsHandles& handles, core::kd_c
         return ContactsOutcome{session.primary_login_identifier,
                                ContactsLoaded{std::move(*lists), std::move(success_text)}};
       });
+  if (launched) contacts_mark_lists_loading(handles, false);
+  return launched;
+}
+
+void contacts_mark_lists_loading(const ContactsHandles& handles, bool quietly) {
+  std::lock_guard lock(handles.page->mutex);
+  handles.page->state.lists_loading = true;
+  handles.page->state.lists_loading_quietly = quietly;
 }
 
 std::optional<ContactsNotice> contacts_action_start(const ContactsHandles& handles, ContactAction action) {

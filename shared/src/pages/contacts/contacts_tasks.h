@@ -40,6 +40,10 @@ qim::Result<void> contacts_launch(const ContactsHandles& handles, std::string st
 qim::Result<void> contacts_start_load(const ContactsHandles& handles, core::kd_core::SessionSnapshot session,
                                       std::string success_text, bool refresh_requests);
 
+/// Records that a load of the lists was launched; `quietly` when the page
+/// started it by itself.
+void contacts_mark_lists_loading(const ContactsHandles& handles, bool quietly);
+
 /// What a successful action reloads.
 enum class ContactFollowUp : std::uint8_t {
   Reload,               // every list, the request lists included

@@ -5,6 +5,7 @@
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts_view/block_dialog.h"
 #include "pages/contacts_view/contact_actions.h"
+#include "pages/contacts_view/name_initials.h"
 #include "pages/contacts_view/peer_profile_opener.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
@@ -147,6 +148,11 @@ void accepted_contact_row_build(AcceptedContactRowSpec spec, VantrelController& 
   auto picture = std::make_unique<qim::vantrel_widgets::vantrel_image_box::api::VantrelImageBox>();
   picture->set_image(spec.avatar);
   picture->set_loading(spec.picture_pending);
+  // Without a picture the frame shows the name's initials on a muted ground,
+  // never a blank square.
+  picture->placeholder = name_initials(spec.title);
+  picture->text_size = 20.0f;
+  picture->background = theme.muted_fill;
   vc::LayoutProps square;
   square.min_width = square.max_width = square.min_height = square.max_height = 56;
   vc::controller_insert_child(c, content, {}, square, std::move(picture));

@@ -22,6 +22,12 @@ std::string device_display_name(const DeviceRecord& d) {
   return platform(d);
 }
 
+std::string device_card_title(const DeviceRecord& d, bool this_device) {
+  std::string title = device_display_name(d);
+  if (this_device) title += " \u00b7 " + local_settings::ui_text(texts::program::this_device);
+  return title;
+}
+
 std::string device_details_text(const DeviceRecord& d, const std::optional<std::string>& zone, languages::Language language) {
   std::string state = d.device_state;
   if (state == "active") state = local_settings::ui_text(texts::settings::active);

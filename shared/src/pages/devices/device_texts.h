@@ -17,6 +17,9 @@ using core::kd_core::DeviceRecord;
 using core::kd_core::account::DeviceAction;
 
 std::string device_display_name(const DeviceRecord& device);
+/// The card's title: the display name, followed by " · This device" on the
+/// card of the device the application runs on.
+std::string device_card_title(const DeviceRecord& device, bool this_device);
 /// "Platform: …", "App: …", "State: …", "Active sessions: …", "Last seen: …".
 std::string device_details_text(const DeviceRecord& device, const std::optional<std::string>& zone,
                                 languages::Language language);

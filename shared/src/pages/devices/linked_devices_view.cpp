@@ -4,6 +4,7 @@
 
 #include "base/fatal.h"
 
+#include "core/kdCore/signed_in_session.h"
 #include "pages/devices/device_texts.h"
 #include "local_settings/ui_text.h"
 #include "pages/wellbeing/shell_rows/text_rows.h"
@@ -73,7 +74,7 @@ std::optional<CardParts> card_parts(VantrelController& c, WidgetId card) {
   return CardParts{row[0], texts[0], texts[1], row[2]};
 }
 
-WidgetId build_card(VantrelController& c, WidgetId column, const kc::DeviceRecord& d, const std::string& details,
+WidgetId build_card(VantrelController& c, WidgetId column, const kc::DeviceRecord& d, bool mine, const std::string& details,
                     const core::account_settings::AccountCells& account) {
   const auto& theme = qim::vantrel_theme::theme();
   FlexLayout card_layout;
@@ -97,7 +98,7 @@ WidgetId build_card(VantrelController& c, WidgetId column, const kc::DeviceRecor
   vc::LayoutProps text_props;
   text_props.flex = 1.0f;
   const WidgetId texts = add(c, row, text_props, std::make_unique<VantrelColumn>(text_layout));
-  add(c, texts, {}, text(device_display_name(d), 13.0f, 18.0f, theme.text_colour));
+  add(c, texts, {}, text(device_card_title(d, mine), 13.0f, 18.0f, theme.text_colour));
   add(c, texts, {}, text(details, 12.0f, 16.0f, theme.dialog_secondary_text_colour));
   FlexLayout button_layout;
   button_layout.spacing = 8.0f;
@@ -115,7 +116,7 @@ void set_text(VantrelController& c, WidgetId id, const std::string& value) {
   }
 }
 
-void update_card(VantrelController& c, WidgetId card, const CardParts& parts, const kc::DeviceRecord& d,
+void update_card(VantrelController& c, WidgetId card, const CardParts& parts, const kc::DeviceRecord& d, bool mine,
                  const std::string& details, const core::account_settings::AccountCells& account) {
   if (auto* icon = vc::controller_widget_as<VantrelButton>(c, parts.icon)) {
     const auto* wanted = platform_icon(d);
@@ -124,7 +125,7 @@ void update_card(VantrelController& c, WidgetId card, const CardParts& parts, co
       vc::controller_invalidate(c, parts.icon);
     }
   }
-  set_text(c, parts.title, device_display_name(d));
+  set_text(c, parts.title, device_card_title(d, mine));
   set_text(c, parts.details, details);
   const auto actions = device_actions(d);
   const auto buttons = vc::controller_children_of(c, parts.buttons);
@@ -161,6 +162,11 @@ void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, Wid
       std::vector<kc::DeviceRecord>{});
   const bool in_flight = page.account.slot->in_flight();
   const std::optional<std::string> zone = page.working_zone ? page.working_zone() : std::nullopt;
+  std::optional<kc::DeviceRecord> this_device;
+  {
+    auto guard = kc::client_state_lock();
+    this_device = guard->current_device;
+  }
   std::multimap<std::string, WidgetId> cards;
   std::optional<WidgetId> empty;
   {
@@ -174,7 +180,9 @@ void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, Wid
       v.width = -1.0f;
       v.controller = &c;
     }
-    if (v.signature == devices && v.in_flight == in_flight && v.zone == zone && v.width == width) return;
+    if (v.signature == devices && v.in_flight == in_flight && v.zone == zone && v.this_device == this_device &&
+        v.width == width)
+      return;
     cards = v.cards;
     empty = v.empty_card;
   }
@@ -197,19 +205,20 @@ void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, Wid
     empty.reset();
     for (const auto& d : devices) {
       const std::string details = device_details_text(d, zone, language);
+      const bool mine = this_device && kc::account::is_current_device(*this_device, d);
       auto found = cards.find(d.device_id);
       WidgetId card = 0;
       if (found != cards.end()) {
         card = found->second;
         cards.erase(found);
         if (auto parts = card_parts(c, card)) {
-          update_card(c, card, *parts, d, details, page.account);
+          update_card(c, card, *parts, d, mine, details, page.account);
         } else {
           vc::controller_remove_subtree(c, card);
-          card = build_card(c, column, d, details, page.account);
+          card = build_card(c, column, d, mine, details, page.account);
         }
       } else {
-        card = build_card(c, column, d, details, page.account);
+        card = build_card(c, column, d, mine, details, page.account);
       }
       kept.emplace(d.device_id, card);
       order.push_back(card);
@@ -222,6 +231,7 @@ void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, Wid
   v.signature = std::move(devices);
   v.in_flight = in_flight;
   v.zone = zone;
+  v.this_device = std::move(this_device);
   v.width = width;
   v.cards = std::move(kept);
   v.empty_card = empty;

@@ -29,6 +29,7 @@ struct LinkedDevicesView {
   std::vector<core::kd_core::DeviceRecord> signature;
   bool in_flight = false;
   std::optional<std::string> zone;
+  std::optional<core::kd_core::DeviceRecord> this_device;  // the session's own device, when known
   float width = -1.0f;
   std::multimap<std::string, WidgetId> cards;  // device id -> card
   std::optional<WidgetId> empty_card;

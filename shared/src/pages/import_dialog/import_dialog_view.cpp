@@ -219,8 +219,9 @@ std::string replaced(std::string text, const std::string& placeholder, const std
 void build_review(ImportDialogView& view, VantrelController& c, float width) {
   const auto& review = *view.state->review;
   const auto theme = qim::vantrel_theme::theme();
-  std::string header = replaced(ci::import_text(texts::calendar_import::accepted_records_to_import), "{accepted}",
-                                std::to_string(review.accepted_count));
+  std::string header =
+      replaced(ci::import_count_text(texts::calendar_import::accepted_records_to_import, review.accepted_count),
+               "{accepted}", std::to_string(review.accepted_count));
   append_body_text(c, view.body, replaced(std::move(header), "{excluded}", std::to_string(review.exclusions.size())));
   append_body_text(c, view.body, ci::import_text(texts::calendar_import::scroll_to_review_excluded));
   auto list_view = std::make_unique<vw::vantrel_list_view::VantrelListView>();

@@ -190,7 +190,7 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
     state.review.reset();
     state.finished = true;
     state.status_text =
-        with_count(ci::import_text(texts::calendar_import::import_cancelled_count_copied), "{count}", 0);
+        with_count(ci::import_count_text(texts::calendar_import::import_cancelled_count_copied, 0), "{count}", 0);
   } else if (auto* review = std::get_if<ImportNeedsReview>(&value)) {
     state.review = ImportReviewShown{std::move(review->excluded), review->accepted};
     state.status_text =
@@ -200,8 +200,9 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
     state.finished = true;
     state.review.reset();
     state.status_text = with_count(
-        ci::import_text(imported->job.status == "cancelled" ? texts::calendar_import::import_cancelled_count_copied
-                                                            : texts::calendar_import::imported_count_records_including),
+        ci::import_count_text(imported->job.status == "cancelled" ? texts::calendar_import::import_cancelled_count_copied
+                                                                  : texts::calendar_import::imported_count_records_including,
+                              imported->job.imported_count),
         "{count}", imported->job.imported_count);
     if (imported->lists && effects.apply_lists) effects.apply_lists(*imported->lists);
     if (effects.reload_store) effects.reload_store(imported->job.calendar_uuid);
@@ -233,7 +234,9 @@ std::string import_progress_text(const ImportDialogState& state) {
     return state.busy ? ci::import_text(texts::calendar_import::cancelling_import) : state.status_text;
   const auto [done, total] = state.progress->get();
   if (state.busy && total != 0) {
-    std::string text = with_count(ci::import_text(texts::calendar_import::done_of_total_records), "{done}", done);
+    // The noun counts the total: "0 of 1 record…".
+    std::string text =
+        with_count(ci::import_count_text(texts::calendar_import::done_of_total_records, total), "{done}", done);
     return with_count(std::move(text), "{total}", total);
   }
   return state.status_text;

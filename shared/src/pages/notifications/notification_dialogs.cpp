@@ -4,6 +4,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
+#include "languages/translate_count.h"
 #include "pages/notifications/notification_texts.h"
 #include "texts/text_ids.h"
 
@@ -82,7 +83,7 @@ dlg::DialogContent notifications_delete_all_dialog_content(const std::shared_ptr
     total = tab == NotificationTab::Calendar ? page->state.calendar_total : page->state.system_total;
   }
   const std::string name = tab_name(tab, language);
-  std::string body = text(language, texts::notifications::soft_delete_all_count);
+  std::string body(languages::translate_count(language, texts::notifications::soft_delete_all_count, total));
   replace_all(body, "{count}", std::to_string(total));
   replace_all(body, "{tab}", name);
   auto c = message_dialog(text(language, texts::notifications::delete_notifications) + " " + name, std::move(body));

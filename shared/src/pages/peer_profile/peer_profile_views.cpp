@@ -4,6 +4,7 @@
 
 #include "core/kdSockets/text_util.h"
 #include "local_settings/ui_text.h"
+#include "pages/peer_profile/website_link.h"
 #include "pages/profile/profile_views.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
@@ -14,6 +15,7 @@
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelCard/vantrel_card.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelImageBox/api/vantrel_image_box.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
@@ -63,6 +65,14 @@ std::string peer_profile_name(const PeerProfile& p) {
   return {};
 }
 
+std::pair<std::string, std::string> peer_profile_detail_parts(const PeerProfile& p) {
+  PeerProfile above = p, below;
+  above.description.clear();
+  if (!website_address(p.website).empty()) above.website.clear();
+  below.description = p.description;
+  return {peer_profile_detail_lines(above), peer_profile_detail_lines(below)};
+}
+
 float peer_focal(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.5f; }
 
 PeerProfileViews peer_profile_views_build(vc::VantrelController& c, WidgetId parent, PeerProfileHandles& handles) {
@@ -86,6 +96,22 @@ PeerProfileViews peer_profile_views_build(vc::VantrelController& c, WidgetId par
                                                   std::make_unique<vw::vantrel_flex::VantrelColumn>(card_layout));
   views.name = vc::controller_insert_child(c, views.card_column, {}, {}, text(28, 36));
   views.details = vc::controller_insert_child(c, views.card_column, {}, {}, text(13, 18));
+  vw::vantrel_flex::FlexLayout row_layout;
+  row_layout.vertical = false;
+  row_layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Centre;
+  vc::LayoutProps row_props;
+  row_props.min_height = row_props.max_height = 22.0f;
+  views.website_row = vc::controller_insert_child(c, views.card_column, {}, row_props,
+                                                  std::make_unique<vw::vantrel_flex::VantrelRow>(row_layout));
+  auto label = text(13, 18);
+  label->wrap = false;
+  label->fit_width = true;
+  label->text = local_settings::ui_text(texts::calendar::website) + ": ";
+  views.website_label = vc::controller_insert_child(c, views.website_row, {}, {}, std::move(label));
+  vc::LayoutProps link_props;
+  link_props.flex = 1.0f;
+  views.website_link = vc::controller_insert_child(c, views.website_row, {}, link_props, website_link_new());
+  views.details_after = vc::controller_insert_child(c, views.card_column, {}, {}, text(13, 18));
   views.status = vc::controller_insert_child(c, column, {}, {}, text(12, 16));
   PeerProfileSyncCache first;
   peer_profile_views_sync(c, views, handles, first);
@@ -103,7 +129,26 @@ void peer_profile_views_sync(vc::VantrelController& c, const PeerProfileViews& v
     const SharedImage picture = p ? p->picture_image : nullptr;
     sync_box(c, views.banner, banner, !banner && in_flight, p ? p->banner_anchor : profile::kCentreAnchor);
     sync_box(c, views.avatar, picture, !picture && in_flight, std::nullopt);
-    set_text(c, views.details, p ? peer_profile_detail_lines(*p) : std::string(no_peer_text()));
+    const auto [above, below] = p ? peer_profile_detail_parts(*p) : std::pair{no_peer_text(), std::string()};
+    set_text(c, views.details, above);
+    vc::controller_set_visible(c, views.details, !above.empty());
+    set_text(c, views.details_after, below);
+    vc::controller_set_visible(c, views.details_after, !below.empty());
+    const std::string website = p ? website_address(p->website) : std::string();
+    if (auto* link = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(c, views.website_link);
+        link && link->label != website) {
+      website_link_set(*link, website);
+      vc::controller_invalidate(c, views.website_link);
+    }
+    set_text(c, views.website_label, local_settings::ui_text(texts::calendar::website) + ": ");
+    // The label takes the width of its text, the link the rest of the row.
+    if (const auto width = vc::controller_intrinsic_width(c, views.website_label)) {
+      vc::LayoutProps label_props;
+      label_props.min_width = label_props.max_width = *width;
+      label_props.min_height = label_props.max_height = 18.0f;  // one line, centred beside the link
+      vc::controller_set_layout_props(c, views.website_label, label_props);
+    }
+    vc::controller_set_visible(c, views.website_row, !website.empty());
     set_text(c, views.name, p ? peer_profile_name(*p) : std::string());
     vc::controller_set_visible(c, views.name, bool(p));
     set_text(c, views.status, in_flight ? std::string(local_settings::ui_text(texts::profile::working)) : snap.status);

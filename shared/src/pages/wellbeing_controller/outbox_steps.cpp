@@ -4,11 +4,13 @@
 #include <mutex>
 
 #include "analytics/ledger_store.h"
+#include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/affirmation_reconciliation.h"
 #include "core/wellbeing/habit_reconciliation.h"
 #include "core/wellbeing/journal_loads.h"
 #include "core/wellbeing/model_installation.h"
+#include "core/wellbeing/policy_on_date.h"
 #include "pages/wellbeing_controller/mutation_scope.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
@@ -63,6 +65,40 @@ void merge_write_reply(wb::WellbeingControllerState& s, const wb::WellbeingRespo
   }
 }
 
+// The day of an acknowledged answer whose reply carries neither its entry
+// nor that day among the days to load again. A put sent again after its
+// first reply was lost (the program ended while waiting) is answered
+// "replayed", possibly with nothing more; the day as cached before the
+// answer would then keep showing it unanswered, so it is loaded again.
+std::optional<wb::Invalidation> unreported_answer_day(const std::optional<wb::MutationJournal>& journal,
+                                                      const std::string& operation_uuid,
+                                                      const wb::WellbeingResponse& body) {
+  if (!journal) return std::nullopt;
+  const auto sent = std::find_if(journal->pending.begin(), journal->pending.end(), [&](const wb::PendingMutation& m) {
+    return m.request.operation_uuid == operation_uuid && m.request.api == "HAPI_PutWellbeingHabitLog";
+  });
+  if (sent == journal->pending.end()) return std::nullopt;
+  const auto payload = core::kd_sockets::parse_outside_json(sent->request.payload_json);
+  const auto entry = payload.is_object() ? payload.find("entry") : payload.end();
+  if (entry == payload.end() || !entry->is_object()) return std::nullopt;
+  const auto text = [&](const char* key) {
+    const auto found = entry->find(key);
+    return found != entry->end() && found->is_string() ? found->get<std::string>() : std::string();
+  };
+  const std::string uuid = text("uuid"), habit = text("habit_uuid"), date = text("date");
+  const auto next = wb::day_after(date);
+  if (uuid.empty() || habit.empty() || !next) return std::nullopt;
+  const bool has_entry = std::any_of(body.records.begin(), body.records.end(),
+                                     [&](const wb::Record& r) { return r.kind == "entry" && r.uuid == uuid; });
+  const bool names_day = std::any_of(body.invalidations.begin(), body.invalidations.end(), [&](const wb::Invalidation& i) {
+    return std::any_of(i.ranges.begin(), i.ranges.end(), [&](const wb::EntryRange& r) {
+      return r.habit_uuid == habit && r.from_date <= date && date < r.to_date;
+    });
+  });
+  if (has_entry || names_day) return std::nullopt;
+  return wb::Invalidation{{habit}, {{habit, date, *next}}, {"windows"}};
+}
+
 }  // namespace
 
 void remember_operation(std::deque<std::string>& seen, const std::string& operation_uuid) {
@@ -92,6 +128,10 @@ void apply_outbox_report(const wb::WellbeingPageHandles& handles) {
         saved_answer.emplace(s.account, *report.acknowledged_habit_log);
       }
       s.outbox_error.clear();
+      std::optional<wb::Invalidation> answer_day;
+      if (report.acknowledged_habit_log && report.reply && report.reply->outcome) {
+        answer_day = unreported_answer_day(s.outbox_journal, *report.acknowledged_habit_log, *report.reply->outcome);
+      }
       if (report.journal) {
         for (const auto& pending : report.journal->pending) {
           remember_operation(s.finished_operations, pending.request.operation_uuid);
@@ -100,7 +140,10 @@ void apply_outbox_report(const wb::WellbeingPageHandles& handles) {
       s.outbox_journal = std::move(report.journal);
       s.outbox_may_run = true;
       if (report.reply) {
-        if (report.reply->outcome) merge_write_reply(s, *report.reply->outcome);
+        if (report.reply->outcome) {
+          if (answer_day) report.reply->outcome->invalidations.push_back(std::move(*answer_day));
+          merge_write_reply(s, *report.reply->outcome);
+        }
         if (report.reply->success) {
           s.outbox_retry_after.reset();
           s.outbox_failures = 0;

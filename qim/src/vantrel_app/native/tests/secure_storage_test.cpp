@@ -183,6 +183,25 @@ TEST_F(SecureStorageTest, AValueThatCanNeverBeOpenedIsSetAsideOnce) {
   }
 }
 
+// A value that opens but that its reader cannot use goes aside the same
+// way, but only while it is the value the reader saw: one written since
+// stays where it is.
+TEST_F(SecureStorageTest, AValueItsReaderCannotUseIsSetAsideOnlyWhileUnchanged) {
+  ASSERT_TRUE(m_made->write("outbox", "no record"));
+  ASSERT_TRUE(m_made->write("outbox", "a newer record"));
+  EXPECT_FALSE(m_made->set_aside("outbox", "no record"));
+  EXPECT_EQ(*m_made->read("outbox").value(), "a newer record");
+  const std::string sealed = *base::read_file(file_of("outbox"), 1 << 20);
+  ASSERT_TRUE(m_made->set_aside("outbox", "a newer record"));
+  EXPECT_EQ(m_made->read("outbox").value(), std::nullopt);
+  std::vector<std::string> aside;
+  for (const auto& name : folder_entries()) {
+    if (name.starts_with(file_of("outbox").filename().string() + ".damaged-")) aside.push_back(name);
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(*base::read_file(*secure_storage_dir() / aside[0], 1 << 20), sealed) << "kept as it was";
+}
+
 TEST_F(SecureStorageTest, UnreadableFilesAreErrorsNotAbsent) {
   ASSERT_TRUE(m_made->write("settings", "x"));
   const auto path = file_of("settings");

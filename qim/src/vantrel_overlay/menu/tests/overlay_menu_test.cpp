@@ -8,6 +8,8 @@
 #include "vantrel_overlay/menu/overlay_menu.h"
 #include "vantrel_overlay/runtime/focus_trap.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_overlay/menu/menu_divider.h"
+#include "vantrel_widgets/display_list/display_list.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 
 namespace qim::vantrel_overlay::menu {
@@ -68,6 +70,29 @@ TEST(OverlayMenu, RowsStackAtTheirHeightsAndAreAtLeast120Wide) {
       EXPECT_NEAR(r.width, c.row_width, 1e-3f);
     }
   }
+}
+
+TEST(OverlayMenu, ASeparatorDrawsAHairlineAcrossItsRowsMiddleNotABar) {
+  MenuFixture f;
+  OverlayMenu menu;
+  menu.items = {MenuActionItem{.label = "Free/Busy", .height = 44}, MenuSeparator{12},
+                MenuActionItem{.label = "Unshare", .height = 44}};
+  runtime::OverlaySpec spec;
+  spec.placement = runtime::Centred{.size = {184, 120}};
+  overlay_open_menu(f.overlays, spec, std::move(menu));
+  f.step();
+  const WidgetId separator = f.rows().at(1);
+  auto* divider = vc::controller_widget_as<MenuDivider>(*f.controller, separator);
+  ASSERT_NE(divider, nullptr);
+  const vantrel_widgets::LayoutContext ctx{kWindow[0], kWindow[1], 1.0f};
+  const vantrel_widgets::Rect row = vc::controller_entry(*f.controller, separator)->assigned_rect;
+  vantrel_widgets::DisplayList out;
+  divider->render(out, row, ctx);
+  ASSERT_EQ(out.boxes.size(), 1u);
+  const vantrel_widgets::Rect line = out.boxes[0].rect;
+  EXPECT_NEAR(ctx.units_to_px_y(line.height), 1.0f, 1e-3f) << "the whole row is painted: an empty bar";
+  EXPECT_NEAR(line.y, row.y, 1e-4f) << "the line is off the row's middle";
+  EXPECT_NEAR(ctx.units_to_px_x(line.width), ctx.units_to_px_x(row.width) - 16.0f, 1e-2f);
 }
 
 TEST(OverlayMenu, RowsLowerThanTheMenuScrollIntoViewAndAreCutAtItsEdge) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+
+#include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
+#include <unicode/smpdtfmt.h>
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendarList/vantrel_calendar_list.h"
@@ -36,14 +41,56 @@ TEST(CalendarList, TimeTextShowsTheDateAndTheSpanInTheZone) {
     CalendarListItem item;
     std::string want;
   } cases[] = {
-      {"all day", item("a", nine, nine, true), "Mon 5 Jan 2026"},
-      {"timed", item("t", nine, nine + 3'600'000), "Mon 5 Jan 2026\n09:00\u201310:00"},
-      {"empty span", item("e", nine, nine), "Mon 5 Jan 2026\n09:00\u201309:15"},
-      {"end before start", item("b", nine, nine - 60'000), "Mon 5 Jan 2026\n09:00\u201309:15"},
-      {"end out of range", item("o", nine, kMax), "Mon 5 Jan 2026\n09:00\u201309:00"},
+      {"all day", item("a", nine, nine, true), "Mon, 5 Jan 2026"},
+      {"timed", item("t", nine, nine + 3'600'000), "Mon, 5 Jan 2026\n09:00\u201310:00"},
+      {"empty span", item("e", nine, nine), "Mon, 5 Jan 2026\n09:00\u201309:15"},
+      {"end before start", item("b", nine, nine - 60'000), "Mon, 5 Jan 2026\n09:00\u201309:15"},
+      {"end out of range", item("o", nine, kMax), "Mon, 5 Jan 2026\n09:00\u201309:00"},
       {"start out of range", item("s", kMax - 5, kMax), "Unknown time"},
   };
   for (const Case& c : cases) EXPECT_EQ(calendar_list_time_text(c.item, paris, en), c.want) << c.name;
+}
+
+// ICU's own text for `skeleton` on a day, in `locale`.
+std::string icu_day_text(const char* locale, const char* skeleton, int y, int m, int d) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale loc(locale);
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(loc, status));
+  icu::SimpleDateFormat format(generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status), loc, status);
+  format.setTimeZone(*icu::TimeZone::getGMT());
+  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), loc, status));
+  calendar->clear();
+  calendar->set(y, m - 1, d, 12, 0);
+  icu::UnicodeString out;
+  format.format(calendar->getTime(status), out);
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  std::string text;
+  out.toUTF8String(text);
+  return text;
+}
+
+// Every UI language's row reads its day as ICU writes the weekday, day,
+// month and year for that language: the month inside a date takes its
+// format form ("4 июн."), not the title's stand-alone one.
+TEST(CalendarList, RowDatesAreIcusOwnForEachLanguage) {
+  const db::ZoneRef utc = db::find_zone("UTC");
+  const char* locales[] = {"hi", "bn", "pa", "fr", "es", "pt", "it", "de", "cs", "hu", "bg", "sk",
+                           "hr", "tr", "ru", "el", "pl", "uk", "nl", "da", "sv", "nb", "fi"};
+  for (const char* locale : locales) {
+    calendar_localization::CalendarTextSet texts = calendar_localization::kEnglishCalendarTexts;
+    texts.locale = locale;
+    for (int month = 1; month <= 12; ++month) {  // every month's name, on every weekday in turn
+      SCOPED_TRACE(std::string(locale) + " " + std::to_string(month));
+      const std::int64_t noon = local_ms("UTC", 2024, month, 4, 12, 0);
+      EXPECT_EQ(calendar_list_time_text(item("a", noon, noon, true), utc, texts),
+                icu_day_text(locale, "yMMMEd", 2024, month, 4));
+    }
+  }
+  // The language's own words, as a reader of Russian expects them.
+  calendar_localization::CalendarTextSet ru = calendar_localization::kEnglishCalendarTexts;
+  ru.locale = "ru";
+  const std::int64_t june = local_ms("UTC", 2024, 6, 4, 12, 0);
+  EXPECT_EQ(calendar_list_time_text(item("a", june, june, true), utc, ru), "вт, 4 июн. 2024\u202fг.");
 }
 
 TEST(CalendarList, ThreeRowsInA100PixelListScrollUpTo84Pixels) {

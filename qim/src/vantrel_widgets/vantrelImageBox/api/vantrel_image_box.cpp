@@ -13,6 +13,7 @@
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelImage/vantrel_image.h"
+#include "vantrel_widgets/vantrelText/text_request.h"
 
 namespace qim::vantrel_widgets::vantrel_image_box::api {
 namespace {
@@ -201,9 +202,14 @@ void VantrelImageBox::render(DisplayList& out, const Rect& local, const LayoutCo
     const float size = text_size.value_or(14.0f);
     std::array<std::uint8_t, 6> style{};
     style[kAlignByte] = 2;
-    paint_text_layout(out,
-                      text_run(*placeholder, local, text_px(size, ctx.scale), text_px(size * 1.35f, ctx.scale),
-                               placeholder_colour.value_or(t.text_secondary_colour), style),
+    const float font = text_px(size, ctx.scale), line = text_px(size * 1.35f, ctx.scale);
+    // A placeholder of one line sits in the middle of the box, not at its top.
+    Rect box = local;
+    const float line_units = line / std::max(ctx.height, 1.0f) * 2.0f;
+    if (line_units < local.height && text_line_width(*placeholder, font, line, style) <= local.width * 0.5f * ctx.width) {
+      box = Rect{local.x, local.y, local.width, line_units};  // same centre, one line high
+    }
+    paint_text_layout(out, text_run(*placeholder, box, font, line, placeholder_colour.value_or(t.text_secondary_colour), style),
                       std::nullopt);
   }
 

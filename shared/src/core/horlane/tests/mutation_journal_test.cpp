@@ -232,16 +232,25 @@ TEST_F(Journal, AWaitingSaveIsSuspendedWhileOtherCallsGoOn) {
   EXPECT_TRUE(try_acquire_horlane_journal());
 }
 
+// A value that opens, sealed as the journal seals its records, but holds
+// no record the journal can read.
+void seal_something_else(const std::filesystem::path&) {
+  ASSERT_TRUE(kd_sockets::runtime_services()->storage->write(horlane_mutation_storage_key("u1"), R"({"not":"a record"})"));
+}
+
 // A sealed record that can never be read again (one bit flipped in the
-// middle, or its sealing key deleted) is set aside once, with a notice for
-// the user, instead of refusing every later change of the account.
+// middle, its sealing key deleted, or a value that opens but is no record)
+// is set aside once, with a notice for the user, instead of refusing every
+// later change of the account.
 TEST_F(Journal, AnUnreadableRecordIsSetAsideOnceAndChangesGoOn) {
   use_sealed_files();
   const auto record_file = *qim::vantrel_app::native::secure_storage_path(horlane_mutation_storage_key("u1"));
   const struct {
     const char* what;
     void (*damage)(const std::filesystem::path&);
-  } cases[] = {{"a bit flipped", flip_a_bit_in_the_middle}, {"the sealing key deleted", delete_the_sealing_key}};
+  } cases[] = {{"a bit flipped", flip_a_bit_in_the_middle},
+               {"the sealing key deleted", delete_the_sealing_key},
+               {"sealed but no record", seal_something_else}};
   int round = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -69,6 +69,9 @@ class NativeStorage final : public SecureStorage {
     return read;
   }
   qim::Result<void> remove(const std::string& key) override { return m_inner->remove(key); }
+  qim::Result<void> set_aside(const std::string& key, const std::string& bytes) override {
+    return m_inner->set_aside(key, bytes);
+  }
   qim::Result<std::shared_ptr<void>> hold(const std::string& key) override { return m_inner->hold(key); }
   qim::Result<std::shared_ptr<void>> watch_removal(const std::string& key, std::function<void()> removed) override {
     return m_inner->watch_removal(key, std::move(removed));

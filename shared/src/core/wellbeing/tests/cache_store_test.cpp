@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/wellbeing/cache_store.h"
@@ -54,6 +56,39 @@ TEST_F(WellbeingCacheStore, OpensPrivateInWalMode) {
   ASSERT_EQ(::stat(path().parent_path().c_str(), &dir), 0);
   EXPECT_EQ(file.st_mode & 0777, 0600u);
   EXPECT_EQ(dir.st_mode & 0777, 0700u);
+}
+
+// Every folder from the data folder down to the store's is checked: one
+// higher up that is a link, or that others may write to, is refused as the
+// store's own folder would be, and nothing is written through it.
+TEST_F(WellbeingCacheStore, AFolderAboveTheStoresThatIsNotPrivateIsRefused) {
+  namespace fs = std::filesystem;
+  const fs::path middle = data.path() / "tavikcal-desktop";
+  const fs::path elsewhere = data.path() / "elsewhere";
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a link", [&] {
+         fs::create_directories(elsewhere / "wellbeing");
+         fs::permissions(elsewhere, fs::perms::owner_all);
+         fs::permissions(elsewhere / "wellbeing", fs::perms::owner_all);
+         fs::create_directory_symlink(elsewhere, middle);
+       }},
+      {"written by others", [&] {
+         fs::create_directories(middle / "wellbeing");
+         fs::permissions(middle / "wellbeing", fs::perms::owner_all);
+         fs::permissions(middle, fs::perms::all);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(middle);
+    fs::remove_all(elsewhere);
+    c.make();
+    EXPECT_FALSE(snapshot_store_open(path()));
+    EXPECT_FALSE(fs::exists(middle / "wellbeing" / path().filename())) << "a store was made through the folder";
+  }
 }
 
 TEST_F(WellbeingCacheStore, SavedViewReadsBackEqual) {

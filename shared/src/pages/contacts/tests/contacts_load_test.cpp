@@ -92,6 +92,42 @@ TEST_F(ContactsLoad, AFailingListingShowsContactsAndKeepsTheLists) {
   EXPECT_EQ(s.revision, 1u);
 }
 
+// A failed load of the lists leaves a reload due; the page's own reload
+// tells its failure in the message only, and its success ends the wait. A
+// failed action reloads nothing.
+TEST_F(ContactsLoad, AFailedListLoadIsDueAgainAndTheReloadFailsQuietly) {
+  load();
+  EXPECT_FALSE(contacts_reload_due(handles));
+  fake.inject("HAPI_Relationships_ListRelationships", {Kind::FailCode, "210404"});
+  ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts refreshed.", true));
+  EXPECT_TRUE(settle().notice);
+  EXPECT_TRUE(contacts_reload_due(handles));
+
+  fake.inject("HAPI_Relationships_ListRelationships", {Kind::FailCode, "210404"});
+  ASSERT_TRUE(contacts_reload_start(handles));
+  EXPECT_FALSE(settle().notice);
+  EXPECT_TRUE(contacts_reload_due(handles));
+  const std::string failure = state().message;
+  EXPECT_FALSE(failure.empty());
+
+  ASSERT_TRUE(contacts_reload_start(handles));
+  EXPECT_FALSE(settle().notice);
+  EXPECT_FALSE(contacts_reload_due(handles));
+  const auto s = state();
+  EXPECT_EQ(s.message, "Contacts loaded.");
+  ASSERT_TRUE(s.lists);
+  EXPECT_EQ(names_of(s.lists->accepted), (std::vector<std::string>{"Abby Bo", "Cyd"}));
+
+  fake.inject("HAPI_Relationships_RemoveContact", {Kind::FailCode, "210404"});
+  ASSERT_FALSE(contacts_action_start(handles, {"HAPI_Relationships_RemoveContact",
+                                               {"external_email", "abigail@example.org"},
+                                               texts::contacts::removing_contact,
+                                               texts::contacts::contact_removed,
+                                               texts::contacts::remove_contact}));
+  EXPECT_TRUE(settle().notice);
+  EXPECT_FALSE(contacts_reload_due(handles));
+}
+
 TEST_F(ContactsLoad, ARefreshWithoutRequestListsKeepsThePagesOwn) {
   load();
   const auto before = service.requests("HAPI_Relationships_ListContactRequests").size();

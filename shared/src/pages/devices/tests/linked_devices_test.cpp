@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/kdCore/signed_in_session.h"
 #include "pages/devices/device_texts.h"
 #include "pages/devices/linked_devices_page.h"
 #include "pages/devices/linked_devices_view.h"
@@ -118,6 +119,34 @@ TEST(LinkedDevicesPage, CardsOfferTheActionsOfTheirStateAndKeepTheirWidgets) {
   ASSERT_EQ(p.cards().size(), 1u);
   const auto texts = vc::controller_children_of(*p.c, p.cards()[0]);
   EXPECT_EQ(vc::controller_widget_as<vw::vantrel_text::VantrelText>(*p.c, texts[0])->text, no_devices_text());
+}
+
+TEST(LinkedDevicesPage, TheCardOfTheDeviceTheAppRunsOnIsMarkedAndOffersTheSameActions) {
+  {
+    auto guard = core::kd_core::client_state_lock();
+    guard->current_device = device("d2", "active");
+  }
+  Page p;
+  p.show({device("d1", "active", "Phone"), device("d2", "active", "Laptop")});
+  const auto title = [&](WidgetId card) {
+    const auto row = vc::controller_children_of(*p.c, vc::controller_children_of(*p.c, card)[0]);
+    return vc::controller_widget_as<vw::vantrel_text::VantrelText>(*p.c, vc::controller_children_of(*p.c, row[1])[0])->text;
+  };
+  const auto cards = p.cards();
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(title(cards[0]), "Phone");
+  EXPECT_EQ(title(cards[1]), "Laptop \u00b7 This device");
+  // Delinking or blocking this device signs it out once the service agrees:
+  // its card offers both as every active device's does.
+  EXPECT_EQ(p.card(cards[1]).first, (std::vector<std::string>{"Delink", "Block"}));
+
+  // Without a known device of its own the session marks no card.
+  {
+    auto guard = core::kd_core::client_state_lock();
+    guard->current_device.reset();
+  }
+  p.show({device("d1", "active", "Phone"), device("d2", "active", "Laptop")});
+  EXPECT_EQ(title(cards[1]), "Laptop");
 }
 
 TEST(LinkedDevicesPage, TextsWrapAtThePageWidthLessItsInsetsAndNeverPast592) {

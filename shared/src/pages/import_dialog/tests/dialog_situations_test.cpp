@@ -162,6 +162,28 @@ TEST_F(DialogSituations, BackFromAReviewReturnsToTheForm) {
   EXPECT_TRUE(shows("Choose a source calendar"));
 }
 
+// A single record reads in the singular wherever the dialog counts records.
+TEST_F(DialogSituations, OneRecordIsCountedInTheSingular) {
+  auto state = open();
+  ASSERT_NE(state, nullptr);
+  deliver(*state, ImportNeedsReview{{excluded("Chore")}, 1});
+  EXPECT_TRUE(shows("1 record to import; 1 excluded."));
+  cancel_import_or_back(state);
+  frame();
+  state->busy = true;
+  state->progress->set(0, 1);
+  EXPECT_EQ(import_progress_text(*state), "0 of 1 record…");
+  state->busy = false;
+  core::horlane::CalendarImportJob job;
+  job.status = "complete";
+  job.imported_count = 1;
+  deliver(*state, ImportImported{job, std::nullopt});
+  EXPECT_EQ(seen(*state).text, "Imported 1 record, including recurrence and exceptions.");
+  job.status = "cancelled";
+  deliver(*state, ImportImported{job, std::nullopt});
+  EXPECT_EQ(seen(*state).text, "Import cancelled. 1 copied record kept.");
+}
+
 TEST_F(DialogSituations, AFinishedImportRefreshesTheCalendarListsOnce) {
   auto state = open();
   ASSERT_NE(state, nullptr);

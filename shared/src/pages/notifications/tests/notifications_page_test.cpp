@@ -138,6 +138,11 @@ TEST_F(NotificationsPageTest, DeleteAllAsksFirstThenSendsTheTabFilter) {
   auto dialog = notifications_delete_all_dialog_content(page, NotificationTab::Calendar, kEnglish);
   EXPECT_EQ(dialog.title, "Delete Notifications Calendar");
   EXPECT_EQ(std::get<std::string>(dialog.body).rfind("Soft delete all 20 Calendar notifications?", 0), 0u);
+  page->state.calendar_total = 1;
+  EXPECT_EQ(std::get<std::string>(notifications_delete_all_dialog_content(page, NotificationTab::Calendar, kEnglish).body)
+                .rfind("Soft delete the 1 Calendar notification?", 0),
+            0u);
+  page->state.calendar_total = 20;
   frame();
   EXPECT_TRUE(zun.calls("ZUNAPI_SoftDeleteAllNotifications").empty());  // asking deletes nothing
   auto overlays = qim::vantrel_overlay::runtime::overlay_runtime_new();

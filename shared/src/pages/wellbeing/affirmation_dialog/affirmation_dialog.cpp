@@ -116,10 +116,17 @@ void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
     return cw::AffirmationLists{model->draft.config, model->draft.selected_text, model->draft.selected_reminder};
   };
   add_checkbox(c, body, text(T::AutomationEnabled), d.config.enabled, edit(model, false, [config](bool on) { config->enabled = on; }));
-  add_caption_text(c, body, text(T::IanaTimezone));
-  add_text_input(c, body, "", d.config.time_zone, edit(model, false, [config](const std::string& v) { config->time_zone = v; }));
-  add_caption_text(c, body, text(T::StartDate));
-  add_text_input(c, body, "", d.config.start_date, edit(model, false, [config](const std::string& v) { config->start_date = v; }));
+  // The pickers report after their own dialog closes, which may outlive this one.
+  const std::weak_ptr<AffirmationDialog> weak = dialog.weak_from_this();
+  const auto picked = [weak](auto change) {
+    return [weak, change](const std::string& v) {
+      if (auto alive = weak.lock()) edit(&alive->model, true, [&] { change(alive->model.draft, v); })();
+    };
+  };
+  add_zone_select(c, body, dialog.overlay, text(T::TimeZone), d.config.time_zone,
+                  picked([](AffirmationDraft& draft, const std::string& v) { draft.config.time_zone = v; }));
+  add_date_field(c, body, dialog.overlay, text(T::StartDate), d.config.start_date, d.preview_date,
+                 picked([](AffirmationDraft& draft, const std::string& v) { draft.config.start_date = v; }));
   add_caption_text(c, body, text(T::Rotation));
   const std::optional<std::size_t> rotation =
       d.config.rotation == "sequential" ? std::optional<std::size_t>(0)
@@ -174,8 +181,8 @@ void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
                    edit(model, false, [config, i, day](bool checked) { cw::toggle_delivery_weekday(*config, i, day, checked); }));
     }
   }
-  add_caption_text(c, body, text(T::PreviewDate));
-  add_text_input(c, body, "", d.preview_date, edit(model, false, [model](const std::string& v) { model->draft.preview_date = v; }));
+  add_date_field(c, body, dialog.overlay, text(T::PreviewDate), d.preview_date, d.config.start_date,
+                 picked([](AffirmationDraft& draft, const std::string& v) { draft.preview_date = v; }));
   add_summary(dialog, c);
 }
 

@@ -48,7 +48,7 @@ struct AffirmationDialogModel {
 };
 
 /// Everything the dialog's body, actions and form share.
-struct AffirmationDialog {
+struct AffirmationDialog : std::enable_shared_from_this<AffirmationDialog> {
   AffirmationDialogModel model;
   wellbeing_controller::MutationScope scope;
   core::wellbeing::WellbeingPageHandles handles;

@@ -264,6 +264,9 @@ void fit_colour_fields(dlg::VantrelController& c, WidgetId column, const dlg::Di
   if (widest > current + 0.25f) {
     frame.cells->width_request = widest;
     frame.cells->width_exact = true;
+    // The rows were just given this frame's narrower width: the next frame
+    // lays them out at the new one, and nothing else may ask for that frame.
+    core::kd_sockets::wake_ui();
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "base/ymd_date.h"
+#include "core/horlane/zone_ids/zone_ids.h"
+#include "local_settings/settings_store.h"
+#include "pages/wellbeing/dialog_texts/date_label.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/field_binding/field_binding.h"
@@ -9,6 +13,7 @@
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 #include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelInputButton/callback_cell.h"
+#include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -72,6 +77,45 @@ WidgetId add_select(VantrelController& c, WidgetId parent, const qim::vantrel_ov
   vc::LayoutProps props;
   props.min_height = kFieldHeight;
   return vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(select));
+}
+
+WidgetId add_zone_select(VantrelController& c, WidgetId parent,
+                         const qim::vantrel_overlay::runtime::OverlayHandle& overlay, const std::string& label,
+                         const std::string& zone, std::function<void(const std::string&)> changed) {
+  std::vector<ib::InputOption> zones;
+  for (const auto& name : core::horlane::zone_ids::all_zone_names()) zones.push_back({name, name});
+  const WidgetId id = add_select(c, parent, overlay, label, std::move(zones), zone, std::move(changed));
+  // Hundreds of zones: the event editor's searchable list, not a dropdown.
+  if (auto* select = vc::controller_widget_as<ib::VantrelInputButton>(c, id)) {
+    select->use_list_dialog = true;
+    select->searchable = true;
+  }
+  return id;
+}
+
+WidgetId add_date_field(VantrelController& c, WidgetId parent,
+                        const qim::vantrel_overlay::runtime::OverlayHandle& overlay, const std::string& label,
+                        const std::string& iso, const std::string& fallback_iso,
+                        std::function<void(const std::string&)> picked) {
+  auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize());
+  field->kind = ib::InputKind::DateTime;
+  field->date_label = label;
+  field->binding.text->replace(wellbeing_date_label(local_settings::load_local_settings().language, iso));
+  auto day = qim::parse_ymd(iso);
+  if (!day) day = qim::parse_ymd(fallback_iso);
+  ib::DateTimeParts start;
+  if (day) start = {int(day->year()), unsigned(day->month()), unsigned(day->day()), 0, 0};
+  field->on_tap = ib::make_callback<>([overlay, label, start, picked = std::move(picked)] {
+    auto done = std::make_shared<ib::CallbackCell<const ib::DateTimeResult&>>([picked](const ib::DateTimeResult& r) {
+      const std::chrono::year_month_day chosen{std::chrono::year(r.year), std::chrono::month(r.month),
+                                               std::chrono::day(r.day)};
+      if (chosen.ok()) picked(qim::format_ymd(chosen));
+    });
+    ib::open_input_dialog(overlay, label, start, nullptr, std::nullopt, {}, {}, std::move(done));
+  });
+  vc::LayoutProps props;
+  props.min_height = kFieldHeight;
+  return vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(field));
 }
 
 WidgetId add_dropdown(VantrelController& c, WidgetId parent, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,

@@ -32,6 +32,20 @@ WidgetId add_select(VantrelController& c, WidgetId parent, const qim::vantrel_ov
                     const std::string& label, std::vector<qim::vantrel_widgets::vantrel_input_button::InputOption> options,
                     const std::string& value, std::function<void(const std::string&)> changed);
 
+/// A captioned choice among every zone of the time-zone database, in a
+/// searchable list, showing `zone`; `changed` gets the zone name chosen.
+WidgetId add_zone_select(VantrelController& c, WidgetId parent,
+                         const qim::vantrel_overlay::runtime::OverlayHandle& overlay, const std::string& label,
+                         const std::string& zone, std::function<void(const std::string&)> changed);
+
+/// A captioned date field showing the "%Y-%m-%d" day `iso` in the UI
+/// language; a tap opens the date picker on that day (on `fallback_iso` when
+/// `iso` is no day) and Set hands `picked` the day chosen as "%Y-%m-%d".
+WidgetId add_date_field(VantrelController& c, WidgetId parent,
+                        const qim::vantrel_overlay::runtime::OverlayHandle& overlay, const std::string& label,
+                        const std::string& iso, const std::string& fallback_iso,
+                        std::function<void(const std::string&)> picked);
+
 /// A dropdown of (value, label) options with the option of `value` chosen;
 /// `chosen` gets the value picked.
 WidgetId add_dropdown(VantrelController& c, WidgetId parent, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,

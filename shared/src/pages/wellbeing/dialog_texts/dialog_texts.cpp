@@ -44,7 +44,8 @@ Entry entry(DialogText text) {
     case T::SleepQuestion: return {texts::program::did_you_sleep_well, "Did you sleep well last night?"};
     case T::CheckHabitForm:
       return {texts::program::check_the_title_values, "Check the title, values and selected days."};
-    case T::ReflectionDateLabel: return {texts::wellbeing::date_yyyy_mm_dd, "Date (YYYY-MM-DD); Refresh to load"};
+    case T::ReflectionDate: return {texts::program::date, "Date"};
+    case T::RefreshToLoad: return {texts::program::refresh_to_load, "Refresh to load"};
     case T::DeleteAnswer: return {texts::wellbeing::delete_this_answer, "Delete this answer?"};
     case T::HabitTitle: return {texts::wellbeing::habit_title, "Habit title"};
     case T::QuestionOptional: return {texts::wellbeing::question_optional, "Question (optional)"};
@@ -90,8 +91,8 @@ Entry entry(DialogText text) {
       return {texts::wellbeing::this_configuration_is_too,
               "This configuration is too large. Shorten or remove some text."};
     case T::AutomationEnabled: return {texts::wellbeing::automation_enabled, "Automation enabled"};
-    case T::IanaTimezone: return {texts::program::iana_timezone, "IANA timezone"};
-    case T::StartDate: return {texts::program::start_date_yyyy_mm, "Start date (YYYY-MM-DD)"};
+    case T::TimeZone: return {texts::program::time_zone, "Time zone"};
+    case T::StartDate: return {texts::program::start_date, "Start date"};
     case T::Rotation: return {texts::program::rotation, "Rotation"};
     case T::InOrder: return {texts::program::in_order, "In order"};
     case T::Shuffle: return {texts::program::shuffle, "Shuffle"};
@@ -105,7 +106,7 @@ Entry entry(DialogText text) {
     case T::LocalTime: return {texts::program::local_time_hh_mm, "Local time (HH:MM)"};
     case T::Enabled: return {texts::wellbeing::enabled, "Enabled"};
     case T::DaysOfWeek: return {texts::program::days_of_the_week, "Days of the week"};
-    case T::PreviewDate: return {texts::program::preview_date_yyyy_mm, "Preview date (YYYY-MM-DD)"};
+    case T::PreviewDate: return {texts::program::preview_date, "Preview date"};
     case T::SuccessfulDaysPerWeek: return {texts::program::successful_days_per_week, "Successful days per week (1–7)"};
   }
   return {};

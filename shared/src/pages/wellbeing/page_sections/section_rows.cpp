@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "base/ymd_date.h"
+#include "pages/wellbeing/dialog_texts/date_label.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/page_sections/row_ids.h"
 #include "texts/text_ids.h"
@@ -107,7 +108,7 @@ WellbeingTile journal_row(const wb::WellbeingControllerState& s, std::size_t ind
   if (index - 1 >= s.journal.dates.size()) return t;
   const auto marker = s.journal.reflections.find(s.journal.dates[index - 1]);
   if (marker == s.journal.reflections.end()) return t;
-  t.title = marker->second.date;
+  t.title = wellbeing_date_label(c.language, marker->second.date);
   t.lines = {
       page_text(c.language, marker->second.complete ? texts::wellbeing::entry_complete : texts::wellbeing::draft)};
   t.row_id = journal_row_id(marker->second.date);
@@ -182,7 +183,8 @@ std::string wellbeing_status_message(const wb::WellbeingControllerState& s, cons
   switch (section) {
     case WellbeingSection::Journal:
       return s.journal.reflections.empty() ? page_text(c.language, texts::wellbeing::no_entries_in_this)
-                                           : fill("{} – {}", {s.journal.query.from_date, s.journal.query.to_date});
+                                           : fill("{} – {}", {wellbeing_date_label(c.language, s.journal.query.from_date),
+                                                              wellbeing_date_label(c.language, s.journal.query.to_date)});
     case WellbeingSection::Affirmations: return page_text(c.language, texts::wellbeing::edit_the_schedule_to);
     case WellbeingSection::Habits: break;
   }
@@ -261,7 +263,8 @@ std::optional<ActivityCardModel> build_journal_card(const wb::WellbeingControlle
   }
   card.title = page_text(language, texts::wellbeing::three_good_things);
   card.subtitle = page_text(language, texts::wellbeing::private_to_you);
-  card.detail_text = fill("{} – {}", {s.journal.query.from_date, qim::format_ymd(*d)});
+  card.detail_text = fill("{} – {}", {wellbeing_date_label(language, s.journal.query.from_date),
+                                      wellbeing_date_label(language, qim::format_ymd(*d))});
   return card;
 }
 

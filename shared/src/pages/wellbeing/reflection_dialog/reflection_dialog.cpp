@@ -59,8 +59,12 @@ void rebuild_body(ReflectionDialog& dialog, VantrelController& c) {
     return;
   }
   auto* f = &form;
-  add_caption_text(c, body, text(DialogText::ReflectionDateLabel));
-  add_text_input(c, body, "YYYY-MM-DD", form.date_text, [f](const std::string& v) { set_reflection_date_text(*f, v); });
+  add_caption_text(c, body, text(DialogText::RefreshToLoad));
+  // The picker reports after its own dialog closes, which may outlive this one.
+  add_date_field(c, body, dialog.overlay, text(DialogText::ReflectionDate), form.date_text, "",
+                 [weak = dialog.weak_from_this()](const std::string& v) {
+                   if (auto alive = weak.lock()) set_reflection_date_text(alive->form, v);
+                 });
   if (!form.draft) return;
   add_caption_text(c, body, form.draft->reflection.time_zone);
   if (form.draft->exists) {
@@ -188,7 +192,11 @@ void sync_reflection_dialog(ReflectionDialog& dialog, dlg::VantrelController& c,
 }
 
 void set_reflection_date_text(ReflectionForm& form, const std::string& value) {
-  if (!editing_locked(form)) form.date_text = value;
+  if (editing_locked(form)) return;
+  form.date_text = value;
+  // A picked day, not typing: the field shows it once the body is rebuilt.
+  form.rebuild = true;
+  core::kd_sockets::runtime_request_frame();
 }
 
 void set_reflection_item_text(ReflectionForm& form, std::size_t index, const std::string& value) {

@@ -31,7 +31,7 @@ struct ReflectionForm {
 };
 
 /// Everything one open dialog shares between its body, buttons and fields.
-struct ReflectionDialog {
+struct ReflectionDialog : std::enable_shared_from_this<ReflectionDialog> {
   ReflectionForm form;
   wellbeing_controller::MutationScope scope;
   core::wellbeing::WellbeingPageHandles handles;
@@ -57,7 +57,8 @@ void sync_reflection_dialog(ReflectionDialog& dialog, qim::vantrel_overlay::dial
                             const qim::vantrel_overlay::dialog::DialogBodyFrame& frame);
 
 /// Field handlers; each ignores its value while a save is under way or kept.
-/// Item handlers ignore an index that no item of the draft has.
+/// Item handlers ignore an index that no item of the draft has. The date is
+/// a picked "%Y-%m-%d" day, loaded by "Refresh".
 void set_reflection_date_text(ReflectionForm& form, const std::string& text);
 void set_reflection_item_text(ReflectionForm& form, std::size_t index, const std::string& text);
 void set_reflection_item_why(ReflectionForm& form, std::size_t index, const std::string& text);

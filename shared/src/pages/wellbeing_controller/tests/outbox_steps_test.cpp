@@ -187,6 +187,47 @@ TEST_F(WellbeingOutboxSteps, AWriteReplyReloadsWhatItInvalidatedAndAsksForASync)
   EXPECT_EQ(state().error_text, "219910") << "a reply that cannot be merged";
 }
 
+// An answer sent again after the program ended while waiting for its
+// reply may be acknowledged "replayed" with nothing more: its day, cached
+// before the answer, is loaded again so the answer shows. A reply that
+// carries the entry or names the day is taken as it is.
+TEST_F(WellbeingOutboxSteps, AReplayedAnswerWithoutItsEntryReloadsItsDay) {
+  const std::string habit = wb::testing::kHabitA, entry = "e0000000-0000-4000-8000-000000000001";
+  wb::PendingMutation put = pending("op-answer");
+  put.request.payload_json = R"({"entry":{"uuid":")" + entry + R"(","habit_uuid":")" + habit +
+                             R"(","kind":"day","date":"2024-02-10","boolean":true},"habit_uuid":")" + habit + R"("})";
+  wb::WellbeingResponse bare;
+  bare.generation = "gen-1";
+  bare.outcomes = {wb::OperationOutcome{"op-answer", "replayed", "000000", {}, {}, 0}};
+  wb::WellbeingResponse with_entry = bare;
+  with_entry.records = {wb::Record{"entry", entry, 1, std::string(64, 'a'), false, habit, "2024-02-10", "{}"}};
+  wb::WellbeingResponse naming_day = bare;
+  naming_day.invalidations = {wb::Invalidation{{habit}, {{habit, "2024-02-10", "2024-02-11"}}, {"windows"}}};
+  const std::vector<wb::DateRange> whole{{"2024-01-01", "2024-03-01"}};
+  const std::vector<wb::DateRange> without_day{{"2024-01-01", "2024-02-10"}, {"2024-02-11", "2024-03-01"}};
+  struct Case {
+    const char* name;
+    wb::WellbeingResponse body;
+    std::vector<wb::DateRange> coverage;
+  };
+  const Case cases[] = {
+      {"replayed alone", bare, without_day},
+      {"with its entry", with_entry, whole},
+      {"naming its day", naming_day, without_day},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wb::invalidate_wellbeing_controller(handles);
+    hold_data();
+    apply(journal_report(journal("gen-1", {put})));
+    state().model.coverage.ranges[habit] = whole;
+    apply(wb::OutboxSuccess{journal("gen-1", {}), wb::GateReply{"000000", c.body, true}, std::string("op-answer")});
+    EXPECT_EQ(state().model.coverage.ranges[habit], c.coverage);
+    EXPECT_TRUE(state().error_text.empty()) << state().error_text;
+    executor.clear();
+  }
+}
+
 TEST_F(WellbeingOutboxSteps, AFirstRunThatCannotStartShowsStorageAndReadsGoOn) {
   ASSERT_TRUE(handles.outbox->start(""));  // the slot refuses a second start
   state().cache_loaded = true;

@@ -4,6 +4,7 @@
 #include <date/tz.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -271,6 +272,85 @@ TEST(RecurrenceExpansion, BoundsKeepTheOccurrencesBetweenThem) {
     const auto bounded = expand(c.rule, c.start, c.zone, 100'000, first, last);
     EXPECT_EQ(bounded.instants, want);
     EXPECT_FALSE(want.empty());
+  }
+}
+
+// Every minute of a window, kept when it is an occurrence of a rule made of
+// FREQ (daily or finer), INTERVAL and lists of months, month days,
+// weekdays, hours and minutes, worked out minute by minute from the start.
+struct PlainRule {
+  std::int64_t unit;  // seconds: 86400, 3600 or 60
+  std::int64_t interval;
+  std::vector<int> months, month_days, weekdays /* 1 Monday */, hours, minutes;
+};
+
+std::vector<std::string> occurrences_minute_by_minute(const PlainRule& r, date::local_seconds start, date::days span) {
+  using namespace std::chrono;
+  const auto listed = [](const std::vector<int>& values, int v) {
+    return values.empty() || std::find(values.begin(), values.end(), v) != values.end();
+  };
+  const auto start_hms = date::hh_mm_ss(start - date::floor<date::days>(start));
+  std::vector<std::string> out;
+  for (auto t = start; t < start + span; t += minutes(1)) {
+    const auto day = date::floor<date::days>(t);
+    const date::year_month_day ymd(day);
+    const date::hh_mm_ss hms(t - day);
+    if (!listed(r.months, int(unsigned(ymd.month()))) || !listed(r.month_days, int(unsigned(ymd.day()))) ||
+        !listed(r.weekdays, int(date::weekday(day).iso_encoding())))
+      continue;
+    const int h = int(hms.hours().count()), m = int(hms.minutes().count());
+    // The rule's own unit must be a step of the interval from the start's;
+    // the fields below it are the lists', or the start's when none.
+    const auto unit_start = [&](date::local_seconds x) { return x - (x - day) % seconds(r.unit); };
+    const auto steps = (unit_start(t) - unit_start(start)).count() / r.unit;
+    if (steps % r.interval != 0 || !listed(r.hours, h)) continue;
+    if (r.unit > 60 && !(r.minutes.empty() ? m == start_hms.minutes().count() : listed(r.minutes, m))) continue;
+    if (r.unit == 60 && !listed(r.minutes, m)) continue;
+    if (r.unit == 86400 && r.hours.empty() && h != start_hms.hours().count()) continue;
+    out.push_back(utc_text(date::sys_seconds(t.time_since_epoch())));
+  }
+  return out;
+}
+
+// Rules whose lists leave out every time or day their steps reach end at
+// once with nothing, instead of walking period after period; sparse rules
+// give the occurrences a minute-by-minute walk finds.
+TEST(RecurrenceExpansion, RulesThatStepPastTheirListsAreEmptyOrSparseAsAPlainWalkFinds) {
+  const struct {
+    const char* rule;
+    PlainRule plain;
+    bool empty;
+  } cases[] = {
+      // Steps of 24 minutes from midnight reach minutes 0, 24, 48, 12, 36:
+      // never :05 or :30.
+      {"FREQ=MINUTELY;INTERVAL=24;BYHOUR=0,10;BYMINUTE=5,30", {60, 24, {}, {}, {}, {0, 10}, {5, 30}}, true},
+      {"FREQ=MINUTELY;INTERVAL=24;BYHOUR=0,10;BYMINUTE=24,36", {60, 24, {}, {}, {}, {0, 10}, {24, 36}}, false},
+      // Steps of 7 minutes reach midnight every 7th day: always a Tuesday.
+      {"FREQ=MINUTELY;INTERVAL=7;BYHOUR=0;BYMINUTE=0;BYDAY=MO", {60, 7, {}, {}, {1}, {0}, {0}}, true},
+      {"FREQ=MINUTELY;INTERVAL=7;BYHOUR=0;BYMINUTE=0;BYDAY=TU", {60, 7, {}, {}, {2}, {0}, {0}}, false},
+      // Every 11th day at midnight, a Monday every 77 days.
+      {"FREQ=MINUTELY;INTERVAL=11;BYHOUR=0;BYMINUTE=0;BYDAY=MO", {60, 11, {}, {}, {1}, {0}, {0}}, false},
+      {"FREQ=HOURLY;INTERVAL=6;BYHOUR=3,9,15,21", {3600, 6, {}, {}, {}, {3, 9, 15, 21}, {}}, true},
+      {"FREQ=HOURLY;INTERVAL=5;BYHOUR=1;BYMONTH=3;BYMINUTE=15,45", {3600, 5, {3}, {}, {}, {1}, {15, 45}}, false},
+      {"FREQ=HOURLY;INTERVAL=10;BYMONTH=2;BYMONTHDAY=30", {3600, 10, {2}, {30}, {}, {}, {}}, true},
+      {"FREQ=DAILY;INTERVAL=2;BYMONTH=4;BYMONTHDAY=31", {86400, 2, {4}, {31}, {}, {}, {}}, true},
+      {"FREQ=DAILY;INTERVAL=3;BYMONTH=2,11;BYMONTHDAY=1,29,30", {86400, 3, {2, 11}, {1, 29, 30}, {}, {}, {}}, false},
+  };
+  const auto start = wall("20240102T000000");  // a Tuesday
+  const date::days span(400);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    const auto want = occurrences_minute_by_minute(c.plain, start, span);
+    EXPECT_EQ(want.empty(), c.empty) << "the plain walk disagrees with the case";
+    const auto window_end = date::sys_seconds((start + span).time_since_epoch()) - std::chrono::seconds(1);
+    const auto got = expand(c.rule, "20240102T000000", "UTC", 100'000, std::nullopt, window_end);
+    EXPECT_EQ(got.instants, want);
+    EXPECT_FALSE(got.limit_reached);
+    if (c.empty) {
+      const auto endless = expand(c.rule, "20240102T000000", "UTC", 1);
+      EXPECT_TRUE(endless.instants.empty());
+      EXPECT_FALSE(endless.limit_reached) << "an empty rule is known to end";
+    }
   }
 }
 

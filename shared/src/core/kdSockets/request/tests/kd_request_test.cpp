@@ -144,7 +144,7 @@ TEST_F(KdRequest, RepliesNotLabelledJsonOrWithNumbersNoFieldHoldsAreInvalid) {
     std::string error;  // empty: the reply is read
   };
   const std::string invalid =
-      "HAPI_CreateEvent HTTP POST failed for " + server().base_url() + "/api/horlane/HAPI_CreateEvent";
+      "HAPI_CreateEvent invalid reply from " + server().base_url() + "/api/horlane/HAPI_CreateEvent";
   const Case cases[] = {
       {"good JSON labelled HTML", 200, created("1"), "text/html; charset=UTF-8", invalid},
       {"no label", 200, created("1"), "", invalid},

@@ -13,6 +13,8 @@
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 #include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -220,6 +222,68 @@ TEST_F(AffirmationDialogTest, TheListButtonsCanBeTappedAndChangeTheLists) {
   ASSERT_EQ(buttons("Remove").size(), 2u);
   tap(buttons("Remove").at(1));
   EXPECT_EQ(dialog->model.draft.config.reminders.size(), 1u);
+}
+
+// The zone and the days are chosen in the pickers the event editor uses and
+// read in the user's words; no field asks for a format to be typed.
+TEST_F(AffirmationDialogTest, TheZoneAndTheDaysArePickedAndReadInWords) {
+  handles.state->state.affirmations.view->config.start_date = "";
+  auto dialog = open_affirmation_dialog(probe.overlay, handles, std::nullopt);
+  ASSERT_TRUE(dialog);
+  namespace vc = qim::vantrel_controller;
+  namespace ib = qim::vantrel_widgets::vantrel_input_button;
+  probe.frame();
+  const auto field = [&](const std::string& caption) -> ib::VantrelInputButton* {
+    for (auto* b : probe.widgets<ib::VantrelInputButton>()) {
+      if (b->caption() == caption) return b;
+    }
+    return nullptr;
+  };
+  auto* zone = field("Time zone");
+  ASSERT_TRUE(zone);
+  EXPECT_EQ(zone->kind, ib::InputKind::Select);
+  EXPECT_EQ(zone->value_text(), "Europe/Berlin");
+  EXPECT_TRUE(zone->use_list_dialog && zone->searchable);
+  ASSERT_TRUE(field("Preview date"));
+  EXPECT_EQ(field("Preview date")->value_text(), "Thursday, 5 March 2026");
+  for (auto* t : probe.widgets<qim::vantrel_widgets::vantrel_text::VantrelText>()) {
+    EXPECT_EQ(t->text.find("YYYY"), std::string::npos) << t->text;
+    EXPECT_EQ(t->text.find("IANA"), std::string::npos) << t->text;
+  }
+  for (auto* input : probe.widgets<qim::vantrel_widgets::vantrel_text_input::VantrelTextInput>()) {
+    EXPECT_NE(input->text, "2026-03-05") << "no day is typed";
+  }
+
+  // A start never set opens the picker on the preview day; Set stores it.
+  const auto tap = [&](std::string_view label, auto match) {
+    vc::controller_ensure_layout(*probe.c);
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*probe.c, probe.overlay.runtime->entries.back().root, ids);
+    for (auto id : ids) {
+      if (!match(id, label)) continue;
+      const auto r = vc::controller_widget_bounds(*probe.c, id);
+      return r && vc::controller_tap_widget(*probe.c, id, {r->x, r->y});
+    }
+    return false;
+  };
+  const auto start_field = [&](vc::WidgetId id, std::string_view label) {
+    auto* b = vc::controller_widget_as<ib::VantrelInputButton>(*probe.c, id);
+    return b && b->caption() == label;
+  };
+  const auto button = [&](vc::WidgetId id, std::string_view label) {
+    auto* b = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*probe.c, id);
+    return b && b->label == label;
+  };
+  ASSERT_TRUE(tap("Start date", start_field));
+  probe.frame();
+  ASSERT_EQ(probe.open_count(), 2u) << "the date picker";
+  EXPECT_TRUE(probe.shows_label("Start date"));
+  ASSERT_TRUE(tap("Set", button));
+  probe.frame();
+  EXPECT_EQ(probe.open_count(), 1u);
+  EXPECT_EQ(dialog->model.draft.config.start_date, "2026-03-05");
+  ASSERT_TRUE(field("Start date"));
+  EXPECT_EQ(field("Start date")->value_text(), "Thursday, 5 March 2026");
 }
 
 TEST_F(AffirmationDialogTest, OpensOnTheNamedText) {

@@ -12,6 +12,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
+#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
@@ -102,7 +103,12 @@ TEST_F(ReflectionDialogTest, ANeverWrittenDayOffersThreeEmptyItemsAndNoDelete) {
   EXPECT_EQ(dialog->form.draft->reflection.items, std::vector<ReflectionItem>(3));
   EXPECT_FALSE(shows("Delete this answer?"));
   EXPECT_TRUE(shows("Good thing 3"));
-  EXPECT_EQ(widgets<vw::vantrel_text_input::VantrelTextInput>().size(), 7u) << "the date and three pairs";
+  EXPECT_EQ(widgets<vw::vantrel_text_input::VantrelTextInput>().size(), 6u) << "three pairs; the day is picked";
+  const auto days = widgets<vw::vantrel_input_button::VantrelInputButton>();
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(days[0]->caption(), "Date");
+  EXPECT_TRUE(shows("Refresh to load"));
+  EXPECT_EQ(days[0]->value_text(), "Friday, 1 March 2024");
 }
 
 TEST_F(ReflectionDialogTest, LoadFailuresShowTheirCode) {

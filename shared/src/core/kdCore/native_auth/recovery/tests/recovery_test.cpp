@@ -117,7 +117,7 @@ TEST_F(Recovery, ARefusalIsNoOfflineSpellAndItsNoticeCarriesNoTransportText) {
   EXPECT_FALSE(guard->restore_started);
   EXPECT_FALSE(guard->offline);
   EXPECT_EQ(guard->notice,
-            "Your account is saved. Could not resume: The request could not be completed. Retry or contact support. "
+            "Your account is saved. Could not resume: The requested item could not be found. "
             "Retry or sign in to continue.");
 }
 
