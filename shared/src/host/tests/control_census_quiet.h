@@ -31,6 +31,8 @@ inline constexpr QuietControl kQuietControls[] = {
      "tapped before the cropper's decode worker reported the picked picture: nothing to upload yet"},
     {"profile", "VantrelButton 'Banner Picture' > VantrelButton 'Upload'",
      "tapped before the cropper's decode worker reported the picked picture: nothing to upload yet"},
+    {"peer profile", "VantrelButton 'https://",
+     "opens the website in the user's browser, outside the window the census watches"},
     // Known dead controls, reported and waiting for their fix: a press is
     // in vain. Remove an entry with its fix.
     {"month",
