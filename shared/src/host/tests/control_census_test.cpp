@@ -1,17 +1,21 @@
 // Every control a user can tap does something they can see, signed in, out,
-// or while their new account is being set up. For each page the shell shows, the app menu, and each dialog a
-// control of those opens, the census finds every widget under which the pointer turns into a
-// hand, taps it through the controller's pointer path (move, press and
-// release at its centre) and looks for an effect: another page, an overlay
-// opened or closed, the drawer moved, a window command posted, a local
-// setting changed, a request sent to the services, or a different picture of
-// the window. Controls that
-// may do nothing are listed with their reason in control_census_quiet.h.
+// or while their new account is being set up. For each page the shell shows,
+// the app menu over it, every dialog a control of those opens, and every
+// dialog those open in turn, the census finds every widget under which the
+// pointer turns into a hand, taps it through the controller's pointer path
+// (move, press and release at its centre) and looks for an effect: another
+// page, an overlay opened or closed, the drawer moved, a window command
+// posted, a local setting changed, a request sent to the services, or a
+// different picture of the window, where a new label on the tapped control
+// alone does not count. Each of those is walked again scrolled to its end,
+// for the controls below the fold. Controls that may do nothing are listed
+// with their reason in control_census_quiet.h.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -46,7 +50,9 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_source.h"
 #include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelCalendarList/vantrel_calendar_list.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -148,8 +154,6 @@ class ControlCensus : public PageCensus {
     return !effect.empty();
   }
 
-  /// Taps this before each control: the menu button, to walk the app menu.
-  std::optional<vc::Point> m_menu_button;
   /// When set, the local settings each tap starts from: a tap that chose a
   /// theme or a language is undone before the next.
   std::optional<local_settings::LocalSettings> m_settings;
@@ -161,8 +165,27 @@ class ControlCensus : public PageCensus {
     return false;
   }
 
-  // The page as each tap finds it: no dialog, the settings as they were,
-  // and the app menu open when the census walks the menu.
+  // One step on the way from a page to what the census walks: a tap, or
+  // every room of the page or of the topmost dialog scrolled to its end.
+  struct Step {
+    bool scroll = false;
+    vc::Point at{};
+    bool dialog = false;
+  };
+  // A page, the app menu over it, a dialog at any depth, or what scrolling
+  // one of those to its end brings into view.
+  struct Layer {
+    std::string prefix;        // how the census names the way to it: "opener > "
+    std::vector<Step> path;    // the steps that lead from the page to it
+    bool dialog = false;       // its controls are the topmost dialog's
+    bool fresh_only = false;   // only the controls its last step brought
+    bool shared = false;       // a drawer and what it opens: the same over every page
+    int depth = 0;
+  };
+  std::set<std::string> m_walked;
+  std::set<WidgetId> m_before_last_step;
+
+  // The page as each tap finds it: no dialog, the settings as they were.
   void prepare(const PageCase& pc) {
     if (m_settings && !(local_settings::load_local_settings() == *m_settings)) {
       // A new language or theme restyles every widget: the window builds
@@ -174,12 +197,172 @@ class ControlCensus : public PageCensus {
       settle();
     }
     reset_to(pc.page);
-    if (m_menu_button) {
-      tap_at(*m_menu_button);
-      settle();
+  }
+
+  std::vector<WidgetId> roots_of(bool dialog) { return dialog ? top_overlay() : page_roots(); }
+
+  std::set<WidgetId> targets(const std::vector<vc::Point>& points) {
+    std::set<WidgetId> out;
+    for (vc::Point p : points) {
+      if (const auto t = vc::controller_topmost_target(*controller, p)) out.insert(*t);
+    }
+    return out;
+  }
+
+  // Scrolls every room under `roots`, outer ones first, to the end away
+  // from where it opened; true when any moved. The calendar's own list
+  // pages through periods without end: it has no fold to look below.
+  bool scroll_to_end(const std::vector<WidgetId>& roots) {
+    vc::controller_ensure_layout(*controller);
+    std::vector<WidgetId> ids;
+    for (WidgetId root : roots) vc::controller_collect_subtree(*controller, root, ids);
+    bool any = false;
+    for (WidgetId id : ids) {
+      if (!vc::controller_shown_chain(*controller, id) || !scrolls(*controller, id)) continue;
+      if (vc::controller_widget_as<vw::vantrel_calendar_list::VantrelCalendarList>(*controller, id)) continue;
+      for (float delta : {-0.5f, 0.5f}) {
+        bool moved = false;
+        for (int step = 0; step < 60 && vc::controller_scroll_widget(*controller, id, delta).moved; ++step) {
+          vc::controller_ensure_layout(*controller);
+          moved = true;
+        }
+        if (moved) {
+          any = true;
+          break;
+        }
+      }
+    }
+    settle();
+    return any;
+  }
+
+  // The page with the layer the steps of `path` lead to; the controls on the
+  // way before the last step are kept to tell what it brought.
+  void reach(const PageCase& pc, const std::vector<Step>& path) {
+    prepare(pc);
+    for (std::size_t k = 0; k < path.size(); ++k) {
+      const Step& step = path[k];
+      if (k + 1 == path.size()) m_before_last_step = targets(controls(roots_of(step.dialog)));
+      if (step.scroll) {
+        scroll_to_end(roots_of(step.dialog));
+      } else {
+        tap_at(step.at);
+        settle();
+      }
     }
   }
 
+  std::vector<vc::Point> layer_controls(const PageCase& pc, const Layer& layer) {
+    reach(pc, layer.path);
+    std::vector<vc::Point> out;
+    for (vc::Point p : controls(roots_of(layer.dialog))) {
+      const auto t = vc::controller_topmost_target(*controller, p);
+      if (layer.fresh_only && t && m_before_last_step.count(*t)) continue;
+      out.push_back(p);
+    }
+    return out;
+  }
+
+  // The texts a control carries: under the widget the pointer hits, or under
+  // the nearest of its two nearest ancestors that carries any.
+  static void text_of(vc::VantrelController& c, WidgetId id, std::string& out) {
+    if (auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(c, id)) out += b->label + '\n';
+    if (auto* l = vc::controller_widget_as<vw::vantrel_label::VantrelLabel>(c, id)) out += l->text + '\n';
+    if (auto* t = vc::controller_widget_as<vw::vantrel_text::VantrelText>(c, id)) out += t->text + '\n';
+  }
+  // A container of more than a label and a caption is no longer the control.
+  std::optional<WidgetId> labelled_control(WidgetId target) {
+    std::optional<WidgetId> at = target;
+    for (int up = 0; up < 3 && at; ++up) {
+      const std::string texts = texts_under(*at);
+      if (!texts.empty()) {
+        if (std::count(texts.begin(), texts.end(), '\n') > 2) return std::nullopt;
+        return at;
+      }
+      const auto* entry = vc::controller_entry(*controller, *at);
+      at = entry ? entry->parent : std::nullopt;
+    }
+    return std::nullopt;
+  }
+  std::string texts_under(WidgetId id) {
+    std::vector<WidgetId> below{id};
+    vc::controller_collect_subtree(*controller, id, below);
+    std::string out;
+    for (WidgetId d : below) {
+      if (vc::controller_shown_chain(*controller, d)) text_of(*controller, d, out);
+    }
+    return out;
+  }
+  // Everything else the window shows: which widgets, and the texts they carry.
+  std::uint64_t rest_of_window(WidgetId control) {
+    std::vector<WidgetId> mine{control};
+    vc::controller_collect_subtree(*controller, control, mine);
+    const std::set<WidgetId> skip(mine.begin(), mine.end());
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (WidgetId root : controller->roots) {
+      std::vector<WidgetId> ids{root};
+      vc::controller_collect_subtree(*controller, root, ids);
+      for (WidgetId id : ids) {
+        if (skip.count(id) || !vc::controller_shown_chain(*controller, id)) continue;
+        std::string text;
+        text_of(*controller, id, text);
+        h = mix_text(mix(h, id), text);
+      }
+    }
+    return h;
+  }
+
+  // Taps every control of a layer, then walks each dialog or app menu a tap
+  // opened, and what scrolling the layer to its end brings.
+  void census_layer(const PageCase& pc, const Layer& layer, std::vector<std::string>& dead) {
+    const std::size_t count = layer_controls(pc, layer).size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto points = layer_controls(pc, layer);
+      if (i >= points.size()) break;
+      const auto target = vc::controller_topmost_target(*controller, points[i]);
+      const std::string name = layer.prefix + (target ? describe(*target) : "?");
+      const Observed before = observe();
+      const auto& entries = overlays.handle().runtime->entries;
+      const std::uint64_t top_before = entries.empty() ? 0 : entries.back().id;
+      const std::optional<WidgetId> labelled = target ? labelled_control(*target) : std::nullopt;
+      const std::string label_before = labelled ? texts_under(*labelled) : "";
+      const std::uint64_t rest_before = labelled ? rest_of_window(*labelled) : 0;
+      std::string effect;
+      bool acted = tap(points[i], before, effect);
+      // A new label on the control alone tells the user something happened
+      // that did not.
+      if (effect == "the picture" && labelled && vc::controller_entry(*controller, *labelled) &&
+          texts_under(*labelled) != label_before && rest_of_window(*labelled) == rest_before) {
+        std::string now = texts_under(*labelled);
+        std::replace(now.begin(), now.end(), '\n', ' ');
+        effect = "only its own label, now: " + now;
+        acted = false;
+      }
+      // TAVIK_CENSUS_LOG=1 prints each control with what it did.
+      if (std::getenv("TAVIK_CENSUS_LOG")) std::fprintf(stderr, "%s: %s -> %s\n", pc.name, name.c_str(), effect.c_str());
+      if (!acted && !quiet(pc.name, name)) {
+        dead.push_back(std::string(pc.name) + ": " + name + (effect.empty() ? "" : " (" + effect + ")"));
+      }
+      // A dialog's button may close its dialog and open the next one; one
+      // that closes back to the dialog below opened nothing.
+      const bool opened = !entries.empty() && entries.back().id != top_before &&
+                          std::find(before.overlays.begin(), before.overlays.end(), entries.back().id) ==
+                              before.overlays.end();
+      const bool drawer = !opened && !before.drawer && host->shell_state()->lock()->drawer.present;
+      if ((!opened && !drawer) || layer.depth >= kDeepest) continue;
+      Layer next{name + " > ", layer.path, opened, drawer, layer.shared || drawer, layer.depth + 1};
+      next.path.push_back(Step{false, points[i], layer.dialog});
+      if (!m_walked.insert((next.shared ? "" : std::string(pc.name) + ": ") + next.prefix).second) continue;
+      census_layer(pc, next, dead);
+    }
+    // Below the fold: what the layer shows once scrolled to its end.
+    if (!layer.path.empty() && layer.path.back().scroll) return;
+    reach(pc, layer.path);
+    if (!scroll_to_end(roots_of(layer.dialog))) return;
+    Layer below{layer.prefix, layer.path, layer.dialog, true, layer.shared, layer.depth};
+    below.path.push_back(Step{true, {}, layer.dialog});
+    census_layer(pc, below, dead);
+  }
   /// Where the top bar's menu button of the current page sits.
   std::optional<vc::Point> menu_button() {
     for (vc::Point p : controls(page_roots())) {
@@ -189,54 +372,16 @@ class ControlCensus : public PageCensus {
     return std::nullopt;
   }
 
-  // Taps every control of the page; how many it found.
-  std::size_t census_page(const PageCase& pc, std::vector<std::string>& dead) {
-    prepare(pc);
-    const std::size_t count = controls(page_roots()).size();
-    for (std::size_t i = 0; i < count; ++i) {
-      prepare(pc);
-      const auto points = controls(page_roots());
-      if (i >= points.size()) break;
-      const auto target = vc::controller_topmost_target(*controller, points[i]);
-      const std::string name = target ? describe(*target) : "?";
-      const Observed before = observe();
-      std::string effect;
-      const bool acted = tap(points[i], before, effect);
-      // TAVIK_CENSUS_LOG=1 prints each control with what it did.
-      if (std::getenv("TAVIK_CENSUS_LOG")) std::fprintf(stderr, "%s: %s -> %s\n", pc.name, name.c_str(), effect.c_str());
-      if (!acted && !quiet(pc.name, name)) dead.push_back(std::string(pc.name) + ": " + name);
-      // A dialog it opened: the same for each of the dialog's controls.
-      const bool opened = observe().overlays.size() > before.overlays.size();
-      if (opened) census_dialog(pc, points[i], name, dead);
-    }
-    return count;
-  }
-
-  void census_dialog(const PageCase& pc, vc::Point opener, const std::string& opener_name,
-                     std::vector<std::string>& dead) {
-    const std::size_t count = controls(top_overlay()).size();
-    for (std::size_t j = 0; j < count; ++j) {
-      prepare(pc);
-      Observed before = observe();
-      std::string ignored;
-      tap(opener, before, ignored);
-      const auto points = controls(top_overlay());
-      if (j >= points.size()) break;
-      const auto target = vc::controller_topmost_target(*controller, points[j]);
-      const std::string name = opener_name + " > " + (target ? describe(*target) : "?");
-      before = observe();
-      std::string effect;
-      const bool acted = tap(points[j], before, effect);
-      if (!acted && !quiet(pc.name, name)) dead.push_back(std::string(pc.name) + ": " + name);
-    }
-  }
+  /// Dialogs opened from dialogs, this many deep at most.
+  static constexpr int kDeepest = 6;
 
   // The census of one page, from that page.
   void census_from(const PageCase& pc, std::vector<std::string>& dead) {
     SCOPED_TRACE(pc.name);
     reset_to(pc.page);
     ASSERT_EQ(page(), pc.page);
-    EXPECT_GT(census_page(pc, dead), 0u) << "no control found";
+    EXPECT_GT(layer_controls(pc, Layer{}).size(), 0u) << "no control found";
+    census_layer(pc, Layer{}, dead);
   }
 
   static void expect_none_dead(const std::vector<std::string>& dead) {
@@ -248,6 +393,8 @@ class ControlCensus : public PageCensus {
 
 TEST_F(ControlCensus, EveryTappableControlOfEveryPageAndItsDialogsDoesSomething) {
   ASSERT_EQ(page(), PageKind::CalendarMonth) << "the demo account is signed in";
+  // The app menu chooses languages and themes: each tap starts from the first.
+  m_settings = local_settings::load_local_settings();
   std::vector<std::string> dead;
   for (const auto& pc : kCensusPages) census_from(pc, dead);
   expect_none_dead(dead);
@@ -261,24 +408,23 @@ TEST_F(ControlCensus, EveryTappableControlASignedOutUserSeesDoesSomething) {
   std::vector<std::string> dead;
   for (const auto& pc : kSignedOutPages) census_from(pc, dead);
 
-  const PageCase menu{PageKind::Login, "sign-in app menu"};
-  reset_to(menu.page);
-  m_menu_button = menu_button();
-  ASSERT_TRUE(m_menu_button) << "the sign-in page has a menu button";
-  prepare(menu);
+  // The sign-in page's census walked its app menu: it holds what it should.
+  const PageCase login{PageKind::Login, "sign-in"};
+  reset_to(login.page);
+  const auto menu = menu_button();
+  ASSERT_TRUE(menu) << "the sign-in page has a menu button";
+  const Layer drawer{"", {Step{false, *menu, false}}, false, true, true, 1};
+  std::vector<std::string> entries;
+  for (vc::Point p : layer_controls(login, drawer)) {
+    if (const auto target = vc::controller_topmost_target(*controller, p)) entries.push_back(describe(*target));
+  }
   {
     auto shell = host->shell_state()->lock();
     ASSERT_TRUE(shell->drawer.present) << "the menu button opens the app menu";
   }
-  std::vector<std::string> entries;
-  for (vc::Point p : controls(page_roots())) {
-    if (const auto target = vc::controller_topmost_target(*controller, p)) entries.push_back(describe(*target));
-  }
   std::string listed;
   for (const auto& e : entries) listed += "\n  " + e;
   EXPECT_GE(entries.size(), 6u) << "language, theme, sign-in and the three documents:" << listed;
-  census_page(menu, dead);
-
   expect_none_dead(dead);
 }
 

@@ -126,11 +126,6 @@ bool in_opening_box(vc::VantrelController& c, WidgetId id) {
   return false;
 }
 
-bool scrolls(vc::VantrelController& c, WidgetId id) {
-  vw::VantrelWidget* w = vc::controller_widget(c, id);
-  return w && (w->scroll_metrics() || dynamic_cast<vw::vantrel_scroll_view::VantrelScrollView*>(w));
-}
-
 // The part of the window where `id` can be seen: the window cut by every
 // clipping ancestor below the nearest scroll room. The scroll room itself is
 // reported so that reach is judged by scrolling, not by the clip.

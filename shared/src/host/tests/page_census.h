@@ -31,6 +31,7 @@
 #include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
+#include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::host::testing {
@@ -72,6 +73,12 @@ inline constexpr SetUpPageCase kSetUpPages[] = {
     {{ui_common::PageKind::Verify, "verify"}, "pending_verification"},
     {{ui_common::PageKind::Onboarding, "onboarding"}, "pending_account_identity"},
 };
+
+/// Whether the widget scrolls what it holds: a room whose end may lie below the fold.
+inline bool scrolls(qim::vantrel_controller::VantrelController& c, qim::vantrel_controller::WidgetId id) {
+  qim::vantrel_widgets::VantrelWidget* w = qim::vantrel_controller::controller_widget(c, id);
+  return w && (w->scroll_metrics() || dynamic_cast<qim::vantrel_widgets::vantrel_scroll_view::VantrelScrollView*>(w));
+}
 
 class PageCensus : public LocalServicesHost {
  protected:
