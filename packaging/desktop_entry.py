@@ -8,39 +8,22 @@ of the UI text table, the rest as given.
 import pathlib
 import sys
 
-GENERIC_NAME = ("0", "2")  # "Calendar"
-COMMENT = ("21", "158")    # "Your calendar, reminders and daily habits"
+GENERIC_NAME = (0, 2)  # "Calendar"
+COMMENT = (21, 158)    # "Your calendar, reminders and daily habits"
+
+# The table's own reader, beside the tables.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "shared/src/languages/tools"))
+import ui_texts  # noqa: E402
 
 
-def unescape(text):
-    out, i = [], 0
-    while i < len(text):
-        if text[i] == "\\" and i + 1 < len(text):
-            out.append({"n": "\n", "t": "\t", "\\": "\\"}.get(text[i + 1], text[i + 1]))
-            i += 2
-        else:
-            out.append(text[i])
-            i += 1
-    return "".join(out)
-
-
-def read_table(path):
-    table = {}
-    for line in path.read_text(encoding="utf-8").splitlines():
-        parts = line.split("\t")
-        if len(parts) == 3 and parts[0].isdigit():
-            table[(parts[0], parts[1])] = unescape(parts[2])
-    return table
-
-
-def entry_value(text):
-    # A value is one line; a desktop entry escapes backslashes and breaks.
-    return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\t", "\\t")
+# A desktop entry's value is one line, escaped as the tables escape theirs.
+entry_value = ui_texts.escape
 
 
 def main():
     texts_dir, app_id, output = pathlib.Path(sys.argv[1]), sys.argv[2], pathlib.Path(sys.argv[3])
-    english = read_table(texts_dir / "en.tsv")
+    ui_texts.TEXTS = texts_dir
+    english = ui_texts.read_language("en")[0]
     lines = [
         "[Desktop Entry]",
         "Type=Application",
@@ -48,7 +31,7 @@ def main():
         f"GenericName={entry_value(english[GENERIC_NAME])}",
     ]
     translations = sorted(p for p in texts_dir.glob("*.tsv") if len(p.stem) <= 3 and p.stem != "en")
-    tables = {p.stem: read_table(p) for p in translations}
+    tables = {p.stem: ui_texts.read_language(p.stem)[0] for p in translations}
     for code, table in tables.items():
         if GENERIC_NAME in table:
             lines.append(f"GenericName[{code}]={entry_value(table[GENERIC_NAME])}")

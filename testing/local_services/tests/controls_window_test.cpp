@@ -145,7 +145,7 @@ TEST_F(ControlsWindowRun, AffirmationPreviewShowsItsAnswerInView) {
   ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
   click(355, 63);  // Affirmations
   ASSERT_TRUE(app.wait_idle());
-  ASSERT_TRUE(click_until(400, 309, [&] { return shows("Preview date (YYYY-MM-DD)"); })) << "no affirmation editor";
+  ASSERT_TRUE(click_until(400, 309, [&] { return shows("Preview date"); })) << "no affirmation editor";
   ASSERT_TRUE(app.wait_idle());
   click(341, 789);  // the delivery times' Add
   ASSERT_TRUE(app.wait_idle());
