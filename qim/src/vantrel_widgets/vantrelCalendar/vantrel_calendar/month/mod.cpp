@@ -17,6 +17,26 @@ constexpr float kNear = 1.2e-7f;
 
 bool finite_positive(float h) { return std::isfinite(h) && h > kNear; }
 
+/// The week row under a point of the grid, with its lanes as laid out and
+/// measured: what a hit test on an event or a day count starts from.
+struct LanesAt {
+  RowHit hit;
+  std::shared_ptr<const EventLaneLayout> layout;
+  LaneMetrics metrics;
+};
+
+std::optional<LanesAt> lanes_at(MonthViewState& w, WeekLayoutCache& cache, float x, float y, const Rect& rect,
+                                const LayoutContext& v) {
+  if (!w.calendar) return std::nullopt;
+  const Rect grid = header_and_grid(rect, v).second;
+  if (!grid.contains(x, y)) return std::nullopt;
+  auto hit = row_containing(w, x, y, grid, v);
+  if (!hit) return std::nullopt;
+  auto layout = week_layout(cache, *w.calendar, hit->week, false);
+  const LaneMetrics m = lane_metrics(hit->row.max_y(), hit->row.height, v.units_to_px_y(hit->row.height), v);
+  return LanesAt{std::move(*hit), std::move(layout), m};
+}
+
 }  // namespace
 
 VantrelCalendar::VantrelCalendar(Options o)
@@ -232,17 +252,11 @@ bool VantrelCalendar::tap_at(float x, float y, const Rect& rect, const LayoutCon
 
 std::optional<EventSegmentKey> VantrelCalendar::event_segment_at(float x, float y, const Rect& rect,
                                                                  const LayoutContext& v) {
-  auto& w = state;
-  if (!w.calendar) return std::nullopt;
-  const Rect grid = header_and_grid(rect, v).second;
-  if (!grid.contains(x, y)) return std::nullopt;
-  const auto hit = row_containing(w, x, y, grid, v);
-  if (!hit) return std::nullopt;
-  const auto layout = week_layout(*week_layout_cache, *w.calendar, hit->week, false);
-  if (layout->empty()) return std::nullopt;
-  const ColumnEdges& e = hit->edges;
-  const Rect& row = hit->row;
-  const LaneMetrics m = lane_metrics(row.max_y(), row.height, v.units_to_px_y(row.height), v);
+  const auto at = lanes_at(state, *week_layout_cache, x, y, rect, v);
+  if (!at || at->layout->empty()) return std::nullopt;
+  const ColumnEdges& e = at->hit.edges;
+  const LaneMetrics& m = at->metrics;
+  const auto& layout = at->layout;
   // The slot of a day count is not an event: a tap there opens the day
   // (overflow_day_at).
   const std::size_t drawn = lane_overflow(*layout, m.shown).drawn;
@@ -258,21 +272,18 @@ std::optional<EventSegmentKey> VantrelCalendar::event_segment_at(float x, float 
 }
 
 MaybeDay VantrelCalendar::overflow_day_at(float x, float y, const Rect& rect, const LayoutContext& v) {
-  auto& w = state;
-  if (!w.calendar) return std::nullopt;
-  const Rect grid = header_and_grid(rect, v).second;
-  if (!grid.contains(x, y)) return std::nullopt;
-  const auto hit = row_containing(w, x, y, grid, v);
-  if (!hit) return std::nullopt;
-  const auto layout = week_layout(*week_layout_cache, *w.calendar, hit->week, false);
-  const LaneMetrics m = lane_metrics(hit->row.max_y(), hit->row.height, v.units_to_px_y(hit->row.height), v);
+  const auto at = lanes_at(state, *week_layout_cache, x, y, rect, v);
+  if (!at) return std::nullopt;
+  const auto& layout = at->layout;
+  const LaneMetrics& m = at->metrics;
+  const RowHit& hit = at->hit;
   const LaneOverflow overflow = lane_overflow(*layout, m.shown);
   // The count is drawn only where its lane has room (as the paint decides).
   if (!overflow.any() || overflow.drawn >= m.shown) return std::nullopt;
   if (y > m.lane_top(overflow.drawn)) return std::nullopt;
-  const ColumnEdges& e = hit->edges;
+  const ColumnEdges& e = hit.edges;
   for (std::size_t d = 0; d < 7; ++d) {
-    if (overflow.hidden[d] > 0 && e[d] <= x && x <= e[d + 1]) return hit->week + std::chrono::days{static_cast<int>(d)};
+    if (overflow.hidden[d] > 0 && e[d] <= x && x <= e[d + 1]) return hit.week + std::chrono::days{static_cast<int>(d)};
   }
   return std::nullopt;
 }
