@@ -61,11 +61,10 @@ void BM_LogoFrame(benchmark::State& state) {
   logo.clock_start(start);
   int frame = 15 * 60;
   logo.advance_animation(start + microseconds(16'667) * frame, ctx);  // builds the atlas
-  qim::vantrel_widgets::DisplayList list;
   for (auto _ : state) {
     if (++frame > 55 * 60) frame = 35 * 60;  // the cycle again: it repeats every 20 s
     logo.advance_animation(start + microseconds(16'667) * frame, ctx);
-    list.images.clear();
+    qim::vantrel_widgets::DisplayList list;  // as the controller's, fresh for every render
     logo.render(list, local, ctx);
     benchmark::DoNotOptimize(list);
   }
