@@ -48,6 +48,7 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
 
   std::vector<ContentLine> unfolded;
+  unfolded.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   std::size_t number = 0;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -67,6 +68,7 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
   }
 
   CalendarLines out;
+  out.lines.reserve(unfolded.size());
   std::vector<std::string> open;
   bool seen_calendar = false;
   for (auto& line : unfolded) {

@@ -341,6 +341,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   }
   const bool spans_match = children.size() == lines->components.size();
   std::vector<FileEvent> file_events;
+  file_events.reserve(children.size());
   for (std::size_t i = 0; i < children.size(); ++i) {
     icalcomponent* c = children[i];
     const icalcomponent_kind kind = icalcomponent_isa(c);
@@ -380,6 +381,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
 
   Reader reader(root.get(), working_zone);
   IcsContents out;
+  out.events.reserve(file_events.size());
   auto skip = [&](const FileEvent& e, IcsSkipReason reason) {
     out.skipped.push_back(IcsSkippedEvent{e.title, e.start ? time_label(*e.start) : std::string(), reason, e.line});
   };
