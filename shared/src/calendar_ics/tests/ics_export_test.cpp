@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <date/tz.h>
+
 #include "calendar_ics/ics_export.h"
+#include "calendar_ics/ics_export_task.h"
 #include "calendar_ics/ics_reader.h"
 #include "core/horlane/tests/client_fixture.h"
 
@@ -81,6 +84,41 @@ TEST_F(IcsExport, TheChosenCalendarsEventsInTheRangeAreWrittenAndReadBack) {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
   EXPECT_EQ(entries, 2u);  // the file and the dialog script
+}
+
+TEST_F(IcsExport, TheExportDialogsTaskWritesTheTickedCalendarsOverItsRange) {
+  add("e1", "c1", "In range", 1'773'129'600'000, 1'773'135'000'000, "Europe/Berlin");   // 2026-03-10
+  add("e2", "c1", "After the range", 1'777'593'600'000, 1'777'597'200'000, "Europe/Berlin");  // 2026-05-01
+  add("e3", "c2", "Not ticked", 1'773'129'600'000, 1'773'135'000'000, "Europe/Berlin");
+  fs::create_directories(folder);
+  const fs::path target = folder / "chosen.ics";
+  const fs::path script = folder / "dialog";
+  std::ofstream(script) << "#!/bin/sh\necho '" << target.string() << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+
+  calendar_export::ExportRequest request;
+  request.session = client().credentials;
+  request.calendars = {calendar_export::ExportCalendar{"c1", "Team", "#112233"}};
+  request.options.start = calendar_export::Date{std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{1}};
+  request.options.end = calendar_export::Date{std::chrono::year{2026}, std::chrono::month{4}, std::chrono::day{30}};
+  request.options.time_zone = date::locate_zone("Europe/Berlin");
+  calendar_export::ExportServices services;
+  services.dialogs = std::make_shared<file_dialog::ZenityFileDialogs>(script.string());
+  services.signed_in_account = [user = request.session.user_uuid] { return std::optional<std::string>(user); };
+  services.config = client().config;
+  const auto outcome = run_ics_export(request, services);
+  ASSERT_TRUE(outcome) << outcome.error();
+  ASSERT_TRUE(outcome->has_value());
+  EXPECT_EQ(**outcome, "chosen.ics");
+
+  std::ifstream in(target, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto written = read_ics(text.str(), "UTC");
+  ASSERT_TRUE(written) << written.error().message;
+  ASSERT_EQ(written->events.size(), 1u);
+  EXPECT_EQ(written->events[0].record.title, "In range");
+  EXPECT_EQ(ics_export_file_name(request.options.start, request.options.end), "Tavik-2026-03-01-2026-04-30.ics");
 }
 
 TEST(IcsExportName, TheSuggestedNameIsTheCalendarsWithoutPathCharacters) {
