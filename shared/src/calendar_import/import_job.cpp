@@ -10,6 +10,7 @@
 #include "calendar_import/google_import_pages.h"
 #include "calendar_import/google_import_source.h"
 #include "calendar_import/import_error.h"
+#include "calendar_import/imported_ids.h"
 #include "core/calendar_management/calendar_list_tasks.h"
 #include "core/civil_time/zone_time.h"
 #include "core/kdSockets/uuid.h"
@@ -57,11 +58,36 @@ ImportJobOutcome common_tail(ImportJobRequest& request, std::optional<ImportLedg
     }
   }
   if (!uploaded) return failed(uploaded.error());
+  if (uploaded->status == "complete") {
+    // What a file import carried is kept so that the same file is not
+    // imported twice; the import itself succeeded whether or not this does.
+    if (auto stored = ImportLedger::load(request.session.user_uuid); stored && *stored) {
+      (void)remember_imported_ids(**stored);
+    }
+  }
   ImportImported imported{*uploaded, std::nullopt};
   auto lists = core::calendar_management::refresh_calendar_lists(
       core::calendar_management::calendar_list_account(request.session), request.session);
   if (lists) imported.lists = std::move(*lists);
   return imported;
+}
+
+qim::Result<std::vector<ImportSourceEvent>> read_google_records(const ImportSourceCalendar& source) {
+  if (source.kind == ImportSourceCalendar::Kind::Device) return qim::fail("Device calendars are available on Android");
+  auto access = google::google_access_token(source.account);
+  if (!access) return tl::unexpected(access.error());
+  auto calendars = google::google_list_calendars(*access);
+  if (!calendars) return tl::unexpected(calendars.error());
+  const google::GoogleCalendarInfo* entry = nullptr;
+  for (const auto& c : *calendars) {
+    if (c.id == source.calendar_id) entry = &c;
+  }
+  if (!entry) return qim::fail("Google source calendar is no longer readable");
+  const NamedZone calendar_zone{core::civil_time::find_zone(entry->time_zone), entry->time_zone};
+  if (!calendar_zone.zone) return qim::fail("failed to parse timezone");
+  auto items = read_google_import_items(*access, source.calendar_id);
+  if (!items) return tl::unexpected(items.error());
+  return read_google_import_source(std::move(*items), calendar_zone);
 }
 
 }  // namespace
@@ -86,27 +112,11 @@ std::string import_count_text(languages::TextId text, std::uint64_t count) {
 ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
   if (request.resume) return common_tail(request, std::nullopt);
 
-  if (!request.source) return failed(import_text(texts::calendar_import::choose_a_source_calendar));
+  if (!request.prepared && !request.source) return failed(import_text(texts::calendar_import::choose_a_source_calendar));
   if (!request.target && qim::trim_unicode_space(request.new_calendar_name).empty())
     return failed(import_text(texts::calendar_import::enter_the_new_calendar));
-  if (request.source->kind == ImportSourceCalendar::Kind::Device) {
-    return failed("Device calendars are available on Android");
-  }
-  auto access = google::google_access_token(request.source->account);
-  if (!access) return failed(access.error());
-  auto calendars = google::google_list_calendars(*access);
-  if (!calendars) return failed(calendars.error());
-  const google::GoogleCalendarInfo* entry = nullptr;
-  for (const auto& c : *calendars) {
-    if (c.id == request.source->calendar_id) entry = &c;
-  }
-  if (!entry) return failed("Google source calendar is no longer readable");
-  const NamedZone calendar_zone{core::civil_time::find_zone(entry->time_zone), entry->time_zone};
-  if (!calendar_zone.zone) return failed("failed to parse timezone");
-
-  auto items = read_google_import_items(*access, request.source->calendar_id);
-  if (!items) return failed(items.error());
-  auto records = read_google_import_source(std::move(*items), calendar_zone);
+  auto records = request.prepared ? qim::Result<std::vector<ImportSourceEvent>>(request.prepared->records)
+                                  : read_google_records(*request.source);
   if (!records) return failed(records.error());
   auto review = review_import_records(std::move(*records));
   if (!review) return failed(review.error());
@@ -126,13 +136,13 @@ ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
   }
   ImportLedger ledger;
   ledger.begin.request_uuid = uuid_v4();
-  ledger.begin.source_kind = "google";
+  ledger.begin.source_kind = request.prepared ? request.prepared->source_kind : "google";
   ledger.begin.workspace_uuid = workspace;
   ledger.begin.target_mode = request.target ? "existing" : "create";
   ledger.begin.target_calendar_uuid = request.target && !request.target->empty() ? (*request.target)[0] : "";
   ledger.begin.new_calendar_name = request.new_calendar_name;
   ledger.begin.new_calendar_color = request.new_calendar_color;
-  ledger.begin.source_calendar_id = request.source->calendar_id;
+  ledger.begin.source_calendar_id = request.prepared ? request.prepared->source_name : request.source->calendar_id;
   ledger.begin.working_time_zone = request.working_zone;
   ledger.owner = request.session.user_uuid;
   ledger.description = request.description;

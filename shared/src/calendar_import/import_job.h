@@ -33,12 +33,21 @@ struct ImportSourceCalendar {
   Kind kind = Kind::Google;
 };
 
+/// Records read and planned before the job (a calendar file): the job reads
+/// no Google calendar and sends these.
+struct PreparedImportSource {
+  std::string source_kind;
+  std::string source_name;  // the service's source calendar id: the file's name
+  std::vector<ImportSourceEvent> records;
+};
+
 struct ImportJobRequest {
   std::string new_calendar_name;
   std::string description;
   std::string new_calendar_color;
   core::kd_core::SessionSnapshot session;
   std::optional<ImportSourceCalendar> source;
+  std::optional<PreparedImportSource> prepared;  // set: `source` is not read
   std::optional<core::horlane::CalendarRow> target;  // absent: create a calendar
   std::optional<std::vector<ExcludedImportRecord>> confirmed_exclusions;
   std::shared_ptr<ImportCancelFlag> cancel = std::make_shared<ImportCancelFlag>(false);

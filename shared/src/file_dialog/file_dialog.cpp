@@ -17,6 +17,7 @@ namespace qim_app_shared::file_dialog {
 FileFilter save_filter_for(const std::string& content_type) {
   if (content_type == "image/jpeg") return {"JPEG Images", {"jpg", "jpeg"}};
   if (content_type == "application/pdf") return {"PDF Documents", {"pdf"}};
+  if (content_type == "text/calendar") return {local_settings::ui_text(texts::program::calendar_files), {"ics"}};
   return {local_settings::ui_text(texts::program::all_files), {"*"}};
 }
 

@@ -1,4 +1,5 @@
 #include "calendar_export/dialog/export_dialog.h"
+#include "calendar_ics/ics_export_task.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,15 +90,16 @@ dlg::DialogContent message_content(std::string title, std::string body, language
 }
 
 void show_export_result(const OverlayHandle& overlay, std::optional<OverlayId> status,
-                        client_task::TaskResult<ExportOutcome> result, languages::Language language) {
-  rt::overlay_post_completion(overlay, [status, result = std::move(result), language](rt::OverlayHandle& handle) {
+                        client_task::TaskResult<ExportOutcome> result, languages::Language language, bool calendar_file) {
+  rt::overlay_post_completion(overlay, [status, result = std::move(result), language, calendar_file](rt::OverlayHandle& handle) {
     if (status) rt::overlay_close(handle, *status);
     if (!result) {
       open_export_pdf_dialog(handle, result.error(), language);
       return;
     }
     if (!*result) return;  // the save was cancelled
-    std::string body = local_settings::ui_text(texts::program::the_pdf_has_been);
+    std::string body = local_settings::ui_text(calendar_file ? texts::program::the_calendar_file_has
+                                                             : texts::program::the_pdf_has_been);
     for (auto at = body.find("{filename}"); at != std::string::npos; at = body.find("{filename}", at + (*result)->size()))
       body.replace(at, 10, **result);
     dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(),
@@ -287,7 +289,13 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   export_button.action = [weak](rt::OverlayHandle& handle, OverlayId, WidgetId) {
     if (auto s = weak.lock()) start_export(s, handle);
   };
-  content.buttons = {std::move(close), std::move(export_button)};
+  dlg::DialogButton ics_button;
+  ics_button.label = text(language, texts::program::export_as_ics);
+  ics_button.enabled = state->export_button_flag;
+  ics_button.action = [weak](rt::OverlayHandle& handle, OverlayId, WidgetId) {
+    if (auto s = weak.lock()) start_ics_export(s, handle);
+  };
+  content.buttons = {std::move(close), std::move(ics_button), std::move(export_button)};
   content.has_buttons = true;
   export_dialog_register(state);
   state->dialog = dlg::overlay_open_dialog(overlay, spec, std::move(content));
@@ -305,20 +313,11 @@ void on_export_date_picked(ExportDialogState& state, bool through, int y, unsign
   state.rebuild = true;
 }
 
-void start_export(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay) {
-  if (state->started) return;  // one export per dialog at a time
-  if (auto problem = check_export_range(state->start, state->end, state->language)) {
-    open_export_pdf_dialog(overlay, *problem, state->language);
-    return;
-  }
-  ExportRequest request;
-  request.session = state->session;
-  request.calendars = state->calendars;
-  request.external_calendars = state->external_calendars;
-  request.file_name = export_file_name(state->start, state->end);
-  request.options = {state->start, state->end, state->time_zone, export_layout_from_text(state->layout.text->get()),
-                     event_box_style_from_text(state->box_style.text->get()), state->language};
-  request.status = state->status;
+namespace {
+
+// Starts `task` in the dialog's slot under its status dialog.
+void start_export_task(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay,
+                       ExportRequest request, bool calendar_file) {
   set_export_status(*state->status, text(state->language, texts::calendar_export::preparing_pdf_and_opening));
   auto generation = state->slot->start(text(state->language, texts::calendar_export::preparing_pdf_and_opening));
   if (!generation) {
@@ -326,8 +325,15 @@ void start_export(const std::shared_ptr<ExportDialogState>& state, const Overlay
     return;
   }
   core::kd_sockets::spawn_task([slot = state->slot, request = std::move(request), generation = *generation,
-                                services = state->services] { run_export_task(*slot, request, generation, services); });
+                                services = state->services, calendar_file] {
+    if (calendar_file) {
+      slot->finish(generation, calendar_ics::run_ics_export(request, services));
+    } else {
+      run_export_task(*slot, request, generation, services);
+    }
+  });
   state->started = true;
+  state->calendar_file = calendar_file;
   auto message = std::make_shared<qim::vantrel_widgets::vantrel_progress::ProgressMessageCell>();
   message->message.text = state->status->text();
   dlg::ProgressDialog progress;
@@ -340,6 +346,38 @@ void start_export(const std::shared_ptr<ExportDialogState>& state, const Overlay
   state->status_dialog = dlg::open_progress_dialog(overlay, dlg::application_dialog_spec(), std::move(progress));
   set_flag(state->dialog_flag, false);
   set_flag(state->export_button_flag, false);
+}
+
+ExportRequest request_of(const ExportDialogState& state) {
+  ExportRequest request;
+  request.session = state.session;
+  request.calendars = state.calendars;
+  request.external_calendars = state.external_calendars;
+  request.file_name = export_file_name(state.start, state.end);
+  request.options = {state.start, state.end, state.time_zone, export_layout_from_text(state.layout.text->get()),
+                     event_box_style_from_text(state.box_style.text->get()), state.language};
+  request.status = state.status;
+  return request;
+}
+
+}  // namespace
+
+void start_ics_export(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay) {
+  if (state->started) return;
+  if (auto problem = check_export_range(state->start, state->end, state->language)) {
+    open_export_pdf_dialog(overlay, *problem, state->language);
+    return;
+  }
+  start_export_task(state, overlay, request_of(*state), true);
+}
+
+void start_export(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay) {
+  if (state->started) return;  // one export per dialog at a time
+  if (auto problem = check_export_range(state->start, state->end, state->language)) {
+    open_export_pdf_dialog(overlay, *problem, state->language);
+    return;
+  }
+  start_export_task(state, overlay, request_of(*state), false);
 }
 
 bool sync_export_state(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay) {
@@ -356,7 +394,8 @@ bool sync_export_state(const std::shared_ptr<ExportDialogState>& state, const Ov
     state->started = false;
     set_flag(state->dialog_flag, true);
     set_flag(state->export_button_flag, true);
-    show_export_result(overlay, std::exchange(state->status_dialog, std::nullopt), std::move(*result), state->language);
+    show_export_result(overlay, std::exchange(state->status_dialog, std::nullopt), std::move(*result), state->language,
+                       state->calendar_file);
   }
   return true;
 }

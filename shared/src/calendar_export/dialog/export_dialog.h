@@ -46,6 +46,8 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
 
 /// "Export PDF": checks the range, starts the task, opens the status dialog.
 void start_export(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay);
+/// "Export as .ics": the same range and calendars written as a calendar file.
+void start_ics_export(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay);
 /// A date picked in the From (`through` false) or Through field.
 void on_export_date_picked(ExportDialogState& state, bool through, int year, unsigned month, unsigned day);
 /// Once a frame: the account check, the result pickup. True when the form

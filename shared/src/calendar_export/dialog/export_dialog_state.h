@@ -34,6 +34,7 @@ struct ExportDialogState {
   std::shared_ptr<std::atomic<bool>> export_button_flag = std::make_shared<std::atomic<bool>>(true);
   std::shared_ptr<ExportStatusCell> status;
   bool started = false;
+  bool calendar_file = false;  // the running export writes a calendar file, not a PDF
   bool rebuild = true;
   ExportServices services;
   /// The signed-in account now (user id), for the form's account check.

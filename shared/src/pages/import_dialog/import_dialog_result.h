@@ -5,10 +5,12 @@
 // by the task, which also read the resume ledger, so the UI thread never has
 // to decrypt it.
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "calendar_ics/ics_event.h"
 #include "calendar_import/import_job.h"
 #include "client_task/task_slot.h"
 #include "core/horlane/rows.h"
@@ -36,6 +38,12 @@ struct SourceCalendars {
   bool final_list = false;
 };
 
+/// A calendar file the user chose as the source, already read.
+struct ChosenCalendarFile {
+  std::string name;  // the file's name, as the service records the source
+  std::shared_ptr<const calendar_ics::IcsContents> contents;
+};
+
 /// A task's failure as the dialog shows it.
 struct ImportFailure {
   std::string text;
@@ -47,7 +55,8 @@ struct ImportFailure {
 };
 
 using ImportDialogResult =
-    std::variant<CalendarData, SourceCalendars, ImportCancelled, ImportNeedsReview, ImportImported, ImportFailure>;
+    std::variant<CalendarData, SourceCalendars, ImportCancelled, ImportNeedsReview, ImportImported, ImportFailure,
+                 ChosenCalendarFile>;
 using ImportTaskSlot = client_task::TaskSlot<ImportDialogResult>;
 
 }  // namespace qim_app_shared::pages::import_dialog

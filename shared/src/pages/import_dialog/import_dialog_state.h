@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/kdCore/signed_in_session.h"
+#include "file_dialog/file_dialog.h"
 #include "languages/text_id.h"
 #include "pages/colour_field/colour_field.h"
 #include "pages/import_dialog/google_connect_cancel.h"
@@ -32,6 +33,8 @@ using SharedFlag = std::shared_ptr<std::atomic<bool>>;
 inline constexpr const char* kNewCalendarColour = "#6195D2";
 /// The source chooser's entry that connects another Google account.
 inline constexpr const char* kNewGoogleValue = "new-google";
+/// The source kind chooser's entry for a calendar file.
+inline constexpr const char* kCalendarFileValue = "ics";
 
 /// The calendar an import into a new calendar creates. The colour is the
 /// colour field's form state, so the picker writes it directly.
@@ -72,6 +75,7 @@ struct ImportDialogState {
   std::vector<CalendarRow> destinations;
   std::string status_text;
   std::optional<std::string> selected_source;
+  std::optional<ChosenCalendarFile> file_source;  // set: the import reads this file, not a calendar
   std::optional<std::string> selected_destination;
   std::optional<ImportReviewShown> review;
   std::optional<SourcePicker> source_picker;
@@ -102,6 +106,8 @@ struct ImportDialogState {
   ProgressMode progress_dialog_mode = ProgressMode::None;
   /// How a Google connection reaches the browser (tests script their own).
   external_calendars::google::GoogleConsentSettings consent;
+  /// The desktop's open dialog for a calendar file (tests script their own).
+  std::shared_ptr<file_dialog::FileDialogs> file_dialogs = std::make_shared<file_dialog::ZenityFileDialogs>();
 };
 
 using ImportDialogHandle = std::shared_ptr<ImportDialogState>;

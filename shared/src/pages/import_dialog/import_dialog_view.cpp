@@ -129,16 +129,25 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
 
   auto source = dd::VantrelDropdown()
                     .with_overlay(view.overlay)
-                    .with_options({dd::DropdownOption{
-                        .value = "google", .label = ci::import_text(texts::calendar_import::google_calendar)}});
+                    .with_options({dd::DropdownOption{.value = "google",
+                                                      .label = ci::import_text(texts::calendar_import::google_calendar)},
+                                   dd::DropdownOption{.value = kCalendarFileValue,
+                                                      .label = ci::import_text(texts::program::a_calendar_file_ics)}});
   source.label = ci::import_text(texts::calendar_import::choose_a_source_calendar);
   source.on_change = std::make_shared<dd::DropdownChange>();
   source.on_change->callback = [weak = std::weak_ptr(state)](const dd::DropdownSelection& s) {
-    if (auto st = weak.lock()) choose_google_source_kind(st, s.option.value);
+    if (auto st = weak.lock()) {
+      if (s.option.value == kCalendarFileValue) {
+        choose_calendar_file(st);
+      } else {
+        choose_google_source_kind(st, s.option.value);
+      }
+    }
   };
   vc::controller_insert_child(c, view.body, {}, fixed_height(control_height()),
                               std::make_unique<dd::VantrelDropdown>(std::move(source)));
 
+  if (state->file_source) append_body_text(c, view.body, state->file_source->name);
   if (state->selected_source) {
     if (const auto* chosen = find_source_calendar_by_local_id(state->sources, *state->selected_source)) {
       append_body_text(c, view.body, chosen->name + " \u2014 " + chosen->account);
@@ -223,6 +232,22 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
       replaced(ci::import_count_text(texts::calendar_import::accepted_records_to_import, review.accepted_count),
                "{accepted}", std::to_string(review.accepted_count));
   append_body_text(c, view.body, replaced(std::move(header), "{excluded}", std::to_string(review.exclusions.size())));
+  if (view.state->file_source) {
+    // A file's plan names where its events go.
+    std::string destination;
+    {
+      std::lock_guard lock(view.state->new_calendar_form->mutex);
+      destination = view.state->new_calendar_form->name;
+    }
+    if (view.state->selected_destination) {
+      if (auto at = find_destination_row_index(view.state->destinations, *view.state->selected_destination)) {
+        const auto& row = view.state->destinations[*at];
+        destination = row.size() > calendar_column::name ? row[calendar_column::name] : std::string();
+      }
+    }
+    append_body_text(c, view.body,
+                     replaced(ci::import_text(texts::program::destination_calendar), "{}", destination));
+  }
   append_body_text(c, view.body, ci::import_text(texts::calendar_import::scroll_to_review_excluded));
   auto list_view = std::make_unique<vw::vantrel_list_view::VantrelListView>();
   list_view->padding = {10, 10, 10, 10};

@@ -1,6 +1,7 @@
 #include "pages/import_dialog/import_launchers.h"
 
 #include "core/kdSockets/runtime_services.h"
+#include "pages/import_dialog/calendar_file_tasks.h"
 #include "pages/import_dialog/import_messages.h"
 #include "pages/import_dialog/import_tasks.h"
 #include "texts/text_ids.h"
@@ -59,7 +60,7 @@ void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay
   ci::ImportJobRequest request;
   request.session = state.session;
   if (state.review) request.confirmed_exclusions = state.review->exclusions;
-  if (state.selected_source) {
+  if (state.selected_source && !state.file_source) {
     for (const auto& source : state.sources) {
       if (source_local_id(source) == *state.selected_source) {
         request.source = source;
@@ -67,7 +68,8 @@ void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay
       }
     }
   }
-  if (!request.source && !state.resumable) {
+  const bool from_file = state.file_source && !state.resumable;
+  if (!request.source && !from_file && !state.resumable) {
     show_choose_source_dialog(overlay);
     return;
   }
@@ -94,7 +96,15 @@ void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay
   state.import_started = true;
   const std::string status = ci::import_text(state.resumable ? texts::calendar_import::import_calendar
                                                              : texts::calendar_import::reading_source_calendar);
-  if (!launch_import_task(state, status, [request = std::move(request)]() mutable { return import_job_task(std::move(request)); })) {
+  std::function<ImportDialogResult()> body;
+  if (from_file) {
+    body = [request = std::move(request), file = *state.file_source]() mutable {
+      return calendar_file_import_task(std::move(request), std::move(file));
+    };
+  } else {
+    body = [request = std::move(request)]() mutable { return import_job_task(std::move(request)); };
+  }
+  if (!launch_import_task(state, status, std::move(body))) {
     state.import_started = false;
   }
 }
@@ -122,6 +132,7 @@ void choose_import_source(const ImportDialogHandle& handle, const std::string& v
   ImportDialogState& state = *handle;
   if (value != kNewGoogleValue) {
     state.selected_source = value;
+    state.file_source.reset();
     state.status_text.clear();
     state.needs_rebuild = true;
     return;
@@ -146,8 +157,18 @@ void choose_google_source_kind(const ImportDialogHandle& handle, const std::stri
   launch_google_source_task(state, ci::import_text(texts::calendar_import::loading_calendars));
 }
 
+void choose_calendar_file(const ImportDialogHandle& handle) {
+  ImportDialogState& state = *handle;
+  launch_import_task(state, ci::import_text(texts::calendar_import::reading_source_calendar),
+                     [dialogs = state.file_dialogs, zone = state.working_time_zone] {
+                       return calendar_file_choice_task(dialogs, zone);
+                     });
+}
+
 void choose_import_destination(const ImportDialogHandle& state, const std::string& value) {
   state->selected_destination = value.empty() ? std::nullopt : std::optional<std::string>(value);
+  // A plan is for one destination: another one is planned and shown anew.
+  if (state->file_source) state->review.reset();
   state->needs_rebuild = true;
 }
 
@@ -164,6 +185,11 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
   if (auto* failed = std::get_if<ImportFailure>(&value)) {
     state.resumable = failed->resumable;
     state.status_text = failed->text;
+  } else if (auto* file = std::get_if<ChosenCalendarFile>(&value)) {
+    state.file_source = std::move(*file);
+    state.selected_source.reset();
+    state.review.reset();
+    state.status_text.clear();
   } else if (auto* data = std::get_if<CalendarData>(&value)) {
     state.sources = std::move(data->sources);
     state.destinations = std::move(data->destinations);

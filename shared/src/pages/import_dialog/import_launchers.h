@@ -32,6 +32,8 @@ void cancel_import_or_back(const ImportDialogHandle& state);
 void choose_import_source(const ImportDialogHandle& state, const std::string& value);
 /// The source kind chosen; only "google" does anything.
 void choose_google_source_kind(const ImportDialogHandle& state, const std::string& value);
+/// The source kind "ics": asks for a calendar file and reads it.
+void choose_calendar_file(const ImportDialogHandle& state);
 /// The destination dropdown: empty for a new calendar.
 void choose_import_destination(const ImportDialogHandle& state, const std::string& value);
 /// Applies a result taken out of the slot.

@@ -1,0 +1,37 @@
+#pragma once
+// "Export as .ics": the events one calendar of the service shows over a
+// range, as the service lists them (each occurrence an event of its own,
+// in its zone's wall clock where the row names a zone), written as a
+// calendar file where the user chooses, through a temporary file beside it
+// and a rename.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "calendar_ics/ics_event.h"
+#include "core/horlane/client.h"
+#include "core/horlane/unified.h"
+#include "file_dialog/save_file.h"
+
+namespace qim_app_shared::calendar_ics {
+
+/// The file event of one listed row; nothing for a cancelled row or one
+/// without readable bounds.
+std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row);
+
+/// The events of `calendar_id` that touch [start_ms, end_ms).
+qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::HorlaneClient& client,
+                                                        const std::string& calendar_id, std::int64_t start_ms,
+                                                        std::int64_t end_ms);
+
+/// "<calendar name>.ics", with the characters a file name cannot hold replaced.
+std::string ics_file_name(const std::string& calendar_name);
+
+/// Asks where to save `events` and writes them there.
+file_dialog::SaveOutcome save_ics_with_dialog(file_dialog::FileDialogs& dialogs, const std::string& suggested_name,
+                                              const std::vector<IcsEvent>& events, std::int64_t stamp_ms);
+
+}  // namespace qim_app_shared::calendar_ics

@@ -1,0 +1,57 @@
+#include "calendar_ics/ics_export_task.h"
+
+#include <chrono>
+
+#include "calendar_export/export_item.h"
+#include "calendar_export/export_range.h"
+#include "calendar_ics/ics_export.h"
+#include "languages/translate.h"
+#include "texts/text_ids.h"
+
+namespace qim_app_shared::calendar_ics {
+
+namespace ce = calendar_export;
+
+std::string ics_export_file_name(const ce::Date& start, const ce::Date& end) {
+  return "Tavik-" + ce::format_iso_date(start) + "-" + ce::format_iso_date(end) + ".ics";
+}
+
+client_task::TaskResult<ce::ExportOutcome> run_ics_export(const ce::ExportRequest& request,
+                                                          const ce::ExportServices& services) {
+  const auto& options = request.options;
+  if (auto problem = ce::check_export_range(options.start, options.end, options.language)) {
+    return tl::unexpected(*problem);
+  }
+  if (request.calendars.empty()) {
+    return tl::unexpected(std::string(languages::translate(options.language, texts::calendar_export::tick_at_least_one)));
+  }
+  const ce::Date after_end{std::chrono::sys_days{options.end} + std::chrono::days{1}};
+  const std::int64_t start_ms = ce::instant_ms(ce::local_day_start(options.start, options.time_zone));
+  const std::int64_t end_ms = ce::instant_ms(ce::local_day_start(after_end, options.time_zone));
+  const core::horlane::HorlaneClient client{request.session, std::nullopt,
+                                            services.config ? services.config : core::kd_sockets::backend_config()};
+  std::vector<IcsEvent> events;
+  for (const auto& calendar : request.calendars) {
+    if (calendar.id.rfind("external:", 0) == 0) continue;  // the calendar service's calendars only
+    auto listed = list_calendar_events(client, calendar.id, start_ms, end_ms);
+    if (!listed) return tl::unexpected(listed.error().message);
+    for (auto& e : *listed) events.push_back(std::move(e));
+  }
+
+  const auto account = services.signed_in_account ? services.signed_in_account() : std::nullopt;
+  if (!account || *account != request.session.user_uuid) {
+    return tl::unexpected(std::string("Account changed; export cancelled."));
+  }
+  if (!services.dialogs) return tl::unexpected(std::string("Could not open the save dialog"));
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto saved = save_ics_with_dialog(*services.dialogs, ics_export_file_name(options.start, options.end), events, now);
+  switch (saved.kind) {
+    case file_dialog::SaveOutcome::Kind::WriteFailed: return tl::unexpected(saved.error);
+    case file_dialog::SaveOutcome::Kind::Cancelled: return ce::ExportOutcome{};
+    case file_dialog::SaveOutcome::Kind::Written: break;
+  }
+  return ce::ExportOutcome{saved.path.filename().string()};
+}
+
+}  // namespace qim_app_shared::calendar_ics

@@ -1,0 +1,52 @@
+#pragma once
+// A calendar file as content lines: folded lines joined, CR LF or LF
+// endings, each line with the number of the file line it began on, and the
+// components directly inside the first VCALENDAR with their line spans. A
+// line that is not "NAME[;params]:value", text that is not UTF-8, or
+// BEGIN/END that do not pair fail with the line's number.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace qim_app_shared::calendar_ics {
+
+struct ContentLine {
+  std::string text;
+  std::size_t line = 0;  // 1-based, in the file
+};
+
+/// A component directly inside the calendar: lines [first, last] of the list
+/// (its BEGIN and END lines included).
+struct ComponentSpan {
+  std::string name;  // upper case: "VEVENT", "VTIMEZONE", ...
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+struct CalendarLines {
+  std::vector<ContentLine> lines;  // the first VCALENDAR, BEGIN to END
+  std::vector<ComponentSpan> components;
+};
+
+/// Files above this size are refused before they are read.
+inline constexpr std::size_t kMaxCalendarFileBytes = 64u * 1024u * 1024u;
+
+/// Why a file could not be read: the file line (0 when the file as a whole is
+/// at fault) and the detail for the log.
+struct LinesError {
+  enum class Kind { NotCalendar, BadLine, TooLarge };
+  Kind kind = Kind::BadLine;
+  std::size_t line = 0;
+  std::string detail;
+};
+
+tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view bytes);
+
+/// The property name of a content line, upper-cased ("DTSTART").
+std::string line_name(std::string_view text);
+
+}  // namespace qim_app_shared::calendar_ics

@@ -1,0 +1,49 @@
+#include "calendar_ics/ics_plan.h"
+
+#include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
+
+namespace qim_app_shared::calendar_ics {
+
+using calendar_import::ImportSourceKind;
+
+std::string skip_reason_text(IcsSkipReason reason) {
+  switch (reason) {
+    case IcsSkipReason::NoStart: return local_settings::ui_text(texts::program::the_event_has_no);
+    case IcsSkipReason::UnknownZone: return local_settings::ui_text(texts::program::the_events_time_zone);
+    case IcsSkipReason::UnsupportedRule: return local_settings::ui_text(texts::program::the_events_repeat_rule);
+    case IcsSkipReason::Cancelled: return local_settings::ui_text(texts::program::the_event_was_cancelled);
+    case IcsSkipReason::SeriesMissing: return local_settings::ui_text(texts::program::the_events_repeating_series);
+    case IcsSkipReason::AlreadyImported: return local_settings::ui_text(texts::program::the_event_is_already);
+  }
+  return {};
+}
+
+qim::Result<IcsImportPlan> plan_ics_import(IcsContents contents, const std::set<std::string>& imported_ids) {
+  IcsImportPlan plan;
+  plan.skipped = std::move(contents.skipped);
+  std::vector<ImportSourceEvent> fresh;
+  for (auto& event : contents.events) {
+    auto& r = event.record;
+    // An occurrence of a series imported before stays with that series.
+    const bool known = imported_ids.count(r.source_id) ||
+                       (r.kind == ImportSourceKind::Exception && imported_ids.count(r.master_source_id));
+    if (!known) {
+      fresh.push_back(std::move(r));
+      continue;
+    }
+    if (r.kind == ImportSourceKind::Exception) continue;  // its series is counted once
+    plan.skipped.push_back(IcsSkippedEvent{r.title, calendar_import::source_time_label(r.start),
+                                           IcsSkipReason::AlreadyImported, event.line});
+  }
+  auto review = calendar_import::review_import_records(std::move(fresh));
+  if (!review) return tl::unexpected(review.error());
+  plan.accepted = std::move(review->accepted);
+  plan.excluded = std::move(review->excluded);
+  for (const auto& r : plan.accepted) {
+    if (r.kind != ImportSourceKind::Exception) ++plan.new_events;
+  }
+  return plan;
+}
+
+}  // namespace qim_app_shared::calendar_ics

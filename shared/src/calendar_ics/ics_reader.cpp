@@ -1,0 +1,580 @@
+#include "calendar_ics/ics_reader.h"
+
+#include <libical/ical.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <variant>
+
+#include <date/tz.h>
+#include <nlohmann/json.hpp>
+
+#include "calendar_ics/ics_lines.h"
+#include "calendar_ics/ics_zone.h"
+#include "calendar_import/google_recurrence.h"
+#include "calendar_import/google_import_pages.h"
+#include "calendar_import/import_review.h"
+#include "core/civil_time/civil_text.h"
+#include "core/civil_time/zone_time.h"
+#include "core/horlane/rrule_text/recurrence_rule.h"
+#include "core/horlane/rrule_text/rule_text.h"
+#include "languages/placeholders.h"
+#include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
+
+namespace qim_app_shared::calendar_ics {
+namespace {
+
+namespace ct = core::civil_time;
+namespace rrule = core::horlane::rrule_text;
+using calendar_import::DateOnly;
+using calendar_import::ImportSourceKind;
+using calendar_import::ImportSourceTime;
+using calendar_import::InstantTime;
+using calendar_import::LocalTime;
+using namespace std::chrono;
+
+struct ComponentFree {
+  void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
+
+std::string hex_digest(std::string_view text, std::size_t chars) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : digest) {
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 15]);
+  }
+  out.resize(std::min(out.size(), chars));
+  return out;
+}
+
+std::string text_of(icalcomponent* c, icalproperty_kind kind) {
+  icalproperty* p = icalcomponent_get_first_property(c, kind);
+  if (!p) return {};
+  const icalvalue* v = icalproperty_get_value(p);
+  if (!v || icalvalue_isa(v) != ICAL_TEXT_VALUE) return {};
+  const char* s = icalvalue_get_text(v);
+  return s ? s : "";
+}
+
+std::string tzid_of(icalproperty* p) {
+  icalparameter* tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+  const char* s = tz ? icalparameter_get_tzid(tz) : nullptr;
+  return s ? s : "";
+}
+
+// A time as the file wrote it.
+struct FileTime {
+  enum class Kind : std::uint8_t { Date, Utc, Zoned, Floating };
+  Kind kind = Kind::Floating;
+  date::local_seconds wall;
+  std::string tzid;
+  icaltimetype raw{};
+};
+
+std::optional<FileTime> read_time(icaltimetype t, const std::string& tzid) {
+  if (icaltime_is_null_time(t) || t.year < 1 || t.year > 9999) return std::nullopt;
+  const date::year_month_day day{date::year{t.year}, date::month{static_cast<unsigned>(t.month)},
+                                 date::day{static_cast<unsigned>(t.day)}};
+  if (!day.ok()) return std::nullopt;
+  FileTime out;
+  out.raw = t;
+  out.wall = date::local_days{day};
+  if (t.is_date) {
+    out.kind = FileTime::Kind::Date;
+    return out;
+  }
+  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60) return std::nullopt;
+  out.wall += hours{t.hour} + minutes{t.minute} + seconds{std::min(t.second, 59)};
+  if (icaltime_is_utc(t)) {
+    out.kind = FileTime::Kind::Utc;
+  } else if (!tzid.empty()) {
+    out.kind = FileTime::Kind::Zoned;
+    out.tzid = tzid;
+  }
+  return out;
+}
+
+std::string time_label(const FileTime& t) {
+  if (t.kind == FileTime::Kind::Date) return ct::civil_date_text(t.wall);
+  std::string text = ct::civil_date_time_text(t.wall);
+  if (t.kind == FileTime::Kind::Utc) return text + "+00:00";
+  if (t.kind == FileTime::Kind::Zoned) return text + " (" + t.tzid + ")";
+  return text;
+}
+
+class Reader {
+ public:
+  Reader(icalcomponent* root, std::string working_zone) : m_root(root), m_working(std::move(working_zone)) {
+    m_working_zone = ct::find_zone(m_working);
+    if (!m_working_zone) {
+      m_working = "UTC";
+      m_working_zone = ct::find_zone(m_working);
+    }
+  }
+
+  NamedZone zone(const std::string& tzid) {
+    auto found = m_zones.find(tzid);
+    if (found == m_zones.end()) found = m_zones.emplace(tzid, database_zone_for_tzid(tzid)).first;
+    return found->second;
+  }
+
+  // The bound in the import's form; a repeating event needs a wall clock in
+  // a database zone, anything else may be an instant.
+  std::variant<ImportSourceTime, IcsSkipReason> bound(const FileTime& t, bool civil) {
+    switch (t.kind) {
+      case FileTime::Kind::Date: return ImportSourceTime{DateOnly{ct::civil_date_text(t.wall)}};
+      case FileTime::Kind::Floating:
+        return ImportSourceTime{LocalTime{ct::civil_date_time_text(t.wall), m_working}};
+      case FileTime::Kind::Utc:
+        if (civil) return ImportSourceTime{LocalTime{ct::civil_date_time_text(t.wall), "UTC"}};
+        return ImportSourceTime{InstantTime{t.wall.time_since_epoch().count() * 1000}};
+      case FileTime::Kind::Zoned: break;
+    }
+    if (const NamedZone z = zone(t.tzid); z.zone) {
+      return ImportSourceTime{LocalTime{ct::civil_date_time_text(t.wall), z.name}};
+    }
+    // A zone only the file describes: an instant through its VTIMEZONE.
+    icaltimezone* own = civil ? nullptr : icalcomponent_get_timezone(m_root, t.tzid.c_str());
+    if (!own) return IcsSkipReason::UnknownZone;
+    icaltimetype raw = t.raw;
+    raw.zone = own;
+    return ImportSourceTime{InstantTime{static_cast<std::int64_t>(icaltime_as_timet_with_zone(raw, own)) * 1000}};
+  }
+
+  // The zone a repeating event's dates are read in.
+  NamedZone event_zone(const ImportSourceTime& start) {
+    if (const auto* local = std::get_if<LocalTime>(&start)) return NamedZone{ct::find_zone(local->time_zone), local->time_zone};
+    return NamedZone{m_working_zone, m_working};
+  }
+
+  // The occurrence an override replaces, as the series' wall clock.
+  std::optional<std::string> slot(const FileTime& rid, const ImportSourceEvent& master) {
+    if (std::holds_alternative<DateOnly>(master.start)) return ct::civil_date_text(rid.wall);
+    const auto& local = std::get<LocalTime>(master.start);
+    const date::time_zone* series = ct::find_zone(local.time_zone);
+    if (!series) return std::nullopt;
+    switch (rid.kind) {
+      case FileTime::Kind::Date:
+      case FileTime::Kind::Floating: return ct::civil_date_time_text(rid.wall);
+      case FileTime::Kind::Utc:
+        return ct::civil_date_time_text(ct::to_local(*series, date::sys_seconds{rid.wall.time_since_epoch()}));
+      case FileTime::Kind::Zoned: break;
+    }
+    const NamedZone z = zone(rid.tzid);
+    if (!z.zone) return std::nullopt;
+    if (z.zone == series) return ct::civil_date_time_text(rid.wall);
+    const auto mapped = ct::map_local(*z.zone, rid.wall);
+    if (mapped.match == ct::LocalMatch::Skipped) return std::nullopt;
+    return ct::civil_date_time_text(ct::to_local(*series, mapped.earlier));
+  }
+
+  const std::string& working() const { return m_working; }
+
+ private:
+  icalcomponent* m_root;
+  std::string m_working;
+  const date::time_zone* m_working_zone = nullptr;
+  std::unordered_map<std::string, NamedZone> m_zones;
+};
+
+std::string status_of(icalcomponent* c) {
+  icalproperty* p = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
+  if (!p) return "confirmed";
+  switch (icalproperty_get_status(p)) {
+    case ICAL_STATUS_TENTATIVE: return "tentative";
+    case ICAL_STATUS_CANCELLED: return "cancelled";
+    default: return "confirmed";
+  }
+}
+
+std::string visibility_of(icalcomponent* c) {
+  icalproperty* p = icalcomponent_get_first_property(c, ICAL_CLASS_PROPERTY);
+  if (!p) return "default";
+  switch (icalproperty_get_class(p)) {
+    case ICAL_CLASS_PUBLIC: return "public";
+    case ICAL_CLASS_PRIVATE: return "private";
+    case ICAL_CLASS_CONFIDENTIAL: return "confidential";
+    default: return "default";
+  }
+}
+
+std::string transparency_of(icalcomponent* c) {
+  icalproperty* p = icalcomponent_get_first_property(c, ICAL_TRANSP_PROPERTY);
+  return p && icalproperty_get_transp(p) == ICAL_TRANSP_TRANSPARENT ? "transparent" : "opaque";
+}
+
+std::vector<std::int32_t> reminders_of(icalcomponent* event) {
+  std::set<std::int32_t> minutes;
+  for (icalcomponent* a = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT); a;
+       a = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
+    icalproperty* action = icalcomponent_get_first_property(a, ICAL_ACTION_PROPERTY);
+    icalproperty* trigger = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+    if (!action || !trigger || icalproperty_get_action(action) != ICAL_ACTION_DISPLAY) continue;
+    icalparameter* related = icalproperty_get_first_parameter(trigger, ICAL_RELATED_PARAMETER);
+    if (related && icalparameter_get_related(related) == ICAL_RELATED_END) continue;
+    const icaltriggertype t = icalproperty_get_trigger(trigger);
+    if (!icaltime_is_null_time(t.time)) continue;  // a fixed moment, not "before the start"
+    const int secs = icaldurationtype_as_int(t.duration);
+    if (secs > 0 || secs % 60 != 0 || -secs / 60 > kMaxReminderMinutes) continue;
+    minutes.insert(-secs / 60);
+  }
+  std::vector<std::int32_t> out(minutes.begin(), minutes.end());
+  if (out.size() > kMaxReminders) out.resize(kMaxReminders);
+  return out;
+}
+
+// The property as one unfolded content line.
+std::string property_line(icalproperty* p) {
+  char* text = icalproperty_as_ical_string_r(p);
+  std::string out;
+  for (const char* c = text; c && *c; ++c) {
+    if (c[0] == '\r' && c[1] == '\n' && (c[2] == ' ' || c[2] == '\t')) {
+      c += 2;
+      continue;
+    }
+    if (*c == '\r' || *c == '\n') continue;
+    out.push_back(*c);
+  }
+  icalmemory_free_buffer(text);
+  return out;
+}
+
+bool rule_holdable(const std::string& text, date::local_seconds start) {
+  auto rule = rrule::read_recurrence_rule(text);
+  if (!rule) return false;
+  if (rule->interval < rrule::minimum_interval(rule->frequency) || rule->interval > rrule::kMaximumInterval) return false;
+  return rrule::validate_recurrence_rule(*rule, start).has_value();
+}
+
+// One VEVENT as the file holds it, before the series are put together.
+struct FileEvent {
+  icalcomponent* component = nullptr;
+  std::size_t line = 0;
+  std::string uid;
+  std::string title;
+  std::optional<FileTime> start;
+  std::optional<FileTime> recurrence_id;
+  bool has_rid = false;
+  bool repeats = false;
+};
+
+qim::Error read_failure(std::size_t line, std::string detail) {
+  return qim::Error(languages::fill_placeholders(local_settings::ui_text(texts::program::this_calendar_file_cannot),
+                                                 {std::to_string(line)}),
+                    std::nullopt, std::move(detail));
+}
+
+// The first line of a component's span that libical refuses on its own.
+std::size_t refused_line(const CalendarLines& lines, const ComponentSpan& span) {
+  for (std::size_t i = span.first + 1; i < span.last; ++i) {
+    const std::string name = line_name(lines.lines[i].text);
+    if (name == "BEGIN" || name == "END" || name.rfind("X-", 0) == 0) continue;
+    if (icalproperty_string_to_kind(name.c_str()) == ICAL_NO_PROPERTY) continue;
+    icalproperty* p = icalproperty_new_from_string(lines.lines[i].text.c_str());
+    if (!p) return lines.lines[i].line;
+    icalproperty_free(p);
+  }
+  return lines.lines[span.first].line;
+}
+
+bool has_value_error(icalcomponent* c) {
+  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+       p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+    icalparameter* type = icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
+    // An unknown property name is left out; a known property whose value
+    // cannot be read makes the file unreadable.
+    if (!type || icalparameter_get_xlicerrortype(type) != ICAL_XLICERRORTYPE_PROPERTYPARSEERROR) return true;
+  }
+  for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
+       sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+    if (has_value_error(sub)) return true;
+  }
+  return false;
+}
+
+std::string joined_lines(const CalendarLines& lines) {
+  std::size_t size = 0;
+  for (const auto& l : lines.lines) size += l.text.size() + 2;
+  std::string out;
+  out.reserve(size);
+  for (const auto& l : lines.lines) {
+    out += l.text;
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& working_zone) {
+  auto lines = read_calendar_lines(bytes);
+  if (!lines) {
+    switch (lines.error().kind) {
+      case LinesError::Kind::NotCalendar:
+        return qim::fail(local_settings::ui_text(texts::program::this_file_is_not), std::nullopt, lines.error().detail);
+      case LinesError::Kind::TooLarge:
+        return qim::fail(local_settings::ui_text(texts::program::this_calendar_file_is), std::nullopt,
+                         lines.error().detail);
+      case LinesError::Kind::BadLine: return tl::unexpected(read_failure(lines.error().line, lines.error().detail));
+    }
+  }
+  const std::string text = joined_lines(*lines);
+  ComponentPtr root(icalparser_parse_string(text.c_str()));
+  if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+    return tl::unexpected(read_failure(lines->lines.front().line, "libical read no calendar"));
+  }
+
+  // libical keeps the components in file order: the n-th child is the n-th span.
+  std::vector<icalcomponent*> children;
+  for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
+       c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+    children.push_back(c);
+  }
+  const bool spans_match = children.size() == lines->components.size();
+  std::vector<FileEvent> file_events;
+  file_events.reserve(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    icalcomponent* c = children[i];
+    const icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTIMEZONE_COMPONENT) continue;
+    const ComponentSpan* span = spans_match ? &lines->components[i] : nullptr;
+    if (has_value_error(c)) {
+      return tl::unexpected(read_failure(span ? refused_line(*lines, *span) : 0, "libical could not read a value"));
+    }
+    if (kind != ICAL_VEVENT_COMPONENT) continue;
+    FileEvent e;
+    e.component = c;
+    e.line = span ? lines->lines[span->first].line : 0;
+    e.uid = text_of(c, ICAL_UID_PROPERTY);
+    e.title = text_of(c, ICAL_SUMMARY_PROPERTY);
+    if (e.title.empty()) e.title = "Untitled event";
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY)) {
+      e.start = read_time(icalproperty_get_dtstart(p), tzid_of(p));
+    }
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+      e.has_rid = true;
+      e.recurrence_id = read_time(icalproperty_get_recurrenceid(p), tzid_of(p));
+    }
+    e.repeats = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) ||
+                icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY);
+    if (e.uid.empty() && span) {
+      // Without a UID the event's own lines stand for it, so the same file
+      // gives the same id again.
+      std::string body;
+      for (std::size_t l = span->first; l <= span->last; ++l) body += lines->lines[l].text + "\n";
+      e.uid = "no-uid:" + hex_digest(body, 64);
+    }
+    file_events.push_back(std::move(e));
+  }
+  if (file_events.size() > calendar_import::kMaxImportItems) {
+    return qim::fail(local_settings::ui_text(texts::program::this_calendar_file_is), std::nullopt, "too many events");
+  }
+
+  Reader reader(root.get(), working_zone);
+  IcsContents out;
+  out.events.reserve(file_events.size());
+  auto skip = [&](const FileEvent& e, IcsSkipReason reason) {
+    out.skipped.push_back(IcsSkippedEvent{e.title, e.start ? time_label(*e.start) : std::string(), reason, e.line});
+  };
+
+  // Series heads (single events and masters) in file order.
+  std::unordered_map<std::string, std::size_t> head_of_uid;  // UID -> index in out.events
+  std::unordered_map<std::string, IcsSkipReason> skipped_uid;
+  std::set<std::string> used_ids;
+  std::vector<std::pair<std::string, std::vector<calendar_import::RdatePeriod>>> periods;
+  for (const auto& e : file_events) {
+    if (e.has_rid) continue;
+    if (!e.start) {
+      skip(e, IcsSkipReason::NoStart);
+      skipped_uid.emplace(e.uid, IcsSkipReason::NoStart);
+      continue;
+    }
+    icalcomponent* c = e.component;
+    if (status_of(c) == "cancelled") {
+      skip(e, IcsSkipReason::Cancelled);
+      skipped_uid.emplace(e.uid, IcsSkipReason::Cancelled);
+      continue;
+    }
+    IcsEvent event;
+    event.line = e.line;
+    ImportSourceEvent& r = event.record;
+    std::string id = "ics:" + hex_digest(e.uid, 40);
+    // A UID the file repeats for another event: the later ones by their place.
+    for (std::size_t n = 2; used_ids.count(id); ++n) id = "ics:" + hex_digest(e.uid + "#" + std::to_string(n), 40);
+    used_ids.insert(id);
+    r.source_id = id;
+    r.source_uid = e.uid.size() <= 128 ? e.uid : std::string();
+    r.title = e.title;
+    r.description = text_of(c, ICAL_DESCRIPTION_PROPERTY);
+    r.location = text_of(c, ICAL_LOCATION_PROPERTY);
+    r.status = status_of(c);
+    r.visibility = visibility_of(c);
+    r.transparency = transparency_of(c);
+    r.kind = e.repeats ? ImportSourceKind::Master : ImportSourceKind::Single;
+
+    auto start = reader.bound(*e.start, e.repeats);
+    if (auto* why = std::get_if<IcsSkipReason>(&start)) {
+      skip(e, *why);
+      skipped_uid.emplace(e.uid, *why);
+      continue;
+    }
+    r.start = std::get<ImportSourceTime>(start);
+    std::optional<FileTime> end;
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
+      end = read_time(icalproperty_get_dtend(p), tzid_of(p));
+      if (!end) {
+        skip(e, IcsSkipReason::NoStart);
+        skipped_uid.emplace(e.uid, IcsSkipReason::NoStart);
+        continue;
+      }
+    } else {
+      // No DTEND: DURATION from the start, else a day for a date and no
+      // length for a time (the review shows that as its reason).
+      end = *e.start;
+      std::int64_t length = e.start->kind == FileTime::Kind::Date ? 86400 : 0;
+      if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+        length = icaldurationtype_as_int(icalproperty_get_duration(p));
+      }
+      end->wall += seconds{length};
+      end->raw = icaltime_add(e.start->raw, icaldurationtype_from_int(static_cast<int>(length)));
+    }
+    auto end_bound = reader.bound(*end, e.repeats);
+    if (auto* why = std::get_if<IcsSkipReason>(&end_bound)) {
+      skip(e, *why);
+      skipped_uid.emplace(e.uid, *why);
+      continue;
+    }
+    r.end = std::get<ImportSourceTime>(end_bound);
+
+    if (e.repeats) {
+      const bool all_day = std::holds_alternative<DateOnly>(r.start);
+      const NamedZone zone = reader.event_zone(r.start);
+      std::vector<calendar_import::RdatePeriod> own_periods;
+      std::optional<IcsSkipReason> why;
+      for (icalproperty_kind k : {ICAL_RRULE_PROPERTY, ICAL_EXRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY}) {
+        for (icalproperty* p = icalcomponent_get_first_property(c, k); p && !why;
+             p = icalcomponent_get_next_property(c, k)) {
+          if (icalparameter* tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
+            const NamedZone known = reader.zone(icalparameter_get_tzid(tz));
+            if (!known.zone) {
+              why = IcsSkipReason::UnknownZone;
+              break;
+            }
+            icalparameter_set_tzid(tz, known.name.c_str());
+          }
+          if (!calendar_import::read_recurrence_line(nlohmann::json(property_line(p)), r, zone, all_day, own_periods)) {
+            why = IcsSkipReason::UnsupportedRule;
+          }
+        }
+      }
+      const date::local_seconds wall = e.start->wall;
+      if (!why && !r.rrule.empty() && !rule_holdable(r.rrule, wall)) why = IcsSkipReason::UnsupportedRule;
+      for (const auto& x : r.exrules) {
+        if (!why && !rule_holdable(x, wall)) why = IcsSkipReason::UnsupportedRule;
+      }
+      if (why) {
+        skip(e, *why);
+        skipped_uid.emplace(e.uid, *why);
+        continue;
+      }
+      periods.emplace_back(r.source_id, std::move(own_periods));
+    }
+    event.reminder_minutes = reminders_of(c);
+    head_of_uid.emplace(e.uid, out.events.size());
+    out.events.push_back(std::move(event));
+  }
+
+  // Overridden occurrences, each after its series.
+  std::set<std::pair<std::string, std::string>> covered;
+  for (const auto& e : file_events) {
+    if (!e.has_rid) continue;
+    const auto head = head_of_uid.find(e.uid);
+    if (head == head_of_uid.end() || out.events[head->second].record.kind != ImportSourceKind::Master) {
+      const auto why = skipped_uid.find(e.uid);
+      skip(e, why != skipped_uid.end() ? why->second : IcsSkipReason::SeriesMissing);
+      continue;
+    }
+    if (!e.recurrence_id || !e.start) {
+      skip(e, IcsSkipReason::NoStart);
+      continue;
+    }
+    ImportSourceEvent& master = out.events[head->second].record;
+    auto slot = reader.slot(*e.recurrence_id, master);
+    if (!slot) {
+      skip(e, IcsSkipReason::UnknownZone);
+      continue;
+    }
+    icalcomponent* c = e.component;
+    IcsEvent event;
+    event.line = e.line;
+    ImportSourceEvent& r = event.record;
+    r = master;
+    r.rrule.clear();
+    r.rdates.clear();
+    r.exdates.clear();
+    r.exrules.clear();
+    r.kind = ImportSourceKind::Exception;
+    r.master_source_id = master.source_id;
+    r.recurrence_original_local = *slot;
+    r.source_id = master.source_id + ":" + *slot;
+    if (!covered.emplace(master.source_id, *slot).second) continue;  // the same occurrence twice: the first wins
+    r.title = e.title;
+    r.description = text_of(c, ICAL_DESCRIPTION_PROPERTY);
+    r.location = text_of(c, ICAL_LOCATION_PROPERTY);
+    r.status = status_of(c);
+    r.visibility = visibility_of(c);
+    r.transparency = transparency_of(c);
+    auto start = reader.bound(*e.start, false);
+    std::optional<FileTime> end;
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
+      end = read_time(icalproperty_get_dtend(p), tzid_of(p));
+    } else {
+      end = *e.start;
+      std::int64_t length = e.start->kind == FileTime::Kind::Date ? 86400 : 0;
+      if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+        length = icaldurationtype_as_int(icalproperty_get_duration(p));
+      }
+      end->wall += seconds{length};
+      end->raw = icaltime_add(e.start->raw, icaldurationtype_from_int(static_cast<int>(length)));
+    }
+    if (!end) {
+      skip(e, IcsSkipReason::NoStart);
+      continue;
+    }
+    auto end_bound = reader.bound(*end, false);
+    if (std::holds_alternative<IcsSkipReason>(start) || std::holds_alternative<IcsSkipReason>(end_bound)) {
+      skip(e, IcsSkipReason::UnknownZone);
+      continue;
+    }
+    r.start = std::get<ImportSourceTime>(start);
+    r.end = std::get<ImportSourceTime>(end_bound);
+    std::erase(master.exdates, *slot);
+    event.reminder_minutes = reminders_of(c);
+    out.events.push_back(std::move(event));
+  }
+
+  // RDATE periods give occurrences their own length unless an override covers them.
+  for (auto& [master_id, list] : periods) {
+    if (list.empty()) continue;
+    const auto found = std::find_if(out.events.begin(), out.events.end(),
+                                    [&](const IcsEvent& x) { return x.record.source_id == master_id; });
+    const IcsEvent head = *found;  // the list grows below
+    const std::string zone = std::get<LocalTime>(head.record.start).time_zone;
+    for (auto& record : calendar_import::build_rdate_period_events(head.record, list, zone)) {
+      if (covered.count({master_id, record.recurrence_original_local})) continue;
+      out.events.push_back(IcsEvent{std::move(record), head.reminder_minutes, head.line});
+    }
+  }
+  return out;
+}
+
+}  // namespace qim_app_shared::calendar_ics

@@ -1,0 +1,131 @@
+// "Export as .ics" against the loopback calendar service: the events of one
+// calendar over the chosen range are written where the dialog says, and the
+// written file reads back to the same events.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <date/tz.h>
+
+#include "calendar_ics/ics_export.h"
+#include "calendar_ics/ics_export_task.h"
+#include "calendar_ics/ics_reader.h"
+#include "core/horlane/tests/client_fixture.h"
+
+namespace qim_app_shared::calendar_ics {
+namespace {
+
+namespace fs = std::filesystem;
+using calendar_import::DateOnly;
+using calendar_import::ImportSourceTime;
+using calendar_import::LocalTime;
+using tavik::testing::FakeTexts;
+
+class IcsExport : public core::horlane::testing::ClientFixture {
+ protected:
+  void add(const std::string& id, const std::string& calendar, const std::string& title, std::int64_t start_ms,
+           std::int64_t end_ms, const std::string& zone, const std::string& first_date = "",
+           const std::string& end_date = "") {
+    FakeTexts row(36);
+    row[0] = id;
+    row[1] = calendar;
+    row[4] = "confirmed";
+    row[5] = "default";
+    row[6] = title;
+    row[9] = std::to_string(start_ms);
+    row[10] = std::to_string(end_ms);
+    row[11] = first_date.empty() ? "0" : "1";
+    row[14] = zone;
+    row[30] = first_date;
+    row[31] = end_date;
+    service.add_event(row);
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    ClientFixture::TearDown();
+  }
+  fs::path folder = fs::temp_directory_path() / ("ics_export_" + std::to_string(::getpid()));
+};
+
+TEST_F(IcsExport, TheChosenCalendarsEventsInTheRangeAreWrittenAndReadBack) {
+  add("e1", "c1", "Planning ☕", 1'773'129'600'000, 1'773'135'000'000, "Europe/Berlin");  // 2026-03-10 09:00-10:30 CET
+  add("e2", "c1", "Holiday", 1'775'001'600'000, 1'775'174'400'000, "", "2026-04-01", "2026-04-03");
+  add("e3", "c2", "Other calendar", 1'773'129'600'000, 1'773'135'000'000, "Europe/Berlin");
+  auto events = list_calendar_events(client(), "c1", 1'772'323'200'000, 1'777'593'600'000);  // March and April 2026
+  ASSERT_TRUE(events) << events.error().message;
+  ASSERT_EQ(events->size(), 2u);
+
+  fs::create_directories(folder);
+  const fs::path target = folder / "Team.ics";
+  std::ofstream(target) << "an older file";
+  const fs::path script = folder / "dialog";
+  std::ofstream(script) << "#!/bin/sh\necho '" << target.string() << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+  file_dialog::ZenityFileDialogs dialogs(script.string());
+  const auto saved = save_ics_with_dialog(dialogs, ics_file_name("Team"), *events, 0);
+  ASSERT_EQ(saved.kind, file_dialog::SaveOutcome::Kind::Written) << saved.error;
+  EXPECT_EQ(saved.path, target);
+
+  std::ifstream in(target, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto again = read_ics(text.str(), "UTC");
+  ASSERT_TRUE(again) << again.error().message;
+  ASSERT_EQ(again->events.size(), 2u);
+  EXPECT_EQ(again->events[0].record.title, "Planning ☕");
+  EXPECT_EQ(again->events[0].record.start, (ImportSourceTime{LocalTime{"2026-03-10T09:00:00", "Europe/Berlin"}}));
+  EXPECT_EQ(again->events[0].record.end, (ImportSourceTime{LocalTime{"2026-03-10T10:30:00", "Europe/Berlin"}}));
+  EXPECT_EQ(again->events[1].record.start, (ImportSourceTime{DateOnly{"2026-04-01"}}));
+  EXPECT_EQ(again->events[1].record.end, (ImportSourceTime{DateOnly{"2026-04-03"}}));
+  // Nothing is left beside the file.
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 2u);  // the file and the dialog script
+}
+
+TEST_F(IcsExport, TheExportDialogsTaskWritesTheTickedCalendarsOverItsRange) {
+  add("e1", "c1", "In range", 1'773'129'600'000, 1'773'135'000'000, "Europe/Berlin");   // 2026-03-10
+  add("e2", "c1", "After the range", 1'777'593'600'000, 1'777'597'200'000, "Europe/Berlin");  // 2026-05-01
+  add("e3", "c2", "Not ticked", 1'773'129'600'000, 1'773'135'000'000, "Europe/Berlin");
+  fs::create_directories(folder);
+  const fs::path target = folder / "chosen.ics";
+  const fs::path script = folder / "dialog";
+  std::ofstream(script) << "#!/bin/sh\necho '" << target.string() << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+
+  calendar_export::ExportRequest request;
+  request.session = client().credentials;
+  request.calendars = {calendar_export::ExportCalendar{"c1", "Team", "#112233"}};
+  request.options.start = calendar_export::Date{std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{1}};
+  request.options.end = calendar_export::Date{std::chrono::year{2026}, std::chrono::month{4}, std::chrono::day{30}};
+  request.options.time_zone = date::locate_zone("Europe/Berlin");
+  calendar_export::ExportServices services;
+  services.dialogs = std::make_shared<file_dialog::ZenityFileDialogs>(script.string());
+  services.signed_in_account = [user = request.session.user_uuid] { return std::optional<std::string>(user); };
+  services.config = client().config;
+  const auto outcome = run_ics_export(request, services);
+  ASSERT_TRUE(outcome) << outcome.error();
+  ASSERT_TRUE(outcome->has_value());
+  EXPECT_EQ(**outcome, "chosen.ics");
+
+  std::ifstream in(target, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto written = read_ics(text.str(), "UTC");
+  ASSERT_TRUE(written) << written.error().message;
+  ASSERT_EQ(written->events.size(), 1u);
+  EXPECT_EQ(written->events[0].record.title, "In range");
+  EXPECT_EQ(ics_export_file_name(request.options.start, request.options.end), "Tavik-2026-03-01-2026-04-30.ics");
+}
+
+TEST(IcsExportName, TheSuggestedNameIsTheCalendarsWithoutPathCharacters) {
+  EXPECT_EQ(ics_file_name("Team"), "Team.ics");
+  EXPECT_EQ(ics_file_name("a/b\\c"), "a_b_c.ics");
+  EXPECT_EQ(ics_file_name(".."), "calendar.ics");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_ics

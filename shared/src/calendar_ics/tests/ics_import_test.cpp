@@ -1,0 +1,128 @@
+// A calendar file through the plan and the import's own upload to the
+// loopback calendar service; the same file imported again adds nothing.
+// And the files the reader refuses or the events it leaves out, each with
+// the line or the reason the user reads.
+
+#include <gtest/gtest.h>
+
+#include "calendar_ics/ics_plan.h"
+#include "calendar_ics/ics_reader.h"
+#include "calendar_import/import_job.h"
+#include "calendar_import/imported_ids.h"
+#include "calendar_import/tests/upload_fixture.h"
+
+namespace qim_app_shared::calendar_ics {
+namespace {
+
+using calendar_import::test::kTarget;
+
+std::string calendar(const std::string& events) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n" + events + "END:VCALENDAR\r\n";
+}
+
+const std::string kFile = calendar(
+    "BEGIN:VEVENT\r\nUID:a@example.org\r\nDTSTART;TZID=Europe/Berlin:20260105T100000\r\n"
+    "DTEND;TZID=Europe/Berlin:20260105T110000\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\nSUMMARY:Weekly\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:a@example.org\r\nRECURRENCE-ID;TZID=Europe/Berlin:20260112T100000\r\n"
+    "DTSTART;TZID=Europe/Berlin:20260112T120000\r\nDTEND;TZID=Europe/Berlin:20260112T130000\r\nSUMMARY:Moved\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:b@example.org\r\nDTSTART;VALUE=DATE:20260301\r\nSUMMARY:Day off\r\nEND:VEVENT\r\n");
+
+class IcsImport : public calendar_import::test::UploadFixture {
+ protected:
+  IcsImportPlan plan() {
+    auto read = read_ics(kFile, "Europe/Berlin");
+    EXPECT_TRUE(read);
+    auto known = calendar_import::load_imported_ids("u1", kTarget);
+    EXPECT_TRUE(known);
+    auto planned = plan_ics_import(std::move(*read), *known);
+    EXPECT_TRUE(planned);
+    return std::move(*planned);
+  }
+
+  calendar_import::ImportJobOutcome import(const IcsImportPlan& p) {
+    calendar_import::ImportJobRequest r;
+    r.session = core::kd_core::current_session_snapshot();
+    r.prepared = calendar_import::PreparedImportSource{calendar_import::kFileSourceKind, "week.ics", p.accepted};
+    r.target = core::horlane::CalendarRow{kTarget, "ws-1"};
+    r.working_zone = "Europe/Berlin";
+    return calendar_import::calendar_import_outcome(std::move(r));
+  }
+};
+
+TEST_F(IcsImport, AFileImportsOnceAndTheSameFileAgainAddsNothing) {
+  const IcsImportPlan first = plan();
+  EXPECT_EQ(first.new_events, 2u);
+  EXPECT_EQ(first.accepted.size(), 3u);
+  EXPECT_TRUE(first.skipped.empty());
+  const auto outcome = import(first);
+  ASSERT_TRUE(std::holds_alternative<calendar_import::ImportImported>(outcome))
+      << (std::holds_alternative<calendar_import::ImportFailed>(outcome)
+              ? std::get<calendar_import::ImportFailed>(outcome).message
+              : "");
+  EXPECT_EQ(std::get<calendar_import::ImportImported>(outcome).job.imported_count, 3u);
+  EXPECT_EQ(imports->documents().size(), 3u);
+
+  const IcsImportPlan second = plan();
+  EXPECT_EQ(second.new_events, 0u);
+  EXPECT_TRUE(second.accepted.empty());
+  ASSERT_EQ(second.skipped.size(), 2u);
+  for (const auto& s : second.skipped) EXPECT_EQ(s.reason, IcsSkipReason::AlreadyImported);
+  EXPECT_EQ(imports->documents().size(), 3u);
+}
+
+struct Refused {
+  const char* name;
+  std::string text;
+  std::string message;
+};
+
+TEST(IcsReader, AFileItCannotReadFailsAsAWholeNamingTheLine) {
+  const std::vector<Refused> cases = {
+      {"no colon", calendar("BEGIN:VEVENT\r\nUID:x\r\nDTSTART 20260101T100000\r\nEND:VEVENT\r\n"),
+       "This calendar file cannot be read: line 6 is not valid."},
+      {"unclosed", calendar("BEGIN:VEVENT\r\nUID:x\r\n"), "This calendar file cannot be read: line 6 is not valid."},
+      {"mismatched end", calendar("BEGIN:VEVENT\r\nUID:x\r\nEND:VTODO\r\n"),
+       "This calendar file cannot be read: line 6 is not valid."},
+      {"bad value", calendar("BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:ok\r\nDTSTART:2026x105\r\nEND:VEVENT\r\n"),
+       "This calendar file cannot be read: line 7 is not valid."},
+      {"not UTF-8", calendar("BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:\xff\xfe\r\nEND:VEVENT\r\n"),
+       "This calendar file cannot be read: line 6 is not valid."},
+      {"not a calendar", "Subject: hello\r\n\r\nBEGIN:VEVENT\r\n", "This file is not a calendar file."},
+      {"empty", "", "This file is not a calendar file."},
+  };
+  for (const auto& c : cases) {
+    auto read = read_ics(c.text, "Europe/Berlin");
+    ASSERT_FALSE(read) << c.name;
+    EXPECT_EQ(read.error().message, c.message) << c.name;
+  }
+}
+
+TEST(IcsReader, EventsTheCalendarCannotHoldAreSkippedWithTheirReason) {
+  const std::string file = calendar(
+      "BEGIN:VEVENT\r\nUID:no-start\r\nSUMMARY:No start\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:zone\r\nDTSTART;TZID=Nowhere/Land:20260105T100000\r\nRRULE:FREQ=DAILY\r\n"
+      "SUMMARY:Unknown zone\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:rule\r\nDTSTART:20260105T100000Z\r\nDTEND:20260105T101000Z\r\n"
+      "RRULE:FREQ=MINUTELY;INTERVAL=5\r\nSUMMARY:Too often\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:off\r\nDTSTART;VALUE=DATE:20260105\r\nSTATUS:CANCELLED\r\nSUMMARY:Called off\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:orphan\r\nRECURRENCE-ID:20260105T100000Z\r\nDTSTART:20260106T100000Z\r\n"
+      "DTEND:20260106T110000Z\r\nSUMMARY:Lost occurrence\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:ok\r\nDTSTART;VALUE=DATE:20260105\r\nSUMMARY:Kept\r\nEND:VEVENT\r\n");
+  auto read = read_ics(file, "Europe/Berlin");
+  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_EQ(read->events.size(), 1u);
+  EXPECT_EQ(read->events[0].record.title, "Kept");
+  const std::vector<IcsSkippedEvent> expected = {
+      {"No start", "", IcsSkipReason::NoStart, 4},
+      {"Unknown zone", "2026-01-05T10:00:00 (Nowhere/Land)", IcsSkipReason::UnknownZone, 8},
+      {"Too often", "2026-01-05T10:00:00+00:00", IcsSkipReason::UnsupportedRule, 14},
+      {"Called off", "2026-01-05", IcsSkipReason::Cancelled, 21},
+      {"Lost occurrence", "2026-01-06T10:00:00+00:00", IcsSkipReason::SeriesMissing, 27},
+  };
+  EXPECT_EQ(read->skipped, expected);
+  EXPECT_EQ(skip_reason_text(IcsSkipReason::UnsupportedRule), "The event’s repeat rule cannot be kept in the calendar.");
+}
+
+}  // namespace
+}  // namespace qim_app_shared::calendar_ics

@@ -1,0 +1,66 @@
+#include "pages/import_dialog/calendar_file_tasks.h"
+
+#include "base/atomic_file.h"
+#include "calendar_ics/ics_lines.h"
+#include "calendar_ics/ics_plan.h"
+#include "calendar_ics/ics_reader.h"
+#include "calendar_import/imported_ids.h"
+#include "calendar_import/import_error.h"
+#include "pages/import_dialog/import_tasks.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+
+namespace qim_app_shared::pages::import_dialog {
+namespace {
+
+namespace ci = calendar_import;
+namespace ics = calendar_ics;
+namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+
+// The events the plan leaves out, as the review lists them: the reader's
+// and the already imported ones first, by their place in the file.
+std::vector<ci::ExcludedImportRecord> left_out(const ics::IcsImportPlan& plan) {
+  std::vector<ci::ExcludedImportRecord> out;
+  for (const auto& s : plan.skipped) {
+    out.push_back(ci::ExcludedImportRecord{"line " + std::to_string(s.line), s.title, s.start_label, std::string(),
+                                           ics::skip_reason_text(s.reason)});
+  }
+  out.insert(out.end(), plan.excluded.begin(), plan.excluded.end());
+  return out;
+}
+
+}  // namespace
+
+ImportDialogResult calendar_file_choice_task(std::shared_ptr<file_dialog::FileDialogs> dialogs,
+                                             std::string working_zone) {
+  auto chosen = dialogs->choose_open_path(file_dialog::save_filter_for("text/calendar"));
+  if (!chosen) return ImportFailure{chosen.error().message};
+  if (!*chosen) return ImportFailure{};
+  auto bytes = qim::base::read_file(**chosen, ics::kMaxCalendarFileBytes);
+  if (!bytes) return ImportFailure{bytes.error().error.message};
+  auto contents = ics::read_ics(*bytes, working_zone);
+  if (!contents) return ImportFailure{contents.error().message};
+  return ChosenCalendarFile{(*chosen)->filename().string(),
+                            std::make_shared<const ics::IcsContents>(std::move(*contents))};
+}
+
+ImportDialogResult calendar_file_import_task(ci::ImportJobRequest request, ChosenCalendarFile file) {
+  const std::string owner = request.session.user_uuid;
+  std::set<std::string> imported;
+  if (request.target && !request.target->empty()) {
+    auto known = ci::load_imported_ids(owner, (*request.target)[calendar_column::id]);
+    if (!known) return import_failure(owner, ci::import_error_text(known.error()));
+    imported = std::move(*known);
+  }
+  auto plan = ics::plan_ics_import(*file.contents, imported);
+  if (!plan) return import_failure(owner, ci::import_error_text(plan.error()));
+  auto shown = left_out(*plan);
+  if (!request.confirmed_exclusions || ci::exclusions_differ(request.confirmed_exclusions, shown)) {
+    return ImportNeedsReview{std::move(shown), plan->new_events};
+  }
+  request.prepared = ci::PreparedImportSource{ci::kFileSourceKind, file.name, std::move(plan->accepted)};
+  // The user saw the review's exclusions; the job's own review finds none in what is left.
+  request.confirmed_exclusions = std::move(plan->excluded);
+  return import_job_task(std::move(request));
+}
+
+}  // namespace qim_app_shared::pages::import_dialog

@@ -1,0 +1,25 @@
+#pragma once
+// The import dialog's tasks for a calendar file: choosing and reading the
+// file, then its plan for the chosen destination, shown as the review
+// before anything is sent, and the import of what the plan accepts.
+
+#include <memory>
+#include <string>
+
+#include "calendar_import/import_job.h"
+#include "file_dialog/file_dialog.h"
+#include "pages/import_dialog/import_dialog_result.h"
+
+namespace qim_app_shared::pages::import_dialog {
+
+/// The open dialog for a calendar file, then the file read with floating
+/// times in `working_zone`; a cancelled dialog is a failure without text.
+ImportDialogResult calendar_file_choice_task(std::shared_ptr<file_dialog::FileDialogs> dialogs,
+                                             std::string working_zone);
+
+/// The plan of `file` for the request's destination: until the user saw
+/// exactly these left-out events (request.confirmed_exclusions) it comes
+/// back as a review; then what it accepts goes through the import job.
+ImportDialogResult calendar_file_import_task(calendar_import::ImportJobRequest request, ChosenCalendarFile file);
+
+}  // namespace qim_app_shared::pages::import_dialog

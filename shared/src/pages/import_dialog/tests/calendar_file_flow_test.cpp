@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "pages/import_dialog/import_launchers.h"
+#include "pages/import_dialog/tests/dialog_driver.h"
+
+namespace qim_app_shared::pages::import_dialog {
+namespace {
+
+namespace fs = std::filesystem;
+namespace rt = test::rt;
+
+constexpr const char* kFile =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n"
+    "BEGIN:VEVENT\r\nUID:weekly@example.org\r\nDTSTART;TZID=Europe/Berlin:20260105T100000\r\n"
+    "DTEND;TZID=Europe/Berlin:20260105T110000\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\nSUMMARY:Weekly\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:weekly@example.org\r\nRECURRENCE-ID;TZID=Europe/Berlin:20260112T100000\r\n"
+    "DTSTART;TZID=Europe/Berlin:20260112T120000\r\nDTEND;TZID=Europe/Berlin:20260112T130000\r\n"
+    "SUMMARY:Moved\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:day@example.org\r\nDTSTART;VALUE=DATE:20260301\r\nSUMMARY:Day off\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:nothing@example.org\r\nSUMMARY:No start\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+// A calendar file chosen as the source: its plan (how many events, which
+// are left out and why, into which calendar) shows before anything is sent,
+// the import goes through the same upload, and the same file into the same
+// calendar again finds everything already there.
+class CalendarFileFlow : public test::DialogDriver {
+ protected:
+  void SetUp() override {
+    DialogDriver::SetUp();
+    fs::create_directories(folder);
+    std::ofstream(folder / "week.ics", std::ios::binary) << kFile;
+    std::ofstream(folder / "dialog") << "#!/bin/sh\necho '" << (folder / "week.ics").string() << "'\n";
+    fs::permissions(folder / "dialog", fs::perms::owner_all);
+  }
+  void TearDown() override {
+    DialogDriver::TearDown();
+    fs::remove_all(folder);
+  }
+  ImportDialogHandle open_with_file() {
+    auto state = open();
+    state->file_dialogs = std::make_shared<file_dialog::ZenityFileDialogs>((folder / "dialog").string());
+    choose_calendar_file(state);
+    settle();
+    choose_import_destination(state, test::kOwnCalendar);
+    frame();
+    return state;
+  }
+  fs::path folder = fs::temp_directory_path() / ("import_file_" + std::to_string(::getpid()));
+};
+
+TEST_F(CalendarFileFlow, ThePlanShowsBeforeTheImportAndTheSameFileAgainAddsNothing) {
+  auto state = open_with_file();
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(shows("week.ics"));
+  press("Import");
+  settle();
+  EXPECT_TRUE(shows("2 records to import; 1 excluded."));
+  EXPECT_TRUE(shows("Destination calendar: Work"));
+  EXPECT_TRUE(shows("1. No start"));
+  EXPECT_TRUE(shows("The event has no start date."));
+  EXPECT_TRUE(service.requests("HAPI_BeginCalendarImport").empty()) << "nothing is sent before the plan is confirmed";
+  press("Import rest");
+  settle();
+  EXPECT_EQ(state->status_text, "Imported 3 records, including recurrence and exceptions.");
+  EXPECT_EQ(imports->documents().size(), 3u);
+
+  rt::overlay_runtime_release(overlay);
+  overlay = rt::overlay_runtime_new();
+  inputs.overlay = overlay;
+  state = open_with_file();
+  press("Import");
+  settle();
+  EXPECT_TRUE(shows("0 records to import; 3 excluded."));
+  EXPECT_TRUE(shows("The event is already in this calendar."));
+  EXPECT_FALSE(state->primary_enabled->load());
+  EXPECT_EQ(imports->documents().size(), 3u);
+}
+
+TEST_F(CalendarFileFlow, AnUnreadableFileNamesItsLine) {
+  std::ofstream(folder / "week.ics", std::ios::binary) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nbroken\r\n";
+  auto state = open_with_file();
+  EXPECT_EQ(state->status_text, "This calendar file cannot be read: line 4 is not valid.");
+  EXPECT_FALSE(state->file_source);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::import_dialog
