@@ -8,6 +8,7 @@
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"
+#include "pages/calendar_month/saved_copy.h"
 #include "pages/change_recovery/change_recovery_dialogs.h"
 #include "shell/dialogs/calendar/external/external_card_delete.h"
 #include "shell/dialogs/external_event_editor/editor_entry_points.h"
@@ -133,7 +134,22 @@ bool shows_month_loading_page(PageKind page) {
          page == PageKind::CalendarWeek;
 }
 
+namespace {
+
+// The account whose saved copy the pages may show: the signed-in one, or the
+// stored one being restored (its copy shows at once, before the services
+// answer or when they never do).
+std::string saved_copy_account() {
+  auto guard = core::kd_core::client_state_lock();
+  const auto& s = guard.session();
+  const bool signed_in = !s.primary_login_identifier.empty() && !s.session_token.empty();
+  return signed_in || s.restore_started ? s.user_uuid : std::string();
+}
+
+}  // namespace
+
 void CalendarPages::load_month_window(PageKind page) {
+  if (shows_month_loading_page(page)) month::show_saved_copy(*m_month, saved_copy_account());
   // A wanted sync runs whatever the page, so the store is current when a
   // calendar page shows again; window loads follow the pages that show them.
   if (shows_month_loading_page(page) || m_month->sync_requested->get()) month::month_page_sync_window(*m_month);

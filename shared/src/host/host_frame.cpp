@@ -21,6 +21,7 @@
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/navigation.h"
+#include "pages/calendar_month/saved_copy.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/window/window_overlays.h"
 #include "local_settings/settings_store.h"
@@ -319,6 +320,7 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   frame.icons.zoom_locked = m_calendar->month_zoom_locked;
   if (m_detail_page->state) frame.habit_title = m_detail_page->state->title;
   frame.offline = kc::client_state_lock()->offline;
+  if (frame.offline) frame.offline_updated = pages::calendar_month::saved_copy_time_text(m_calendar_pages.month());
   // The wellbeing pages' arm: their controller runs before the page syncs.
   if (const auto page = m_shell->lock()->current_page;
       page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,61 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     return row;
   }
   bool dimmed() const { return !pixel(60, 300).near(kWellbeingGround, 6); }
+
+  // The demo's event titles among the texts the window shows.
+  std::set<std::string> demo_titles_shown() const {
+    static const char* const kTitles[] = {
+        "Stand-up",   "Design review", "1:1 with Sam",  "Planning",     "Customer call", "Code review",
+        "Lunch with Ana", "Budget check", "Interview",  "Retro",        "Roadmap sync",  "Focus time",
+        "Gym",        "Groceries",     "Piano lesson",  "Dinner with friends", "Call mum", "Run in the park",
+        "Evening walk", "Day off",     "Weekend trip",  "Book club",    "Team lunch",    "Night train"};
+    std::set<std::string> found;
+    for (const std::string& text : shown()) {
+      for (const char* title : kTitles) {
+        if (text.find(title) != std::string::npos) found.insert(title);
+      }
+    }
+    return found;
+  }
+  bool shows_text_starting(const std::string& start) const {
+    for (const std::string& text : shown()) {
+      if (text.find(start) != std::string::npos) return true;
+    }
+    return false;
+  }
 };
+
+// The month's events were saved on this device as they loaded: a restart
+// without the services shows the same ones at once, and the bar says the
+// page is offline and when its copy was last brought up to date.
+TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheSavedEventsOfTheMonth) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  screenshot("offline-events-before");
+  const std::set<std::string> online = demo_titles_shown();
+  ASSERT_TRUE(app.stop());
+
+  LocalAppRun offline;
+  offline.dir = app.dir;
+  offline.without_services = true;
+  offline.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string());
+  offline.start(dir / "state");
+  driven = &offline;
+  struct StopAtEnd {
+    LocalAppRun& run;
+    ~StopAtEnd() { run.stop(); }
+  } stop_at_end{offline};
+  ASSERT_TRUE(find_window(offline)) << "no window";
+
+  const bool same = wait_until([&] { return demo_titles_shown() == online; }, 60s);
+  screenshot("offline-events");
+  EXPECT_TRUE(same) << "the offline month does not show the events saved online (see screenshots/offline-events.png)";
+  EXPECT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 30s))
+      << "nothing says when the shown events were last brought up to date";
+}
 
 TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWithAnOfflineNotice) {
   start();

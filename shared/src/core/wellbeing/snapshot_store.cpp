@@ -1,12 +1,8 @@
 #include "core/wellbeing/snapshot_store.h"
 
-#include <openssl/sha.h>
-
-#include <array>
 #include <vector>
 
-#include "base/app_dirs.h"
-#include "core/kdSockets/text_util.h"
+#include "core/wellbeing/private_store.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -30,18 +26,6 @@ const char* const kUpsert =
     "            SELECT ?1 || key, ?2, CAST(value AS BLOB) FROM json_each(?3) WHERE true\n"
     "            ON CONFLICT(view) DO UPDATE SET generation=excluded.generation,payload=excluded.payload\n"
     "            WHERE snapshot.generation != excluded.generation OR snapshot.payload != excluded.payload";
-
-std::string sha256_hex(std::string_view text) {
-  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data());
-  static const char* const kHex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : digest) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
-}
 
 qim::Result<std::vector<std::string>> snapshot_columns(SqliteConnection& db) {
   auto stmt = db.prepare("PRAGMA table_info(snapshot)");
@@ -87,23 +71,11 @@ qim::Result<std::int64_t> run_bound(SqliteConnection& db, const char* sql,
 }  // namespace
 
 tl::expected<std::filesystem::path, std::string> wellbeing_database_path(std::string_view account) {
-  auto base = qim::base::app_data_dir();
-  if (!base) return tl::unexpected(std::string("storage"));
-  if (kd_sockets::trim_unicode(account).empty()) return tl::unexpected(std::string("account"));
-  return *base / "tavikcal-desktop" / "wellbeing" / (sha256_hex(account) + ".sqlite3");
+  return account_store_path("wellbeing", account);
 }
 
 qim::Result<SqliteConnection> snapshot_store_open(const std::filesystem::path& path) {
-  if (path.has_parent_path()) {
-    // Each folder on the way down from the data folder is checked, not only
-    // the last: a link or a folder others may write to higher up would move
-    // the store, or let it be swapped.
-    auto root = qim::base::app_data_dir();
-    auto ok = root ? qim::base::ensure_private_dirs_below(*root, path.parent_path())
-                   : qim::base::ensure_private_dir(path.parent_path());
-    if (!ok) return qim::fail("invalid path " + path.string() + ": " + ok.error().message);
-  }
-  auto db = SqliteConnection::open(path);
+  auto db = private_store_open(path);
   if (!db) return db;
   if (auto ok = bring_to_schema(*db); !ok) {
     db->rollback_quietly();

@@ -13,6 +13,9 @@ void reset_month_page_for_account(CalendarContext& context) {
   // The cached calendar lists belong to the session.
   context.calendar_lists->set({});
   context.store.reset_service_data();
+  // The new account's copy (or this one's again) is read afresh.
+  context.copy_account->set(std::nullopt);
+  context.copy_shown_since->set(std::nullopt);
   core::kd_sockets::wake_ui();
 }
 

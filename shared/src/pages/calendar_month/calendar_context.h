@@ -101,6 +101,11 @@ struct CalendarContext {
   Cell<std::uint64_t> min_load_gap_ms = make_cell<std::uint64_t>(0);
   Cell<std::int32_t> month_radius = make_cell<std::int32_t>(0);
 
+  // The saved copy: the account it was read for, and when the copy shown
+  // was last brought up to date (none once the service's answer replaced it).
+  Cell<std::optional<std::string>> copy_account = make_cell<std::optional<std::string>>();
+  Cell<std::optional<UtcTime>> copy_shown_since = make_cell<std::optional<UtcTime>>();
+
   /// A fresh page state over `store`; the anchor is the first day of today's
   /// month in the store's zone.
   static std::shared_ptr<CalendarContext> create(CalendarHandle store = CalendarHandle::create());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/calendar_copy/copy_capture.h"
 #include "core/horlane/sync_client.h"
 #include "core/kdSockets/runtime_services.h"
 #include "local_settings/ui_text.h"
@@ -25,6 +26,19 @@ std::vector<db::EventRow> store_rows(std::vector<horlane::EventRow> rows) {
 bool any_non_blank(const std::vector<std::string>& texts) {
   return std::any_of(texts.begin(), texts.end(),
                      [](const std::string& t) { return !db::trim_text(t).empty(); });
+}
+
+// What the load brought goes into the account's saved copy, in one
+// transaction on this worker. A copy that cannot be written leaves the pages
+// as they are: it only serves a later start without the services.
+void save_loaded_copy(const EventWindowLoad& load, const std::vector<db::LoadedWindowInfo>& windows, db::UtcTime now) {
+  namespace copy = core::calendar_copy;
+  auto path = copy::calendar_copy_path(load.sync_owner_id);
+  if (!path) return;
+  const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  auto loaded = copy::capture_loaded_windows(load.store, windows, now_ms);
+  qim::ignore_result(
+      copy::save_calendar_copy(*path, loaded, copy::kept_spans(load.store.today(), load.first_date, load.end_date)));
 }
 
 }  // namespace
@@ -134,6 +148,7 @@ client_task::TaskResult<EventWindowOutcome> load_event_windows(EventWindowLoad l
     records.push_back({std::move(record.calendar_id), std::move(record.sync_token), "current", now,
                        record.request_first_day, record.request_end_day});
   }
+  save_loaded_copy(load, records, now);
   store.record_loaded_windows(std::move(records));
   if (store_changed) core::kd_sockets::wake_ui();
 

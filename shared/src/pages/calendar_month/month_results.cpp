@@ -87,6 +87,8 @@ bool take_month_window_result(CalendarContext& context, const FailureDialog& sho
     context.failure_count->set(0);
   } else if (covered && !result.incomplete) {
     context.failure_count->set(0);
+    // The service's answer now stands where the saved copy stood.
+    context.copy_shown_since->set(std::nullopt);
     month_reload_clear(context, false);
     forget_applied_changes(context, result);
   } else {

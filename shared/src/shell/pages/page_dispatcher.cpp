@@ -1,6 +1,9 @@
 #include "shell/pages/page_dispatcher.h"
 
+#include "languages/placeholders.h"
+
 #include "event_onboarding/no_calendars_hint.h"
+#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "shell/pages/logo_clock.h"
 #include "shell/pages/page_area.h"
@@ -88,7 +91,11 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
   if (f.offline) {
     // On the calendar pages the search box stands where the top bar's title
     // would, so the bottom bar carries the mark there.
-    const std::string word(languages::translate(f.language, texts::program::offline));
+    const std::string word =
+        f.offline_updated.empty()
+            ? std::string(languages::translate(f.language, texts::program::offline))
+            : languages::fill_placeholders(languages::translate(f.language, texts::program::offline_last_updated),
+                                           {f.offline_updated});
     app_bar::mark_offline(icon_set ? *icon_set : top_bar, word);
   }
   const Rect area = page_area_rect(f, snap, page);

@@ -30,6 +30,9 @@ struct DispatchFrame {
   /// The signed-in session is shown while the services cannot be reached:
   /// the bars say so for as long as it lasts.
   bool offline = false;
+  /// While offline over the calendar's saved copy: when that copy was last
+  /// brought up to date, as the mark shows it; empty otherwise.
+  std::string offline_updated;
 };
 
 /// Synchronises the shell for one frame; returns the shell's dark flag.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "core/calendar_copy/copy_capture.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
@@ -183,6 +184,33 @@ TEST_F(EventWindowLoading, FirstLoadFillsTheStoreAndRecordsItsWindows) {
   EXPECT_TRUE(service.requests("HAPI_FreeBusyQuery").empty());
   EXPECT_TRUE(service.requests("HAPI_AckHorlaneSyncClient").empty());
   EXPECT_GE(wakes(), 1);
+}
+
+// What a load brought is saved for the account as it arrives; a new store
+// filled from that copy shows the same calendars and events, yet counts no
+// window as loaded, so the pages' next load asks the service for them all.
+TEST_F(EventWindowLoading, ALoadIsSavedAndItsCopyShowsInANewStoreWithoutCountingAsLoaded) {
+  namespace copy = core::calendar_copy;
+  ASSERT_TRUE(load_event_windows(make_load()));
+  auto read = copy::load_calendar_copy(*copy::calendar_copy_path("u1"));
+  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_TRUE(*read) << "nothing was saved";
+  EXPECT_EQ((*read)->zone_name, "Europe/Paris");
+  EXPECT_EQ((*read)->events.size(), 12u) << "two calendars, two months, three events each";
+
+  auto fresh = db::CalendarHandle::create();
+  ASSERT_TRUE(copy::show_calendar_copy(fresh, **read));
+  EXPECT_EQ(db::zone_name(fresh.time_zone()), "Europe/Paris");
+  EXPECT_EQ(fresh.calendar_rows(), store.calendar_rows());
+  const auto shown = fresh.query_event_rows_by_day_key_range(kMay, kJul);
+  EXPECT_EQ(shown, store.query_event_rows_by_day_key_range(kMay, kJul));
+  EXPECT_EQ(shown.size(), 12u);
+  EXPECT_TRUE(fresh.loaded_windows().empty());
+  const std::vector<std::string> ids{"a", "b"};
+  EXPECT_FALSE(fresh.windows_cover(ids, kMay, kJul));
+
+  // Once the service's answer is in, the copy stands back.
+  EXPECT_FALSE(copy::show_calendar_copy(store, **read));
 }
 
 TEST_F(EventWindowLoading, SecondLoadSendsKnownTokensAcknowledgesAndChangesNothing) {

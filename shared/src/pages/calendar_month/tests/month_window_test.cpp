@@ -3,6 +3,7 @@
 #include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_results.h"
+#include "pages/calendar_month/saved_copy.h"
 #include "pages/calendar_month/tests/month_page_fixture.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -238,6 +239,35 @@ TEST_F(MonthWindowPage, OnlyAFinalStatusSettlesTheWindow) {
       EXPECT_EQ(context->failure_count->get(), 0u);
     }
   }
+}
+
+// After a restart the page shows the account's saved copy at once, with the
+// time it was last brought up to date, until the service's window replaces
+// it; a reset for the account lets the copy be read again.
+TEST_F(MonthWindowPage, TheSavedCopyShowsAfterARestartUntilTheServicesWindowReplacesIt) {
+  add_event_on_10_march("e1");
+  reload_and_settle();
+  const auto march = context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31));
+  ASSERT_EQ(march.size(), 1u);
+
+  context = CalendarContext::create(db::CalendarHandle::create(clock));
+  show_saved_copy(*context, "u1");
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(seconds(10)));
+  EXPECT_EQ(context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31)), march);
+  EXPECT_EQ(saved_copy_time_text(*context), "2025-03-15 12:00");
+  EXPECT_TRUE(context->store.loaded_windows().empty());
+
+  reset_month_page_for_account(*context);
+  EXPECT_TRUE(context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31)).empty());
+  show_saved_copy(*context, "u1");
+  show_saved_copy(*context, "u1");  // read once per account
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(seconds(10)));
+  EXPECT_EQ(context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31)), march);
+
+  reload_and_settle();
+  EXPECT_FALSE(saved_copy_shown_since(*context)) << "the service's window stands where the copy stood";
+  EXPECT_EQ(saved_copy_time_text(*context), "");
+  EXPECT_EQ(context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31)), march);
 }
 
 TEST_F(MonthWindowPage, AResultOfAnOlderRefreshAsksForAReloadAtOnce) {

@@ -1,0 +1,27 @@
+#pragma once
+// The account's saved copy on the calendar pages: read once per account on a
+// worker and put into the store while it holds nothing from the service, so a
+// start without the services shows what the last loads brought at once. The
+// time the copy was last brought up to date stays known until a load from
+// the service replaces what it showed.
+
+#include <optional>
+#include <string>
+
+#include "pages/calendar_month/calendar_context.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+/// Starts reading `account`'s copy into the page's store unless it was
+/// started for that account already (a reset for another account lets it
+/// start again). Nothing for a blank account.
+void show_saved_copy(CalendarContext& context, const std::string& account);
+
+/// When the copy the pages show was last brought up to date; none once a
+/// load from the service landed, or when no copy is shown.
+std::optional<UtcTime> saved_copy_shown_since(const CalendarContext& context);
+/// The same as the offline mark shows it, in the display zone
+/// ("2026-12-18 09:30"); empty when none.
+std::string saved_copy_time_text(const CalendarContext& context);
+
+}  // namespace qim_app_shared::pages::calendar_month
