@@ -62,18 +62,26 @@ gpu::VertexBufferLayout rounded_rect_instance_layout() {
   return l;
 }
 
-PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_format) {
+std::shared_ptr<gpu::RenderPipeline>& PipelineSet::slot(PipelineKind kind) {
+  switch (kind) {
+    case PipelineKind::Mesh: return mesh;
+    case PipelineKind::SolidRect: return solid_rect;
+    case PipelineKind::RectangularSolid: return rectangular_solid;
+    case PipelineKind::RoundedRect: return rounded_rect;
+    case PipelineKind::Decoration: return decoration;
+    case PipelineKind::Image: return image;
+    case PipelineKind::FilteredImage: return filtered_image;
+    case PipelineKind::AlphaMask: return alpha_mask;
+    case PipelineKind::GlyphRgba: return glyph_rgba;
+    case PipelineKind::GlyphAlphaMask: return glyph_alpha_mask;
+  }
+  return mesh;
+}
+
+PipelineSet create_pipeline_layouts(gpu::Device& device, gpu::TextureFormat target_format) {
   const bool srgb = gpu::is_srgb(target_format);
   PipelineSet s;
-  auto pipeline = [&](const char* label, const std::shared_ptr<gpu::PipelineLayout>& layout,
-                      const std::shared_ptr<gpu::ShaderModule>& shader, const char* vs, const char* fs,
-                      gpu::VertexBufferLayout vertices, gpu::Topology topology, gpu::BlendMode blend) {
-    return device.create_render_pipeline(
-        {label, layout, shader, vs, fs, std::move(vertices), topology, blend, target_format});
-  };
-  using gpu::BlendMode;
-  using gpu::Topology;
-
+  s.target_format = target_format;
   s.square_shader = device.create_shader_module({"qim square shader",
                                                  shader_source_for_target(square_shader_source(), srgb),
                                                  {{0, 0, "MeshTransform"}}});
@@ -81,9 +89,6 @@ PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_f
       {"qim mesh transform bind group layout",
        {{0, gpu::BindingType::UniformBufferDynamic, sizeof(MeshTransform)}}});
   s.pipeline_layout = device.create_pipeline_layout({"qim pipeline layout", {s.mesh_transform_layout}});
-  s.mesh = pipeline("qim render pipeline", s.pipeline_layout, s.square_shader, "vs_main", "fs_main",
-                    mesh_vertex_layout(), Topology::TriangleList, BlendMode::StraightAlpha);
-
   s.image_shader = device.create_shader_module(
       {"qim image shader", shader_source_for_target(image_shader_source(), srgb),
        {{0, 0, "image_texture"}, {1, 0, "MeshTransform"}}});
@@ -95,32 +100,71 @@ PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_f
        {{0, gpu::BindingType::Texture2DFloat, 0}, {1, gpu::BindingType::FilteringSampler, 0}}});
   s.image_pipeline_layout =
       device.create_pipeline_layout({"qim image pipeline layout", {s.image_layout, s.mesh_transform_layout}});
+  return s;
+}
 
-  s.image = pipeline("qim image render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main", "fs_rgba",
-                     image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
-  s.filtered_image = pipeline("qim filtered image render pipeline", s.image_pipeline_layout, s.image_shader,
-                              "vs_filtered_main", "fs_rgba_filtered", filtered_image_instance_layout(),
-                              Topology::TriangleList, BlendMode::Premultiplied);
-  s.alpha_mask = pipeline("qim alpha mask render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main",
-                          "fs_alpha_mask", image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
-  s.glyph_rgba = pipeline("qim phased glyph rgba render pipeline", s.image_pipeline_layout, s.image_shader,
-                          "vs_glyph_main", "fs_glyph_rgba", glyph_instance_layout(), Topology::TriangleList,
-                          BlendMode::Premultiplied);
-  s.glyph_alpha_mask = pipeline("qim phased glyph alpha mask render pipeline", s.image_pipeline_layout,
-                                s.image_shader, "vs_glyph_main", "fs_glyph_alpha_mask", glyph_instance_layout(),
-                                Topology::TriangleList, BlendMode::Premultiplied);
-  s.rounded_rect = pipeline("qim rounded rect render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_main",
-                            "fs_main", rounded_rect_instance_layout(), Topology::TriangleStrip,
-                            BlendMode::Premultiplied);
-  s.solid_rect = pipeline("qim solid rect render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_solid",
-                          "fs_solid", rounded_rect_instance_layout(), Topology::TriangleStrip,
-                          BlendMode::Premultiplied);
-  s.rectangular_solid = pipeline("qim rectangular solid render pipeline", s.pipeline_layout, s.rounded_rect_shader,
-                                 "vs_solid", "fs_rectangular_solid", rounded_rect_instance_layout(),
-                                 Topology::TriangleStrip, BlendMode::Premultiplied);
-  s.decoration = pipeline("qim rounded decoration render pipeline", s.pipeline_layout, s.rounded_rect_shader,
-                          "vs_decoration", "fs_decoration", rounded_rect_instance_layout(), Topology::TriangleStrip,
-                          BlendMode::Premultiplied);
+const std::shared_ptr<gpu::RenderPipeline>& pipeline_of(PipelineSet& s, gpu::Device& device, PipelineKind kind) {
+  std::shared_ptr<gpu::RenderPipeline>& slot = s.slot(kind);
+  if (slot) return slot;
+  using gpu::BlendMode;
+  using gpu::Topology;
+  auto make = [&](const char* label, const std::shared_ptr<gpu::PipelineLayout>& layout,
+                  const std::shared_ptr<gpu::ShaderModule>& shader, const char* vs, const char* fs,
+                  gpu::VertexBufferLayout vertices, Topology topology, BlendMode blend) {
+    slot = device.create_render_pipeline(
+        {label, layout, shader, vs, fs, std::move(vertices), topology, blend, s.target_format});
+  };
+  switch (kind) {
+    case PipelineKind::Mesh:
+      make("qim render pipeline", s.pipeline_layout, s.square_shader, "vs_main", "fs_main", mesh_vertex_layout(),
+           Topology::TriangleList, BlendMode::StraightAlpha);
+      break;
+    case PipelineKind::Image:
+      make("qim image render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main", "fs_rgba",
+           image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::FilteredImage:
+      make("qim filtered image render pipeline", s.image_pipeline_layout, s.image_shader, "vs_filtered_main",
+           "fs_rgba_filtered", filtered_image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::AlphaMask:
+      make("qim alpha mask render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main", "fs_alpha_mask",
+           image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::GlyphRgba:
+      make("qim phased glyph rgba render pipeline", s.image_pipeline_layout, s.image_shader, "vs_glyph_main",
+           "fs_glyph_rgba", glyph_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::GlyphAlphaMask:
+      make("qim phased glyph alpha mask render pipeline", s.image_pipeline_layout, s.image_shader, "vs_glyph_main",
+           "fs_glyph_alpha_mask", glyph_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::RoundedRect:
+      make("qim rounded rect render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_main", "fs_main",
+           rounded_rect_instance_layout(), Topology::TriangleStrip, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::SolidRect:
+      make("qim solid rect render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_solid", "fs_solid",
+           rounded_rect_instance_layout(), Topology::TriangleStrip, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::RectangularSolid:
+      make("qim rectangular solid render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_solid",
+           "fs_rectangular_solid", rounded_rect_instance_layout(), Topology::TriangleStrip, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::Decoration:
+      make("qim rounded decoration render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_decoration",
+           "fs_decoration", rounded_rect_instance_layout(), Topology::TriangleStrip, BlendMode::Premultiplied);
+      break;
+  }
+  return slot;
+}
+
+PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_format) {
+  PipelineSet s = create_pipeline_layouts(device, target_format);
+  for (PipelineKind kind : {PipelineKind::Mesh, PipelineKind::Image, PipelineKind::FilteredImage, PipelineKind::AlphaMask,
+                            PipelineKind::GlyphRgba, PipelineKind::GlyphAlphaMask, PipelineKind::RoundedRect,
+                            PipelineKind::SolidRect, PipelineKind::RectangularSolid, PipelineKind::Decoration})
+    pipeline_of(s, device, kind);
   return s;
 }
 
