@@ -1,5 +1,8 @@
 #include "vantrel_renderer/pipeline_set.h"
 
+#include <array>
+#include <vector>
+
 #include "vantrel_renderer/gpu_records.h"
 #include "vantrel_renderer/shaders/shader_sources.h"
 
@@ -157,6 +160,81 @@ const std::shared_ptr<gpu::RenderPipeline>& pipeline_of(PipelineSet& s, gpu::Dev
       break;
   }
   return slot;
+}
+
+gpu::SamplerDescriptor linear_image_sampler() {
+  return {"qim linear image sampler", gpu::AddressMode::ClampToEdge, gpu::FilterMode::Linear, gpu::FilterMode::Linear,
+          gpu::FilterMode::Linear, 0.0f, 32.0f, 1};
+}
+
+void rehearse_draws(PipelineSet& s, gpu::Device& device, std::span<const PipelineKind> kinds) {
+  // A frame target as the surface's (sRGB writes and blending included), the
+  // glyph page's single channel and the image page's sRGB texels: the state
+  // a frame draws each pipeline with. Zeroed instances cover no pixel.
+  const auto target = device.create_texture({"qim rehearsal target", {8, 8}, s.target_format,
+                                             gpu::usage::kRenderAttachment | gpu::usage::kTextureBinding, {}});
+  const auto sampler = device.create_sampler(linear_image_sampler());
+  const std::vector<std::uint8_t> zeros(sizeof(FilteredImageInstance) * 4, 0);
+  auto texture_group = [&](gpu::TextureFormat format) {
+    const auto texture = device.create_texture(
+        {"qim rehearsal texture", {4, 4}, format, gpu::usage::kCopyDst | gpu::usage::kTextureBinding, {}});
+    // Cleared, as a texture of this make taken over later may be expected to be.
+    device.queue().write_texture(*texture, {0, 0}, {4, 4}, std::span(zeros).first(64), 4 * gpu::bytes_per_pixel(format));
+    return device.create_bind_group({"qim rehearsal texture bind group",
+                                     s.image_layout,
+                                     {{0, nullptr, 0, 0, device.create_view(texture, {})},
+                                      {1, nullptr, 0, 0, nullptr, sampler}}});
+  };
+  const auto glyphs = texture_group(gpu::TextureFormat::R8Unorm);
+  const auto images = texture_group(gpu::TextureFormat::Rgba8UnormSrgb);
+  const auto transform_buffer = device.create_buffer(
+      {"qim rehearsal transform", sizeof(MeshTransform), gpu::usage::kUniform | gpu::usage::kCopyDst, false});
+  const auto transform = device.create_bind_group({"qim rehearsal transform bind group",
+                                                   s.mesh_transform_layout,
+                                                   {{0, transform_buffer, 0, sizeof(MeshTransform)}}});
+  const auto instances = device.create_buffer(
+      {"qim rehearsal instances", zeros.size(), gpu::usage::kVertex | gpu::usage::kIndex | gpu::usage::kCopyDst, false});
+  device.queue().write_buffer(*instances, 0, zeros);
+  device.queue().write_buffer(*transform_buffer, 0, std::span(zeros).first(sizeof(MeshTransform)));
+
+  gpu::CommandEncoder encoder("qim rehearsal");
+  {
+    auto pass = encoder.begin_render_pass(
+        {"qim rehearsal pass", device.create_view(target, {}), std::array<double, 4>{0, 0, 0, 0}});
+    pass.set_scissor(0, 0, 8, 8);
+    for (PipelineKind kind : kinds) {
+      pass.set_pipeline(pipeline_of(s, device, kind));
+      pass.set_vertex_buffer(instances);
+      switch (kind) {
+        case PipelineKind::Mesh:
+          pass.set_bind_group(0, transform, 0);
+          pass.set_index_buffer(instances);
+          pass.draw_indexed(3, 1);
+          break;
+        case PipelineKind::SolidRect: case PipelineKind::RectangularSolid: case PipelineKind::RoundedRect:
+        case PipelineKind::Decoration:
+          pass.set_bind_group(0, transform, 0);
+          pass.draw(4, 1, 0, 0);
+          break;
+        case PipelineKind::Image: case PipelineKind::FilteredImage: case PipelineKind::AlphaMask:
+          pass.set_bind_group(0, images);
+          pass.set_bind_group(1, transform, 0);
+          pass.draw(6, 1, 0, 0);
+          break;
+        case PipelineKind::GlyphRgba:
+          pass.set_bind_group(0, images);
+          pass.set_bind_group(1, transform, 0);
+          pass.draw(6, 1, 0, 0);
+          break;
+        case PipelineKind::GlyphAlphaMask:
+          pass.set_bind_group(0, glyphs);
+          pass.set_bind_group(1, transform, 0);
+          pass.draw(6, 1, 0, 0);
+          break;
+      }
+    }
+  }
+  device.queue().submit({encoder.finish()});
 }
 
 PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_format) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "gpu/gpu.h"
 
@@ -60,6 +61,15 @@ struct PipelineSet {
 /// The format the pipelines draw into: the surface format, with the plain
 /// 8-bit formats replaced by their sRGB twins (drawn through an sRGB view).
 gpu::TextureFormat pipeline_target_format(gpu::TextureFormat surface_format);
+
+/// The sampler the image and glyph pipelines draw their textures with.
+gpu::SamplerDescriptor linear_image_sampler();
+
+/// Draws once with each of `kinds` into a small target of the set's format,
+/// with textures of the atlases' formats bound, and nothing covered: a
+/// driver that compiles code for each drawing state (a software renderer)
+/// does so then instead of in the frame that first draws with them.
+void rehearse_draws(PipelineSet& set, gpu::Device& device, std::span<const PipelineKind> kinds);
 
 /// The shader modules and layouts, without a pipeline yet.
 PipelineSet create_pipeline_layouts(gpu::Device& device, gpu::TextureFormat target_format);

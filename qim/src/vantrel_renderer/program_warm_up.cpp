@@ -104,6 +104,7 @@ void ProgramWarmUp::run() {
           // Made as the window's renderer makes them; its device takes them.
           PipelineSet first = create_pipeline_layouts(**device, target);
           for (PipelineKind kind : kFirstFramePipelines) pipeline_of(first, **device, kind);
+          rehearse_draws(first, **device, kFirstFramePipelines);
           const auto glyph_page = GlyphAtlases::page_texture(**device, false);
           const auto image_page = ImageAssets::page_texture(**device);
         }

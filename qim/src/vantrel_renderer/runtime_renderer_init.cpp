@@ -63,9 +63,7 @@ Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input)
   // prepared ahead of the window (ProgramWarmUp), and the other programs
   // follow after that frame: this device takes them over.
   r->pipelines = create_pipeline_layouts(device, p.target_format);
-  r->linear_sampler = device.create_sampler({"qim linear image sampler", gpu::AddressMode::ClampToEdge,
-                                             gpu::FilterMode::Linear, gpu::FilterMode::Linear,
-                                             gpu::FilterMode::Linear, 0.0f, 32.0f, 1});
+  r->linear_sampler = device.create_sampler(linear_image_sampler());
   r->glyphs = std::make_unique<GlyphAtlases>(r->device, r->pipelines.image_layout, r->linear_sampler);
   r->transforms = std::make_unique<TransformTable>(device, r->pipelines.mesh_transform_layout);
 
