@@ -52,11 +52,6 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
                                                   static_cast<std::int32_t>(area->y + area->height)})
                          : std::nullopt;
   auto pass = encoder.begin_render_pass({"qim frame render pass", target, clear, area});
-  const PipelineSet& p = r.pipelines;
-  const std::shared_ptr<gpu::RenderPipeline>* pipelines[10] = {&p.mesh,   &p.solid_rect,     &p.rectangular_solid,
-                                                               &p.rounded_rect, &p.decoration, &p.image,
-                                                               &p.filtered_image, &p.alpha_mask, &p.glyph_rgba,
-                                                               &p.glyph_alpha_mask};
   int pipeline = -1;
   std::optional<Scissor> scissor;
   Bound bound = Bound::Unknown;
@@ -73,7 +68,8 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
   };
   auto use_pipeline = [&](int code) {
     if (pipeline == code) return;
-    pass.set_pipeline(*pipelines[code]);
+    // Codes are PipelineKind's numbers; a pipeline not drawn with before is made now.
+    pass.set_pipeline(pipeline_of(r.pipelines, *r.device, static_cast<PipelineKind>(code)));
     ++stats.pipeline_changes;
     pipeline = code;
     bound = Bound::Unknown;

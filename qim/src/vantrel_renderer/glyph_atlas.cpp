@@ -42,11 +42,12 @@ GlyphAtlases::GlyphAtlases(std::shared_ptr<gpu::Device> device, std::shared_ptr<
   m_alpha.push_back(make_page(false));
 }
 
-std::shared_ptr<gpu::Texture> GlyphAtlases::page_texture(gpu::Device& device, bool colour) {
+std::shared_ptr<gpu::Texture> GlyphAtlases::page_texture(gpu::Device& device, bool colour, std::uint32_t rows) {
+  // A copy source too: a page that grows copies its rows into its next texture.
   return device.create_texture({colour ? "qim glyph colour atlas texture" : "qim glyph alpha atlas texture",
-                                {kPageSize, kPageSize},
+                                {kPageSize, rows},
                                 colour ? gpu::TextureFormat::Rgba8UnormSrgb : gpu::TextureFormat::R8Unorm,
-                                gpu::usage::kCopyDst | gpu::usage::kTextureBinding,
+                                gpu::usage::kCopySrc | gpu::usage::kCopyDst | gpu::usage::kTextureBinding,
                                 {}});
 }
 
@@ -54,11 +55,40 @@ GlyphAtlasPage GlyphAtlases::make_page(bool colour) {
   GlyphAtlasPage page;
   page.bytes_per_pixel = colour ? 4 : 1;
   page.size = kPageSize;
-  page.texture = page_texture(*m_device, colour);
+  page.rows = kFirstRows;
+  page.texture = page_texture(*m_device, colour, page.rows);
   page.view = m_device->create_view(page.texture, {});
   page.bind_group = m_device->create_bind_group(
       {"qim glyph atlas bind group", m_layout, {{0, nullptr, 0, 0, page.view}, {1, nullptr, 0, 0, nullptr, m_sampler}}});
   return page;
+}
+
+void GlyphAtlases::grow(std::vector<GlyphAtlasPage>& pages, std::size_t index, std::uint32_t bottom) {
+  GlyphAtlasPage& page = pages[index];
+  std::uint32_t rows = std::max(page.rows, 1u);
+  while (rows < bottom && rows < page.size) rows = std::min(sat_mul(rows, 2u), page.size);
+  if (rows == page.rows) return;
+  const bool colour = page.bytes_per_pixel == 4;
+  auto texture = page_texture(*m_device, colour, rows);
+  // The rows packed so far keep their place; the new rows start cleared, as
+  // a whole page's did, so every glyph keeps its empty gutter.
+  gpu::CommandEncoder encoder("qim glyph atlas growth");
+  encoder.copy_texture_to_texture({page.texture, {0, 0}, texture, {0, 0}, {page.size, page.rows}});
+  m_device->queue().submit({encoder.finish()});
+  page.texture = std::move(texture);
+  page.rows = rows;
+  page.view = m_device->create_view(page.texture, {});
+  page.bind_group = m_device->create_bind_group(
+      {"qim glyph atlas bind group", m_layout, {{0, nullptr, 0, 0, page.view}, {1, nullptr, 0, 0, nullptr, m_sampler}}});
+  const float s = static_cast<float>(rows);
+  for (auto& [key, g] : m_glyphs) {
+    if (g.page != index || (g.colour_page != 0) != colour) continue;
+    const float v0 = static_cast<float>(g.texel_top);
+    g.uv_rect[1] = v0 / s;
+    g.uv_rect[3] = (v0 + g.size[1]) / s;
+    g.phase_step[1] = static_cast<float>(g.step_rows) / s;
+  }
+  m_uv_generation = sat_add(m_uv_generation, std::uint64_t{1});
 }
 
 const GpuGlyph* GlyphAtlases::lookup(const GlyphKey& key) const {
@@ -126,23 +156,27 @@ std::optional<GpuGlyph> GlyphAtlases::place(const GlyphKey& key, const GlyphBitm
     return std::nullopt;
   }
 
+  if (pages[page_index].rows < at->y + alloc_h) grow(pages, page_index, at->y + alloc_h);
   GlyphAtlasPage& page = pages[page_index];
   const std::uint32_t bpp = static_cast<std::uint32_t>(page.bytes_per_pixel);
   m_device->queue().write_texture(*page.texture, {at->x + 1, at->y + 1}, {region_w, region_h},
                                   std::span<const std::uint8_t>(bytes->data(), needed), bpp * region_w);
 
-  const float s = static_cast<float>(page.size);
+  // u over the page's width, v over its texture's rows (see grow).
+  const float s = static_cast<float>(page.size), t = static_cast<float>(page.rows);
   GpuGlyph g;
   g.offset = {bitmap.left, bitmap.top};
   g.size = {static_cast<float>(w), static_cast<float>(h)};
   g.page = page_index;
-  const float u0 = static_cast<float>(at->x + 1 + inset), v0 = static_cast<float>(at->y + 1 + inset);
-  g.uv_rect = {u0 / s, v0 / s, (u0 + static_cast<float>(w)) / s, (v0 + static_cast<float>(h)) / s};
+  g.texel_top = at->y + 1 + inset;
+  g.step_rows = strip_valid ? strip->cell_height : h;
+  const float u0 = static_cast<float>(at->x + 1 + inset), v0 = static_cast<float>(g.texel_top);
+  g.uv_rect = {u0 / s, v0 / t, (u0 + static_cast<float>(w)) / s, (v0 + static_cast<float>(h)) / t};
   if (strip_valid) {
-    g.phase_step = {static_cast<float>(strip->cell_width) / s, static_cast<float>(strip->cell_height) / s};
+    g.phase_step = {static_cast<float>(strip->cell_width) / s, static_cast<float>(strip->cell_height) / t};
     g.phase_counts = {strip->phases_x, strip->phases_y};
   } else {
-    g.phase_step = {static_cast<float>(w) / s, static_cast<float>(h) / s};
+    g.phase_step = {static_cast<float>(w) / s, static_cast<float>(h) / t};
   }
   g.last_used = m_epoch;
   g.colour_page = colour ? 1 : 0;
@@ -166,6 +200,7 @@ void GlyphAtlases::reset() {
   m_alpha.front().cursor_y = 1;
   m_alpha.front().shelf_height = 0;
   m_generation = sat_add(m_generation, std::uint64_t{1});
+  m_uv_generation = sat_add(m_uv_generation, std::uint64_t{1});
   m_forced_reset = false;
 }
 

@@ -27,12 +27,13 @@ ImageAssets::ImageAssets(std::shared_ptr<gpu::Device> device, std::shared_ptr<gp
       m_page_edge(page_edge_for(m_device->limits().max_texture_dimension_2d)),
       m_max_dimension(std::max(m_device->limits().max_texture_dimension_2d, 1u)) {}
 
-std::shared_ptr<gpu::Texture> ImageAssets::page_texture(gpu::Device& device) {
+std::shared_ptr<gpu::Texture> ImageAssets::page_texture(gpu::Device& device, std::uint32_t rows) {
   const std::uint32_t edge = page_edge_for(device.limits().max_texture_dimension_2d);
+  // A copy source too: a page that grows copies its rows into its next texture.
   return device.create_texture({"qim image texture page",
-                                {edge, edge},
+                                {edge, std::clamp(rows, 1u, edge)},
                                 gpu::TextureFormat::Rgba8UnormSrgb,
-                                gpu::usage::kCopyDst | gpu::usage::kTextureBinding,
+                                gpu::usage::kCopySrc | gpu::usage::kCopyDst | gpu::usage::kTextureBinding,
                                 {}});
 }
 
@@ -95,11 +96,41 @@ void ImageAssets::upload_shared(const ImageSource& image, std::uint64_t epoch,
 ImageAtlasPage ImageAssets::make_page(std::uint64_t epoch) {
   ImageAtlasPage page;
   page.side = m_page_edge;
-  page.texture = page_texture(*m_device);
+  page.rows = std::min(kFirstRows, m_page_edge);
+  page.texture = page_texture(*m_device, page.rows);
   page.view = m_device->create_view(page.texture, {});
   page.bind_group = bind(page.view);
   page.last_used = epoch;
   return page;
+}
+
+void ImageAssets::grow(std::size_t index, std::uint32_t bottom) {
+  ImageAtlasPage& page = m_pages[index];
+  std::uint32_t rows = std::max(page.rows, 1u);
+  while (rows < bottom && rows < page.side) rows = std::min(sat_mul(rows, 2u), page.side);
+  if (rows == page.rows) return;
+  auto texture = page_texture(*m_device, rows);
+  // The rows packed so far keep their place; the new rows start cleared, as
+  // a whole page's did.
+  gpu::CommandEncoder encoder("qim image page growth");
+  encoder.copy_texture_to_texture({page.texture, {0, 0}, texture, {0, 0}, {page.side, page.rows}});
+  m_device->queue().submit({encoder.finish()});
+  page.texture = std::move(texture);
+  page.rows = rows;
+  page.view = m_device->create_view(page.texture, {});
+  page.bind_group = bind(page.view);
+  const float t = static_cast<float>(rows);
+  for (auto& [id, entry] : m_atlas) {
+    if (entry.page != index) continue;
+    entry.rect[1] = static_cast<float>(entry.texel_rows[0]) / t;
+    entry.rect[3] = static_cast<float>(entry.texel_rows[1]) / t;
+  }
+}
+
+std::uint64_t ImageAssets::page_texture_bytes() const {
+  std::uint64_t total = 0;
+  for (const ImageAtlasPage& p : m_pages) total += std::uint64_t{p.side} * p.rows * 4;
+  return total;
 }
 
 bool ImageAssets::upload_to_atlas(const ImageSource& image, std::uint64_t epoch, ImageMixCounters* counters) {
@@ -133,6 +164,7 @@ bool ImageAssets::upload_to_atlas(const ImageSource& image, std::uint64_t epoch,
     m_pages.push_back(make_page(epoch));
     chosen = m_pages.size() - 1;
   }
+  if (m_pages[*chosen].rows < sat_add(m_pages[*chosen].shelf_y, ph)) grow(*chosen, sat_add(m_pages[*chosen].shelf_y, ph));
   ImageAtlasPage& page = m_pages[*chosen];
   const std::uint32_t x = page.cursor_x, y = page.shelf_y;
   page.cursor_x = sat_add(page.cursor_x, pw);
@@ -155,11 +187,14 @@ bool ImageAssets::upload_to_atlas(const ImageSource& image, std::uint64_t epoch,
   }
   m_device->queue().write_texture(*page.texture, {x, y}, {pw, ph}, padded, 4 * pw);
 
-  const float side = static_cast<float>(page.side);
+  // u over the page's side, v over its texture's rows (see grow).
+  const float side = static_cast<float>(page.side), rows = static_cast<float>(page.rows);
+  const std::uint32_t top = sat_add(y, 1u), bottom = sat_add(sat_add(y, 1u), h);
   m_atlas[image.id] = ImageAtlasEntry{
       *chosen,
-      {static_cast<float>(sat_add(x, 1u)) / side, static_cast<float>(sat_add(y, 1u)) / side,
-       static_cast<float>(sat_add(sat_add(x, 1u), w)) / side, static_cast<float>(sat_add(sat_add(y, 1u), h)) / side}};
+      {static_cast<float>(sat_add(x, 1u)) / side, static_cast<float>(top) / rows,
+       static_cast<float>(sat_add(sat_add(x, 1u), w)) / side, static_cast<float>(bottom) / rows},
+      {top, bottom}};
   count(counters, &ImageMixCounters::page_uploads);
   remove(image.id);
   return true;

@@ -1,7 +1,9 @@
 #pragma once
 // Images on the GPU: small ones packed into shared pages (at most eight),
 // large ones in their own textures, pixel-less ones bound to a shared texture.
-// Eviction drops what the frame's batches no longer draw.
+// Eviction drops what the frame's batches no longer draw. A page is packed
+// as a full square, but its texture holds only the rows packed so far and
+// grows (doubling) as shelves reach further down.
 
 #include <array>
 #include <cstdint>
@@ -32,7 +34,8 @@ struct ImageAtlasPage {
   std::shared_ptr<gpu::TextureView> view;
   std::shared_ptr<gpu::BindGroup> bind_group;
   std::uint64_t last_used = 0;
-  std::uint32_t side = 0;
+  std::uint32_t side = 0;  // the square the shelves are packed in
+  std::uint32_t rows = 0;  // the texture's height: the rows packed so far, rounded up to a power of two
   std::uint32_t cursor_x = 1;
   std::uint32_t shelf_y = 1;
   std::uint32_t shelf_height = 0;
@@ -41,6 +44,9 @@ struct ImageAtlasPage {
 struct ImageAtlasEntry {
   std::uint64_t page = 0;
   std::array<float, 4> rect{};  // normalised left, top, right, bottom
+  // The image's first and last texel rows plus one: its v coordinates are
+  // made again from them when its page's texture grows.
+  std::array<std::uint32_t, 2> texel_rows{};
 };
 
 struct GpuImageEntry {
@@ -72,13 +78,16 @@ struct EvictionResult {
 class ImageAssets {
  public:
   static constexpr std::size_t kMaxPages = 8;
+  /// A new page's texture height (or the page's side, if less); it doubles as shelves reach past it.
+  static constexpr std::uint32_t kFirstRows = 64;
 
   ImageAssets(std::shared_ptr<gpu::Device> device, std::shared_ptr<gpu::BindGroupLayout> image_layout,
               std::shared_ptr<gpu::Sampler> sampler);
 
-  /// A page's texture alone, needing no program: the start-up's warm-up
-  /// makes the first one for the window's device to take over.
-  static std::shared_ptr<gpu::Texture> page_texture(gpu::Device& device);
+  /// A page's texture of `rows` rows (at most the page's side) alone,
+  /// needing no program: the start-up's warm-up makes the first one for the
+  /// window's device to take over.
+  static std::shared_ptr<gpu::Texture> page_texture(gpu::Device& device, std::uint32_t rows = kFirstRows);
 
   /// Page edge for a device: its largest 2D texture, at least 1, at most 2048.
   static std::uint32_t page_edge_for(std::uint32_t max_texture_dimension);
@@ -102,6 +111,8 @@ class ImageAssets {
   /// Texture bytes of every GPU-resident image (shared textures count nothing).
   std::uint64_t cached_texture_bytes() const;
   std::size_t placement_count() const { return m_atlas.size(); }
+  /// Texture bytes of the pages.
+  std::uint64_t page_texture_bytes() const;
   std::uint64_t page_generation() const { return m_page_generation; }
   std::uint32_t page_edge() const { return m_page_edge; }
 
@@ -111,6 +122,9 @@ class ImageAssets {
   bool upload_to_atlas(const ImageSource& image, std::uint64_t epoch, ImageMixCounters* counters);
   void upload_own(const ImageSource& image, std::uint64_t epoch, ImageMixCounters* counters);
   ImageAtlasPage make_page(std::uint64_t epoch);
+  /// Makes the texture of page `index` at least `bottom` rows high, keeping
+  /// what it holds, and moves its images' v coordinates to match.
+  void grow(std::size_t index, std::uint32_t bottom);
   std::shared_ptr<gpu::BindGroup> bind(const std::shared_ptr<gpu::TextureView>& view);
 
   std::shared_ptr<gpu::Device> m_device;

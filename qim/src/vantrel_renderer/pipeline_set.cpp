@@ -1,5 +1,8 @@
 #include "vantrel_renderer/pipeline_set.h"
 
+#include <array>
+#include <vector>
+
 #include "vantrel_renderer/gpu_records.h"
 #include "vantrel_renderer/shaders/shader_sources.h"
 
@@ -62,18 +65,26 @@ gpu::VertexBufferLayout rounded_rect_instance_layout() {
   return l;
 }
 
-PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_format) {
+std::shared_ptr<gpu::RenderPipeline>& PipelineSet::slot(PipelineKind kind) {
+  switch (kind) {
+    case PipelineKind::Mesh: return mesh;
+    case PipelineKind::SolidRect: return solid_rect;
+    case PipelineKind::RectangularSolid: return rectangular_solid;
+    case PipelineKind::RoundedRect: return rounded_rect;
+    case PipelineKind::Decoration: return decoration;
+    case PipelineKind::Image: return image;
+    case PipelineKind::FilteredImage: return filtered_image;
+    case PipelineKind::AlphaMask: return alpha_mask;
+    case PipelineKind::GlyphRgba: return glyph_rgba;
+    case PipelineKind::GlyphAlphaMask: return glyph_alpha_mask;
+  }
+  return mesh;
+}
+
+PipelineSet create_pipeline_layouts(gpu::Device& device, gpu::TextureFormat target_format) {
   const bool srgb = gpu::is_srgb(target_format);
   PipelineSet s;
-  auto pipeline = [&](const char* label, const std::shared_ptr<gpu::PipelineLayout>& layout,
-                      const std::shared_ptr<gpu::ShaderModule>& shader, const char* vs, const char* fs,
-                      gpu::VertexBufferLayout vertices, gpu::Topology topology, gpu::BlendMode blend) {
-    return device.create_render_pipeline(
-        {label, layout, shader, vs, fs, std::move(vertices), topology, blend, target_format});
-  };
-  using gpu::BlendMode;
-  using gpu::Topology;
-
+  s.target_format = target_format;
   s.square_shader = device.create_shader_module({"qim square shader",
                                                  shader_source_for_target(square_shader_source(), srgb),
                                                  {{0, 0, "MeshTransform"}}});
@@ -81,9 +92,6 @@ PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_f
       {"qim mesh transform bind group layout",
        {{0, gpu::BindingType::UniformBufferDynamic, sizeof(MeshTransform)}}});
   s.pipeline_layout = device.create_pipeline_layout({"qim pipeline layout", {s.mesh_transform_layout}});
-  s.mesh = pipeline("qim render pipeline", s.pipeline_layout, s.square_shader, "vs_main", "fs_main",
-                    mesh_vertex_layout(), Topology::TriangleList, BlendMode::StraightAlpha);
-
   s.image_shader = device.create_shader_module(
       {"qim image shader", shader_source_for_target(image_shader_source(), srgb),
        {{0, 0, "image_texture"}, {1, 0, "MeshTransform"}}});
@@ -95,32 +103,146 @@ PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_f
        {{0, gpu::BindingType::Texture2DFloat, 0}, {1, gpu::BindingType::FilteringSampler, 0}}});
   s.image_pipeline_layout =
       device.create_pipeline_layout({"qim image pipeline layout", {s.image_layout, s.mesh_transform_layout}});
+  return s;
+}
 
-  s.image = pipeline("qim image render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main", "fs_rgba",
-                     image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
-  s.filtered_image = pipeline("qim filtered image render pipeline", s.image_pipeline_layout, s.image_shader,
-                              "vs_filtered_main", "fs_rgba_filtered", filtered_image_instance_layout(),
-                              Topology::TriangleList, BlendMode::Premultiplied);
-  s.alpha_mask = pipeline("qim alpha mask render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main",
-                          "fs_alpha_mask", image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
-  s.glyph_rgba = pipeline("qim phased glyph rgba render pipeline", s.image_pipeline_layout, s.image_shader,
-                          "vs_glyph_main", "fs_glyph_rgba", glyph_instance_layout(), Topology::TriangleList,
-                          BlendMode::Premultiplied);
-  s.glyph_alpha_mask = pipeline("qim phased glyph alpha mask render pipeline", s.image_pipeline_layout,
-                                s.image_shader, "vs_glyph_main", "fs_glyph_alpha_mask", glyph_instance_layout(),
-                                Topology::TriangleList, BlendMode::Premultiplied);
-  s.rounded_rect = pipeline("qim rounded rect render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_main",
-                            "fs_main", rounded_rect_instance_layout(), Topology::TriangleStrip,
-                            BlendMode::Premultiplied);
-  s.solid_rect = pipeline("qim solid rect render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_solid",
-                          "fs_solid", rounded_rect_instance_layout(), Topology::TriangleStrip,
-                          BlendMode::Premultiplied);
-  s.rectangular_solid = pipeline("qim rectangular solid render pipeline", s.pipeline_layout, s.rounded_rect_shader,
-                                 "vs_solid", "fs_rectangular_solid", rounded_rect_instance_layout(),
-                                 Topology::TriangleStrip, BlendMode::Premultiplied);
-  s.decoration = pipeline("qim rounded decoration render pipeline", s.pipeline_layout, s.rounded_rect_shader,
-                          "vs_decoration", "fs_decoration", rounded_rect_instance_layout(), Topology::TriangleStrip,
-                          BlendMode::Premultiplied);
+const std::shared_ptr<gpu::RenderPipeline>& pipeline_of(PipelineSet& s, gpu::Device& device, PipelineKind kind) {
+  std::shared_ptr<gpu::RenderPipeline>& slot = s.slot(kind);
+  if (slot) return slot;
+  using gpu::BlendMode;
+  using gpu::Topology;
+  auto make = [&](const char* label, const std::shared_ptr<gpu::PipelineLayout>& layout,
+                  const std::shared_ptr<gpu::ShaderModule>& shader, const char* vs, const char* fs,
+                  gpu::VertexBufferLayout vertices, Topology topology, BlendMode blend) {
+    slot = device.create_render_pipeline(
+        {label, layout, shader, vs, fs, std::move(vertices), topology, blend, s.target_format});
+  };
+  switch (kind) {
+    case PipelineKind::Mesh:
+      make("qim render pipeline", s.pipeline_layout, s.square_shader, "vs_main", "fs_main", mesh_vertex_layout(),
+           Topology::TriangleList, BlendMode::StraightAlpha);
+      break;
+    case PipelineKind::Image:
+      make("qim image render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main", "fs_rgba",
+           image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::FilteredImage:
+      make("qim filtered image render pipeline", s.image_pipeline_layout, s.image_shader, "vs_filtered_main",
+           "fs_rgba_filtered", filtered_image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::AlphaMask:
+      make("qim alpha mask render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main", "fs_alpha_mask",
+           image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::GlyphRgba:
+      make("qim phased glyph rgba render pipeline", s.image_pipeline_layout, s.image_shader, "vs_glyph_main",
+           "fs_glyph_rgba", glyph_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::GlyphAlphaMask:
+      make("qim phased glyph alpha mask render pipeline", s.image_pipeline_layout, s.image_shader, "vs_glyph_main",
+           "fs_glyph_alpha_mask", glyph_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::RoundedRect:
+      make("qim rounded rect render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_main", "fs_main",
+           rounded_rect_instance_layout(), Topology::TriangleStrip, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::SolidRect:
+      make("qim solid rect render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_solid", "fs_solid",
+           rounded_rect_instance_layout(), Topology::TriangleStrip, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::RectangularSolid:
+      make("qim rectangular solid render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_solid",
+           "fs_rectangular_solid", rounded_rect_instance_layout(), Topology::TriangleStrip, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::Decoration:
+      make("qim rounded decoration render pipeline", s.pipeline_layout, s.rounded_rect_shader, "vs_decoration",
+           "fs_decoration", rounded_rect_instance_layout(), Topology::TriangleStrip, BlendMode::Premultiplied);
+      break;
+  }
+  return slot;
+}
+
+gpu::SamplerDescriptor linear_image_sampler() {
+  return {"qim linear image sampler", gpu::AddressMode::ClampToEdge, gpu::FilterMode::Linear, gpu::FilterMode::Linear,
+          gpu::FilterMode::Linear, 0.0f, 32.0f, 1};
+}
+
+void rehearse_draws(PipelineSet& s, gpu::Device& device, std::span<const PipelineKind> kinds) {
+  // A frame target as the surface's (sRGB writes and blending included), the
+  // glyph page's single channel and the image page's sRGB texels: the state
+  // a frame draws each pipeline with. Zeroed instances cover no pixel.
+  const auto target = device.create_texture({"qim rehearsal target", {8, 8}, s.target_format,
+                                             gpu::usage::kRenderAttachment | gpu::usage::kTextureBinding, {}});
+  const auto sampler = device.create_sampler(linear_image_sampler());
+  const std::vector<std::uint8_t> zeros(sizeof(FilteredImageInstance) * 4, 0);
+  auto texture_group = [&](gpu::TextureFormat format) {
+    const auto texture = device.create_texture(
+        {"qim rehearsal texture", {4, 4}, format, gpu::usage::kCopyDst | gpu::usage::kTextureBinding, {}});
+    // Cleared, as a texture of this make taken over later may be expected to be.
+    device.queue().write_texture(*texture, {0, 0}, {4, 4}, std::span(zeros).first(64), 4 * gpu::bytes_per_pixel(format));
+    return device.create_bind_group({"qim rehearsal texture bind group",
+                                     s.image_layout,
+                                     {{0, nullptr, 0, 0, device.create_view(texture, {})},
+                                      {1, nullptr, 0, 0, nullptr, sampler}}});
+  };
+  const auto glyphs = texture_group(gpu::TextureFormat::R8Unorm);
+  const auto images = texture_group(gpu::TextureFormat::Rgba8UnormSrgb);
+  const auto transform_buffer = device.create_buffer(
+      {"qim rehearsal transform", sizeof(MeshTransform), gpu::usage::kUniform | gpu::usage::kCopyDst, false});
+  const auto transform = device.create_bind_group({"qim rehearsal transform bind group",
+                                                   s.mesh_transform_layout,
+                                                   {{0, transform_buffer, 0, sizeof(MeshTransform)}}});
+  const auto instances = device.create_buffer(
+      {"qim rehearsal instances", zeros.size(), gpu::usage::kVertex | gpu::usage::kIndex | gpu::usage::kCopyDst, false});
+  device.queue().write_buffer(*instances, 0, zeros);
+  device.queue().write_buffer(*transform_buffer, 0, std::span(zeros).first(sizeof(MeshTransform)));
+
+  gpu::CommandEncoder encoder("qim rehearsal");
+  {
+    auto pass = encoder.begin_render_pass(
+        {"qim rehearsal pass", device.create_view(target, {}), std::array<double, 4>{0, 0, 0, 0}});
+    pass.set_scissor(0, 0, 8, 8);
+    for (PipelineKind kind : kinds) {
+      pass.set_pipeline(pipeline_of(s, device, kind));
+      pass.set_vertex_buffer(instances);
+      switch (kind) {
+        case PipelineKind::Mesh:
+          pass.set_bind_group(0, transform, 0);
+          pass.set_index_buffer(instances);
+          pass.draw_indexed(3, 1);
+          break;
+        case PipelineKind::SolidRect: case PipelineKind::RectangularSolid: case PipelineKind::RoundedRect:
+        case PipelineKind::Decoration:
+          pass.set_bind_group(0, transform, 0);
+          pass.draw(4, 1, 0, 0);
+          break;
+        case PipelineKind::Image: case PipelineKind::FilteredImage: case PipelineKind::AlphaMask:
+          pass.set_bind_group(0, images);
+          pass.set_bind_group(1, transform, 0);
+          pass.draw(6, 1, 0, 0);
+          break;
+        case PipelineKind::GlyphRgba:
+          pass.set_bind_group(0, images);
+          pass.set_bind_group(1, transform, 0);
+          pass.draw(6, 1, 0, 0);
+          break;
+        case PipelineKind::GlyphAlphaMask:
+          pass.set_bind_group(0, glyphs);
+          pass.set_bind_group(1, transform, 0);
+          pass.draw(6, 1, 0, 0);
+          break;
+      }
+    }
+  }
+  device.queue().submit({encoder.finish()});
+}
+
+PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_format) {
+  PipelineSet s = create_pipeline_layouts(device, target_format);
+  for (PipelineKind kind : {PipelineKind::Mesh, PipelineKind::Image, PipelineKind::FilteredImage, PipelineKind::AlphaMask,
+                            PipelineKind::GlyphRgba, PipelineKind::GlyphAlphaMask, PipelineKind::RoundedRect,
+                            PipelineKind::SolidRect, PipelineKind::RectangularSolid, PipelineKind::Decoration})
+    pipeline_of(s, device, kind);
   return s;
 }
 

@@ -1,13 +1,38 @@
 #pragma once
 // The shader modules, layouts and ten render pipelines a renderer keeps for
-// its whole life; all exist before the first frame so no frame compiles.
+// its whole life. A pipeline's program is made when a frame first draws with
+// it: a start compiles only what its first frame draws, and the start-up's
+// warm-up (ProgramWarmUp) prepares those ahead and the rest after that frame.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include "gpu/gpu.h"
 
 namespace qim::vantrel_renderer {
+
+/// The ten pipelines, numbered as frame encoding numbers them.
+enum class PipelineKind : std::uint8_t {
+  Mesh,
+  SolidRect,
+  RectangularSolid,
+  RoundedRect,
+  Decoration,
+  Image,
+  FilteredImage,
+  AlphaMask,
+  GlyphRgba,
+  GlyphAlphaMask,
+};
+inline constexpr std::size_t kPipelineKinds = 10;
+
+/// What a page of plain widgets draws its first frame with (boxes, text and
+/// pictures): the programs the warm-up makes before that frame.
+inline constexpr std::array<PipelineKind, 4> kFirstFramePipelines{
+    PipelineKind::RectangularSolid, PipelineKind::Decoration, PipelineKind::Image, PipelineKind::GlyphAlphaMask};
 
 struct PipelineSet {
   std::shared_ptr<gpu::ShaderModule> square_shader;
@@ -28,11 +53,30 @@ struct PipelineSet {
   std::shared_ptr<gpu::RenderPipeline> solid_rect;         // "qim solid rect render pipeline"
   std::shared_ptr<gpu::RenderPipeline> rectangular_solid;  // "qim rectangular solid render pipeline"
   std::shared_ptr<gpu::RenderPipeline> decoration;         // "qim rounded decoration render pipeline"
+
+  gpu::TextureFormat target_format = gpu::TextureFormat::Rgba8UnormSrgb;
+  std::shared_ptr<gpu::RenderPipeline>& slot(PipelineKind kind);
 };
 
 /// The format the pipelines draw into: the surface format, with the plain
 /// 8-bit formats replaced by their sRGB twins (drawn through an sRGB view).
 gpu::TextureFormat pipeline_target_format(gpu::TextureFormat surface_format);
+
+/// The sampler the image and glyph pipelines draw their textures with.
+gpu::SamplerDescriptor linear_image_sampler();
+
+/// Draws once with each of `kinds` into a small target of the set's format,
+/// with textures of the atlases' formats bound, and nothing covered: a
+/// driver that compiles code for each drawing state (a software renderer)
+/// does so then instead of in the frame that first draws with them.
+void rehearse_draws(PipelineSet& set, gpu::Device& device, std::span<const PipelineKind> kinds);
+
+/// The shader modules and layouts, without a pipeline yet.
+PipelineSet create_pipeline_layouts(gpu::Device& device, gpu::TextureFormat target_format);
+
+/// `kind`'s pipeline of `set`, made on `device` (set's) if it was not yet;
+/// compile or link failures reach the device's uncaptured-error handler.
+const std::shared_ptr<gpu::RenderPipeline>& pipeline_of(PipelineSet& set, gpu::Device& device, PipelineKind kind);
 
 /// Creates everything in the fixed order; compile or link failures reach the
 /// device's uncaptured-error handler, not the caller.

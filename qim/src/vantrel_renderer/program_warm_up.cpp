@@ -1,5 +1,7 @@
 #include "vantrel_renderer/program_warm_up.h"
 
+#include <algorithm>
+
 #include "gpu/gpu.h"
 #include "vantrel_renderer/glyph_atlas.h"
 #include "vantrel_renderer/image_assets.h"
@@ -8,13 +10,46 @@
 
 namespace qim::vantrel_renderer {
 
+namespace {
+
+/// The programs a first frame does not need, those a page's later frames
+/// are likeliest to draw with first.
+constexpr PipelineKind kLaterPipelines[] = {PipelineKind::AlphaMask,     PipelineKind::SolidRect,
+                                            PipelineKind::RoundedRect,   PipelineKind::GlyphRgba,
+                                            PipelineKind::FilteredImage, PipelineKind::Mesh};
+static_assert(std::size(kLaterPipelines) + kFirstFramePipelines.size() == kPipelineKinds);
+
+}  // namespace
+
 ProgramWarmUp::ProgramWarmUp() : m_thread([this] { run(); }) {}
 
-ProgramWarmUp::~ProgramWarmUp() { m_thread.join(); }
+ProgramWarmUp::~ProgramWarmUp() {
+  m_thread.join();
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = true;
+  }
+  m_changed.notify_all();
+  if (m_rest.joinable()) m_rest.join();
+}
 
 void ProgramWarmUp::wait() {
   std::unique_lock lock(m_mutex);
-  m_done_changed.wait(lock, [this] { return m_done; });
+  m_changed.wait(lock, [this] { return m_done; });
+}
+
+void ProgramWarmUp::first_frame_presented() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_presented = true;
+  }
+  m_changed.notify_all();
+}
+
+bool ProgramWarmUp::wait_for_first_frame() {
+  std::unique_lock lock(m_mutex);
+  m_changed.wait(lock, [this] { return m_presented || m_stopping; });
+  return !m_stopping;
 }
 
 void ProgramWarmUp::run() {
@@ -33,31 +68,55 @@ void ProgramWarmUp::run() {
       auto device = adapter->request_device(d);
       const auto format = choose_surface_format(adapter->capabilities(**surface).formats);
       if (device && format) {
-        // Made as the window's renderer makes them; its device takes them.
-        // The pages, whose memory the driver clears, are made beside the
-        // programs on a device of their own (a context sharing this one's
-        // objects). Asking for them here afterwards takes those back (and
-        // leaves them again), or makes them where the driver cannot share.
-        std::thread beside([&adapter, &d] {
-          auto pages = adapter->request_device(d);
-          if (!pages) return;
+        const gpu::TextureFormat target = pipeline_target_format(format->format);
+        // The other programs are made on a device beside this one, whose
+        // context shares this one's objects and leaves them to it. It is
+        // asked for while this device holds its context, so that it gets a
+        // context of its own.
+        std::mutex asked_mutex;
+        std::condition_variable asked_changed;
+        bool asked = false;
+        m_rest = std::thread([this, adapter, d, target, &asked_mutex, &asked_changed, &asked] {
+          auto beside = adapter->request_device(d);
           {
-            const auto glyph_page = GlyphAtlases::page_texture(**pages, false);
-            const auto image_page = ImageAssets::page_texture(**pages);
+            std::lock_guard lock(asked_mutex);
+            asked = true;
           }
-          (*pages)->leave_for_window();
+          asked_changed.notify_all();
+          if (!beside) return;
+          if (wait_for_first_frame()) {
+            PipelineSet later = create_pipeline_layouts(**beside, target);
+            for (PipelineKind kind : kLaterPipelines) {
+              {
+                std::lock_guard lock(m_mutex);
+                if (m_stopping) break;
+              }
+              pipeline_of(later, **beside, kind);
+              // Linked to the end before another context draws with it, then
+              // left at once: the window's next frame may want it already.
+              ignore_result((*beside)->poll(gpu::PollType::Wait));
+              later.slot(kind).reset();
+            }
+          }
+          (*beside)->leave_for_window();
         });
-        const PipelineSet pipelines = create_pipeline_set(**device, pipeline_target_format(format->format));
-        beside.join();
-        const auto glyph_page = GlyphAtlases::page_texture(**device, false);
-        const auto image_page = ImageAssets::page_texture(**device);
+        {
+          // Made as the window's renderer makes them; its device takes them.
+          PipelineSet first = create_pipeline_layouts(**device, target);
+          for (PipelineKind kind : kFirstFramePipelines) pipeline_of(first, **device, kind);
+          rehearse_draws(first, **device, kFirstFramePipelines);
+          const auto glyph_page = GlyphAtlases::page_texture(**device, false);
+          const auto image_page = ImageAssets::page_texture(**device);
+        }
+        std::unique_lock lock(asked_mutex);
+        asked_changed.wait(lock, [&] { return asked; });
       }
       if (device) (*device)->leave_for_window();
     }
   }
   std::lock_guard lock(m_mutex);
   m_done = true;
-  m_done_changed.notify_all();
+  m_changed.notify_all();
 }
 
 }  // namespace qim::vantrel_renderer

@@ -1,12 +1,15 @@
 #pragma once
 // The window's GPU device prepared ahead of the window, on a thread of its
-// own: loading the GPU driver, making every pipeline's program (compiled, or
-// loaded from the program cache) and the atlases' first pages take most of
-// the time before a first frame, and need no window. Meanwhile the
-// application builds its first page. The prepared context, with the programs
-// and pages, is then left to the window's device, which takes them in place
-// of making its own (where the driver cannot hand a context over, the window's
-// renderer finds the programs' binaries in the program cache).
+// own: loading the GPU driver and making the programs a first frame draws
+// with (compiled, or loaded from the program cache) and the atlases' first
+// pages take most of the time before a first frame, and need no window.
+// Meanwhile the application builds its first page. The prepared context,
+// with the programs and pages, is then left to the window's device, which
+// takes them in place of making its own (where the driver cannot hand a
+// context over, the window's renderer finds the programs' binaries in the
+// program cache). The other programs are made once the first frame was
+// presented, on a context beside the window's that shares its objects, so
+// that neither that frame nor the ones after it compile them.
 
 #include <condition_variable>
 #include <cstddef>
@@ -19,7 +22,8 @@ class ProgramWarmUp {
  public:
   /// Starts the thread.
   ProgramWarmUp();
-  /// Waits for the thread: it owns GPU objects that must go before the process does.
+  /// Waits for the threads: they own GPU objects that must go before the
+  /// process does. Programs not begun yet are not made.
   ~ProgramWarmUp();
   ProgramWarmUp(const ProgramWarmUp&) = delete;
   ProgramWarmUp& operator=(const ProgramWarmUp&) = delete;
@@ -29,12 +33,20 @@ class ProgramWarmUp {
   /// renderer goes on as without it.
   void wait();
 
+  /// The window's first frame was presented: the other programs may be made.
+  void first_frame_presented();
+
  private:
   void run();
+  /// Whether the first frame was presented (true) or the warm-up ends (false), once either is so.
+  bool wait_for_first_frame();
 
   std::mutex m_mutex;
-  std::condition_variable m_done_changed;
+  std::condition_variable m_changed;
   bool m_done = false;
+  bool m_presented = false;
+  bool m_stopping = false;
+  std::thread m_rest;  // started by m_thread: the programs the first frame did not need
   std::thread m_thread;
 };
 

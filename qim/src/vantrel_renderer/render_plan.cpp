@@ -88,7 +88,7 @@ Vec4 run_colour(const BatchTextRun& run) {
 /// atlas placements as needed) into a plan cache.
 BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, float w, float h) {
   BatchPlanCache cache;
-  cache.generation = r.glyphs->generation();
+  cache.generation = r.glyphs->uv_generation();
   auto to_ndc_x = [&](float x) { return x / w * 2 - 1; };
   auto to_ndc_y = [&](float y) { return 1 - y / h * 2; };
   for (const BatchTextRun& run : b.text_runs) {
@@ -294,7 +294,9 @@ Scissor scissor_for_bounds(float cx, float cy, float w, float h, std::uint32_t w
   return s;
 }
 
-RenderPlan build_render_plan(Renderer& r) {
+namespace {
+
+RenderPlan build_plan_once(Renderer& r) {
   r.plan_stale = true;
   r.glyphs->advance_epoch();
   gpu::Device& device = *r.device;
@@ -600,7 +602,7 @@ RenderPlan build_render_plan(Renderer& r) {
 
     if (!b.text_runs.empty()) {
       SceneBatch& mutable_batch = r.batches.batches_for_plan()[index];
-      if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->generation())
+      if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->uv_generation())
       {
         const auto started = std::chrono::steady_clock::now();
         mutable_batch.plan_cache = prepare_text(r, mutable_batch, clip, w, h);
@@ -714,6 +716,21 @@ RenderPlan build_render_plan(Renderer& r) {
   }
   r.plan_stale = false;
   return plan;
+}
+
+}  // namespace
+
+RenderPlan build_render_plan(Renderer& r) {
+  // A glyph placed while the plan is built may grow its page, which moves
+  // the v coordinates of the glyphs already on it: instances staged before
+  // that are stale, so the plan is built again. Every glyph is placed by
+  // then, so the second build grows nothing; a third is never needed but
+  // bounds the loop.
+  for (int build = 0;; ++build) {
+    const std::uint64_t uvs = r.glyphs->uv_generation();
+    RenderPlan plan = build_plan_once(r);
+    if (r.glyphs->uv_generation() == uvs || build == 2) return plan;
+  }
 }
 
 }  // namespace qim::vantrel_renderer

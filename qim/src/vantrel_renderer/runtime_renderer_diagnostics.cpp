@@ -116,10 +116,10 @@ std::pair<std::string, std::string> activity_report_lines(const RendererActivity
   const MeshBytes active = mesh_bytes(r.batches.batches());
   const MeshBytes retired = mesh_bytes(r.batches.retired());
   const std::uint64_t gpu_image_bytes = r.images->cached_texture_bytes();
-  const std::uint64_t page_bytes = std::uint64_t{r.images->page_edge()} * r.images->page_edge() * 4 * r.images->pages().size();
+  const std::uint64_t page_bytes = r.images->page_texture_bytes();
   std::uint64_t atlas_bytes = 0;
-  for (const auto& p : r.glyphs->alpha_pages()) atlas_bytes += std::uint64_t{p.size} * p.size * p.bytes_per_pixel;
-  for (const auto& p : r.glyphs->colour_pages()) atlas_bytes += std::uint64_t{p.size} * p.size * p.bytes_per_pixel;
+  for (const auto& p : r.glyphs->alpha_pages()) atlas_bytes += std::uint64_t{p.size} * p.rows * p.bytes_per_pixel;
+  for (const auto& p : r.glyphs->colour_pages()) atlas_bytes += std::uint64_t{p.size} * p.rows * p.bytes_per_pixel;
   const auto glyph_stats = r.glyph_engine ? r.glyph_engine->raster_cache_stats() : vantrel_glyph::GlyphRasterCacheStats{};
   const auto [ws, pagefile] = process_memory_mb();
 

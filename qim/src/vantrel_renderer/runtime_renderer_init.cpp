@@ -58,13 +58,12 @@ Result<std::unique_ptr<Renderer>> runtime_renderer_init(RendererInitInput input)
 
   // Fonts are parsed here, once, so the first frame that shows text does not pay for it.
   r->glyph_engine = vantrel_glyph::font_registry_load_builtin();
-  // The programs and the atlases' first pages (the start's largest
-  // allocations, which a driver clears) were made by the device prepared
-  // ahead of the window (ProgramWarmUp): this device takes them over.
-  r->pipelines = create_pipeline_set(device, p.target_format);
-  r->linear_sampler = device.create_sampler({"qim linear image sampler", gpu::AddressMode::ClampToEdge,
-                                             gpu::FilterMode::Linear, gpu::FilterMode::Linear,
-                                             gpu::FilterMode::Linear, 0.0f, 32.0f, 1});
+  // Each pipeline is made when a frame first draws with it. The programs
+  // of a first frame and the atlases' first pages were made by the device
+  // prepared ahead of the window (ProgramWarmUp), and the other programs
+  // follow after that frame: this device takes them over.
+  r->pipelines = create_pipeline_layouts(device, p.target_format);
+  r->linear_sampler = device.create_sampler(linear_image_sampler());
   r->glyphs = std::make_unique<GlyphAtlases>(r->device, r->pipelines.image_layout, r->linear_sampler);
   r->transforms = std::make_unique<TransformTable>(device, r->pipelines.mesh_transform_layout);
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "platform/window.h"
 #include "vantrel_app/events/runtime_event.h"
@@ -74,12 +76,14 @@ rp::FrameOutcome outcome_of(FrameOutcome o) { return static_cast<rp::FrameOutcom
 
 class GpuRenderer final : public rp::Renderer {
  public:
+  /// `presented` runs once, after the first frame presented.
   GpuRenderer(RenderContext context, std::shared_ptr<BindingState> state, rp::ViewportCell viewport,
-              std::shared_ptr<rp::DeviceHealth> port_health)
+              std::shared_ptr<rp::DeviceHealth> port_health, std::function<void()> presented)
       : m_context(std::move(context)),
         m_state(std::move(state)),
         m_viewport(std::move(viewport)),
-        m_port_health(std::move(port_health)) {}
+        m_port_health(std::move(port_health)),
+        m_first_presented(std::move(presented)) {}
 
   tl::expected<rp::FrameReport, std::string> render_frame(const rp::RenderInput& input) override {
     const rp::FrameId id{input.surface_generation, input.viewport_generation, input.frame_sequence};
@@ -113,6 +117,7 @@ class GpuRenderer final : public rp::Renderer {
     if (r.outcome == FrameOutcome::Presented || r.outcome == FrameOutcome::PresentedSuboptimal) {
       report.shown = id;
       report.surface_state.state = rp::SurfaceState::Shown;
+      if (m_first_presented) std::exchange(m_first_presented, nullptr)();
     }
     if (!m_context.renderer->surface) report.surface_state.state = rp::SurfaceState::Absent;
     if (auto loss = m_context.renderer->context.health->lost_reason()) m_port_health->record_loss({loss->message, loss->recoverable});
@@ -140,6 +145,7 @@ class GpuRenderer final : public rp::Renderer {
   std::shared_ptr<BindingState> m_state;
   rp::ViewportCell m_viewport;
   std::shared_ptr<rp::DeviceHealth> m_port_health;
+  std::function<void()> m_first_presented;
 };
 
 class GpuRendererServices final : public rp::RendererServices {
@@ -152,7 +158,7 @@ class GpuRendererServices final : public rp::RendererServices {
   }
 
   void warm_up() override {
-    if (!m_warm_up) m_warm_up = std::make_unique<ProgramWarmUp>();
+    if (!m_warm_up) m_warm_up = std::make_shared<ProgramWarmUp>();
   }
 
   rp::GpuContext gpu_instance_create() override {
@@ -184,15 +190,20 @@ class GpuRendererServices final : public rp::RendererServices {
     const std::uint64_t id = g_next_context.fetch_add(1);
     auto health = std::make_shared<interop::DeviceHealth>();
     // Made once: the window's device takes the context the warm-up prepared,
-    // with its programs and first pages. Where it cannot (a driver that draws
-    // into the window itself), it finds each program's binary in the program cache.
+    // with the first frame's programs and the first pages, and the warm-up
+    // makes the other programs once that frame is presented. Where it cannot
+    // take the context (a driver that draws into the window itself), it finds
+    // each program's binary in the program cache.
     ProgramWarmUp* warm_up = m_warm_up.get();
     auto created = vantrel_renderer::render_context_create(port->surface, {health, id, 0, state, [warm_up] {
                                                               if (warm_up) warm_up->wait();
                                                             }});
     if (!created) return tl::unexpected(created.error());
-    return std::unique_ptr<rp::Renderer>(
-        std::make_unique<GpuRenderer>(std::move(*created), std::move(state), std::move(viewport), context.health));
+    return std::unique_ptr<rp::Renderer>(std::make_unique<GpuRenderer>(
+        std::move(*created), std::move(state), std::move(viewport), context.health,
+        [later = std::weak_ptr<ProgramWarmUp>(m_warm_up)] {
+          if (auto w = later.lock()) w->first_frame_presented();
+        }));
   }
 
   rp::PreparedFrame frame_prepare_scene(std::unique_ptr<rp::SceneCache>& cache, rp::FrameSceneSource& source,
@@ -227,7 +238,7 @@ class GpuRendererServices final : public rp::RendererServices {
  private:
   GpuRendererOptions m_options;
   // Started on the UI thread before any render worker exists; read by the workers.
-  std::unique_ptr<ProgramWarmUp> m_warm_up;
+  std::shared_ptr<ProgramWarmUp> m_warm_up;
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::uint32_t kW = 64, kH = 48;
 using Pixel = std::array<int, 4>;
+using testing::pixel_rgb;
 
 struct GlFrame : testing::GlSceneFrame {
   GlFrame() : GlSceneFrame(kW, kH) {}
@@ -164,6 +165,77 @@ TEST(FramePixels, MeshesAndBoxesOfOneGroupDrawInPaintOrder) {
   expect_near(at(px, 4, 4), {255, 0, 0, 255});     // the page
   expect_near(at(px, 26, 24), {0, 0, 255, 255});   // the mesh over the page
   expect_near(at(px, 44, 24), {0, 255, 0, 255});   // the later box over the mesh
+}
+
+TEST(FramePixels, AtlasPagesThatGrowKeepWhatTheyHeldBeforeToThePixel) {
+  // A line of text and a four-colour image, drawn alone; then again beside
+  // enough large glyphs and images that both atlases' first pages grow past
+  // the rows they started with. The text's glyphs are placed before the
+  // growth in both frames' plans, so the second frame draws them from the
+  // grown page's copy of the rows, at v coordinates moved to its new height.
+  constexpr std::uint32_t W = 640, H = 400;
+  const testing::Surface s{W, H};
+  auto text_item = [&](std::uint64_t key, std::string text, float left, float top, float font_size) {
+    TextDraw t;
+    t.text = std::make_shared<const std::string>(std::move(text));
+    t.position = {left / W * 2 - 1, 1 - top / H * 2};
+    t.size = s.size(0, 0, W - left, font_size * 1.5f);
+    t.font_size = font_size;
+    t.line_height = font_size * 1.25f;
+    t.colour = 0xff202080u;
+    RenderItem it = testing::item(key);
+    it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+    return it;
+  };
+  auto quadrants = std::make_shared<std::vector<std::uint8_t>>();
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const bool right = x >= 2, low = y >= 2;
+      const std::array<std::uint8_t, 4> rgba{static_cast<std::uint8_t>(right ? 255 : 0), static_cast<std::uint8_t>(low ? 255 : 0),
+                                             static_cast<std::uint8_t>(right == low ? 255 : 40), 255};
+      quadrants->insert(quadrants->end(), rgba.begin(), rgba.end());
+    }
+  auto image = std::make_shared<const SceneImage>(SceneImage{{501, quadrants, 0, 4, 4}, false});
+
+  auto before = std::make_shared<PreparedItems>();
+  before->push_back(text_item(1, "Quick wafting zephyrs", 4, 4, 14));
+  before->push_back(testing::item(2, {}, {testing::image_draw(s, {200, 4, 232, 36}, image)}));
+  auto after = std::make_shared<PreparedItems>(*before);
+  const char* lines[] = {"ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "abcdefghijklm", "nopqrstuvwxyz", "0123456789&@%"};
+  // Each size is a shelf of its own of about 2,000 pixels, 52 and 40 rows high.
+  for (std::uint64_t i = 0; i < 10; ++i)
+    after->push_back(text_item(10 + i, lines[i % 5], 4, 48 + 32 * static_cast<float>(i), i < 5 ? 52 : 40));
+  std::vector<ImageDraw> hidden;
+  for (std::uint64_t id = 600; id < 640; ++id) {
+    hidden.push_back(testing::image_draw(s, {0, 0, 60, 60}, testing::solid_image(id, 60, 60, {9, 9, 9, 255})));
+    hidden.back().hidden = 1;  // uploaded all the same
+  }
+  after->push_back(testing::item(30, {}, hidden));
+
+  testing::GlSceneFrame f(W, H);
+  ASSERT_TRUE(f.context) << f.context.error().message;
+  Renderer& r = *f.context->renderer;
+  renderer_render_frame(r, testing::request(before, W, H, 1));
+  const auto alone = f.pixels();
+  const std::uint32_t glyph_rows = r.glyphs->alpha_pages().front().rows;
+  ASSERT_EQ(r.images->pages().size(), 1u);
+  const std::uint32_t image_rows = r.images->pages().front().rows;
+
+  renderer_render_frame(r, testing::request(after, W, H, 2));
+  ASSERT_FALSE(f.health->lost_reason());
+  ASSERT_GT(r.glyphs->alpha_pages().front().rows, glyph_rows) << "the glyph page did not grow";
+  ASSERT_EQ(r.images->pages().size(), 1u);
+  ASSERT_GT(r.images->pages().front().rows, image_rows) << "the image page did not grow";
+  const auto beside = f.pixels();
+  int differing = 0;
+  for (std::uint32_t y = 0; y < 40; ++y)
+    for (std::uint32_t x = 0; x < W; ++x)
+      if (pixel_rgb(alone, W, static_cast<int>(x), static_cast<int>(y)) !=
+          pixel_rgb(beside, W, static_cast<int>(x), static_cast<int>(y)))
+        ++differing;
+  EXPECT_EQ(differing, 0) << "of the first line's pixels changed once the pages grew";
+  // Something was drawn there at all: the text's ink and the image's quadrants.
+  EXPECT_NE(pixel_rgb(alone, W, 205, 9), pixel_rgb(alone, W, 227, 31));
 }
 
 }  // namespace

@@ -44,8 +44,10 @@ TEST(GlyphAtlas, FirstGlyphGoesInsideItsGutterAndMovesTheCursor) {
   Atlas a;
   auto g = a.atlas.place(glyph(1), coverage(10, 12));
   ASSERT_TRUE(g);
-  const float s = 2048.0f;
-  EXPECT_EQ(g->uv_rect, (std::array<float, 4>{2 / s, 2 / s, 12 / s, 14 / s}));
+  // u over the page's width, v over the rows its texture holds so far.
+  const float s = 2048.0f, t = 64.0f;
+  EXPECT_EQ(a.atlas.alpha_pages().front().rows, 64u);
+  EXPECT_EQ(g->uv_rect, (std::array<float, 4>{2 / s, 2 / t, 12 / s, 14 / t}));
   EXPECT_EQ(g->page, 0u);
   EXPECT_EQ(g->colour, 0);
   const auto& page = a.atlas.alpha_pages().front();
@@ -63,7 +65,7 @@ TEST(GlyphAtlas, GlyphAtTheShelfEndOpensANewShelf) {
   const auto& page = a.atlas.alpha_pages().front();
   EXPECT_EQ(page.cursor_y, 1u + 22u + 1u);
   EXPECT_EQ(page.cursor_x, 13u);
-  EXPECT_EQ(a.atlas.lookup(glyph(3))->uv_rect[1], 25.0f / 2048.0f);
+  EXPECT_EQ(a.atlas.lookup(glyph(3))->uv_rect[1], 25.0f / page.rows);
 }
 
 TEST(GlyphAtlas, FullAlphaPagesWarnSetTheResetFlagAndSkipTheGlyph) {
@@ -129,9 +131,9 @@ TEST(GlyphAtlas, PhaseStripIsPlacedWholeWithTheGlyphInsetInItsFirstCell) {
   b.phase_strip = GlyphBitmap::PhaseStrip{8, 10, 4, 1, std::vector<std::uint8_t>(8 * 4 * 10, 9)};
   auto g = a.atlas.place(glyph(9), b);
   ASSERT_TRUE(g);
-  const float s = 2048.0f;
-  EXPECT_EQ(g->uv_rect, (std::array<float, 4>{3 / s, 3 / s, 9 / s, 11 / s}));
-  EXPECT_EQ(g->phase_step, (std::array<float, 2>{8 / s, 10 / s}));
+  const float s = 2048.0f, t = 64.0f;
+  EXPECT_EQ(g->uv_rect, (std::array<float, 4>{3 / s, 3 / t, 9 / s, 11 / t}));
+  EXPECT_EQ(g->phase_step, (std::array<float, 2>{8 / s, 10 / t}));
   EXPECT_EQ(g->phase_counts, (std::array<std::uint8_t, 2>{4, 1}));
   EXPECT_EQ(a.atlas.alpha_pages().front().cursor_x, 1u + 34u);
 

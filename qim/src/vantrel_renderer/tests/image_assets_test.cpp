@@ -37,9 +37,11 @@ TEST(ImageAssets, SmallImagesShareAShelfAtOneAndOneHundredThree) {
   Assets a;
   a.upload({image(1, 100, 20), image(2, 50, 30)});
   ASSERT_EQ(a.assets->pages().size(), 1u);
-  const float s = 2048.0f;
-  EXPECT_EQ(a.assets->atlas_entry(1)->rect, (std::array<float, 4>{2 / s, 2 / s, 102 / s, 22 / s}));
-  EXPECT_EQ(a.assets->atlas_entry(2)->rect, (std::array<float, 4>{104 / s, 2 / s, 154 / s, 32 / s}));
+  // u over the page's side, v over the rows its texture holds so far.
+  const float s = 2048.0f, t = 64.0f;
+  EXPECT_EQ(a.assets->pages()[0].rows, 64u);
+  EXPECT_EQ(a.assets->atlas_entry(1)->rect, (std::array<float, 4>{2 / s, 2 / t, 102 / s, 22 / t}));
+  EXPECT_EQ(a.assets->atlas_entry(2)->rect, (std::array<float, 4>{104 / s, 2 / t, 154 / s, 32 / t}));
   EXPECT_EQ(a.assets->pages()[0].shelf_height, 32u);
   EXPECT_EQ(a.counters.page_uploads, 2u);
   // The padded upload: (100 + 2) × (20 + 2) pixels, then (50 + 2) × (30 + 2).

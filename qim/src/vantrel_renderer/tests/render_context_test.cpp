@@ -124,7 +124,7 @@ struct Context {
   }
 };
 
-TEST(RenderContext, CreatesTheTenPipelinesInOrderAndConfiguresTheSurface) {
+TEST(RenderContext, MakesEachPipelineWhenFirstDrawnWithAndConfiguresTheSurface) {
   gpu::recording::Options options;
   options.capabilities.formats = {TextureFormat::Bgra8Unorm};
   Context c(options, 701);
@@ -133,15 +133,30 @@ TEST(RenderContext, CreatesTheTenPipelinesInOrderAndConfiguresTheSurface) {
   EXPECT_EQ(r.presentation.configuration.format, TextureFormat::Bgra8Unorm);
   EXPECT_EQ(r.presentation.configuration.view_formats, std::vector<TextureFormat>{TextureFormat::Bgra8UnormSrgb});
   EXPECT_EQ(r.presentation.target_format, TextureFormat::Bgra8UnormSrgb);
-  std::vector<std::string> pipelines;
-  for (const auto& call : c.instance->journal()->calls())
-    if (call.kind == CallKind::CreateRenderPipeline) pipelines.push_back(call.label);
-  EXPECT_EQ(pipelines, (std::vector<std::string>{
-                           "qim render pipeline", "qim image render pipeline", "qim filtered image render pipeline",
-                           "qim alpha mask render pipeline", "qim phased glyph rgba render pipeline",
-                           "qim phased glyph alpha mask render pipeline", "qim rounded rect render pipeline",
-                           "qim solid rect render pipeline", "qim rectangular solid render pipeline",
-                           "qim rounded decoration render pipeline"}));
+  const auto pipelines = [&] {
+    std::vector<std::string> made;
+    for (const auto& call : c.instance->journal()->calls())
+      if (call.kind == CallKind::CreateRenderPipeline) made.push_back(call.label);
+    return made;
+  };
+  // None before a frame draws: a start compiles only what its first frame needs.
+  EXPECT_TRUE(pipelines().empty());
+  const auto& decoration = pipeline_of(r.pipelines, *r.device, PipelineKind::Decoration);
+  ASSERT_TRUE(decoration);
+  EXPECT_EQ(decoration->descriptor().target_format, TextureFormat::Bgra8UnormSrgb);
+  EXPECT_EQ(pipeline_of(r.pipelines, *r.device, PipelineKind::Decoration), decoration);
+  EXPECT_EQ(pipelines(), std::vector<std::string>{"qim rounded decoration render pipeline"});
+  // The whole set, made at once, comes in its fixed order.
+  c.instance->journal()->clear();
+  PipelineSet all = create_pipeline_set(*r.device, r.presentation.target_format);
+  EXPECT_EQ(pipelines(), (std::vector<std::string>{
+                             "qim render pipeline", "qim image render pipeline", "qim filtered image render pipeline",
+                             "qim alpha mask render pipeline", "qim phased glyph rgba render pipeline",
+                             "qim phased glyph alpha mask render pipeline", "qim rounded rect render pipeline",
+                             "qim solid rect render pipeline", "qim rectangular solid render pipeline",
+                             "qim rounded decoration render pipeline"}));
+  for (std::size_t k = 0; k < kPipelineKinds; ++k)
+    EXPECT_TRUE(all.slot(static_cast<PipelineKind>(k))) << k;
   // An sRGB pipeline target leaves the sources unchanged.
   EXPECT_NE(r.pipelines.square_shader->descriptor().source.find("QIM_OUTPUT_TARGET_IS_SRGB = true;"),
             std::string::npos);

@@ -145,6 +145,20 @@ TEST(ShaderPrograms, AllTenPipelinesCompileAndLinkForBothTargetKinds) {
   }
 }
 
+TEST(ShaderPrograms, ARehearsalDrawsWithEveryPipelineWithoutAnError) {
+  // The warm-up's rehearsal binds what each pipeline reads: a buffer too
+  // short for its instances or indices would be a validation error.
+  for (const auto format : {gpu::TextureFormat::Rgba8UnormSrgb, gpu::TextureFormat::Rgba8Unorm}) {
+    Fixture f(format);
+    if (!f.device) GTEST_SKIP() << "no OpenGL adapter";
+    std::vector<PipelineKind> all;
+    for (std::size_t k = 0; k < kPipelineKinds; ++k) all.push_back(static_cast<PipelineKind>(k));
+    rehearse_draws(f.set, *f.device, all);
+    ASSERT_TRUE(f.device->poll(gpu::PollType::Wait));
+    EXPECT_TRUE(f.errors.empty()) << f.errors.front();
+  }
+}
+
 TEST(ShaderPrograms, HalfTransparentGreyIsEncodedByTheShaderOnlyForNonSrgbTargets) {
   // Linear premultiplied (0.25, 0.25, 0.25, 0.5): an sRGB target encodes it on
   // write (0.25 → 137); otherwise the shader un-premultiplies, encodes 0.5
