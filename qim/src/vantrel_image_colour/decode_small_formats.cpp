@@ -61,6 +61,8 @@ std::uint64_t least_pnm_data(char kind, std::uint64_t w, std::uint64_t h, std::u
 }  // namespace
 
 Result<DecodeOutput> decode_pnm(Bytes bytes, const DecodeLimits& limits) {
+  // Called on its own, the decoder meets files the format guess never let through.
+  if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '7') return pnm_error("not a PNM file");
   const char kind = char(bytes[1]);
   Cursor c{bytes, 2};
   std::uint64_t w = 0, h = 0, maxval = 1, depth = 1;
