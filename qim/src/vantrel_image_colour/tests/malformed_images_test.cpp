@@ -412,6 +412,25 @@ TEST(MalformedImages, EachDecoderOnItsOwnRefusesAFileTooShortForItsSignature) {
   EXPECT_FALSE(decode_jpeg({}, DecodeLimits{}).has_value());
 }
 
+TEST(MalformedImages, APictureWithoutPixelsIsRefused) {
+  // No data can be short for a picture of no width, so only the size itself
+  // can refuse one; a height in the billions must not be walked row by row.
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"farbfeld without width", farbfeld(0, 0x72626665, {})},
+      {"farbfeld without height", farbfeld(0x72626665, 0, {})},
+      {"qoi without width", qoi(0, 0x72626665, {})},
+      {"qoi without height", qoi(0x72626665, 0, {})},
+      {"pnm without width", text("P6\n0 1919248997\n255\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(image_colour_to_srgb(c.bytes).has_value());
+  }
+}
+
 TEST(MalformedImages, UnforgedSmallFormatsStillDecode) {
   // The same builders at honest sizes, so each refusal above is the forgery's.
   struct Case {
