@@ -1,5 +1,6 @@
 #include "vantrel_image_colour/colour_to_srgb.h"
 
+#include <cstdint>
 #include <string>
 
 #include <lcms2.h>
@@ -37,7 +38,9 @@ void converted_to_srgb(DecodedPicture& picture, const std::vector<std::uint8_t>&
     cmsDeleteContext(ctx);
     return;
   }
-  const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
+  // The profile's own four bytes, any value at all: held as a number, since
+  // one the library names no signature for is no value of its enumeration.
+  const auto space = static_cast<std::uint32_t>(cmsGetColorSpace(profile));
   if (space != cmsSigRgbData && space != cmsSigGrayData) {
     if (log::enabled(log::Level::Warn))
       log::warn(kLogTarget, "image colour: non-RGB/grey ICC profile unsupported; retaining decoder output");

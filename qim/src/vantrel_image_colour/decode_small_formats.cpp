@@ -61,6 +61,8 @@ std::uint64_t least_pnm_data(char kind, std::uint64_t w, std::uint64_t h, std::u
 }  // namespace
 
 Result<DecodeOutput> decode_pnm(Bytes bytes, const DecodeLimits& limits) {
+  // Called on its own, the decoder meets files the format guess never let through.
+  if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '7') return pnm_error("not a PNM file");
   const char kind = char(bytes[1]);
   Cursor c{bytes, 2};
   std::uint64_t w = 0, h = 0, maxval = 1, depth = 1;
@@ -150,6 +152,9 @@ Result<DecodeOutput> decode_pnm(Bytes bytes, const DecodeLimits& limits) {
 Result<DecodeOutput> decode_farbfeld(Bytes bytes, const DecodeLimits& limits) {
   if (bytes.size() < 16) return tl::unexpected(format_error(ImageFormat::Farbfeld, "truncated header"));
   const std::uint32_t w = be32(&bytes[8]), h = be32(&bytes[12]);
+  // Like every other format's: no data is short for a picture of no width,
+  // whose billions of empty rows would otherwise be walked one by one.
+  if (w == 0 || h == 0) return tl::unexpected(format_error(ImageFormat::Farbfeld, "empty picture"));
   if (auto ok = check_picture_need(ImageFormat::Farbfeld, w, h, SampleLayout::Rgba16, Profile::None, 0, limits); !ok)
     return tl::unexpected(ok.error());
   if (bytes.size() - 16 < std::uint64_t(w) * h * 8) return tl::unexpected(format_error(ImageFormat::Farbfeld, "truncated data"));
@@ -170,6 +175,7 @@ Result<DecodeOutput> decode_qoi(Bytes bytes, const DecodeLimits& limits) {
   auto bad = [](const char* what) { return tl::unexpected(format_error(ImageFormat::Qoi, what)); };
   if (bytes.size() < 14 + 8) return bad("truncated");
   const std::uint32_t w = be32(&bytes[4]), h = be32(&bytes[8]);
+  if (w == 0 || h == 0) return bad("empty picture");
   const std::uint8_t channels = bytes[12];
   if (channels != 3 && channels != 4) return bad("bad channel count");
   const SampleLayout layout = channels == 4 ? SampleLayout::Rgba8 : SampleLayout::Rgb8;

@@ -98,6 +98,18 @@ TEST(ColourToSrgb, UnusableProfilesWarnAndKeepDecoderColours) {
   EXPECT_NEAR(pic->data[0], 77, 2);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].rfind("qim::vantrel_image_colour image colour: invalid/unsupported ICC profile: ", 0), 0u);
+
+  // A colour space the profile format has no name for: as unsupported as CMYK.
+  log.lines.clear();
+  Bytes unnamed_space = fixtures::srgb_profile();
+  const std::uint8_t no_signature[] = {0xE4, 0x00, 0xFF, 0xFF};
+  std::memcpy(&unnamed_space[16], no_signature, 4);
+  pic = image_colour_to_srgb(fixtures::jpeg(1, 1, 1, {77}, unnamed_space));
+  ASSERT_TRUE(pic.has_value());
+  EXPECT_EQ(pic->layout, SampleLayout::Grey8);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0],
+            "qim::vantrel_image_colour image colour: non-RGB/grey ICC profile unsupported; retaining decoder output");
 }
 
 TEST(ColourToSrgb, FormatsAndRefusals) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include <zlib.h>
 
 #include "vantrel_image_colour/colour_to_srgb.h"
+#include "vantrel_image_colour/decoders.h"
 #include "vantrel_image_colour/tests/fixtures.h"
 
 namespace qim::vantrel_image_colour {
@@ -382,6 +385,50 @@ TEST(MalformedImages, AFileCutAfterItsFirstWholeFrameStillDecodes) {
   ASSERT_TRUE(pic.has_value()) << pic.error().message;
   EXPECT_EQ(pic->width, 8u);
   EXPECT_EQ(pic->height, 8u);
+}
+
+TEST(MalformedImages, EachDecoderOnItsOwnRefusesAFileTooShortForItsSignature) {
+  // The decoders are public: one called directly meets files that the format
+  // guess would have turned away, down to none or one byte.
+  using Decoder = Result<DecodeOutput> (*)(std::span<const std::uint8_t>, const DecodeLimits&);
+  const struct {
+    const char* name;
+    Decoder decode;
+  } decoders[] = {
+      {"png", decode_png},   {"gif", decode_gif}, {"webp", decode_webp}, {"tiff", decode_tiff},
+      {"bmp", decode_bmp},   {"ico", decode_ico}, {"hdr", decode_hdr},   {"pnm", decode_pnm},
+      {"farbfeld", decode_farbfeld}, {"qoi", decode_qoi},
+  };
+  const std::vector<std::uint8_t> files[] = {{}, {0x00}, {'P'}, {'P', '9'}};
+  for (const auto& d : decoders) {
+    for (const auto& file : files) {
+      SCOPED_TRACE(std::string(d.name) + ", " + std::to_string(file.size()) + " bytes");
+      // Copied to a block of its own size, so reading past it is caught.
+      const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[file.size() + (file.empty() ? 1 : 0)]);
+      std::copy(file.begin(), file.end(), exact.get());
+      EXPECT_FALSE(d.decode({exact.get(), file.size()}, DecodeLimits{}).has_value());
+    }
+  }
+  EXPECT_FALSE(decode_jpeg({}, DecodeLimits{}).has_value());
+}
+
+TEST(MalformedImages, APictureWithoutPixelsIsRefused) {
+  // No data can be short for a picture of no width, so only the size itself
+  // can refuse one; a height in the billions must not be walked row by row.
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"farbfeld without width", farbfeld(0, 0x72626665, {})},
+      {"farbfeld without height", farbfeld(0x72626665, 0, {})},
+      {"qoi without width", qoi(0, 0x72626665, {})},
+      {"qoi without height", qoi(0x72626665, 0, {})},
+      {"pnm without width", text("P6\n0 1919248997\n255\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(image_colour_to_srgb(c.bytes).has_value());
+  }
 }
 
 TEST(MalformedImages, UnforgedSmallFormatsStillDecode) {

@@ -1,0 +1,65 @@
+// The external-calendars database as found on disk, which anyone able to
+// write the user's data folder may have replaced: the input is written to
+// a file of its own and opened through the store's own open path (schema
+// and migration included), then its calendars and events are read as the
+// calendar views read them.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "external_calendars/external_calendar_load.h"
+#include "external_calendars/store.h"
+#include "external_calendars/stored_events.h"
+
+namespace ec = qim_app_shared::external_calendars;
+
+namespace {
+
+const std::filesystem::path& scratch_dir() {
+  static const std::filesystem::path dir = [] {
+    char name[] = "/tmp/external_store_fuzz.XXXXXX";
+    if (!::mkdtemp(name)) std::abort();
+    return std::filesystem::path(name);
+  }();
+  return dir;
+}
+
+void remove_database(const std::filesystem::path& path) {
+  std::error_code ignored;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::remove(path.string() + suffix, ignored);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The store keeps each file it opened for the life of the process, one
+  // connection per file: every input gets a file of its own.
+  static std::uint64_t count = 0;
+  const std::filesystem::path path = scratch_dir() / (std::to_string(count++) + ".sqlite3");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  if (auto store = ec::ExternalCalendarStore::open_path(path)) {
+    if (auto calendars = store->list_calendars()) {
+      (void)ec::external_calendar_rows(*calendars);
+      for (const auto& calendar : *calendars) (void)store->find_calendar(calendar.id);
+    }
+    if (auto events = ec::list_events(*store, std::nullopt)) {
+      (void)ec::external_event_rows(*events, "Europe/Berlin");
+      for (const auto& event : *events) (void)ec::find_event(*store, event.id);
+    }
+  }
+  remove_database(path);
+  return 0;
+}

@@ -1,0 +1,22 @@
+// The request head that reached a sign-in's loopback listener: the return
+// it stands for, its query pairs and its state.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "oauth_loopback/loopback_request.h"
+#include "oauth_loopback/query_pairs.h"
+
+namespace ol = qim_app_shared::oauth_loopback;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view head(reinterpret_cast<const char*>(data), size);
+  if (auto ret = ol::loopback_return(head, 53682)) {
+    (void)ol::loopback_state_matches(ret->pairs, "state-123");
+    (void)ol::query_value_or_empty(ret->url, "code");
+  }
+  (void)ol::query_pairs(head);
+  (void)ol::form_decode(head);
+  return 0;
+}

@@ -1,0 +1,21 @@
+// Contacts-service replies past the accepted contacts: a page of the
+// address book, requests or relationships, with its counters.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/kdSockets/robj.h"
+#include "pages/contacts/contact_listings.h"
+#include "pages/contacts/contact_records.h"
+
+namespace contacts = qim_app_shared::pages::contacts;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto reply = qim_app_shared::core::kd_sockets::robj_decode(
+      std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!reply) return 0;
+  (void)contacts::relationships_parse_address_book_page(*reply);
+  (void)contacts::contact_entries_from_rows(reply->p4);
+  return 0;
+}
