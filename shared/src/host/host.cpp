@@ -36,7 +36,7 @@
 #include "calendar_export/dialog/export_dialog_registry.h"
 #include "host/import_command.h"
 #include "pages/import_dialog/import_task_registry.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "shell/pages/page_stack.h"
 #include "vantrel_app/events/runtime_event_proxy.h"
 #include "vantrel_app/native/runtime_services.h"

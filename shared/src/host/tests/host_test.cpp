@@ -11,7 +11,7 @@
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
 #include "local_settings/settings_store.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_calendar/fake_event_search.h"
 #include "testing/fake_notifications/fake_notification_service.h"

@@ -7,7 +7,7 @@
 
 #include "languages/translate.h"
 #include "local_settings/ui_text.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "shell/pages/page_area.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"

@@ -1,4 +1,4 @@
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 
 namespace qim_app_shared::shell::pages {
 
