@@ -6,7 +6,7 @@
 
 #include "analytics/ledger_store.h"
 #include "appthemes/range_decoration.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calendar_import/import_job.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/rows.h"
 
 namespace qim_app_shared::pages::import_dialog {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/posts/client/posts_client.h"
 #include "vantrel_widgets/vantrelListView/list_cells.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/habit.h"
 #include "pages/wellbeing_controller/mutation_scope.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/wellbeing/controller_state.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/request.h"
 #include "core/wellbeing/section_records.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 
 namespace qim_app_shared::client_task {
 namespace {
