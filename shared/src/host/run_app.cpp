@@ -8,7 +8,7 @@
 #include "core/kdCore/realtime/realtime_connection.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/runtime_services.h"
 #include "host/first_frames_file.h"
 #include "host/frame_count_file.h"

@@ -12,7 +12,7 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/program_entry.h"

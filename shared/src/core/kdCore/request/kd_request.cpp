@@ -1,4 +1,4 @@
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 
 #include <atomic>
 #include <cstdlib>
