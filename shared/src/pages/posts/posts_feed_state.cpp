@@ -1,4 +1,4 @@
-#include "pages/test/posts_feed_state.h"
+#include "pages/posts/posts_feed_state.h"
 
 #include <unordered_set>
 

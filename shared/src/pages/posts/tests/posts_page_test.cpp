@@ -2,7 +2,7 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/replies.h"
-#include "pages/test/posts_views.h"
+#include "pages/posts/posts_views.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_profile/fake_posts.h"
 #include "ui_common/page_root.h"

@@ -1,4 +1,4 @@
-#include "pages/test/posts_views.h"
+#include "pages/posts/posts_views.h"
 
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/test/posts_views.h"
+#include "pages/posts/posts_views.h"
 #include "testing/page_screenshot/page_screenshot.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "pages/test/posts_feed_rows.h"
+#include "pages/posts/posts_feed_rows.h"
 
 namespace qim_app_shared::pages::posts {
 

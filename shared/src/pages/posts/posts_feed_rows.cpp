@@ -1,4 +1,4 @@
-#include "pages/test/posts_feed_rows.h"
+#include "pages/posts/posts_feed_rows.h"
 
 #include "core/kdSockets/text_util.h"
 #include "languages/placeholders.h"

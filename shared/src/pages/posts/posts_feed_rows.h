@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "pages/test/posts_feed_state.h"
+#include "pages/posts/posts_feed_state.h"
 #include "vantrel_controller/vantrel_controller.h"
 
 namespace qim_app_shared::pages::posts {
