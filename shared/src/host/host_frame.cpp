@@ -31,7 +31,7 @@
 #include "pages/event_editor/message_dialog.h"
 #include "shell/dialogs/external_event_editor/editor_save.h"
 #include "pages/sign_in_flow/update_notice.h"
-#include "pages/wellbeing_controller/wellbeing_page_controller.h"
+#include "wellbeing/controller/wellbeing_page_controller.h"
 #include "shell/pages/page_dispatcher.h"
 
 namespace qim_app_shared::host {

@@ -24,7 +24,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_overlay/window/window_overlays.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "wellbeing/controller/mutation_scope.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
 #include "vantrel_controller/geometry.h"

@@ -7,7 +7,7 @@
 #include "calendar_import/import_job.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
-#include "pages/colour_field/colour_input_button.h"
+#include "widget_adapters/colour_field/colour_input_button.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "pages/import_dialog/import_tasks.h"
 #include "texts/text_ids.h"

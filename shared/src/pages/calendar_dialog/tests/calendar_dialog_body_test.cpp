@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/calendar_dialog/calendar_dialog_body.h"
-#include "pages/colour_field/colour_dialog.h"
+#include "widget_adapters/colour_field/colour_dialog.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"

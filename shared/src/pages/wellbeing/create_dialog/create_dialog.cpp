@@ -9,7 +9,7 @@
 #include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/zone.h"
 #include "local_settings/settings_store.h"
-#include "pages/colour_field/colour_input_button.h"
+#include "widget_adapters/colour_field/colour_input_button.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"

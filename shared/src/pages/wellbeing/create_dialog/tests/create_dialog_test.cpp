@@ -6,10 +6,10 @@
 
 #include "core/kdCore/session_commit.h"
 #include "pages/wellbeing/habit_creation_body/create_habit_body.h"
-#include "pages/wellbeing_controller/tests/controller_fixture.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
+#include "wellbeing/controller/tests/controller_fixture.h"
+#include "wellbeing/controller/tests/manual_executor.h"
 #include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
-#include "pages/colour_field/colour_field.h"
+#include "widget_adapters/colour_field/colour_field.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"

@@ -1,4 +1,4 @@
-#include "pages/wellbeing_controller/request_envelope.h"
+#include "wellbeing/controller/request_envelope.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pages/colour_field/colour_field.h"
+#include "widget_adapters/colour_field/colour_field.h"
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
 
 namespace qim_app_shared::pages::colour_field {

@@ -1,6 +1,6 @@
-#include "pages/colour_field/colour_input_button.h"
+#include "widget_adapters/colour_field/colour_input_button.h"
 
-#include "pages/colour_field/colour_dialog.h"
+#include "widget_adapters/colour_field/colour_dialog.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::colour_field {

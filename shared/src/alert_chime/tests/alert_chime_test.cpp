@@ -1,4 +1,4 @@
-#include "pages/alert_chime/alert_chime.h"
+#include "alert_chime/alert_chime.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "analytics/ledger_store.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "core/wellbeing/controller_hooks.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
-#include "pages/wellbeing_controller/outbox_steps.h"
-#include "pages/wellbeing_controller/tests/controller_fixture.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
-#include "pages/wellbeing_controller/wellbeing_page_controller.h"
+#include "wellbeing/controller/mutation_scope.h"
+#include "wellbeing/controller/outbox_steps.h"
+#include "wellbeing/controller/tests/controller_fixture.h"
+#include "wellbeing/controller/tests/manual_executor.h"
+#include "wellbeing/controller/wellbeing_page_controller.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "pages/colour_field/colour_field.h"
+#include "widget_adapters/colour_field/colour_field.h"
 #include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
 
 namespace qim_app_shared::pages::colour_field {

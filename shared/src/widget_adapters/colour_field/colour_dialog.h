@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "languages/text_id.h"
-#include "pages/colour_field/colour_field.h"
+#include "widget_adapters/colour_field/colour_field.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::colour_field {

@@ -1,4 +1,4 @@
-#include "pages/colour_field/colour_field.h"
+#include "widget_adapters/colour_field/colour_field.h"
 
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
 

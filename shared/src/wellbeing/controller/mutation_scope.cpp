@@ -1,10 +1,10 @@
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "wellbeing/controller/mutation_scope.h"
 
 #include <algorithm>
 #include <mutex>
 
 #include "core/kdSockets/runtime_services.h"
-#include "pages/wellbeing_controller/request_envelope.h"
+#include "wellbeing/controller/request_envelope.h"
 #include "vantrel_app/native/future.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {

@@ -3,11 +3,11 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/robj.h"
 #include "core/wellbeing/client.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
-#include "pages/wellbeing_controller/request_envelope.h"
-#include "pages/wellbeing_controller/tests/controller_fixture.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
-#include "pages/wellbeing_controller/wellbeing_page_controller.h"
+#include "wellbeing/controller/mutation_scope.h"
+#include "wellbeing/controller/request_envelope.h"
+#include "wellbeing/controller/tests/controller_fixture.h"
+#include "wellbeing/controller/tests/manual_executor.h"
+#include "wellbeing/controller/wellbeing_page_controller.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
 namespace {

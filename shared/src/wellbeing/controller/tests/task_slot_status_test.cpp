@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pages/wellbeing_controller/task_slot_status.h"
+#include "wellbeing/controller/task_slot_status.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
 namespace {

@@ -12,9 +12,9 @@
 #include "core/wellbeing/tests/cache_samples.h"
 #include "core/wellbeing/tests/checkin_request.h"
 #include "core/wellbeing/tests/gate_fixture.h"
-#include "pages/wellbeing_controller/task_slot_status.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
-#include "pages/wellbeing_controller/wellbeing_page_controller.h"
+#include "wellbeing/controller/task_slot_status.h"
+#include "wellbeing/controller/tests/manual_executor.h"
+#include "wellbeing/controller/wellbeing_page_controller.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 

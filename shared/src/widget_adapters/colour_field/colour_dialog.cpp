@@ -1,4 +1,4 @@
-#include "pages/colour_field/colour_dialog.h"
+#include "widget_adapters/colour_field/colour_dialog.h"
 
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"

@@ -1,4 +1,4 @@
-#include "pages/wellbeing_words/ui_words.h"
+#include "wellbeing/words/ui_words.h"
 
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"

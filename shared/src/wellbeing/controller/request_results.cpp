@@ -1,4 +1,4 @@
-#include "pages/wellbeing_controller/request_results.h"
+#include "wellbeing/controller/request_results.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "pages/wellbeing_controller/outbox_steps.h"
+#include "wellbeing/controller/outbox_steps.h"
 
 #include <algorithm>
 #include <mutex>
@@ -11,7 +11,7 @@
 #include "core/wellbeing/journal_loads.h"
 #include "core/wellbeing/model_installation.h"
 #include "core/wellbeing/policy_on_date.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "wellbeing/controller/mutation_scope.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
 

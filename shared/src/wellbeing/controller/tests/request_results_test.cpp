@@ -2,9 +2,9 @@
 
 #include "core/wellbeing/controller_hooks.h"
 #include "core/wellbeing/window_coverage.h"
-#include "pages/wellbeing_controller/request_results.h"
-#include "pages/wellbeing_controller/tests/controller_fixture.h"
-#include "pages/wellbeing_controller/wellbeing_page_controller.h"
+#include "wellbeing/controller/request_results.h"
+#include "wellbeing/controller/tests/controller_fixture.h"
+#include "wellbeing/controller/wellbeing_page_controller.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
 namespace {

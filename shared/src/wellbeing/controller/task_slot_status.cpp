@@ -1,4 +1,4 @@
-#include "pages/wellbeing_controller/task_slot_status.h"
+#include "wellbeing/controller/task_slot_status.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
 

@@ -1,4 +1,4 @@
-#include "pages/wellbeing_controller/wellbeing_page_controller.h"
+#include "wellbeing/controller/wellbeing_page_controller.h"
 
 #include <mutex>
 
@@ -9,10 +9,10 @@
 #include "core/wellbeing/load_requests.h"
 #include "core/wellbeing/model_installation.h"
 #include "core/wellbeing/window_plan.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
-#include "pages/wellbeing_controller/outbox_steps.h"
-#include "pages/wellbeing_controller/request_results.h"
-#include "pages/wellbeing_controller/task_slot_status.h"
+#include "wellbeing/controller/mutation_scope.h"
+#include "wellbeing/controller/outbox_steps.h"
+#include "wellbeing/controller/request_results.h"
+#include "wellbeing/controller/task_slot_status.h"
 #include "vantrel_app/native/future.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
