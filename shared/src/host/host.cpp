@@ -38,7 +38,7 @@
 #include "pages/import_dialog/import_task_registry.h"
 #include "shell/drawer_animation/drawer_animation.h"
 #include "shell/pages/page_stack.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/native/runtime_services.h"
 #include "vantrel_overlay/window/window_overlays.h"
 

@@ -18,7 +18,7 @@
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "languages/response_codes.h"
 #include "local_settings/settings_store.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_prewarm.h"

@@ -22,7 +22,7 @@
 
 #include "base/log.h"
 #include "platform/message_box.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/renderer_port/renderer_port.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/host.h"

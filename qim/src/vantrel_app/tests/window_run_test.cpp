@@ -18,7 +18,7 @@
 #include "base/log.h"
 #include "platform/message_box.h"
 #include "vantrel_app/clear_renderer/clear_renderer.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/native/runtime_services.h"
 #include "vantrel_app/native/ui_callback_queue.h"
 #include "vantrel_app/runtime/framework_error_logger.h"

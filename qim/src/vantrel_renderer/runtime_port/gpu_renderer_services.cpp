@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/window.h"
-#include "vantrel_app/events/runtime_event.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/program_warm_up.h"
 #include "vantrel_renderer/renderer.h"

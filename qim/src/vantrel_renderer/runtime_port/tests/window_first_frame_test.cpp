@@ -13,8 +13,8 @@
 
 #include "gpu/gl/x11_window.h"
 #include "platform/sdl_api/sdl_api.h"
-#include "vantrel_app/events/runtime_event_channel.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_channel.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <shared_mutex>
 
-#include "vantrel_app/events/runtime_event.h"
+#include "platform/events/runtime_event.h"
 
 namespace qim::vantrel_app {
 

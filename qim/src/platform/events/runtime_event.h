@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "vantrel_app/events/window_command.h"
+#include "platform/events/window_command.h"
 
 namespace qim::vantrel_app {
 

@@ -1,4 +1,4 @@
-#include "vantrel_app/events/window_command.h"
+#include "platform/events/window_command.h"
 
 namespace qim::vantrel_app {
 

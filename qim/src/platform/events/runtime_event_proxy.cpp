@@ -1,4 +1,4 @@
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "vantrel_app/events/runtime_event_channel.h"
+#include "platform/events/runtime_event_channel.h"
 
 #include <cassert>
 #include <utility>

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <optional>
 
-#include "vantrel_app/events/runtime_event.h"
-#include "vantrel_app/events/runtime_event_channel.h"
+#include "platform/events/runtime_event.h"
+#include "platform/events/runtime_event_channel.h"
 
 namespace qim::vantrel_app {
 
