@@ -1,4 +1,4 @@
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 
 #include <cstdlib>
 #include <string_view>
