@@ -4,7 +4,7 @@
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/navigation.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 #include "host/peer_posts_mounts.h"
 #include "pages/profile/picture_editor/picture_editor.h"
 
@@ -40,7 +40,7 @@
 #include "shell/pages/page_stack.h"
 #include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/native/runtime_services.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 
 namespace qim_app_shared::host {
 

@@ -22,7 +22,7 @@
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/navigation.h"
 #include "texts/text_ids.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 #include "local_settings/settings_store.h"
 #include "pages/contacts/contacts_outcome.h"
 #include "pages/contacts/contacts_refresh.h"

@@ -23,7 +23,7 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_prewarm.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 #include "vantrel_theme/theme.h"
 #include "widget_adapters/input_button_text_table.h"
 #include "widget_adapters/options_list_dialog.h"

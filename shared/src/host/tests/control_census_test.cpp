@@ -49,7 +49,7 @@
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_source.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCalendarList/vantrel_calendar_list.h"

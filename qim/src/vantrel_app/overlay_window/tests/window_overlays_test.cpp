@@ -7,7 +7,7 @@
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 #include "vantrel_widgets/vantrelTextSelectionMenu/selection_menu.h"
 
 namespace qim::vantrel_overlay::window {

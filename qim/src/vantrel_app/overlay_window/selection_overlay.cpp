@@ -1,4 +1,4 @@
-#include "vantrel_overlay/window/selection_overlay.h"
+#include "vantrel_app/overlay_window/selection_overlay.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "vantrel_overlay/menu/overlay_menu.h"
 #include "vantrel_overlay/runtime/focus_trap.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
-#include "vantrel_overlay/window/selection_overlay.h"
+#include "vantrel_app/overlay_window/selection_overlay.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
 
 namespace qim::vantrel_overlay::window {
