@@ -16,7 +16,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
-#include "vantrel_widgets/wellbeing/timer_clock/timer_clock.h"
+#include "wellbeing/widgets/timer_clock/timer_clock.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {
 namespace {

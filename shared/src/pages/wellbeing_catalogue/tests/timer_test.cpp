@@ -11,7 +11,7 @@
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
-#include "vantrel_widgets/wellbeing/timer_clock/timer_clock.h"
+#include "wellbeing/widgets/timer_clock/timer_clock.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {
 namespace {

@@ -14,7 +14,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
+#include "wellbeing/widgets/promo_button/promo_button.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

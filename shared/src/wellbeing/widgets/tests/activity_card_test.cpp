@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "vantrel_image/rgba_image.h"
-#include "vantrel_widgets/wellbeing/activity_card/activity_card.h"
-#include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
+#include "wellbeing/widgets/activity_card/activity_card.h"
+#include "wellbeing/widgets/promo_button/promo_button.h"
 
 namespace qim::vantrel_widgets::wellbeing {
 namespace {

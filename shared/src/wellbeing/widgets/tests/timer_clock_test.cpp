@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vantrel_widgets/wellbeing/timer_clock/timer_clock.h"
+#include "wellbeing/widgets/timer_clock/timer_clock.h"
 
 namespace qim::vantrel_widgets::wellbeing::timer_clock {
 namespace {

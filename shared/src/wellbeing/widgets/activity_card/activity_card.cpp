@@ -1,4 +1,4 @@
-#include "vantrel_widgets/wellbeing/activity_card/activity_card.h"
+#include "wellbeing/widgets/activity_card/activity_card.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
-#include "vantrel_widgets/wellbeing/progress_grid/grid_pages.h"
-#include "vantrel_widgets/wellbeing/px_frame.h"
+#include "wellbeing/widgets/progress_grid/grid_pages.h"
+#include "wellbeing/widgets/px_frame.h"
 
 namespace qim::vantrel_widgets::wellbeing::activity_card {
 namespace {

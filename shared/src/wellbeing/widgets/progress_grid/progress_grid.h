@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/wellbeing/progress_grid/grid_pages.h"
+#include "wellbeing/widgets/progress_grid/grid_pages.h"
 #include "vantrel_widgets/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::wellbeing::progress_grid {

@@ -1,10 +1,10 @@
-#include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
+#include "wellbeing/widgets/promo_button/promo_button.h"
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/image_paint.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
-#include "vantrel_widgets/wellbeing/px_frame.h"
+#include "wellbeing/widgets/px_frame.h"
 
 namespace qim::vantrel_widgets::wellbeing::promo_button {
 

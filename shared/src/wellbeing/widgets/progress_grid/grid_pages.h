@@ -14,8 +14,8 @@
 #include <string>
 
 #include "vantrel_widgets/display_list/display_list.h"
-#include "vantrel_widgets/wellbeing/progress_grid/day_state.h"
-#include "vantrel_widgets/wellbeing/px_frame.h"
+#include "wellbeing/widgets/progress_grid/day_state.h"
+#include "wellbeing/widgets/px_frame.h"
 
 namespace qim::vantrel_widgets::wellbeing::progress_grid {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "vantrel_widgets/wellbeing/progress_grid/progress_grid.h"
+#include "wellbeing/widgets/progress_grid/progress_grid.h"
 
 namespace qim::vantrel_widgets::wellbeing::progress_grid {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantrel_theme/wellbeing/count_template.h"
+#include "vantrel_widgets/calendar_localization/count_template.h"
 
 namespace qim::vantrel_theme::wellbeing {
 

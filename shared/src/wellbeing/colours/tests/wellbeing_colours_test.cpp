@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_theme/wellbeing/count_template.h"
-#include "vantrel_theme/wellbeing/wellbeing_colours.h"
+#include "vantrel_widgets/calendar_localization/count_template.h"
+#include "wellbeing/colours/wellbeing_colours.h"
 
 namespace qim::vantrel_theme::wellbeing {
 namespace {

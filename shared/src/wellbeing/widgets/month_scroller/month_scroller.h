@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "vantrel_colour/contrast.h"
-#include "vantrel_widgets/wellbeing/month_scroller/month_page.h"
+#include "wellbeing/widgets/month_scroller/month_page.h"
 #include "vantrel_widgets/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::wellbeing::month_scroller {

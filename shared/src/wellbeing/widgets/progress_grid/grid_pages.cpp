@@ -1,4 +1,4 @@
-#include "vantrel_widgets/wellbeing/progress_grid/grid_pages.h"
+#include "wellbeing/widgets/progress_grid/grid_pages.h"
 
 #include <algorithm>
 #include <cmath>

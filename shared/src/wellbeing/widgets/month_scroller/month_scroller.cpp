@@ -1,4 +1,4 @@
-#include "vantrel_widgets/wellbeing/month_scroller/month_scroller.h"
+#include "wellbeing/widgets/month_scroller/month_scroller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
-#include "vantrel_widgets/wellbeing/progress_grid/day_state.h"
-#include "vantrel_widgets/wellbeing/px_frame.h"
+#include "wellbeing/widgets/progress_grid/day_state.h"
+#include "wellbeing/widgets/px_frame.h"
 
 namespace qim::vantrel_widgets::wellbeing::month_scroller {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantrel_widgets/wellbeing/progress_grid/progress_grid.h"
+#include "wellbeing/widgets/progress_grid/progress_grid.h"
 
 #include <algorithm>
 #include <cmath>

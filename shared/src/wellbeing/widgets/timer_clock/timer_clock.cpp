@@ -1,4 +1,4 @@
-#include "vantrel_widgets/wellbeing/timer_clock/timer_clock.h"
+#include "wellbeing/widgets/timer_clock/timer_clock.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "vantrel_widgets/wellbeing/progress_grid/day_state.h"
+#include "wellbeing/widgets/progress_grid/day_state.h"
 
 #include <algorithm>
 #include <cmath>

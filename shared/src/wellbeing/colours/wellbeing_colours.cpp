@@ -1,4 +1,4 @@
-#include "vantrel_theme/wellbeing/wellbeing_colours.h"
+#include "wellbeing/colours/wellbeing_colours.h"
 
 namespace qim::vantrel_theme::wellbeing {
 namespace {

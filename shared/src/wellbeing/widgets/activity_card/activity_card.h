@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/wellbeing/progress_grid/day_state.h"
+#include "wellbeing/widgets/progress_grid/day_state.h"
 #include "vantrel_widgets/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::wellbeing::activity_card {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/wellbeing/month_scroller/month_scroller.h"
+#include "wellbeing/widgets/month_scroller/month_scroller.h"
 
 namespace qim::vantrel_widgets::wellbeing::month_scroller {
 namespace {
