@@ -20,7 +20,7 @@
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/interop/context.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_app::runtime {
 namespace {

@@ -14,7 +14,7 @@
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelButton/button_style.h"
 #include "vantrel_widgets/vantrelDropdown/dropdown_option.h"
-#include "vantrel_widgets/widget/pressable_leaf.h"
+#include "vantrel_controller/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::vantrel_dropdown {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/painting/decoration.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 

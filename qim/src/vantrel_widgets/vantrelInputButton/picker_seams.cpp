@@ -9,7 +9,7 @@
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
 #include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelInputButton/choice_list.h"
-#include "vantrel_widgets/widget/pressable_leaf.h"
+#include "vantrel_controller/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 namespace {

@@ -15,7 +15,7 @@
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_widgets/field_binding/field_binding.h"
 #include "vantrel_widgets/vantrelInputButton/input_value.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 

@@ -21,7 +21,7 @@
 #include "vantrel_widgets/vantrelInputButton/input_value.h"
 #include "vantrel_widgets/vantrelInputButton/value_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/events/window_command.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_window_frame_region {
 

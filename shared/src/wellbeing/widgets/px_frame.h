@@ -2,7 +2,7 @@
 // Places logical-pixel boxes measured from a widget's top-left corner into its
 // local rectangle (window units, y upwards), as the wellbeing widgets lay out.
 
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::wellbeing {
 

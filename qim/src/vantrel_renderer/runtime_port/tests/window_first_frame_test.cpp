@@ -21,8 +21,8 @@
 #include "vantrel_controller/viewport.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_renderer/runtime_port/tests/sdl_window_fixture.h"
-#include "vantrel_widgets/display_list/display_list.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/display_list/display_list.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_renderer {
 namespace {

@@ -7,7 +7,7 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/dialog/content_view.h"
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/display_list/texture_origin.h"
+#include "vantrel_controller/display_list/texture_origin.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/spinner_dots.h"
 #include "vantrel_widgets/painting/text_paint.h"

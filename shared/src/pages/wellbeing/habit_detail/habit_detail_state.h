@@ -15,7 +15,7 @@
 #include "languages/language.h"
 #include "wellbeing/controller/mutation_scope.h"
 #include "vantrel_colour/contrast.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim_app_shared::pages::wellbeing {
 

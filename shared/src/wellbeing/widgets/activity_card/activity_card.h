@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "wellbeing/widgets/progress_grid/day_state.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::wellbeing::activity_card {
 

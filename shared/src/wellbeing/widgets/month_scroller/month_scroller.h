@@ -12,7 +12,7 @@
 
 #include "vantrel_colour/contrast.h"
 #include "wellbeing/widgets/month_scroller/month_page.h"
-#include "vantrel_widgets/widget/pressable_leaf.h"
+#include "vantrel_controller/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::wellbeing::month_scroller {
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "wellbeing/widgets/progress_grid/day_state.h"
 #include "wellbeing/widgets/px_frame.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "wellbeing/widgets/progress_grid/grid_pages.h"
-#include "vantrel_widgets/widget/pressable_leaf.h"
+#include "vantrel_controller/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::wellbeing::progress_grid {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_image {
 struct RgbaImage;  // shared, already decoded

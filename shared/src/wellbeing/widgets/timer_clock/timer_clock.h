@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::wellbeing::timer_clock {
 

@@ -1,4 +1,4 @@
-#include "vantrel_widgets/display_list/payload_counters.h"
+#include "vantrel_controller/display_list/payload_counters.h"
 
 namespace qim::vantrel_widgets {
 

@@ -3,8 +3,8 @@
 // pattern over its whole rectangle (edges included); the primary and any
 // other button behave alike. Derived widgets read the flags to pick a look.
 
-#include "vantrel_widgets/widget/press_state.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/press_state.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "vantrel_widgets/display_list/rect.h"
+#include "vantrel_controller/display_list/rect.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;  // runs layout callbacks; widgets never hold it

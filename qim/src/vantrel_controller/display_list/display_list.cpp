@@ -1,9 +1,9 @@
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 
 #include <cmath>
 #include <utility>
 
-#include "vantrel_widgets/display_list/payload_counters.h"
+#include "vantrel_controller/display_list/payload_counters.h"
 
 namespace qim::vantrel_widgets {
 namespace {

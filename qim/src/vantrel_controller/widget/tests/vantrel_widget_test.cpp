@@ -1,4 +1,4 @@
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 #include <gtest/gtest.h>
 

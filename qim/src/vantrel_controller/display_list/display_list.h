@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/display_list/rect.h"
+#include "vantrel_controller/display_list/rect.h"
 
 namespace qim::vantrel_image {
 struct RgbaImage;  // the shared RGBA8 image of the image pipeline; held by pointer only

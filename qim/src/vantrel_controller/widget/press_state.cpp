@@ -1,4 +1,4 @@
-#include "vantrel_widgets/widget/press_state.h"
+#include "vantrel_controller/widget/press_state.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "vantrel_widgets/display_list/rect.h"
+#include "vantrel_controller/display_list/rect.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "vantrel_widgets/display_list/payload_counters.h"
+#include "vantrel_controller/display_list/payload_counters.h"
 
 namespace qim::vantrel_widgets {
 namespace {
@@ -175,7 +175,7 @@ TEST(DisplayList, GeometryBeyondSixteenBitIndicesContinuesInALayer) {
 }  // namespace
 }  // namespace qim::vantrel_widgets
 
-#include "vantrel_widgets/display_list/texture_origin.h"
+#include "vantrel_controller/display_list/texture_origin.h"
 
 namespace qim::vantrel_widgets {
 namespace {
