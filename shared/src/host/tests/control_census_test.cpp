@@ -53,7 +53,7 @@
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCalendarList/vantrel_calendar_list.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 

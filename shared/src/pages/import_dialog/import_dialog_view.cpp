@@ -21,7 +21,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelCard/vantrel_card.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"

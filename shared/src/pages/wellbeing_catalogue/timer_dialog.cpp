@@ -15,7 +15,7 @@
 #include "vantrel_app/native/future.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "wellbeing/widgets/timer_clock/timer_clock.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {

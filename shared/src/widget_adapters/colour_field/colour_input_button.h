@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "widget_adapters/colour_field/colour_field.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 
 namespace qim_app_shared::pages::colour_field {
 

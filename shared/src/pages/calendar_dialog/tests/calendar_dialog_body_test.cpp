@@ -7,7 +7,7 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 

@@ -19,8 +19,8 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelDayOfWeekSelector/vantrel_day_of_week_selector.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/vantrelInputButton/callback_cell.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/callback_cell.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

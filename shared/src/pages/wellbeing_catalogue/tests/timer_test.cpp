@@ -10,7 +10,7 @@
 #include "wellbeing/controller/wellbeing_page_controller.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "wellbeing/widgets/timer_clock/timer_clock.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {

@@ -10,7 +10,7 @@
 #include "wellbeing/controller/wellbeing_page_controller.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {
 namespace {

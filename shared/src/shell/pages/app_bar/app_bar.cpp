@@ -18,7 +18,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelAppBar/vantrel_app_bar.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"

@@ -13,7 +13,7 @@
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 #include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
 

@@ -15,9 +15,9 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
-#include "vantrel_widgets/vantrelInputButton/button_layout.h"
-#include "vantrel_widgets/vantrelInputButton/button_metrics.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/button_layout.h"
+#include "vantrel_overlay/input_button/button_metrics.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
