@@ -120,14 +120,19 @@ bool DisplayPixels::save_png(const std::filesystem::path& file) const {
   auto* display = static_cast<Display*>(m_display);
   if (!display) return false;
   const int screen = DefaultScreen(display);
-  const int w = DisplayWidth(display, screen), h = DisplayHeight(display, screen);
-  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, w, h, AllPlanes, ZPixmap);
+  return save_png(file, 0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen));
+}
+
+bool DisplayPixels::save_png(const std::filesystem::path& file, int x, int y, int w, int h) const {
+  auto* display = static_cast<Display*>(m_display);
+  if (!display || w <= 0 || h <= 0) return false;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, w, h, AllPlanes, ZPixmap);
   if (!image) return false;
   std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const unsigned long p = pixel_of(image, x, y);
-      std::uint8_t* out = &rgba[(std::size_t(y) * w + x) * 4];
+  for (int row = 0; row < h; ++row) {
+    for (int column = 0; column < w; ++column) {
+      const unsigned long p = pixel_of(image, column, row);
+      std::uint8_t* out = &rgba[(std::size_t(row) * w + column) * 4];
       out[0] = (p >> 16) & 0xff;
       out[1] = (p >> 8) & 0xff;
       out[2] = p & 0xff;

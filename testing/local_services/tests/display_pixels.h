@@ -37,6 +37,8 @@ class DisplayPixels {
   std::vector<std::uint32_t> grab(int x, int y, int width, int height) const;
   /// Writes the whole screen as a PNG; whether it could.
   bool save_png(const std::filesystem::path& file) const;
+  /// Writes the `w` × `h` box at (x, y) as a PNG; whether it could.
+  bool save_png(const std::filesystem::path& file, int x, int y, int w, int h) const;
 
  private:
   struct Watched;

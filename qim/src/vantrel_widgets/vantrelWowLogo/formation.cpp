@@ -162,6 +162,41 @@ void fill_tiles(std::vector<LogoTile>& tiles, const std::vector<LogoParticle>& p
   }
 }
 
+bool nearer_later(const LogoParticle& a, const LogoParticle& b) {
+  return a.depth < b.depth || (a.depth == b.depth && a.id < b.id);
+}
+
+/// Puts the frame's particles (`by_id`, particle i at index i) into depth
+/// order in `sorted`. From one frame to the next a particle moves little in
+/// depth, so the last frame's order is nearly right: an insertion sort from
+/// it moves the few particles that crossed and costs a comparison for each
+/// other one. (depth, id) orders strictly, so the result is the one order a
+/// sort from scratch gives. When `sorted` does not hold every particle once
+/// (the first frame, or a list someone else changed) the id order is the start.
+void depth_order(std::vector<LogoParticle>& sorted, const std::vector<LogoParticle>& by_id) {
+  const std::size_t n = by_id.size();
+  bool kept = sorted.size() == n && n <= kLogoParticles;
+  if (kept) {
+    std::array<bool, kLogoParticles> seen{};
+    for (LogoParticle& p : sorted) {
+      if (p.id >= n || seen[p.id]) {
+        kept = false;
+        break;
+      }
+      seen[p.id] = true;
+      p = by_id[p.id];
+    }
+  }
+  if (!kept) sorted.assign(by_id.begin(), by_id.end());
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!nearer_later(sorted[i], sorted[i - 1])) continue;
+    LogoParticle moving = sorted[i];
+    std::size_t j = i;
+    for (; j > 0 && nearer_later(moving, sorted[j - 1]); --j) sorted[j] = sorted[j - 1];
+    sorted[j] = moving;
+  }
+}
+
 }  // namespace
 
 float logo_smooth(float u) {
@@ -250,9 +285,10 @@ void logo_sparks(std::vector<LogoSpark>& sparks, float t) {
 
 void logo_figure_update(LogoFigure& figure, float t, const std::array<float, 5>& brand_offsets,
                         const std::array<LogoCaption, 2>& captions) {
-  auto& particles = figure.particles;
+  auto& particles = figure.by_id;
   particles.clear();
   if (!(t > 2.5f)) {
+    figure.particles.clear();
     figure.tiles.clear();
     figure.sparks.clear();
     return;
@@ -296,10 +332,8 @@ void logo_figure_update(LogoFigure& figure, float t, const std::array<float, 5>&
     logo_bands(particles, t);
     logo_caption(particles, t, captions);
   }
-  std::stable_sort(particles.begin(), particles.end(), [](const LogoParticle& a, const LogoParticle& b) {
-    return a.depth < b.depth || (a.depth == b.depth && a.id < b.id);
-  });
-  fill_tiles(figure.tiles, particles, t);
+  depth_order(figure.particles, particles);
+  fill_tiles(figure.tiles, figure.particles, t);
   logo_sparks(figure.sparks, t);
 }
 

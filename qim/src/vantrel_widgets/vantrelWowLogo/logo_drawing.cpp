@@ -70,6 +70,9 @@ void VantrelWowLogo::render(DisplayList& out, const Rect& local, const LayoutCon
   const float R = radius(local, ctx);
   if (!(R > 0)) return;
   const Canvas canvas{out, local, ctx};
+  // Room for every quad at once: growing the list by doubling moved each
+  // quad about once more a frame.
+  out.images.reserve(out.images.size() + 2 + figure.tiles.size() + figure.particles.size() + figure.sparks.size());
   const Greys grey = greys();
   const std::array<float, 4> whole{0, 0, 1, 1};
 

@@ -55,9 +55,12 @@ struct LogoGlyphAtlas {
 
 /// The figure at one instant of the logo's clock.
 struct LogoFigure {
-  std::vector<LogoParticle> particles;  // depth-sorted, farthest first
+  std::vector<LogoParticle> particles;  // depth-sorted, farthest first (ties: lower id first)
   std::vector<LogoTile> tiles;
   std::vector<LogoSpark> sparks;
+  /// The particles of the frame being computed, by id, before they take the
+  /// last frame's order (scratch of the update).
+  std::vector<LogoParticle> by_id;
 };
 
 inline constexpr std::size_t kLogoParticles = 329;

@@ -40,6 +40,7 @@ std::optional<PointerGeometry> pointer_in_logo(float x, float y, const Rect& loc
 
 VantrelWowLogo::VantrelWowLogo() : brand_icon(vantrel_icon::icon_catalog_find("tavik")) {
   figure.particles.reserve(kLogoParticles);
+  figure.by_id.reserve(kLogoParticles);
   figure.sparks.reserve(kLogoSparks);
   figure.tiles.reserve(kLogoTiles);
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
+#include <cstdint>
 
 #include "vantrel_icon/icon_source.h"
+#include "vantrel_widgets/display_list/texture_origin.h"
 #include "vantrel_widgets/vantrelWowLogo/formation.h"
 #include "vantrel_widgets/vantrelWowLogo/glyph_atlas.h"
 #include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
@@ -101,6 +104,95 @@ TEST(WowLogoFigure, CaptionOneRidesItsParticles) {
                                 [&](auto& q) { return q.id == letter.particle; });
     EXPECT_EQ(p->glyph, letter.glyph) << letter.particle;
     EXPECT_TRUE(p->highlight) << letter.particle;
+  }
+}
+
+/// What one frame shows, as a fingerprint: every quad in drawing order, its
+/// place, size, colour, texture rectangle, turn and clip to 1e-5 window units
+/// (0.005 px here), and which image it samples.
+struct Fingerprint {
+  std::uint64_t h = 1469598103934665603ull;
+  void add(std::int64_t v) {
+    for (int i = 0; i < 8; ++i) h = (h ^ std::uint64_t((v >> (8 * i)) & 0xff)) * 1099511628211ull;
+  }
+  void add(float v) { add(std::int64_t(std::llround(double(v) * 1e5))); }
+  template <std::size_t N>
+  void add(const std::array<float, N>& a) {
+    for (float v : a) add(v);
+  }
+};
+
+std::uint64_t frame_fingerprint(VantrelWowLogo& logo) {
+  DisplayList list;
+  logo.render(list, kLocal, kCtx);
+  Fingerprint f;
+  f.add(std::int64_t(list.images.size()));
+  for (const ImagePrimitive& q : list.images) {
+    f.add(std::array<float, 4>{q.rect.x, q.rect.y, q.rect.width, q.rect.height});
+    f.add(q.tint);
+    f.add(texture_origin(q));
+    f.add(q.scale);
+    f.add(std::int64_t(q.image == logo.atlas_image ? 1 : q.image && q.image == logo.tile_mask ? 2 : q.image ? 3 : 0));
+    f.add(std::int64_t(q.clip.has_value()));
+    if (q.clip) f.add(q.clip->outer), f.add(q.clip->inner);
+    f.add(std::int64_t(q.frame.has_value()));
+    if (q.frame) f.add(std::array<float, 4>{q.frame->x, q.frame->y, q.frame->width, q.frame->height});
+    f.add(std::int64_t(q.reserved_byte));
+  }
+  return f.h;
+}
+
+// Pins what the user sees: the logo stepped at 60 frames a second from its
+// start through the tiles, the formed figure, both captions, the sparks and
+// a press and drag, each checkpoint frame must draw exactly these quads in
+// this order. Every frame in between draws its particles in (depth, number)
+// order, each particle once. A change to the drawing, the figure or the
+// depth order (the frame's cost must not change what it shows) fails here.
+TEST(WowLogoFrames, EveryFrameDrawsThePinnedFigureInDepthOrder) {
+  struct Checkpoint {
+    int frame;
+    std::uint64_t fingerprint;
+  };
+  const Checkpoint checkpoints[] = {
+      {60, 734521479020044983ull},  // t = 1 s: the brand icon
+      {200, 5187598658539770339ull},  // 3.3 s: tiles fly, glyphs fade in
+      {300, 5089056028091811830ull},  // 5 s
+      {540, 13128216430342384358ull},  // 9 s: the last tiles
+      {720, 5343830407860543646ull},  // 12 s: the formed figure
+      {1200, 7313866985825148098ull},  // 20 s: bands, caption 0
+      {1350, 9988300190841660632ull},  // 22.5 s: sparks
+      {1805, 6537797323238498863ull},  // 30.1 s: pressed and dragged
+      {1830, 10553827212182708292ull},  // 30.5 s: the ripple after the release
+      {2400, 9236160275449479218ull},  // 40 s: caption 1
+      {3420, 12073198797168201994ull},  // 57 s
+      {3600, 12151781749571066809ull},  // 60 s
+  };
+  VantrelWowLogo logo;
+  logo.clock_start(kStart);
+  std::size_t next = 0;
+  for (int frame = 1; frame <= 3600; ++frame) {
+    if (frame == 1800) {  // t = 30 s: a press near the centre, then a drag
+      ASSERT_TRUE(logo.pointer_down(0.01f, 0.02f, kLocal, kCtx));
+      ASSERT_TRUE(logo.pointer_moved(0.05f, -0.03f, kLocal, kCtx));
+    }
+    if (frame == 1820) logo.pointer_up(0, 0, kLocal, kCtx);
+    logo.advance_animation(at(frame / 60.0), kCtx);
+    const auto& particles = logo.figure.particles;
+    std::bitset<kLogoParticles> seen;
+    for (const LogoParticle& p : particles) {
+      ASSERT_LT(p.id, kLogoParticles);
+      ASSERT_FALSE(seen[p.id]) << "particle " << p.id << " twice in frame " << frame;
+      seen.set(p.id);
+    }
+    ASSERT_TRUE(std::is_sorted(particles.begin(), particles.end(),
+                               [](const LogoParticle& a, const LogoParticle& b) {
+                                 return a.depth < b.depth || (a.depth == b.depth && a.id < b.id);
+                               }))
+        << "frame " << frame;
+    if (next < std::size(checkpoints) && checkpoints[next].frame == frame) {
+      EXPECT_EQ(frame_fingerprint(logo), checkpoints[next].fingerprint) << "frame " << frame;
+      ++next;
+    }
   }
 }
 
