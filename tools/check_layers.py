@@ -7,8 +7,8 @@ through their dependencies (for test files, the test dependencies count too).
 Beyond that, the framework (qim/) never includes the application, product code
 never includes the fakes (testing/), no module links itself back through the
 modules it links (a module cycle), and folders stand on floors: a file only
-includes its own floor and those beneath it (FLOORS below). Tests may drive a
-lower floor through a higher one.
+includes its own floor and those beneath it (QIM_FLOORS and SHARED_FLOORS
+below). Tests may drive a lower floor through a higher one.
 
 usage: check_layers.py SOURCE_ROOT MODULE_GRAPH
 MODULE_GRAPH holds one module a line: name|folder|deps,...|test_deps,...
