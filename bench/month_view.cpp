@@ -6,11 +6,13 @@
 //   scroll_fraction: a scroll by a fraction of a row, back and forth;
 //   next_month:     jumping between two months.
 // BM_MonthWheelFrame: one wheel notch (40 pixels) over the month, through the
-// controller's wheel path as the window takes it, on a surface that keeps its
-// last frame and moves what it shows; counters per frame: pixels_drawn
-// (pixels the render passes may touch), pixels_presented (pixels sent to the
-// window again) and window_pixels. Eight notches down, eight back up, so
-// rows come and go as in a real scroll.
+// controller's wheel routing that the window's wheel handler calls, on a
+// surface that keeps its last frame and moves what it shows, one frame per
+// notch on the window's 60 Hz frame clock (so the month tint fades over as
+// many frames as in the window); counters per frame: pixels_drawn (pixels the
+// render passes may touch), pixels_presented (pixels sent to the window
+// again) and window_pixels. Eight notches down, eight back up, so rows come
+// and go as in a real scroll.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/scrolling.h"
+#include "vantrel_controller/timing.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
@@ -42,14 +45,27 @@ constexpr std::uint32_t kWidth = 1280, kHeight = 800;
 
 Day day(int y, unsigned m, unsigned d) { return Day{std::chrono::year{y} / m / d}; }
 
+/// The window's frame clock: moved one 60 Hz frame at a time by the bench.
+class FrameClock final : public db::CalendarClock {
+ public:
+  std::chrono::steady_clock::time_point monotonic_now() const override { return steady; }
+  db::UtcTime utc_now() const override { return utc; }
+  void next_frame() {
+    steady += std::chrono::nanoseconds(16'666'667);
+    utc += std::chrono::duration_cast<db::UtcTime::duration>(std::chrono::nanoseconds(16'666'667));
+  }
+  std::chrono::steady_clock::time_point steady{std::chrono::hours(1000)};
+  db::UtcTime utc{std::chrono::sys_days{day(2026, 3, 11)}.time_since_epoch() + std::chrono::hours{12}};
+};
+
 std::int64_t utc_ms(Day d, int hour) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(d.time_since_epoch() + std::chrono::hours{hour})
       .count();
 }
 
 /// 360 one-hour events over March 2026, in three calendars.
-db::CalendarHandle month_store() {
-  auto store = db::CalendarHandle::create();
+db::CalendarHandle month_store(std::shared_ptr<const db::CalendarClock> clock = {}) {
+  auto store = db::CalendarHandle::create(std::move(clock));
   std::vector<db::CalendarRow> calendars;
   for (const char* id : {"work", "home", "team"}) {
     db::CalendarRow row(23);
@@ -88,7 +104,9 @@ gpu::recording::Options window_like() {
 }
 
 struct MonthPage {
-  db::CalendarHandle store = month_store();
+  /// The clock of the view, its store and the frames; the system's when empty.
+  std::shared_ptr<const db::CalendarClock> clock;
+  db::CalendarHandle store;
   std::unique_ptr<vantrel_controller::VantrelController> controller =
       vantrel_controller::controller_new(LayoutContext{float(kWidth), float(kHeight), 1.0f});
   WidgetId id = 0;
@@ -97,12 +115,15 @@ struct MonthPage {
   std::optional<vantrel_renderer::PreparedScene> cache;
   vantrel_renderer::RenderItemPayloads payloads;
 
-  explicit MonthPage(gpu::recording::Options options = {})
-      : instance(std::make_shared<gpu::recording::RecordingInstance>(options)),
+  explicit MonthPage(gpu::recording::Options options = {}, std::shared_ptr<const db::CalendarClock> frame_clock = {})
+      : clock(std::move(frame_clock)),
+        store(month_store(clock)),
+        instance(std::make_shared<gpu::recording::RecordingInstance>(options)),
         context(std::move(*vantrel_renderer::render_context_create(
             vantrel_renderer::RenderSurface{instance, *instance->create_headless_surface(), nullptr, kWidth, kHeight},
             {std::make_shared<vantrel_renderer::interop::DeviceHealth>(), 9300}))) {
     controller->wheel_scroll = true;
+    if (clock) controller->clock = [c = clock] { return c->monotonic_now(); };
     mount();
     frame();
     frame();
@@ -112,6 +133,7 @@ struct MonthPage {
     if (id) vantrel_controller::controller_remove_subtree(*controller, id);
     VantrelCalendar::Options o;
     o.calendar = store;
+    o.clock = clock;
     o.selected_date = day(2026, 3, 11);
     id = vantrel_controller::controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {},
                                                       std::make_unique<VantrelCalendar>(std::move(o)));
@@ -122,7 +144,8 @@ struct MonthPage {
   void frame() {
     vantrel_renderer::ControllerSceneSource source(*controller, {0.95f, 0.95f, 0.96f}, payloads);
     vantrel_renderer::RenderFrameRequest request;
-    request.scene = vantrel_renderer::frame_prepare_scene(cache, source, vantrel_renderer::Clock::now());
+    request.scene =
+        vantrel_renderer::frame_prepare_scene(cache, source, clock ? clock->monotonic_now() : vantrel_renderer::Clock::now());
     benchmark::DoNotOptimize(vantrel_renderer::renderer_render_frame(*context.renderer, std::move(request)));
   }
 };
@@ -192,7 +215,8 @@ void BM_MonthView_next_month(benchmark::State& state) {
 }
 
 void BM_MonthWheelFrame(benchmark::State& state) {
-  MonthPage page(window_like());
+  auto clock = std::make_shared<FrameClock>();
+  MonthPage page(window_like(), clock);
   constexpr float kNotch = 2.0f * 40.0f / float(kHeight);
   const std::array<float, 2> over_the_month{0.0f, 0.0f};
   std::uint64_t n = 0, drawn = 0, presented = 0;
@@ -201,6 +225,9 @@ void BM_MonthWheelFrame(benchmark::State& state) {
     page.instance->journal()->clear();
     state.ResumeTiming();
     vantrel_controller::controller_scroll_at(*page.controller, over_the_month, (n++ / 8) % 2 == 0 ? kNotch : -kNotch);
+    clock->next_frame();
+    vantrel_controller::controller_advance_animations(*page.controller, clock->monotonic_now());
+    vantrel_controller::controller_refresh_dirty(*page.controller);
     page.frame();
     state.PauseTiming();
     drawn += page.instance->journal()->total(gpu::recording::CallKind::BeginRenderPass);

@@ -31,15 +31,19 @@ UI_FOLDERS = (
 # A literal that reads as English: it opens with a capital letter and goes on
 # in lower-case words, or is one capitalised word or a run of them (a title
 # or a button); formats, keys and paths hold characters no sentence does.
-SENTENCE = re.compile(r"[A-Z][A-Za-z'’]*(?: |, )[^=<>%\\_|#@*]*")
+# The first word may end a label ("Checklist: one item per line"); a later
+# word may open a bracket ("Unit (optional)"); an escaped byte of a UTF-8
+# sign ("\\xE2\\x80\\xA6", an ellipsis) is part of the sentence.
+SENTENCE = re.compile(r"[A-Z][A-Za-z'’]*:?(?: |, )[^=<>%\\_|#@*]*")
 TITLE = re.compile(r"[A-Z][a-z'’]{2,}(?:[ \\-][A-Z][a-z'’]+)*[.!?:…]* ?")
 
 
 def reads_as_english(literal):
     literal = re.sub(r"^(?:\\n|\s)+|(?:\\n)+$", "", literal)
+    literal = re.sub(r"(?:\\x[0-9A-Fa-f]{2})+", "…", literal)
     if TITLE.fullmatch(literal):
         return True
-    return bool(SENTENCE.fullmatch(literal)) and re.search(r"(?:^| )[a-z]{2,}", literal) is not None
+    return bool(SENTENCE.fullmatch(literal)) and re.search(r"(?:^| )[a-z]{2,}|\([a-z]{3,}", literal) is not None
 
 
 # What comes before a literal that shows it is not shown as it stands.

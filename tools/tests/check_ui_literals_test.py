@@ -35,6 +35,10 @@ class CheckUiLiterals(unittest.TestCase):
             ('// "Close" is drawn by the dialog\nint x;', []),
             ('headers = {{"accept", "*/*"}, {"x-key", "id_token"}};', []),
             ('path = "%s/%02d.pdf";', []),
+            ('return {std::nullopt, "Unit (optional)"};', ["Unit (optional)"]),
+            ('return {std::nullopt, "Checklist: one item per line"};', ["Checklist: one item per line"]),
+            ('constexpr const char* kStatus = "Loading reminders\\xE2\\x80\\xA6";', ["Loading reminders\\xE2\\x80\\xA6"]),
+            ('key = "Content-Type: text/plain";', []),
         ]
         for source, expected in cases:
             with self.subTest(source=source):

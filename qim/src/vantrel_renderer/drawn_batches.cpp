@@ -76,6 +76,161 @@ PixelBox uniform_area(const SceneBatch& b, const MeshTransform& e, const PixelBo
   return area.empty() ? PixelBox{} : area;
 }
 
+/// Beyond this many parts a batch is taken as one box: listing them would
+/// cost more each frame than the pixels it could spare.
+constexpr std::size_t kMaxPieces = 64;
+
+/// A batch of plain shapes alone (fills, borders, hairlines, shadows; no
+/// paint read from elsewhere), few enough to read each frame.
+bool shapes_only(const SceneBatch& b) {
+  if (!b.text_runs.empty() || (b.images && !b.images->empty()) || !b.vertices.empty() || b.index_count != 0)
+    return false;
+  if (!b.rounded_rects) return true;
+  return b.rounded_rects->size() <= kMaxPieces &&
+         std::all_of(b.rounded_rects->begin(), b.rounded_rects->end(),
+                     [](const ShapeDraw& s) { return s.paint_slot <= 1; });
+}
+
+/// What a batch of shapes alone draws, from the shapes themselves: a batch
+/// built again with the same shapes (its widget painted again) draws the
+/// same pixels, though it is a new build.
+std::uint64_t shapes_content(const SceneBatch& b) {
+  SignatureBuilder sig;
+  sig.u64(0x5348415045ull).f32(b.build_offset[0]).f32(b.build_offset[1]).f32(b.opacity).u32(b.flag);
+  const ContentClip& c = b.content_clip;
+  sig.u32(static_cast<std::uint32_t>(c.kind));
+  for (const Vec2* v : {&c.rounded_centre, &c.rounded_size, &c.centre, &c.size}) sig.f32((*v)[0]).f32((*v)[1]);
+  for (float f : c.radii) sig.f32(f);
+  if (b.rounded_rects)
+    for (const ShapeDraw& s : *b.rounded_rects) {
+      for (const Vec2* v : {&s.centre, &s.size, &s.shadow_sigma_spread}) sig.f32((*v)[0]).f32((*v)[1]);
+      for (const Vec4* v : {&s.pixel_rect, &s.radius, &s.fill, &s.border, &s.border_side_mask, &s.shadow_color,
+                            &s.shadow_side_mask})
+        for (float f : *v) sig.f32(f);
+      sig.f32(s.border_width).u32(s.paint_slot).u32(s.route);
+    }
+  return sig.finish();
+}
+
+/// The batch's parts (see DrawnPiece): its shapes and text, each in its
+/// box; empty when it draws anything else, or too many parts.
+std::vector<DrawnPiece> pieces_of(const SceneBatch& b, const MeshTransform& e, const PixelBox& scissor,
+                                  const PixelBox& clip, float W, float H) {
+  if ((b.images && !b.images->empty()) ||
+      (b.content_clip.kind != ContentClipKind::None && b.content_clip.kind != ContentClipKind::Rect))
+    return {};
+  const std::size_t shapes = b.rounded_rects ? b.rounded_rects->size() : 0;
+  if (2 * shapes + (b.text_runs.empty() ? 0 : 1) + 2 > kMaxPieces) return {};
+  for (const BatchTextRun& run : b.text_runs)
+    for (const auto& span : run.spans)
+      if (span.decorated) return {};  // underlines are drawn apart from the glyphs' box
+  std::vector<DrawnPiece> out;
+  const Vec2 off = b.build_offset;
+  bool outside_clip = false;
+  auto add = [&](PixelBox box, std::int32_t edge, bool plain) {
+    box = box.intersected(scissor);
+    if (box.empty()) return;
+    outside_clip = outside_clip || !clip.contains(box);
+    out.push_back({box, edge, plain});
+  };
+  if (b.rounded_rects)
+    for (const ShapeDraw& s : *b.rounded_rects) {
+      const std::array<float, 4> ndc{s.centre[0] + off[0] - s.size[0] / 2, s.centre[1] + off[1] - s.size[1] / 2,
+                                     s.centre[0] + off[0] + s.size[0] / 2, s.centre[1] + off[1] + s.size[1] / 2};
+      const bool shadow = s.shadow_sigma_spread[0] > 0 && s.shadow_color[3] > 0;
+      const bool plain = !shadow && s.route == 0 && (s.paint_slot == 0 || s.paint_slot == 1);
+      const float corner = std::max({s.radius[0], s.radius[1], s.radius[2], s.radius[3], 0.0f});
+      const float edge = 2.0f + corner + std::max(s.border_width, 0.0f);
+      if (!std::isfinite(edge) || edge > 1.0e4f) return {};
+      const auto margin = static_cast<std::int32_t>(std::ceil(edge));
+      add(pixel_box(ndc, e.translation_ndc, W, H), margin, plain);
+      // A fill rectangle of its own inside the quad has sides of its own.
+      if (plain && s.paint_slot == 0 &&
+          std::all_of(s.pixel_rect.begin(), s.pixel_rect.end(), [](float v) { return std::isfinite(v); })) {
+        const Vec2 to = e.geometry_translation_pixels;
+        const FloatBox r = moved(s.pixel_rect, {(off[0] + 1) * 0.5f * W + to[0], (1 - off[1]) * 0.5f * H + to[1]});
+        add({to_px(std::floor(r[0])) - 1, to_px(std::floor(r[1])) - 1, to_px(std::ceil(r[2])) + 1,
+             to_px(std::ceil(r[3])) + 1},
+            margin, true);
+      }
+    }
+  // Triangles, each in its box; two that make one rectangle of one colour
+  // (the halves of an axis-aligned quad) are a plain part.
+  if (b.index_count != 0) {
+    if (b.index_count > b.indices.size() || b.index_count % 3 != 0) return {};
+    for (std::size_t k = 0; k < b.index_count; ++k)
+      if (b.indices[k] >= b.vertices.size()) return {};
+    auto ndc_box = [&](std::size_t first, std::size_t count) {
+      std::array<float, 4> ndc{INFINITY, INFINITY, -INFINITY, -INFINITY};
+      for (std::size_t k = first; k < first + count; ++k) {
+        const Vec2& v = b.vertices[b.indices[k]].position;
+        ndc = {std::min(ndc[0], v[0]), std::min(ndc[1], v[1]), std::max(ndc[2], v[0]), std::max(ndc[3], v[1])};
+      }
+      return ndc;
+    };
+    // The corner (0..3) of `box` a vertex sits on, or -1.
+    auto corner = [&](const std::array<float, 4>& box, std::uint16_t index) {
+      const Vec2& v = b.vertices[index].position;
+      const int x = v[0] == box[0] ? 0 : v[0] == box[2] ? 1 : -1, y = v[1] == box[1] ? 0 : v[1] == box[3] ? 2 : -1;
+      return x < 0 || y < 0 ? -1 : x + y;
+    };
+    auto quad = [&](std::size_t t) {
+      if (t + 6 > b.index_count) return false;
+      const std::array<float, 4> box = ndc_box(t, 6);
+      int missing[2] = {6, 6};
+      for (int half = 0; half < 2; ++half) {
+        int seen = 0;
+        for (std::size_t k = t + 3 * half; k < t + 3 * half + 3; ++k) {
+          const SceneVertex& v = b.vertices[b.indices[k]];
+          const SceneVertex& first = b.vertices[b.indices[t]];
+          const int c = corner(box, b.indices[k]);
+          if (c < 0 || v.color != first.color || v.clip_rect != first.clip_rect || v.clip_radius != first.clip_radius)
+            return false;
+          seen |= 1 << c;
+        }
+        if (std::popcount(static_cast<unsigned>(seen)) != 3) return false;
+        missing[half] = std::countr_zero(static_cast<unsigned>(~seen & 15));
+      }
+      return missing[0] + missing[1] == 3;  // opposite corners: the two halves of one diagonal
+    };
+    for (std::size_t t = 0; t < b.index_count;) {
+      const bool plain = quad(t);
+      const std::size_t count = plain ? 6 : 3;
+      if (out.size() + 2 >= kMaxPieces) return {};
+      add(pixel_box(ndc_box(t, count), e.translation_ndc, W, H), 2, plain);
+      t += count;
+    }
+  }
+  if (!b.text_runs.empty()) {
+    if (!b.plan_cache) return {};
+    const auto& t = b.plan_cache->bounds;
+    if (t[0] <= t[2] && t[1] <= t[3]) add(pixel_box(t, e.translation_ndc, W, H), 0, false);
+  }
+  // Cut by a rectangle of its own: its sides too.
+  if (b.content_clip.kind == ContentClipKind::Rect) {
+    const ContentClip& c = b.content_clip;
+    const FloatBox f = moved(ndc_pixels(c.centre, c.size, W, H), e.clip_translation_pixels);
+    if (!std::all_of(f.begin(), f.end(), [](float v) { return std::isfinite(v) && std::abs(v) < 1.0e6f; })) return {};
+    out.push_back({{to_px(std::floor(f[0])) - 1, to_px(std::floor(f[1])) - 1, to_px(std::ceil(f[2])) + 1,
+                    to_px(std::ceil(f[3])) + 1},
+                   4, true});
+  }
+  // Seen through a clip whose edges cross the parts: those edges too.
+  if (outside_clip) {
+    const Vec4& r = e.viewport_clip_radius;
+    const float corner = std::max({r[0], r[1], r[2], r[3], 0.0f});
+    for (const auto& [edges, margin] : {std::pair{&e.viewport_clip_rect, 3.0f + corner}, std::pair{&e.viewport_bounds, 1.0f}}) {
+      const FloatBox f{(*edges)[0], (*edges)[1], (*edges)[2], (*edges)[3]};
+      if (!std::all_of(f.begin(), f.end(), [](float v) { return std::isfinite(v) && std::abs(v) < 1.0e6f; })) continue;
+      const std::int32_t m = static_cast<std::int32_t>(std::ceil(margin)) + 1;
+      out.push_back({{to_px(std::floor(f[0])) - 1, to_px(std::floor(f[1])) - 1, to_px(std::ceil(f[2])) + 1,
+                      to_px(std::ceil(f[3])) + 1},
+                     m, true});
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<DrawnBatch> drawn_batches(const Renderer& r, const RenderPlan& plan) {
@@ -92,7 +247,8 @@ std::vector<DrawnBatch> drawn_batches(const Renderer& r, const RenderPlan& plan)
     // The content: the batch's build, scissor and the entry but for its move,
     // of which only how the clip moves against the geometry counts.
     SignatureBuilder sig;
-    sig.u64(b.stamp).u32(p.scissor.x).u32(p.scissor.y).u32(p.scissor.width).u32(p.scissor.height);
+    sig.u64(shapes_only(b) ? shapes_content(b) : b.stamp);
+    sig.u32(p.scissor.x).u32(p.scissor.y).u32(p.scissor.width).u32(p.scissor.height);
     sig.f32(entry.clip_translation_pixels[0] - entry.geometry_translation_pixels[0]);
     sig.f32(entry.clip_translation_pixels[1] - entry.geometry_translation_pixels[1]);
     for (const Vec4* v : {&entry.viewport_clip_rect, &entry.viewport_clip_radius, &entry.viewport_bounds})
@@ -103,7 +259,7 @@ std::vector<DrawnBatch> drawn_batches(const Renderer& r, const RenderPlan& plan)
     const PixelBox clip = full_strength_clip(entry, scissor);
     drawn.push_back({b.key, sig.finish(), entry.geometry_translation_pixels, p.run,
                      pixel_box(p.bounds, entry.translation_ndc, W, H).intersected(scissor), clip,
-                     uniform_area(b, entry, clip, W, H)});
+                     uniform_area(b, entry, clip, W, H), pieces_of(b, entry, scissor, clip, W, H)});
   }
   return drawn;
 }

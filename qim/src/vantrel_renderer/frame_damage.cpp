@@ -107,6 +107,60 @@ std::optional<std::pair<DamageShift, PixelBox>> common_move(const std::vector<Dr
   return std::pair{DamageShift{from, best.dx, best.dy}, best.clip};
 }
 
+/// Where, inside the moved `clip`, a batch that stayed put makes a moved
+/// pixel wrong: where what it paints differs from what it paints where the
+/// pixel came from. A plain part differs only near its sides across the
+/// move; any other part, wherever it is or was met.
+void stayed(const DrawnBatch& b, const PixelBox& clip, std::int32_t dx, std::int32_t dy, std::vector<PixelBox>& out) {
+  if (b.pieces.empty()) {
+    out.push_back(b.box);
+    out.push_back(b.box.moved(dx, dy));
+    return;
+  }
+  const std::int32_t ax = std::abs(dx), ay = std::abs(dy);
+  for (const DrawnPiece& piece : b.pieces) {
+    const PixelBox& p = piece.box;
+    if (p.intersected(clip.united(clip.moved(-dx, -dy))).empty()) continue;
+    if (!piece.plain) {
+      out.push_back(p.intersected(clip));
+      out.push_back(p.moved(dx, dy).intersected(clip));
+      continue;
+    }
+    const std::int32_t e = piece.edge;
+    if (ay > 0) {
+      out.push_back(PixelBox{p.x0, p.y0 - ay, p.x1, p.y0 + e + ay}.intersected(clip));
+      out.push_back(PixelBox{p.x0, p.y1 - e - ay, p.x1, p.y1 + ay}.intersected(clip));
+    }
+    if (ax > 0) {
+      out.push_back(PixelBox{p.x0 - ax, p.y0, p.x0 + e + ax, p.y1}.intersected(clip));
+      out.push_back(PixelBox{p.x1 - e - ax, p.y0, p.x1 + ax, p.y1}.intersected(clip));
+    }
+  }
+}
+
+/// Where the batches of `frame[split]`'s run before it overlap those from
+/// it on, as one box: the only pixels that drawing the run whole or as two
+/// runs split there can paint differently.
+PixelBox run_overlap(const std::vector<DrawnBatch>& frame, std::size_t split) {
+  const std::uint64_t run = frame[split].run;
+  std::size_t first = split, end = split;
+  while (first > 0 && frame[first - 1].run == run) --first;
+  while (end < frame.size() && frame[end].run == run) ++end;
+  // Pair by pair while that is cheap, else the two parts' spans.
+  constexpr std::size_t kMaxPairs = 4096;
+  if ((split - first) * (end - split) > kMaxPairs) {
+    PixelBox before, after;
+    for (std::size_t k = first; k < split; ++k) before = before.united(frame[k].box);
+    for (std::size_t k = split; k < end; ++k) after = after.united(frame[k].box);
+    return before.intersected(after);
+  }
+  PixelBox out;
+  for (std::size_t a = first; a < split; ++a)
+    for (std::size_t b = split; b < end; ++b)
+      if (const PixelBox both = frame[a].box.intersected(frame[b].box); !both.empty()) out = out.united(both);
+  return out;
+}
+
 std::int64_t covered(const std::vector<PixelBox>& boxes) {
   std::int64_t a = 0;
   for (const PixelBox& b : boxes) a += b.area();
@@ -130,6 +184,7 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
   std::vector<std::uint8_t> matched(previous.size(), 0);
   std::vector<Pair> pairs;
   std::vector<std::size_t> added, removed;
+  std::vector<PixelBox> regrouped_before, regrouped_now;
   pairs.reserve(now.size());
   for (std::size_t n = 0; n < now.size(); ++n) {
     const auto found = index_of.find(now[n].key);
@@ -144,8 +199,14 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
     // themselves, runs included, or pixels where they overlap change.
     if (!pairs.empty()) {
       const Pair& last = pairs.back();
-      if (i < last.before || (now[last.now].run == now[n].run) != (previous[last.before].run == previous[i].run))
-        return std::nullopt;
+      if (i < last.before) return std::nullopt;
+      // Drawn as one run in one frame and as two in the other: where the
+      // two parts overlap, kinds interleave differently.
+      const bool together_now = now[last.now].run == now[n].run;
+      if (together_now != (previous[last.before].run == previous[i].run)) {
+        if (together_now) regrouped_now.push_back(run_overlap(now, n));
+        else regrouped_before.push_back(run_overlap(previous, i));
+      }
     }
     pairs.push_back({i, n});
   }
@@ -164,14 +225,18 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
     }
   for (std::size_t n : added) in_place.push_back(now[n].box);
   for (std::size_t i : removed) in_place.push_back(previous[i].box);
+  in_place.insert(in_place.end(), regrouped_before.begin(), regrouped_before.end());
+  in_place.insert(in_place.end(), regrouped_now.begin(), regrouped_now.end());
   for (PixelBox& b : in_place) b = b.intersected(surface);
   Damage best{std::nullopt, merge_boxes(std::move(in_place), kMaxBoxes)};
 
   // A scroll: the pixels of the batches' common clip move with them and only
   // what that cannot give is drawn. Inside the clip, after the move, a pixel
-  // is right unless a batch other than the moved ones covers it now or
-  // covered where it came from, the one exception being a batch painting one
-  // colour over the whole clip (a page's background).
+  // is right unless a batch other than the moved ones paints it differently
+  // from where it came from: anywhere it has parts of unknown content, near
+  // the sides of its plain parts (a column's fill, a rule along the move),
+  // and nowhere for a batch painting one colour over the whole clip (a
+  // page's background).
   if (const auto move = common_move(previous, now, pairs)) {
     const auto& [shift, clip] = *move;
     const std::int32_t dx = shift.dx, dy = shift.dy;
@@ -188,13 +253,18 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
       if (p.content == d.content && p.clip == clip && d.clip == clip && m && m->first == dx && m->second == dy) {
         moved_area = moved_area.united(p.box).united(d.box);
       } else if (same(p, d)) {
-        if (!d.box.intersected(clip).empty() && !d.uniform.contains(clip)) changed(p, nullptr);
+        if (!d.box.intersected(clip).empty() && !d.uniform.contains(clip)) stayed(d, clip, dx, dy, boxes);
       } else {
         changed(p, &d);
       }
     }
     for (std::size_t n : added) boxes.push_back(now[n].box);
     for (std::size_t i : removed) changed(previous[i], nullptr);
+    for (const PixelBox& b : regrouped_before) {
+      boxes.push_back(b);
+      boxes.push_back(b.moved(dx, dy));
+    }
+    boxes.insert(boxes.end(), regrouped_now.begin(), regrouped_now.end());
     // What the move leaves uncovered at the clip's edge.
     const PixelBox landed = shift.from.moved(dx, dy);
     if (landed.y0 > clip.y0) boxes.push_back({clip.x0, clip.y0, clip.x1, landed.y0});

@@ -23,6 +23,17 @@ struct PixelBox {
   bool operator==(const PixelBox&) const = default;
 };
 
+/// A part of what a batch draws, for telling which of its pixels stay right
+/// when the pixels around it move. A `plain` part paints the same across
+/// its width at every row, and down its height at every column, but within
+/// `edge` pixels of its sides (a rectangle of one fill; also the edges of a
+/// clip it is seen through); any other part may differ at every pixel.
+struct DrawnPiece {
+  PixelBox box;
+  std::int32_t edge = 0;
+  bool plain = false;
+};
+
 struct DrawnBatch {
   std::uint64_t key = 0;
   std::uint64_t content = 0;  // what the batch draws and how, but not where it is moved to
@@ -34,6 +45,8 @@ struct DrawnBatch {
   PixelBox clip;
   /// Where the batch paints one colour at every pixel (often empty).
   PixelBox uniform;
+  /// What it draws, part by part; empty when not known (then all of `box`).
+  std::vector<DrawnPiece> pieces;
 };
 
 /// Pixels of `from` copied to `from` moved by (dx, dy), before any box is drawn.

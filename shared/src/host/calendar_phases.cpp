@@ -1,5 +1,6 @@
 // The frame phases that belong to the calendar pages.
 
+#include "core/kdCore/realtime_signals.h"
 #include "core/kdCore/signed_in_session.h"
 #include "host/host.h"
 #include "host/onboarding_hints.h"
@@ -87,13 +88,19 @@ void Host::load_current_page() {
 }
 
 // Lists that failed to load are loaded again once the services answer: the
-// first reload after a short pause, each further one after a longer pause.
+// first reload after a short pause, each further one after a longer pause,
+// and a short pause again as soon as the realtime connection comes back
+// (the signal the other pages reload by), however long the last one grew.
 void Host::reload_failed_contacts() {
   const auto t = now();
+  const std::uint64_t epoch = core::kd_core::realtime_epoch();
   if (!pages::contacts::contacts_reload_due(m_contacts)) {
     m_contacts_reload.succeeded();
+    m_contacts_reload_epoch = epoch;
     return;
   }
+  // The services answered again: the pauses start over from the shortest.
+  if (std::exchange(m_contacts_reload_epoch, epoch) != epoch) m_contacts_reload.succeeded();
   if (!m_contacts_reload.next_try()) {
     m_contacts_reload.failed({}, t);
     return;

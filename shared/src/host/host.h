@@ -219,6 +219,9 @@ class Host : public rt::Host {
   PageRouting m_routing;
   /// The pauses between the contacts page's own reloads.
   FailureBackoff m_contacts_reload;
+  /// The realtime epoch of the contacts page's last reload: a later one
+  /// means the services answered again since, which ends the pause.
+  std::uint64_t m_contacts_reload_epoch = 0;
   AccountMemory m_account;
   AccountBoundState m_account_bound;
   StoredSessionWatch m_stored_session_watch;

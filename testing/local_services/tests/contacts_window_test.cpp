@@ -158,6 +158,13 @@ TEST_F(ContactsWindowRun, ListsRefusedByTheServicesAreKeptAndLoadedAgainOnceThey
   ASSERT_TRUE(app.wait_idle());
   screenshot("contacts-down-first");
   EXPECT_FALSE(shows("Robin Vale"));
+  // Never loaded, the lists are not empty ones: the page says why it shows
+  // none, and counts nothing.
+  EXPECT_FALSE(shows("No contacts yet.")) << "the refused lists were shown as empty";
+  EXPECT_FALSE(shows("Contacts (0/0)")) << "the refused lists were counted as empty";
+  EXPECT_TRUE(
+      shows("Contacts could not be loaded. They will load by themselves once the service answers again."))
+      << "the page does not say why it has no lists";
 
   // Back: the list arrives by itself, nothing pressed.
   fs::remove(down);

@@ -190,6 +190,55 @@ TEST_F(LanguageWindowRun, AFailedLoadIsToldInGermanAndItsDetailLogged) {
   EXPECT_NE(logged.find("HAPI_ListCalendars HTTP 503"), std::string::npos) << "the start-up log holds:\n" << logged;
 }
 
+// The custom habit dialog in German, with a quantity and then a checklist
+// as its answer: the fields each answer type adds read in German
+// ("Einheit (optional)", "Checkliste: ein Eintrag pro Zeile"), and nothing
+// the window shows is English where German has its own.
+TEST_F(LanguageWindowRun, TheCustomHabitFieldsOfEachAnswerTypeReadInGerman) {
+  code = "de";
+  english_table = text_table("en");
+  language_table = text_table("de");
+  ASSERT_TRUE(choose_language(ls::Language::de));
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  ASSERT_TRUE(wait_until([&] { return shows(own("19\t47")); }, 60s)) << "the habits did not load";
+  app.wait_idle();
+
+  // "New Habit", right-aligned in the bar, then "Add a custom habit" below
+  // the preset pictures; the "Answer type" row's chooser, whose list opens
+  // under its field; the type at `entry_y` of that list, and "Set".
+  const std::string title = own("19\t17"), set = own("1\t11");
+  const auto choose_answer = [&](int entry_y, const std::string& field) {
+    SCOPED_TRACE(field);
+    ASSERT_TRUE(click_until(width - 59, 63, [&] { return shows(own("21\t65")); })) << "no preset pictures";
+    app.wait_idle();
+    ASSERT_TRUE(click_until(414, 639, [&] { return shows(title); })) << "no custom habit dialog";
+    app.wait_idle();
+    ASSERT_TRUE(click_until(414, 549, [&] { return shows(set); })) << "no answer type chooser";
+    app.wait_idle();
+    click(414, 478);
+    app.wait_idle();
+    click(414, entry_y);
+    app.wait_idle();
+    ASSERT_TRUE(click_until(463, 525, [&] { return !shows(set); })) << "Set left the chooser open";
+    const bool shown_field = wait_until([&] { return shows(field); }, 20s);
+    app.wait_idle();
+    screenshot("language-de-answer-" + std::to_string(entry_y));
+    EXPECT_TRUE(shown_field) << "\"" << field << "\" not shown (see screenshots/language-de-answer-" << entry_y
+                             << ".png); shown:" << listed(shown());
+    const auto english = english_shown();
+    EXPECT_TRUE(english.empty()) << "English where the language has its own:" << listed(english);
+    run_command("xdotool key Escape");
+    ASSERT_TRUE(wait_until([&] { return !shows(title); }, 30s)) << "Escape left the dialog";
+    app.wait_idle();
+  };
+  choose_answer(566, own("21\t246"));  // "Quantity", the list's second
+  choose_answer(683, own("21\t247"));  // "Checklist", its fifth
+}
+
 TEST_F(LanguageWindowRun, RussianShowsNoEnglishTextWhereItHasItsOwn) { run_language({ls::Language::ru, "ru"}); }
 
 TEST_F(LanguageWindowRun, HindiShowsNoEnglishTextWhereItHasItsOwn) { run_language({ls::Language::hi, "hi"}); }

@@ -79,13 +79,46 @@ TEST(FrameDamage, WholeFrameWhenKeptPixelsCannotBeTrusted) {
   const std::vector<Case> cases = {
       {"new target or clear colour", [](auto&) {}, 8},
       {"order swapped", [](auto& d) { std::swap(d[1], d[2]); }},
-      {"runs regrouped", [](auto& d) { d[3].run = 0; }},
       {"a key twice", [](auto& d) { d.push_back(d[1]); }},
       {"most of the frame", [](auto& d) { d.push_back(batch(9, 1, {0, 0, 1000, 800})); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(damage_after(c.change, c.identity));
+  }
+}
+
+TEST(FrameDamage, RunsRegroupedRedrawWhereTheirPartsOverlap) {
+  // Drawn as one run, kinds interleave across batches; as two, one batch's
+  // kinds all lie under the next's. That differs only where they overlap.
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<DrawnBatch>&)> before, after;
+    PixelBox overlap;  // empty: nothing to redraw
+  };
+  const auto overlapping = [](auto& d) { d[3].box = {520, 610, 760, 920}; };
+  const std::vector<Case> cases = {
+      {"apart, joined", [](auto&) {}, [](auto& d) { d[3].run = 0; }, {}},
+      {"overlapping, joined", overlapping, [&](auto& d) {
+         overlapping(d);
+         d[3].run = 0;
+       }, {520, 610, 560, 620}},
+      {"overlapping, split", [&](auto& d) {
+         overlapping(d);
+         d[3].run = 0;
+       }, overlapping, {520, 610, 560, 620}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameDamage damage;
+    auto before = page(), after = page();
+    c.before(before);
+    c.after(after);
+    damage.next(before, 7, kSurface);
+    const auto d = damage.next(after, 7, kSurface);
+    ASSERT_TRUE(d) << "drawn whole";
+    if (!c.overlap.empty()) EXPECT_TRUE(covers(d->boxes, c.overlap));
+    EXPECT_LE(area(d->boxes), c.overlap.area()) << "nothing beyond the overlap";
   }
 }
 
@@ -160,6 +193,51 @@ TEST(FrameDamage, WhatElseChangesUnderAScrollIsRedrawnWhereItWasAndWhereItLands)
   // the rows: no move then.
   auto before = list(0), after = list(-30);
   before[0].uniform = after[0].uniform = {0, 100, 1000, 500};
+  FrameDamage damage;
+  damage.next(before, 7, kSurface);
+  const auto d = damage.next(after, 7, kSurface);
+  EXPECT_TRUE(!d || !d->shift);
+}
+
+TEST(FrameDamage, WhatStaysPutOverAScrollIsRedrawnOnlyWhereItDiffersFromWhereThePixelsCameFrom) {
+  // A batch standing still inside the scrolled clip, by its parts: plain
+  // fills and rules are alike all along the move but near their ends; a
+  // part of unknown content (a label) is redrawn where it is and where the
+  // moved pixels under it land.
+  const PixelBox column{0, 100, 100, 1000}, rule{400, 100, 402, 1000}, label{600, 500, 700, 520};
+  struct Case {
+    const char* what;
+    std::vector<DrawnPiece> pieces;
+    std::vector<PixelBox> must_cover;
+    std::int64_t at_most;  // beyond the uncovered strip
+  };
+  // Near the clip's far end, the strip a part leaves there merges with the
+  // uncovered strip: two more rows of it.
+  constexpr std::int64_t kStripMerge = 1000 * 2;
+  const std::vector<Case> cases = {
+      {"a column's fill", {{column, 2, true}}, {{0, 100, 100, 132}}, 2 * 100 * 32 + kStripMerge},
+      {"a rule along the move", {{rule, 2, true}}, {{400, 100, 402, 132}}, 2 * 2 * 32 + kStripMerge},
+      {"a label", {{label, 0, false}}, {label, label.moved(0, -30)}, 2 * label.area()},
+      {"fill, rule and label", {{column, 2, true}, {rule, 2, true}, {label, 0, false}}, {label}, 1'000'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto before = list(0), after = list(-30);
+    for (auto* frame : {&before, &after}) {
+      DrawnBatch still = batch(5, 0, {0, 100, 1000, 1000});
+      still.pieces = c.pieces;
+      frame->insert(frame->begin() + 2, still);
+    }
+    FrameDamage damage;
+    damage.next(before, 7, kSurface);
+    const auto d = damage.next(after, 7, kSurface);
+    ASSERT_TRUE(d && d->shift) << "the rows are not moved";
+    for (const PixelBox& box : c.must_cover) EXPECT_TRUE(covers(d->boxes, box));
+    if (c.at_most < 1'000'000) EXPECT_LE(area(d->boxes), 1000 * 30 + c.at_most);
+  }
+  // Without its parts, such a batch is redrawn over the whole clip.
+  auto before = list(0), after = list(-30);
+  for (auto* frame : {&before, &after}) frame->insert(frame->begin() + 2, batch(5, 0, {0, 100, 1000, 1000}));
   FrameDamage damage;
   damage.next(before, 7, kSurface);
   const auto d = damage.next(after, 7, kSurface);

@@ -117,7 +117,7 @@ std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportD
   auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(language_byte(state->language)).with_overlay(overlay));
   field->kind = ib::InputKind::Date;
   field->with_time = false;
-  field->date_label = through ? "Through (inclusive)" : local_settings::ui_text(texts::program::from);
+  field->date_label = local_settings::ui_text(through ? texts::program::through_inclusive : texts::program::from);
   const Date shown = through ? state->end : state->start;
   field->binding.text->replace(format_long_date(int(shown.year()), unsigned(shown.month()), unsigned(shown.day()), state->language));
   field->today = [shown] { return ib::CivilDate{int(shown.year()), int(unsigned(shown.month())), int(unsigned(shown.day()))}; };

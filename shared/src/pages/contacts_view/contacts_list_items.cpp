@@ -143,6 +143,19 @@ std::array<std::string, 3> contacts_tab_titles(const ContactLists& lists) {
           fill_placeholders(contacts_text(texts::contacts::blocked_and_muted), {std::to_string(safety)})};
 }
 
+std::vector<ContactsListItem> unloaded_list_items(bool failed) {
+  return {text_item(ContactsListItem::Kind::Empty,
+                    failed ? contacts_text(texts::program::contacts_could_not_be)
+                           : contacts_text(texts::contacts::loading_contacts))};
+}
+
+std::string unloaded_list_signature(bool failed) { return failed ? "unloaded:failed" : "unloaded:loading"; }
+
+std::array<std::string, 3> unloaded_tab_titles() {
+  return {contacts_text(texts::contacts::contacts), contacts_text(texts::contacts::requests),
+          contacts_text(texts::contacts::safety)};
+}
+
 void view_cache_check_generation(ContactsSignatures& cache, std::uint64_t generation) {
   if (cache.controller_generation == generation) return;
   cache = ContactsSignatures{};

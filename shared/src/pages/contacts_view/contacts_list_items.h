@@ -46,6 +46,13 @@ std::vector<ContactsListItem> safety_list_items(const std::vector<ContactEntry>&
 /// "Contacts (n/total)", "Contact Requests (n)" and "Blocked And Muted (n)".
 std::array<std::string, 3> contacts_tab_titles(const ContactLists& lists);
 
+/// While no lists have loaded, each list holds one card saying why (the
+/// load runs, or it `failed` and runs again once the service answers)
+/// instead of calling itself empty, and no title counts anything.
+std::vector<ContactsListItem> unloaded_list_items(bool failed);
+std::string unloaded_list_signature(bool failed);
+std::array<std::string, 3> unloaded_tab_titles();
+
 /// Forgets every signature when the widgets belong to another controller.
 void view_cache_check_generation(ContactsSignatures& cache, std::uint64_t generation);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 #include "core/kdSockets/runtime_services.h"
 #include "pages/contacts/contacts_paging.h"
@@ -168,12 +170,18 @@ ContactsViews contacts_page_views_build(VantrelController& c, WidgetId parent, c
 
 ContactsFrame contacts_page_sync(VantrelController& c, const ContactsViews& views, const ContactsPageContext& page) {
   ContactLists lists;
+  // Lists that never loaded (the first load runs, or it failed while the
+  // services were down) are not empty ones: the page says why it has none.
+  // Whether the last load failed, while no lists have loaded.
+  std::optional<bool> unloaded;
   {
     std::lock_guard lock(page.handles.page->mutex);
-    if (page.handles.page->state.lists) lists = contact_lists_clone(*page.handles.page->state.lists);
+    const auto& state = page.handles.page->state;
+    if (state.lists) lists = contact_lists_clone(*state.lists);
+    else unloaded = state.reload_due;
   }
   ContactsFrame frame;
-  const auto titles = contacts_tab_titles(lists);
+  const auto titles = unloaded ? unloaded_tab_titles() : contacts_tab_titles(lists);
   const std::array<WidgetId, 3> title_ids{views.contacts_title, views.requests_title, views.safety_title};
   for (std::size_t i = 0; i < 3; ++i) frame.titles_written += text_widget_update(c, title_ids[i], titles[i]) ? 1 : 0;
 
@@ -181,6 +189,19 @@ ContactsFrame contacts_page_sync(VantrelController& c, const ContactsViews& view
   const float contacts_width = list_width(c, views.contacts_list);
   const float requests_width = list_width(c, views.requests_list);
   const float safety_width = list_width(c, views.safety_list);
+  if (unloaded) {
+    const std::string signature = unloaded_list_signature(*unloaded);
+    const std::array<std::tuple<WidgetId, std::string ContactsSignatures::*, float>, 3> unloaded_lists{
+        {{views.contacts_list, &ContactsSignatures::contacts, contacts_width},
+         {views.requests_list, &ContactsSignatures::requests, requests_width},
+         {views.safety_list, &ContactsSignatures::safety, safety_width}}};
+    for (const auto& [list, slot, width] : unloaded_lists) {
+      if (!signature_changed(page, c, slot, signature, std::nullopt)) continue;
+      contacts_list_rebuild(page, c, list, unloaded_list_items(*unloaded), width);
+      ++frame.lists_rebuilt;
+    }
+    return frame;
+  }
   if (signature_changed(page, c, &ContactsSignatures::contacts, contacts_list_signature(lists), contacts_width)) {
     contacts_list_rebuild(page, c, views.contacts_list, contacts_list_items(lists), contacts_width);
     ++frame.lists_rebuilt;

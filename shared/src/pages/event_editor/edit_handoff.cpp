@@ -83,7 +83,7 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
 
 qim::Result<void> edit_handoff_load_start(const EditHandoffState& handoff, EditHandoffRequest request) {
   return client_task::launch_task(
-      handoff.slot, std::string(kLoadingEventStatus),
+      handoff.slot, editor_text(texts::common::loading),
       [request = std::move(request)]() -> client_task::TaskResult<EventEditContext> {
         auto loaded = hl::edit_context::load_event_edit_context(hl::horlane_client(request.session), request.event_id,
                                                                 request.row, request.scope);

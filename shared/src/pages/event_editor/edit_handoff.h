@@ -16,9 +16,6 @@ namespace qim_app_shared::pages::event_editor {
 using core::horlane::Texts;
 using core::horlane::edit_context::EditScope;
 
-/// Status of the hand-off slot while it loads.
-inline constexpr std::string_view kLoadingEventStatus = "Loading event\xE2\x80\xA6";
-
 /// Whether "Edit" on an event with this store row asks for a scope first.
 bool needs_scope_chooser(const Texts& row);
 /// The scope a chooser option key stands for ("all", "following", else this).

@@ -10,9 +10,7 @@
 
 namespace qim_app_shared::pages::event_editor {
 
-/// The text (id) in the current UI language; a text the built-in
-/// table does not carry yet reads as its English form from the editor's own
-/// short list.
+/// The text (id) in the current UI language.
 std::string editor_text(languages::TextId id);
 /// The text (id) for a count of `count`, in the plural form the
 /// current UI language gives it; the caller fills the count in.

@@ -49,7 +49,11 @@ DialogBodyHook FeatureSurveyBody::build(OverlayHandle& handle, VantrelController
   FeatureSurveyParts parts;
   parts.column = column(c, ctx.content_host, 8);
   *ctx.main_widget = parts.column;
-  vc::controller_insert_child(c, parts.column, vw::Rect{}, {}, text(m_texts.question, 16, 22));
+  // The question is longer than the dialog is wide in every language: it
+  // wraps, so none of it is cut at the dialog's edge.
+  auto question = text(m_texts.question, 16, 22);
+  question->wrap = true;
+  parts.question = vc::controller_insert_child(c, parts.column, vw::Rect{}, {}, std::move(question));
   const WidgetId padded = column(c, parts.column, 8, {16, 16, 0, 0});
   const WidgetId choices = column(c, padded, 2);
 

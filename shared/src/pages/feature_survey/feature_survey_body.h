@@ -27,7 +27,7 @@ struct FeatureSurveyTexts {
 /// The widgets the survey's hook works on.
 struct FeatureSurveyParts {
   std::array<WidgetId, 4> choices{};
-  WidgetId column = 0, other_text = 0, status = 0;
+  WidgetId column = 0, question = 0, other_text = 0, status = 0;
 };
 
 using FeatureSurveyHookMaker = std::function<DialogBodyHook(OverlayHandle&, const FeatureSurveyParts&)>;

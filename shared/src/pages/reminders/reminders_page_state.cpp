@@ -13,8 +13,6 @@ namespace qim_app_shared::pages::reminders {
 
 namespace {
 
-constexpr const char* kLoadingStatus = "Loading reminders\xE2\x80\xA6";
-
 std::int64_t system_now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -52,7 +50,7 @@ void ReminderPage::start_load(bool fresh) {
   }
   s.load_counters = s.valid_for;
   auto launched = client_task::launch_task(
-      slot, kLoadingStatus,
+      slot, local_settings::ui_text(texts::reminders::loading_reminders),
       [session = *session, start = s.window_start_ms, end = s.window_end_ms,
        offset]() -> client_task::TaskResult<EffectiveRemindersPage> {
         auto page = load_effective_reminders(core::horlane::horlane_client(session), start, end, offset);
@@ -136,7 +134,7 @@ void reminders_page_refresh_requested(ReminderPage& page) {
 
 std::string reminders_status_line(const ReminderPage& page) {
   if (!page.state->message.empty()) return page.state->message;
-  if (page.slot->in_flight()) return kLoadingStatus;
+  if (page.slot->in_flight()) return local_settings::ui_text(texts::reminders::loading_reminders);
   return local_settings::ui_text(texts::reminders::no_upcoming_reminders);
 }
 

@@ -28,15 +28,30 @@ std::vector<std::string> without_id(std::vector<std::string> sent) {
 
 float row_height(VantrelController& c, WidgetId row) { return *vc::controller_entry(c, row)->layout_props.max_height; }
 
-TEST_F(ContactsPageTest, AnUnloadedPageShowsOneEmptyRowPerListAndZeroCounts) {
+// Lists that never loaded are not empty ones: each list says why it has
+// none (the load running, then its failure), and no title counts anything.
+TEST_F(ContactsPageTest, AnUnloadedPageSaysWhyEachListIsMissingAndCountsNothing) {
   frame();
-  EXPECT_EQ(texts_in(views.contacts_title), std::vector<std::string>{"Contacts (0/0)"});
-  EXPECT_EQ(texts_in(views.requests_title), std::vector<std::string>{"Contact Requests (0)"});
-  ASSERT_EQ(rows(views.contacts_list).size(), 1u);
-  EXPECT_EQ(texts_in(rows(views.contacts_list)[0]), std::vector<std::string>{"No contacts yet."});
+  EXPECT_EQ(texts_in(views.contacts_title), std::vector<std::string>{"Contacts"});
+  EXPECT_EQ(texts_in(views.requests_title), std::vector<std::string>{"Requests"});
+  EXPECT_EQ(texts_in(views.safety_title), std::vector<std::string>{"Safety"});
+  for (WidgetId list : {views.contacts_list, views.requests_list, views.safety_list}) {
+    ASSERT_EQ(rows(list).size(), 1u);
+    EXPECT_EQ(texts_in(rows(list)[0]), std::vector<std::string>{"Loading contacts\u2026"});
+  }
   EXPECT_EQ(row_height(c(), rows(views.contacts_list)[0]), 92.0f);
-  EXPECT_EQ(texts_in(rows(views.safety_list)[0]),
-            std::vector<std::string>{"No blocked or muted relationships are currently recorded."});
+  {
+    std::lock_guard lock(page.handles.page->mutex);
+    page.handles.page->state.message = "HAPI_Relationships_ListRelationships HTTP 503";
+    page.handles.page->state.reload_due = true;
+  }
+  EXPECT_EQ(frame().lists_rebuilt, 3);
+  for (WidgetId list : {views.contacts_list, views.requests_list, views.safety_list}) {
+    EXPECT_EQ(texts_in(rows(list)[0]),
+              std::vector<std::string>{
+                  "Contacts could not be loaded. They will load by themselves once the service answers again."});
+  }
+  EXPECT_EQ(texts_in(views.contacts_title), std::vector<std::string>{"Contacts"});
   // The empty row's text fills its card: one mounted at no size leaves the card blank.
   const auto text = vc::controller_children_of(c(), rows(views.contacts_list)[0]);
   ASSERT_EQ(text.size(), 1u);

@@ -1,7 +1,6 @@
 #pragma once
-// The texts the wellbeing writing dialogs show. Those the built-in table
-// holds come from it in the user's language; the others are English until
-// the table carries them.
+// The texts the wellbeing writing dialogs show, each from the built-in
+// table in the user's language.
 
 #include <cstdint>
 #include <string>

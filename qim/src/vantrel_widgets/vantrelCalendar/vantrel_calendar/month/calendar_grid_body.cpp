@@ -208,44 +208,71 @@ Rgb mix(const Rgb& base, const Rgb& fill, float f) {
   return {base[0] + (fill[0] - base[0]) * f, base[1] + (fill[1] - base[1]) * f, base[2] + (fill[2] - base[2]) * f};
 }
 
-void draw_backgrounds(DisplayList& out, MonthViewState& w, const std::vector<Placement>& rows,
-                      const MonthGridInput& in, const Rect& grid, Day today, const LayoutContext& v) {
+/// One day cell's fill; `ring` when the day is both today and selected.
+struct CellFill {
+  Rgb colour{};
+  bool ring = false;
+};
+using RowFills = std::array<CellFill, 7>;
+
+RowFills row_fills(const MonthViewState& w, const Placement& p, const MonthGridInput& in, Day today) {
   const CellColours& cells = in.colours->cells;
-  const Rgb& selected = in.colours->selected_day;
   const auto& weights = *w.month_fill.weights;
-  for (const Placement& p : rows) {
-    for (int d = 0; d < 7; ++d) {
-      const Day date = p.week + days{d};
-      const Rect cell{(p.shown[d] + p.shown[d + 1]) * 0.5f - grid.x, p.row.y - grid.y, p.shown[d + 1] - p.shown[d],
-                      p.row.height};
-      Rgb colour;
-      if (date == today) {
-        colour = cells[3];
-      } else if (date == w.selected_date) {
-        colour = selected;
-      } else {
-        const Day month = first_of_month(date);
-        float weight = 0;
-        for (const auto& [m, wt] : weights)
-          if (m == month) weight = wt;
-        const float target = w.month_fill.month == month ? 1.0f : 0.0f;
-        const float f = weight + (target - weight) * in.fade_progress;
-        colour = mix(cells[1], weekday_from_monday(date) >= 5 ? cells[2] : cells[0], f);
-      }
-      push_quad(out, cell, {colour[0], colour[1], colour[2], 1.0f});
-      if (date == today && date == w.selected_date) {
-        const float px_x = 2.0f / std::max(v.width, 1.0f), px_y = 2.0f / std::max(v.height, 1.0f);
-        const float half_px = std::min(v.units_to_px_x(cell.width), v.units_to_px_y(cell.height)) * 0.5f;
-        const float ring_px = std::min(4.0f, half_px);
-        const float rx = std::max(v.px_to_units_x(ring_px), px_x), ry = std::max(v.px_to_units_y(ring_px), px_y);
-        const std::array<float, 4> c{selected[0], selected[1], selected[2], 1.0f};
-        push_quad(out, {cell.x, cell.max_y() - ry * 0.5f, cell.width, ry}, c);
-        push_quad(out, {cell.x, cell.min_y() + ry * 0.5f, cell.width, ry}, c);
-        push_quad(out, {cell.min_x() + rx * 0.5f, cell.y, rx, cell.height}, c);
-        push_quad(out, {cell.max_x() - rx * 0.5f, cell.y, rx, cell.height}, c);
-      }
+  RowFills out;
+  for (int d = 0; d < 7; ++d) {
+    const Day date = p.week + days{d};
+    Rgb& colour = out[d].colour;
+    if (date == today) {
+      colour = cells[3];
+    } else if (date == w.selected_date) {
+      colour = in.colours->selected_day;
+    } else {
+      const Day month = first_of_month(date);
+      float weight = 0;
+      for (const auto& [m, wt] : weights)
+        if (m == month) weight = wt;
+      const float target = w.month_fill.month == month ? 1.0f : 0.0f;
+      const float f = weight + (target - weight) * in.fade_progress;
+      colour = mix(cells[1], weekday_from_monday(date) >= 5 ? cells[2] : cells[0], f);
+    }
+    out[d].ring = date == today && date == w.selected_date;
+  }
+  return out;
+}
+
+std::uint64_t fills_key(const Placement& p, const RowFills& fills, const Rgb& ring, const LayoutContext& v) {
+  SipHasher h;
+  for (const CellFill& f : fills) {
+    for (float c : f.colour) write_f32(h, c);
+    h.write_u32_le(f.ring ? 1 : 0);
+  }
+  for (float c : ring) write_f32(h, c);
+  for (float e : p.shown) write_f32(h, e - p.row.x);
+  for (float f : {p.row.width, p.row.height, v.width, v.height, v.scale}) write_f32(h, f);
+  return h.finish();
+}
+
+/// The row's cells, relative to the row's centre.
+std::shared_ptr<const DisplayList> build_fills(const Placement& p, const RowFills& fills, const Rgb& selected,
+                                               const LayoutContext& v) {
+  DisplayList out;
+  for (int d = 0; d < 7; ++d) {
+    const Rect cell{(p.shown[d] + p.shown[d + 1]) * 0.5f - p.row.x, 0, p.shown[d + 1] - p.shown[d], p.row.height};
+    const Rgb& colour = fills[d].colour;
+    push_quad(out, cell, {colour[0], colour[1], colour[2], 1.0f});
+    if (fills[d].ring) {
+      const float px_x = 2.0f / std::max(v.width, 1.0f), px_y = 2.0f / std::max(v.height, 1.0f);
+      const float half_px = std::min(v.units_to_px_x(cell.width), v.units_to_px_y(cell.height)) * 0.5f;
+      const float ring_px = std::min(4.0f, half_px);
+      const float rx = std::max(v.px_to_units_x(ring_px), px_x), ry = std::max(v.px_to_units_y(ring_px), px_y);
+      const std::array<float, 4> c{selected[0], selected[1], selected[2], 1.0f};
+      push_quad(out, {cell.x, cell.max_y() - ry * 0.5f, cell.width, ry}, c);
+      push_quad(out, {cell.x, cell.min_y() + ry * 0.5f, cell.width, ry}, c);
+      push_quad(out, {cell.min_x() + rx * 0.5f, cell.y, rx, cell.height}, c);
+      push_quad(out, {cell.max_x() - rx * 0.5f, cell.y, rx, cell.height}, c);
     }
   }
+  return std::make_shared<const DisplayList>(std::move(out));
 }
 
 // The mark's square sits left of the day number, as the day labels place it.
@@ -300,8 +327,6 @@ DisplayList paint_month_grid_body(MonthViewState& w, const MonthGridInput& in, c
     rows.push_back(p);
   }
 
-  draw_backgrounds(out, w, rows, in, grid, today, v);
-
   RetainedWeekCache& cache = *in.retained;
   std::unordered_map<std::int64_t, RetainedWeek> previous;
   for (auto& e : cache.weeks) previous.emplace(e.week_id, std::move(e));
@@ -317,7 +342,12 @@ DisplayList paint_month_grid_body(MonthViewState& w, const MonthGridInput& in, c
       entry = std::move(it->second);
       bump(cache.rows_reused);
     } else {
-      if (it != previous.end()) bump(cache.rows_discarded);
+      if (it != previous.end()) {
+        bump(cache.rows_discarded);
+        entry.fills = std::move(it->second.fills);
+        entry.fills_identity = it->second.fills_identity;
+        entry.fills_key = it->second.fills_key;
+      }
       entry.list = build_row(w, p, in, v);
       entry.identity = next_retained_identity();
       entry.week_id = id;
@@ -325,17 +355,38 @@ DisplayList paint_month_grid_body(MonthViewState& w, const MonthGridInput& in, c
       bump(cache.rows_built);
     }
     if (it != previous.end()) previous.erase(it);
+    const RowFills fills = row_fills(w, p, in, today);
+    const std::uint64_t key = fills_key(p, fills, in.colours->selected_day, v);
+    if (!entry.fills || entry.fills_key != key) {
+      entry.fills = build_fills(p, fills, in.colours->selected_day, v);
+      entry.fills_identity = next_retained_identity();
+      entry.fills_key = key;
+    }
     entry.cx = p.row.x - grid.x;
     entry.cy = p.row.y - grid.y;
-    LayerPrimitive layer;
-    layer.rect = Rect{entry.cx, entry.cy, p.row.width, p.row.height};
-    layer.retained = RetainedSource{entry.list, entry.identity};
-    out.layers.push_back(std::move(layer));
     next.push_back(std::move(entry));
   }
   for (std::size_t i = 0; i < previous.size(); ++i) bump(cache.rows_discarded);
+  // Every row's fills first, then the celebration mark, then every row's
+  // content: the order in which one list drew them all before.
+  auto place = [&](const RetainedWeek& e, const Placement& p, const std::shared_ptr<const DisplayList>& list,
+                   std::uint64_t identity) {
+    LayerPrimitive layer;
+    layer.rect = Rect{e.cx, e.cy, p.row.width, p.row.height};
+    layer.retained = RetainedSource{list, identity};
+    out.layers.push_back(std::move(layer));
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) place(next[i], rows[i], next[i].fills, next[i].fills_identity);
+  DisplayList mark;
+  draw_celebration_mark(mark, w, rows, in, grid, v);
+  if (!mark.draws_nothing()) {
+    LayerPrimitive layer;
+    layer.rect = Rect{0, 0, grid.width, grid.height};
+    layer.list = std::move(mark);
+    out.layers.push_back(std::move(layer));
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) place(next[i], rows[i], next[i].list, next[i].identity);
   cache.weeks = std::move(next);
-  draw_celebration_mark(out, w, rows, in, grid, v);
   return out;
 }
 

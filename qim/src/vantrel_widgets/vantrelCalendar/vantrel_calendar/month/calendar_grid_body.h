@@ -1,8 +1,8 @@
 #pragma once
-// The scrolling grid of the month view: cell backgrounds drawn fresh each
-// paint, and one retained list per week row (day numbers, month names, grid
-// lines, event lanes) reused while a key of everything the row shows stays
-// the same, so scrolling only moves rows.
+// The scrolling grid of the month view: per week row, one retained list of
+// its day cells' fills and one of the rest (day numbers, month names, grid
+// lines, event lanes), each reused while a key of everything it shows stays
+// the same, so scrolling, a week carried over included, only moves rows.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +21,12 @@ struct RetainedWeek {
   std::uint64_t identity = 0;
   std::int64_t week_id = 0;  // day number of the week start + 2^31
   std::uint64_t key = 0;
+  /// The row's day cells' fills, kept apart from the rest of the row: they
+  /// change with today, the selection and the month's tint, and all rows'
+  /// fills lie under every row's content.
+  std::shared_ptr<const DisplayList> fills;
+  std::uint64_t fills_identity = 0;
+  std::uint64_t fills_key = 0;
   float cx = 0, cy = 0;
 };
 

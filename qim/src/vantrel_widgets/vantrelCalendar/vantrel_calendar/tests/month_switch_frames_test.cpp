@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gpu/gpu.h"
+#include "gpu/recording/recording_backend.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/timing.h"
@@ -50,6 +51,23 @@ struct MonthFrames {
   VantrelCalendar* view = f.view.get();
   vc::WidgetId id = 0;
 
+  /// The same frames drawn whole each time, for comparison.
+  std::shared_ptr<gpu::Surface> whole_surface = *instance->create_headless_surface();
+  Result<RenderContext> whole =
+      render_context_create(RenderSurface{instance, whole_surface, nullptr, kWindowW, kWindowH}, {health, 2501});
+  /// The same frames on a surface that keeps the last frame and moves what
+  /// it shows, as the window's does, counting what each present sends.
+  std::shared_ptr<gpu::recording::RecordingInstance> recording = [] {
+    gpu::recording::Options o;
+    o.keeps_frames = true;
+    o.moves_shown = true;
+    return std::make_shared<gpu::recording::RecordingInstance>(o);
+  }();
+  Result<RenderContext> counted = render_context_create(
+      RenderSurface{recording, *recording->create_headless_surface(), nullptr, kWindowW, kWindowH}, {health, 2502});
+  /// Pixels the last frame presented.
+  std::uint64_t presented = 0;
+
   MonthFrames() {
     controller->clock = [clock = f.clock] { return clock->monotonic_now(); };
     id = vc::controller_insert_widget(*controller, std::nullopt, f.local, {}, std::move(f.view));
@@ -63,9 +81,23 @@ struct MonthFrames {
     ControllerSceneSource source(*controller, {1, 1, 1}, payloads);
     RenderFrameRequest r;
     r.scene = frame_prepare_scene(cache, source, f.clock->monotonic_now());
+    const RenderFrameRequest again = r;
     renderer_render_frame(*context->renderer, std::move(r));
+    if (counted) {
+      recording->journal()->clear();
+      renderer_render_frame(*counted->renderer, again);
+      presented = recording->journal()->total(gpu::recording::CallKind::Present);
+    }
+    if (whole) {
+      whole->renderer->damage.invalidate();
+      renderer_render_frame(*whole->renderer, again);
+    }
     auto shown = surface->acquire();
     return *context->renderer->device->read_texture(*shown.texture);
+  }
+  std::vector<std::uint8_t> whole_frame() {
+    auto shown = whole_surface->acquire();
+    return *whole->renderer->device->read_texture(*shown.texture);
   }
 
   /// The pixel at the centre of `date`'s cell, a little to its right so no
@@ -140,6 +172,42 @@ TEST(MonthSwitchFrames, TheFirstFrameAfterTheInputShowsTheNewMonthAndItsTintThen
   EXPECT_GT(channel_distance(seen.front(), inside), full / 4);
   for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_LE(channel_distance(seen[k], inside), channel_distance(seen[k - 1], inside));
   EXPECT_EQ(seen[seen.size() - 2], inside) << "the fade has ended before the last frame";
+}
+
+// A wheel turn as the window's handler passes it on (through the
+// controller's wheel routing, by whole pixels), across weeks carried over
+// and a month switch whose tint then fades: every frame, built from the
+// last, equals the frame drawn whole; the frames that only move the rows
+// present little more than the strip they uncover.
+TEST(MonthWheelFrames, EachFrameEqualsAWholeDrawAndPresentsLittleMoreThanWhatMoved) {
+  MonthFrames m;
+  ASSERT_TRUE(m.context && m.whole && m.counted) << "no renderer";
+  m.frame();
+  m.f.clock->advance(500ms);
+  m.frame();
+  const std::array<float, 2> middle{0.0f, 0.0f};
+  const float notch = 2.0f * 36.0f / float(kWindowH);  // 36 px: a row carries every third notch or so
+  int carried = 0, switched = 0, moved_only = 0;
+  for (int k = 0; k < 24; ++k) {
+    const Day anchor = m.view->state.anchor_week;
+    const MaybeDay month = m.view->state.current_month;
+    const bool fading = m.view->state.month_fill.anim_start.has_value();
+    ASSERT_TRUE(vc::controller_scroll_at(*m.controller, middle, notch).moved) << "notch " << k;
+    m.f.clock->advance(kFrameInterval);
+    const auto px = m.frame();
+    ASSERT_EQ(px, m.whole_frame()) << "notch " << k;
+    const bool carry = m.view->state.anchor_week != anchor, switch_ = m.view->state.current_month != month;
+    carried += carry && !switch_;
+    switched += switch_;
+    if (!switch_ && !fading) {
+      ++moved_only;
+      EXPECT_LT(double(m.presented), 0.15 * kWindowW * kWindowH)
+          << "notch " << k << (carry ? ", a week carried over" : "") << ": " << m.presented << " pixels";
+    }
+  }
+  EXPECT_GT(carried, 0);
+  EXPECT_GT(switched, 0);
+  EXPECT_GT(moved_only, 4);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST(MonthViewGrid, FractionalScrollRebuildsNoWeekRow) {
   EXPECT_EQ(cache.rows_discarded, 1u);
 }
 
-/// Quads of the grid's own list in `colour`.
+/// Quads of the grid in `colour`: its own list's and its rows'.
 int quads_in(const DisplayList& grid, const Rgb& colour) {
   int n = 0;
   for (std::size_t i = 0; i + 3 < grid.vertices.size(); i += 4) {
@@ -157,6 +157,8 @@ int quads_in(const DisplayList& grid, const Rgb& colour) {
     if (std::abs(c[0] - colour[0]) < 1e-6f && std::abs(c[1] - colour[1]) < 1e-6f && std::abs(c[2] - colour[2]) < 1e-6f)
       ++n;
   }
+  for (const LayerPrimitive& layer : grid.layers)
+    n += quads_in(layer.retained ? *layer.retained->list : layer.list, colour);
   return n;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "gpu/recording/recording_backend.h"
+#include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
@@ -61,6 +63,79 @@ TEST(DayViewPixels, EventBoxIsItsColourBetweenItsHourLines) {
   // Outside the hour the box is not drawn.
   EXPECT_FALSE(red(window.rgb(col, window.row(g.hour_y(9.75f)))));
   EXPECT_FALSE(red(window.rgb(col, window.row(g.hour_y(11.25f)))));
+}
+
+/// The day view in a window whose surface keeps its last frame: each frame
+/// drawn from the last, and also whole on another surface, and on a
+/// surface that moves what it shows and counts what each present sends.
+struct KeptFrames {
+  GlWindow window;
+  std::shared_ptr<gpu::Surface> whole_surface = *window.instance->create_headless_surface();
+  Result<vantrel_renderer::RenderContext> whole = vantrel_renderer::render_context_create(
+      vantrel_renderer::RenderSurface{window.instance, whole_surface, nullptr, kW, kH}, {window.health, 2403});
+  std::shared_ptr<gpu::recording::RecordingInstance> recording = [] {
+    gpu::recording::Options o;
+    o.keeps_frames = true;
+    o.moves_shown = true;
+    return std::make_shared<gpu::recording::RecordingInstance>(o);
+  }();
+  Result<vantrel_renderer::RenderContext> counted = vantrel_renderer::render_context_create(
+      vantrel_renderer::RenderSurface{recording, *recording->create_headless_surface(), nullptr, kW, kH},
+      {window.health, 2404});
+  std::uint64_t presented = 0;  // by the last frame
+
+  explicit KeptFrames(std::unique_ptr<VantrelWidget> widget) : window(kW, kH, std::move(widget)) {}
+
+  /// Whether the frame built from the last equals the frame drawn whole.
+  bool frame() {
+    vantrel_renderer::ControllerSceneSource source(*window.controller, {1, 1, 1}, window.payloads);
+    vantrel_renderer::RenderFrameRequest r;
+    r.scene = vantrel_renderer::frame_prepare_scene(window.cache, source, vantrel_renderer::Clock::now());
+    vantrel_renderer::renderer_render_frame(*window.context->renderer, r);
+    whole->renderer->damage.invalidate();
+    vantrel_renderer::renderer_render_frame(*whole->renderer, r);
+    recording->journal()->clear();
+    vantrel_renderer::renderer_render_frame(*counted->renderer, r);
+    presented = recording->journal()->total(gpu::recording::CallKind::Present);
+    auto read = [](vantrel_renderer::RenderContext& c, gpu::Surface& s) {
+      auto shown = s.acquire();
+      return *c.renderer->device->read_texture(*shown.texture);
+    };
+    const auto kept = read(*window.context, *window.surface), drawn = read(*whole, *whole_surface);
+    if (kept.size() != drawn.size()) return false;
+    // A copy keeps a rule's edge as it was drawn a few pixels away: its
+    // coverage may round a level apart from the same edge drawn here.
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (std::abs(int(kept[i]) - int(drawn[i])) > 1) return false;
+    return true;
+  }
+};
+
+// A wheel turn as the window's handler passes it on: the hours, the events
+// and the current-time line move; the hour column's band, the page's ground
+// and the rules beside the hours stand still. Each frame copies what moved,
+// presents little more than the strip it uncovers, and equals the frame
+// drawn whole.
+TEST(DayViewPixels, AWheelScrollCopiesWhatMovedAndEqualsAWholeDraw) {
+  const char* zone = "Europe/Paris";
+  auto store = vantrel_calendar::testing::store_with_events(
+      zone, local_ms(zone, 2025, 1, 8, 10, 30), "#ff0000",
+      {timed_event("e", "c1", local_ms(zone, 2025, 1, 8, 10, 0), local_ms(zone, 2025, 1, 8, 11, 0), "Standup"),
+       timed_event("f", "c1", local_ms(zone, 2025, 1, 8, 14, 0), local_ms(zone, 2025, 1, 8, 15, 30), "Review")});
+  auto widget = std::make_unique<VantrelCalendarDay>();
+  widget->state.grid.store = store;
+  widget->show_date(ymd(2025, 1, 8));
+  KeptFrames k(std::move(widget));
+  ASSERT_TRUE(k.window.context && k.whole && k.counted) << "no renderer";
+  ASSERT_TRUE(k.frame());
+  const float notch = 2.0f * 36.0f / float(kH);
+  for (int n = 0; n < 12; ++n) {
+    const float delta = n < 6 ? notch : -notch;
+    ASSERT_TRUE(vantrel_controller::controller_scroll_at(*k.window.controller, {0.3f, -0.2f}, delta).moved)
+        << "notch " << n;
+    EXPECT_TRUE(k.frame()) << "notch " << n << ": the frame differs from the frame drawn whole";
+    EXPECT_LT(double(k.presented), 0.15 * kW * kH) << "notch " << n << ": " << k.presented << " pixels presented";
+  }
 }
 
 }  // namespace
