@@ -19,9 +19,10 @@ Commands:
     generate          writes ui_text_table.cpp and response_code_table.cpp from
                       texts/*.tsv
     verify            fails when the generated sources are out of date
-    cited SOURCES...  fails when the code under SOURCES looks up a text English
-                      lacks, or a translation's placeholders or line breaks
-                      differ from its English
+    cited SOURCES...  fails when the code under SOURCES names a text (by its
+                      name from texts/text_ids.h or its section and id) that
+                      the table lacks in any language, or a translation's
+                      placeholders or line breaks differ from its English
     complete          fails when a language lacks a UI text or a response-code
                       message that English has
 
@@ -216,25 +217,54 @@ CITED_CALL = re.compile(
 # A text with its English kept beside its id, for when the table lacks it:
 # {{4, 19}, "New event"}, Word kTimer{19, 122, "Timer"}.
 CITED_FALLBACK = re.compile(r'\{\s*\{?\s*(\d{1,2})\s*,\s*([1-9]\d{0,2})\s*\}?\s*,\s*"')
+# A text named from texts/text_ids.h: texts::contacts::no_contacts_yet.
+CITED_NAME = re.compile(r"\btexts::([a-z_][a-z0-9_]*)::([a-z_][a-z0-9_]*)\b")
 
 
-def cited_ids(roots):
-    """(section, id) -> first "path:line" of the code that looks the text up."""
-    cited = {}
+def source_files(roots):
+    """(path, text) of the code under roots, its tests and the tables left out."""
     for root in roots:
         for path in sorted(pathlib.Path(root).rglob("*")):
             if path.suffix not in (".cpp", ".h") or "tests" in path.parts:
                 continue
             if path.name in (TABLE_CPP.name, CODES_CPP.name):
                 continue
-            source = path.read_text(encoding="utf-8", errors="replace")
-            for pattern in (CITED_CALL, CITED_FALLBACK):
-                for m in pattern.finditer(source):
+            yield path, path.read_text(encoding="utf-8", errors="replace")
+
+
+def cited_texts(roots, names):
+    """{(section, id) or "texts::ns::name": first "path:line" citing it}. A
+    cited name resolves through `names` ({namespace: {name: (section, id)}});
+    one that does not is kept as its spelling, to be reported."""
+    cited = {}
+    for path, source in source_files(roots):
+        for pattern in (CITED_CALL, CITED_FALLBACK, CITED_NAME):
+            for m in pattern.finditer(source):
+                if pattern is CITED_NAME:
+                    if m.group(1) not in names:
+                        continue  # another namespace that ends in texts
+                    key = names[m.group(1)].get(m.group(2), m.group(0))
+                else:
                     key = (int(m.group(1)), int(m.group(2)))
-                    if key[0] in SECTIONS:
-                        line = source.count("\n", 0, m.start()) + 1
-                        cited.setdefault(key, f"{path}:{line}")
+                    if key[0] not in SECTIONS:
+                        continue
+                line = source.count("\n", 0, m.start()) + 1
+                cited.setdefault(key, f"{path}:{line}")
     return cited
+
+
+def cited_text_problems(cited, tables):
+    """What keeps a cited text from showing in every language: a name no
+    text has, or a text some language's table lacks ({code: {(section, id)}})."""
+    problems = []
+    for key, where in sorted(cited.items(), key=lambda item: str(item[0])):
+        if isinstance(key, str):
+            problems.append(f"{where}: {key} names no text of the table")
+            continue
+        lacking = [code for code in LANGUAGES if key not in tables.get(code, ())]
+        if lacking:
+            problems.append(f"{where}: {key[0]}:{key[1]} is missing in " + " ".join(lacking))
+    return problems
 
 
 # What a caller fills in or a printf-style formatter reads: {}, {name}, %s, %1$d.
@@ -246,12 +276,16 @@ def markers(text):
 
 
 def check_cited(roots):
+    import text_ids  # beside this file; it reads the table through this module
     english, _ = read_language("en")
-    problems = 0
-    for key, where in sorted(cited_ids(roots).items()):
-        if key not in english:
-            print(f"{where}: looks up {key[0]}:{key[1]}, which English lacks")
-            problems += 1
+    names, _ = text_ids.all_names()
+    by_namespace = {text_ids.SECTION_NAMES[section]: {name: (section, i) for i, name in by_id.items()}
+                    for section, by_id in names.items()}
+    tables = {code: set(read_language(code)[0]) for code in LANGUAGES}
+    problems = cited_text_problems(cited_texts(roots, by_namespace), tables)
+    for problem in problems:
+        print(problem)
+    problems = len(problems)
     for code in LANGUAGES[:-1]:
         texts, messages = read_language(code)
         pairs = [(f"{s}:{i}", english.get((s, i)), t) for (s, i), t in texts.items()]
