@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"

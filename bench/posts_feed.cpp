@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "pages/test/posts_feed_rows.h"
+#include "pages/posts/posts_feed_rows.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 

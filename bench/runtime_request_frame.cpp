@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 
 namespace {
 

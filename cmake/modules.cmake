@@ -223,8 +223,10 @@ endfunction()
 
 # Fails the build when a file includes a header of a module that its module
 # does not link (directly or through its dependencies), when the framework
-# includes the application or test code, or when product code includes the
-# fakes. Runs again whenever a source or header changes.
+# includes the application or test code, when product code includes the
+# fakes, when modules link one another round in a cycle, or when a file
+# includes from a floor above its own. Runs again whenever a source or header
+# changes.
 function(tavik_add_layer_check)
   # What each module links, read after every folder added its links.
   get_property(_modules GLOBAL PROPERTY TAVIK_MODULES)
@@ -265,4 +267,6 @@ function(tavik_add_layer_check)
             ${CMAKE_BINARY_DIR}/module_graph.txt ${_files}
     COMMENT "Checking that every module includes only what it links")
   add_custom_target(layer_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layer_check.stamp)
+  add_test(NAME layer_check_refuses_cycles_and_includes_up_a_floor
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/tests/check_layers_test.py)
 endfunction()

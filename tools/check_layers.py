@@ -5,15 +5,16 @@ A file belongs to the module whose folder holds it most closely. It may include
 its own module's headers and those of the modules its module links, directly or
 through their dependencies (for test files, the test dependencies count too).
 Beyond that, the framework (qim/) never includes the application, product code
-never includes the fakes (testing/), and the application's layers only include
-downwards: host above shell above pages above everything else, and the service
-clients (core/) beneath the application services that use them.
+never includes the fakes (testing/), no module links itself back through the
+modules it links (a module cycle), and folders stand on floors: a file only
+includes its own floor and those beneath it (QIM_FLOORS and SHARED_FLOORS
+below). Tests may drive a lower floor through a higher one.
 
 usage: check_layers.py SOURCE_ROOT MODULE_GRAPH
 MODULE_GRAPH holds one module a line: name|folder|deps,...|test_deps,...
 tools/layer_exceptions.txt lists includes still waiting to be moved, one
-"file: included file" a line; an exception that no longer occurs fails too,
-so the list only shrinks.
+"file: included file" a line; an exception that is no longer a problem fails
+too, so the list only shrinks. A module cycle has no exception.
 """
 import os
 import re
@@ -21,41 +22,138 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
-# The application's layers, top first: a file may include its own layer and
-# those below it. Folders not named are the bottom layer.
-LAYER_RANK = {"host": 3, "shell": 2, "pages": 1}
-# Services built on the service clients; core/ never reaches up to them.
-ABOVE_CORE = {"analytics", "local_settings", "media_cdn"}
+# The floors, bottom first: a folder stands on the floor of the longest
+# prefix listed here, and includes only from its own floor and those below.
+# The framework: plain types, images, themes and colours; the window and its
+# events; the GPU; the renderer and the widget controller beside it; the
+# widgets; the overlays and templates built of widgets; the application run.
+QIM_FLOORS = [
+    ("base", ["base", "vantrel_image", "vantrel_image_colour", "vantrel_image_processing", "vantrel_icon",
+              "vantrel_lottie", "vantrel_theme", "vantrel_colour"]),
+    ("platform", ["platform"]),
+    ("gpu", ["gpu"]),
+    ("renderer/controller", ["vantrel_renderer", "vantrelGlyph", "vantrel_controller"]),
+    ("widgets", ["vantrel_widgets"]),
+    ("overlay", ["vantrel_overlay", "vantrel_templates"]),
+    ("app", ["vantrel_app"]),
+]
+# The application: the text table; the service clients (core/), transport
+# first, then the session, then the clients of each service; the services
+# built on them (every folder not named here); the pages; the shell around
+# them; the host that wires it all.
+SERVICES = "services"
+SHARED_FLOORS = [
+    ("languages", ["languages"]),
+    ("core transport", ["core/kdSockets"]),
+    ("core session", ["core/kdCore", "core/user_profile"]),
+    ("core clients", ["core"]),
+    (SERVICES, []),
+    ("pages", ["pages"]),
+    ("shell", ["shell"]),
+    ("host", ["host"]),
+]
 
 
-def shared_folder(rel):
+def floors(table, prefix):
+    return {f"{prefix}/{folder}": (rank, name) for rank, (name, folders) in enumerate(table) for folder in folders}
+
+
+FLOOR_OF = {**floors(QIM_FLOORS, "qim/src"), **floors(SHARED_FLOORS, "shared/src")}
+SERVICES_RANK = next(rank for rank, (name, _) in enumerate(SHARED_FLOORS) if name == SERVICES)
+
+
+def floor(rel):
+    """(rank, name) of the floor a file under qim/src or shared/src stands on; None elsewhere.
+    A qim/src folder on no floor is (None, folder)."""
     parts = rel.split("/")
-    return parts[2] if len(parts) > 3 and parts[0] == "shared" and parts[1] == "src" else None
+    if len(parts) < 4 or parts[1] != "src" or parts[0] not in ("qim", "shared"):
+        return None
+    for n in range(len(parts) - 1, 2, -1):
+        hit = FLOOR_OF.get("/".join(parts[:n]))
+        if hit:
+            return hit
+    if parts[0] == "qim":
+        return (None, "/".join(parts[:3]))
+    return (SERVICES_RANK, SERVICES)
 
 
 def layer_problem(rel, trel):
-    src, dst = shared_folder(rel), shared_folder(trel)
-    if src is None or dst is None or src == dst:
+    src, dst = floor(rel), floor(trel)
+    if src is None or dst is None or rel.split("/")[0] != trel.split("/")[0]:
         return None
-    if LAYER_RANK.get(dst, 0) > LAYER_RANK.get(src, 0):
-        return f"{rel}: {src}/ includes {trel} of the layer above it"
-    if src == "core" and dst in ABOVE_CORE:
-        return f"{rel}: core/ includes {trel} of a service built on it"
+    for f in (src, dst):
+        if f[0] is None:
+            return f"{rel}: {f[1]}/ stands on no floor of tools/check_layers.py; give it one"
+    if dst[0] > src[0]:
+        return f"{rel}: includes {trel} of the {dst[1]} floor, above its own {src[1]} floor"
     return None
+
+
+def module_cycles(modules):
+    """Each set of modules that link one another round in a loop, as one loop through it."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+
+    def visit(start):
+        # Tarjan's strongly connected components, iteratively.
+        work = [(start, iter(modules[start]["deps"]))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, edges = work[-1]
+            for d in edges:
+                if d not in modules:
+                    continue
+                if d not in index:
+                    index[d] = low[d] = len(index)
+                    stack.append(d)
+                    on_stack.add(d)
+                    work.append((d, iter(modules[d]["deps"])))
+                    break
+                if d in on_stack:
+                    low[node] = min(low[node], index[d])
+            else:
+                work.pop()
+                if work:
+                    low[work[-1][0]] = min(low[work[-1][0]], low[node])
+                if low[node] == index[node]:
+                    part = set()
+                    while True:
+                        n = stack.pop()
+                        on_stack.discard(n)
+                        part.add(n)
+                        if n == node:
+                            break
+                    if len(part) > 1 or node in modules[node]["deps"]:
+                        found.append(part)
+
+    for name in sorted(modules):
+        if name not in index:
+            visit(name)
+    loops = []
+    for part in found:
+        first = min(part)
+        # The shortest way from the first module back to itself inside the set.
+        back, queue = {first: None}, [first]
+        while queue:
+            n = queue.pop(0)
+            for d in sorted(modules[n]["deps"]):
+                if d == first:
+                    path = [n]
+                    while back[path[-1]] is not None:
+                        path.append(back[path[-1]])
+                    loops.append(list(reversed(path)) + [first])
+                    queue = []
+                    break
+                if d in part and d not in back:
+                    back[d] = n
+                    queue.append(d)
+    return sorted(loops)
 
 
 def is_test_file(rel):
     return ("/tests/" in "/" + rel or rel.endswith("_test.cpp")
             or (not rel.startswith("testing/") and "/testing/" in rel))
-
-
-def found_include(root, exception):
-    file, header = exception.split(": ", 1)
-    try:
-        text = open(os.path.join(root, file), encoding="utf-8", errors="replace").read()
-    except OSError:
-        return False
-    return any(header.endswith(h) for h in INCLUDE.findall(text))
 
 
 def main():
@@ -68,6 +166,7 @@ def main():
         name, folder, deps, test_deps = line.split("|")
         modules[name] = {
             "folder": os.path.realpath(folder),
+            "rel": os.path.relpath(os.path.realpath(folder), root),
             "deps": [d for d in deps.split(",") if d],
             "test_deps": [d for d in test_deps.split(",") if d],
         }
@@ -132,7 +231,7 @@ def main():
                         continue
                     if top == "app":
                         continue  # the entry point links everything
-                    # Tests may drive a lower layer through the one above it.
+                    # Tests may drive a lower floor through the one above it.
                     layered = None if test else layer_problem(rel, trel)
                     if layered:
                         problems.append(layered)
@@ -156,16 +255,20 @@ def main():
     def key(problem):
         file, rest = problem.split(": ", 1)
         return f"{file}: {next(w for w in rest.split() if '/' in w)}"
-    problems = [p for p in problems if key(p) not in exceptions]
+    # An exception stays only while its include is still a problem: one that
+    # was moved away, or now includes downwards, has to leave the list.
     seen = {key(p) for p in problems}
-    stale = sorted(e for e in exceptions if e not in seen and not found_include(root, e))
+    problems = [p for p in problems if key(p) not in exceptions]
+    stale = sorted(e for e in exceptions if e not in seen)
     for e in stale:
-        problems.append(f"{e}: listed in tools/layer_exceptions.txt but no longer included; remove it")
+        problems.append(f"{e}: listed in tools/layer_exceptions.txt but no longer a problem; remove it")
+    for loop in module_cycles(modules):
+        problems.append(f"{modules[loop[0]]['rel']}: module cycle {' -> '.join(loop)}; a module links only beneath it")
     if problems:
-        for p in sorted(problems):
+        for p in sorted(set(problems)):
             print(p)
-        print(f"layer check: {len(problems)} include(s) cross a module boundary the build does not link",
-              file=sys.stderr)
+        print(f"layer check: {len(set(problems))} problem(s): an include the module does not link, an include from "
+              "a floor above, or a module cycle", file=sys.stderr)
         return 1
     return 0
 

@@ -12,8 +12,8 @@
 #include "base/error.h"
 #include "platform/window.h"
 #include "platform/window_event.h"
-#include "vantrel_app/events/runtime_event.h"
-#include "vantrel_app/events/runtime_event_channel.h"
+#include "platform/events/runtime_event.h"
+#include "platform/events/runtime_event_channel.h"
 
 namespace qim::platform {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/window_icon.h"
-#include "vantrel_app/events/window_command.h"
+#include "platform/events/window_command.h"
 
 namespace qim::platform {
 

@@ -12,7 +12,7 @@
 
 #include "base/log.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_widgets/display_list/payload_counters.h"
+#include "vantrel_controller/display_list/payload_counters.h"
 
 namespace qim::vantrel_controller {
 namespace {

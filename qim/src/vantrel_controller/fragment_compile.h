@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "vantrel_controller/retained_scene.h"
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 
 namespace qim::vantrel_controller {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 
 namespace qim::vantrel_controller {
 

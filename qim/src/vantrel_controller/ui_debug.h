@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "vantrel_controller/visual_scene.h"
-#include "vantrel_widgets/display_list/rect.h"
+#include "vantrel_controller/display_list/rect.h"
 
 namespace qim::vantrel_controller {
 

@@ -26,7 +26,7 @@
 #include "vantrel_controller/retained_scene.h"
 #include "vantrel_controller/subtree_composition.h"
 #include "vantrel_controller/visual_scene.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_controller {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "calendar_export/export_gather.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "file_dialog/file_dialog.h"
 
 namespace qim_app_shared::calendar_export {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "external_calendars/stored_events.h"
 #include "external_calendars/store.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"

@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 #include "base/locked_cell.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "external_calendars/external_event.h"
 #include "external_calendars/store.h"
 

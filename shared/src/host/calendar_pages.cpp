@@ -27,7 +27,7 @@
 #include "pages/theme_menu/theme_menu.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 
 namespace qim_app_shared::host {
 

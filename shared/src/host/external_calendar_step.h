@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "external_calendars/external_calendar_load.h"
 #include "external_calendars/store.h"
 #include "external_calendars/sync/sync_schedule.h"

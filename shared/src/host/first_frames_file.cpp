@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "host/watched_renderer.h"
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 

@@ -9,7 +9,7 @@
 
 #include "host/host.h"
 #include "host/watched_renderer.h"
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 
 namespace qim_app_shared::host {
 

@@ -4,7 +4,7 @@
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/navigation.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 #include "host/peer_posts_mounts.h"
 #include "pages/profile/picture_editor/picture_editor.h"
 
@@ -36,11 +36,11 @@
 #include "calendar_export/dialog/export_dialog_registry.h"
 #include "host/import_command.h"
 #include "pages/import_dialog/import_task_registry.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "shell/pages/page_stack.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/native/runtime_services.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 
 namespace qim_app_shared::host {
 

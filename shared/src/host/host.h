@@ -40,7 +40,7 @@
 #include "pages/notifications/notifications_state.h"
 #include "pages/profile/profile_handles.h"
 #include "pages/peer_profile/peer_profile_state.h"
-#include "pages/test/posts_feed_state.h"
+#include "pages/posts/posts_feed_state.h"
 #include "shell/pages/page_views.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_app/runtime/host.h"

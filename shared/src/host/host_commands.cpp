@@ -9,7 +9,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/navigation.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "shell/pages/page_stack.h"
 #include "shell/dialogs/demo/animation_demo.h"
 #include "core/wellbeing/controller_hooks.h"

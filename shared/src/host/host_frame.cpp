@@ -23,7 +23,7 @@
 #include "pages/calendar_month/navigation.h"
 #include "pages/calendar_month/saved_copy.h"
 #include "texts/text_ids.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 #include "local_settings/settings_store.h"
 #include "pages/contacts/contacts_outcome.h"
 #include "pages/contacts/contacts_refresh.h"
@@ -32,7 +32,7 @@
 #include "pages/event_editor/message_dialog.h"
 #include "shell/dialogs/external_event_editor/editor_save.h"
 #include "pages/sign_in_flow/update_notice.h"
-#include "pages/wellbeing_controller/wellbeing_page_controller.h"
+#include "wellbeing/controller/wellbeing_page_controller.h"
 #include "shell/pages/page_dispatcher.h"
 
 namespace qim_app_shared::host {

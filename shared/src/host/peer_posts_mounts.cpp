@@ -1,7 +1,7 @@
 #include "host/peer_posts_mounts.h"
 
 #include "pages/peer_profile/peer_profile_views.h"
-#include "pages/test/posts_views.h"
+#include "pages/posts/posts_views.h"
 #include "ui_common/page_root.h"
 
 namespace qim_app_shared::host {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "pages/peer_profile/peer_profile_state.h"
-#include "pages/test/posts_feed_state.h"
+#include "pages/posts/posts_feed_state.h"
 #include "shell/pages/page_views.h"
 
 namespace qim_app_shared::host {

@@ -1,5 +1,5 @@
 #include "host/host.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 
 namespace qim_app_shared::host {
 

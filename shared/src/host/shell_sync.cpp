@@ -11,8 +11,8 @@
 #include "host/host.h"
 #include "host/instant_math.h"
 #include "pages/calendar_month/month_window.h"
-#include "pages/wellbeing_controller/wellbeing_page_controller.h"
-#include "shell/pages/drawer_animation.h"
+#include "wellbeing/controller/wellbeing_page_controller.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
 

@@ -7,7 +7,7 @@
 
 #include "base/atomic_file.h"
 #include "host/watched_renderer.h"
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_controller/visual_scene.h"

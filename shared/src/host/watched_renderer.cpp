@@ -1,6 +1,6 @@
 #include "host/watched_renderer.h"
 
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 
 namespace qim_app_shared::host {
 

@@ -13,8 +13,8 @@
 #include "ui_common/page_root.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_templates/layout_template.h"
-#include "vantrel_widgets/vantrelInputButton/callback_cell.h"
-#include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
+#include "vantrel_overlay/input_button/callback_cell.h"
+#include "vantrel_overlay/input_button/date_time_dialog.h"
 
 namespace qim_app_shared::host {
 namespace {

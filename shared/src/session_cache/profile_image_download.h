@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 
 namespace qim_app_shared::session_cache {
 

@@ -1,6 +1,6 @@
 #include "ui_common/drawer_icon.h"
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
 
 namespace qim_app_shared::ui_common {

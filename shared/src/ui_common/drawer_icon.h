@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
 class IconSource;  // catalogue icons live for the whole run

@@ -15,7 +15,7 @@
 #include "ui_common/event_search_state.h"
 #include "ui_common/host_command.h"
 #include "ui_common/page_kind.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim_app_shared::ui_common {
 

@@ -4,7 +4,7 @@
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelInputButton/input_button_text_source.h"
+#include "vantrel_overlay/input_button/input_button_text_source.h"
 
 namespace qim_app_shared::widget_adapters {
 

@@ -10,8 +10,8 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelContainer/vantrel_container.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/vantrelInputButton/choice_list.h"
-#include "vantrel_widgets/vantrelInputButton/picker_seams.h"
+#include "vantrel_overlay/input_button/choice_list.h"
+#include "vantrel_overlay/input_button/picker_seams.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 

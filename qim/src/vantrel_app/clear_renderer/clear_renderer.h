@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 
 namespace qim::vantrel_app::clear_renderer {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/vsync_source.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/worker_thread.h"
 
 namespace qim::vantrel_app::runtime {

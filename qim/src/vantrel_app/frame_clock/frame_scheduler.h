@@ -14,7 +14,7 @@
 #include <optional>
 #include <thread>
 
-#include "vantrel_app/events/runtime_event.h"
+#include "platform/events/runtime_event.h"
 
 namespace qim::platform {
 class VsyncSource;

@@ -1,6 +1,6 @@
 #include "vantrel_app/native/runtime_services.h"
 
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/native/file_secure_storage.h"
 #include "vantrel_app/native/native_runtime.h"
 #include "vantrel_app/native/native_services.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 
 namespace qim::vantrel_app::native {
 

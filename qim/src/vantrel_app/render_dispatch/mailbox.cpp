@@ -5,7 +5,7 @@
 #include <exception>
 #include <system_error>
 
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 
 namespace qim::vantrel_app::runtime::render_dispatch {
 

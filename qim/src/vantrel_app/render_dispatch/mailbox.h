@@ -17,7 +17,7 @@
 #include <tl/expected.hpp>
 
 #include "base/error.h"
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 
 namespace qim::vantrel_app::runtime::render_dispatch {
 

@@ -8,7 +8,7 @@
 #include "base/fatal.h"
 #include "base/log.h"
 #include "platform/window.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
 
 namespace qim::vantrel_app::runtime::render_dispatch {

@@ -27,7 +27,7 @@
 #include "base/error.h"
 #include "vantrel_app/render_dispatch/config.h"
 #include "vantrel_app/render_dispatch/mailbox.h"
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 
 namespace qim::platform {
 class Window;

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/log.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_controller/focus.h"
 #include "vantrel_controller/layout.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/host_driven_application.h"
 #include "vantrel_controller/focus.h"
 #include "vantrel_controller/pointer.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/vantrel_controller.h"

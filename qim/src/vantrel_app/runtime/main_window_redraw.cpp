@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "base/log.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/host_driven_application.h"
 #include "vantrel_controller/focus.h"

@@ -1,7 +1,7 @@
 #include "vantrel_app/runtime/run_desktop.h"
 
 #include "platform/event_loop.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/frame_clock/frame_scheduler.h"
 #include "vantrel_app/icon_prewarm/icon_prewarm.h"
 #include "vantrel_app/native/runtime_services.h"

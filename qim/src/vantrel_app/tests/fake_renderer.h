@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 
 namespace qim::vantrel_app::testing {
 

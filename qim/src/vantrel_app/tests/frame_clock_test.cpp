@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "platform/vsync_source.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 
 namespace qim::vantrel_app::runtime {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "base/log.h"
 #include "platform/fake_event_loop.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/tests/fake_renderer.h"
 #include "vantrel_app/tests/test_support.h"
@@ -20,7 +20,7 @@
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/interop/context.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_app::runtime {
 namespace {

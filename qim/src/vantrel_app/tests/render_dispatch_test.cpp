@@ -10,7 +10,7 @@
 
 #include "base/log.h"
 #include "platform/fake_window.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/tests/fake_renderer.h"
 #include "vantrel_app/tests/test_support.h"
 

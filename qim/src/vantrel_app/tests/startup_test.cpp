@@ -12,7 +12,7 @@
 #include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/startup_log.h"
 #include "vantrel_app/runtime/startup_switches.h"
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 #include "vantrel_app/tests/test_support.h"
 
 namespace qim::vantrel_app::runtime {

@@ -22,8 +22,8 @@
 
 #include "base/log.h"
 #include "platform/message_box.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "platform/events/runtime_event_proxy.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/host.h"
 #include "vantrel_app/runtime/program_entry.h"

@@ -18,7 +18,7 @@
 #include "base/log.h"
 #include "platform/message_box.h"
 #include "vantrel_app/clear_renderer/clear_renderer.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/native/runtime_services.h"
 #include "vantrel_app/native/ui_callback_queue.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
@@ -29,7 +29,7 @@
 #include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_app::runtime {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "vantrel_overlay/runtime/overlay_handle.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_overlay::dialog {
 

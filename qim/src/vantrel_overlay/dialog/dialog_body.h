@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "vantrel_overlay/dialog/dialog_content.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_overlay::dialog {
 

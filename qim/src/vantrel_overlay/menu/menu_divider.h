@@ -3,7 +3,7 @@
 // divider colour. The row keeps its height as room around the line; filled
 // whole it would read as an empty item.
 
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_overlay::menu {
 

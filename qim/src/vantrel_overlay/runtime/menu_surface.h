@@ -4,7 +4,7 @@
 
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelOverlayBarrier/reveal_timing.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_overlay::runtime::menu_surface {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <variant>
 
-#include "vantrel_widgets/display_list/rect.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/display_list/rect.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_overlay::runtime {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_overlay::runtime {
 

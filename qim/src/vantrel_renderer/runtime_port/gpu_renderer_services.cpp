@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/window.h"
-#include "vantrel_app/events/runtime_event.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/program_warm_up.h"
 #include "vantrel_renderer/renderer.h"

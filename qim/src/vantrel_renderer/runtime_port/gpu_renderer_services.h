@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 
 namespace qim::vantrel_renderer {
 

@@ -2,8 +2,8 @@
 
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_image/rgba_image.h"
-#include "vantrel_widgets/display_list/span_flags.h"
-#include "vantrel_widgets/display_list/texture_origin.h"
+#include "vantrel_controller/display_list/span_flags.h"
+#include "vantrel_controller/display_list/texture_origin.h"
 
 #include <algorithm>
 

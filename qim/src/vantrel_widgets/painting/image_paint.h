@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 
 namespace qim::vantrel_widgets {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vantrel_widgets/display_list/texture_origin.h"
+#include "vantrel_controller/display_list/texture_origin.h"
 
 namespace qim::vantrel_widgets {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "vantrel_widgets/display_list/display_list.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/display_list/display_list.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 
 namespace qim::vantrel_widgets {
 

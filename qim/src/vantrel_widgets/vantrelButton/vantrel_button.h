@@ -12,7 +12,7 @@
 #include <string>
 
 #include "vantrel_widgets/vantrelButton/button_style.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
 class IconSource;  // lives for the whole run; referenced, never owned

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/focus.h"
 #include "vantrel_controller/invalidation.h"

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "vantrel_widgets/vantrelButtonInput/button_input_state.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;

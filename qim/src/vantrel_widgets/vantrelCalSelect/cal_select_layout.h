@@ -2,8 +2,8 @@
 // Where the date selector's header, weekday row and day cells lie; shared by
 // its paint and its tap, computed afresh from the rectangle each time.
 
-#include "vantrel_widgets/display_list/rect.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/display_list/rect.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
 

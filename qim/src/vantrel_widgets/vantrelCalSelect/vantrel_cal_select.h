@@ -11,7 +11,7 @@
 #include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelCalSelect/cal_select_mode.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
 class IconSource;  // catalog icons live for the whole run

@@ -12,7 +12,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
 #include "vantrel_widgets/vantrelCalendarList/calendar_list_item.h"
 #include "vantrel_widgets/vantrelCalendarList/list_scroll_range.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_list {
 

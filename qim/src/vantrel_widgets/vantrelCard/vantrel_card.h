@@ -4,7 +4,7 @@
 // padding; it can report its content's height to fit it.
 
 #include "vantrel_widgets/painting/decoration.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_card {
 

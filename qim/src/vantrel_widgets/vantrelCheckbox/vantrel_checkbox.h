@@ -9,8 +9,8 @@
 #include <string>
 
 #include "vantrel_widgets/painting/decoration.h"
-#include "vantrel_widgets/widget/pressable_leaf.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/pressable_leaf.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
 class IconSource;

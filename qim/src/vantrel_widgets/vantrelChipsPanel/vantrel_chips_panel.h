@@ -11,7 +11,7 @@
 
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelChipsPanel/chip_flow.h"
-#include "vantrel_widgets/widget/pressable_leaf.h"
+#include "vantrel_controller/widget/pressable_leaf.h"
 
 namespace qim::vantrel_icon {
 class IconSource;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_clickbox {
 

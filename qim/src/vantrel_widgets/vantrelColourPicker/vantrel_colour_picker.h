@@ -19,7 +19,7 @@
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelColourPicker/picker_image_cache.h"
 #include "vantrel_widgets/vantrelColourPicker/picker_layout.h"
-#include "vantrel_widgets/widget/pressable_leaf.h"
+#include "vantrel_controller/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::vantrel_colour_picker {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "vantrel_widgets/painting/decoration.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_day_of_week_selector {
 

@@ -4,7 +4,7 @@
 // identity, so pages and tests can tell what kind of entry a root is.
 
 #include "vantrel_widgets/painting/decoration.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets {
 

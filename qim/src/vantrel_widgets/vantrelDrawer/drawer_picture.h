@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_image {
 struct RgbaImage;  // shared with the image pipeline; held by pointer only

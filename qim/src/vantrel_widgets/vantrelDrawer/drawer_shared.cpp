@@ -1,7 +1,7 @@
 #include "vantrel_widgets/vantrelDrawer/drawer_shared.h"
 
 #include "base/fatal.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 
 namespace qim::vantrel_widgets::vantrel_drawer {
 

@@ -15,7 +15,7 @@
 #include "vantrel_widgets/vantrelDrawer/drawer_geometry.h"
 #include "vantrel_widgets/vantrelDrawer/drawer_picture.h"
 #include "vantrel_widgets/vantrelDrawer/drawer_shared.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
 class IconSource;  // catalogue icons live for the whole run

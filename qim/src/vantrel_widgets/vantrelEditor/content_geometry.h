@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "vantrel_widgets/display_list/rect.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/display_list/rect.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
 

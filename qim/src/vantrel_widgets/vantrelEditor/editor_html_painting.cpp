@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vantrel_widgets/display_list/span_flags.h"
+#include "vantrel_controller/display_list/span_flags.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelEditor/content_geometry.h"

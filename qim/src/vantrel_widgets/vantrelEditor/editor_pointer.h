@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
 

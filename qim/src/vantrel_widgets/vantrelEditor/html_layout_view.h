@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "vantrel_widgets/vantrelEditor/html_layout.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
 

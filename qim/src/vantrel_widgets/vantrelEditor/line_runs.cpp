@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/display_list/span_flags.h"
+#include "vantrel_controller/display_list/span_flags.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
 #include "vantrel_widgets/vantrelEditor/vantrel_editor.h"
 

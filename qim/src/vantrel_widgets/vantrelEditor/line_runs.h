@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vantrelGlyph/text_layout_types.h"
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
 

@@ -3,8 +3,8 @@
 // the reader on and, once the end of the text has been reached, turns into a
 // confirmation and tells its owner once.
 
-#include "vantrel_widgets/display_list/display_list.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/display_list/display_list.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
 

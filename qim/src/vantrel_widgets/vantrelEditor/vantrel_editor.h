@@ -28,7 +28,7 @@
 #include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_view.h"
 #include "vantrel_widgets/vantrelEditor/text_rope/text_rope.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
 class IconSource;  // lives for the whole run

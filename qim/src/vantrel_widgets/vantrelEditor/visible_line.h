@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vantrelGlyph/text_layout_types.h"
-#include "vantrel_widgets/display_list/rect.h"
+#include "vantrel_controller/display_list/rect.h"
 
 namespace qim::vantrel_widgets::vantrel_editor {
 

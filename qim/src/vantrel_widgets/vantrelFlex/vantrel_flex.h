@@ -4,7 +4,7 @@
 // the children's layout properties.
 
 #include "vantrel_widgets/vantrelFlex/flex_layout.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_flex {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vantrel_widgets/vantrelGrid/visible_range.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_grid {
 

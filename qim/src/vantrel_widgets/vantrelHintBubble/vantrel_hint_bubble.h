@@ -6,7 +6,7 @@
 #include <string>
 
 #include "vantrel_widgets/vantrelHintBubble/hint_bubble_layout.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_hint_bubble {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "vantrel_widgets/display_list/display_list.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/display_list/display_list.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_icon {
 class IconSource;  // lives for the whole run; referenced, never owned

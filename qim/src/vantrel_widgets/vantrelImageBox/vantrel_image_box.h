@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "vantrel_image/rgba_image.h"
-#include "vantrel_widgets/display_list/display_list.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/display_list/display_list.h"
+#include "vantrel_controller/widget/widget_types.h"
 #include "vantrel_theme/theme.h"
 
 namespace qim::vantrel_widgets::vantrel_image_box {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_list_tile {
 

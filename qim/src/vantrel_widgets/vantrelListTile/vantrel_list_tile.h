@@ -14,8 +14,8 @@
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelListTile/list_selection.h"
 #include "vantrel_widgets/vantrelListTile/tile_layout.h"
-#include "vantrel_widgets/widget/pressable_leaf.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/pressable_leaf.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
 class IconSource;

@@ -19,7 +19,7 @@
 #include "vantrel_widgets/vantrelListView/scroll_feedback/scroll_feedback.h"
 #include "vantrel_widgets/vantrelListView/stackmode/stack_layout.h"
 #include "vantrel_widgets/vantrelListView/virtual_list/virtual_list.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_list_view {
 

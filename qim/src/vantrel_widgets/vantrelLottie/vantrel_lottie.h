@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "vantrel_lottie/lottie_source.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_lottie {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets {
 

@@ -6,7 +6,7 @@
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelOverlayBarrier/reveal_timing.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_overlay_barrier {
 

@@ -8,7 +8,7 @@
 
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelRenderStats/render_stats_feed.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_render_stats {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_scroll_view {
 

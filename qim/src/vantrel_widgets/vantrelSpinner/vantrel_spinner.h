@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "vantrel_widgets/painting/spinner_dots.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_spinner {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_stack {
 

@@ -3,7 +3,7 @@
 // their own rectangles.
 
 #include "vantrel_widgets/painting/decoration.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_surface {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_tab_view {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "vantrel_widgets/vantrelText/text_request.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_text {
 

@@ -26,7 +26,7 @@
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelTextInput/caret_stops.h"
 #include "vantrel_widgets/vantrelTextInput/char_filter.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
 class IconSource;  // lives in the icon catalogue for the whole run

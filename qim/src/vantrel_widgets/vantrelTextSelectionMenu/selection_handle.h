@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "vantrel_widgets/painting/decoration.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_text_selection_menu {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_viewport {
 

@@ -1,6 +1,6 @@
 #include "vantrel_widgets/vantrelWindowFrame/vantrel_window_frame_region.h"
 
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_widgets/painting/painters.h"
 
 namespace qim::vantrel_widgets::vantrel_window_frame_region {

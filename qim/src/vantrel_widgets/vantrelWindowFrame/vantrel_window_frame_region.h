@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "vantrel_app/events/window_command.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "platform/events/window_command.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_window_frame_region {
 

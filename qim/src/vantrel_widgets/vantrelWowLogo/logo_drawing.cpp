@@ -8,7 +8,7 @@
 
 #include "vantrel_icon/icon_source.h"
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/display_list/texture_origin.h"
+#include "vantrel_controller/display_list/texture_origin.h"
 #include "vantrel_widgets/painting/rotated_image.h"
 #include "vantrel_widgets/vantrelWowLogo/formation.h"
 #include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"

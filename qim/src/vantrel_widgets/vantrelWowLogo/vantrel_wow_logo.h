@@ -11,7 +11,7 @@
 
 #include "vantrel_image/rgba_image.h"
 #include "vantrel_widgets/vantrelWowLogo/logo_records.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
 class IconSource;

@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/account/account_identity.h"
 #include "core/kdCore/account/device_action.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <variant>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/listing.h"
 
 namespace qim_app_shared::core::calendar_management {

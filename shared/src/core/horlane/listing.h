@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/client.h"
 #include "core/horlane/rows.h"
 

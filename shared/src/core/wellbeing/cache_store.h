@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/wellbeing/wellbeing_cache.h"
 
 namespace qim_app_shared::core::wellbeing {

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/wellbeing/cache_store.h"
 #include "core/wellbeing/client.h"
 #include "core/wellbeing/journal.h"

@@ -11,7 +11,7 @@
 
 #include <tl/expected.hpp>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/wellbeing/habit_detail_data.h"
 
 namespace qim_app_shared::core::wellbeing {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/wellbeing/habit.h"
 #include "core/wellbeing/paged_listing.h"
 #include "core/wellbeing/policy.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/client.h"
 #include "core/wellbeing/journal.h"

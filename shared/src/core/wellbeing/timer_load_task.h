@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/loaded_habit.h"
 #include "core/wellbeing/timer.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "external_calendars/store.h"
 
 namespace qim_app_shared::external_calendars {

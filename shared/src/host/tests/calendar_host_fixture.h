@@ -17,7 +17,7 @@
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_icon/icon_catalog.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 
 namespace qim_app_shared::host::testing {
 

@@ -27,7 +27,7 @@
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelButtonInput/vantrel_button_input.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"

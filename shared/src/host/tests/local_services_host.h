@@ -30,7 +30,7 @@
 #include "vantrel_controller/viewport.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 
 namespace qim_app_shared::host::testing {
 

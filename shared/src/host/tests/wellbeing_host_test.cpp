@@ -23,13 +23,13 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
-#include "vantrel_overlay/window/window_overlays.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
+#include "wellbeing/controller/mutation_scope.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
+#include "wellbeing/widgets/promo_button/promo_button.h"
 #include "vantrel_controller/geometry.h"
-#include "vantrel_widgets/wellbeing/month_scroller/month_scroller.h"
-#include "vantrel_widgets/wellbeing/progress_grid/progress_grid.h"
+#include "wellbeing/widgets/month_scroller/month_scroller.h"
+#include "wellbeing/widgets/progress_grid/progress_grid.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
 
 namespace qim_app_shared::host {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pages/colour_field/colour_dialog.h"
-#include "pages/colour_field/colour_input_button.h"
+#include "widget_adapters/colour_field/colour_dialog.h"
+#include "widget_adapters/colour_field/colour_input_button.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"

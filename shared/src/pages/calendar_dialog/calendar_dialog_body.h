@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "pages/colour_field/colour_field.h"
+#include "widget_adapters/colour_field/colour_field.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_widgets/field_binding/field_binding.h"
 

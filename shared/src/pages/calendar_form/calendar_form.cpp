@@ -5,7 +5,7 @@
 #include "core/horlane/text.h"
 #include "pages/calendar_dialog/calendar_dialog_body.h"
 #include "pages/calendar_form/calendar_form_text.h"
-#include "pages/colour_field/colour_input_button.h"
+#include "widget_adapters/colour_field/colour_input_button.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_body.h"

@@ -10,7 +10,7 @@
 
 #include "core/calendar_management/calendar_list_tasks.h"
 #include "pages/calendar_month/calendar_context.h"
-#include "pages/colour_field/colour_field.h"
+#include "widget_adapters/colour_field/colour_field.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::calendar_form {

@@ -1,6 +1,6 @@
 #include "pages/calendar_form/calendar_form_text.h"
 
-#include "pages/colour_field/colour_dialog.h"
+#include "widget_adapters/colour_field/colour_dialog.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
 namespace qim_app_shared::pages::calendar_form {

@@ -2,7 +2,7 @@
 
 #include "pages/calendar_form/calendar_form_text.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 
 namespace qim_app_shared::pages::calendar_form {
 

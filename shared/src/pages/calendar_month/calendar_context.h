@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/locked_cell.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/listing.h"
 #include "pages/calendar_month/event_results.h"
 #include "pages/calendar_month/month_recovery.h"

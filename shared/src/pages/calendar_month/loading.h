@@ -18,7 +18,7 @@
 #include "core/horlane/event_windows.h"
 #include "core/horlane/rows.h"
 #include "base/locked_cell.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::calendar_month {

@@ -12,7 +12,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 
 namespace qim_app_shared::pages::calendar_month {
 

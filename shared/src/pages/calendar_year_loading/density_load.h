@@ -14,7 +14,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/density.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::calendar_year_loading {

@@ -4,7 +4,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "core/user_metadata/colour_history.h"
-#include "pages/colour_field/colour_dialog.h"
+#include "widget_adapters/colour_field/colour_dialog.h"
 #include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"

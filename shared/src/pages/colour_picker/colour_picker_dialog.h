@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "pages/colour_field/colour_dialog.h"
+#include "widget_adapters/colour_field/colour_dialog.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::colour_picker {

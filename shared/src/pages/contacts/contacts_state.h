@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "languages/text_id.h"
 #include "pages/contacts/contact_records.h"
 

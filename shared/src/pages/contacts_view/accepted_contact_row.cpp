@@ -15,7 +15,7 @@
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelClickbox/vantrel_clickbox.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/vantrelImageBox/api/vantrel_image_box.h"
+#include "vantrel_overlay/image_box/vantrel_image_box.h"
 #include "vantrel_widgets/vantrelStack/stack_layers.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/sign_in_outcome.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "pages/sign_in_dialogs/sign_in_form.h"

@@ -8,7 +8,7 @@
 
 #include "languages/language.h"
 #include "pages/devices/linked_devices_view.h"
-#include "vantrel_widgets/display_list/rect.h"
+#include "vantrel_controller/display_list/rect.h"
 
 namespace qim_app_shared::pages::devices {
 

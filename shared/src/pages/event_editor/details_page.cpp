@@ -13,7 +13,7 @@
 #include "vantrel_widgets/vantrelHelper/vantrel_helper.h"
 #include "pages/event_editor/event_type_help.h"
 #include "vantrel_controller/controller_table.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim_app_shared::pages::event_editor {

@@ -11,7 +11,7 @@
 
 #include "pages/event_editor/event_type_help.h"
 #include "base/locked_cell.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/edit_context/edit_context.h"
 #include "core/horlane/event_delete/event_delete_outcome.h"
 #include "core/horlane/listing.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "pages/event_editor/event_save_request.h"
 
 namespace qim_app_shared::pages::event_editor {

@@ -8,7 +8,7 @@
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/page_rows.h"
 #include "texts/text_ids.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"

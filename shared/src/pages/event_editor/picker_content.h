@@ -12,7 +12,7 @@
 
 #include "base/locked_cell.h"
 #include "pages/event_editor/picked_time.h"
-#include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
+#include "vantrel_overlay/input_button/date_time_dialog.h"
 
 namespace qim_app_shared::pages::event_editor {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/reminder_definitions/reminder_load.h"
 #include "core/horlane/text.h"

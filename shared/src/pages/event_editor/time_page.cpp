@@ -12,7 +12,7 @@
 #include "pages/event_editor/repeat_rule.h"
 #include "texts/text_ids.h"
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
+#include "vantrel_overlay/input_button/date_time_dialog.h"
 
 namespace qim_app_shared::pages::event_editor {
 

@@ -12,7 +12,7 @@
 
 #include "calendar_ics/ics_event.h"
 #include "calendar_import/import_job.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/rows.h"
 
 namespace qim_app_shared::pages::import_dialog {

@@ -15,7 +15,7 @@
 #include "core/kdCore/signed_in_session.h"
 #include "file_dialog/file_dialog.h"
 #include "languages/text_id.h"
-#include "pages/colour_field/colour_field.h"
+#include "widget_adapters/colour_field/colour_field.h"
 #include "pages/import_dialog/google_connect_cancel.h"
 #include "pages/import_dialog/import_dialog_result.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"

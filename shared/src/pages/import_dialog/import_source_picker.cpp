@@ -3,7 +3,7 @@
 #include "pages/import_dialog/import_dialog_view.h"
 #include "pages/import_dialog/import_tasks.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 
 namespace qim_app_shared::pages::import_dialog {
 

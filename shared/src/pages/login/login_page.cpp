@@ -7,7 +7,7 @@
 #include "core/kdSockets/screen_error.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
 #include "texts/text_ids.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/zun/client/notification_listing.h"
 #include "core/zun/client/notification_mutations.h"
 #include "languages/language.h"

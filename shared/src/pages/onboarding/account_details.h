@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdCore/sign_in_outcome.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <variant>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/public_identity/public_identity.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
 namespace qim_app_shared::pages::password_reset {

@@ -1,7 +1,7 @@
 #include "pages/peer_profile/peer_profile_load.h"
 
 #include "core/kdSockets/replies.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "media_cdn/media_fetch.h"
 #include "pages/profile/profile_picture_cache.h"
 

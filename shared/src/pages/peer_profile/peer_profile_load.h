@@ -3,7 +3,7 @@
 // (through the session's media cache) and banner, each decoded to its
 // bound. Blocking: runs on the peer profile task's worker.
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "pages/peer_profile/peer_profile_record.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "pages/peer_profile/peer_profile_record.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 

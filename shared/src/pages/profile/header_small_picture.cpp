@@ -1,6 +1,6 @@
 #include "pages/profile/header_small_picture.h"
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/text_util.h"
 #include "local_settings/ui_text.h"

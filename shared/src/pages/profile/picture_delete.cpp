@@ -1,7 +1,7 @@
 #include "pages/profile/picture_delete.h"
 
 #include "core/kdSockets/replies.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "local_settings/ui_text.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "texts/text_ids.h"

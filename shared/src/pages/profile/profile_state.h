@@ -13,7 +13,7 @@
 #include <string>
 #include <variant>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdSockets/robj.h"
 #include "core/public_identity/public_identity.h"
 #include "languages/text_id.h"

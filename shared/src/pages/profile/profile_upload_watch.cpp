@@ -2,7 +2,7 @@
 
 #include <condition_variable>
 
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "pages/profile/network/profile_media.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_replies.h"

@@ -15,7 +15,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/vantrelImageBox/api/vantrel_image_box.h"
+#include "vantrel_overlay/image_box/vantrel_image_box.h"
 #include "vantrel_widgets/vantrelStack/vantrel_stack.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"

@@ -5,7 +5,7 @@
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "pages/alert_chime/alert_chime.h"
+#include "alert_chime/alert_chime.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "pages/reminders/effective_reminders.h"
 
 namespace qim_app_shared::pages::reminders {

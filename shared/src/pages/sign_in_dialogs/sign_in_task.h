@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 
 namespace qim_app_shared::pages::sign_in_dialogs {
 

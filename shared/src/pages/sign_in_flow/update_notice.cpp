@@ -3,7 +3,7 @@
 #include "core/kdCore/persisted_session.h"
 #include "core/kdSockets/replies.h"
 #include "texts/text_ids.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 
 namespace qim_app_shared::pages::sign_in_flow {
 namespace {

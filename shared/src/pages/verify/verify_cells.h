@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/sign_in_outcome.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 

@@ -10,12 +10,12 @@
 #include "pages/wellbeing_catalogue/catalogue_page.h"
 #include "pages/wellbeing_catalogue/timer_dialog.h"
 #include "pages/wellbeing_manage/manage_dialog.h"
-#include "pages/wellbeing_words/ui_words.h"
+#include "wellbeing/words/ui_words.h"
 #include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {
 namespace {

@@ -10,13 +10,13 @@
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing_catalogue/catalogue_dialog.h"
-#include "pages/wellbeing_words/ui_words.h"
+#include "wellbeing/words/ui_words.h"
 #include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
-#include "vantrel_widgets/wellbeing/timer_clock/timer_clock.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
+#include "wellbeing/widgets/timer_clock/timer_clock.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {
 namespace {

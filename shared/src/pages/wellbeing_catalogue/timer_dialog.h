@@ -15,7 +15,7 @@
 #include "core/wellbeing/request.h"
 #include "core/wellbeing/timer_load_task.h"
 #include "pages/wellbeing_catalogue/timer_rules.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "wellbeing/controller/mutation_scope.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {

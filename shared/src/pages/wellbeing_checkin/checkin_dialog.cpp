@@ -9,7 +9,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing_checkin/checkin_request.h"
 #include "pages/wellbeing_checkin/checkin_view.h"
-#include "pages/wellbeing_words/ui_words.h"
+#include "wellbeing/words/ui_words.h"
 #include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
 #include "vantrel_overlay/dialog/message_content.h"

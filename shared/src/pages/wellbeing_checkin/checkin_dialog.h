@@ -13,7 +13,7 @@
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/request.h"
 #include "pages/wellbeing_checkin/checkin_answer.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "wellbeing/controller/mutation_scope.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {

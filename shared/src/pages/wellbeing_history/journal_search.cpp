@@ -8,7 +8,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing_history/view_dialog.h"
-#include "pages/wellbeing_words/ui_words.h"
+#include "wellbeing/words/ui_words.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::wellbeing_history {

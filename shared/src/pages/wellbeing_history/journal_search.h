@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/wellbeing/controller_state.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "wellbeing/controller/mutation_scope.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::wellbeing_history {

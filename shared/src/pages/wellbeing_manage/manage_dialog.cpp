@@ -7,7 +7,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing_manage/manage_view.h"
-#include "pages/wellbeing_words/ui_words.h"
+#include "wellbeing/words/ui_words.h"
 #include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
 #include "vantrel_overlay/dialog/message_content.h"

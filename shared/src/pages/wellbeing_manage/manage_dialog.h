@@ -12,8 +12,8 @@
 
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/request.h"
-#include "pages/colour_field/colour_field.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "widget_adapters/colour_field/colour_field.h"
+#include "wellbeing/controller/mutation_scope.h"
 #include "pages/wellbeing_manage/manage_form.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 

@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "core/wellbeing/policy_in_force.h"
-#include "pages/colour_field/colour_input_button.h"
+#include "widget_adapters/colour_field/colour_input_button.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
-#include "pages/wellbeing_words/ui_words.h"
+#include "wellbeing/words/ui_words.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"

@@ -9,7 +9,7 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 
 namespace qim_app_shared::shell::drawers {

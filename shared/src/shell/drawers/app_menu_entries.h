@@ -13,7 +13,7 @@
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelButton/button_style.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim_app_shared::shell::drawers {
 

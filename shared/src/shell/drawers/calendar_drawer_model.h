@@ -12,7 +12,7 @@
 
 #include <tl/expected.hpp>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/listing.h"
 #include "languages/language.h"
 

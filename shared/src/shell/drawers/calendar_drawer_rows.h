@@ -12,7 +12,7 @@
 #include "languages/language.h"
 #include "shell/drawers/calendar_drawer_model.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;

@@ -1,7 +1,7 @@
 #include "shell/drawers/drawer_contents_step.h"
 
 #include "shell/drawers/drawer_row_window.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/vantrel_controller.h"

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vantrel_widgets/display_list/rect.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/display_list/rect.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim_app_shared::shell::drawers {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vantrel_widgets/vantrelListView/viewport_window.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;

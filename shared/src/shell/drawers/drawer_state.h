@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vantrel_widgets/vantrelListView/viewport_window.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim_app_shared::shell::drawers {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "languages/translate.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"

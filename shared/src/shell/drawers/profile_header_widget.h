@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/kdCore/header_profile/profile_cell.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim_app_shared::shell::drawers {
 

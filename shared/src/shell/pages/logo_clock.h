@@ -2,7 +2,7 @@
 // The sign-in page's animated logo stands still while the page is hidden and
 // continues where it stopped when the page shows again.
 
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;

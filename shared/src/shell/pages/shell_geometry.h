@@ -4,7 +4,7 @@
 // the controller's centre-and-size form (x -1..1 left to right, y 1..-1 top
 // to bottom).
 
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim_app_shared::shell::pages {
 

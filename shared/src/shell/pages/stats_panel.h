@@ -7,7 +7,7 @@
 
 #include "shell/pages/shell_geometry.h"
 #include "vantrel_widgets/vantrelRenderStats/render_stats_feed.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;

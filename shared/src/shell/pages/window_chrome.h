@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "shell/pages/shell_geometry.h"
-#include "vantrel_app/events/window_command.h"
+#include "platform/events/window_command.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;

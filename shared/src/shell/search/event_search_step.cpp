@@ -6,7 +6,7 @@
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
 #include "local_settings/ui_text.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "shell/search/event_search_task.h"
 #include "shell/search/search_store_merge.h"
 #include "texts/text_ids.h"

@@ -4,7 +4,7 @@
 
 #include "base/utf8.h"
 #include "core/kdSockets/runtime_services.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 
 namespace qim_app_shared::shell::search {
 

@@ -11,8 +11,8 @@
 #include "local_settings/settings_store.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelInputButton/input_button_text_source.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/input_button_text_source.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "widget_adapters/input_button_text_table.h"
 
 namespace qim_app_shared::widget_adapters {

@@ -8,7 +8,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/vantrelInputButton/picker_seams.h"
+#include "vantrel_overlay/input_button/picker_seams.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 #include "widget_adapters/options_list_dialog.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/fake_services/fake_server.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/native/native_runtime.h"
 #include "vantrel_app/native/native_services.h"
 #include "vantrel_app/native/network_service.h"

@@ -9,7 +9,7 @@
 #include "vantrel_overlay/runtime/focus_trap.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_overlay/menu/menu_divider.h"
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 
 namespace qim::vantrel_overlay::menu {

@@ -10,7 +10,7 @@
 #include "gpu/gl/x11_window.h"
 #include "platform/fake_window.h"
 #include "platform/sdl_api/sdl_api.h"
-#include "vantrel_app/renderer_port/renderer_port.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
 #include "vantrel_controller/vantrel_controller.h"
 
 namespace qim::vantrel_renderer::test_support {

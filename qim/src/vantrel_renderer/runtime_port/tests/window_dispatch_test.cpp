@@ -10,8 +10,8 @@
 
 #include "platform/sdl_api/sdl_api.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
-#include "vantrel_app/events/runtime_event_channel.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_channel.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_renderer/runtime_port/tests/sdl_window_fixture.h"

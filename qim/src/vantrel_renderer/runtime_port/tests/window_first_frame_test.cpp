@@ -13,16 +13,16 @@
 
 #include "gpu/gl/x11_window.h"
 #include "platform/sdl_api/sdl_api.h"
-#include "vantrel_app/events/runtime_event_channel.h"
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_channel.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_controller/viewport.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_renderer/runtime_port/tests/sdl_window_fixture.h"
-#include "vantrel_widgets/display_list/display_list.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/display_list/display_list.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_renderer {
 namespace {

@@ -24,8 +24,8 @@
 #include "vantrel_renderer/runtime_renderer_surface.h"
 #include "vantrel_renderer/scene_prepare/controller_scene_source.h"
 #include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
-#include "vantrel_widgets/display_list/display_list.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/display_list/display_list.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_renderer::testing {
 

@@ -5,7 +5,7 @@
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_image/rgba_image.h"
 #include "vantrel_renderer/scene_prepare/render_items.h"
-#include "vantrel_widgets/display_list/span_flags.h"
+#include "vantrel_controller/display_list/span_flags.h"
 
 namespace qim::vantrel_renderer {
 namespace {

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "vantrel_image/rgba_image.h"
-#include "vantrel_widgets/display_list/texture_origin.h"
+#include "vantrel_controller/display_list/texture_origin.h"
 #include "vantrel_widgets/painting/rotated_image.h"
 
 namespace qim::vantrel_widgets {

@@ -2,7 +2,7 @@
 
 
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelAppBar/vantrel_app_bar.h"
 

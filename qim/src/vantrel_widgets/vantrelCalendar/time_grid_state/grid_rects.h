@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "vantrel_widgets/display_list/rect.h"
+#include "vantrel_controller/display_list/rect.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "vantrel_icon/icon_source.h"
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_rects.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_items.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_now.h"

@@ -9,7 +9,7 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_items.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_scroll.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_state.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

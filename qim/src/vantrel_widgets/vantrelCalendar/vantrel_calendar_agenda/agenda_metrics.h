@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/view_state.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {
 

@@ -18,7 +18,7 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_state.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/agenda_metrics.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/agenda_rows.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {
 

@@ -8,7 +8,7 @@
 
 #include "base/date_pattern.h"
 #include "vantrel_icon/icon_catalog.h"
-#include "vantrel_theme/wellbeing/count_template.h"
+#include "vantrel_widgets/calendar_localization/count_template.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"

@@ -19,7 +19,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/year_day_colours.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/year_layout.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_year {
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <optional>
 
-#include "vantrel_widgets/display_list/rect.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/display_list/rect.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_year {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelClickbox/vantrel_clickbox.h"
 
 namespace qim::vantrel_widgets::vantrel_clickbox {

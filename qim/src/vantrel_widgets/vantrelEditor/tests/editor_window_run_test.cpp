@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_app/tests/own_display_run.h"
 #include "vantrel_app/tests/window_run_support.h"

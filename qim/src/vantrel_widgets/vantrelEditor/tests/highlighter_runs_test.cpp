@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/display_list/span_flags.h"
+#include "vantrel_controller/display_list/span_flags.h"
 #include "vantrel_widgets/vantrelEditor/line_runs.h"
 #include "vantrel_widgets/vantrelEditor/soft_wrap_cache.h"
 #include "vantrel_widgets/vantrelEditor/tests/editor_input_fixture.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/display_list/span_flags.h"
+#include "vantrel_controller/display_list/span_flags.h"
 #include "vantrel_widgets/vantrelEditor/html_layout_view.h"
 #include "vantrel_widgets/vantrelEditor/tests/fixed_advance_engine.h"
 

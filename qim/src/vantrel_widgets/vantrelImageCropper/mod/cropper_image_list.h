@@ -7,10 +7,10 @@
 
 #include "vantrel_image/rgba_image.h"
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelImageCropper/state/crop_filter.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_types.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelImageCropper/mod/widget_space.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "vantrel_widgets/vantrelImageCropper/state/image_cropper_state.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {
 

@@ -2,7 +2,7 @@
 // The crop overlay over the picture: everything outside the selection dimmed,
 // a thin frame, optional thirds lines, corner handles and the anchor marker.
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelImageCropper/mod/widget_space.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {

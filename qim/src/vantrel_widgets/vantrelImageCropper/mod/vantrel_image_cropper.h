@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "vantrel_widgets/vantrelImageCropper/state/image_cropper_state.h"
-#include "vantrel_widgets/widget/pressable_leaf.h"
+#include "vantrel_controller/widget/pressable_leaf.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {
 

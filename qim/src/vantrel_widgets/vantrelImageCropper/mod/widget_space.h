@@ -3,7 +3,7 @@
 // the cropper's widget coordinates (logical px from the top-left, y down).
 
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_types.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {
 

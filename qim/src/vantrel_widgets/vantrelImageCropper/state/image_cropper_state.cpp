@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 
 namespace qim::vantrel_widgets::vantrel_image_cropper {
 

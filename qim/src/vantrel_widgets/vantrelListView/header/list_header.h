@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_list_view {
 

@@ -4,7 +4,7 @@
 // refreshing), and a small pill that rises from the bottom edge while the
 // content is stretched past its end.
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelListView/refresh_feedback/refresh_feedback.h"
 #include "vantrel_widgets/painting/decoration.h"
 

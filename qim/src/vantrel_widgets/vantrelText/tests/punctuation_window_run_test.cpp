@@ -22,7 +22,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_theme/theme.h"
-#include "vantrel_overlay/window/tests/window_run.h"
+#include "vantrel_app/overlay_window/tests/window_run.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"

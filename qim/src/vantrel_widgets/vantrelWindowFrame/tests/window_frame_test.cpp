@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vantrel_app/events/runtime_event_proxy.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "vantrel_icon/icon_source.h"
-#include "vantrel_widgets/display_list/texture_origin.h"
+#include "vantrel_controller/display_list/texture_origin.h"
 #include "vantrel_widgets/vantrelWowLogo/formation.h"
 #include "vantrel_widgets/vantrelWowLogo/glyph_atlas.h"
 #include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"

@@ -6,7 +6,7 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 
 namespace qim_app_shared::calendar_export {
 namespace {

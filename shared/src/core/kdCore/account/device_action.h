@@ -8,7 +8,7 @@
 
 #include "core/kdCore/device_record.h"
 #include "core/kdCore/signed_in_session.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 
 namespace qim_app_shared::core::kd_core::account {
 

@@ -1,7 +1,7 @@
 #include "core/kdCore/eauth/account_identity_load.h"
 
 #include "core/kdSockets/replies.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 
 namespace qim_app_shared::core::kd_core::eauth {
 

@@ -6,7 +6,7 @@
 #include "core/kdCore/auth_record.h"
 #include "core/kdCore/eauth/account_identity_load.h"
 #include "core/kdSockets/backend_config.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/runtime_services.h"
 
 namespace qim_app_shared::core::kd_core {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/header_profile/profile_cell.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/robj.h"

@@ -3,7 +3,7 @@
 #include "core/kdCore/realtime/realtime_connection.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/outside_json.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::kd_core {

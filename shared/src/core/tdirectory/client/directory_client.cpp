@@ -1,7 +1,7 @@
 #include "core/tdirectory/client/directory_client.h"
 
 #include "core/kdSockets/replies.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/uuid.h"
 

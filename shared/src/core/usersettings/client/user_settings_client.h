@@ -15,7 +15,7 @@
 
 #include "base/error.h"
 #include "core/kdCore/signed_in_session.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/robj.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/zun/client/notification_records.h"
 
 namespace qim_app_shared::core::zun::client {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/zun/client/notification_records.h"
 
 namespace qim_app_shared::core::zun::client {

@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/replies.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/uuid.h"
 #include "core/zun/client/zun_client.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/kdCore/signed_in_session.h"
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 
 namespace qim_app_shared::core::zun::client {
 

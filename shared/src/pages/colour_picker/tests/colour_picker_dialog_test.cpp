@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/user_metadata/colour_history.h"
-#include "pages/colour_field/colour_dialog.h"
-#include "pages/colour_field/colour_input_button.h"
+#include "widget_adapters/colour_field/colour_dialog.h"
+#include "widget_adapters/colour_field/colour_input_button.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "texts/text_ids.h"

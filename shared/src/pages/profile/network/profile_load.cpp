@@ -4,7 +4,7 @@
 
 #include "base/log.h"
 #include "core/kdSockets/replies.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"

@@ -7,7 +7,7 @@
 #include "base/url_redaction.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/replies.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/url.h"

@@ -1,7 +1,7 @@
 #include "pages/profile/public_details/public_details_save.h"
 
 #include "core/kdSockets/replies.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/text_util.h"
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/public_identity_submit.h"

@@ -15,7 +15,7 @@
 #include "pages/wellbeing/affirmation_dialog/affirmation_model.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
-#include "pages/wellbeing_controller/request_envelope.h"
+#include "wellbeing/controller/request_envelope.h"
 #include "vantrel_app/native/future.h"
 
 namespace qim_app_shared::pages::wellbeing {

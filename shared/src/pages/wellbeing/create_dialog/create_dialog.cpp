@@ -9,7 +9,7 @@
 #include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/zone.h"
 #include "local_settings/settings_store.h"
-#include "pages/colour_field/colour_input_button.h"
+#include "widget_adapters/colour_field/colour_input_button.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
@@ -19,8 +19,8 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelDayOfWeekSelector/vantrel_day_of_week_selector.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/vantrelInputButton/callback_cell.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/callback_cell.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/request.h"
-#include "pages/colour_field/colour_field.h"
+#include "widget_adapters/colour_field/colour_field.h"
 #include "pages/wellbeing/habit_draft/habit_draft.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "wellbeing/controller/mutation_scope.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::wellbeing {

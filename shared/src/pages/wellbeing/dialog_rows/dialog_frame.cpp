@@ -10,7 +10,7 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_overlay/dialog/message_content.h"
-#include "pages/wellbeing_words/ui_words.h"
+#include "wellbeing/words/ui_words.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_placement.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"

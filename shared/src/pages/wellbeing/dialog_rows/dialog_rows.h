@@ -8,7 +8,7 @@
 
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
-#include "vantrel_widgets/vantrelInputButton/input_value.h"
+#include "vantrel_overlay/input_button/input_value.h"
 
 namespace qim_app_shared::pages::wellbeing {
 

@@ -8,7 +8,7 @@
 
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/request.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "wellbeing/controller/mutation_scope.h"
 
 namespace qim_app_shared::pages::wellbeing {
 

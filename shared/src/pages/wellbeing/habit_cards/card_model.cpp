@@ -10,7 +10,7 @@
 #include "pages/wellbeing/habit_cards/habit_today.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "texts/text_ids.h"
-#include "vantrel_theme/wellbeing/wellbeing_colours.h"
+#include "wellbeing/colours/wellbeing_colours.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

@@ -4,7 +4,7 @@
 // habit's colours and today's mark.
 
 #include "pages/wellbeing/habit_cards/card_model.h"
-#include "vantrel_widgets/wellbeing/progress_grid/progress_grid.h"
+#include "wellbeing/widgets/progress_grid/progress_grid.h"
 
 namespace qim_app_shared::pages::wellbeing {
 

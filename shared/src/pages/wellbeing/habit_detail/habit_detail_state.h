@@ -13,9 +13,9 @@
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/detail_snapshot.h"
 #include "languages/language.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "wellbeing/controller/mutation_scope.h"
 #include "vantrel_colour/contrast.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim_app_shared::pages::wellbeing {
 

@@ -10,7 +10,7 @@
 #include "pages/wellbeing/habit_cards/habit_today.h"
 #include "pages/wellbeing/habit_detail/habit_detail_loads.h"
 #include "pages/wellbeing/habit_detail/month_window.h"
-#include "vantrel_theme/wellbeing/wellbeing_colours.h"
+#include "wellbeing/colours/wellbeing_colours.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

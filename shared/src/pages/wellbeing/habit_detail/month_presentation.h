@@ -11,7 +11,7 @@
 #include "core/wellbeing/cell.h"
 #include "core/wellbeing/wellbeing_cache.h"
 #include "languages/language.h"
-#include "vantrel_widgets/wellbeing/month_scroller/month_page.h"
+#include "wellbeing/widgets/month_scroller/month_page.h"
 
 namespace qim_app_shared::pages::wellbeing {
 

@@ -14,7 +14,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelCard/vantrel_card.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
-#include "vantrel_widgets/wellbeing/month_scroller/month_scroller.h"
+#include "wellbeing/widgets/month_scroller/month_scroller.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

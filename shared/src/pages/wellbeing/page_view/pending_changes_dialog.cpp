@@ -5,7 +5,7 @@
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/controller_hooks.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
-#include "pages/wellbeing_controller/mutation_scope.h"
+#include "wellbeing/controller/mutation_scope.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/message_content.h"
 

@@ -14,7 +14,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
-#include "vantrel_theme/wellbeing/wellbeing_colours.h"
+#include "wellbeing/colours/wellbeing_colours.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
 #include "vantrel_widgets/vantrelCard/vantrel_card.h"
@@ -22,8 +22,8 @@
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelImage/vantrel_image.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
-#include "vantrel_widgets/wellbeing/activity_card/activity_card.h"
-#include "vantrel_widgets/wellbeing/progress_grid/progress_grid.h"
+#include "wellbeing/widgets/activity_card/activity_card.h"
+#include "wellbeing/widgets/progress_grid/progress_grid.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

@@ -7,7 +7,7 @@
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/page_sections/section_rows.h"
 #include "pages/wellbeing/page_view/row_widgets.h"
-#include "pages/wellbeing_controller/task_slot_status.h"
+#include "wellbeing/controller/task_slot_status.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"

@@ -8,7 +8,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
+#include "wellbeing/widgets/promo_button/promo_button.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/protocol.h"
 #include "pages/wellbeing/reflection_dialog/reflection.h"

@@ -5,7 +5,7 @@
 #include "pages/wellbeing/dialog_rows/tests/dialog_fixture.h"
 #include "pages/wellbeing_catalogue/catalogue_dialog.h"
 #include "pages/wellbeing_catalogue/catalogue_page.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
+#include "wellbeing/controller/tests/manual_executor.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "vantrel_controller/layout.h"

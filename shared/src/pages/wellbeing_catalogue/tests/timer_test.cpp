@@ -6,12 +6,12 @@
 #include "pages/wellbeing_catalogue/catalogue_dialog.h"
 #include "pages/wellbeing_catalogue/timer_dialog.h"
 #include "pages/wellbeing_catalogue/timer_rules.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
-#include "pages/wellbeing_controller/wellbeing_page_controller.h"
+#include "wellbeing/controller/tests/manual_executor.h"
+#include "wellbeing/controller/wellbeing_page_controller.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
-#include "vantrel_widgets/wellbeing/timer_clock/timer_clock.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
+#include "wellbeing/widgets/timer_clock/timer_clock.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {
 namespace {

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "pages/wellbeing/dialog_rows/tests/dialog_fixture.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
-#include "pages/wellbeing_controller/wellbeing_page_controller.h"
+#include "wellbeing/controller/tests/manual_executor.h"
+#include "wellbeing/controller/wellbeing_page_controller.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "shell/dialogs/external_event_editor/editor_form.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {

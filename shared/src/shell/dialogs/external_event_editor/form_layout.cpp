@@ -15,9 +15,9 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/vantrelInputButton/date_time_dialog.h"
+#include "vantrel_overlay/input_button/date_time_dialog.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {

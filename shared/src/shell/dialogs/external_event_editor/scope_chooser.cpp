@@ -6,7 +6,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
 #include "vantrel_widgets/vantrelButton/button_style.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {
 

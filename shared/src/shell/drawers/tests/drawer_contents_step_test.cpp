@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/drawers/drawer_contents_step.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_controller/viewport.h"

@@ -7,7 +7,7 @@
 
 #include "languages/translate.h"
 #include "local_settings/ui_text.h"
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 #include "shell/pages/page_area.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
@@ -18,7 +18,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelAppBar/vantrel_app_bar.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/vantrelDropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/pages/drawer_animation.h"
+#include "shell/drawer_animation/drawer_animation.h"
 
 namespace qim_app_shared::shell::pages {
 

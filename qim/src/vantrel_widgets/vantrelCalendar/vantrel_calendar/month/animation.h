@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "base/siphash.h"
-#include "vantrel_theme/wellbeing/count_template.h"
+#include "vantrel_widgets/calendar_localization/count_template.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"

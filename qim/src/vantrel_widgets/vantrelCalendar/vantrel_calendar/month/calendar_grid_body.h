@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/month_texts.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/palette.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/view_state.h"

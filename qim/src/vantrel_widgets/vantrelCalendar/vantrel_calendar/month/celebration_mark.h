@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "vantrel_lottie/lottie_source.h"
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "vantrel_widgets/display_list/rect.h"
+#include "vantrel_controller/display_list/rect.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/view_state.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {

@@ -19,7 +19,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/view_state.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/week_layout_cache.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/weekday_header.h"
-#include "vantrel_widgets/widget/vantrel_widget.h"
+#include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "vantrel_widgets/display_list/rect.h"
+#include "vantrel_controller/display_list/rect.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_artwork.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {

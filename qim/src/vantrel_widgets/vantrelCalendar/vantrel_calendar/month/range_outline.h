@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/palette.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"

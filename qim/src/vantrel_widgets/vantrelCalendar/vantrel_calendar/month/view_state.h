@@ -16,7 +16,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

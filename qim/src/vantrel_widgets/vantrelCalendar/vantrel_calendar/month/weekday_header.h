@@ -6,10 +6,10 @@
 #include <memory>
 #include <mutex>
 
-#include "vantrel_widgets/display_list/display_list.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/month_texts.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/palette.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "vantrel_widgets/display_list/display_list.h"
-#include "vantrel_widgets/widget/widget_types.h"
+#include "vantrel_controller/display_list/display_list.h"
+#include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar::testing {
 

@@ -6,7 +6,7 @@
 #include "core/kdCore/native_auth/operations/sign_in_notice.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/backend_config.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/uuid.h"
 

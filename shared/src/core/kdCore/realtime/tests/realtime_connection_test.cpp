@@ -2,7 +2,7 @@
 
 #include "core/kdCore/realtime/realtime_handler.h"
 #include "core/kdCore/session_commit.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/runtime_services.h"
 #include "realtime_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/native/native_runtime_services.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/transport.h"
 #include "testing/fake_services/fake_server.h"
 #include "testing/fake_tls/tls_front.h"

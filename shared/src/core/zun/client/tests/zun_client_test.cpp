@@ -5,7 +5,7 @@
 #include "core/kdCore/checkpoint.h"
 #include "core/kdCore/persisted_session.h"
 #include "core/kdSockets/backend_config.h"
-#include "core/kdSockets/request/kd_request.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/zun/client/sign_out.h"
 #include "core/zun/client/zun_client.h"
 #include "testing/client_fixtures/address_secrets.h"

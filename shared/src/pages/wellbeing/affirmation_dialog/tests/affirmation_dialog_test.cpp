@@ -5,7 +5,7 @@
 #include "core/wellbeing/tests/cache_samples.h"
 #include "core/wellbeing/tests/gate_fixture.h"
 #include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
+#include "wellbeing/controller/tests/manual_executor.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_affirmation_preview.h"
 #include "vantrel_controller/geometry.h"
@@ -13,7 +13,7 @@
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/vantrelInputButton/vantrel_input_button.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 #include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
 

@@ -14,7 +14,7 @@
 #include "core/wellbeing/tests/cache_samples.h"
 #include "core/wellbeing/tests/gate_fixture.h"
 #include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
+#include "wellbeing/controller/tests/manual_executor.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 
 namespace qim_app_shared::pages::wellbeing::testing {

@@ -8,7 +8,7 @@
 #include "pages/wellbeing/habit_cards/testing/card_fixture.h"
 #include "pages/wellbeing/habit_detail/habit_detail_loads.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
+#include "wellbeing/controller/tests/manual_executor.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

@@ -20,7 +20,7 @@
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
-#include "vantrel_widgets/wellbeing/progress_grid/progress_grid.h"
+#include "wellbeing/widgets/progress_grid/progress_grid.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

@@ -12,10 +12,10 @@
 #include "pages/wellbeing/page_view/habit_detail_view.h"
 #include "pages/wellbeing/page_view/wellbeing_page_view.h"
 #include "testing/page_screenshot/page_screenshot.h"
-#include "vantrel_theme/wellbeing/wellbeing_colours.h"
+#include "wellbeing/colours/wellbeing_colours.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/wellbeing/month_scroller/month_scroller.h"
+#include "wellbeing/widgets/month_scroller/month_scroller.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

@@ -6,15 +6,15 @@
 #include "core/kdSockets/json_reader.h"
 #include "pages/wellbeing/habit_creation_body/create_habit_body.h"
 #include "pages/wellbeing/preset_dialog/preset_habits.h"
-#include "pages/wellbeing_controller/tests/controller_fixture.h"
-#include "pages/wellbeing_controller/tests/manual_executor.h"
+#include "wellbeing/controller/tests/controller_fixture.h"
+#include "wellbeing/controller/tests/manual_executor.h"
 #include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
+#include "wellbeing/widgets/promo_button/promo_button.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

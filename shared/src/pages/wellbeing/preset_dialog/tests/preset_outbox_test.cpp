@@ -11,8 +11,8 @@
 
 #include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
 #include "pages/wellbeing/preset_dialog/preset_dialog.h"
-#include "pages/wellbeing_controller/tests/service_fixture.h"
-#include "vantrel_widgets/wellbeing/promo_button/promo_button.h"
+#include "wellbeing/controller/tests/service_fixture.h"
+#include "wellbeing/widgets/promo_button/promo_button.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {

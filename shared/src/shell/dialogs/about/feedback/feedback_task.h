@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/feedback/submit_feedback.h"
 #include "shell/dialogs/about/snapshot/signed_in_snapshot.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "external_calendars/google/google_calendars.h"
 #include "external_calendars/google/google_consent.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/listing.h"
 #include "shell/dialogs/calendar/sharing/access_requests.h"
 

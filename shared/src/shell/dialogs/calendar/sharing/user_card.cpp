@@ -13,7 +13,7 @@
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCard/vantrel_card.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/vantrelImageBox/api/vantrel_image_box.h"
+#include "vantrel_overlay/image_box/vantrel_image_box.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {

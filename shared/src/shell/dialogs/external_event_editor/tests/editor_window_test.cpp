@@ -10,7 +10,7 @@
 #include "vantrel_app/tests/own_display_run.h"
 #include "vantrel_app/tests/window_run_support.h"
 #include "vantrel_controller/geometry.h"
-#include "vantrel_overlay/window/window_overlays.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client_task/task_slot.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "shell/dialogs/calendar/sharing/sharing_context.h"
 #include "shell/dialogs/calendar/sharing/user_card.h"
 #include "vantrel_widgets/vantrelListView/virtual_list/virtual_list.h"

@@ -6,7 +6,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/vantrelImageBox/api/vantrel_image_box.h"
+#include "vantrel_overlay/image_box/vantrel_image_box.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 namespace {

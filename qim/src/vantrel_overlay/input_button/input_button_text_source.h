@@ -1,0 +1,27 @@
+#pragma once
+// Where an input button's texts come from. The framework carries only the
+// English texts; the application, which owns the text table and the user's
+// language setting, installs its source once at start.
+
+#include <cstdint>
+#include <functional>
+
+#include "vantrel_overlay/input_button/input_button_texts.h"
+
+namespace qim::vantrel_widgets::vantrel_input_button {
+
+struct InputButtonTextSource {
+  /// The language the user's settings name, asked on every `localize()` and
+  /// every date-time dialog opened, so a changed setting reaches the next one.
+  std::function<std::uint8_t()> ui_language;
+  /// Every text in `language`; the views must live as long as the process.
+  std::function<InputButtonTexts(std::uint8_t language)> texts;
+};
+
+/// Installed by the application at start, before any button is built (not
+/// synchronised with readers); an empty source brings back the English texts.
+void set_input_button_text_source(InputButtonTextSource source);
+/// The installed source; its members are empty when none is installed.
+const InputButtonTextSource& input_button_text_source();
+
+}  // namespace qim::vantrel_widgets::vantrel_input_button

@@ -1,0 +1,139 @@
+#include "pages/posts/posts_feed_rows.h"
+
+#include "core/kdSockets/text_util.h"
+#include "languages/placeholders.h"
+#include "local_settings/ui_text.h"
+#include "pages/notifications/list_rows.h"
+#include "texts/text_ids.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_theme/theme.h"
+#include "vantrel_widgets/painting/decoration.h"
+#include "vantrel_widgets/vantrelCard/vantrel_card.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
+
+namespace qim_app_shared::pages::posts {
+
+namespace ks = core::kd_sockets;
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+
+namespace {
+
+std::string trimmed(const std::vector<std::string>& list, std::size_t i) {
+  return i < list.size() ? std::string(ks::trim_unicode(list[i])) : std::string();
+}
+
+std::string cell(const RObj& post, std::size_t row, std::size_t i) {
+  return row < post.p4.size() ? trimmed(post.p4[row], i) : std::string();
+}
+
+std::unique_ptr<vw::vantrel_text::VantrelText> text_widget(std::string text, float size, float line_height) {
+  auto t = notifications::list_text(std::move(text), size, line_height, qim::vantrel_theme::theme().text_colour);
+  t->wrap = true;
+  return t;
+}
+
+void mount_row(vc::VantrelController& c, vc::WidgetId list, float height, std::unique_ptr<vw::VantrelWidget> widget,
+               std::unique_ptr<vw::VantrelWidget> child) {
+  vc::LayoutProps props;
+  props.min_height = props.max_height = height;
+  const auto id = vc::controller_insert_child(c, list, {}, props, std::move(widget));
+  // A card places only flexing children, over its padded area.
+  vc::LayoutProps fill;
+  fill.flex = 1.0f;
+  if (child) vc::controller_insert_child(c, id, {}, fill, std::move(child));
+}
+
+std::unique_ptr<vw::vantrel_card::VantrelCard> card() {
+  auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
+  card->decoration = vw::surface_style_from_theme();
+  card->padding = {12, 12, 10, 10};
+  return card;
+}
+
+}  // namespace
+
+std::string posts_post_card_text(const RObj& post) {
+  std::string author = cell(post, 3, 0);
+  std::string out = author.empty() ? local_settings::ui_text(texts::program::unknown_author) : author;
+  if (auto second = cell(post, 3, 1); !second.empty()) out += "\n" + second;
+  const std::string text = trimmed(post.p3, 3);
+  out += "\n" + (text.empty() ? std::string("[No post text]") : text);
+  const auto count = [&post](languages::TextId label, std::size_t row, std::size_t column) {
+    return local_settings::ui_text(label) + " " + cell(post, row, column);
+  };
+  out += "\n" + count(texts::program::likes, 0, 0) + "  " + count(texts::program::support, 0, 1) + "  " +
+         count(texts::program::laugh, 0, 2) + "  " + count(texts::program::comments, 1, 0) + "  " +
+         count(texts::program::impressions, 1, 2);
+  const std::string id = trimmed(post.p3, 1), created = trimmed(post.p3, 4);
+  if (!id.empty() || !created.empty()) {
+    out += "\n" + local_settings::ui_text(texts::program::post) + " " + id + "  " +
+           local_settings::ui_text(texts::program::created) + " " + created;
+  }
+  return out;
+}
+
+std::string posts_header_text(const std::string& status, std::uint64_t count, std::uint64_t total, bool in_flight) {
+  std::string line;
+  if (total > 0) {
+    line = languages::fill_placeholders(local_settings::ui_text(texts::program::loaded_posts),
+                                        {std::to_string(count) + "/" + std::to_string(total)});
+  } else {
+    line = in_flight ? local_settings::ui_text(texts::program::loading_feed)
+                     : local_settings::ui_text(texts::program::no_posts_loaded_yet);
+  }
+  return status + "\n" + line;
+}
+
+std::optional<std::string> posts_trailing_text(std::uint64_t count, bool in_flight) {
+  if (in_flight)
+    return count > 0 ? local_settings::ui_text(texts::program::loading_more_posts)
+                     : local_settings::ui_text(texts::program::loading_posts);
+  if (count == 0) return local_settings::ui_text(texts::program::no_posts_in_this);
+  return std::nullopt;
+}
+
+std::size_t posts_page_sync(PostsPageState& page, vc::VantrelController& c, vc::WidgetId list, PostsFeed feed,
+                            PostsListSync& sync) {
+  const std::size_t i = std::size_t(feed);
+  const bool in_flight = page.slots[i]->in_flight();
+  std::string status;
+  {
+    std::lock_guard lock(page.status->mutex);
+    status = page.status->status[i];
+  }
+  std::uint64_t total = 0, revision = 0;
+  std::size_t count = 0;
+  {
+    std::lock_guard lock(page.caches->mutex);
+    const auto& cache = page.caches->feeds[i];
+    count = cache.posts.size();
+    total = cache.total;
+    revision = cache.revision;
+  }
+  if (sync.built && sync.status == status && sync.in_flight == in_flight && sync.count == count &&
+      sync.total == total && sync.revision == revision) {
+    return 0;
+  }
+  std::vector<RObj> posts;
+  {
+    std::lock_guard lock(page.caches->mutex);
+    posts = page.caches->feeds[i].posts;
+  }
+  for (const auto child : vc::controller_children_of(c, list)) vc::controller_remove_subtree(c, child);
+  mount_row(c, list, 72, card(), text_widget(posts_header_text(status, posts.size(), total, in_flight), 12, 16));
+  for (const auto& post : posts) mount_row(c, list, 164, card(), text_widget(posts_post_card_text(post), 13, 18));
+  std::size_t rows = 1 + posts.size();
+  if (auto trailing = posts_trailing_text(posts.size(), in_flight)) {
+    // The lists' own status rows: a taller one says the feed is empty.
+    const bool empty_feed = posts.empty() && !in_flight;
+    auto row = empty_feed ? notifications::list_message_row(std::move(*trailing))
+                          : notifications::list_status_row(std::move(*trailing));
+    vc::controller_insert_child(c, list, {}, row.props, std::move(row.row));
+    ++rows;
+  }
+  sync = PostsListSync{status, in_flight, count, total, revision, true, sync.rows_rebuilt + rows};
+  return rows;
+}
+
+}  // namespace qim_app_shared::pages::posts

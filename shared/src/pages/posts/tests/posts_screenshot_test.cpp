@@ -1,0 +1,49 @@
+// The posts page as the window draws it: the tab bar over the "All Posts"
+// feed with its header card and post cards, saved under "screenshots".
+
+#include <gtest/gtest.h>
+
+#include "pages/posts/posts_views.h"
+#include "testing/page_screenshot/page_screenshot.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+
+namespace qim_app_shared::pages::posts {
+namespace {
+
+namespace vc = qim::vantrel_controller;
+namespace vw = qim::vantrel_widgets;
+
+TEST(PostsScreenshot, TheFirstFeedShowsItsHeaderAndPosts) {
+  tavik::testing::PageScreenshot shot(600, 700);
+  ASSERT_TRUE(shot.context) << shot.context.error().message;
+  auto& c = *shot.controller;
+  vw::vantrel_flex::FlexLayout stretch;
+  stretch.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
+  const auto root = vc::controller_insert_widget(c, std::nullopt, {0, 0, 2, 2}, {},
+                                                 std::make_unique<vw::vantrel_flex::VantrelColumn>(stretch));
+  PostsPageState page;
+  {
+    std::lock_guard lock(page.caches->mutex);
+    auto& cache = page.caches->feeds[0];
+    for (int i = 0; i < 6; ++i) {
+      RObj post;
+      post.p3 = {"post", "p-" + std::to_string(i), "a", "A note about week " + std::to_string(i), "2026-12-0" + std::to_string(i + 1)};
+      post.p4 = {{"3", "1", "0"}, {"2", "0", "40"}, {}, {"Dana Demo", "Planner of quiet weeks"}};
+      cache.posts.push_back(std::move(post));
+    }
+    cache.total = 6;
+    ++cache.revision;
+  }
+  posts_set_feed_status(*page.status, PostsFeed::All, "Loaded 6/6 posts.");
+  auto views = posts_views_build(c, root, page, std::make_shared<std::size_t>(0));
+  posts_page_sync(page, c, views.lists[0], PostsFeed::All, views.rows[0]);
+  shot.frame();
+  shot.frame();
+  ASSERT_FALSE(shot.health->lost_reason());
+  ASSERT_TRUE(shot.save("posts_page", TAVIK_BINARY_DIR));
+  EXPECT_GT(shot.dark_pixels(0, 44, 160), 50u);     // the tab labels
+  EXPECT_GT(shot.dark_pixels(60, 400, 140), 300u);  // the header and post texts
+}
+
+}  // namespace
+}  // namespace qim_app_shared::pages::posts
