@@ -235,8 +235,8 @@ TEST_F(LanguageWindowRun, TheCustomHabitFieldsOfEachAnswerTypeReadInGerman) {
     ASSERT_TRUE(wait_until([&] { return !shows(title); }, 30s)) << "Escape left the dialog";
     app.wait_idle();
   };
-  choose_answer(566, own("21\t246"));  // "Quantity", the list's second
-  choose_answer(683, own("21\t247"));  // "Checklist", its fifth
+  choose_answer(566, own("21\t206"));  // "Quantity", the list's second
+  choose_answer(683, own("21\t207"));  // "Checklist", its fifth
 }
 
 TEST_F(LanguageWindowRun, RussianShowsNoEnglishTextWhereItHasItsOwn) { run_language({ls::Language::ru, "ru"}); }
