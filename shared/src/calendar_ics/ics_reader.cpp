@@ -103,6 +103,19 @@ std::optional<FileTime> read_time(icaltimetype t, const std::string& tzid) {
   return out;
 }
 
+/// The end of an event without DTEND: its DURATION from the start, else a
+/// day for a date and no length for a time (the review gives that its reason).
+FileTime end_without_dtend(icalcomponent* c, const FileTime& start) {
+  FileTime end = start;
+  std::int64_t length = start.kind == FileTime::Kind::Date ? 86400 : 0;
+  if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+    length = icaldurationtype_as_int(icalproperty_get_duration(p));
+  }
+  end.wall += std::chrono::seconds{length};
+  end.raw = icaltime_add(start.raw, icaldurationtype_from_int(static_cast<int>(length)));
+  return end;
+}
+
 std::string time_label(const FileTime& t) {
   if (t.kind == FileTime::Kind::Date) return ct::civil_date_text(t.wall);
   std::string text = ct::civil_date_time_text(t.wall);
@@ -437,15 +450,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
         continue;
       }
     } else {
-      // No DTEND: DURATION from the start, else a day for a date and no
-      // length for a time (the review shows that as its reason).
-      end = *e.start;
-      std::int64_t length = e.start->kind == FileTime::Kind::Date ? 86400 : 0;
-      if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
-        length = icaldurationtype_as_int(icalproperty_get_duration(p));
-      }
-      end->wall += seconds{length};
-      end->raw = icaltime_add(e.start->raw, icaldurationtype_from_int(static_cast<int>(length)));
+      end = end_without_dtend(c, *e.start);
     }
     auto end_bound = reader.bound(*end, e.repeats);
     if (auto* why = std::get_if<IcsSkipReason>(&end_bound)) {
@@ -538,13 +543,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
       end = read_time(icalproperty_get_dtend(p), tzid_of(p));
     } else {
-      end = *e.start;
-      std::int64_t length = e.start->kind == FileTime::Kind::Date ? 86400 : 0;
-      if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
-        length = icaldurationtype_as_int(icalproperty_get_duration(p));
-      }
-      end->wall += seconds{length};
-      end->raw = icaltime_add(e.start->raw, icaldurationtype_from_int(static_cast<int>(length)));
+      end = end_without_dtend(c, *e.start);
     }
     if (!end) {
       skip(e, IcsSkipReason::NoStart);

@@ -4,6 +4,7 @@
 #include <set>
 #include <span>
 
+#include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/runtime_services.h"
 #include "external_calendars/google_series/series_owner.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kMaximumDepth = 127;
 constexpr const char* kStorageUnavailable = "Google change storage is unavailable";
 
 // ---- writing -----------------------------------------------------------
@@ -245,23 +245,17 @@ std::string operation_text(const Operation& op) {
 
 qim::Result<Operation> read_operation(std::string_view text) {
   // The reader keeps the last of two equal names, so repeats are caught as
-  // they stream past, one name set per open object.
+  // they stream past, one name set per open object. Nesting is refused by
+  // the outside-JSON reader as it opens, before a deep tree is built.
   std::vector<std::set<std::string>> names;
   std::optional<std::string> problem;
-  int depth = 0;
   const auto watch = [&](int, json::parse_event_t event, json& parsed) {
     switch (event) {
       case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        if (++depth > kMaximumDepth && !problem) problem = "is nested too deeply";
-        if (event == json::parse_event_t::object_start) names.emplace_back();
+        names.emplace_back();
         break;
       case json::parse_event_t::object_end:
-        --depth;
         names.pop_back();
-        break;
-      case json::parse_event_t::array_end:
-        --depth;
         break;
       case json::parse_event_t::key:
         if (!names.back().insert(parsed.get<std::string>()).second && !problem)
@@ -272,12 +266,8 @@ qim::Result<Operation> read_operation(std::string_view text) {
     }
     return true;
   };
-  json value;
-  try {
-    value = json::parse(text.begin(), text.end(), watch);
-  } catch (const json::exception& e) {
-    return qim::fail(std::string("Google split checkpoint is not valid JSON: ") + e.what());
-  }
+  const json value = core::kd_sockets::parse_outside_json(text, watch);
+  if (value.is_discarded()) return qim::fail("Google split checkpoint is not valid JSON or is nested too deeply");
   if (problem) return qim::fail("Google split checkpoint " + *problem);
   return read_record(value);
 }
