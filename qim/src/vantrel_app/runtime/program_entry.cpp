@@ -69,7 +69,6 @@ int program_entry(const RunDesktopApp& run_desktop_app) {
   install_startup_fatal_hook();
   install_framework_error_logger();
   apply_force_gl(stderr);
-  limit_software_rasteriser_threads();
   startup_log_append("Entering QIM desktop runtime");
   const WindowFrameMode mode = window_frame_mode_from_env(stderr);
 

@@ -27,12 +27,6 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool limit_software_rasteriser_threads() {
-  constexpr const char* kVariable = "LP_NUM_THREADS";
-  if (std::getenv(kVariable) != nullptr) return false;
-  return ::setenv(kVariable, "2", 0) == 0;
-}
-
 bool apply_force_gl(std::FILE* notices) {
   if (std::getenv(kGpuBackendVariable) != nullptr) return false;
   const char* raw = std::getenv("QIM_FORCE_GL");

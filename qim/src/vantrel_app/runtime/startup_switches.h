@@ -1,5 +1,5 @@
 #pragma once
-// The switches read once at start-up, before any window or GPU object exists.
+// The two switches read once at start-up, before any window or GPU object exists.
 
 #include <cstdint>
 #include <cstdio>
@@ -18,17 +18,6 @@ inline constexpr const char* kGpuBackendVariable = "QIM_GPU_LAYER_BACKEND";
 /// is exactly "1" or "true" in any case, sets that variable to "gl" and writes
 /// a notice to `notices`. Gives whether it forced anything.
 bool apply_force_gl(std::FILE* notices);
-
-/// The software rasteriser's thread count, when the environment names none:
-/// two. Each frame the software driver draws wakes every rasteriser thread it
-/// runs, one per core by default, and the frames here mostly change a small
-/// area (the sign-in logo, the strip a scroll uncovers), where waking eight
-/// threads costs more than the work they share: two halve the sign-in page's
-/// thread switches and cut its CPU by about an eighth, and draw a whole month
-/// frame as fast as eight. Hardware drivers do not read the variable; the
-/// programs this one starts (a browser, a file dialog) inherit it. Gives
-/// whether it set it.
-bool limit_software_rasteriser_threads();
 
 /// QIM_WINDOW_FRAME: "system" or "frameless" in any case, untrimmed; anything
 /// else is reported on `warnings` and gives Frameless.

@@ -99,8 +99,6 @@ class ProgramEntryTest : public ::testing::Test {
   TempDir dir;
   ScopedEnv local{"LOCALAPPDATA", dir.path().c_str()};
   ScopedEnv frame{"QIM_WINDOW_FRAME", nullptr};
-  // The entry sets the rasteriser's thread count; the tests after these keep the process's own.
-  ScopedEnv rasteriser{"LP_NUM_THREADS", nullptr};
   std::vector<std::string> boxes;
 };
 
