@@ -14,6 +14,7 @@
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
+#include "host/import_command.h"
 #include "local_settings/ui_text.h"
 #include "pages/wellbeing_checkin/checkin_dialog.h"
 #include "pages/wellbeing_manage/manage_dialog.h"
@@ -79,6 +80,7 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   run_host_commands(controller, overlays, f);
   route_page(f);
   enter_settings_pages();
+  open_waiting_calendar_file(overlays);
   return end_frame(controller, overlays, input, f);
 }
 
@@ -244,6 +246,28 @@ void Host::tell_offline(rt::OverlayHandle* overlays) {
   m_offline_told_on = window->handle().runtime.get();
   pages::event_editor::show_message_dialog(window->handle(), local_settings::ui_text(texts::program::offline),
                                            local_settings::ui_text(texts::program::you_are_offline_showing));
+  m_changed = true;
+}
+
+void Host::file_dropped(const std::string& path) {
+  if (!is_calendar_file_name(path)) return;
+  open_calendar_file(path);
+}
+
+void Host::open_calendar_file(std::filesystem::path path) {
+  m_calendar_file = std::move(path);
+  wake();
+}
+
+// The import needs the account's calendars and opens over a calendar page,
+// as the drawer's import button does.
+void Host::open_waiting_calendar_file(rt::OverlayHandle* overlays) {
+  if (!m_calendar_file) return;
+  auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays);
+  if (!window || !m_views || !core::horlane::snapshot_signed_in_session()) return;
+  if (std::uint8_t(m_shell->lock()->current_page) > std::uint8_t(PageKind::CalendarYear)) return;
+  open_calendar_file_import(&m_calendar_pages.month(), m_external_calendars.context, window->handle(),
+                            *std::exchange(m_calendar_file, std::nullopt));
   m_changed = true;
 }
 
