@@ -47,6 +47,10 @@
 #include "vantrel_app/runtime/host.h"
 #include "vantrel_theme/theme.h"
 
+namespace qim_app_shared::pages::import_dialog {
+struct ImportDialogState;
+}
+
 namespace qim_app_shared::host {
 
 namespace rt = qim::vantrel_app::runtime;
@@ -189,7 +193,7 @@ class Host : public rt::Host {
   void run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f);
   void route_page(const FrameScope& f);
   void enter_settings_pages();
-  void open_waiting_calendar_file(rt::OverlayHandle* overlays);
+  void open_waiting_calendar_file();
   // Own-profile phases (profile_phases.cpp).
   void start_profile_loads(bool signed_in);
   void load_profile_page(PageKind page);
@@ -240,6 +244,9 @@ class Host : public rt::Host {
   std::function<void(const std::string&)> m_survey_offer;
   /// A calendar file whose import opens once it can (open_calendar_file).
   std::optional<std::filesystem::path> m_calendar_file;
+  /// The import last opened for such a file while its dialog is open, and the file.
+  std::shared_ptr<pages::import_dialog::ImportDialogState> m_file_import;
+  std::filesystem::path m_file_import_path;
   std::unordered_set<std::string> m_survey_offered;
   pages::sign_in_flow::SignInPageCells m_sign_in;
   pages::account_flow::AccountFlowCells m_account_flow;

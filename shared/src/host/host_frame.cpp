@@ -80,7 +80,6 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   run_host_commands(controller, overlays, f);
   route_page(f);
   enter_settings_pages();
-  open_waiting_calendar_file(overlays);
   return end_frame(controller, overlays, input, f);
 }
 
@@ -260,15 +259,19 @@ void Host::open_calendar_file(std::filesystem::path path) {
 }
 
 // The import needs the account's calendars and opens over a calendar page,
-// as the drawer's import button does.
-void Host::open_waiting_calendar_file(rt::OverlayHandle* overlays) {
-  if (!m_calendar_file) return;
-  auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays);
-  if (!window || !m_views || !core::horlane::snapshot_signed_in_session()) return;
+// as the drawer's import button does; only in a pass that keeps the views,
+// whose rebuilding would drop the dialog with their overlays.
+void Host::open_waiting_calendar_file() {
+  // Held only while its dialog holds it too: closed, it is let go.
+  if (m_file_import && m_file_import.use_count() == 1) m_file_import.reset();
+  if (!m_calendar_file || !m_views || !m_views->overlay || !core::horlane::snapshot_signed_in_session()) return;
   if (std::uint8_t(m_shell->lock()->current_page) > std::uint8_t(PageKind::CalendarYear)) return;
-  open_calendar_file_import(&m_calendar_pages.month(), m_external_calendars.context, window->handle(),
-                            *std::exchange(m_calendar_file, std::nullopt));
+  m_file_import_path = *std::exchange(m_calendar_file, std::nullopt);
+  m_file_import = open_calendar_file_import(&m_calendar_pages.month(), m_external_calendars.context,
+                                            *m_views->overlay, m_file_import_path);
+  // The dialog opens in the next pass, which nothing else may ask for.
   m_changed = true;
+  wake();
 }
 
 void Host::take_image_pick_outcome(vc::VantrelController& controller) {
@@ -363,6 +366,7 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
       m_survey_offered.insert(*f.gate.account_key).second) {
     m_survey_offer(*f.gate.account_key);
   }
+  open_waiting_calendar_file();
   return {.theme = theme, .dark = dark, .rebuild_views = false};
 }
 

@@ -43,12 +43,12 @@ void bind_import_calendars(shell::drawers::CalendarDrawerActions& actions, pages
   };
 }
 
-void open_calendar_file_import(pages::calendar_month::CalendarContext* month,
-                               std::shared_ptr<external_calendars::ExternalStoreSlot> stores,
-                               const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::filesystem::path path) {
+pages::import_dialog::ImportDialogHandle open_calendar_file_import(
+    pages::calendar_month::CalendarContext* month, std::shared_ptr<external_calendars::ExternalStoreSlot> stores,
+    const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::filesystem::path path) {
   auto inputs = import_inputs(month, std::move(stores), overlay);
   inputs.calendar_file = std::move(path);
-  pages::import_dialog::open_import_dialog(inputs);
+  return pages::import_dialog::open_import_dialog(inputs);
 }
 
 bool is_calendar_file_name(const std::filesystem::path& path) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "external_calendars/store.h"
+#include "pages/import_dialog/import_dialog_state.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "shell/drawers/calendar_drawer_rows.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
@@ -28,8 +29,8 @@ void bind_import_calendars(shell::drawers::CalendarDrawerActions& actions, pages
                            const qim::vantrel_overlay::runtime::OverlayHandle& overlay);
 
 /// Opens the import dialog for the calendar file at `path`: the dialog shows
-/// its plan first.
-void open_calendar_file_import(pages::calendar_month::CalendarContext* month,
+/// its plan first. Its state, none when nothing opened.
+pages::import_dialog::ImportDialogHandle open_calendar_file_import(pages::calendar_month::CalendarContext* month,
                                std::shared_ptr<external_calendars::ExternalStoreSlot> stores,
                                const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::filesystem::path path);
 
