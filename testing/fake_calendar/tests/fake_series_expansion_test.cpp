@@ -287,7 +287,8 @@ TEST_F(FakeSeriesService, AnImportedSeriesRepeatsWithItsExceptionsInPlace) {
   EXPECT_EQ(shown["2027-05-17T09:00:00"], "Swim");  // the twentieth Monday
 }
 
-// An all-day series names its moved and excluded occurrences by their dates.
+// An all-day series names its moved and excluded occurrences by their dates,
+// and each of its events covers its own days.
 TEST_F(FakeSeriesService, AnImportedAllDaySeriesKeepsItsMovedAndExcludedDaysOut) {
   FakeCalendarImports imports(service);
   const std::string job = call("HAPI_BeginCalendarImport", {"begin-1", "ics", "canonical_events_v1", "", "create",
@@ -314,12 +315,14 @@ TEST_F(FakeSeriesService, AnImportedAllDaySeriesKeepsItsMovedAndExcludedDaysOut)
     ASSERT_EQ(FakeEnvelope::from_json(posted.body).value_or(FakeEnvelope{}).p1, "Success") << posted.body;
   }
 
-  std::map<std::string, std::string> shown;  // day -> title, of what is not cancelled
+  std::map<std::string, std::string> shown;  // the days it covers -> title, of what is not cancelled
   for (const auto& [id, row] : service.events()) {
-    if (row[event_column::status] != "cancelled") shown[row[event_column::local_start].substr(0, 10)] = row[event_column::title];
+    if (row[event_column::status] == "cancelled") continue;
+    shown[row[event_column::first_date] + "/" + row[event_column::end_date]] = row[event_column::title];
   }
-  EXPECT_EQ(shown, (std::map<std::string, std::string>{
-                       {"2027-01-02", "Rowing"}, {"2027-01-10", "Regatta"}, {"2027-01-23", "Rowing"}}));
+  EXPECT_EQ(shown, (std::map<std::string, std::string>{{"2027-01-02/2027-01-03", "Rowing"},
+                                                       {"2027-01-10/2027-01-11", "Regatta"},
+                                                       {"2027-01-23/2027-01-24", "Rowing"}}));
 }
 
 }  // namespace
