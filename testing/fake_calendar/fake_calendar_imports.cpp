@@ -202,6 +202,11 @@ struct FakeCalendarImports::State {
     const json start = doc.value("start", json()), end = doc.value("end", json());
     const bool by_date = start.is_object() && start.value("kind", "") == "date";
     row[event_column::all_day] = by_date ? "1" : "0";
+    // An all-day event is placed by its dates, the end's day not included.
+    if (by_date && end.is_object()) {
+      row[event_column::first_date] = start.value("date", "");
+      row[event_column::end_date] = end.value("date", "");
+    }
     row[event_column::zone] = by_date || !start.is_object() ? job.working_time_zone : start.value("time_zone", "");
     row[event_column::local_start] = local_text(start);
     row[event_column::local_end] = local_text(end);

@@ -725,6 +725,9 @@ void FakeCalendarService::add_event(FakeTexts row) {
   const std::string id = row[event_column::id];
   const std::string series = row[event_column::series_id];
   if (row[event_column::kind] == "recurrence_exception") {
+    // An all-day series' occurrence may be named by its date alone (as an
+    // import names it): its clone's key is that day's midnight.
+    if (row[event_column::occurrence_key].size() == 10) row[event_column::occurrence_key] += "T00:00:00";
     // The exception takes its occurrence's slot from the projected clone.
     const std::string key = row[event_column::occurrence_key];
     const auto clone = m_state->events.find(series_clone_id(series, key));

@@ -436,6 +436,17 @@ class SdlEventLoop : public EventLoop, public ActiveEventLoop {
              MouseWheel{true, event.wheel.preciseX * flip, event.wheel.preciseY * flip});
         return;
       }
+      case SDL_DROPFILE: {
+        // SDL hands over its copy of the path, already taken out of its URI.
+        std::string path = event.drop.file ? event.drop.file : "";
+        sdl().free(event.drop.file);
+        if (!path.empty()) send(window_for(event.drop.windowID), FileDropped{std::move(path)});
+        return;
+      }
+      case SDL_DROPTEXT:
+        // Dropped text is not taken; SDL's copy is freed all the same.
+        sdl().free(event.drop.file);
+        return;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

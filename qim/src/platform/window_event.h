@@ -55,9 +55,11 @@ struct Focused { bool focused = true; };
 struct Occluded { bool occluded = false; };
 struct RedrawRequested {};
 struct ScaleFactorChanged { double scale = 1.0; };
+/// A file the user dropped on the window (one event per file), by its local path.
+struct FileDropped { std::string path; };
 
 using WindowEvent = std::variant<KeyboardInput, ModifiersChanged, ImePreedit, ImeCommit, CursorMoved, CursorLeft,
                                  MouseInput, MouseWheel, Touch, Resized, CloseRequested, Destroyed, Focused, Occluded,
-                                 RedrawRequested, ScaleFactorChanged>;
+                                 RedrawRequested, ScaleFactorChanged, FileDropped>;
 
 }  // namespace qim::platform

@@ -40,9 +40,6 @@ qim::Result<IcsImportPlan> plan_ics_import(IcsContents contents, const std::set<
   if (!review) return tl::unexpected(review.error());
   plan.accepted = std::move(review->accepted);
   plan.excluded = std::move(review->excluded);
-  for (const auto& r : plan.accepted) {
-    if (r.kind != ImportSourceKind::Exception) ++plan.new_events;
-  }
   return plan;
 }
 

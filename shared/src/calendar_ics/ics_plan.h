@@ -2,7 +2,7 @@
 // The plan of a file import, shown before anything is sent: the records the
 // import will carry, the events it leaves out with the reason (the reader's,
 // the ones the chosen calendar already holds from an earlier import, and
-// the review's), and how many events it creates.
+// the review's).
 
 #include <cstddef>
 #include <set>
@@ -19,7 +19,6 @@ struct IcsImportPlan {
   std::vector<ImportSourceEvent> accepted;  // file order, series heads first
   std::vector<IcsSkippedEvent> skipped;
   std::vector<calendar_import::ExcludedImportRecord> excluded;
-  std::size_t new_events = 0;  // single events and series; overridden occurrences belong to theirs
 };
 
 /// `imported_ids`: the source ids earlier imports carried into the target.

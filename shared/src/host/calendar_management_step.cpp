@@ -1,6 +1,7 @@
 #include "host/calendar_management_cells.h"
 
 #include "host/calendar_list_store.h"
+#include "host/export_command.h"
 #include "host/external_drawer_calendars.h"
 
 #include "core/calendar_management/calendar_list_tasks.h"
@@ -117,10 +118,14 @@ void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const Calend
   actions.add_calendar = [calendars = cells.calendars, overlay](bool other_calendars) {
     if (!other_calendars) pages::calendar_form::open_calendar_form(calendars, overlay, std::nullopt, true);
   };
-  actions.calendar_action = [calendars = cells.calendars, profile = cells.profile, overlay](
+  actions.calendar_action = [calendars = cells.calendars, profile = cells.profile, overlay, month, language](
                                  const std::string& key, const dr::CalendarRow& row, bool own_section) {
     if (key == "sharing") {
       shell::dialogs::calendar_sharing::sharing_dialog_open(row, overlay, calendars.lists, profile);
+      return;
+    }
+    if (key == "export_ics") {
+      open_calendar_ics_export(overlay, month->store, language, row);
       return;
     }
     pages::calendar_form::calendar_menu_action({row, calendars, overlay, own_section}, key);

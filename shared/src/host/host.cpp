@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "pages/import_dialog/import_dialog_state.h"
 
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_window.h"
@@ -271,6 +272,13 @@ bool Host::navigate_back() {
 }
 
 void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) {
+  // Views rebuilt (for the account's theme or language) drop the dialogs
+  // with their overlays: a calendar file's import that had not reached its
+  // upload opens again over the new ones.
+  if (auto dropped = std::exchange(m_file_import, nullptr);
+      dropped && !m_calendar_file && !dropped->finished && !(dropped->import_started && dropped->review)) {
+    m_calendar_file = m_file_import_path;
+  }
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     pages::sign_in_flow::attach_overlay(m_sign_in, window->handle());
     pages::account_flow::account_flow_attach(m_account_flow, m_sign_in, window->handle());

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_app/runtime/host.h"
 #include "vantrel_theme/theme.h"
+
+namespace qim_app_shared::pages::import_dialog {
+struct ImportDialogState;
+}
 
 namespace qim_app_shared::host {
 
@@ -89,6 +94,11 @@ class Host : public rt::Host {
                                 std::optional<rt::WindowPoint> point) override;
   /// Closes an open search panel or drawer; false when none is open.
   bool escape_pressed() override;
+  /// A calendar file dropped on the window opens its import (other files are left alone).
+  void file_dropped(const std::string& path) override;
+  /// Opens the import of the calendar file at `path` as soon as an account
+  /// is signed in and a calendar page shows; a later file replaces one still waiting.
+  void open_calendar_file(std::filesystem::path path);
 
   // What features and the shell reach.
   const ShellState& shell_state() const { return m_shell; }
@@ -183,6 +193,7 @@ class Host : public rt::Host {
   void run_host_commands(vc::VantrelController& controller, rt::OverlayHandle* overlays, FrameScope& f);
   void route_page(const FrameScope& f);
   void enter_settings_pages();
+  void open_waiting_calendar_file();
   // Own-profile phases (profile_phases.cpp).
   void start_profile_loads(bool signed_in);
   void load_profile_page(PageKind page);
@@ -231,6 +242,11 @@ class Host : public rt::Host {
   const void* m_offline_told_on = nullptr;
   FrameDemand m_demand;
   std::function<void(const std::string&)> m_survey_offer;
+  /// A calendar file whose import opens once it can (open_calendar_file).
+  std::optional<std::filesystem::path> m_calendar_file;
+  /// The import last opened for such a file while its dialog is open, and the file.
+  std::shared_ptr<pages::import_dialog::ImportDialogState> m_file_import;
+  std::filesystem::path m_file_import_path;
   std::unordered_set<std::string> m_survey_offered;
   pages::sign_in_flow::SignInPageCells m_sign_in;
   pages::account_flow::AccountFlowCells m_account_flow;

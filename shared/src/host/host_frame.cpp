@@ -14,6 +14,7 @@
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
+#include "host/import_command.h"
 #include "local_settings/ui_text.h"
 #include "pages/wellbeing_checkin/checkin_dialog.h"
 #include "pages/wellbeing_manage/manage_dialog.h"
@@ -247,6 +248,32 @@ void Host::tell_offline(rt::OverlayHandle* overlays) {
   m_changed = true;
 }
 
+void Host::file_dropped(const std::string& path) {
+  if (!is_calendar_file_name(path)) return;
+  open_calendar_file(path);
+}
+
+void Host::open_calendar_file(std::filesystem::path path) {
+  m_calendar_file = std::move(path);
+  wake();
+}
+
+// The import needs the account's calendars and opens over a calendar page,
+// as the drawer's import button does; only in a pass that keeps the views,
+// whose rebuilding would drop the dialog with their overlays.
+void Host::open_waiting_calendar_file() {
+  // Held only while its dialog holds it too: closed, it is let go.
+  if (m_file_import && m_file_import.use_count() == 1) m_file_import.reset();
+  if (!m_calendar_file || !m_views || !m_views->overlay || !core::horlane::snapshot_signed_in_session()) return;
+  if (std::uint8_t(m_shell->lock()->current_page) > std::uint8_t(PageKind::CalendarYear)) return;
+  m_file_import_path = *std::exchange(m_calendar_file, std::nullopt);
+  m_file_import = open_calendar_file_import(&m_calendar_pages.month(), m_external_calendars.context,
+                                            *m_views->overlay, m_file_import_path);
+  // The dialog opens in the next pass, which nothing else may ask for.
+  m_changed = true;
+  wake();
+}
+
 void Host::take_image_pick_outcome(vc::VantrelController& controller) {
   pages::profile::picture_editor_take_pick(m_profile);
   pages::profile::picture_editor_poll(m_profile, controller);
@@ -339,6 +366,7 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
       m_survey_offered.insert(*f.gate.account_key).second) {
     m_survey_offer(*f.gate.account_key);
   }
+  open_waiting_calendar_file();
   return {.theme = theme, .dark = dark, .rebuild_views = false};
 }
 

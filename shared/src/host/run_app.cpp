@@ -13,6 +13,7 @@
 #include "host/first_frames_file.h"
 #include "host/frame_count_file.h"
 #include "host/host.h"
+#include "host/import_command.h"
 #include "host/shown_text_file.h"
 #include "host/window_icon.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
@@ -65,7 +66,7 @@ void install_transport_hooks() {
 
 qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
                                   std::shared_ptr<qim::vantrel_app::renderer_port::RendererServices> renderer,
-                                  MakeHost make_host) {
+                                  MakeHost make_host, std::vector<std::string> arguments) {
   // First: the GPU driver loads and the programs compile while the rest of
   // the start-up runs and the first page is built.
   if (renderer) renderer->warm_up();
@@ -90,7 +91,15 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   record_first_frames_when_asked(renderer);
   rt::DesktopApp app;
   if (!make_host) make_host = [](rt::WindowFrameMode m) { return std::make_unique<Host>(m); };
-  app.make_host = [make_host](rt::WindowFrameMode m) -> std::unique_ptr<rt::Host> { return make_host(m); };
+  app.make_host = [make_host, file = calendar_file_argument(arguments)](rt::WindowFrameMode m) -> std::unique_ptr<rt::Host> {
+    auto host = make_host(m);
+    if (host && file) {
+      std::error_code failed;
+      const auto absolute = std::filesystem::absolute(*file, failed);
+      host->open_calendar_file(failed ? *file : absolute);
+    }
+    return host;
+  };
   app.services.renderer = std::move(renderer);
   app.services.create_overlays = [] {
     return std::make_unique<qim::vantrel_overlay::window::WindowOverlays>(

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "vantrel_app/runtime/startup_switches.h"
@@ -23,9 +25,11 @@ class Host;
 using MakeHost = std::function<std::unique_ptr<Host>(qim::vantrel_app::runtime::WindowFrameMode)>;
 
 /// Runs until the window closes; `renderer` draws its frames. `make_host`
-/// builds the host (a plain `Host` unless given).
+/// builds the host (a plain `Host` unless given). `arguments`, the program's
+/// after its name, may name a calendar file to import (as a desktop entry's
+/// %f does).
 qim::Result<void> run_desktop_app(qim::vantrel_app::runtime::WindowFrameMode mode,
                                   std::shared_ptr<qim::vantrel_app::renderer_port::RendererServices> renderer,
-                                  MakeHost make_host = {});
+                                  MakeHost make_host = {}, std::vector<std::string> arguments = {});
 
 }  // namespace qim_app_shared::host

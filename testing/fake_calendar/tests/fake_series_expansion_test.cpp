@@ -287,5 +287,43 @@ TEST_F(FakeSeriesService, AnImportedSeriesRepeatsWithItsExceptionsInPlace) {
   EXPECT_EQ(shown["2027-05-17T09:00:00"], "Swim");  // the twentieth Monday
 }
 
+// An all-day series names its moved and excluded occurrences by their dates,
+// and each of its events covers its own days.
+TEST_F(FakeSeriesService, AnImportedAllDaySeriesKeepsItsMovedAndExcludedDaysOut) {
+  FakeCalendarImports imports(service);
+  const std::string job = call("HAPI_BeginCalendarImport", {"begin-1", "ics", "canonical_events_v1", "", "create",
+                                                            "", "Imported", "#123456", "", "Europe/London"})
+                              .p3.at(0);
+  const auto day = [](const char* at) { return std::string(R"({"kind":"date","date":")") + at + R"("})"; };
+  FakeEnvelope batch;
+  batch.req = "HAPI_ImportCalendarBatch";
+  batch.p1 = "u1";
+  batch.p2 = "tok";
+  batch.p3 = {job, "0", "batch-1"};
+  batch.p4 = {{R"({"source_id":"m","kind":"master","title":"Rowing","status":"confirmed","start":)" + day("2027-01-02") +
+               R"(,"end":)" + day("2027-01-03") + R"(,"rrule":"FREQ=WEEKLY;COUNT=4","exdates":["2027-01-16"]})"},
+              {R"({"source_id":"x1","kind":"exception","master_source_id":"m","title":"Regatta","status":"confirmed",)"
+               R"("recurrence_original_local":"2027-01-09","start":)" +
+               day("2027-01-10") + R"(,"end":)" + day("2027-01-11") + "}"}};
+  FakeEnvelope second = batch;
+  second.p3 = {job, "1", "batch-2"};
+  second.p4.erase(second.p4.begin());
+  batch.p4.resize(1);
+  for (const FakeEnvelope& sent : {batch, second}) {
+    const auto posted = tavik::testing::post(service.base_url() + "/api/horlane/HAPI_ImportCalendarBatch",
+                                             sent.to_json(), 10000);
+    ASSERT_EQ(FakeEnvelope::from_json(posted.body).value_or(FakeEnvelope{}).p1, "Success") << posted.body;
+  }
+
+  std::map<std::string, std::string> shown;  // the days it covers -> title, of what is not cancelled
+  for (const auto& [id, row] : service.events()) {
+    if (row[event_column::status] == "cancelled") continue;
+    shown[row[event_column::first_date] + "/" + row[event_column::end_date]] = row[event_column::title];
+  }
+  EXPECT_EQ(shown, (std::map<std::string, std::string>{{"2027-01-02/2027-01-03", "Rowing"},
+                                                       {"2027-01-10/2027-01-11", "Regatta"},
+                                                       {"2027-01-23/2027-01-24", "Rowing"}}));
+}
+
 }  // namespace
 }  // namespace tavik::testing

@@ -115,6 +115,8 @@ struct LocalAppRun {
   std::map<std::string, std::string> printed;
   /// Further variables of the command's environment.
   std::vector<std::pair<std::string, std::string>> env;
+  /// Arguments the program is given (a calendar file to open).
+  std::vector<std::string> args;
   /// Starts the application alone, every service address pointing at a
   /// loopback port nobody listens on, as on a machine whose services are down.
   bool without_services = false;
@@ -153,10 +155,12 @@ struct LocalAppRun {
                                  "TAVIKCAL_GOOGLE_BASE"}) {
           ::setenv(name, "http://127.0.0.1:9", 1);
         }
-        ::execl("/bin/bash", "bash", script.c_str(), static_cast<char*>(nullptr));
-      } else {
-        ::execl("/bin/bash", "bash", script.c_str(), "--local", static_cast<char*>(nullptr));
       }
+      std::vector<const char*> argv{"bash", script.c_str()};
+      if (!without_services) argv.push_back("--local");
+      for (const auto& arg : args) argv.push_back(arg.c_str());
+      argv.push_back(nullptr);
+      ::execv("/bin/bash", const_cast<char* const*>(argv.data()));
       std::_Exit(127);
     }
     ::setpgid(group, group);

@@ -1,4 +1,4 @@
-// Keyboard and input-method events through the real SDL adaptor under the
+// Keyboard, input-method and file-drop events through the real SDL adaptor under the
 // test display: events are queued as the windowing layer queues them and the
 // loop's translation is read back as the handler receives it.
 
@@ -23,6 +23,7 @@ std::string describe(const WindowEvent& event) {
     return "key " + name + " [" + key->text + "]";
   }
   if (const auto* commit = std::get_if<ImeCommit>(&event)) return "commit [" + commit->text + "]";
+  if (const auto* dropped = std::get_if<FileDropped>(&event)) return "drop [" + dropped->path + "]";
   if (const auto* preedit = std::get_if<ImePreedit>(&event)) {
     std::string out = "preedit [" + preedit->text + "]";
     if (preedit->cursor) out += " " + std::to_string(preedit->cursor->first) + ".." + std::to_string(preedit->cursor->second);
@@ -65,7 +66,7 @@ class InputRecorder : public ApplicationHandler {
 
 // One queued event of a case.
 struct Queued {
-  enum Kind { Key, Text, Editing } kind;
+  enum Kind { Key, Text, Editing, Drop } kind;
   SDL_Keycode key = 0;
   std::string text;
   int start = 0, length = 0;
@@ -103,6 +104,12 @@ void queue(Uint32 window, const Queued& q) {
       event.editExt.length = q.length;
       sdl().PushEvent(&event);
       return;
+    case Queued::Drop:
+      event.type = SDL_DROPFILE;
+      event.drop.windowID = window;
+      event.drop.file = sdl().strdup(q.text.c_str());
+      sdl().PushEvent(&event);
+      return;
   }
 }
 
@@ -133,6 +140,9 @@ TEST(SdlInput, KeysTextAndInputMethodEvents) {
       {"a long pre-edit arrives whole with its cursor in bytes",
        {{Queued::Editing, 0, long_preedit, 65, 2}},
        {"preedit [" + long_preedit + "] 195..199"}},
+      {"a file dropped on the window arrives as its path",
+       {{Queued::Drop, 0, "/tmp/Team plan.ics"}},
+       {"drop [/tmp/Team plan.ics]"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

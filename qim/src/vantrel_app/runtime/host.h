@@ -82,6 +82,8 @@ class Host {
   /// host closes what the page has open (a drawer, a panel); true when it
   /// closed something.
   virtual bool escape_pressed() { return false; }
+  /// A file the user dropped on the window, by its local path.
+  virtual void file_dropped(const std::string& path) { (void)path; }
   /// Routes a scroll amount (window units) to the widget under `point`, or to
   /// the current page's own scroll view.
   virtual vantrel_controller::ScrollOutcome route_input(vantrel_controller::VantrelController& controller,

@@ -247,6 +247,10 @@ void HostDrivenApplication::handle_lifecycle_event(platform::ActiveEventLoop& lo
   } else if (const auto* occluded = std::get_if<platform::Occluded>(&event)) {
     if (m_dispatch) render_visibility_changed(occluded->occluded);
     if (!occluded->occluded) request_main_frame();
+  } else if (const auto* dropped = std::get_if<platform::FileDropped>(&event)) {
+    m_host->file_dropped(dropped->path);
+    m_update_pending = true;
+    request_main_frame();
   } else if (std::holds_alternative<platform::RedrawRequested>(event)) {
     m_redraw_requested = false;
     redraw_main_window(loop, false);

@@ -180,6 +180,8 @@ class TestHost : public Host {
     ++escapes;
     return true;
   }
+  void file_dropped(const std::string& path) override { dropped.push_back(path); }
+  std::vector<std::string> dropped;
   Target* target = nullptr;
   int escapes = 0;
   vw::WidgetId target_id = 0;
@@ -487,6 +489,16 @@ TEST_F(HandlerTest, KeysReachTheFocusedWidget) {
 
   EXPECT_EQ(host->target->text_received, "ab");
   EXPECT_EQ(host->target->actions, (std::vector<int>{3, 3, 3, 14, 21, 22}));
+}
+
+TEST_F(HandlerTest, AFileDroppedOnTheWindowReachesTheHostAndItsNextPassRuns) {
+  start();
+  handler->about_to_wait(loop);
+  const int frames = host->frames;
+  send(platform::FileDropped{"/home/u/Team plan.ics"});
+  EXPECT_EQ(host->dropped, (std::vector<std::string>{"/home/u/Team plan.ics"}));
+  handler->about_to_wait(loop);
+  EXPECT_EQ(host->frames, frames + 1) << "the host had no pass to act on the file";
 }
 
 TEST_F(HandlerTest, LineWheelOverAPlainWidgetIsSpreadOverTime) {

@@ -17,7 +17,9 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/progress_dialog.h"
+#include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
 
 namespace qim_app_shared::calendar_export {
@@ -164,13 +166,22 @@ class ExportFormBody final : public dlg::DialogBodyBuilder {
       for (WidgetId child : vc::controller_children_of(c, column)) vc::controller_remove_subtree(c, child);
       vc::LayoutProps row;
       row.min_height = row.max_height = 56.0f;
+      if (state->one_calendar) {
+        auto name = std::make_unique<vw::vantrel_text::VantrelText>(state->calendars.front().name);
+        name->font_size = 16;
+        name->line_height = 24;
+        name->emphasis = true;
+        name->wrap = true;
+        name->colour = qim::vantrel_theme::theme().text_colour;
+        vc::controller_insert_child(c, column, {}, {}, std::move(name));
+      }
       vc::controller_insert_child(c, column, {}, row, date_field(state, false, overlay));
       vc::controller_insert_child(c, column, {}, row, date_field(state, true, overlay));
-      add_export_select_field(c, column, local_settings::ui_text(texts::program::layout),
+      if (!state->one_calendar) add_export_select_field(c, column, local_settings::ui_text(texts::program::layout),
                               {{local_settings::ui_text(texts::calendar_views::month), "month"},
                                {local_settings::ui_text(texts::calendar_views::agenda), "agenda"}},
                               state->layout, overlay, state->language);
-      add_export_select_field(c, column, local_settings::ui_text(texts::program::event_boxes),
+      if (!state->one_calendar) add_export_select_field(c, column, local_settings::ui_text(texts::program::event_boxes),
                               {{local_settings::ui_text(texts::calendar_export::colour), "colour"},
                                {local_settings::ui_text(texts::program::colour_outline), "colour_outline"},
                                {local_settings::ui_text(texts::program::greyscale), "greyscale"},
@@ -250,7 +261,8 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
     }
     all_external = std::move(*listed);
   }
-  std::vector<ExportCalendar> calendars = export_calendar_choices(*inputs.store, all_external);
+  std::vector<ExportCalendar> calendars = inputs.only_calendar ? std::vector<ExportCalendar>{*inputs.only_calendar}
+                                                                : export_calendar_choices(*inputs.store, all_external);
   if (calendars.empty()) {
     open_export_pdf_dialog(overlay, text(language, texts::calendar_export::tick_at_least_one), language);
     return nullptr;
@@ -258,8 +270,9 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   auto state = std::make_shared<ExportDialogState>();
   state->session = *inputs.session;
   state->calendars = std::move(calendars);
+  state->one_calendar = inputs.only_calendar.has_value();
   for (auto& e : all_external)
-    if (visible_id(e.id, *inputs.store)) state->external_calendars.push_back(std::move(e));
+    if (!state->one_calendar && visible_id(e.id, *inputs.store)) state->external_calendars.push_back(std::move(e));
   std::tie(state->start, state->end) = default_export_range(inputs.today);
   state->time_zone = inputs.store->time_zone();
   state->language = language;
@@ -273,7 +286,8 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   spec.close_gate = state->dialog_flag;
   spec.avoid_bottom_inset = true;
   dlg::DialogContent content;
-  content.title = text(language, texts::calendar_export::export_calendars_to_pdf);
+  content.title = text(language, state->one_calendar ? texts::program::export_as_ics
+                                                     : texts::calendar_export::export_calendars_to_pdf);
   content.has_title = true;
   content.body = std::shared_ptr<dlg::DialogBodyBuilder>(std::make_shared<ExportFormBody>(state));
   content.padding = rt::Insets{12, 12, 12, 12};
@@ -295,7 +309,11 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   ics_button.action = [weak](rt::OverlayHandle& handle, OverlayId, WidgetId) {
     if (auto s = weak.lock()) start_ics_export(s, handle);
   };
-  content.buttons = {std::move(close), std::move(ics_button), std::move(export_button)};
+  if (state->one_calendar) {
+    content.buttons = {std::move(close), std::move(ics_button)};
+  } else {
+    content.buttons = {std::move(close), std::move(ics_button), std::move(export_button)};
+  }
   content.has_buttons = true;
   export_dialog_register(state);
   state->dialog = dlg::overlay_open_dialog(overlay, spec, std::move(content));

@@ -1,7 +1,9 @@
 #pragma once
 // The export dialog: "From", "Through (inclusive)", "Layout" and "Event
-// boxes", with "Close" and "Export PDF"; its status dialog while an export
-// runs, and the messages that report checks, failures and success.
+// boxes", with "Close", "Export as .ics" and "Export PDF" (opened for one
+// calendar: its name, the two dates, "Close" and "Export as .ics"); its
+// status dialog while an export runs, and the messages that report checks,
+// failures and success.
 
 #include <functional>
 #include <memory>
@@ -38,6 +40,9 @@ struct ExportDialogInputs {
   Date today;
   ExportServices services;
   std::function<std::optional<std::string>()> signed_in_account;
+  /// Set from a calendar's own menu: the dialog exports this calendar alone,
+  /// visible or not, and only as a calendar file ("Export as .ics").
+  std::optional<ExportCalendar> only_calendar;
 };
 
 /// Opens the dialog (or the message that says why not); the state of an

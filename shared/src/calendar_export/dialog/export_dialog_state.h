@@ -35,6 +35,7 @@ struct ExportDialogState {
   std::shared_ptr<ExportStatusCell> status;
   bool started = false;
   bool calendar_file = false;  // the running export writes a calendar file, not a PDF
+  bool one_calendar = false;   // opened from a calendar's menu: that calendar as a calendar file only
   bool rebuild = true;
   ExportServices services;
   /// The signed-in account now (user id), for the form's account check.

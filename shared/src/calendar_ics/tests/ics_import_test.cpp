@@ -52,7 +52,6 @@ class IcsImport : public calendar_import::test::UploadFixture {
 
 TEST_F(IcsImport, AFileImportsOnceAndTheSameFileAgainAddsNothing) {
   const IcsImportPlan first = plan();
-  EXPECT_EQ(first.new_events, 2u);
   EXPECT_EQ(first.accepted.size(), 3u);
   EXPECT_TRUE(first.skipped.empty());
   const auto outcome = import(first);
@@ -64,7 +63,6 @@ TEST_F(IcsImport, AFileImportsOnceAndTheSameFileAgainAddsNothing) {
   EXPECT_EQ(imports->documents().size(), 3u);
 
   const IcsImportPlan second = plan();
-  EXPECT_EQ(second.new_events, 0u);
   EXPECT_TRUE(second.accepted.empty());
   ASSERT_EQ(second.skipped.size(), 2u);
   for (const auto& s : second.skipped) EXPECT_EQ(s.reason, IcsSkipReason::AlreadyImported);

@@ -30,17 +30,20 @@ std::vector<ci::ExcludedImportRecord> left_out(const ics::IcsImportPlan& plan) {
 
 }  // namespace
 
+ImportDialogResult read_calendar_file(const std::filesystem::path& path, const std::string& working_zone) {
+  auto bytes = qim::base::read_file(path, ics::kMaxCalendarFileBytes);
+  if (!bytes) return ImportFailure{bytes.error().error.message};
+  auto contents = ics::read_ics(*bytes, working_zone);
+  if (!contents) return ImportFailure{contents.error().message};
+  return ChosenCalendarFile{path.filename().string(), std::make_shared<const ics::IcsContents>(std::move(*contents))};
+}
+
 ImportDialogResult calendar_file_choice_task(std::shared_ptr<file_dialog::FileDialogs> dialogs,
                                              std::string working_zone) {
   auto chosen = dialogs->choose_open_path(file_dialog::save_filter_for("text/calendar"));
   if (!chosen) return ImportFailure{chosen.error().message};
   if (!*chosen) return ImportFailure{};
-  auto bytes = qim::base::read_file(**chosen, ics::kMaxCalendarFileBytes);
-  if (!bytes) return ImportFailure{bytes.error().error.message};
-  auto contents = ics::read_ics(*bytes, working_zone);
-  if (!contents) return ImportFailure{contents.error().message};
-  return ChosenCalendarFile{(*chosen)->filename().string(),
-                            std::make_shared<const ics::IcsContents>(std::move(*contents))};
+  return read_calendar_file(**chosen, working_zone);
 }
 
 ImportDialogResult calendar_file_import_task(ci::ImportJobRequest request, ChosenCalendarFile file) {
@@ -55,7 +58,9 @@ ImportDialogResult calendar_file_import_task(ci::ImportJobRequest request, Chose
   if (!plan) return import_failure(owner, ci::import_error_text(plan.error()));
   auto shown = left_out(*plan);
   if (!request.confirmed_exclusions || ci::exclusions_differ(request.confirmed_exclusions, shown)) {
-    return ImportNeedsReview{std::move(shown), plan->new_events};
+    // Counted as the result counts them: a series and each of its moved
+    // occurrences are records of their own.
+    return ImportNeedsReview{std::move(shown), plan->accepted.size()};
   }
   request.prepared = ci::PreparedImportSource{ci::kFileSourceKind, file.name, std::move(plan->accepted)};
   // The user saw the review's exclusions; the job's own review finds none in what is left.

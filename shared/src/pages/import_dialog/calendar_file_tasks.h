@@ -3,6 +3,7 @@
 // file, then its plan for the chosen destination, shown as the review
 // before anything is sent, and the import of what the plan accepts.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,12 @@
 
 namespace qim_app_shared::pages::import_dialog {
 
-/// The open dialog for a calendar file, then the file read with floating
-/// times in `working_zone`; a cancelled dialog is a failure without text.
+/// The calendar file at `path` read with floating times in `working_zone`:
+/// the chosen file, or the failure that says why it cannot be read.
+ImportDialogResult read_calendar_file(const std::filesystem::path& path, const std::string& working_zone);
+
+/// The open dialog for a calendar file, then the file read as above; a
+/// cancelled dialog is a failure without text.
 ImportDialogResult calendar_file_choice_task(std::shared_ptr<file_dialog::FileDialogs> dialogs,
                                              std::string working_zone);
 

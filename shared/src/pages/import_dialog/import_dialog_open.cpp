@@ -3,6 +3,8 @@
 #include "calendar_import/import_job.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
+#include "pages/import_dialog/calendar_file_tasks.h"
+#include "pages/import_dialog/import_launchers.h"
 #include "pages/import_dialog/import_messages.h"
 #include "pages/import_dialog/import_task_registry.h"
 #include "pages/import_dialog/import_tasks.h"
@@ -132,6 +134,8 @@ void apply_initial_import_load(const ImportDialogInputs& inputs, const ImportDia
   if (!std::holds_alternative<CalendarData>(*result)) return;
   apply_import_result(*state, std::move(result), inputs.effects);
   open_import_form_dialog(state, inputs.effects, handle);
+  // Opened for a file: its plan comes first, unless a saved import waits.
+  if (state->file_source && !state->resumable) start_import(state, handle);
 }
 
 }  // namespace
@@ -148,7 +152,19 @@ ImportDialogHandle open_import_dialog(const ImportDialogInputs& inputs) {
   state->consent = inputs.consent;
   import_task_slot_register(state->task_slot);
   if (!launch_import_task(*state, ci::import_text(texts::calendar_import::loading_calendars),
-                          [session = *session, store = *store] { return load_import_calendars(session, store); })) {
+                          [session = *session, store = *store, file = inputs.calendar_file] {
+                            auto loaded = load_import_calendars(session, store);
+                            auto* data = std::get_if<CalendarData>(&loaded);
+                            if (data && file) {
+                              auto read = read_calendar_file(*file, data->working_time_zone);
+                              if (auto* chosen = std::get_if<ChosenCalendarFile>(&read)) {
+                                data->file = std::move(*chosen);
+                              } else if (auto* failed = std::get_if<ImportFailure>(&read)) {
+                                data->file = std::move(*failed);
+                              }
+                            }
+                            return loaded;
+                          })) {
     show_import_error_dialog(inputs.overlay, state->status_text);
     return nullptr;
   }

@@ -6,6 +6,7 @@
 // to decrypt it.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,14 +23,6 @@ using calendar_import::ImportImported;
 using calendar_import::ImportNeedsReview;
 using calendar_import::ImportSourceCalendar;
 using core::horlane::CalendarRow;
-
-/// Everything the dialog offers once its calendars are loaded.
-struct CalendarData {
-  std::vector<ImportSourceCalendar> sources;
-  std::vector<CalendarRow> destinations;
-  std::string working_time_zone;
-  bool resumable = false;
-};
 
 /// Google calendars to offer; `final_list` leaves out the entry that
 /// connects another account.
@@ -52,6 +45,17 @@ struct ImportFailure {
   /// The saved import cannot be read (or is another account's): only
   /// discarding it lets this account import again.
   bool discardable = false;
+};
+
+/// Everything the dialog offers once its calendars are loaded.
+struct CalendarData {
+  std::vector<ImportSourceCalendar> sources;
+  std::vector<CalendarRow> destinations;
+  std::string working_time_zone;
+  bool resumable = false;
+  /// The calendar file the dialog was opened for, read in the working zone,
+  /// or why it could not be.
+  std::optional<std::variant<ChosenCalendarFile, ImportFailure>> file;
 };
 
 using ImportDialogResult =

@@ -134,6 +134,13 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
                                    dd::DropdownOption{.value = kCalendarFileValue,
                                                       .label = ci::import_text(texts::program::a_calendar_file_ics)}});
   source.label = ci::import_text(texts::calendar_import::choose_a_source_calendar);
+  // The body is built anew after each choice: the field shows the kind of
+  // source chosen, and the placeholder only while there is none.
+  if (state->file_source) {
+    *source.selected = 1;
+  } else if (state->selected_source) {
+    *source.selected = 0;
+  }
   source.on_change = std::make_shared<dd::DropdownChange>();
   source.on_change->callback = [weak = std::weak_ptr(state)](const dd::DropdownSelection& s) {
     if (auto st = weak.lock()) {

@@ -1,5 +1,9 @@
 #include "pages/import_dialog/import_launchers.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "core/calendar_management/calendar_row_readers.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/import_dialog/calendar_file_tasks.h"
 #include "pages/import_dialog/import_messages.h"
@@ -13,6 +17,7 @@ namespace {
 namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 namespace ci = calendar_import;
+namespace cm = core::calendar_management;
 
 std::string with_count(std::string text, const std::string& placeholder, std::uint64_t count) {
   if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), std::to_string(count));
@@ -32,6 +37,28 @@ void launch_google_source_task(ImportDialogState& state, const std::string& stat
   }
   state.google_connect_cancel.reset();
   state.google_connect_cancel.emplace(std::move(sender));
+}
+
+// The file the dialog was opened for becomes its source, going into the
+// primary calendar (else the first one it may write to, else a new one
+// named after the file), so its plan can be shown at once.
+void take_opened_file(ImportDialogState& state, std::variant<ChosenCalendarFile, ImportFailure> file) {
+  if (auto* failed = std::get_if<ImportFailure>(&file)) {
+    if (!state.resumable) state.status_text = std::move(failed->text);
+    return;
+  }
+  auto& chosen = std::get<ChosenCalendarFile>(file);
+  const auto primary = std::find_if(state.destinations.begin(), state.destinations.end(),
+                                    [](const CalendarRow& row) { return cm::calendar_row_is_primary(row); });
+  if (primary != state.destinations.end()) {
+    state.selected_destination = (*primary)[calendar_column::id];
+  } else if (!state.destinations.empty() && !state.destinations.front().empty()) {
+    state.selected_destination = state.destinations.front()[calendar_column::id];
+  } else {
+    std::lock_guard lock(state.new_calendar_form->mutex);
+    state.new_calendar_form->name = std::filesystem::path(chosen.name).stem().string();
+  }
+  state.file_source = std::move(chosen);
 }
 
 }  // namespace
@@ -198,6 +225,7 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
     state.loaded = true;
     state.status_text =
         state.resumable ? ci::import_text(texts::calendar_import::resume_the_saved_import) : std::string();
+    if (data->file) take_opened_file(state, std::move(*data->file));
   } else if (auto* listed = std::get_if<SourceCalendars>(&value)) {
     state.source_picker = SourcePicker{listed->final_list, listed->calendars};
     for (auto& calendar : listed->calendars) {

@@ -160,6 +160,7 @@ std::vector<std::pair<std::string, std::string>> calendar_more_options(const Cal
   std::vector<std::pair<std::string, std::string>> options{
       {"edit", tr(language, texts::calendar_form::edit_calendar)},
       {"sharing", tr(language, texts::sharing::share)},
+      {"export_ics", tr(language, texts::program::export_as_ics)},
       {"delete", tr(language, texts::calendar_form::delete_calendar)}};
   if (row.in_own_section && !row.is_default)
     options.emplace_back("make_primary", tr(language, texts::calendar_form::make_primary));

@@ -31,7 +31,7 @@ struct CalendarDrawerActions {
   std::function<void()> import_calendars;
   /// Adds a calendar of the service, or (true) opens "Add other calendar".
   std::function<void(bool other_calendars)> add_calendar;
-  /// A more-menu choice ("edit", "sharing", "delete", "make_primary") for a calendar row.
+  /// A more-menu choice ("edit", "sharing", "export_ics", "delete", "make_primary") for a calendar row.
   std::function<void(const std::string& key, const CalendarRow& columns, bool own_section)> calendar_action;
   /// A new event in an external calendar, on today's date in the store's zone.
   std::function<void(const std::string& external_id)> add_external_event;

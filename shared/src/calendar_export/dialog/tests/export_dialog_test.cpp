@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "calendar_export/dialog/export_dialog.h"
 #include "core/kdSockets/runtime_services.h"
 #include "vantrel_controller/controller_table.h"
@@ -7,6 +9,8 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::calendar_export {
 namespace {
@@ -197,6 +201,37 @@ TEST_F(ExportDialogFlow, TheFormsFourFieldsSpanTheDialog) {
     EXPECT_GT(bounds->height, 0.05f * dialog->height);
   }
   EXPECT_EQ(fields, 4);  // From, Through, Layout, Event boxes
+  rt::overlay_runtime_release(overlay);  // the open dialog's body hook holds the handle
+}
+
+// From a calendar's own menu: that calendar alone, hidden or not, under its
+// name, with the two dates and "Export as .ics" only.
+TEST_F(ExportDialogFlow, OpenedForOneCalendarItOffersThatCalendarAsACalendarFileOnly) {
+  namespace vc = qim::vantrel_controller;
+  store.set_calendar_rows({calendar("c1", "Work"), calendar("c2", "Home")});
+  store.set_calendar_visible("c2", db::CalendarVisibility::Hidden);
+  inputs.only_calendar = ExportCalendar{"c2", "Home", "#1f7a8c"};
+  auto controller = vc::controller_new({800, 600, 1});
+  auto state = show_export_dialog(inputs, overlay);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->calendars, (std::vector<ExportCalendar>{*inputs.only_calendar}));
+  for (int frame = 0; frame < 3; ++frame) rt::overlay_build_frame(overlay, *controller);
+  ASSERT_EQ(overlay.runtime->entries.size(), 1u);
+  std::vector<vc::WidgetId> ids;
+  vc::controller_collect_subtree(*controller, overlay.runtime->entries.back().root, ids);
+  int fields = 0;
+  std::vector<std::string> texts, buttons;
+  for (const auto id : ids) {
+    using qim::vantrel_widgets::vantrel_input_button::VantrelInputButton;
+    if (vc::controller_widget_as<VantrelInputButton>(*controller, id)) ++fields;
+    if (const auto* t = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*controller, id))
+      texts.push_back(t->text);
+    if (const auto* b = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*controller, id))
+      buttons.push_back(b->label);
+  }
+  EXPECT_EQ(fields, 2);  // From, Through
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Home"), texts.end());
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Close", "Export as .ics"}));
   rt::overlay_runtime_release(overlay);  // the open dialog's body hook holds the handle
 }
 

@@ -49,6 +49,13 @@ class CalendarFileFlow : public test::DialogDriver {
     frame();
     return state;
   }
+  // What the source field shows: its chosen entry, else its placeholder.
+  std::string source_field() {
+    auto fields = widgets<qim::vantrel_widgets::vantrel_dropdown::VantrelDropdown>();
+    if (fields.empty()) return {};
+    const auto* chosen = fields.front()->chosen();
+    return chosen ? chosen->label : fields.front()->label;
+  }
   fs::path folder = fs::temp_directory_path() / ("import_file_" + std::to_string(::getpid()));
 };
 
@@ -56,9 +63,11 @@ TEST_F(CalendarFileFlow, ThePlanShowsBeforeTheImportAndTheSameFileAgainAddsNothi
   auto state = open_with_file();
   ASSERT_NE(state, nullptr);
   EXPECT_TRUE(shows("week.ics"));
+  EXPECT_EQ(source_field(), "A calendar file (.ics)") << "the source field still asks for a source";
   press("Import");
   settle();
-  EXPECT_TRUE(shows("2 records to import; 1 excluded."));
+  // The plan counts what the result counts: the series, its moved occurrence and the day.
+  EXPECT_TRUE(shows("3 records to import; 1 excluded."));
   EXPECT_TRUE(shows("Destination calendar: Work"));
   EXPECT_TRUE(shows("1. No start"));
   EXPECT_TRUE(shows("The event has no start date."));
@@ -80,11 +89,43 @@ TEST_F(CalendarFileFlow, ThePlanShowsBeforeTheImportAndTheSameFileAgainAddsNothi
   EXPECT_EQ(imports->documents().size(), 3u);
 }
 
+// Opened for a file (given to the program or dropped on its window), the
+// dialog reads it with the calendars and shows its plan for the primary
+// calendar at once; nothing is sent until the user goes on.
+TEST_F(CalendarFileFlow, OpenedForAFileTheDialogShowsItsPlanForThePrimaryCalendarAtOnce) {
+  auto home = test::calendar_row("0b6a3c1e-2f4d-4e5a-9b7c-8d9e0f1a2b3c", "owner", "active", "user", "Home");
+  home[8] = "true";
+  service.add_calendar("user-1", home);
+  inputs.calendar_file = folder / "week.ics";
+  auto state = open();
+  ASSERT_NE(state, nullptr);
+  settle();
+  EXPECT_TRUE(shows("3 records to import; 1 excluded."));
+  EXPECT_TRUE(shows("Destination calendar: Home"));
+  EXPECT_TRUE(shows("The event has no start date."));
+  EXPECT_TRUE(service.requests("HAPI_BeginCalendarImport").empty()) << "nothing is sent before the plan is confirmed";
+  press("Import rest");
+  settle();
+  EXPECT_EQ(state->status_text, "Imported 3 records, including recurrence and exceptions.");
+  EXPECT_EQ(imports->documents().size(), 3u);
+}
+
 TEST_F(CalendarFileFlow, AnUnreadableFileNamesItsLine) {
   std::ofstream(folder / "week.ics", std::ios::binary) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nbroken\r\n";
   auto state = open_with_file();
   EXPECT_EQ(state->status_text, "This calendar file cannot be read: line 4 is not valid.");
   EXPECT_FALSE(state->file_source);
+
+  // The same when the dialog was opened for it: the form says so and sends nothing.
+  rt::overlay_runtime_release(overlay);
+  overlay = rt::overlay_runtime_new();
+  inputs.overlay = overlay;
+  inputs.calendar_file = folder / "week.ics";
+  state = open();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->status_text, "This calendar file cannot be read: line 4 is not valid.");
+  EXPECT_FALSE(state->file_source);
+  EXPECT_FALSE(state->review);
 }
 
 }  // namespace

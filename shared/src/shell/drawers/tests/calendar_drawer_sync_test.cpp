@@ -48,8 +48,8 @@ TEST(CalendarDrawerRows, MoreMenuOptions) {
   struct Case {
     CalendarDrawerRow row;
     std::size_t options;
-  } cases[] = {{calendar_row("ADMIN", false, false), 3}, {calendar_row("writer", false, false), 0},
-               {calendar_row("", true, true), 3},        {calendar_row("", true, false), 4}};
+  } cases[] = {{calendar_row("ADMIN", false, false), 4}, {calendar_row("writer", false, false), 0},
+               {calendar_row("", true, true), 4},        {calendar_row("", true, false), 5}};
   for (const auto& c : cases) EXPECT_EQ(calendar_more_options(c.row, languages::Language::en).size(), c.options);
   EXPECT_EQ(calendar_more_options(calendar_row("", true, false), languages::Language::en).back().first, "make_primary");
 }
