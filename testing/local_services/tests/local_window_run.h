@@ -457,6 +457,41 @@ class LocalServicesWindowRun : public ::testing::Test {
                 " mousedown 1 sleep 1.2 mouseup 1");
     return wait_until([&] { return !pixel(new_x, new_y).near(before, 24); }, 15s);
   }
+  /// Adds an event titled `title` through the month page's editor: a long
+  /// press on an empty spot low in a day cell selects the day, its "New"
+  /// opens "Add Event", and Save is pressed. False when no day cell had
+  /// room for the press or no "New" showed; what the save did is the
+  /// caller's to wait for.
+  bool save_new_event(const std::string& title) {
+    const int row_height = (kMonthGridBottom - kMonthGridTop) / kMonthRows, column_width = width / kMonthColumns;
+    const auto empty_at = [&](int dx, int dy) {
+      const Rgb p = pixel(dx, dy);
+      return p.r > 235 && p.g > 235 && p.b > 235;
+    };
+    std::optional<std::pair<int, int>> cell;  // row and column
+    for (int r = kMonthRows - 1; r >= 0 && !cell; --r) {
+      for (int c = kMonthColumns - 1; c >= 0 && !cell; --c) {
+        const int cx = c * column_width + column_width / 2, cy = kMonthGridTop + (r + 1) * row_height - 12;
+        if (empty_at(cx, cy) && empty_at(cx, cy - 10) && empty_at(cx - 20, cy) && empty_at(cx + 20, cy)) {
+          cell = std::pair{r, c};
+        }
+      }
+    }
+    if (!cell) return false;
+    const auto [row, column] = *cell;
+    const int press_x = column * column_width + column_width / 2,
+              press_y = kMonthGridTop + (row + 1) * row_height - 12;
+    const int new_x = column * column_width + 24, new_y = kMonthGridTop + row * row_height + 27;  // over the cell's top
+    if (!select_day(press_x, press_y, new_x, new_y)) return false;
+    click(new_x, new_y);
+    // "Add Event" dims the weekday band and has settled once the window is still.
+    wait_until([&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }, 30s);
+    driven->wait_idle();
+    click(400, 408);  // the title field of the dialog's Details page
+    run_command("xdotool type --delay 10 '" + title + "'");
+    click(604, 740);  // Save
+    return true;
+  }
   /// The view chooser at the app bar's right and its four entries.
   static constexpr int kChooserX = 712, kChooserY = 63, kEntryX = 733;
   static constexpr int kYearEntryY = 112, kMonthEntryY = 151, kDayEntryY = 190, kAgendaEntryY = 229;

@@ -108,6 +108,47 @@ TEST_F(OfflineRestartRun, ServicesThatStopMidSessionMarkTheMonthOfflineUntilThey
   EXPECT_EQ(demo_titles_shown(), online);
 }
 
+// An event saved while the services are stopped stays in the journal and
+// reaches them when they come back, without the user doing anything, and
+// once: the save's own attempt never reached them, the resend does.
+TEST_F(OfflineRestartRun, AnEventSavedWhileTheServicesAreStoppedReachesThemOnceWhenTheyComeBack) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  const std::string title = "Saved while offline";
+  // The request ids of the creates with the title that reached the services.
+  const auto creates = [&] {
+    std::vector<std::string> ids;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14 && envelope->p3[1] == title) {
+        ids.push_back(envelope->p3[14]);
+      }
+    }
+    return ids;
+  };
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+      << "nothing says the month is offline";
+  ASSERT_TRUE(save_new_event(title)) << "no Add Event opened";
+  app.wait_idle();
+  screenshot("offline-saved");
+  ASSERT_TRUE(creates().empty());
+
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const bool sent = wait_until([&] { return !creates().empty(); }, 90s);
+  EXPECT_TRUE(sent) << "the saved event never reached the services";
+  EXPECT_TRUE(wait_until([&] { return !shows_text_starting("Offline"); }, 90s))
+      << "the month still says offline with the services back";
+  EXPECT_TRUE(wait_until([&] { return shows_text_starting(title); }, 60s)) << "the month does not show the event";
+  app.wait_idle();
+  screenshot("offline-saved-sent");
+  EXPECT_EQ(creates().size(), 1u) << "the event was sent more than once";
+}
+
 TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWithAnOfflineNotice) {
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
