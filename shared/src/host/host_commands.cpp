@@ -41,10 +41,10 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
     case HostCommandKind::CloseDrawer:
       shell::pages::close_drawer(*m_shell->lock(), m_animate, now());
       return;
-    case HostCommandKind::ToggleDrawer:
+    case HostCommandKind::ToggleAppMenu:
       shell::pages::toggle_app_menu(*m_shell->lock(), m_animate, now());
       return;
-    case HostCommandKind::ResetCalendarList: {
+    case HostCommandKind::ReloadCalendarList: {
       bool still_clear = false;
       {
         auto shell = m_shell->lock();
@@ -54,7 +54,7 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       if (still_clear) reset_calendar_list();
       return;
     }
-    case HostCommandKind::ToggleMonthZoom:
+    case HostCommandKind::ToggleMonthZoomLock:
       toggle_month_zoom_command(controller);
       return;
     case HostCommandKind::SetTheme:
@@ -141,12 +141,12 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
     case HostCommandKind::OpenHistoryRange:
       if (m_views && m_views->overlay) pages::wellbeing_history::open_history_range_dialog(*m_views->overlay, m_wellbeing);
       return;
-    case HostCommandKind::SetHistoryRange:
+    case HostCommandKind::SetWellbeingView:
       if (auto view = host_argument<core::wellbeing::WellbeingView>(command)) {
         core::wellbeing::wellbeing_controller_open(m_wellbeing, *view);
       }
       return;
-    case HostCommandKind::OpenSettings:
+    case HostCommandKind::BackToSettings:
       if (!PageStack::open(*m_shell->lock(), PageKind::Settings)) return;
       m_changed = true;
       wake();
