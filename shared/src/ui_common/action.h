@@ -15,7 +15,7 @@ namespace qim_app_shared::ui_common {
 struct Action {
   /// Shown on text buttons and choosers; none for a button with only an icon.
   std::optional<languages::TextId> label;
-  /// The icon catalogue's name; empty for a text button.
+  /// The icon catalogue's name, a literal (actions are copied freely); empty for a text button.
   std::string_view icon;
   HostCommand effect;
 
