@@ -5,7 +5,7 @@
 
 namespace qim_app_shared::pages::calendar_form {
 
-std::string form_text(languages::TextId id) { return colour_field::ui_text(id); }
+std::string form_text(languages::TextId id) { return languages::ui_text(id); }
 
 void show_calendar_message(const qim::vantrel_overlay::dialog::OverlayHandle& overlay, const std::string& title,
                            const std::string& message) {

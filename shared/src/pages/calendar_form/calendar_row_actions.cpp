@@ -2,7 +2,7 @@
 
 #include "core/calendar_management/calendar_row_readers.h"
 #include "core/horlane/text.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/calendar_form/calendar_form_text.h"
 #include "texts/text_ids.h"
 
@@ -27,13 +27,13 @@ std::optional<CalendarRow> loaded_row(const CalendarFormHandles& handles, const 
 void make_primary(const CalendarMenuEnvironment& env) {
   const std::string title = form_text(texts::calendar_form::calendar_update_failed);
   if (!env.own_calendar) {
-    show_calendar_message(env.overlay, title, local_settings::ui_text(texts::program::only_your_own_calendars));
+    show_calendar_message(env.overlay, title, languages::ui_text(texts::program::only_your_own_calendars));
     return;
   }
   if (cm::calendar_row_is_primary(env.row)) return;
   const auto session = core::horlane::snapshot_signed_in_session();
   if (!session) {
-    show_calendar_message(env.overlay, title, local_settings::ui_text(texts::program::sign_in_again_before_mutating));
+    show_calendar_message(env.overlay, title, languages::ui_text(texts::program::sign_in_again_before_mutating));
     return;
   }
   if (auto started = cm::start_calendar_update(env.handles.slot, cm::make_primary_patch(env.row), *session); !started) {

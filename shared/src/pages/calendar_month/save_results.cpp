@@ -1,7 +1,7 @@
 #include "pages/calendar_month/save_results.h"
 
 #include "pages/calendar_month/calendar_context.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
@@ -60,16 +60,16 @@ void remove_event_rows(CalendarContext& context, const std::string& event_id, bo
 bool take_save_results(CalendarContext& context, const FailureDialog& show_failure,
                        const UnconfirmedChangeDialog& show_unconfirmed) {
   bool changed = apply_saved(context, take(*context.create_result),
-                             local_settings::ui_text(texts::program::create_event_failed), show_failure);
+                             languages::ui_text(texts::program::create_event_failed), show_failure);
   changed = apply_saved(context, take(*context.update_result),
-                        local_settings::ui_text(texts::program::update_event_failed), show_failure) ||
+                        languages::ui_text(texts::program::update_event_failed), show_failure) ||
             changed;
   auto deleted = context.event_delete_slot->take_result();
   if (!deleted) return changed;
   if (!*deleted) {
     const bool journaled = show_unconfirmed && show_unconfirmed();
     if (!journaled && show_failure)
-      show_failure(local_settings::ui_text(texts::program::delete_event_failed), deleted->error());
+      show_failure(languages::ui_text(texts::program::delete_event_failed), deleted->error());
     return changed;
   }
   const DeletedEvent& done = **deleted;

@@ -6,7 +6,7 @@
 
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/uuid.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "pages/contacts/contacts_state.h"
@@ -103,7 +103,7 @@ std::string contact_display_label(const Texts& names) {
     if (auto name = trimmed(names[1]); !name.empty()) return name;
   }
   if (auto id = trimmed(text_at(names, 0)); !id.empty()) return id;
-  return local_settings::ui_text(texts::contacts::contact);
+  return languages::ui_text(texts::contacts::contact);
 }
 
 float contact_detail_layout_height(std::string_view text, float wrap_px, float font_px, float line_px) {

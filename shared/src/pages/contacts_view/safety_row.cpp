@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts_view/contact_actions.h"
 #include "texts/text_ids.h"
@@ -29,8 +29,8 @@ std::string safety_state_chips(const ContactEntry& entry) {
   if (muted(entry)) {
     const auto end = core::kd_sockets::trim_ascii(text_at(entry.columns, 11));
     chips.push_back(end.empty() || end == "0"
-                        ? local_settings::ui_text(texts::program::muted_indefinitely)
-                        : local_settings::ui_text(texts::program::muted_until) + std::string(end));
+                        ? languages::ui_text(texts::program::muted_indefinitely)
+                        : languages::ui_text(texts::program::muted_until) + std::string(end));
   }
   std::string out;
   for (const auto& chip : chips) out += (out.empty() ? "" : "  ") + chip;

@@ -1,6 +1,7 @@
 #include "pages/event_detail/event_detail_dialog.h"
 
 #include "languages/translate.h"
+#include "languages/ui_text.h"
 #include "pages/event_detail/card_button_grid.h"
 #include "local_settings/settings_store.h"
 #include "texts/text_ids.h"
@@ -31,8 +32,6 @@ constexpr float kHeaderHeight = 92.0f;
 constexpr float kCardWidth = 520.0f;
 
 languages::Language ui_language() { return local_settings::load_local_settings().language; }
-
-std::string ui_text(languages::TextId id) { return std::string(languages::translate(ui_language(), id)); }
 
 // A label the text table may not hold yet reads in English.
 std::string ui_text_or(languages::TextId id, std::string_view english) {

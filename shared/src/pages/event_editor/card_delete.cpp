@@ -2,7 +2,7 @@
 
 #include "core/horlane/event_delete/recurring_delete.h"
 #include "core/horlane/event_delete/single_delete.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/scope_chooser.h"
@@ -29,7 +29,7 @@ void finish_start(const std::optional<std::string>& refused, dlg::OverlayHandle&
                   OverlayId card) {
   rt::overlay_close(handle, confirm);
   if (refused) {
-    show_message_dialog(handle, local_settings::ui_text(texts::program::delete_event), *refused);
+    show_message_dialog(handle, languages::ui_text(texts::program::delete_event), *refused);
     return;
   }
   rt::overlay_close(handle, card);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/horlane/text.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/scope_chooser.h"
@@ -65,12 +65,12 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
   if (handoff.slot->in_flight() || handoff.slot->is_loaded()) return;
   if (!rt::overlay_is_open(overlay, waiting)) return;
   const std::string id(hl::trim(event_id));
-  if (id.empty()) return edit_handoff_message_dialog(overlay, local_settings::ui_text(texts::event::this_event_is_no));
+  if (id.empty()) return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::this_event_is_no));
   if (id.rfind("external:", 0) == 0)
-    return edit_handoff_message_dialog(overlay, local_settings::ui_text(texts::program::this_event_belongs_to));
+    return edit_handoff_message_dialog(overlay, languages::ui_text(texts::program::this_event_belongs_to));
   auto session = hl::snapshot_signed_in_session();
   if (!session)
-    return edit_handoff_message_dialog(overlay, local_settings::ui_text(texts::event::horlane_is_not_ready));
+    return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::horlane_is_not_ready));
   std::optional<Texts> row;
   if (auto stored = context.calendars.event_row(id)) row = stored->columns;
   handoff.dialog->set(waiting);

@@ -2,7 +2,7 @@
 
 #include "core/horlane/event_delete/recurring_delete.h"
 #include "core/horlane/event_delete/single_delete.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "texts/text_ids.h"
@@ -61,7 +61,7 @@ void open_delete_confirmation(const EventDialogContext& context, OverlayId edito
   remove.action = [context, editor_dialog](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
     // The form as it is now decides what goes.
     if (auto refused = start_deletion(context, context.draft->copy())) {
-      show_message_dialog(handle, local_settings::ui_text(texts::program::delete_event), *refused);
+      show_message_dialog(handle, languages::ui_text(texts::program::delete_event), *refused);
       return;
     }
     rt::overlay_close(handle, confirm);

@@ -22,7 +22,7 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace pi = core::public_identity;
 namespace sd = sign_in_dialogs;
-using sd::ui_text;
+using languages::ui_text;
 using dlg::WidgetId;
 
 class IdentityBody final : public dlg::DialogBodyBuilder {

@@ -85,7 +85,7 @@ void public_identity_load_start(const PublicIdentityCellsRef& cells) {
   core::kd_sockets::spawn_task([snapshot = *snapshot, slot = cells->slot, generation = *generation] {
     load_task(snapshot, slot, generation);
   });
-  sd::show_progress_dialog(*cells->progress, cells->overlay, sd::ui_text(texts::common::loading));
+  sd::show_progress_dialog(*cells->progress, cells->overlay, languages::ui_text(texts::common::loading));
 }
 
 void public_identity_page_update(const PublicIdentityCellsRef& cells) {

@@ -4,6 +4,7 @@
 #include "external_calendars/local_id.h"
 #include "external_calendars/session.h"
 #include "languages/translate.h"
+#include "languages/ui_text.h"
 #include "local_settings/settings_store.h"
 #include "pages/series_review/series_review_text.h"
 #include "texts/text_ids.h"
@@ -18,7 +19,6 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace ec = external_calendars;
 
 languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string ui_text(languages::TextId id) { return std::string(languages::translate(ui_language(), id)); }
 
 dlg::DialogContent message(std::string title, std::string text, std::vector<dlg::DialogButton> buttons, bool wide) {
   dlg::DialogContent content = dlg::message_dialog_content(std::move(title), std::move(text), std::move(buttons));

@@ -34,7 +34,7 @@ void profile_save_click(ProfileHandles& handles) {
   });
   if (!rows.public_identity) {
     profile_show_message_dialog(handles,
-                                sign_in_dialogs::ui_text(texts::additional::reload_profile_before_saving_public));
+                                languages::ui_text(texts::additional::reload_profile_before_saving_public));
     return;
   }
   const auto& identity = *rows.public_identity;

@@ -1,5 +1,5 @@
 #include "external_calendars/external_writes.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/discard_confirmation.h"
 #include "pages/event_editor/editor_text.h"
 #include "shell/dialogs/calendar/external/editor_event_delete.h"
@@ -18,7 +18,7 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace {
 
 std::string form_title(std::optional<ExternalEditScope> scope, bool existing) {
-  if (scope == ExternalEditScope::Following) return local_settings::ui_text(texts::additional::edit_this_and_following);
+  if (scope == ExternalEditScope::Following) return languages::ui_text(texts::additional::edit_this_and_following);
   if (scope == ExternalEditScope::All) return ui_text(texts::additional::edit_all_events, "Edit all events");
   return existing ? ee::editor_text(texts::event::edit_event) : ee::editor_text(texts::event::add_event);
 }

@@ -8,7 +8,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/feature_survey/feature_survey_body.h"
 #include "shell/dialogs/about/feedback/feedback_texts.h"
 #include "shell/dialogs/feature_survey/survey_texts.h"
@@ -77,7 +77,7 @@ std::string feature_survey_answers(const std::array<bool, 4>& choices, const std
 FeedbackRequest feature_survey_request(const std::array<bool, 4>& choices, const std::string& other_text) {
   FeedbackRequest request = FeedbackRequest::make();
   request.kind = "feature";
-  request.title = local_settings::ui_text(texts::program::next_version_feature_preferences);
+  request.title = languages::ui_text(texts::program::next_version_feature_preferences);
   request.description = feature_survey_answers(choices, other_text);
   return request;
 }

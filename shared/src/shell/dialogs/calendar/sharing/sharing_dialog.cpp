@@ -5,7 +5,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/event_editor/message_dialog.h"
 #include "shell/dialogs/calendar/sharing/contact_picker/contact_picker.h"
@@ -245,11 +245,11 @@ class SharingFrame {
     button_props.min_width = button_props.max_width = 84;
     button_props.min_height = button_props.max_height = 30;
     vc::controller_insert_child(c, bar, {}, button_props,
-                                action_button(local_settings::ui_text(texts::common::add), [context = m_context] {
+                                action_button(languages::ui_text(texts::common::add), [context = m_context] {
                                   if (!context.apply_slot->in_flight()) contact_picker_open(context);
                                 }));
     vc::controller_insert_child(c, bar, {}, button_props,
-                                action_button(local_settings::ui_text(texts::common::save),
+                                action_button(languages::ui_text(texts::common::save),
                                               [context = m_context] { sharing_start_apply(context); }));
     m_rows = sharing_rows_mount(c, m_share_page, model.rows, m_context);
 

@@ -3,12 +3,10 @@
 #include "core/horlane/text.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
-
-std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
 
 std::string sharing_text(languages::TextId id) { return ui_text(id); }
 
