@@ -160,7 +160,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
     namespace ee = pages::event_editor;
     pages::event_detail::CardActions actions;
     pages::event_detail::CardBusy busy;
-    const auto language = local_settings::load_local_settings().language;
+    const auto language = languages::frame_language();
     const auto detail =
         pages::event_detail::event_detail_for(m_month->store, event_id, pages::event_detail::DetailTexts::load(language));
     if (detail && !detail->external) {

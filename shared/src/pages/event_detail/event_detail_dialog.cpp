@@ -3,7 +3,6 @@
 #include "languages/translate.h"
 #include "languages/ui_text.h"
 #include "pages/event_detail/card_button_grid.h"
-#include "local_settings/settings_store.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -31,11 +30,9 @@ using WidgetId = dlg::WidgetId;
 constexpr float kHeaderHeight = 92.0f;
 constexpr float kCardWidth = 520.0f;
 
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-
 // A label the text table may not hold yet reads in English.
 std::string ui_text_or(languages::TextId id, std::string_view english) {
-  const std::string_view text = languages::translate(ui_language(), id);
+  const std::string_view text = languages::translate(languages::frame_language(), id);
   return std::string(text == languages::kMissingTranslation ? english : text);
 }
 
@@ -191,7 +188,7 @@ OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail de
 
 OverlayId build_event_detail_view(const CalendarHandle& store, const OverlayHandle& overlays,
                                   std::string_view event_id, CardActions actions, CardBusy busy) {
-  if (auto detail = event_detail_for(store, event_id, DetailTexts::load(ui_language()))) {
+  if (auto detail = event_detail_for(store, event_id, DetailTexts::load(languages::frame_language()))) {
     return open_event_detail_dialog(overlays, std::move(*detail), std::move(actions), std::move(busy));
   }
   dlg::DialogContent content;

@@ -1,5 +1,6 @@
 #include "pages/event_editor/event_type_help.h"
 
+#include "languages/ui_text.h"
 #include "local_settings/settings_store.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
@@ -22,7 +23,7 @@ hp::HelpRegistryRef event_help_registry() {
 }
 
 void show_help_on(hp::HelpRegistry& registry, const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
-  registry.current_language = std::string(local_settings::language_code(local_settings::load_local_settings().language));
+  registry.current_language = std::string(local_settings::language_code(languages::frame_language()));
   registry.on_show = std::make_shared<std::function<void(const std::string&, const std::string&, const std::string&,
                                                          const std::optional<std::string>&)>>(
       [overlay](const std::string&, const std::string&, const std::string& title, const std::optional<std::string>& text) {

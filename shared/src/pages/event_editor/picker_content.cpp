@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "languages/calendar_texts.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/page_rows.h"
 #include "texts/text_ids.h"
@@ -78,7 +78,7 @@ std::unique_ptr<cs::VantrelCalSelect> calendar_selector(const ib::DateTimeConten
   auto select = initial ? std::make_unique<cs::VantrelCalSelect>(state.initial.year, state.initial.month,
                                                                  state.initial.day, store_picked_date)
                         : std::make_unique<cs::VantrelCalSelect>(0, 1, 0, store_picked_date);
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   select->texts = languages::calendar_texts_load(language);
   if (const auto& link = companion.link) {
     show_range(*select, link->range->get());
@@ -195,7 +195,7 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   std::optional<WidgetId> time_id;
   if (!date_only) {
     auto picker = std::make_unique<dtp::VantrelDateTimePicker>(dtp::DateTimePickerMode::Time24);
-    const auto language = local_settings::load_local_settings().language;
+    const auto language = languages::frame_language();
     picker->texts = languages::calendar_texts_load(language);
     picker->set_value({state.initial.year, static_cast<std::int32_t>(state.initial.month),
                        static_cast<std::int32_t>(state.initial.day), static_cast<std::int32_t>(state.initial.hour),

@@ -7,7 +7,6 @@
 #include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
 #include "languages/ui_text.h"
 #include "pages/peer_profile/peer_profile_load.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
@@ -31,7 +30,7 @@ PeerProfileSnapshot peer_profile_snapshot(PeerProfileState& state) {
 }
 
 std::string peer_profile_detail_lines(const PeerProfile& p) {
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   struct Line {
     languages::TextId label;
     const std::string& value;

@@ -6,7 +6,6 @@
 
 #include "core/horlane/rrule_text/rule_text.h"
 #include "languages/language_locale.h"
-#include "local_settings/settings_store.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
@@ -71,7 +70,7 @@ ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const Calendar
     texts.title = languages::ui_text(texts::reminders::calendar_reminder);
   }
   const std::string zone = db::zone_name(store.time_zone());
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   texts.lines[0] =
       languages::ui_text(texts::reminders::event_start) + " " + format_reminder_time(r.number_12, zone, language);
   texts.lines[1] = languages::ui_text(texts::reminders::reminder_time) + " " +

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/text_rules.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
@@ -249,7 +250,7 @@ std::shared_ptr<CheckinDialog> show_checkin_page(const OverlayHandle& overlay, c
   dialog->delete_available->store(s.draft && find_logged_entry(s.context, s.draft->entry.uuid));
 
   const std::string title =
-      format_checkin_date(s.date, ww::ui_language()) + " \u00B7 " + s.context.policy.time_zone;
+      format_checkin_date(s.date, languages::frame_language()) + " \u00B7 " + s.context.policy.time_zone;
   std::weak_ptr<CheckinDialog> weak = dialog;
   dlg::DialogContent content;
   content.title = title;

@@ -5,6 +5,7 @@
 
 #include <date/tz.h>
 
+#include "languages/ui_text.h"
 #include "base/ymd_date.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/zone.h"
@@ -182,7 +183,7 @@ void build_checkin_dialog(qim::vantrel_overlay::dialog::VantrelController& c, Wi
       s.more_options || entry.reporting_complete || !entry.status.empty() || is_multi_answer(ctx);
   if (entry.kind == "period") {
     if (ctx.period) {
-      const languages::Language language = ww::ui_language();
+      const languages::Language language = languages::frame_language();
       add_caption_text(c, body,
                        format_checkin_date(ctx.period->from_date, language) + " \u2013 " +
                            format_checkin_date(day_before(ctx.period->to_date), language) + kDot +

@@ -6,6 +6,7 @@
 
 #include "languages/language.h"
 #include "languages/text_id.h"
+#include "languages/ui_text.h"
 
 namespace qim_app_shared::pages::wellbeing_words {
 
@@ -14,7 +15,6 @@ struct Word {
   const char* english;
 };
 
-languages::Language ui_language();
 std::string word(const Word& w);
 /// "<sentence> (<detail>)".
 std::string with_detail(const std::string& sentence, const std::string& detail);

@@ -5,7 +5,6 @@
 #include "core/kdSockets/text_util.h"
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/public_identity_submit.h"
-#include "local_settings/settings_store.h"
 #include "languages/ui_text.h"
 #include "pages/profile/profile_replies.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
@@ -47,7 +46,7 @@ qim::Result<LoadedProfile> save(const kc::SessionSnapshot& session, const Profil
                                 const LoadedProfile& loaded) {
   if (!edited.public_identity) return qim::fail("Reload Profile before saving public details.");
   const auto& identity = *edited.public_identity;
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   const bool name_changed = ks::trim_unicode(edited.display_name) != identity.display_name;
   if (name_changed) {
     auto valid = pi::validate_profile_text(edited.display_name, language);

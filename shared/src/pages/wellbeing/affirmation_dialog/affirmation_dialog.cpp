@@ -2,10 +2,10 @@
 
 #include <mutex>
 
+#include "languages/ui_text.h"
 #include "base/utf8.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/affirmations/affirmation_lists.h"
-#include "local_settings/settings_store.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
@@ -32,8 +32,7 @@ constexpr std::size_t kOptionChars = 60;
 constexpr float kButtonHeight = 36.0f;
 constexpr float kTextHeight = 104.0f;
 
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string text(T t) { return dialog_text(ui_language(), t); }
+std::string text(T t) { return dialog_text(languages::frame_language(), t); }
 
 bool locked(const AffirmationDialogModel& m) { return m.saving || m.submitted_request.has_value(); }
 
@@ -174,7 +173,7 @@ void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
     add_checkbox(c, body, text(T::Enabled), r.enabled,
                  edit(model, false, [config, i](bool on) { if (i < config->reminders.size()) config->reminders[i].enabled = on; }));
     add_caption_text(c, body, text(T::DaysOfWeek));
-    const languages::Language language = ui_language();
+    const languages::Language language = languages::frame_language();
     for (int day = 1; day <= 7; ++day) {
       const bool on = std::find(r.weekdays.begin(), r.weekdays.end(), day) != r.weekdays.end();
       add_checkbox(c, body, weekday_name(language, day, true), on,

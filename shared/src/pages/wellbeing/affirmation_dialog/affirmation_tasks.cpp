@@ -5,13 +5,13 @@
 #include <date/tz.h>
 
 #include "core/kdSockets/runtime_services.h"
+#include "languages/ui_text.h"
 #include "core/kdSockets/uuid.h"
 #include "core/wellbeing/affirmation_selection.h"
 #include "core/wellbeing/client.h"
 #include "core/wellbeing/entry_id.h"
 #include "core/wellbeing/text_rules.h"
 #include "core/wellbeing/zone.h"
-#include "local_settings/settings_store.h"
 #include "pages/wellbeing/affirmation_dialog/affirmation_model.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
@@ -24,7 +24,7 @@ namespace {
 namespace cw = core::wellbeing;
 namespace wc = wellbeing_controller;
 
-std::string text(DialogText t) { return dialog_text(local_settings::load_local_settings().language, t); }
+std::string text(DialogText t) { return dialog_text(languages::frame_language(), t); }
 
 // Every enabled delivery must name a day, whatever the general rules allow.
 bool usable(const cw::AffirmationConfig& config) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <mutex>
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/loaded_habit.h"
 #include "core/wellbeing/policy_in_force.h"
 #include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/zone.h"
-#include "local_settings/settings_store.h"
 #include "widget_adapters/colour_field/colour_input_button.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
@@ -37,8 +37,7 @@ using T = DialogText;
 constexpr float kChecklistHeight = 104.0f;
 constexpr float kFieldHeight = 48.0f;
 
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string text(T t) { return dialog_text(ui_language(), t); }
+std::string text(T t) { return dialog_text(languages::frame_language(), t); }
 
 bool locked(const NewHabitDialogState& s) { return s.submitted || s.retained_request.has_value(); }
 
@@ -141,7 +140,7 @@ void build_form(NewHabitDialog& dialog, VantrelController& c) {
     namespace dw = vw::vantrel_day_of_week_selector;
     auto days = std::make_unique<dw::VantrelDayOfWeekSelector>(
         dw::VantrelDayOfWeekSelector().with_selected_days(s.draft.selected_weekdays));
-    const languages::Language language = ui_language();
+    const languages::Language language = languages::frame_language();
     for (int d = 1; d <= 7; ++d) {
       days->full_labels[d - 1] = weekday_name(language, d, true);
       days->short_labels[d - 1] = weekday_name(language, d, false).substr(0, 1);

@@ -1,6 +1,6 @@
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -9,7 +9,7 @@ namespace {
 namespace wc = wellbeing_controller;
 
 std::string could_not_save(const std::string& code) {
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   return with_code(dialog_text(language, DialogText::CouldNotSave), code);
 }
 

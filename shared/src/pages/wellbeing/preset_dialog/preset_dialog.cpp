@@ -1,7 +1,7 @@
 #include "pages/wellbeing/preset_dialog/preset_dialog.h"
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
-#include "local_settings/settings_store.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing/preset_dialog/preset_habits.h"
@@ -22,8 +22,6 @@ namespace wc = wellbeing_controller;
 constexpr float kBodyHeight = 390.0f;
 constexpr float kPresetSpacing = 12.0f;
 constexpr float kCustomButtonHeight = 40.0f;
-
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
 
 PromoImage picture_of(PromoPicture picture) {
   switch (picture) {
@@ -47,7 +45,7 @@ class PresetDialogBody final : public dlg::DialogBodyBuilder {
     layout.spacing = kPresetSpacing;
     layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
     vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
-    const languages::Language language = ui_language();
+    const languages::Language language = languages::frame_language();
     for (std::size_t i = 0; i < kHabitPresetCount; ++i) {
       const HabitPreset preset = habit_preset(i, language);
       auto button = std::make_unique<vw::wellbeing::promo_button::VantrelWellbeingPromoButton>();
@@ -96,7 +94,7 @@ std::shared_ptr<PresetDialogState> open_preset_habit_dialog(const OverlayHandle&
   state->opener_zone = std::move(opener_zone);
   state->open_custom = std::move(open_custom);
 
-  const languages::Language language = ui_language();
+  const languages::Language language = languages::frame_language();
   dlg::DialogContent content;
   content.title = dialog_text(language, DialogText::NewHabit);
   content.has_title = true;
@@ -124,7 +122,7 @@ void create_habit_from_preset(PresetDialogState& state, std::size_t index) {
   auto scope = wc::mutation_scope_if_writable(*state.handles.state);
   if (!scope) return fail("unavailable");
   auto request = preset_habit_request(*state.handles.state, state.scope.generation, state.opener_zone,
-                                      habit_preset(index, ui_language()));
+                                      habit_preset(index, languages::frame_language()));
   if (!request) return fail(request.error());
   const std::string operation = request->operation_uuid;
   if (auto queued = wc::enqueue_wellbeing_mutation(state.handles, state.scope, *request); !queued) {
@@ -156,7 +154,7 @@ void poll_preset_dialog(PresetDialogState& state, OverlayId id) {
 }
 
 void open_preset_error_dialog(const OverlayHandle& overlay, const std::string& text) {
-  const languages::Language language = ui_language();
+  const languages::Language language = languages::frame_language();
   dlg::DialogContent content;
   content.title = dialog_text(language, DialogText::CouldNotSave);
   content.has_title = true;

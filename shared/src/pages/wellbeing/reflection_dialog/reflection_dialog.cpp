@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <mutex>
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/loaded_habit.h"
 #include "core/wellbeing/policy_in_force.h"
 #include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/zone.h"
-#include "local_settings/settings_store.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
@@ -30,8 +30,7 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace wc = wellbeing_controller;
 
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string text(DialogText t) { return dialog_text(ui_language(), t); }
+std::string text(DialogText t) { return dialog_text(languages::frame_language(), t); }
 
 bool editing_locked(const ReflectionForm& form) { return form.saving || form.pending_request.has_value(); }
 

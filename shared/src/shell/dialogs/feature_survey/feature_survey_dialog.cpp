@@ -7,7 +7,6 @@
 #include "base/unicode_space.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
 #include "languages/ui_text.h"
 #include "pages/feature_survey/feature_survey_body.h"
 #include "shell/dialogs/about/feedback/feedback_texts.h"
@@ -28,8 +27,6 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 
-
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
 std::string tr(languages::TextId id) { return about::feedback::feedback_ui_text(id); }
 void enable_buttons(FeatureSurveyState& state, bool on) { about::feedback::set_buttons_enabled(state.buttons_enabled, on); }
 
@@ -90,7 +87,7 @@ void feature_survey_submit(FeatureSurveyState& state) {
     return;
   }
   FeedbackRequest request = state.prepared ? *state.prepared : feature_survey_request(state.choices, state.other_text.text->get());
-  if (auto broken = request.validate(ui_language())) {
+  if (auto broken = request.validate(languages::frame_language())) {
     state.status = *broken;
     return;
   }
@@ -116,7 +113,7 @@ bool feature_survey_take_result(FeatureSurveyState& state) {
 void feature_survey_dialog_open(const OverlayHandle& overlay, std::shared_ptr<FeatureSurveyState> state) {
   about::feedback::feature_survey_slot_list().add(state->slot);
   auto body = std::make_shared<pages::feature_survey::FeatureSurveyBody>(
-      feature_survey_texts(ui_language()), state->other_text,
+      feature_survey_texts(languages::frame_language()), state->other_text,
       [state](std::size_t i) {
         if (i < state->choices.size()) state->choices[i] = !state->choices[i];
       },

@@ -2,7 +2,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::about::feedback {
@@ -18,10 +18,8 @@ std::string filled(std::string templ, const std::string& error) {
 
 }  // namespace
 
-languages::Language feedback_language() { return local_settings::load_local_settings().language; }
-
 std::string feedback_ui_text(languages::TextId id) {
-  return std::string(languages::translate(feedback_language(), id));
+  return languages::ui_text(id);
 }
 
 void set_buttons_enabled(const qim::vantrel_overlay::runtime::CloseGate& flag, bool on) {
