@@ -30,11 +30,6 @@ using WidgetId = dlg::WidgetId;
 constexpr float kHeaderHeight = 92.0f;
 constexpr float kCardWidth = 520.0f;
 
-// A label the text table may not hold yet reads in English.
-std::string ui_text_or(languages::TextId id, std::string_view english) {
-  const std::string_view text = languages::translate(languages::frame_language(), id);
-  return std::string(text == languages::kMissingTranslation ? english : text);
-}
 
 vc::LayoutProps fixed_height(float h) {
   vc::LayoutProps p;
@@ -146,9 +141,9 @@ class EventViewBody final : public dlg::DialogBodyBuilder {
     add(m_detail.calendar_name, theme.text_secondary_colour);
     if (!m_detail.when.empty()) add(m_detail.when, theme.text_colour);
     if (!m_detail.description.empty())
-      add(ui_text_or(texts::event::description, "Description") + ": " + m_detail.description, theme.text_colour);
+      add(languages::ui_text(texts::event::description) + ": " + m_detail.description, theme.text_colour);
     if (!m_detail.location.empty())
-      add(ui_text_or(texts::event::location, "Location") + ": " + m_detail.location, theme.text_colour);
+      add(languages::ui_text(texts::event::location) + ": " + m_detail.location, theme.text_colour);
     for (const auto& tag : m_detail.tags) add(tag, theme.text_colour);
     // The card asks for 520 wide; its dialog's limits still apply.
     if (ctx.cells) ctx.cells->width_request = kCardWidth;

@@ -5,7 +5,6 @@
 #include "shell/dialogs/calendar/external/editor_event_delete.h"
 #include "shell/dialogs/external_event_editor/editor_body.h"
 #include "shell/dialogs/external_event_editor/editor_save.h"
-#include "shell/dialogs/external_event_editor/editor_text.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
 #include "texts/text_ids.h"
 
@@ -19,7 +18,7 @@ namespace {
 
 std::string form_title(std::optional<ExternalEditScope> scope, bool existing) {
   if (scope == ExternalEditScope::Following) return languages::ui_text(texts::additional::edit_this_and_following);
-  if (scope == ExternalEditScope::All) return ui_text(texts::additional::edit_all_events, "Edit all events");
+  if (scope == ExternalEditScope::All) return languages::ui_text(texts::additional::edit_all_events);
   return existing ? ee::editor_text(texts::event::edit_event) : ee::editor_text(texts::event::add_event);
 }
 

@@ -6,7 +6,7 @@
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/page_rows.h"
 #include "pages/event_editor/picker_content.h"
-#include "shell/dialogs/external_event_editor/editor_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/external_event_editor/editor_times.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
 #include "shell/dialogs/external_event_editor/form_handlers.h"
@@ -231,7 +231,7 @@ void build_repeat(VantrelController& c, WidgetId page, const ExternalEventForm& 
                                               {ee::editor_text(texts::event::years), "YEARLY"}};
   if (form.repeat_custom)
     frequencies.push_back(
-        {ui_text(texts::additional::keep_custom_repeating_schedule, "Keep custom repeating schedule"), "CUSTOM"});
+        {languages::ui_text(texts::additional::keep_custom_repeating_schedule), "CUSTOM"});
   const std::string shown = form.repeat_custom && !form.repeat_edited
                                 ? "CUSTOM"
                                 : kFrequencyValues[std::min<std::size_t>(std::size_t(form.repeat_frequency), 4)];
@@ -250,7 +250,7 @@ void build_repeat(VantrelController& c, WidgetId page, const ExternalEventForm& 
   ee::mount_row(c, page,
                 ee::select_field(ee::editor_text(texts::event::repeat_until),
                                  {{ee::editor_text(texts::event::forever), "forever"},
-                                  {ui_text(texts::additional::on_date, "On date"), "date"}},
+                                  {languages::ui_text(texts::additional::on_date), "date"}},
                                  form.repeat_until ? "date" : "forever", f.overlay,
                                  changer(f,
                                          [default_date](ExternalEventForm& d, const std::string& v) {
@@ -298,7 +298,7 @@ void build_reminders(VantrelController& c, WidgetId page, const ExternalEventFor
       c, page,
       ee::select_field(
           ee::editor_text(texts::event::reminders),
-          {{ui_text(texts::reminders::keep_existing_reminders, "Keep existing reminders"), "unchanged"},
+          {{languages::ui_text(texts::reminders::keep_existing_reminders), "unchanged"},
            {ee::editor_text(texts::event::calendar_default), "default"},
            {ee::editor_text(texts::event::no_reminders), "none"},
            {ee::editor_text(texts::event::event_reminders), "custom"}},
