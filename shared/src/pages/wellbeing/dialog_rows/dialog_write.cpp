@@ -1,7 +1,9 @@
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 
 #include "languages/ui_text.h"
+#include "languages/translate.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {
@@ -10,7 +12,7 @@ namespace wc = wellbeing_controller;
 
 std::string could_not_save(const std::string& code) {
   const auto language = languages::frame_language();
-  return with_code(dialog_text(language, DialogText::CouldNotSave), code);
+  return with_code(std::string(languages::translate(language, texts::wellbeing::could_not_save_your)), code);
 }
 
 }  // namespace

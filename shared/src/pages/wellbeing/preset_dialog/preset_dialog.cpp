@@ -1,10 +1,12 @@
 #include "pages/wellbeing/preset_dialog/preset_dialog.h"
 
 #include "languages/ui_text.h"
+#include "languages/translate.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing/preset_dialog/preset_habits.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -61,7 +63,7 @@ class PresetDialogBody final : public dlg::DialogBodyBuilder {
           vc::controller_insert_child(c, ctx.content_host, vw::Rect{}, picture_props, std::move(button)));
     }
     auto custom = std::make_unique<vw::vantrel_button::VantrelButton>(
-        vw::vantrel_button::VantrelButton::bordered(dialog_text(language, DialogText::AddCustomHabit)));
+        vw::vantrel_button::VantrelButton::bordered(std::string(languages::translate(language, texts::program::add_a_custom_habit))));
     custom->on_tap = [weak = std::weak_ptr(m_state)](const vw::Rect&) {
       auto state = weak.lock();
       if (!state || state->pending_operation || !state->open_custom) return;
@@ -96,7 +98,7 @@ std::shared_ptr<PresetDialogState> open_preset_habit_dialog(const OverlayHandle&
 
   const languages::Language language = languages::frame_language();
   dlg::DialogContent content;
-  content.title = dialog_text(language, DialogText::NewHabit);
+  content.title = std::string(languages::translate(language, texts::wellbeing::new_habit));
   content.has_title = true;
   content.body = std::make_shared<PresetDialogBody>(state);
   content.message_size = 72;
@@ -105,7 +107,7 @@ std::shared_ptr<PresetDialogState> open_preset_habit_dialog(const OverlayHandle&
   content.min_size = std::array<float, 2>{280, 0};
   content.max_size = std::array<float, 2>{400, 0};
   dlg::DialogButton cancel;
-  cancel.label = dialog_text(language, DialogText::Cancel);
+  cancel.label = std::string(languages::translate(language, texts::common::cancel));
   cancel.closes = true;
   cancel.enabled = state->cancel_enabled;
   content.buttons.push_back(std::move(cancel));
@@ -156,13 +158,13 @@ void poll_preset_dialog(PresetDialogState& state, OverlayId id) {
 void open_preset_error_dialog(const OverlayHandle& overlay, const std::string& text) {
   const languages::Language language = languages::frame_language();
   dlg::DialogContent content;
-  content.title = dialog_text(language, DialogText::CouldNotSave);
+  content.title = std::string(languages::translate(language, texts::wellbeing::could_not_save_your));
   content.has_title = true;
   content.body = text;
   content.min_size.reset();
   content.max_size.reset();
   dlg::DialogButton close;
-  close.label = dialog_text(language, DialogText::Close);
+  close.label = std::string(languages::translate(language, texts::common::close));
   close.closes = true;
   content.buttons.push_back(std::move(close));
   content.has_buttons = true;
