@@ -19,7 +19,7 @@ ContactAction subject_operation(const SubjectAction& subject, std::string operat
   return {std::move(operation), {subject.kind, subject.value}, in_progress, success, title, ContactFollowUp::Reload};
 }
 
-std::string common_text(languages::TextId id) { return event_editor::editor_text(id); }
+std::string common_text(languages::TextId id) { return languages::ui_text(id); }
 
 }  // namespace
 

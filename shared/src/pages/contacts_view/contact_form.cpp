@@ -91,7 +91,7 @@ void contact_form_open(const ContactEntry& entry, const ContactsPageContext& pag
   };
   contacts_input_dialog(*page.overlay, languages::ui_text(texts::program::edit_contact),
                         std::make_shared<DialogFieldsBody>(10, std::nullopt, std::move(fields)),
-                        event_editor::editor_text(texts::common::save), 260, 620,
+                        languages::ui_text(texts::common::save), 260, 620,
                         [form, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
                           contacts_start_from_dialog(overlay, dialog, [&] { return contact_form_save(form, page); });
                         });

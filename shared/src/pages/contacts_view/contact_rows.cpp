@@ -95,16 +95,16 @@ void contact_request_row_build(ContactRequestRowSpec spec, VantrelController& c,
     contacts_button_build(c, buttons, languages::ui_text(texts::program::decline), 78, 30,
                           [entry = spec.entry, page = spec.page] { contact_request_decline_start(entry, page); });
   } else {
-    contacts_button_build(c, buttons, event_editor::editor_text(texts::common::cancel), 78, 30,
+    contacts_button_build(c, buttons, languages::ui_text(texts::common::cancel), 78, 30,
                           [entry = spec.entry, page = spec.page] { contact_request_cancel_dialog(entry, page); });
   }
 }
 
 void contact_edit_row_build(ContactRowSpec spec, VantrelController& c, WidgetId parent) {
   const auto buttons = row_with_buttons(c, parent, spec.entry, spec.detail_text, spec.detail_height);
-  contacts_button_build(c, buttons, event_editor::editor_text(texts::common::edit), 78, 30,
+  contacts_button_build(c, buttons, languages::ui_text(texts::common::edit), 78, 30,
                         [entry = spec.entry, page = spec.page] { contact_form_open(entry, page); });
-  contacts_button_build(c, buttons, event_editor::editor_text(texts::common::remove), 78, 30,
+  contacts_button_build(c, buttons, languages::ui_text(texts::common::remove), 78, 30,
                         [entry = spec.entry, page = spec.page] {
                           if (page.overlay) contact_remove_dialog(page, *page.overlay, entry);
                         });

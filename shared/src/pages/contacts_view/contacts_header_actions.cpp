@@ -49,7 +49,7 @@ void contacts_open_request_dialog(const ContactsPageContext& page) {
   auto cell = std::make_shared<DialogTextCell>();
   auto body = std::make_shared<DialogFieldsBody>(
       10, languages::ui_text(texts::program::enter_the_e_mail),
-      std::vector<DialogField>{{"", event_editor::editor_text(texts::sign_in::e_mail), writes(cell)}});
+      std::vector<DialogField>{{"", languages::ui_text(texts::sign_in::e_mail), writes(cell)}});
   contacts_input_dialog(*page.overlay, contacts_text(texts::contacts::request_contact), std::move(body),
                         languages::ui_text(texts::feedback::submit), 260, 560,
                         [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
@@ -81,7 +81,7 @@ void contacts_search_dialog_open(const ContactsPageContext& page) {
       std::vector<DialogField>{
           {cell->text, languages::ui_text(texts::program::name_username_email_or), writes(cell)}});
   contacts_input_dialog(*page.overlay, contacts_text(texts::contacts::search_contacts), std::move(body),
-                        event_editor::editor_text(texts::common::search), 280, 560,
+                        languages::ui_text(texts::common::search), 280, 560,
                         [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
                           contacts_search_submit(cell, page);
                           qim::vantrel_overlay::runtime::overlay_close(overlay, dialog);

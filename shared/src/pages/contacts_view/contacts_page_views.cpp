@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/contacts/contacts_paging.h"
 #include "pages/contacts_view/block_dialog.h"
@@ -149,7 +150,7 @@ ContactsViews contacts_page_views_build(VantrelController& c, WidgetId parent, c
       icon_button(c, header, contacts_text(texts::contacts::request), "personadd",
                   [page] { contacts_open_request_dialog(page); });
     if (tab == 0) {
-      icon_button(c, header, event_editor::editor_text(texts::common::search), "search",
+      icon_button(c, header, languages::ui_text(texts::common::search), "search",
                   [page] { contacts_search_dialog_open(page); });
     }
     if (tab == 2) {

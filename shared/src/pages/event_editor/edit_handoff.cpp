@@ -39,7 +39,7 @@ EditScope scope_from_key(std::string_view key) {
 }
 
 void edit_handoff_message_dialog(const OverlayHandle& overlay, std::string text) {
-  show_message_dialog(overlay, editor_text(texts::event::edit_event), std::move(text));
+  show_message_dialog(overlay, languages::ui_text(texts::event::edit_event), std::move(text));
 }
 
 void event_view_edit_action(const EditorContext& context, const OverlayHandle& overlay, const std::string& event_id,
@@ -83,7 +83,7 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
 
 qim::Result<void> edit_handoff_load_start(const EditHandoffState& handoff, EditHandoffRequest request) {
   return client_task::launch_task(
-      handoff.slot, editor_text(texts::common::loading),
+      handoff.slot, languages::ui_text(texts::common::loading),
       [request = std::move(request)]() -> client_task::TaskResult<EventEditContext> {
         auto loaded = hl::edit_context::load_event_edit_context(hl::horlane_client(request.session), request.event_id,
                                                                 request.row, request.scope);

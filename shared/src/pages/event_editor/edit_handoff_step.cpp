@@ -24,7 +24,7 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
   context.handoff.dialog->set(std::nullopt);
   // The user closed the dialog meanwhile: the result is dropped unseen.
   if (waiting && !rt::overlay_is_open(overlay, *waiting)) return true;
-  const std::string title = editor_text(texts::event::edit_event);
+  const std::string title = languages::ui_text(texts::event::edit_event);
   if (!*result) {
     show_message_dialog(overlay, title, result->error());
     return true;

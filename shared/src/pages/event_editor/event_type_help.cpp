@@ -1,6 +1,7 @@
 #include "pages/event_editor/event_type_help.h"
 
 #include "languages/ui_text.h"
+#include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
@@ -16,7 +17,7 @@ hp::HelpRegistryRef event_help_registry() {
   for (int i = 0; i < local_settings::kLanguageCount; ++i) {
     const auto language = static_cast<local_settings::Language>(i);
     topic[std::string(local_settings::language_code(language))] = hp::HelpText{
-        editor_text_in(language, texts::event::event_type), editor_text_in(language, texts::event::choose_event_for_a)};
+        std::string(languages::translate(language, texts::event::event_type)), std::string(languages::translate(language, texts::event::choose_event_for_a))};
   }
   registry->fallback_language = std::string(local_settings::language_code(local_settings::Language::en));
   return registry;

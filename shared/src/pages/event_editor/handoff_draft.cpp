@@ -87,7 +87,7 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   auto local_or = [&](std::optional<LocalDateTime> given, std::int64_t ms) -> qim::Result<LocalDateTime> {
     if (given) return *given;
     auto local = rr::utc_ms_to_local(ms, display_zone);
-    if (!local) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
+    if (!local) return qim::fail(languages::ui_text(texts::calendar_views::selected_date_time_is));
     return *local;
   };
 

@@ -217,7 +217,7 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   std::optional<WidgetId> checkbox_id;
   if (with_checkbox) {
     auto check = std::make_unique<vw::vantrel_checkbox::VantrelCheckbox>(false);
-    check->label = editor_text(texts::event::also_move_end_date);
+    check->label = languages::ui_text(texts::event::also_move_end_date);
     check->on_change = [link = *companion.link, result = state.result, controller = &c, select_id](bool ticked) {
       move_end_checkbox_changed(link, local_of(result->get()), ticked);
       if (auto* select = dynamic_cast<cs::VantrelCalSelect*>(vc::controller_widget(*controller, select_id))) {
@@ -247,7 +247,7 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   }
   std::optional<WidgetId> note_id;
   if (rows.note) {
-    auto note = std::make_unique<vw::vantrel_text::VantrelText>(editor_text(texts::event::times_cannot_be_changed));
+    auto note = std::make_unique<vw::vantrel_text::VantrelText>(languages::ui_text(texts::event::times_cannot_be_changed));
     note->colour = qim::vantrel_theme::theme().text_colour;
     note_id = vc::controller_insert_child(c, column, {}, {}, std::move(note));
   }

@@ -47,10 +47,10 @@ void open_edit_scope_chooser(const EditorContext& context, const OverlayHandle& 
                                  languages::ui_text(texts::calendar_views::all_events_in_the)},
       scope, overlay);
   dlg::DialogButton cancel;
-  cancel.label = editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton edit;
-  edit.label = editor_text(texts::event::edit);
+  edit.label = languages::ui_text(texts::event::edit);
   edit.is_default = true;
   edit.action = [context, event_id, scope](dlg::OverlayHandle& handle, dlg::OverlayId dialog, dlg::WidgetId) {
     edit_handoff_begin(context, handle, event_id, dialog, *scope);

@@ -109,7 +109,7 @@ void ExternalEventEditor::load_current_event(const ExternalEditorContext& contex
   content.has_title = true;
   content.body = std::make_shared<EditorLoadBody>(LoadFollowUp{calendar, *owner, slot, context, overlay, day});
   dlg::DialogButton cancel;
-  cancel.label = ee::editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   content.has_buttons = true;

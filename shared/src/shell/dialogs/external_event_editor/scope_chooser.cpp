@@ -70,11 +70,11 @@ void open_scope_chooser(const ExternalEditorContext& context, const OverlayHandl
   content.body = std::make_shared<ScopeChooserBody>(scope, overlay);
   const auto bordered = qim::vantrel_widgets::vantrel_button::ButtonStyle::bordered_from_theme();
   dlg::DialogButton cancel;
-  cancel.label = ee::editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   cancel.style = bordered;
   dlg::DialogButton edit;
-  edit.label = ee::editor_text(texts::common::edit);
+  edit.label = languages::ui_text(texts::common::edit);
   edit.style = bordered;
   edit.action = [context, calendar, event, day, scope](dlg::OverlayHandle& handle, dlg::OverlayId chooser,
                                                          dlg::WidgetId) {
