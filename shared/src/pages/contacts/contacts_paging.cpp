@@ -68,7 +68,7 @@ void contacts_load_more_start(const ContactsHandles& handles) {
   auto launched = contacts_launch(
       handles, languages::ui_text(texts::program::loading_more_contacts),
       [session = std::move(*session), search, accepted_count, saved_count,
-       message = contacts_text(texts::contacts::more_contacts_loaded)]() -> client_task::TaskResult<ContactsOutcome> {
+       message = languages::ui_text(texts::contacts::more_contacts_loaded)]() -> client_task::TaskResult<ContactsOutcome> {
         const auto client = rel::relationships_client(session);
         auto pages = run_together<rel::AcceptedContactsPage, ContactEntryPage>(
             [client, search, accepted_count] { return contacts_accepted_page(client, search, accepted_count); },

@@ -80,7 +80,7 @@ void contacts_refresh_for_events(const ContactsHandles& handles, const std::vect
 void contacts_refresh_start(const ContactsHandles& handles, std::uint8_t scope) {
   auto session = contacts_session();
   if (!session) return;
-  RefreshInput input{std::move(*session), scope, {}, {}, contacts_text(texts::contacts::contacts_updated)};
+  RefreshInput input{std::move(*session), scope, {}, {}, languages::ui_text(texts::contacts::contacts_updated)};
   {
     std::lock_guard lock(handles.page->mutex);
     const auto& state = handles.page->state;

@@ -31,8 +31,4 @@ bool contacts_reset_for_account(const ContactsHandles& handles) {
 
 bool contacts_outcome_pending(const ContactsHandles& handles) { return handles.slot->has_result(); }
 
-std::string contacts_text(languages::TextId id) {
-  return languages::ui_text(id);
-}
-
 }  // namespace qim_app_shared::pages::contacts

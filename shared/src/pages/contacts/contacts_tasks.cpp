@@ -92,9 +92,9 @@ void contacts_mark_lists_loading(const ContactsHandles& handles, bool quietly) {
 }
 
 std::optional<ContactsNotice> contacts_action_start(const ContactsHandles& handles, ContactAction action) {
-  const std::string in_progress = contacts_text(action.in_progress_text);
-  std::string success = contacts_text(action.success_text);
-  const std::string title = contacts_text(action.title_text);
+  const std::string in_progress = languages::ui_text(action.in_progress_text);
+  std::string success = languages::ui_text(action.success_text);
+  const std::string title = languages::ui_text(action.title_text);
   auto session = contacts_session();
   if (!session) return ContactsNotice{title, session.error().message};
   std::string search;

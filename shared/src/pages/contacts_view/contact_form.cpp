@@ -31,7 +31,7 @@ std::function<void(const std::string&)> writes(const std::shared_ptr<ContactForm
 
 std::string subject_placeholder_text(std::string_view kind) {
   if (kind == "user") return "User UUID";
-  if (kind == "phone" || kind == "external_phone") return contacts_text(texts::contacts::phone_number);
+  if (kind == "phone" || kind == "external_phone") return languages::ui_text(texts::contacts::phone_number);
   return languages::ui_text(texts::sign_in::email_address);
 }
 
@@ -60,7 +60,7 @@ std::optional<ContactsNotice> contact_form_save(const std::shared_ptr<ContactFor
     notes = form->notes;
     tags = form->tags_json;
   }
-  const std::string title = contacts_text(texts::contacts::contact);
+  const std::string title = languages::ui_text(texts::contacts::contact);
   if (trim_ascii(subject).empty())
     return ContactsNotice{title, languages::ui_text(texts::program::subject_identifier_is_required)};
   if (auto problem = contact_tags_problem(tags)) return ContactsNotice{title, std::move(*problem)};
@@ -85,9 +85,9 @@ void contact_form_open(const ContactEntry& entry, const ContactsPageContext& pag
   form->tags_json = trim_ascii(stored_tags).empty() ? "[]" : stored_tags;
   std::vector<DialogField> fields = {
       {form->subject, subject_placeholder_text(placeholder_kind), writes(form, &ContactFormState::subject)},
-      {form->display_name, contacts_text(texts::contacts::display_name), writes(form, &ContactFormState::display_name)},
+      {form->display_name, languages::ui_text(texts::contacts::display_name), writes(form, &ContactFormState::display_name)},
       {form->tags_json, "Tags JSON, e.g. []", writes(form, &ContactFormState::tags_json)},
-      {form->notes, contacts_text(texts::contacts::notes), writes(form, &ContactFormState::notes), true},
+      {form->notes, languages::ui_text(texts::contacts::notes), writes(form, &ContactFormState::notes), true},
   };
   contacts_input_dialog(*page.overlay, languages::ui_text(texts::program::edit_contact),
                         std::make_shared<DialogFieldsBody>(10, std::nullopt, std::move(fields)),

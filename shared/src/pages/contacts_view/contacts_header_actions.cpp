@@ -22,7 +22,7 @@ std::function<void(const std::string&)> writes(const std::shared_ptr<DialogTextC
 bool restart_load(const ContactsPageContext& page, bool requests) {
   auto session = contacts_session();
   if (!session) return false;
-  return contacts_start_load(page.handles, std::move(*session), contacts_text(texts::contacts::contacts_refreshed),
+  return contacts_start_load(page.handles, std::move(*session), languages::ui_text(texts::contacts::contacts_refreshed),
                              requests)
       .has_value();
 }
@@ -50,7 +50,7 @@ void contacts_open_request_dialog(const ContactsPageContext& page) {
   auto body = std::make_shared<DialogFieldsBody>(
       10, languages::ui_text(texts::program::enter_the_e_mail),
       std::vector<DialogField>{{"", languages::ui_text(texts::sign_in::e_mail), writes(cell)}});
-  contacts_input_dialog(*page.overlay, contacts_text(texts::contacts::request_contact), std::move(body),
+  contacts_input_dialog(*page.overlay, languages::ui_text(texts::contacts::request_contact), std::move(body),
                         languages::ui_text(texts::feedback::submit), 260, 560,
                         [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
                           contacts_start_from_dialog(overlay, dialog,
@@ -62,7 +62,7 @@ std::optional<ContactsNotice> contacts_request_submit(const std::shared_ptr<Dial
                                                       const ContactsPageContext& page) {
   const std::string address = std::string(trim_ascii(dialog_cell_text(cell)));
   if (address.empty())
-    return ContactsNotice{contacts_text(texts::contacts::request_contact),
+    return ContactsNotice{languages::ui_text(texts::contacts::request_contact),
                           languages::ui_text(texts::program::enter_an_e_mail)};
   return contacts_action_start(page.handles, {"HAPI_Relationships_RequestContactByUname",
                                               {address},
@@ -80,7 +80,7 @@ void contacts_search_dialog_open(const ContactsPageContext& page) {
       8, std::nullopt,
       std::vector<DialogField>{
           {cell->text, languages::ui_text(texts::program::name_username_email_or), writes(cell)}});
-  contacts_input_dialog(*page.overlay, contacts_text(texts::contacts::search_contacts), std::move(body),
+  contacts_input_dialog(*page.overlay, languages::ui_text(texts::contacts::search_contacts), std::move(body),
                         languages::ui_text(texts::common::search), 280, 560,
                         [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
                           contacts_search_submit(cell, page);

@@ -105,8 +105,8 @@ void contacts_list_rebuild(const ContactsPageContext& page, VantrelController& c
         break;
       }
       case Kind::Request: {
-        std::string detail = std::string(item.incoming ? contacts_text(texts::contacts::incoming)
-                                                       : contacts_text(texts::contacts::outgoing)) +
+        std::string detail = std::string(item.incoming ? languages::ui_text(texts::contacts::incoming)
+                                                       : languages::ui_text(texts::contacts::outgoing)) +
                              "\n" + contact_detail_text(item.entry.columns);
         const auto heights =
             contact_row_heights(detail, contact_detail_layout_height, width, item.incoming ? 2 : 1, scale);

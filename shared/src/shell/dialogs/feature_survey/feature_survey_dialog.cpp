@@ -27,7 +27,6 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 
-std::string tr(languages::TextId id) { return about::feedback::feedback_ui_text(id); }
 void enable_buttons(FeatureSurveyState& state, bool on) { about::feedback::set_buttons_enabled(state.buttons_enabled, on); }
 
 dlg::DialogBodyHook survey_hook(std::shared_ptr<FeatureSurveyState> state, OverlayHandle overlay,
@@ -83,7 +82,7 @@ void feature_survey_submit(FeatureSurveyState& state) {
   if (state.slot->in_flight()) return;
   auto snapshot = about::signed_in_snapshot_for_user(state.owner);
   if (!snapshot) {
-    state.status = tr(texts::feedback::sign_in_to_submit);
+    state.status = languages::ui_text(texts::feedback::sign_in_to_submit);
     return;
   }
   FeedbackRequest request = state.prepared ? *state.prepared : feature_survey_request(state.choices, state.other_text.text->get());
@@ -92,7 +91,7 @@ void feature_survey_submit(FeatureSurveyState& state) {
     return;
   }
   enable_buttons(state, false);
-  state.status = tr(texts::feedback::submitting);
+  state.status = languages::ui_text(texts::feedback::submitting);
   state.prepared = request;
   if (auto started = about::feedback::feedback_submit_task(state.slot, state.status, *snapshot, std::move(request));
       !started) {
@@ -121,7 +120,7 @@ void feature_survey_dialog_open(const OverlayHandle& overlay, std::shared_ptr<Fe
         return survey_hook(state, overlay, parts);
       });
   dlg::DialogContent content;
-  content.title = tr(texts::feedback::feedback);
+  content.title = languages::ui_text(texts::feedback::feedback);
   content.has_title = true;
   content.body = std::move(body);
   content.message_size = 72;
@@ -129,11 +128,11 @@ void feature_survey_dialog_open(const OverlayHandle& overlay, std::shared_ptr<Fe
   content.min_size = std::array<float, 2>{280, 0};
   content.max_size = std::array<float, 2>{520, 0};
   dlg::DialogButton close;
-  close.label = tr(texts::common::close);
+  close.label = languages::ui_text(texts::common::close);
   close.closes = true;
   close.enabled = state->buttons_enabled;
   dlg::DialogButton submit;
-  submit.label = tr(texts::feedback::submit);
+  submit.label = languages::ui_text(texts::feedback::submit);
   submit.enabled = state->buttons_enabled;
   submit.action = [state](OverlayHandle&, rt::OverlayId, dlg::WidgetId) { feature_survey_submit(*state); };
   content.buttons.push_back(std::move(close));

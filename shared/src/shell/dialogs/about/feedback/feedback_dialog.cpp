@@ -34,7 +34,7 @@ using dlg::WidgetId;
 constexpr const char* kLogTarget = "qim_app_shared::shell::dialogs::about::feedback";
 constexpr float kDescriptionHeight = 120.0f;
 
-std::string tr(languages::TextId id) { return feedback_ui_text(id); }
+std::string tr(languages::TextId id) { return languages::ui_text(id); }
 void enable_buttons(FeedbackDialogState& state, bool on) { set_buttons_enabled(state.buttons_enabled, on); }
 
 std::unique_ptr<vw::VantrelWidget> kind_select(const std::shared_ptr<FeedbackDialogState>& state,

@@ -12,8 +12,6 @@
 
 namespace qim_app_shared::shell::dialogs::about::feedback {
 
-/// A UI text in the language of the local settings, looked up now.
-std::string feedback_ui_text(languages::TextId id);
 /// Sets the dialog's buttons-enabled flag, asking for a frame when it changed.
 void set_buttons_enabled(const qim::vantrel_overlay::runtime::CloseGate& flag, bool on);
 

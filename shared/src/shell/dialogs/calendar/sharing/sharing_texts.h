@@ -13,9 +13,6 @@
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
-/// A text of the sharing section.
-std::string sharing_text(languages::TextId id);
-
 /// The levels in menu order, as the service writes them.
 inline constexpr std::array<std::string_view, 4> kPermissionLevels{"admin", "writer", "reader", "freebusy"};
 
