@@ -35,38 +35,65 @@ struct TextureBinding {
   bool operator==(const TextureBinding&) const = default;
 };
 
-}  // namespace
+/// One render pass over a plan's steps: what the pass has bound so far, so
+/// that each draw changes only what differs from the draw before it.
+class PassEncoder {
+ public:
+  PassEncoder(Renderer& r, gpu::RenderPass& pass, const RenderPlan& plan, std::optional<PixelBox> limit,
+              const DrawCulling* culling)
+      : r(r),
+        pass(pass),
+        plan(plan),
+        limit(limit),
+        culling(culling),
+        batches(r.batches.batches()),
+        stride(r.transforms->stride()) {}
 
-EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& target,
-                              const RenderPlan& plan, std::uint64_t first_step, std::uint64_t end_step,
-                              std::optional<std::array<double, 4>> clear, std::optional<gpu::PixelArea> area,
-                              const DrawCulling* culling) {
+  /// Steps [from, to) of the plan.
+  void encode_steps(std::uint64_t from, std::uint64_t to) {
+    for (std::uint64_t s = from; s < to; ++s) {
+      if (limit && culling->steps[s].intersected(*limit).empty()) continue;
+      const PlanStep& step = checked_at(plan.steps, s);
+      switch (step.kind) {
+        case kMesh: {
+          const MeshDraw& m = checked_at(plan.meshes, step.index);
+          const SceneBatch& b = checked_at(batches, m.batch);
+          draw_mesh(m.scissor, m.batch, b.vertex_buffer, 0, b.index_buffer, 0, m.index_count);
+          break;
+        }
+        case kShadowRects: case kPlainRectsSlot0: case kPlainRectsSlot12: case kGeneralRects:
+        case kPlainRectsSlot4: case kPlainRectsSlot5: case kDecoratedRects:
+          draw_rects(s, step);
+          break;
+        case kImages:
+          draw_images(step);
+          break;
+        case kGlyphs:
+          draw_glyphs(s, step);
+          break;
+        case kUnderlines: {
+          const SharedMeshDraw& m = checked_at(plan.underlines, step.index);
+          draw_mesh(m.scissor, m.batch, r.buffers.scene_vertices.buffer(), m.vertex_offset,
+                    r.buffers.scene_indices.buffer(), m.index_offset, m.index_count);
+          break;
+        }
+        default:
+          qim::fatal("render plan step of an unknown kind");
+      }
+    }
+  }
+
   EncodeStats stats;
-  if (end_step > plan.steps.size()) qim::fatal("render plan step range out of range");
-  if (culling && (culling->steps.size() != plan.steps.size() || plan.step_drawn.size() != plan.steps.size() ||
-                  !culling->batches || culling->batches->size() != plan.drawn.size()))
-    qim::fatal("draw culling should describe the render plan's steps and batches");
-  const std::optional<PixelBox> limit =
-      area && culling ? std::optional(PixelBox{static_cast<std::int32_t>(area->x), static_cast<std::int32_t>(area->y),
-                                                  static_cast<std::int32_t>(area->x + area->width),
-                                                  static_cast<std::int32_t>(area->y + area->height)})
-                         : std::nullopt;
-  auto pass = encoder.begin_render_pass({"qim frame render pass", target, clear, area});
-  int pipeline = -1;
-  std::optional<Scissor> scissor;
-  Bound bound = Bound::Unknown;
-  TextureBinding texture;
-  const auto& batches = r.batches.batches();
-  const std::uint32_t stride = r.transforms->stride();
 
-  auto offset_of = [&](std::uint64_t batch) {
+ private:
+  std::uint32_t offset_of(std::uint64_t batch) const {
     const SceneBatch& b = checked_at(batches, batch);
     const std::uint64_t offset = std::uint64_t{b.transform_slot} * stride;
     if (offset > std::numeric_limits<std::uint32_t>::max())
       qim::fatal("retained transform table offset must fit the dynamic offset");
     return static_cast<std::uint32_t>(offset);
-  };
-  auto use_pipeline = [&](int code) {
+  }
+  void use_pipeline(int code) {
     if (pipeline == code) return;
     // Codes are PipelineKind's numbers; a pipeline not drawn with before is made now.
     pass.set_pipeline(pipeline_of(r.pipelines, *r.device, static_cast<PipelineKind>(code)));
@@ -74,18 +101,18 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
     pipeline = code;
     bound = Bound::Unknown;
     if (code < 5 || code > 7) texture = {};
-  };
-  auto use_scissor = [&](const Scissor& s) {
+  }
+  void use_scissor(const Scissor& s) {
     if (scissor && *scissor == s) return;
     pass.set_scissor(s.x, s.y, s.width, s.height);
     ++stats.scissor_changes;
     scissor = s;
-  };
+  }
   // Meshes bind their own vertex and index buffers on every draw: each batch
   // (or shared range) has its own, so nothing carries over between them.
-  auto draw_mesh = [&](const Scissor& clip, std::uint64_t batch, const std::shared_ptr<gpu::Buffer>& vertices,
-                       std::uint64_t vertex_offset, const std::shared_ptr<gpu::Buffer>& indices,
-                       std::uint64_t index_offset, std::uint32_t index_count) {
+  void draw_mesh(const Scissor& clip, std::uint64_t batch, const std::shared_ptr<gpu::Buffer>& vertices,
+                 std::uint64_t vertex_offset, const std::shared_ptr<gpu::Buffer>& indices, std::uint64_t index_offset,
+                 std::uint32_t index_count) {
     use_pipeline(0);
     use_scissor(clip);
     pass.set_bind_group(0, r.transforms->bind_group(), offset_of(batch));
@@ -97,11 +124,11 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
     bound = Bound::Mesh;
     pass.draw_indexed(index_count, 1);
     ++stats.mesh_draws;
-  };
+  }
   // Instances [first, first + count) of step `s`, in one draw; in a limited
   // pass, only the runs of them whose batches reach into the area.
-  auto draw_instances = [&](std::uint64_t s, std::uint32_t vertices, std::uint32_t first, std::uint32_t count,
-                            bool glyphs) {
+  std::uint64_t draw_instances(std::uint64_t s, std::uint32_t vertices, std::uint32_t first, std::uint32_t count,
+                               bool glyphs) {
     std::uint64_t draws = 0;
     if (!limit) {
       pass.draw(vertices, count, 0, first);
@@ -133,105 +160,115 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
     }
     flush();
     return draws;
-  };
-  auto bind_instances = [&](Bound want, const GrowableBuffer& buffer) {
+  }
+  void bind_instances(Bound want, const GrowableBuffer& buffer) {
     if (bound == want) return;
     pass.set_vertex_buffer(buffer.buffer());
     ++stats.vertex_buffer_changes;
     bound = want;
-  };
+  }
 
+  void draw_rects(std::uint64_t s, const PlanStep& step) {
+    const RectRange& range = checked_at(plan.rects[step.kind], step.index);
+    int code = 3;
+    if (step.kind == kDecoratedRects) code = 4;
+    else if (step.kind == kGeneralRects) code = 3;
+    else if (step.kind != kShadowRects) {
+      const SceneBatch& b = checked_at(batches, range.batch);
+      const auto& entries = r.transforms->entries();
+      if (b.transform_slot >= entries.size()) qim::fatal("transform slot out of range");
+      const Vec4& radius = entries[b.transform_slot].viewport_clip_radius;
+      const bool square = radius[0] == 0.0f && radius[1] == 0.0f && radius[2] == 0.0f && radius[3] == 0.0f;
+      code = range.rectangular_clip == 1 && square ? 2 : 1;
+    }
+    use_pipeline(code);
+    use_scissor(range.scissor);
+    bind_instances(Bound::RoundedRects, r.buffers.rounded_rect_instances);
+    pass.set_bind_group(0, r.transforms->bind_group(), offset_of(range.batch));
+    ++stats.bind_group_changes;
+    const std::uint64_t draws = draw_instances(s, 4, range.first, range.count, false);
+    if (step.kind == kShadowRects || step.kind == kDecoratedRects) stats.rounded_rect_draws += draws;
+    else stats.solid_rect_draws += draws;
+  }
+
+  void draw_images(const PlanStep& step) {
+    const ImageRange& range = checked_at(plan.images, step.index);
+    std::shared_ptr<gpu::BindGroup> group;
+    if (range.source == ImageSourceKind::Page) {
+      if (range.texture_key >= r.images->pages().size()) qim::fatal("image texture page should contain active scene image");
+      group = r.images->pages()[range.texture_key].bind_group;
+    } else {
+      const GpuImageEntry* entry = r.images->cached(range.texture_key);
+      if (!entry) return;  // evicted own texture: nothing to draw
+      group = entry->bind_group;
+    }
+    use_pipeline(range.alpha_mask ? 7 : range.filtered ? 6 : 5);
+    use_scissor(range.scissor);
+    const TextureBinding want{static_cast<int>(range.source), range.texture_key, range.alpha_mask};
+    if (!(texture == want)) {
+      pass.set_bind_group(0, group);
+      ++stats.bind_group_changes;
+      texture = want;
+    }
+    pass.set_bind_group(1, r.transforms->bind_group(), offset_of(range.batch));
+    ++stats.bind_group_changes;
+    if (range.filtered) bind_instances(Bound::FilteredImages, r.buffers.filtered_image_instances);
+    else bind_instances(Bound::Images, r.buffers.image_instances);
+    pass.draw(6, range.count, 0, range.first);
+    ++stats.image_draws;
+  }
+
+  void draw_glyphs(std::uint64_t s, const PlanStep& step) {
+    const GlyphRange& range = checked_at(plan.glyphs, step.index);
+    const auto& pages = range.colour_page ? r.glyphs->colour_pages() : r.glyphs->alpha_pages();
+    if (range.page >= pages.size()) qim::fatal("glyph command should reference a live atlas page");
+    use_pipeline(range.alpha ? 9 : 8);
+    use_scissor(range.scissor);
+    pass.set_bind_group(0, pages[range.page].bind_group);
+    pass.set_bind_group(1, r.transforms->bind_group(), offset_of(range.batch));
+    stats.bind_group_changes += 2;
+    bind_instances(Bound::Glyphs, r.buffers.glyph_instances);
+    texture = {};
+    stats.text_draws += draw_instances(s, 6, range.first, range.count, true);
+  }
+
+  Renderer& r;
+  gpu::RenderPass& pass;
+  const RenderPlan& plan;
+  const std::optional<PixelBox> limit;
+  const DrawCulling* const culling;
+  const std::vector<SceneBatch>& batches;
+  const std::uint32_t stride;
+  int pipeline = -1;
+  std::optional<Scissor> scissor;
+  Bound bound = Bound::Unknown;
+  TextureBinding texture;
+};
+
+}  // namespace
+
+EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& target,
+                              const RenderPlan& plan, std::uint64_t first_step, std::uint64_t end_step,
+                              std::optional<std::array<double, 4>> clear, std::optional<gpu::PixelArea> area,
+                              const DrawCulling* culling) {
+  if (end_step > plan.steps.size()) qim::fatal("render plan step range out of range");
+  if (culling && (culling->steps.size() != plan.steps.size() || plan.step_drawn.size() != plan.steps.size() ||
+                  !culling->batches || culling->batches->size() != plan.drawn.size()))
+    qim::fatal("draw culling should describe the render plan's steps and batches");
+  const std::optional<PixelBox> limit =
+      area && culling ? std::optional(PixelBox{static_cast<std::int32_t>(area->x), static_cast<std::int32_t>(area->y),
+                                                  static_cast<std::int32_t>(area->x + area->width),
+                                                  static_cast<std::int32_t>(area->y + area->height)})
+                         : std::nullopt;
+  auto pass = encoder.begin_render_pass({"qim frame render pass", target, clear, area});
+  PassEncoder encode(r, pass, plan, limit, culling);
   for (const PlanSpan& span : plan.spans) {
     const std::uint64_t from = std::max(span.first_step, first_step);
     const std::uint64_t to = std::min(sat_add(span.first_step, span.step_count), end_step);
-    for (std::uint64_t s = from; s < to; ++s) {
-      if (limit && culling->steps[s].intersected(*limit).empty()) continue;
-      const PlanStep& step = checked_at(plan.steps, s);
-      switch (step.kind) {
-        case kMesh: {
-          const MeshDraw& m = checked_at(plan.meshes, step.index);
-          const SceneBatch& b = checked_at(batches, m.batch);
-          draw_mesh(m.scissor, m.batch, b.vertex_buffer, 0, b.index_buffer, 0, m.index_count);
-          break;
-        }
-        case kShadowRects: case kPlainRectsSlot0: case kPlainRectsSlot12: case kGeneralRects:
-        case kPlainRectsSlot4: case kPlainRectsSlot5: case kDecoratedRects: {
-          const RectRange& range = checked_at(plan.rects[step.kind], step.index);
-          int code = 3;
-          if (step.kind == kDecoratedRects) code = 4;
-          else if (step.kind == kGeneralRects) code = 3;
-          else if (step.kind != kShadowRects) {
-            const SceneBatch& b = checked_at(batches, range.batch);
-            const auto& entries = r.transforms->entries();
-            if (b.transform_slot >= entries.size()) qim::fatal("transform slot out of range");
-            const Vec4& radius = entries[b.transform_slot].viewport_clip_radius;
-            const bool square = radius[0] == 0.0f && radius[1] == 0.0f && radius[2] == 0.0f && radius[3] == 0.0f;
-            code = range.rectangular_clip == 1 && square ? 2 : 1;
-          }
-          use_pipeline(code);
-          use_scissor(range.scissor);
-          bind_instances(Bound::RoundedRects, r.buffers.rounded_rect_instances);
-          pass.set_bind_group(0, r.transforms->bind_group(), offset_of(range.batch));
-          ++stats.bind_group_changes;
-          const std::uint64_t draws = draw_instances(s, 4, range.first, range.count, false);
-          if (step.kind == kShadowRects || step.kind == kDecoratedRects) stats.rounded_rect_draws += draws;
-          else stats.solid_rect_draws += draws;
-          break;
-        }
-        case kImages: {
-          const ImageRange& range = checked_at(plan.images, step.index);
-          std::shared_ptr<gpu::BindGroup> group;
-          if (range.source == ImageSourceKind::Page) {
-            if (range.texture_key >= r.images->pages().size()) qim::fatal("image texture page should contain active scene image");
-            group = r.images->pages()[range.texture_key].bind_group;
-          } else {
-            const GpuImageEntry* entry = r.images->cached(range.texture_key);
-            if (!entry) break;  // evicted own texture: nothing to draw
-            group = entry->bind_group;
-          }
-          use_pipeline(range.alpha_mask ? 7 : range.filtered ? 6 : 5);
-          use_scissor(range.scissor);
-          const TextureBinding want{static_cast<int>(range.source), range.texture_key, range.alpha_mask};
-          if (!(texture == want)) {
-            pass.set_bind_group(0, group);
-            ++stats.bind_group_changes;
-            texture = want;
-          }
-          pass.set_bind_group(1, r.transforms->bind_group(), offset_of(range.batch));
-          ++stats.bind_group_changes;
-          if (range.filtered) bind_instances(Bound::FilteredImages, r.buffers.filtered_image_instances);
-          else bind_instances(Bound::Images, r.buffers.image_instances);
-          pass.draw(6, range.count, 0, range.first);
-          ++stats.image_draws;
-          break;
-        }
-        case kGlyphs: {
-          const GlyphRange& range = checked_at(plan.glyphs, step.index);
-          const auto& pages = range.colour_page ? r.glyphs->colour_pages() : r.glyphs->alpha_pages();
-          if (range.page >= pages.size()) qim::fatal("glyph command should reference a live atlas page");
-          use_pipeline(range.alpha ? 9 : 8);
-          use_scissor(range.scissor);
-          pass.set_bind_group(0, pages[range.page].bind_group);
-          pass.set_bind_group(1, r.transforms->bind_group(), offset_of(range.batch));
-          stats.bind_group_changes += 2;
-          bind_instances(Bound::Glyphs, r.buffers.glyph_instances);
-          texture = {};
-          stats.text_draws += draw_instances(s, 6, range.first, range.count, true);
-          break;
-        }
-        case kUnderlines: {
-          const SharedMeshDraw& m = checked_at(plan.underlines, step.index);
-          draw_mesh(m.scissor, m.batch, r.buffers.scene_vertices.buffer(), m.vertex_offset,
-                    r.buffers.scene_indices.buffer(), m.index_offset, m.index_count);
-          break;
-        }
-        default:
-          qim::fatal("render plan step of an unknown kind");
-      }
-    }
+    encode.encode_steps(from, to);
   }
   pass.end();
-  return stats;
+  return encode.stats;
 }
 
 }  // namespace qim::vantrel_renderer

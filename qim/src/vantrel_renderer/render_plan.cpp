@@ -296,30 +296,24 @@ Scissor scissor_for_bounds(float cx, float cy, float w, float h, std::uint32_t w
 
 namespace {
 
-RenderPlan build_plan_once(Renderer& r) {
-  r.plan_stale = true;
-  r.glyphs->advance_epoch();
-  gpu::Device& device = *r.device;
-  const auto& batches = r.batches.batches();
-  const std::uint32_t W = r.presentation.configuration.width, H = r.presentation.configuration.height;
-  const float w = static_cast<float>(std::max(W, 1u)), h = static_cast<float>(std::max(H, 1u));
-
-  // Frame images: every image drawn, hidden ones included, once each.
+// Frame images: every image drawn, hidden ones included, once each.
+std::vector<ImageSource> upload_frame_images(Renderer& r, const std::vector<SceneBatch>& batches,
+                                             ImageMixCounters* mix) {
   std::vector<ImageSource> frame_images;
   std::unordered_set<std::uint64_t> seen;
   for (const SceneBatch& b : batches)
     if (b.images)
       for (const ImageDraw& d : *b.images)
         if (d.image && seen.insert(d.image->source.id).second) frame_images.push_back(d.image->source);
-  ImageMixCounters mix;
-  const bool metrics = settings::metrics_enabled();
-  r.images->upload(frame_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id,
-                   metrics ? &mix : nullptr);
+  r.images->upload(frame_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id, mix);
   r.shared_texture_images.clear();
   for (const ImageSource& s : frame_images)
     if (!s.pixels) r.shared_texture_images.push_back(s);
+  return frame_images;
+}
 
-  // Draw order: layer, then paint order, then position.
+// Draw order: layer, then paint order, then position.
+std::vector<std::size_t> draw_order(const std::vector<SceneBatch>& batches) {
   std::vector<std::size_t> order(batches.size());
   std::iota(order.begin(), order.end(), 0);
   bool sorted = true;
@@ -332,35 +326,16 @@ RenderPlan build_plan_once(Renderer& r) {
       if (batches[a].layer != batches[b].layer) return batches[a].layer < batches[b].layer;
       return batches[a].paint_order < batches[b].paint_order;
     });
+  return order;
+}
 
-  RenderPlan plan = std::move(r.plan);
-  plan.clear();
-  auto& rounded = r.staging.rounded_rects;
-  auto& image_instances = r.staging.images;
-  auto& filtered_instances = r.staging.filtered_images;
-  rounded.clear();
-  image_instances.clear();
-  filtered_instances.clear();
-  r.staging.glyphs.clear();
-  r.staging.vertices.clear();
-  r.staging.indices.clear();
-  std::vector<GlyphKey> used_glyphs;
+/// Reserves a list and, with metrics on, counts what the reservation
+/// allocated as transient frame or staging memory.
+struct Reserver {
+  RendererActivity* transient = nullptr;
 
-  // Reserve every list once from estimates so the build itself rarely grows
-  // one; each reservation that does enlarge an array is a transient allocation.
-  std::uint64_t visible_images = 0, shapes = 0, glyph_estimate = 0, underlined = 0;
-  for (const SceneBatch& b : batches) {
-    if (b.images)
-      for (const ImageDraw& d : *b.images) visible_images += d.hidden == 0;
-    if (b.rounded_rects) shapes += b.rounded_rects->size();
-    for (const BatchTextRun& run : b.text_runs) {
-      if (const auto* layout = r.text_cache.find(run.key)) glyph_estimate += layout->glyphs.size();
-      for (const auto& span : run.spans) underlined += span.decorated ? 1 : 0;
-    }
-  }
-  const std::uint64_t batch_count = batches.size();
-  RendererActivity* const transient = metrics ? &r.activity : nullptr;
-  auto reserve = [&](auto& list, std::uint64_t n, bool staging) {
+  template <class List>
+  void operator()(List& list, std::uint64_t n, bool staging) const {
     const std::uint64_t before = list.capacity();
     list.reserve(static_cast<std::size_t>(n));
     if (!transient || list.capacity() <= before) return;
@@ -370,65 +345,136 @@ RenderPlan build_plan_once(Renderer& r) {
       count_transient(transient->transient_staging_allocs, transient->transient_staging_bytes, bytes);
     else
       count_transient(transient->transient_frame_allocs, transient->transient_frame_bytes, bytes);
-  };
-  const std::uint64_t per_kind = std::min(batch_count, shapes);
-  reserve(plan.meshes, batch_count, false);
-  for (int k = 1; k <= 8; ++k)
-    if (k != kUnderlines) reserve(plan.rects[k], per_kind, false);
-  reserve(plan.underlines, std::max<std::uint64_t>(batch_count, 1), false);
-  reserve(plan.images, visible_images, false);
-  reserve(plan.glyphs, glyph_estimate / 8 + 1, false);
-  reserve(plan.spans, sat_mul(batch_count, std::uint64_t{4}), false);
-  reserve(plan.drawn, batch_count, false);
-  reserve(plan.step_drawn, sat_add(sat_add(sat_mul(batch_count, std::uint64_t{9}), visible_images), glyph_estimate / 8 + 1),
-          false);
-  reserve(plan.steps, sat_add(sat_add(sat_mul(batch_count, std::uint64_t{9}), visible_images), glyph_estimate / 8 + 1),
-          false);
-  reserve(image_instances, visible_images, true);
-  reserve(filtered_instances, visible_images, true);
-  reserve(rounded, shapes, true);
-  reserve(r.staging.glyphs, glyph_estimate, true);
-  reserve(used_glyphs, glyph_estimate, true);
-  reserve(r.staging.vertices, sat_mul(underlined, std::uint64_t{4}), true);
-  reserve(r.staging.indices, sat_mul(underlined, std::uint64_t{6}), true);
-  if (transient) {
-    // The frame image list and the draw order were made above for this frame alone.
-    if (frame_images.capacity() > 0)
-      count_transient(transient->transient_frame_allocs, transient->transient_frame_bytes,
-                      frame_images.capacity() * sizeof(ImageSource));
-    if (order.capacity() > 0)
-      count_transient(transient->transient_frame_allocs, transient->transient_frame_bytes,
-                      order.capacity() * sizeof(std::size_t));
+  }
+};
+
+/// What one batch placed in the plan's lists, in draw order.
+struct Entry {
+  bool has_mesh = false;
+  std::uint64_t mesh = 0;
+  std::uint64_t group_order = 0;
+  std::array<std::pair<std::size_t, std::size_t>, 11> ranges{};  // first, count per list 1..10
+  std::int32_t layer = 0;
+  std::uint64_t run = 0;  // entries of one run draw kind by kind
+};
+
+/// One build of the plan: the batches' instances staged and grouped into
+/// ranges, then ordered into steps and spans.
+class PlanBuild {
+ public:
+  PlanBuild(Renderer& r, RenderPlan& plan, const Reserver& reserve)
+      : r(r),
+        plan(plan),
+        batches(r.batches.batches()),
+        W(r.presentation.configuration.width),
+        H(r.presentation.configuration.height),
+        w(static_cast<float>(std::max(W, 1u))),
+        h(static_cast<float>(std::max(H, 1u))),
+        metrics(settings::metrics_enabled()),
+        reserve(reserve) {}
+
+  /// Empties the plan and the staging lists and reserves each once from
+  /// estimates, so the build itself rarely grows one; each reservation that
+  /// does enlarge an array is a transient allocation.
+  void reserve_lists() {
+    plan.clear();
+    r.staging.rounded_rects.clear();
+    r.staging.images.clear();
+    r.staging.filtered_images.clear();
+    r.staging.glyphs.clear();
+    r.staging.vertices.clear();
+    r.staging.indices.clear();
+    std::uint64_t visible_images = 0, shapes = 0, glyph_estimate = 0, underlined = 0;
+    for (const SceneBatch& b : batches) {
+      if (b.images)
+        for (const ImageDraw& d : *b.images) visible_images += d.hidden == 0;
+      if (b.rounded_rects) shapes += b.rounded_rects->size();
+      for (const BatchTextRun& run : b.text_runs) {
+        if (const auto* layout = r.text_cache.find(run.key)) glyph_estimate += layout->glyphs.size();
+        for (const auto& span : run.spans) underlined += span.decorated ? 1 : 0;
+      }
+    }
+    const std::uint64_t batch_count = batches.size();
+    const std::uint64_t per_kind = std::min(batch_count, shapes);
+    reserve(plan.meshes, batch_count, false);
+    for (int k = 1; k <= 8; ++k)
+      if (k != kUnderlines) reserve(plan.rects[k], per_kind, false);
+    reserve(plan.underlines, std::max<std::uint64_t>(batch_count, 1), false);
+    reserve(plan.images, visible_images, false);
+    reserve(plan.glyphs, glyph_estimate / 8 + 1, false);
+    reserve(plan.spans, sat_mul(batch_count, std::uint64_t{4}), false);
+    reserve(plan.drawn, batch_count, false);
+    reserve(plan.step_drawn,
+            sat_add(sat_add(sat_mul(batch_count, std::uint64_t{9}), visible_images), glyph_estimate / 8 + 1), false);
+    reserve(plan.steps, sat_add(sat_add(sat_mul(batch_count, std::uint64_t{9}), visible_images), glyph_estimate / 8 + 1),
+            false);
+    reserve(r.staging.images, visible_images, true);
+    reserve(r.staging.filtered_images, visible_images, true);
+    reserve(r.staging.rounded_rects, shapes, true);
+    reserve(r.staging.glyphs, glyph_estimate, true);
+    reserve(used_glyphs, glyph_estimate, true);
+    reserve(r.staging.vertices, sat_mul(underlined, std::uint64_t{4}), true);
+    reserve(r.staging.indices, sat_mul(underlined, std::uint64_t{6}), true);
   }
 
-  struct Entry {
-    bool has_mesh = false;
-    std::uint64_t mesh = 0;
-    std::uint64_t group_order = 0;
-    std::array<std::pair<std::size_t, std::size_t>, 11> ranges{};  // first, count per list 1..10
-    std::int32_t layer = 0;
-    std::uint64_t run = 0;  // entries of one run draw kind by kind
-  };
-  std::vector<Entry> entries;
-  reserve(entries, batch_count, false);
-  std::array<std::size_t, 11> group_start{};
-  auto list_size = [&](int k) -> std::size_t {
+  /// Places every batch, in draw order.
+  void add_batches(const std::vector<std::size_t>& order) {
+    reserve(entries, batches.size(), false);
+    for (std::size_t n = 0; n < order.size(); ++n) add_batch(order, n);
+  }
+
+  // Steps and spans: run by run, kind by kind.
+  void add_steps_and_spans() {
+    for (std::size_t g = 0; g < entries.size();) {
+      std::size_t end = g + 1;
+      while (end < entries.size() && entries[end].run == entries[g].run) ++end;
+      for (std::uint8_t kind : kKindOrder) {
+        const std::size_t first = plan.steps.size();
+        for (std::size_t n = g; n < end; ++n) {
+          const auto here = static_cast<std::uint32_t>(n);
+          if (kind == kMesh) {
+            if (entries[n].has_mesh) {
+              plan.steps.push_back({kMesh, entries[n].mesh});
+              plan.step_drawn.push_back({here, here});
+            }
+          } else {
+            for (std::size_t i = 0; i < entries[n].ranges[kind].second; ++i) {
+              const std::size_t range = entries[n].ranges[kind].first + i;
+              plan.steps.push_back({kind, range});
+              plan.step_drawn.push_back({here, last_entry[kind][range]});
+            }
+          }
+        }
+        if (plan.steps.size() > first)
+          plan.spans.push_back(
+              {entries[g].group_order, g, end - g, first, plan.steps.size() - first, entries[g].layer, kind});
+      }
+      g = end;
+    }
+  }
+
+  /// The glyphs the plan draws, kept in the atlas.
+  void touch_used_glyphs() {
+    for (const GlyphKey& key : used_glyphs) r.glyphs->touch(key);
+  }
+
+ private:
+  std::size_t list_size(int k) const {
     if (k == kUnderlines) return plan.underlines.size();
     if (k == kImages) return plan.images.size();
     if (k == kGlyphs) return plan.glyphs.size();
     return plan.rects[k].size();
-  };
+  }
   // A range may take in the instances of the batches after the one that
   // opened it: per list, the last entry each range reaches.
-  auto range_count = [&](int k, std::size_t i) -> std::uint32_t {
+  std::uint32_t range_count(int k, std::size_t i) const {
     if (k == kUnderlines) return plan.underlines[i].index_count;
     if (k == kImages) return plan.images[i].count;
     if (k == kGlyphs) return plan.glyphs[i].count;
     return plan.rects[k][i].count;
-  };
-  std::array<std::vector<std::uint32_t>, 11> last_entry;
+  }
 
-  for (std::size_t n = 0; n < order.size(); ++n) {
+  void add_batch(const std::vector<std::size_t>& order, std::size_t n) {
     const std::size_t index = order[n];
     const SceneBatch& b = batches[index];
     // A run of one layer group draws kind by kind, meshes first. A mesh
@@ -454,6 +500,7 @@ RenderPlan build_plan_once(Renderer& r) {
     const Scissor scissor =
         scissor_for_bounds(bounds.bounds_centre[0], bounds.bounds_centre[1], bounds.bounds_size[0], bounds.bounds_size[1], W, H);
     NdcBox drawn;
+    auto& rounded = r.staging.rounded_rects;
     const auto rounded_begin = static_cast<std::uint32_t>(rounded.size());
     const auto glyphs_begin = static_cast<std::uint32_t>(r.staging.glyphs.size());
     if (has_mesh) {
@@ -463,174 +510,9 @@ RenderPlan build_plan_once(Renderer& r) {
       plan.meshes.push_back({scissor, index, b.vertices.size() * sizeof(SceneVertex), b.indices.size() * 2, b.index_count});
     }
     const Clip clip = batch_clip(b.content_clip, w, h);
-    const Vec2 off = b.build_offset;
-
-    if (b.rounded_rects)
-      for (const ShapeDraw& s : *b.rounded_rects) {
-        int list;
-        std::uint8_t flag = 0;
-        const bool any_radius = s.radius[0] != 0 || s.radius[1] != 0 || s.radius[2] != 0 || s.radius[3] != 0;
-        const bool any_mask = s.border_side_mask[0] != 0 || s.border_side_mask[1] != 0 ||
-                              s.border_side_mask[2] != 0 || s.border_side_mask[3] != 0;
-        if (s.route == 2) list = kGeneralRects;
-        else if (s.shadow_sigma_spread[0] > 0 && s.shadow_color[3] > 0) list = kShadowRects;
-        else if (s.route != 0 || any_radius || (s.border_width != 0 && s.border[3] != 0 && any_mask)) list = kDecoratedRects;
-        else {
-          flag = clip.rectangular;
-          switch (s.paint_slot) {
-            case 0: list = kPlainRectsSlot0; break;
-            case 3: list = kGeneralRects; break;
-            case 4: list = kPlainRectsSlot4; break;
-            case 5: list = kPlainRectsSlot5; break;
-            default: list = kPlainRectsSlot12; break;
-          }
-        }
-        const auto i = static_cast<std::uint32_t>(rounded.size());
-        auto& ranges = plan.rects[list];
-        if (ranges.size() > group_start[list] && batches[ranges.back().batch].transform_slot == b.transform_slot &&
-            ranges.back().scissor == scissor && ranges.back().rectangular_clip == flag &&
-            sat_add(ranges.back().first, ranges.back().count) == i)
-          ranges.back().count = sat_add(ranges.back().count, 1u);
-        else
-          ranges.push_back({index, scissor, i, 1, flag});
-
-        RoundedRectInstance inst;
-        const Vec2 c{s.centre[0] + off[0], s.centre[1] + off[1]};
-        const Vec2 half{s.size[0] / 2, s.size[1] / 2};
-        float mode = 1.0f;
-        if (s.paint_slot == 1) {
-          const float left = (c[0] - half[0] + 1) * 0.5f * w, right = (c[0] + half[0] + 1) * 0.5f * w;
-          const float top = (1 - (c[1] + half[1])) * 0.5f * h, bottom = (1 - (c[1] - half[1])) * 0.5f * h;
-          inst.rect = s.size[1] <= s.size[0] ? Vec4{left, top, right, top + 1} : Vec4{left, top, left + 1, bottom};
-          inst.rect_ndc = {2 * (inst.rect[0] - 0.5f) / w - 1, 1 - 2 * (inst.rect[3] + 0.5f) / h,
-                           2 * (inst.rect[2] + 0.5f) / w - 1, 1 - 2 * (inst.rect[1] - 0.5f) / h};
-          mode = 2.0f;
-        } else {
-          inst.rect_ndc = {c[0] - half[0], c[1] - half[1], c[0] + half[0], c[1] + half[1]};
-          const bool finite = std::all_of(s.pixel_rect.begin(), s.pixel_rect.end(), [](float v) { return std::isfinite(v); });
-          Vec4 px = finite ? s.pixel_rect
-                           : Vec4{(s.centre[0] - half[0]) * 0.5f * w, -(s.centre[1] + half[1]) * 0.5f * h,
-                                  (s.centre[0] + half[0]) * 0.5f * w, -(s.centre[1] - half[1]) * 0.5f * h};
-          const float dx = (off[0] + 1) * 0.5f * w, dy = (1 - off[1]) * 0.5f * h;
-          inst.rect = {px[0] + dx, px[1] + dy, px[2] + dx, px[3] + dy};
-        }
-        const float opacity = b.opacity;
-        inst.radius = s.radius;
-        inst.fill = {s.fill[0], s.fill[1], s.fill[2], s.fill[3] * opacity};
-        inst.border = {s.border[0], s.border[1], s.border[2], s.border[3] * opacity};
-        inst.border_width_and_padding = {s.border_width, mode, 0, 0};
-        inst.border_side_mask = s.border_side_mask;
-        inst.shadow_color = {s.shadow_color[0], s.shadow_color[1], s.shadow_color[2], s.shadow_color[3] * opacity};
-        inst.shadow_sigma_spread = {s.shadow_sigma_spread[0], s.shadow_sigma_spread[1], 0, 0};
-        inst.shadow_side_mask = s.shadow_side_mask;
-        inst.clip_rect = clip.rect;
-        inst.clip_radius = clip.radius;
-        drawn.add({inst.rect_ndc[0], inst.rect_ndc[1]});
-        drawn.add({inst.rect_ndc[2], inst.rect_ndc[3]});
-        rounded.push_back(inst);
-      }
-
-    if (b.images)
-      for (const ImageDraw& d : *b.images) {
-        if (d.hidden || !d.image) continue;
-        const bool mask = d.image->alpha_mask;
-        const bool filtered = !mask && !identity_matrix(d);
-        ImageSourceKind source = ImageSourceKind::OwnTexture;
-        std::uint64_t key = d.image->source.id;
-        Vec4 uv = d.uv_rect;
-        if (const ImageAtlasEntry* placed = r.images->atlas_entry(key)) {
-          source = ImageSourceKind::Page;
-          const auto& p = placed->rect;
-          uv = {p[0] + d.uv_rect[0] * (p[2] - p[0]), p[1] + d.uv_rect[1] * (p[3] - p[1]),
-                p[0] + d.uv_rect[2] * (p[2] - p[0]), p[1] + d.uv_rect[3] * (p[3] - p[1])};
-          key = placed->page;
-        }
-        const auto i = static_cast<std::uint32_t>(filtered ? filtered_instances.size() : image_instances.size());
-        auto& ranges = plan.images;
-        if (!(ranges.size() > group_start[kImages] && ranges.back().source == source && ranges.back().texture_key == key &&
-              ranges.back().alpha_mask == mask && ranges.back().filtered == filtered &&
-              batches[ranges.back().batch].transform_slot == b.transform_slot && ranges.back().scissor == scissor &&
-              sat_add(ranges.back().first, ranges.back().count) == i))
-          ranges.push_back({source, key, index, scissor, i, 0, static_cast<std::uint8_t>(mask), static_cast<std::uint8_t>(filtered)});
-        ranges.back().count = sat_add(ranges.back().count, 1u);
-
-        const Vec4 rr = d.clip_box_flag ? d.clip_box : d.rect;
-        const Vec2 rc{rr[0] + off[0], rr[1] + off[1]};
-        auto to_px_x = [&](float x) { return (x + 1) * 0.5f * w; };
-        auto to_px_y = [&](float y) { return (1 - y) * 0.5f * h; };
-        Vec4 rect_px{to_px_x(rc[0] - rr[2] / 2), to_px_y(rc[1] + rr[3] / 2), to_px_x(rc[0] + rr[2] / 2),
-                     to_px_y(rc[1] - rr[3] / 2)};
-        std::array<Vec2, 4> positions;
-        if (d.corners_flag & 1u) {
-          for (int k = 0; k < 4; ++k) positions[k] = {d.corners[k][0] + off[0], d.corners[k][1] + off[1]};
-          if (!d.clip_box_flag) {
-            float l = INFINITY, t = INFINITY, rgt = -INFINITY, btm = -INFINITY;
-            for (const Vec2& p : positions) {
-              l = std::min(l, to_px_x(p[0]));
-              rgt = std::max(rgt, to_px_x(p[0]));
-              t = std::min(t, to_px_y(p[1]));
-              btm = std::max(btm, to_px_y(p[1]));
-            }
-            rect_px = {l, t, rgt, btm};
-          }
-        } else {
-          const Vec2 dc{d.rect[0] + off[0], d.rect[1] + off[1]};
-          const float l = dc[0] - d.rect[2] / 2, rgt = dc[0] + d.rect[2] / 2;
-          const float t = dc[1] + d.rect[3] / 2, btm = dc[1] - d.rect[3] / 2;
-          positions = {Vec2{l, btm}, Vec2{rgt, btm}, Vec2{rgt, t}, Vec2{l, t}};
-        }
-        for (const Vec2& p : positions) drawn.add(p);
-        const float a = d.tint[3] * b.opacity;
-        const Vec4 tint = mask ? Vec4{d.tint[0], d.tint[1], d.tint[2], a} : Vec4{d.tint[0] * a, d.tint[1] * a, d.tint[2] * a, a};
-        if (filtered) {
-          FilteredImageInstance f;
-          f.positions = positions;
-          f.uv_min = {uv[0], uv[1]};
-          f.uv_max = {uv[2], uv[3]};
-          f.tint = tint;
-          f.rect = rect_px;
-          f.radius = d.radius;
-          f.color_matrix = d.color_matrix;
-          f.color_matrix_offset = d.color_offset;
-          f.clip_rect = clip.rect;
-          f.clip_radius = clip.radius;
-          filtered_instances.push_back(f);
-        } else {
-          image_instances.push_back({positions, {uv[0], uv[1]}, {uv[2], uv[3]}, tint, rect_px, d.radius, clip.rect, clip.radius});
-        }
-      }
-
-    if (!b.text_runs.empty()) {
-      SceneBatch& mutable_batch = r.batches.batches_for_plan()[index];
-      if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->uv_generation())
-      {
-        const auto started = std::chrono::steady_clock::now();
-        mutable_batch.plan_cache = prepare_text(r, mutable_batch, clip, w, h);
-        if (metrics) note_text_prepare(r, mutable_batch, std::chrono::steady_clock::now() - started, W, H);
-      }
-      const BatchPlanCache& cache = *mutable_batch.plan_cache;
-      if (!cache.instances.empty()) {
-        drawn.add({cache.bounds[0], cache.bounds[1]});
-        drawn.add({cache.bounds[2], cache.bounds[3]});
-      }
-      const auto shift = static_cast<std::uint32_t>(r.staging.glyphs.size());
-      r.staging.glyphs.insert(r.staging.glyphs.end(), cache.instances.begin(), cache.instances.end());
-      used_glyphs.insert(used_glyphs.end(), cache.keys.begin(), cache.keys.end());
-      for (const BatchPlanCache::Range& range : cache.ranges) {
-        const std::uint32_t first = shift + range.first;
-        auto& glyphs = plan.glyphs;
-        if (glyphs.size() > group_start[kGlyphs] && batches[glyphs.back().batch].transform_slot == b.transform_slot &&
-            glyphs.back().scissor == scissor && glyphs.back().alpha == range.alpha &&
-            glyphs.back().colour_page == range.colour_page && glyphs.back().page == range.page &&
-            sat_add(glyphs.back().first, glyphs.back().count) == first)
-          glyphs.back().count = sat_add(glyphs.back().count, range.count);
-        else
-          glyphs.push_back({scissor, index, range.page, first, range.count, range.alpha, range.colour_page});
-      }
-      const std::size_t underline_vertices = r.staging.vertices.size();
-      add_underlines(r, plan, b, index, scissor, clip, w, h);
-      for (std::size_t v = underline_vertices; v < r.staging.vertices.size(); ++v) drawn.add(r.staging.vertices[v].position);
-    }
+    if (b.rounded_rects) add_shapes(b, index, scissor, clip, drawn);
+    if (b.images) add_images(b, index, scissor, clip, drawn);
+    if (!b.text_runs.empty()) add_text(b, index, scissor, clip, drawn);
     plan.drawn.push_back({index, e.run, drawn.box, scissor, {rounded_begin, static_cast<std::uint32_t>(rounded.size())},
                           {glyphs_begin, static_cast<std::uint32_t>(r.staging.glyphs.size())}});
     for (int k = 1; k <= 10; ++k) {
@@ -642,76 +524,270 @@ RenderPlan build_plan_once(Renderer& r) {
     entries.push_back(e);
   }
 
-  // Steps and spans: run by run, kind by kind.
-  for (std::size_t g = 0; g < entries.size();) {
-    std::size_t end = g + 1;
-    while (end < entries.size() && entries[end].run == entries[g].run) ++end;
-    for (std::uint8_t kind : kKindOrder) {
-      const std::size_t first = plan.steps.size();
-      for (std::size_t n = g; n < end; ++n) {
-        const auto here = static_cast<std::uint32_t>(n);
-        if (kind == kMesh) {
-          if (entries[n].has_mesh) {
-            plan.steps.push_back({kMesh, entries[n].mesh});
-            plan.step_drawn.push_back({here, here});
-          }
-        } else {
-          for (std::size_t i = 0; i < entries[n].ranges[kind].second; ++i) {
-            const std::size_t range = entries[n].ranges[kind].first + i;
-            plan.steps.push_back({kind, range});
-            plan.step_drawn.push_back({here, last_entry[kind][range]});
-          }
+  void add_shapes(const SceneBatch& b, std::size_t index, const Scissor& scissor, const Clip& clip, NdcBox& drawn) {
+    auto& rounded = r.staging.rounded_rects;
+    const Vec2 off = b.build_offset;
+    for (const ShapeDraw& s : *b.rounded_rects) {
+      int list;
+      std::uint8_t flag = 0;
+      const bool any_radius = s.radius[0] != 0 || s.radius[1] != 0 || s.radius[2] != 0 || s.radius[3] != 0;
+      const bool any_mask = s.border_side_mask[0] != 0 || s.border_side_mask[1] != 0 ||
+                            s.border_side_mask[2] != 0 || s.border_side_mask[3] != 0;
+      if (s.route == 2) list = kGeneralRects;
+      else if (s.shadow_sigma_spread[0] > 0 && s.shadow_color[3] > 0) list = kShadowRects;
+      else if (s.route != 0 || any_radius || (s.border_width != 0 && s.border[3] != 0 && any_mask)) list = kDecoratedRects;
+      else {
+        flag = clip.rectangular;
+        switch (s.paint_slot) {
+          case 0: list = kPlainRectsSlot0; break;
+          case 3: list = kGeneralRects; break;
+          case 4: list = kPlainRectsSlot4; break;
+          case 5: list = kPlainRectsSlot5; break;
+          default: list = kPlainRectsSlot12; break;
         }
       }
-      if (plan.steps.size() > first)
-        plan.spans.push_back({entries[g].group_order, g, end - g, first, plan.steps.size() - first, entries[g].layer, kind});
+      const auto i = static_cast<std::uint32_t>(rounded.size());
+      auto& ranges = plan.rects[list];
+      if (ranges.size() > group_start[list] && batches[ranges.back().batch].transform_slot == b.transform_slot &&
+          ranges.back().scissor == scissor && ranges.back().rectangular_clip == flag &&
+          sat_add(ranges.back().first, ranges.back().count) == i)
+        ranges.back().count = sat_add(ranges.back().count, 1u);
+      else
+        ranges.push_back({index, scissor, i, 1, flag});
+
+      RoundedRectInstance inst;
+      const Vec2 c{s.centre[0] + off[0], s.centre[1] + off[1]};
+      const Vec2 half{s.size[0] / 2, s.size[1] / 2};
+      float mode = 1.0f;
+      if (s.paint_slot == 1) {
+        const float left = (c[0] - half[0] + 1) * 0.5f * w, right = (c[0] + half[0] + 1) * 0.5f * w;
+        const float top = (1 - (c[1] + half[1])) * 0.5f * h, bottom = (1 - (c[1] - half[1])) * 0.5f * h;
+        inst.rect = s.size[1] <= s.size[0] ? Vec4{left, top, right, top + 1} : Vec4{left, top, left + 1, bottom};
+        inst.rect_ndc = {2 * (inst.rect[0] - 0.5f) / w - 1, 1 - 2 * (inst.rect[3] + 0.5f) / h,
+                         2 * (inst.rect[2] + 0.5f) / w - 1, 1 - 2 * (inst.rect[1] - 0.5f) / h};
+        mode = 2.0f;
+      } else {
+        inst.rect_ndc = {c[0] - half[0], c[1] - half[1], c[0] + half[0], c[1] + half[1]};
+        const bool finite = std::all_of(s.pixel_rect.begin(), s.pixel_rect.end(), [](float v) { return std::isfinite(v); });
+        Vec4 px = finite ? s.pixel_rect
+                         : Vec4{(s.centre[0] - half[0]) * 0.5f * w, -(s.centre[1] + half[1]) * 0.5f * h,
+                                (s.centre[0] + half[0]) * 0.5f * w, -(s.centre[1] - half[1]) * 0.5f * h};
+        const float dx = (off[0] + 1) * 0.5f * w, dy = (1 - off[1]) * 0.5f * h;
+        inst.rect = {px[0] + dx, px[1] + dy, px[2] + dx, px[3] + dy};
+      }
+      const float opacity = b.opacity;
+      inst.radius = s.radius;
+      inst.fill = {s.fill[0], s.fill[1], s.fill[2], s.fill[3] * opacity};
+      inst.border = {s.border[0], s.border[1], s.border[2], s.border[3] * opacity};
+      inst.border_width_and_padding = {s.border_width, mode, 0, 0};
+      inst.border_side_mask = s.border_side_mask;
+      inst.shadow_color = {s.shadow_color[0], s.shadow_color[1], s.shadow_color[2], s.shadow_color[3] * opacity};
+      inst.shadow_sigma_spread = {s.shadow_sigma_spread[0], s.shadow_sigma_spread[1], 0, 0};
+      inst.shadow_side_mask = s.shadow_side_mask;
+      inst.clip_rect = clip.rect;
+      inst.clip_radius = clip.radius;
+      drawn.add({inst.rect_ndc[0], inst.rect_ndc[1]});
+      drawn.add({inst.rect_ndc[2], inst.rect_ndc[3]});
+      rounded.push_back(inst);
     }
-    g = end;
   }
 
+  void add_images(const SceneBatch& b, std::size_t index, const Scissor& scissor, const Clip& clip, NdcBox& drawn) {
+    auto& image_instances = r.staging.images;
+    auto& filtered_instances = r.staging.filtered_images;
+    const Vec2 off = b.build_offset;
+    for (const ImageDraw& d : *b.images) {
+      if (d.hidden || !d.image) continue;
+      const bool mask = d.image->alpha_mask;
+      const bool filtered = !mask && !identity_matrix(d);
+      ImageSourceKind source = ImageSourceKind::OwnTexture;
+      std::uint64_t key = d.image->source.id;
+      Vec4 uv = d.uv_rect;
+      if (const ImageAtlasEntry* placed = r.images->atlas_entry(key)) {
+        source = ImageSourceKind::Page;
+        const auto& p = placed->rect;
+        uv = {p[0] + d.uv_rect[0] * (p[2] - p[0]), p[1] + d.uv_rect[1] * (p[3] - p[1]),
+              p[0] + d.uv_rect[2] * (p[2] - p[0]), p[1] + d.uv_rect[3] * (p[3] - p[1])};
+        key = placed->page;
+      }
+      const auto i = static_cast<std::uint32_t>(filtered ? filtered_instances.size() : image_instances.size());
+      auto& ranges = plan.images;
+      if (!(ranges.size() > group_start[kImages] && ranges.back().source == source && ranges.back().texture_key == key &&
+            ranges.back().alpha_mask == mask && ranges.back().filtered == filtered &&
+            batches[ranges.back().batch].transform_slot == b.transform_slot && ranges.back().scissor == scissor &&
+            sat_add(ranges.back().first, ranges.back().count) == i))
+        ranges.push_back({source, key, index, scissor, i, 0, static_cast<std::uint8_t>(mask), static_cast<std::uint8_t>(filtered)});
+      ranges.back().count = sat_add(ranges.back().count, 1u);
+
+      const Vec4 rr = d.clip_box_flag ? d.clip_box : d.rect;
+      const Vec2 rc{rr[0] + off[0], rr[1] + off[1]};
+      auto to_px_x = [&](float x) { return (x + 1) * 0.5f * w; };
+      auto to_px_y = [&](float y) { return (1 - y) * 0.5f * h; };
+      Vec4 rect_px{to_px_x(rc[0] - rr[2] / 2), to_px_y(rc[1] + rr[3] / 2), to_px_x(rc[0] + rr[2] / 2),
+                   to_px_y(rc[1] - rr[3] / 2)};
+      std::array<Vec2, 4> positions;
+      if (d.corners_flag & 1u) {
+        for (int k = 0; k < 4; ++k) positions[k] = {d.corners[k][0] + off[0], d.corners[k][1] + off[1]};
+        if (!d.clip_box_flag) {
+          float l = INFINITY, t = INFINITY, rgt = -INFINITY, btm = -INFINITY;
+          for (const Vec2& p : positions) {
+            l = std::min(l, to_px_x(p[0]));
+            rgt = std::max(rgt, to_px_x(p[0]));
+            t = std::min(t, to_px_y(p[1]));
+            btm = std::max(btm, to_px_y(p[1]));
+          }
+          rect_px = {l, t, rgt, btm};
+        }
+      } else {
+        const Vec2 dc{d.rect[0] + off[0], d.rect[1] + off[1]};
+        const float l = dc[0] - d.rect[2] / 2, rgt = dc[0] + d.rect[2] / 2;
+        const float t = dc[1] + d.rect[3] / 2, btm = dc[1] - d.rect[3] / 2;
+        positions = {Vec2{l, btm}, Vec2{rgt, btm}, Vec2{rgt, t}, Vec2{l, t}};
+      }
+      for (const Vec2& p : positions) drawn.add(p);
+      const float a = d.tint[3] * b.opacity;
+      const Vec4 tint = mask ? Vec4{d.tint[0], d.tint[1], d.tint[2], a} : Vec4{d.tint[0] * a, d.tint[1] * a, d.tint[2] * a, a};
+      if (filtered) {
+        FilteredImageInstance f;
+        f.positions = positions;
+        f.uv_min = {uv[0], uv[1]};
+        f.uv_max = {uv[2], uv[3]};
+        f.tint = tint;
+        f.rect = rect_px;
+        f.radius = d.radius;
+        f.color_matrix = d.color_matrix;
+        f.color_matrix_offset = d.color_offset;
+        f.clip_rect = clip.rect;
+        f.clip_radius = clip.radius;
+        filtered_instances.push_back(f);
+      } else {
+        image_instances.push_back({positions, {uv[0], uv[1]}, {uv[2], uv[3]}, tint, rect_px, d.radius, clip.rect, clip.radius});
+      }
+    }
+  }
+
+  void add_text(const SceneBatch& b, std::size_t index, const Scissor& scissor, const Clip& clip, NdcBox& drawn) {
+    SceneBatch& mutable_batch = r.batches.batches_for_plan()[index];
+    if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->uv_generation())
+    {
+      const auto started = std::chrono::steady_clock::now();
+      mutable_batch.plan_cache = prepare_text(r, mutable_batch, clip, w, h);
+      if (metrics) note_text_prepare(r, mutable_batch, std::chrono::steady_clock::now() - started, W, H);
+    }
+    const BatchPlanCache& cache = *mutable_batch.plan_cache;
+    if (!cache.instances.empty()) {
+      drawn.add({cache.bounds[0], cache.bounds[1]});
+      drawn.add({cache.bounds[2], cache.bounds[3]});
+    }
+    const auto shift = static_cast<std::uint32_t>(r.staging.glyphs.size());
+    r.staging.glyphs.insert(r.staging.glyphs.end(), cache.instances.begin(), cache.instances.end());
+    used_glyphs.insert(used_glyphs.end(), cache.keys.begin(), cache.keys.end());
+    for (const BatchPlanCache::Range& range : cache.ranges) {
+      const std::uint32_t first = shift + range.first;
+      auto& glyphs = plan.glyphs;
+      if (glyphs.size() > group_start[kGlyphs] && batches[glyphs.back().batch].transform_slot == b.transform_slot &&
+          glyphs.back().scissor == scissor && glyphs.back().alpha == range.alpha &&
+          glyphs.back().colour_page == range.colour_page && glyphs.back().page == range.page &&
+          sat_add(glyphs.back().first, glyphs.back().count) == first)
+        glyphs.back().count = sat_add(glyphs.back().count, range.count);
+      else
+        glyphs.push_back({scissor, index, range.page, first, range.count, range.alpha, range.colour_page});
+    }
+    const std::size_t underline_vertices = r.staging.vertices.size();
+    add_underlines(r, plan, b, index, scissor, clip, w, h);
+    for (std::size_t v = underline_vertices; v < r.staging.vertices.size(); ++v) drawn.add(r.staging.vertices[v].position);
+  }
+
+  Renderer& r;
+  RenderPlan& plan;
+  const std::vector<SceneBatch>& batches;
+  const std::uint32_t W, H;
+  const float w, h;
+  const bool metrics;
+  const Reserver& reserve;
+  std::vector<GlyphKey> used_glyphs;
+  std::vector<Entry> entries;
+  std::array<std::size_t, 11> group_start{};
+  std::array<std::vector<std::uint32_t>, 11> last_entry;
+};
+
+/// The frame's instances into their GPU buffers.
+void upload_staging(Renderer& r, bool metrics) {
+  gpu::Device& device = *r.device;
   std::uint64_t* const shrinks = metrics ? &r.activity.shared_buffer_shrinks : nullptr;
-  upload(device, r.buffers.image_instances, image_instances, shrinks);
-  upload(device, r.buffers.filtered_image_instances, filtered_instances, shrinks);
+  upload(device, r.buffers.image_instances, r.staging.images, shrinks);
+  upload(device, r.buffers.filtered_image_instances, r.staging.filtered_images, shrinks);
   upload(device, r.buffers.glyph_instances, r.staging.glyphs, shrinks);
   upload(device, r.buffers.scene_vertices, r.staging.vertices, shrinks);
   upload(device, r.buffers.scene_indices, r.staging.indices, shrinks);
-  upload(device, r.buffers.rounded_rect_instances, rounded, shrinks);
+  upload(device, r.buffers.rounded_rect_instances, r.staging.rounded_rects, shrinks);
+}
 
-  for (const GlyphKey& key : used_glyphs) r.glyphs->touch(key);
+/// With metrics on: what the plan uploaded, drew and grouped.
+void count_plan_activity(Renderer& r, const RenderPlan& plan, const ImageMixCounters& mix) {
+  r.activity.image_instance_upload_bytes += 56 * r.staging.vertices.size() + 160 * r.staging.glyphs.size() +
+                                            128 * r.staging.images.size() + 208 * r.staging.filtered_images.size() +
+                                            2 * r.staging.indices.size();
+  r.activity.rounded_rect_bytes += 192 * r.staging.rounded_rects.size();
+  RendererActivity& a = r.activity;
+  a.page_uploads += mix.page_uploads;
+  a.page_reuses += mix.page_reuses;
+  a.page_fail_too_large += mix.page_fail_too_large;
+  a.page_fail_empty_pixels += mix.page_fail_empty_pixels;
+  a.page_fail_full += mix.page_fail_full;
+  a.direct_uploads += mix.direct_uploads;
+  for (const ImageRange& range : plan.images) {
+    if (range.source == ImageSourceKind::OwnTexture) {
+      ++a.direct_draws;
+      a.direct_instances += range.count;
+    } else {
+      ++a.page_draws;
+      a.page_instances += range.count;
+    }
+  }
+  a.glyph_run_commands += plan.glyphs.size();
+  for (const GlyphRange& range : plan.glyphs) a.glyph_run_instances += range.count;
+  for (const SceneBatch& b : r.batches.batches()) a.text_buffers += b.text_runs.size();
+  a.segments += plan.spans.size();
+  for (const PlanSpan& span : plan.spans) {
+    a.segment_commands += span.step_count;
+    a.segment_batch_spans += span.entry_count;
+    if (span.kind == kMesh) ++a.mesh_segments;
+    if (span.kind == kPlainRectsSlot0) ++a.solid_rect_segments;
+    if (span.kind == kShadowRects || span.kind == kDecoratedRects) ++a.rounded_rect_segments;
+    if (span.kind == kImages) ++a.image_segments;
+    if (span.kind == kGlyphs) ++a.glyph_segments;
+  }
+}
+
+RenderPlan build_plan_once(Renderer& r) {
+  r.plan_stale = true;
+  r.glyphs->advance_epoch();
+  const auto& batches = r.batches.batches();
+  ImageMixCounters mix;
+  const bool metrics = settings::metrics_enabled();
+  const std::vector<ImageSource> frame_images = upload_frame_images(r, batches, metrics ? &mix : nullptr);
+  const std::vector<std::size_t> order = draw_order(batches);
+
+  RenderPlan plan = std::move(r.plan);
+  const Reserver reserve{metrics ? &r.activity : nullptr};
+  PlanBuild build(r, plan, reserve);
+  build.reserve_lists();
+  if (RendererActivity* const transient = reserve.transient) {
+    // The frame image list and the draw order were made above for this frame alone.
+    if (frame_images.capacity() > 0)
+      count_transient(transient->transient_frame_allocs, transient->transient_frame_bytes,
+                      frame_images.capacity() * sizeof(ImageSource));
+    if (order.capacity() > 0)
+      count_transient(transient->transient_frame_allocs, transient->transient_frame_bytes,
+                      order.capacity() * sizeof(std::size_t));
+  }
+  build.add_batches(order);
+  build.add_steps_and_spans();
+  upload_staging(r, metrics);
+  build.touch_used_glyphs();
   if (metrics) {
-    r.activity.image_instance_upload_bytes += 56 * r.staging.vertices.size() + 160 * r.staging.glyphs.size() +
-                                              128 * image_instances.size() + 208 * filtered_instances.size() +
-                                              2 * r.staging.indices.size();
-    r.activity.rounded_rect_bytes += 192 * rounded.size();
-    RendererActivity& a = r.activity;
-    a.page_uploads += mix.page_uploads;
-    a.page_reuses += mix.page_reuses;
-    a.page_fail_too_large += mix.page_fail_too_large;
-    a.page_fail_empty_pixels += mix.page_fail_empty_pixels;
-    a.page_fail_full += mix.page_fail_full;
-    a.direct_uploads += mix.direct_uploads;
-    for (const ImageRange& range : plan.images) {
-      if (range.source == ImageSourceKind::OwnTexture) {
-        ++a.direct_draws;
-        a.direct_instances += range.count;
-      } else {
-        ++a.page_draws;
-        a.page_instances += range.count;
-      }
-    }
-    a.glyph_run_commands += plan.glyphs.size();
-    for (const GlyphRange& range : plan.glyphs) a.glyph_run_instances += range.count;
-    for (const SceneBatch& b : batches) a.text_buffers += b.text_runs.size();
-    a.segments += plan.spans.size();
-    for (const PlanSpan& span : plan.spans) {
-      a.segment_commands += span.step_count;
-      a.segment_batch_spans += span.entry_count;
-      if (span.kind == kMesh) ++a.mesh_segments;
-      if (span.kind == kPlainRectsSlot0) ++a.solid_rect_segments;
-      if (span.kind == kShadowRects || span.kind == kDecoratedRects) ++a.rounded_rect_segments;
-      if (span.kind == kImages) ++a.image_segments;
-      if (span.kind == kGlyphs) ++a.glyph_segments;
-    }
+    count_plan_activity(r, plan, mix);
     renderer_activity_report(r, std::chrono::steady_clock::now());
   }
   r.plan_stale = false;

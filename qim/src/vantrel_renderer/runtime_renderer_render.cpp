@@ -142,160 +142,115 @@ void renderer_resize_surface(Renderer& r, std::uint32_t width, std::uint32_t hei
   if (settings::metrics_enabled()) ++r.activity.surface_resizes;
 }
 
-std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame(Renderer& r,
-                                                                                  RenderFrameRequest request) {
-  const auto& health = r.context.health;
-  if (auto loss = health->lost_reason()) return *loss;
-  const Clock::time_point start = Clock::now();
-  RenderFrameReport report;
-  report.queue_wait = start > request.scene.frame_start ? start - request.scene.frame_start : Clock::duration{};
-  report.viewport = {request.scene.viewport[0], request.scene.viewport[1], request.scene.scale};
-  const bool metrics = settings::metrics_enabled();
+namespace {
 
-  auto finish = [&](FrameOutcome outcome, Clock::time_point render_start, bool renderable) {
-    const auto now = Clock::now();
-    report.render_time = now > render_start ? now - render_start : Clock::duration{};
-    const bool presented = outcome == FrameOutcome::Presented || outcome == FrameOutcome::PresentedSuboptimal;
-    if (presented) {
-      ++r.sequence.frames_presented;
-      if (!r.sequence.first_presented) r.sequence.first_presented = now;
-      r.sequence.last_presented = now;
-    }
-    r.reconfigure_pending = outcome == FrameOutcome::PresentedSuboptimal || outcome == FrameOutcome::SurfaceOutdated;
-    if (renderable) {
-      r.last_rendered = request.key;
-      if (presented) r.last_presented = request.key;
-      FrameRecord record{request.key, request.scene.scene_generation, request.scene.transform_sequence, request.replay};
-      if (request.replay) {
-        record.scene_generation = r.last_frame ? r.last_frame->scene_generation : 0;
-        record.transform_sequence = r.last_frame ? r.last_frame->transform_sequence : 0;
-      }
-      r.last_frame = record;
-      if (presented) r.last_presented_frame = record;
-    }
-    report.sequence = r.sequence;
-    report.last_frame = r.last_frame;
-    report.last_presented_frame = r.last_presented_frame;
-    report.last_rendered = r.last_rendered;
-    report.last_presented = r.last_presented;
-    report.batches = r.batches.batches().size();
-    if (r.surface) {
-      const auto totals = r.surface->present_totals();
-      report.presented_pixels = totals.presented_pixels;
-      report.window_pixels = totals.window_pixels;
-    }
-    report.outcome = outcome;
-    return report;
-  };
-
-  auto generation = [&] { return r.binding_state ? r.binding_state->surface_generation.load() : 0; };
-  if (!r.renderable || !r.bound_window || *r.bound_window != request.key.window ||
-      generation() != request.key.surface_generation || !(request.scene.viewport[0] > 0.0f) ||
-      !(request.scene.viewport[1] > 0.0f))
-    return finish(FrameOutcome::Skipped, start, false);
-
-  const std::pair<std::uint64_t, std::uint64_t> sequence_key{request.key.window, request.key.surface_generation};
-  if (r.sequence_key != sequence_key) {
-    r.sequence = FrameSequence{next_render_id(), 0, std::nullopt, std::nullopt};
-    r.sequence_key = sequence_key;
+/// The report of a frame that ends with `outcome`, and the frame sequence
+/// and last-frame records it leaves behind.
+RenderFrameReport finish_frame(Renderer& r, const RenderFrameRequest& request, RenderFrameReport& report,
+                               FrameOutcome outcome, Clock::time_point render_start, bool renderable) {
+  const auto now = Clock::now();
+  report.render_time = now > render_start ? now - render_start : Clock::duration{};
+  const bool presented = outcome == FrameOutcome::Presented || outcome == FrameOutcome::PresentedSuboptimal;
+  if (presented) {
+    ++r.sequence.frames_presented;
+    if (!r.sequence.first_presented) r.sequence.first_presented = now;
+    r.sequence.last_presented = now;
   }
-
-  if (r.reconfigure_pending) {
-    configure(r);
-    r.reconfigure_pending = false;
+  r.reconfigure_pending = outcome == FrameOutcome::PresentedSuboptimal || outcome == FrameOutcome::SurfaceOutdated;
+  if (renderable) {
+    r.last_rendered = request.key;
+    if (presented) r.last_presented = request.key;
+    FrameRecord record{request.key, request.scene.scene_generation, request.scene.transform_sequence, request.replay};
+    if (request.replay) {
+      record.scene_generation = r.last_frame ? r.last_frame->scene_generation : 0;
+      record.transform_sequence = r.last_frame ? r.last_frame->transform_sequence : 0;
+    }
+    r.last_frame = record;
+    if (presented) r.last_presented_frame = record;
   }
-
-  if (!request.replay) {
-    if (request.scene_reset_generation != r.scene_reset_generation) {
-      renderer_reset_scene_caches(r);
-      r.scene_reset_generation = request.scene_reset_generation;
-    }
-    if (request.idle_generation != r.idle_generation) {
-      renderer_settle_idle(r);
-      r.idle_generation = request.idle_generation;
-    }
-    if (request.interactive != r.interactive) {
-      const gpu::PresentMode mode =
-          request.interactive ? r.presentation.interactive_present_mode : r.presentation.balanced_present_mode;
-      const std::uint32_t latency =
-          request.interactive ? r.presentation.interactive_frame_latency : r.presentation.balanced_frame_latency;
-      auto& config = r.presentation.configuration;
-      if (config.present_mode != mode || config.desired_maximum_frame_latency != latency) {
-        config.present_mode = mode;
-        config.desired_maximum_frame_latency = latency;
-        if (config.width != 0 && config.height != 0) configure(r);
-      }
-      r.interactive = request.interactive;
-      if (!r.interactive) renderer_release_retired(r);
-    }
-    renderer_resize_surface(r, viewport_to_u32(request.scene.viewport[0]), viewport_to_u32(request.scene.viewport[1]));
-    sync_scene(r, request.scene);
-  } else if (r.plan_stale || r.plan.empty()) {
-    return finish(FrameOutcome::Skipped, start, true);
+  report.sequence = r.sequence;
+  report.last_frame = r.last_frame;
+  report.last_presented_frame = r.last_presented_frame;
+  report.last_rendered = r.last_rendered;
+  report.last_presented = r.last_presented;
+  report.batches = r.batches.batches().size();
+  if (r.surface) {
+    const auto totals = r.surface->present_totals();
+    report.presented_pixels = totals.presented_pixels;
+    report.window_pixels = totals.window_pixels;
   }
+  report.outcome = outcome;
+  return report;
+}
 
-  const Clock::time_point render_start = Clock::now();
-  report.sync_time = render_start - start;
-  if (!request.replay && generation() != request.key.surface_generation)
-    return finish(FrameOutcome::Skipped, render_start, true);
-  if (health->lost_reason()) return finish(FrameOutcome::Lost, render_start, true);
-
-  const bool replay = request.replay;
-  if (!r.plan_stale && metrics) ++r.activity.reused_frame_plans;
-  if (replay && r.plan.empty()) return finish(FrameOutcome::Skipped, render_start, true);
-  const auto& config = r.presentation.configuration;
-  if (config.width == 0 || config.height == 0) return finish(FrameOutcome::Skipped, render_start, true);
-
-  const bool new_plan = !(replay || !r.plan_stale);
-  const bool probe = new_plan && metrics && settings::render_poll_probe();
-  std::optional<PollProbe> pre_prepare, post_prepare, post_submit, post_present;
-  if (probe) pre_prepare = poll_probe(r);
-  const Clock::time_point prepare_start = Clock::now();
-  if (replay || !r.plan_stale) {
-    // The plan is reused; shared textures are resolved again in case they moved.
-    if (!replay && !r.shared_texture_images.empty())
-      r.images->upload(r.shared_texture_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id, nullptr);
-  } else {
-    const auto glyphs_before = r.engine().raster_cache_stats();
-    r.plan = build_render_plan(r);
-    if (metrics) {
-      ++r.activity.frame_plans;
-      const auto glyphs_after = r.engine().raster_cache_stats();
-      auto growth = [](std::uint64_t before, std::uint64_t after) { return after > before ? after - before : 0; };
-      r.activity.glyph_hits_window += growth(glyphs_before.hits, glyphs_after.hits);
-      r.activity.glyph_misses_window += growth(glyphs_before.misses, glyphs_after.misses);
-    }
-    if (probe) post_prepare = poll_probe(r);
+/// A new frame's request: caches reset or settled when asked, the present
+/// mode of an interactive or a balanced frame, the surface's size and the
+/// scene.
+void apply_request(Renderer& r, const RenderFrameRequest& request) {
+  if (request.scene_reset_generation != r.scene_reset_generation) {
+    renderer_reset_scene_caches(r);
+    r.scene_reset_generation = request.scene_reset_generation;
   }
+  if (request.idle_generation != r.idle_generation) {
+    renderer_settle_idle(r);
+    r.idle_generation = request.idle_generation;
+  }
+  if (request.interactive != r.interactive) {
+    const gpu::PresentMode mode =
+        request.interactive ? r.presentation.interactive_present_mode : r.presentation.balanced_present_mode;
+    const std::uint32_t latency =
+        request.interactive ? r.presentation.interactive_frame_latency : r.presentation.balanced_frame_latency;
+    auto& config = r.presentation.configuration;
+    if (config.present_mode != mode || config.desired_maximum_frame_latency != latency) {
+      config.present_mode = mode;
+      config.desired_maximum_frame_latency = latency;
+      if (config.width != 0 && config.height != 0) configure(r);
+    }
+    r.interactive = request.interactive;
+    if (!r.interactive) renderer_release_retired(r);
+  }
+  renderer_resize_surface(r, viewport_to_u32(request.scene.viewport[0]), viewport_to_u32(request.scene.viewport[1]));
+  sync_scene(r, request.scene);
+}
 
-  if (!r.surface) return finish(FrameOutcome::Skipped, render_start, true);
+/// Builds the frame's plan, counting the glyph cache's hits and misses.
+void build_frame_plan(Renderer& r, bool metrics) {
+  const auto glyphs_before = r.engine().raster_cache_stats();
+  r.plan = build_render_plan(r);
+  if (metrics) {
+    ++r.activity.frame_plans;
+    const auto glyphs_after = r.engine().raster_cache_stats();
+    auto growth = [](std::uint64_t before, std::uint64_t after) { return after > before ? after - before : 0; };
+    r.activity.glyph_hits_window += growth(glyphs_before.hits, glyphs_after.hits);
+    r.activity.glyph_misses_window += growth(glyphs_before.misses, glyphs_after.misses);
+  }
+}
 
-  const gpu::TextureFormat view_format = gpu::srgb_twin(config.format);
-  const std::array<double, 4> clear = clear_colour_for_target(r.clear_colour, gpu::is_srgb(view_format));
-
-  const std::optional<BackgroundDecision> background = background_cache_prepare(r, r.plan, clear);
-  const Clock::time_point acquire_start = Clock::now();
-  const gpu::SurfaceTexture acquired = r.surface->acquire();
-  const Clock::time_point acquire_end = Clock::now();
-  bool suboptimal = false;
-  switch (acquired.status) {
-    case gpu::AcquireStatus::Success: break;
-    case gpu::AcquireStatus::Suboptimal: suboptimal = true; break;
+/// The outcome a surface texture that could not be had ends the frame with;
+/// none when it is there to draw into (`suboptimal` then says how).
+std::optional<FrameOutcome> acquire_failure(gpu::AcquireStatus status, bool& suboptimal) {
+  switch (status) {
+    case gpu::AcquireStatus::Success: return std::nullopt;
+    case gpu::AcquireStatus::Suboptimal: suboptimal = true; return std::nullopt;
     case gpu::AcquireStatus::Timeout:
       log::warn(kTarget, "the request for the surface's current texture timed out");
-      return finish(FrameOutcome::Skipped, render_start, true);
+      return FrameOutcome::Skipped;
     case gpu::AcquireStatus::Occluded:
       log::warn(kTarget, "the request for the surface's current texture reported the surface occluded");
-      return finish(FrameOutcome::Skipped, render_start, true);
-    case gpu::AcquireStatus::Outdated: return finish(FrameOutcome::SurfaceOutdated, render_start, true);
+      return FrameOutcome::Skipped;
+    case gpu::AcquireStatus::Outdated: return FrameOutcome::SurfaceOutdated;
     case gpu::AcquireStatus::Lost:
-    case gpu::AcquireStatus::Validation: return finish(FrameOutcome::Lost, render_start, true);
+    case gpu::AcquireStatus::Validation: return FrameOutcome::Lost;
   }
+  return std::nullopt;
+}
 
-  // Where the surface keeps the last frame, only what changed is drawn again;
-  // frames naming shared textures, whose pixels may change unseen, are whole.
+// Where the surface keeps the last frame, only what changed is drawn again;
+// frames naming shared textures, whose pixels may change unseen, are whole.
+// `target` is the texture the frame is drawn into.
+std::optional<Damage> frame_damage(Renderer& r, const gpu::SurfaceTexture& acquired, const std::array<double, 4>& clear,
+                                   std::shared_ptr<gpu::Texture>& target) {
   std::optional<Damage> damage;
-  std::shared_ptr<gpu::Texture> target = acquired.texture;
   if (r.surface->preserves_contents() && r.shared_texture_images.empty()) {
     const gpu::Extent size = acquired.texture->descriptor().size;
     damage = r.damage.next(drawn_batches(r, r.plan), frame_identity(r, *acquired.texture, clear),
@@ -319,16 +274,196 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   } else {
     r.damage.invalidate();
   }
+  return damage;
+}
+
+void present_frame(Renderer& r, const std::optional<Damage>& damage) {
+  if (!damage) {
+    r.surface->present();
+    return;
+  }
+  // The rest of the frame is what was presented last: only this is shown
+  // again, after moving what a scroll kept where the surface can move it.
+  const auto area = [](const PixelBox& b) {
+    return gpu::PixelArea{static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
+                          static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)};
+  };
+  const auto on_surface = [](const PixelBox& b) { return b.x0 >= 0 && b.y0 >= 0; };
+  const std::optional<DamageShift>& shift = damage->shift;
+  if (shift && !shift->from.empty() && on_surface(shift->from) && on_surface(shift->from.moved(shift->dx, shift->dy))) {
+    std::vector<gpu::PixelArea> drawn;
+    for (const PixelBox& b : damage->boxes)
+      if (!b.empty()) drawn.push_back(area(b));
+    r.surface->present_moved({area(shift->from), shift->dx, shift->dy}, drawn);
+  } else {
+    std::vector<gpu::PixelArea> changed;
+    for (const PixelBox& b : changed_boxes(*damage)) changed.push_back(area(b));
+    r.surface->present_changed(changed);
+  }
+}
+
+/// When each phase of a presented frame began and ended.
+struct FrameTimes {
+  Clock::time_point render_start, prepare_start, acquire_start, acquire_end, submit_start, present_start, present_call,
+      present_end;
+  Clock::duration cleanup{};
+};
+
+/// The device polls a frame made to see where the time went.
+struct FrameProbes {
+  std::optional<PollProbe> pre_prepare, post_prepare, post_submit, post_present;
+};
+
+void log_slow_submit(const Renderer& r, const FrameTimes& t, const FrameProbes& p) {
+  const auto& config = r.presentation.configuration;
+  log::info(kTarget, fmt::format("slow submit poll probe: submit={:.2f}ms post_submit_poll={:.2f}ms status={} "
+                                 "present={:.2f}ms post_present_poll={:.2f}ms status={} batches={} text_batches={} "
+                                 "present_mode={} frame_latency={}",
+                                 millis(t.present_start - t.submit_start), millis(p.post_submit->time),
+                                 p.post_submit->status, millis(t.present_end - t.present_call),
+                                 millis(p.post_present->time), p.post_present->status, r.batches.batches().size(),
+                                 r.plan.glyphs.empty() ? 0 : 1, gpu::name_of(config.present_mode),
+                                 config.desired_maximum_frame_latency));
+}
+
+/// With metrics on: the frame's phases and draws, logged when it was slow.
+void count_frame_activity(Renderer& r, const FrameTimes& t, const EncodeStats& pass, bool suboptimal, bool probe,
+                          const FrameProbes& p) {
+  using std::chrono::duration_cast;
+  using std::chrono::microseconds;
+  auto us = [](Clock::duration d) { return static_cast<std::uint64_t>(duration_cast<microseconds>(d).count()); };
+  RendererActivity& a = r.activity;
+  ++a.render_frames;
+  a.total_us += us(Clock::now() - t.render_start);
+  a.acquire_us += us(t.acquire_end - t.acquire_start);
+  a.prepare_us += us(t.acquire_start - t.prepare_start);
+  a.encode_us += us(t.submit_start - t.acquire_end);
+  a.submit_us += us(t.present_start - t.submit_start);
+  a.present_us += us(t.present_end - t.present_call);
+  a.cleanup_poll_us += us(t.cleanup);
+  if (t.cleanup != Clock::duration{}) ++a.device_polls;
+  a.mesh_draws += pass.mesh_draws;
+  a.solid_rect_draws += pass.solid_rect_draws;
+  a.rounded_rect_draws += pass.rounded_rect_draws;
+  a.image_draws += pass.image_draws;
+  a.text_draws += pass.text_draws;
+  a.pipeline_changes += pass.pipeline_changes;
+  a.scissor_changes += pass.scissor_changes;
+  a.bind_group_changes += pass.bind_group_changes;
+  a.vertex_buffer_changes += pass.vertex_buffer_changes;
+  a.index_buffer_changes += pass.index_buffer_changes;
+  const Clock::duration total = Clock::now() - t.render_start;
+  if (log::enabled(log::Level::Info) && total >= settings::render_phase_log_threshold()) {
+    const auto& config = r.presentation.configuration;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const auto glyph_cache = r.glyph_engine ? r.glyph_engine->raster_cache_stats().entries : 0;
+    log::info(kTarget,
+              fmt::format("render phases: total={:.2f}ms acquire={:.2f}ms prepare={:.2f}ms encode={:.2f}ms "
+                          "submit={:.2f}ms present={:.2f}ms cleanup_poll={:.2f}ms batches={} text_batches={} "
+                          "vantrel_glyph_cache={} gpu_glyphs={} present_mode={} frame_latency={} reconfigure={}",
+                          ms(total), ms(t.acquire_end - t.acquire_start), ms(t.acquire_start - t.prepare_start),
+                          ms(t.submit_start - t.acquire_end), ms(t.present_start - t.submit_start),
+                          ms(t.present_end - t.present_call), ms(t.cleanup), r.batches.batches().size(),
+                          r.plan.glyphs.empty() ? 0 : 1, glyph_cache, r.glyphs->glyph_count(),
+                          gpu::name_of(config.present_mode), config.desired_maximum_frame_latency, suboptimal));
+    if (probe)
+      log::info(kTarget, fmt::format("render poll probe: pre_prepare={:.2f}ms status={} post_prepare={:.2f}ms "
+                                     "status={} post_submit={:.2f}ms status={}",
+                                     millis(p.pre_prepare->time), p.pre_prepare->status, millis(p.post_prepare->time),
+                                     p.post_prepare->status, millis(p.post_submit->time), p.post_submit->status));
+  }
+  renderer_activity_report(r, Clock::now());
+}
+
+}  // namespace
+
+std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame(Renderer& r,
+                                                                                  RenderFrameRequest request) {
+  const auto& health = r.context.health;
+  if (auto loss = health->lost_reason()) return *loss;
+  const Clock::time_point start = Clock::now();
+  RenderFrameReport report;
+  report.queue_wait = start > request.scene.frame_start ? start - request.scene.frame_start : Clock::duration{};
+  report.viewport = {request.scene.viewport[0], request.scene.viewport[1], request.scene.scale};
+  const bool metrics = settings::metrics_enabled();
+  auto finish = [&](FrameOutcome outcome, Clock::time_point render_start, bool renderable) {
+    return finish_frame(r, request, report, outcome, render_start, renderable);
+  };
+
+  auto generation = [&] { return r.binding_state ? r.binding_state->surface_generation.load() : 0; };
+  if (!r.renderable || !r.bound_window || *r.bound_window != request.key.window ||
+      generation() != request.key.surface_generation || !(request.scene.viewport[0] > 0.0f) ||
+      !(request.scene.viewport[1] > 0.0f))
+    return finish(FrameOutcome::Skipped, start, false);
+
+  const std::pair<std::uint64_t, std::uint64_t> sequence_key{request.key.window, request.key.surface_generation};
+  if (r.sequence_key != sequence_key) {
+    r.sequence = FrameSequence{next_render_id(), 0, std::nullopt, std::nullopt};
+    r.sequence_key = sequence_key;
+  }
+
+  if (r.reconfigure_pending) {
+    configure(r);
+    r.reconfigure_pending = false;
+  }
+
+  if (!request.replay) {
+    apply_request(r, request);
+  } else if (r.plan_stale || r.plan.empty()) {
+    return finish(FrameOutcome::Skipped, start, true);
+  }
+
+  FrameTimes t;
+  t.render_start = Clock::now();
+  report.sync_time = t.render_start - start;
+  if (!request.replay && generation() != request.key.surface_generation)
+    return finish(FrameOutcome::Skipped, t.render_start, true);
+  if (health->lost_reason()) return finish(FrameOutcome::Lost, t.render_start, true);
+
+  const bool replay = request.replay;
+  if (!r.plan_stale && metrics) ++r.activity.reused_frame_plans;
+  if (replay && r.plan.empty()) return finish(FrameOutcome::Skipped, t.render_start, true);
+  const auto& config = r.presentation.configuration;
+  if (config.width == 0 || config.height == 0) return finish(FrameOutcome::Skipped, t.render_start, true);
+
+  const bool new_plan = !(replay || !r.plan_stale);
+  const bool probe = new_plan && metrics && settings::render_poll_probe();
+  FrameProbes probes;
+  if (probe) probes.pre_prepare = poll_probe(r);
+  t.prepare_start = Clock::now();
+  if (replay || !r.plan_stale) {
+    // The plan is reused; shared textures are resolved again in case they moved.
+    if (!replay && !r.shared_texture_images.empty())
+      r.images->upload(r.shared_texture_images, r.batches.image_epoch(), r.textures.get(), r.context.context_id, nullptr);
+  } else {
+    build_frame_plan(r, metrics);
+    if (probe) probes.post_prepare = poll_probe(r);
+  }
+
+  if (!r.surface) return finish(FrameOutcome::Skipped, t.render_start, true);
+
+  const gpu::TextureFormat view_format = gpu::srgb_twin(config.format);
+  const std::array<double, 4> clear = clear_colour_for_target(r.clear_colour, gpu::is_srgb(view_format));
+
+  const std::optional<BackgroundDecision> background = background_cache_prepare(r, r.plan, clear);
+  t.acquire_start = Clock::now();
+  const gpu::SurfaceTexture acquired = r.surface->acquire();
+  t.acquire_end = Clock::now();
+  bool suboptimal = false;
+  if (const auto failed = acquire_failure(acquired.status, suboptimal)) return finish(*failed, t.render_start, true);
+
+  std::shared_ptr<gpu::Texture> target = acquired.texture;
+  const std::optional<Damage> damage = frame_damage(r, acquired, clear, target);
 
   auto view = r.device->create_view(target, {"qim surface view", view_format});
   gpu::CommandEncoder encoder("qim render encoder");
   const EncodeStats pass =
       frame_encode(r, encoder, view, target, r.plan, clear, background, damage, acquired.texture);
-  const Clock::time_point submit_start = Clock::now();
+  t.submit_start = Clock::now();
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();  // the window's surface changed while drawing: the encoded work is dropped
     r.damage.invalidate();
-    return finish(FrameOutcome::Skipped, render_start, true);
+    return finish(FrameOutcome::Skipped, t.render_start, true);
   }
   r.device->queue().submit({encoder.finish()});
   if (background && r.background) {
@@ -339,95 +474,22 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();
     r.damage.invalidate();
-    return finish(FrameOutcome::Skipped, render_start, true);
+    return finish(FrameOutcome::Skipped, t.render_start, true);
   }
-  const Clock::time_point present_start = Clock::now();
+  t.present_start = Clock::now();
   const bool slow_submit = settings::render_slow_submit_poll() &&
-                           present_start - submit_start >= settings::render_slow_submit_poll_threshold();
-  if ((metrics && settings::render_poll_probe()) || slow_submit) post_submit = poll_probe(r);
-  const Clock::time_point present_call = Clock::now();
-  if (damage) {
-    // The rest of the frame is what was presented last: only this is shown
-    // again, after moving what a scroll kept where the surface can move it.
-    const auto area = [](const PixelBox& b) {
-      return gpu::PixelArea{static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
-                            static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)};
-    };
-    const auto on_surface = [](const PixelBox& b) { return b.x0 >= 0 && b.y0 >= 0; };
-    const std::optional<DamageShift>& shift = damage->shift;
-    if (shift && !shift->from.empty() && on_surface(shift->from) &&
-        on_surface(shift->from.moved(shift->dx, shift->dy))) {
-      std::vector<gpu::PixelArea> drawn;
-      for (const PixelBox& b : damage->boxes)
-        if (!b.empty()) drawn.push_back(area(b));
-      r.surface->present_moved({area(shift->from), shift->dx, shift->dy}, drawn);
-    } else {
-      std::vector<gpu::PixelArea> changed;
-      for (const PixelBox& b : changed_boxes(*damage)) changed.push_back(area(b));
-      r.surface->present_changed(changed);
-    }
-  } else {
-    r.surface->present();
-  }
-  const Clock::time_point present_end = Clock::now();
-  if (slow_submit) post_present = poll_probe(r);
-  if (slow_submit && log::enabled(log::Level::Info))
-    log::info(kTarget, fmt::format("slow submit poll probe: submit={:.2f}ms post_submit_poll={:.2f}ms status={} "
-                                   "present={:.2f}ms post_present_poll={:.2f}ms status={} batches={} text_batches={} "
-                                   "present_mode={} frame_latency={}",
-                                   millis(present_start - submit_start), millis(post_submit->time), post_submit->status,
-                                   millis(present_end - present_call), millis(post_present->time), post_present->status,
-                                   r.batches.batches().size(), r.plan.glyphs.empty() ? 0 : 1,
-                                   gpu::name_of(config.present_mode), config.desired_maximum_frame_latency));
+                           t.present_start - t.submit_start >= settings::render_slow_submit_poll_threshold();
+  if ((metrics && settings::render_poll_probe()) || slow_submit) probes.post_submit = poll_probe(r);
+  t.present_call = Clock::now();
+  present_frame(r, damage);
+  t.present_end = Clock::now();
+  if (slow_submit) probes.post_present = poll_probe(r);
+  if (slow_submit && log::enabled(log::Level::Info)) log_slow_submit(r, t, probes);
   if (r.batches.take_bindings_changed()) r.bindings_changed = true;
   renderer_maybe_reset_glyph_cache(r);
-  const auto cleanup = renderer_cleanup_poll(r);
-  if (metrics) {
-    using std::chrono::duration_cast;
-    using std::chrono::microseconds;
-    auto us = [](Clock::duration d) { return static_cast<std::uint64_t>(duration_cast<microseconds>(d).count()); };
-    RendererActivity& a = r.activity;
-    ++a.render_frames;
-    a.total_us += us(Clock::now() - render_start);
-    a.acquire_us += us(acquire_end - acquire_start);
-    a.prepare_us += us(acquire_start - prepare_start);
-    a.encode_us += us(submit_start - acquire_end);
-    a.submit_us += us(present_start - submit_start);
-    a.present_us += us(present_end - present_call);
-    a.cleanup_poll_us += us(cleanup);
-    if (cleanup != Clock::duration{}) ++a.device_polls;
-    a.mesh_draws += pass.mesh_draws;
-    a.solid_rect_draws += pass.solid_rect_draws;
-    a.rounded_rect_draws += pass.rounded_rect_draws;
-    a.image_draws += pass.image_draws;
-    a.text_draws += pass.text_draws;
-    a.pipeline_changes += pass.pipeline_changes;
-    a.scissor_changes += pass.scissor_changes;
-    a.bind_group_changes += pass.bind_group_changes;
-    a.vertex_buffer_changes += pass.vertex_buffer_changes;
-    a.index_buffer_changes += pass.index_buffer_changes;
-    const Clock::duration total = Clock::now() - render_start;
-    if (log::enabled(log::Level::Info) && total >= settings::render_phase_log_threshold()) {
-      auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-      const auto glyph_cache = r.glyph_engine ? r.glyph_engine->raster_cache_stats().entries : 0;
-      log::info(kTarget,
-                fmt::format("render phases: total={:.2f}ms acquire={:.2f}ms prepare={:.2f}ms encode={:.2f}ms "
-                            "submit={:.2f}ms present={:.2f}ms cleanup_poll={:.2f}ms batches={} text_batches={} "
-                            "vantrel_glyph_cache={} gpu_glyphs={} present_mode={} frame_latency={} reconfigure={}",
-                            ms(total), ms(acquire_end - acquire_start), ms(acquire_start - prepare_start),
-                            ms(submit_start - acquire_end), ms(present_start - submit_start),
-                            ms(present_end - present_call), ms(cleanup), r.batches.batches().size(),
-                            r.plan.glyphs.empty() ? 0 : 1, glyph_cache, r.glyphs->glyph_count(),
-                            gpu::name_of(config.present_mode), config.desired_maximum_frame_latency, suboptimal));
-      if (probe)
-        log::info(kTarget, fmt::format("render poll probe: pre_prepare={:.2f}ms status={} post_prepare={:.2f}ms "
-                                       "status={} post_submit={:.2f}ms status={}",
-                                       millis(pre_prepare->time), pre_prepare->status, millis(post_prepare->time),
-                                       post_prepare->status, millis(post_submit->time), post_submit->status));
-    }
-    renderer_activity_report(r, Clock::now());
-  }
-  return finish(suboptimal ? FrameOutcome::PresentedSuboptimal : FrameOutcome::Presented, render_start, true);
+  t.cleanup = renderer_cleanup_poll(r);
+  if (metrics) count_frame_activity(r, t, pass, suboptimal, probe, probes);
+  return finish(suboptimal ? FrameOutcome::PresentedSuboptimal : FrameOutcome::Presented, t.render_start, true);
 }
 
 }  // namespace qim::vantrel_renderer

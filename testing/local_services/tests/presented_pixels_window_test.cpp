@@ -52,8 +52,11 @@ TEST_F(PresentedPixelsWindowRun, AWheelScrollOfTheDayPresentsLittleMoreThanWhatM
 }
 
 // Twenty notches carry the month's centre across two month boundaries, and
-// the tint then fades over every week row shown: those frames present the
-// grid, so the scroll's presents stay above the mark for now.
+// the tint then fades over every week row shown. The fade moves the cells
+// only on the frames where the screen shows another level (five between the
+// plain and the tinted fill), but each of those draws the grid again, as the
+// two months' cells cover every row: about a third of the window a frame
+// over the scroll, above the mark for now.
 TEST_F(PresentedPixelsWindowRun, DISABLED_AWheelScrollOfTheMonthPresentsLittleMoreThanWhatMoved) {
   ASSERT_TRUE(on_month_page()) << "no month page, or the frame file counts no present";
   const double month = presented_share_of_scroll();

@@ -1,10 +1,12 @@
 // A repeating event through `./scripts/run --local`, as a user meets it on
 // the month page: a weekly event made with "+" shows on every week at once,
 // and each change to it (one occurrence, this and the following ones, the
-// whole series deleted) shows in the month without a restart. Cells are
+// whole series deleted) shows in the month without a restart, and deleting
+// all of a series that "this and following" split says that the part split
+// off stays. Cells are
 // compared with themselves before and after each step, and an edited
-// occurrence's cell with how it was before the series, so the test needs no
-// text from the screen.
+// occurrence's cell with how it was before the series; what the window says
+// is read from the texts of its last frame.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,10 @@ namespace tavik::testing {
 namespace {
 
 using Cells = std::vector<std::vector<std::uint32_t>>;  // by row * 7 + column
+
+// The start of what the window says when the deleted part of a split
+// series leaves the other (a long text may be shown wrapped).
+constexpr const char* kOtherPartStays = "Only this part of the series was deleted.";
 
 class SeriesWindowRun : public LocalServicesWindowRun {
  protected:
@@ -39,6 +45,12 @@ class SeriesWindowRun : public LocalServicesWindowRun {
   Cells settled() const {
     driven->wait_idle(2s, 60s);
     return grid();
+  }
+  bool says(const std::string& start) const {
+    for (const std::string& text : shown()) {
+      if (text.starts_with(start)) return true;
+    }
+    return false;
   }
   bool dimmed() const { return !pixel(20, 103).near(Rgb{0xE6, 0xEE, 0xFB}, 24); }
   // Clicks and waits for a dialog to open over the page.
@@ -87,6 +99,7 @@ class SeriesWindowRun : public LocalServicesWindowRun {
 };
 
 TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWithoutARestart) {
+  record_shown_texts();
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
@@ -155,6 +168,12 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
     if (step.edit) {
       ASSERT_TRUE(retitle(step.retitle)) << "the editor or a warning stayed open";
     } else {
+      // The part split off is a series of its own, which the deletion
+      // leaves; the window says so, and its Close returns to the month.
+      ASSERT_TRUE(wait_until([&] { return says(kOtherPartStays); }, 60s))
+          << "deleting all events of the split series said nothing of the part that stays";
+      screenshot("series-deleted-other-part-stays");
+      run_command("xdotool key Escape");
       ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 60s)) << "a dialog stayed open";
     }
     const Cells now = settled();

@@ -1,6 +1,9 @@
 #include "pages/calendar_month/save_results.h"
 
+#include <algorithm>
+
 #include "pages/calendar_month/calendar_context.h"
+#include "core/horlane/event_delete/series_splits.h"
 #include "languages/ui_text.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "texts/text_ids.h"
@@ -30,6 +33,25 @@ bool apply_saved(CalendarContext& context, const std::optional<SaveOutcome>& out
   context.store.upsert_event_row(db::EventRow{(*outcome)->row, nullptr});
   month_sync_request(context);
   return true;
+}
+
+// Whether a part split off the series `series_id` still has events in the
+// store: deleting all of one part leaves the others, which the user is told.
+bool other_split_part_remains(CalendarContext& context, const std::string& series_id) {
+  const auto parts = core::horlane::event_delete::split_series_parts(series_id);
+  if (parts.empty()) return false;
+  auto locked = context.store.lock();
+  const db::EventList& rows = locked.state().event_rows();
+  for (std::size_t i = 0; i < rows.slot_count(); ++i) {
+    const db::EventRow* row = rows.slot(i);
+    if (!row) continue;
+    for (const std::size_t column : {db::event_column::id, db::event_column::series_id}) {
+      if (row->columns.size() > column &&
+          std::find(parts.begin(), parts.end(), row->columns[column]) != parts.end())
+        return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -77,6 +99,10 @@ bool take_save_results(CalendarContext& context, const FailureDialog& show_failu
   remove_event_rows(context, done.all_events && !done.series_id.empty() ? done.series_id : done.event_id,
                     done.all_events);
   month_sync_request(context);
+  if (done.all_events && show_failure && other_split_part_remains(context, done.series_id)) {
+    show_failure(languages::ui_text(texts::program::delete_event),
+                 languages::ui_text(texts::program::only_this_part_of));
+  }
   (*deleted)->mutation.reset();  // the mutation ends with its last token
   return true;
 }

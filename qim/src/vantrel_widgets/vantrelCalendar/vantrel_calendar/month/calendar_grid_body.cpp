@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "base/siphash.h"
+#include "vantrel_image/srgb.h"
 #include "vantrel_widgets/calendar_localization/count_template.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
@@ -208,6 +209,22 @@ Rgb mix(const Rgb& base, const Rgb& fill, float f) {
   return {base[0] + (fill[0] - base[0]) * f, base[1] + (fill[1] - base[1]) * f, base[2] + (fill[2] - base[2]) * f};
 }
 
+int screen_level(float linear) { return vantrel_image::unit_to_byte(vantrel_image::srgb_encode(linear) * 255.0f); }
+
+/// How many steps the month tint fades in: the most 8-bit screen levels any
+/// channel of a day cell moves between its plain and tinted fill (five in the
+/// light theme). The fade's progress goes in that many equal steps, every
+/// cell on the same frames, so each step moves a channel by about a level, as
+/// the screen can show it, and a frame between two steps shows what the frame
+/// before showed: it keeps every row's fills and their key and presents
+/// nothing for them, whatever the frame rate.
+int tint_steps(const CellColours& cells) {
+  int steps = 1;
+  for (int tinted : {0, 2})
+    for (int c = 0; c < 3; ++c) steps = std::max(steps, std::abs(screen_level(cells[tinted][c]) - screen_level(cells[1][c])));
+  return steps;
+}
+
 /// One day cell's fill; `ring` when the day is both today and selected.
 struct CellFill {
   Rgb colour{};
@@ -218,6 +235,8 @@ using RowFills = std::array<CellFill, 7>;
 RowFills row_fills(const MonthViewState& w, const Placement& p, const MonthGridInput& in, Day today) {
   const CellColours& cells = in.colours->cells;
   const auto& weights = *w.month_fill.weights;
+  const float steps = float(tint_steps(cells));
+  const float progress = std::round(in.fade_progress * steps) / steps;
   RowFills out;
   for (int d = 0; d < 7; ++d) {
     const Day date = p.week + days{d};
@@ -232,7 +251,7 @@ RowFills row_fills(const MonthViewState& w, const Placement& p, const MonthGridI
       for (const auto& [m, wt] : weights)
         if (m == month) weight = wt;
       const float target = w.month_fill.month == month ? 1.0f : 0.0f;
-      const float f = weight + (target - weight) * in.fade_progress;
+      const float f = weight + (target - weight) * progress;
       colour = mix(cells[1], weekday_from_monday(date) >= 5 ? cells[2] : cells[0], f);
     }
     out[d].ring = date == today && date == w.selected_date;

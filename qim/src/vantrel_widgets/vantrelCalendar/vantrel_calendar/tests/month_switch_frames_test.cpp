@@ -174,6 +174,41 @@ TEST(MonthSwitchFrames, TheFirstFrameAfterTheInputShowsTheNewMonthAndItsTintThen
   EXPECT_EQ(seen[seen.size() - 2], inside) << "the fade has ended before the last frame";
 }
 
+// The tinted and plain fills lie a few screen levels apart, so the fade moves
+// a cell on some of its frames only: a frame that shows what the frame before
+// showed presents nothing, and the fade still moves in steps to its end.
+TEST(MonthSwitchFrames, AFadeFrameShowingWhatTheFrameBeforeShowedPresentsNothing) {
+  MonthFrames m;
+  ASSERT_TRUE(m.context && m.counted) << "no renderer";
+  m.frame();
+  m.f.clock->advance(500ms);
+  m.frame();
+  const MaybeDay first = m.view->state.current_month;
+  while (m.view->state.current_month == first) {
+    vc::controller_scroll_dispatch(*m.controller, m.id, m.f.row_height());
+    ASSERT_LT(m.view->state.anchor_week, day(2026, 9, 1)) << "the month never changed";
+  }
+  std::vector<std::uint8_t> last = m.frame();
+  int same = 0, moved = 0;
+  while (m.view->state.month_fill.anim_start) {
+    m.f.clock->advance(kFrameInterval);
+    const std::vector<std::uint8_t> shown = m.frame();
+    if (shown == last) {
+      ++same;
+      EXPECT_EQ(m.presented, 0u) << "fade frame " << same + moved << " shows no change";
+    } else {
+      ++moved;
+    }
+    last = shown;
+    ASSERT_LT(same + moved, 20) << "the fade did not end";
+  }
+  EXPECT_GT(same, 0);
+  // Five screen levels lie between the plain and the tinted fill: as many
+  // frames show a step, the first of them with the switch itself.
+  EXPECT_GE(moved, 3) << "the fade is kept";
+  EXPECT_LE(moved, 4) << "frames of the fade after the switch's own that drew the grid again";
+}
+
 // A wheel turn as the window's handler passes it on (through the
 // controller's wheel routing, by whole pixels), across weeks carried over
 // and a month switch whose tint then fades: every frame, built from the
