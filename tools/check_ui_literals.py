@@ -4,9 +4,11 @@
 Every text a page, dialog or view shows comes from the UI text table in the
 user's language. This scans the code that builds what the user sees for
 string literals that read as English words and reports each one that is not
-an English fallback paired with its table id, a log or failure detail, or a
-comparison. Literals that are the same in every language (product names,
-formats) are listed with their reason in ui_literals_allowed.txt.
+a log or failure detail or a comparison. English kept beside a table id is
+reported too: the table holds every named text in every language, so such
+English is never a fallback. Literals that are the same in every language
+(product names, formats) are listed with their reason in
+ui_literals_allowed.txt.
 
 usage: check_ui_literals.py SOURCE_DIR
 """
@@ -47,7 +49,6 @@ def reads_as_english(literal):
 
 
 # What comes before a literal that shows it is not shown as it stands.
-FALLBACK = re.compile(r"(?:\{\s*\{?|\(|,)\s*(?:\d+u?\s*,\s*\d+u?|texts::\w+::\w+)\s*\}?\s*,\s*$")
 NOT_SHOWN = re.compile(
     r"\b(?:fail|log|log_\w+|\w+_log|LOG\w*|warn|debug|trace|info|error|unexpected|throw|Error|runtime_error|"
     r"assert|static_assert|required_icon|mark_disconnected|record_event|analytics)\b[^;{}]*$"
@@ -105,12 +106,11 @@ def statement_before(code, offset):
 
 
 def shown_as_it_stands(code, offset):
-    """Whether the literal at `offset` reaches the screen as written: not an
-    English fallback beside its table id, a log or failure detail, or a
-    comparison."""
+    """Whether the literal at `offset` reaches the screen as written: not a
+    log or failure detail, or a comparison."""
     before = statement_before(code, offset)
     near = code[max(0, offset - 120):offset]
-    return not (FALLBACK.search(near) or NOT_SHOWN.search(before) or COMPARED.search(near))
+    return not (NOT_SHOWN.search(before) or COMPARED.search(near))
 
 
 def findings(root):

@@ -8,7 +8,7 @@
 #include "calendar_export/export_text.h"
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
@@ -115,7 +115,7 @@ void finish_export_page(ExportPage& page, std::uint64_t number, std::uint64_t co
   const float y = page.height - 17;
   draw_export_text(
       page, 28, y, 8,
-      std::string(local_settings::ui_text(texts::program::generated_by_tavik_cal)) + TAVIK_EXPORT_WEB_ADDRESS,
+      std::string(languages::ui_text(texts::program::generated_by_tavik_cal)) + TAVIK_EXPORT_WEB_ADDRESS,
       "#536170");
   draw_export_text(page, page.width - 95, y, 8, std::to_string(number) + " / " + std::to_string(count), "#536170");
   page.svg += "</svg>";

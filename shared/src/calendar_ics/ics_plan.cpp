@@ -1,6 +1,6 @@
 #include "calendar_ics/ics_plan.h"
 
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::calendar_ics {
@@ -9,12 +9,12 @@ using calendar_import::ImportSourceKind;
 
 std::string skip_reason_text(IcsSkipReason reason) {
   switch (reason) {
-    case IcsSkipReason::NoStart: return local_settings::ui_text(texts::program::the_event_has_no);
-    case IcsSkipReason::UnknownZone: return local_settings::ui_text(texts::program::the_events_time_zone);
-    case IcsSkipReason::UnsupportedRule: return local_settings::ui_text(texts::program::the_events_repeat_rule);
-    case IcsSkipReason::Cancelled: return local_settings::ui_text(texts::program::the_event_was_cancelled);
-    case IcsSkipReason::SeriesMissing: return local_settings::ui_text(texts::program::the_events_repeating_series);
-    case IcsSkipReason::AlreadyImported: return local_settings::ui_text(texts::program::the_event_is_already);
+    case IcsSkipReason::NoStart: return languages::ui_text(texts::program::the_event_has_no);
+    case IcsSkipReason::UnknownZone: return languages::ui_text(texts::program::the_events_time_zone);
+    case IcsSkipReason::UnsupportedRule: return languages::ui_text(texts::program::the_events_repeat_rule);
+    case IcsSkipReason::Cancelled: return languages::ui_text(texts::program::the_event_was_cancelled);
+    case IcsSkipReason::SeriesMissing: return languages::ui_text(texts::program::the_events_repeating_series);
+    case IcsSkipReason::AlreadyImported: return languages::ui_text(texts::program::the_event_is_already);
   }
   return {};
 }

@@ -23,7 +23,7 @@
 #include "core/horlane/rrule_text/recurrence_rule.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "languages/placeholders.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::calendar_ics {
@@ -281,7 +281,7 @@ struct FileEvent {
 };
 
 qim::Error read_failure(std::size_t line, std::string detail) {
-  return qim::Error(languages::fill_placeholders(local_settings::ui_text(texts::program::this_calendar_file_cannot),
+  return qim::Error(languages::fill_placeholders(languages::ui_text(texts::program::this_calendar_file_cannot),
                                                  {std::to_string(line)}),
                     std::nullopt, std::move(detail));
 }
@@ -333,9 +333,9 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   if (!lines) {
     switch (lines.error().kind) {
       case LinesError::Kind::NotCalendar:
-        return qim::fail(local_settings::ui_text(texts::program::this_file_is_not), std::nullopt, lines.error().detail);
+        return qim::fail(languages::ui_text(texts::program::this_file_is_not), std::nullopt, lines.error().detail);
       case LinesError::Kind::TooLarge:
-        return qim::fail(local_settings::ui_text(texts::program::this_calendar_file_is), std::nullopt,
+        return qim::fail(languages::ui_text(texts::program::this_calendar_file_is), std::nullopt,
                          lines.error().detail);
       case LinesError::Kind::BadLine: return tl::unexpected(read_failure(lines.error().line, lines.error().detail));
     }
@@ -389,7 +389,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     file_events.push_back(std::move(e));
   }
   if (file_events.size() > calendar_import::kMaxImportItems) {
-    return qim::fail(local_settings::ui_text(texts::program::this_calendar_file_is), std::nullopt, "too many events");
+    return qim::fail(languages::ui_text(texts::program::this_calendar_file_is), std::nullopt, "too many events");
   }
 
   Reader reader(root.get(), working_zone);

@@ -19,7 +19,7 @@
 #include "external_calendars/google/google_tokens.h"
 #include "languages/translate.h"
 #include "languages/translate_count.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::calendar_import {
@@ -98,12 +98,12 @@ CalendarImportLock& calendar_import_lock() {
 }
 
 std::string import_text(languages::TextId text) {
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   return std::string(languages::translate(language, text));
 }
 
 std::string import_count_text(languages::TextId text, std::uint64_t count) {
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   // Beyond the signed range every language's rules give the same form as for the largest.
   const auto shown = static_cast<std::int64_t>(std::min<std::uint64_t>(count, std::numeric_limits<std::int64_t>::max()));
   return std::string(languages::translate_count(language, text, shown));

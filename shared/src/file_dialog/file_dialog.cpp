@@ -1,7 +1,7 @@
 #include "file_dialog/file_dialog.h"
 
 #include "file_dialog/documents_folder.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 #include <cerrno>
@@ -17,8 +17,8 @@ namespace qim_app_shared::file_dialog {
 FileFilter save_filter_for(const std::string& content_type) {
   if (content_type == "image/jpeg") return {"JPEG Images", {"jpg", "jpeg"}};
   if (content_type == "application/pdf") return {"PDF Documents", {"pdf"}};
-  if (content_type == "text/calendar") return {local_settings::ui_text(texts::program::calendar_files), {"ics"}};
-  return {local_settings::ui_text(texts::program::all_files), {"*"}};
+  if (content_type == "text/calendar") return {languages::ui_text(texts::program::calendar_files), {"ics"}};
+  return {languages::ui_text(texts::program::all_files), {"*"}};
 }
 
 ZenityFileDialogs::ZenityFileDialogs(std::string program)
@@ -64,7 +64,7 @@ qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save
 }
 
 qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(const std::vector<std::string>& args) {
-  const std::string failure = local_settings::ui_text(texts::program::could_not_open_the);
+  const std::string failure = languages::ui_text(texts::program::could_not_open_the);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(m_program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

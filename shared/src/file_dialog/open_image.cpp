@@ -1,5 +1,5 @@
 #include "file_dialog/open_image.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 #include <cerrno>
@@ -11,7 +11,7 @@
 namespace qim_app_shared::file_dialog {
 
 FileFilter image_filter() {
-  return {local_settings::ui_text(texts::program::images), {"png", "jpg", "jpeg", "webp", "bmp"}};
+  return {languages::ui_text(texts::program::images), {"png", "jpg", "jpeg", "webp", "bmp"}};
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "host/calendar_management_cells.h"
 
+#include "languages/ui_text.h"
 #include "host/calendar_list_store.h"
 #include "host/export_command.h"
 #include "host/external_drawer_calendars.h"
@@ -57,7 +58,7 @@ bool calendar_management_step(CalendarManagementCells& cells, pages::calendar_mo
   if (auto saved = cells.working_zone->take_result()) {
     if (!*saved) {
       pages::calendar_form::show_calendar_message(
-          overlay, pages::calendar_form::form_text(texts::calendar_form::calendar_update_failed), saved->error());
+          overlay, languages::ui_text(texts::calendar_form::calendar_update_failed), saved->error());
     } else {
       auto cache = month.calendar_lists->get();
       if (cm::apply_working_zone_saved(**saved, account, month.store, cache.lists)) {

@@ -1,7 +1,7 @@
 #include "host/calendar_pages.h"
 
 #include "core/kdSockets/runtime_services.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
@@ -105,7 +105,7 @@ void CalendarPages::tell_calendar_list_failure() {
   if (const auto* overlays = shared_overlays(m_overlays)) {
     m_list_failure_told = true;
     pages::event_editor::show_message_dialog_unless_open(
-        *overlays, *m_failure_shown, local_settings::ui_text(texts::calendar_list::calendar_load_failed),
+        *overlays, *m_failure_shown, languages::ui_text(texts::calendar_list::calendar_load_failed),
         *cache.load_failure);
   }
 }
@@ -163,18 +163,18 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
     namespace ee = pages::event_editor;
     pages::event_detail::CardActions actions;
     pages::event_detail::CardBusy busy;
-    const auto language = local_settings::load_local_settings().language;
+    const auto language = languages::frame_language();
     const auto detail =
         pages::event_detail::event_detail_for(m_month->store, event_id, pages::event_detail::DetailTexts::load(language));
     if (detail && !detail->external) {
       auto hook = ee::event_card_edit_hook(m_editor);
       dlg::DialogButton edit;
-      edit.label = local_settings::ui_text(texts::common::edit);
+      edit.label = languages::ui_text(texts::common::edit);
       edit.action = [hook, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
         if (!hook.busy(card)) hook.edit(handle, card, event_id);
       };
       dlg::DialogButton remove;
-      remove.label = local_settings::ui_text(texts::common::delete_);
+      remove.label = languages::ui_text(texts::common::delete_);
       remove.action = [this, hook, target = ee::CardDeleteTarget{detail->event_id, detail->series_id, detail->calendar_id,
                                                                  detail->has_series}](
                           dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
@@ -186,7 +186,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
     }
     if (detail && detail->external) {
       dlg::DialogButton edit;
-      edit.label = local_settings::ui_text(texts::common::edit);
+      edit.label = languages::ui_text(texts::common::edit);
       edit.action = [context = m_external_editor, calendar_id = detail->calendar_id, event_id, zone = detail->zone](
                         dlg::OverlayHandle& handle, dlg::OverlayId card, dlg::WidgetId) {
         shell::dialogs::external_event_editor::edit_external_event_action(context, handle, calendar_id, event_id, zone,
@@ -194,7 +194,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
       };
       actions.push_back(std::move(edit));
       dlg::DialogButton remove;
-      remove.label = local_settings::ui_text(texts::common::delete_);
+      remove.label = languages::ui_text(texts::common::delete_);
       remove.action = [context = m_external_editor, event_id](dlg::OverlayHandle& handle, dlg::OverlayId card,
                                                               dlg::WidgetId) {
         shell::dialogs::calendar::external::external_event_delete_confirm(context, event_id, handle, card);

@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "core/kdSockets/runtime_services.h"
 #include "external_calendars/sync/external_sync.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::host {
@@ -94,7 +94,7 @@ bool external_calendar_step(ExternalCalendarCells& cells, AccountBoundState& sta
       !cells.load_slot->task_status().in_flight) {
     auto calendar_store = page.calendar_store;
     auto launched = client_task::launch_task(
-        cells.load_slot, local_settings::ui_text(texts::program::loading_external_calendar_window),
+        cells.load_slot, languages::ui_text(texts::program::loading_external_calendar_window),
         [store, calendar_store, zone,
          key = current.change_count]() -> client_task::TaskResult<ec::ExternalCalendarLoad> {
           auto loaded = ec::load_external_calendars(store, calendar_store, zone, key);
@@ -113,7 +113,7 @@ bool external_calendar_step(ExternalCalendarCells& cells, AccountBoundState& sta
   if (ec::external_sync_due(cells.last_sync_key, state.last_sync_started, state.external_sync_ok, key, now) &&
       !cells.sync_slot->task_status().in_flight) {
     auto launched = client_task::launch_task(
-        cells.sync_slot, local_settings::ui_text(texts::program::syncing_external_calendars),
+        cells.sync_slot, languages::ui_text(texts::program::syncing_external_calendars),
         [request = ec::SyncRequest{store, window.start, window.end, zone}]() -> client_task::TaskResult<bool> {
           auto synced = ec::sync_external_calendars(request);
           if (!synced) return tl::unexpected(synced.error().message);

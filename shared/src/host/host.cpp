@@ -1,5 +1,6 @@
 #include "host/host.h"
 #include "pages/import_dialog/import_dialog_state.h"
+#include "languages/ui_text.h"
 
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_window.h"
@@ -176,6 +177,7 @@ void Host::apply_settings(const local_settings::LocalSettings& settings) {
   theme_palette();
   m_routing.set_remembered(settings.last_viewed_page);
   m_language = settings.language;
+  languages::set_frame_language(m_language);
   m_calendar->month_zoom_locked = settings.calendar_zoom_enabled;
 }
 
@@ -289,6 +291,7 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   m_views_theme = theme_palette();
   m_dark = m_shell->lock()->dark;
   m_language = local_settings::load_local_settings().language;
+  languages::set_frame_language(m_language);
   // The month page's title follows the month from here on; it is made here
   // for the month shown now, in the language the views are built in.
   pages::calendar_month::calendar_view_retitle(m_calendar_pages.month(), m_language);

@@ -16,7 +16,7 @@
 #include "event_onboarding/no_calendars_hint.h"
 #include "host/host.h"
 #include "host/import_command.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/wellbeing_checkin/checkin_dialog.h"
 #include "pages/wellbeing_manage/manage_dialog.h"
 #include "core/horlane/client_state.h"
@@ -44,6 +44,9 @@ namespace kc = core::kd_core;
 rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHandle* overlays,
                                 const rt::HostFrameInput& input) {
   FrameScope f;
+  // Every text of this frame is in the language the views were built in; a
+  // newly chosen one arrives with the views rebuilt for it.
+  languages::set_frame_language(m_language);
   restore_saved_session();
   follow_analytics_account();
   apply_realtime_inbox(f);
@@ -244,8 +247,8 @@ void Host::tell_offline(rt::OverlayHandle* overlays) {
   auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays);
   if (!window || !m_views || m_offline_told_on == window->handle().runtime.get()) return;
   m_offline_told_on = window->handle().runtime.get();
-  pages::event_editor::show_message_dialog(window->handle(), local_settings::ui_text(texts::program::offline),
-                                           local_settings::ui_text(texts::program::you_are_offline_showing));
+  pages::event_editor::show_message_dialog(window->handle(), languages::ui_text(texts::program::offline),
+                                           languages::ui_text(texts::program::you_are_offline_showing));
   m_changed = true;
 }
 

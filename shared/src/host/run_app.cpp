@@ -18,7 +18,7 @@
 #include "host/window_icon.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "languages/response_codes.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -48,7 +48,7 @@ void queue_icon_prewarm() {
 void install_transport_hooks() {
   ks::set_frame_request_hook([] { qim::vantrel_app::runtime_request_frame(); });
   ks::set_response_texts({
-      .current_language = [] { return local_settings::load_local_settings().language; },
+      .current_language = [] { return languages::frame_language(); },
       .message = [](std::string_view code, languages::Language language) -> std::optional<std::string> {
         if (auto text = languages::response_code_message(code, language)) return std::string(*text);
         return std::nullopt;

@@ -3,7 +3,7 @@
 #include "core/account_settings/account_task.h"
 #include "core/kdCore/signed_in_session.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "pages/sign_out_confirm/sign_out_confirm.h"
 #include "texts/text_ids.h"
 
@@ -35,7 +35,7 @@ void bind_settings_account(pages::settings::AccountSection& section, pages::acco
   section.delete_account = [slot = account.devices->account.slot] {
     const auto snapshot = kc::current_session_snapshot();
     if (snapshot.user_uuid.empty() || snapshot.session_token.empty() || snapshot.email.empty()) return;
-    const auto language = local_settings::load_local_settings().language;
+    const auto language = languages::frame_language();
     // A refused start (a task already running) is dropped without a message.
     core::account_settings::account_deletion_start(
         slot, snapshot, std::string(languages::translate(language, texts::settings::scheduling_account_deletion)));

@@ -4,7 +4,7 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::host {
@@ -38,7 +38,7 @@ void StoredSessionWatch::step() {
     }
   }
   if (m_removed->exchange(false)) {
-    kc::session_ended_elsewhere(local_settings::ui_text(texts::program::you_were_signed_out));
+    kc::session_ended_elsewhere(languages::ui_text(texts::program::you_were_signed_out));
   }
 }
 

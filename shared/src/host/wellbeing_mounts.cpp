@@ -1,5 +1,6 @@
 #include "host/wellbeing_mounts.h"
 
+#include "languages/ui_text.h"
 #include "pages/wellbeing/affirmation_dialog/affirmation_dialog.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
@@ -31,7 +32,7 @@ std::shared_ptr<pw::WellbeingPageActions> page_actions(const core::wellbeing::We
                                                        uc::ShellState shell) {
   auto actions = std::make_shared<pw::WellbeingPageActions>();
   actions->open_habit_detail = [handles, detail](const std::string& habit) {
-    return pw::open_habit_detail(*detail, handles, habit, pw::page_language());
+    return pw::open_habit_detail(*detail, handles, habit, languages::frame_language());
   };
   actions->show_habit_detail = [shell] {
     uc::host_command_push(*shell, {uc::HostCommandKind::GoToPage, uc::PageKind::WellbeingHabitDetail, {}});
@@ -77,7 +78,7 @@ void add_wellbeing_mounts(sp::PageViewsInputs& inputs, const core::wellbeing::We
     const auto root = mounted.parts;
     mounted.sync = [views, handles, root](vc::VantrelController& c, const sp::Rect& rect) {
       qim::vantrel_templates::template_arrange(root, c, rect);
-      pw::wellbeing_page_view_sync(c, *views, handles, pw::page_language());
+      pw::wellbeing_page_view_sync(c, *views, handles, languages::frame_language());
     };
     return mounted;
   };
@@ -92,7 +93,7 @@ void add_wellbeing_mounts(sp::PageViewsInputs& inputs, const core::wellbeing::We
     mounted.sync = [handles, actions, detail, root, list](vc::VantrelController& c, const sp::Rect& rect) {
       qim::vantrel_templates::template_arrange(root, c, rect);
       const float width_px = vc::controller_viewport(c).units_to_px_x(rect.width);
-      pw::show_habit_detail_page(detail, c, list->list_view, width_px, handles, actions, pw::page_language());
+      pw::show_habit_detail_page(detail, c, list->list_view, width_px, handles, actions, languages::frame_language());
       pw::habit_detail_list_sync(*list, *detail);
     };
     return mounted;

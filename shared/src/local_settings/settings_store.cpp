@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/ui_text.h"
 #include "local_settings/preferred_language.h"
 #include "local_settings/settings_record.h"
 
@@ -27,6 +28,14 @@ Store& store() {
   return s;
 }
 
+// Caller holds the store's mutex. Settings read or changed name the frame's
+// language, so texts looked up outside the host's frames (a dialog under
+// test, a page built before the first frame) follow the stored choice.
+void keep(Store& s, const LocalSettings& settings) {
+  s.cached = settings;
+  languages::set_frame_language(settings.language);
+}
+
 // Caller holds the store's mutex.
 qim::Result<void> save_locked(Store& s, ks::SecureStorage& storage, const LocalSettings& settings) {
   if (s.unreadable) {
@@ -38,7 +47,7 @@ qim::Result<void> save_locked(Store& s, ks::SecureStorage& storage, const LocalS
   if (auto written = storage.write(kLocalSettingsKey, write_settings_record(settings)); !written) {
     return tl::unexpected(written.error());
   }
-  s.cached = settings;
+  keep(s, settings);
   return {};
 }
 
@@ -59,10 +68,10 @@ qim::Result<LocalSettings> read_locked(Store& s, ks::SecureStorage& storage) {
     // rather than the bad record being read (and logged) every frame.
     qim::log::warn(kLogTarget, "Could not load app preferences: " + parsed.error().message);
     if (stored) s.unreadable = **stored;
-    s.cached = LocalSettings{};
+    keep(s, LocalSettings{});
     return *s.cached;
   }
-  s.cached = *parsed;
+  keep(s, *parsed);
   return *parsed;
 }
 

@@ -10,7 +10,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"
@@ -100,12 +100,12 @@ void show_export_result(const OverlayHandle& overlay, std::optional<OverlayId> s
       return;
     }
     if (!*result) return;  // the save was cancelled
-    std::string body = local_settings::ui_text(calendar_file ? texts::program::the_calendar_file_has
+    std::string body = languages::ui_text(calendar_file ? texts::program::the_calendar_file_has
                                                              : texts::program::the_pdf_has_been);
     for (auto at = body.find("{filename}"); at != std::string::npos; at = body.find("{filename}", at + (*result)->size()))
       body.replace(at, 10, **result);
     dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(),
-                             message_content(local_settings::ui_text(texts::common::success), body, language));
+                             message_content(languages::ui_text(texts::common::success), body, language));
   });
 }
 
@@ -121,7 +121,7 @@ std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportD
   auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(language_byte(state->language)).with_overlay(overlay));
   field->kind = ib::InputKind::Date;
   field->with_time = false;
-  field->date_label = local_settings::ui_text(through ? texts::program::through_inclusive : texts::program::from);
+  field->date_label = languages::ui_text(through ? texts::program::through_inclusive : texts::program::from);
   const Date shown = through ? state->end : state->start;
   field->binding.text->replace(format_long_date(int(shown.year()), unsigned(shown.month()), unsigned(shown.day()), state->language));
   field->today = [shown] { return ib::CivilDate{int(shown.year()), int(unsigned(shown.month())), int(unsigned(shown.day()))}; };
@@ -177,15 +177,15 @@ class ExportFormBody final : public dlg::DialogBodyBuilder {
       }
       vc::controller_insert_child(c, column, {}, row, date_field(state, false, overlay));
       vc::controller_insert_child(c, column, {}, row, date_field(state, true, overlay));
-      if (!state->one_calendar) add_export_select_field(c, column, local_settings::ui_text(texts::program::layout),
-                              {{local_settings::ui_text(texts::calendar_views::month), "month"},
-                               {local_settings::ui_text(texts::calendar_views::agenda), "agenda"}},
+      if (!state->one_calendar) add_export_select_field(c, column, languages::ui_text(texts::program::layout),
+                              {{languages::ui_text(texts::calendar_views::month), "month"},
+                               {languages::ui_text(texts::calendar_views::agenda), "agenda"}},
                               state->layout, overlay, state->language);
-      if (!state->one_calendar) add_export_select_field(c, column, local_settings::ui_text(texts::program::event_boxes),
-                              {{local_settings::ui_text(texts::calendar_export::colour), "colour"},
-                               {local_settings::ui_text(texts::program::colour_outline), "colour_outline"},
-                               {local_settings::ui_text(texts::program::greyscale), "greyscale"},
-                               {local_settings::ui_text(texts::program::greyscale_outline), "grey_outline"}},
+      if (!state->one_calendar) add_export_select_field(c, column, languages::ui_text(texts::program::event_boxes),
+                              {{languages::ui_text(texts::calendar_export::colour), "colour"},
+                               {languages::ui_text(texts::program::colour_outline), "colour_outline"},
+                               {languages::ui_text(texts::program::greyscale), "greyscale"},
+                               {languages::ui_text(texts::program::greyscale_outline), "grey_outline"}},
                               state->box_style, overlay, state->language);
       if (frame.cells) {
         frame.cells->content_height = kFormHeight;

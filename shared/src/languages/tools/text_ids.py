@@ -171,8 +171,8 @@ def write_header(out):
 # The functions that look a text up, and the local helpers that pass one on
 # (not the helpers named text: several build a text widget from font sizes).
 LOOKUPS = re.compile(
-    r"\b(?:translate|translate_count|translate_form|editor_count_text|tr|ui_text|ui_text_or|editor_text|"
-    r"editor_text_in|page_text|settings_text|form_text|import_ui_text|external_text|feedback_ui_text)\(")
+    r"\b(?:translate|translate_count|translate_form|tr|ui_text|"
+    r"page_text|settings_text|import_ui_text|external_text)\(")
 # A text with its English kept beside its number pair:
 # {{4, 19}, "New event"}, Word kTimer{19, 122, "Timer"}.
 BARE_FALLBACK = ui_texts.CITED_FALLBACK

@@ -45,7 +45,7 @@ bool account_pages_step(AccountFlowCells& cells, bool account_page_shown, langua
   auto& account = cells.devices->account;
   if (account_page_shown) {
     core::account_settings::account_settings_load_if_needed(
-        account, sign_in_dialogs::ui_text(texts::settings::loading_account_settings));
+        account, languages::ui_text(texts::settings::loading_account_settings));
   } else {
     core::account_settings::account_settings_pages_left(account);
   }

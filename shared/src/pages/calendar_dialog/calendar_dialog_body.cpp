@@ -18,7 +18,7 @@ namespace {
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace ib = vw::vantrel_input_button;
-using colour_field::ui_text;
+using languages::ui_text;
 
 constexpr float kTextInputSize = 18.0f;
 constexpr float kDescriptionHeight = 104.0f;

@@ -1,5 +1,6 @@
 #include "pages/calendar_form/calendar_form.h"
 
+#include "languages/ui_text.h"
 #include "core/calendar_management/calendar_row_readers.h"
 #include "core/calendar_management/text_policy.h"
 #include "core/horlane/text.h"
@@ -119,11 +120,11 @@ void fill_calendar_form(CalendarForm& form, const std::optional<CalendarRow>& ro
 void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle& overlay,
                         std::optional<CalendarRow> row, bool) {
   const bool editing = row.has_value();
-  const std::string failure_title = editing ? form_text(texts::calendar_form::calendar_edit_failed)
-                                            : form_text(texts::calendar_form::calendar_create_failed);
+  const std::string failure_title = editing ? languages::ui_text(texts::calendar_form::calendar_edit_failed)
+                                            : languages::ui_text(texts::calendar_form::calendar_create_failed);
   const auto session = core::horlane::snapshot_signed_in_session();
   if (!session) {
-    show_calendar_message(overlay, failure_title, form_text(texts::calendar_form::you_must_be_signed));
+    show_calendar_message(overlay, failure_title, languages::ui_text(texts::calendar_form::you_must_be_signed));
     return;
   }
   auto form = std::make_shared<CalendarForm>();
@@ -158,7 +159,7 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
 
   dlg::DialogContent content;
   content.title =
-      editing ? form_text(texts::calendar_form::edit_calendar) : form_text(texts::calendar_form::new_calendar);
+      editing ? languages::ui_text(texts::calendar_form::edit_calendar) : languages::ui_text(texts::calendar_form::new_calendar);
   content.has_title = true;
   content.body = std::make_shared<CalendarFormBody>(std::make_shared<calendar_dialog::CalendarDialogBody>(
       values, colour, form->colour, actions, colour_sync(overlay)));
@@ -166,9 +167,9 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
   content.message_min_height = 300.0f;
   content.min_size = std::array<float, 2>{220, 0};
   content.max_size = std::array<float, 2>{600, 0};
-  content.buttons.push_back(button(form_text(texts::common::cancel), true, {}));
+  content.buttons.push_back(button(languages::ui_text(texts::common::cancel), true, {}));
   content.buttons.push_back(
-      button(editing ? form_text(texts::common::save) : form_text(texts::calendar_form::create), false,
+      button(editing ? languages::ui_text(texts::common::save) : languages::ui_text(texts::calendar_form::create), false,
              [handles, session = *session, row, form, failure_title](OverlayHandle& h, OverlayId id) {
                if (calendar_form_submit(handles, session, row, *form, h)) {
                  qim::vantrel_overlay::runtime::overlay_close(h, id);
@@ -234,8 +235,8 @@ bool calendar_form_submit(const CalendarFormHandles& handles, const core::horlan
   }
   if (started) return true;
   show_calendar_message(overlay,
-                        row ? form_text(texts::calendar_form::calendar_edit_failed)
-                            : form_text(texts::calendar_form::calendar_create_failed),
+                        row ? languages::ui_text(texts::calendar_form::calendar_edit_failed)
+                            : languages::ui_text(texts::calendar_form::calendar_create_failed),
                         started.error().message);
   return false;
 }

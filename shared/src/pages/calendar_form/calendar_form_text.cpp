@@ -5,8 +5,6 @@
 
 namespace qim_app_shared::pages::calendar_form {
 
-std::string form_text(languages::TextId id) { return colour_field::ui_text(id); }
-
 void show_calendar_message(const qim::vantrel_overlay::dialog::OverlayHandle& overlay, const std::string& title,
                            const std::string& message) {
   sign_in_dialogs::sign_in_message_dialog_show(overlay, title, message);

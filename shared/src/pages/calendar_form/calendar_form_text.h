@@ -6,11 +6,11 @@
 #include <string>
 
 #include "languages/text_id.h"
+#include "languages/ui_text.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::calendar_form {
 
-std::string form_text(languages::TextId id);
 /// A dialog with `title`, `message` and "Close".
 void show_calendar_message(const qim::vantrel_overlay::dialog::OverlayHandle& overlay, const std::string& title,
                            const std::string& message);

@@ -2,7 +2,7 @@
 
 #include "core/calendar_management/calendar_row_readers.h"
 #include "core/horlane/text.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/calendar_form/calendar_form_text.h"
 #include "texts/text_ids.h"
 
@@ -25,15 +25,15 @@ std::optional<CalendarRow> loaded_row(const CalendarFormHandles& handles, const 
 }
 
 void make_primary(const CalendarMenuEnvironment& env) {
-  const std::string title = form_text(texts::calendar_form::calendar_update_failed);
+  const std::string title = languages::ui_text(texts::calendar_form::calendar_update_failed);
   if (!env.own_calendar) {
-    show_calendar_message(env.overlay, title, local_settings::ui_text(texts::program::only_your_own_calendars));
+    show_calendar_message(env.overlay, title, languages::ui_text(texts::program::only_your_own_calendars));
     return;
   }
   if (cm::calendar_row_is_primary(env.row)) return;
   const auto session = core::horlane::snapshot_signed_in_session();
   if (!session) {
-    show_calendar_message(env.overlay, title, local_settings::ui_text(texts::program::sign_in_again_before_mutating));
+    show_calendar_message(env.overlay, title, languages::ui_text(texts::program::sign_in_again_before_mutating));
     return;
   }
   if (auto started = cm::start_calendar_update(env.handles.slot, cm::make_primary_patch(env.row), *session); !started) {
@@ -43,11 +43,11 @@ void make_primary(const CalendarMenuEnvironment& env) {
 
 void confirm_delete(const CalendarMenuEnvironment& env) {
   dlg::DialogContent content;
-  content.title = form_text(texts::calendar_form::delete_calendar);
+  content.title = languages::ui_text(texts::calendar_form::delete_calendar);
   content.has_title = true;
   content.body = delete_confirmation_text(env.row);
-  for (const auto& [label, code] : {std::pair{form_text(texts::common::delete_), kDeleteCode},
-                                    std::pair{form_text(texts::common::cancel), kCancelCode}}) {
+  for (const auto& [label, code] : {std::pair{languages::ui_text(texts::common::delete_), kDeleteCode},
+                                    std::pair{languages::ui_text(texts::common::cancel), kCancelCode}}) {
     dlg::DialogButton b;
     b.label = label;
     b.closes = true;
@@ -62,8 +62,8 @@ void confirm_delete(const CalendarMenuEnvironment& env) {
 
 std::string delete_confirmation_text(const CalendarRow& row) {
   const std::string name = calendar_row_column(row, 5);
-  const std::string shown = core::horlane::is_blank(name) ? form_text(texts::calendar_form::untitled_calendar) : name;
-  return shown + "\n\n" + form_text(texts::calendar_form::are_you_sure_you);
+  const std::string shown = core::horlane::is_blank(name) ? languages::ui_text(texts::calendar_form::untitled_calendar) : name;
+  return shown + "\n\n" + languages::ui_text(texts::calendar_form::are_you_sure_you);
 }
 
 void calendar_menu_action(const CalendarMenuEnvironment& env, const std::string& id) {
@@ -81,13 +81,13 @@ void calendar_delete_confirmed(const CalendarMenuEnvironment& env, std::uint8_t 
   if (code != kDeleteCode) return;
   const auto session = core::horlane::snapshot_signed_in_session();
   if (!session) {
-    show_calendar_message(env.overlay, form_text(texts::calendar_form::authentication_required),
-                          form_text(texts::calendar_form::sign_in_again_before));
+    show_calendar_message(env.overlay, languages::ui_text(texts::calendar_form::authentication_required),
+                          languages::ui_text(texts::calendar_form::sign_in_again_before));
     return;
   }
   auto started = cm::start_calendar_delete(env.handles.slot, calendar_row_column(env.row, 0), *session);
   if (!started)
-    show_calendar_message(env.overlay, form_text(texts::calendar_form::calendar_delete_failed),
+    show_calendar_message(env.overlay, languages::ui_text(texts::calendar_form::calendar_delete_failed),
                           started.error().message);
 }
 
@@ -96,7 +96,7 @@ CalendarListApplied apply_calendar_list_result(const CalendarFormHandles& handle
   auto result = handles.slot->take_result();
   if (!result) return {};
   if (!*result) {
-    show_calendar_message(overlay, form_text(texts::calendar_form::calendar_update_failed), result->error());
+    show_calendar_message(overlay, languages::ui_text(texts::calendar_form::calendar_update_failed), result->error());
     return {};
   }
   auto apply_lists = [&](const cm::CalendarLists& lists) {
@@ -112,7 +112,7 @@ CalendarListApplied apply_calendar_list_result(const CalendarFormHandles& handle
   // The calendar exists even when its text policy could not be set: the
   // policy's failure is shown, the calendar is listed all the same.
   if (created.policy_failure)
-    show_calendar_message(overlay, form_text(texts::calendar_form::calendar_update_failed), *created.policy_failure);
+    show_calendar_message(overlay, languages::ui_text(texts::calendar_form::calendar_update_failed), *created.policy_failure);
   if (!account || *account != created.account) return {};
   if (created.lists) apply_lists(*created.lists);
   return {true, created.first_calendar};

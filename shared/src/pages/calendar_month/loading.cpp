@@ -5,7 +5,7 @@
 #include "core/calendar_copy/copy_capture.h"
 #include "core/horlane/sync_client.h"
 #include "core/kdSockets/runtime_services.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
@@ -174,7 +174,7 @@ void event_window_task(std::shared_ptr<EventWindowSlot> slot, std::uint64_t gene
 }
 
 qim::Result<void> start_event_window_load(std::shared_ptr<EventWindowSlot> slot, EventWindowLoad load) {
-  auto generation = slot->start(local_settings::ui_text(texts::program::loading_horlane));
+  auto generation = slot->start(languages::ui_text(texts::program::loading_horlane));
   if (!generation) return tl::unexpected(generation.error());
   core::kd_sockets::spawn_task([slot, g = *generation, load = std::move(load)]() mutable {
     event_window_task(std::move(slot), g, std::move(load));

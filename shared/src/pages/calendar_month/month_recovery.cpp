@@ -5,7 +5,7 @@
 #include "core/kdCore/services_silence.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "texts/text_ids.h"
@@ -61,7 +61,7 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
   // A change lost with its damaged record is told once, in place of the
   // storage's failure that would otherwise have refused every later change.
   if (dialogs.message && horlane::take_set_aside_change_notice(user)) {
-    dialogs.message(local_settings::ui_text(texts::program::one_calendar_change_whose));
+    dialogs.message(languages::ui_text(texts::program::one_calendar_change_whose));
   }
 
   if (auto taken = context.recovery_slot->take_result()) {
@@ -104,9 +104,9 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
 }
 
 std::string recovery_status_text() {
-  return local_settings::ui_text(texts::additional::checking_saved_calendar_change);
+  return languages::ui_text(texts::additional::checking_saved_calendar_change);
 }
 
-std::string recovery_saved_message() { return local_settings::ui_text(texts::program::the_event_change_is); }
+std::string recovery_saved_message() { return languages::ui_text(texts::program::the_event_change_is); }
 
 }  // namespace qim_app_shared::pages::calendar_month

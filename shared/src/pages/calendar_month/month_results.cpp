@@ -6,7 +6,7 @@
 
 #include "core/horlane/rows.h"
 #include "core/horlane/text.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_window.h"
@@ -62,7 +62,7 @@ bool take_month_window_result(CalendarContext& context, const FailureDialog& sho
   if (!*taken) {
     context.window_in_flight->set(std::nullopt);
     month_load_failure_backoff(context, taken->error());
-    if (show_failure) show_failure(local_settings::ui_text(texts::program::horlane_load_failed), taken->error());
+    if (show_failure) show_failure(languages::ui_text(texts::program::horlane_load_failed), taken->error());
     return true;
   }
   const MonthWindowResult& result = **taken;

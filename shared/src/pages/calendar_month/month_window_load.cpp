@@ -1,7 +1,7 @@
 #include "pages/calendar_month/month_window_load.h"
 
 #include "core/kdSockets/runtime_services.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -24,7 +24,7 @@ client_task::TaskResult<MonthWindowResult> run_month_window_load(EventWindowLoad
 
 qim::Result<void> month_window_load_start(std::shared_ptr<MonthWindowSlot> slot, EventWindowLoad load,
                                           MonthWindowRequestMarks marks) {
-  auto generation = slot->start(local_settings::ui_text(texts::program::loading_horlane));
+  auto generation = slot->start(languages::ui_text(texts::program::loading_horlane));
   if (!generation) return tl::unexpected(generation.error());
   core::kd_sockets::spawn_task([slot, g = *generation, load = std::move(load), marks = std::move(marks)]() mutable {
     slot->finish(g, run_month_window_load(std::move(load), std::move(marks)));

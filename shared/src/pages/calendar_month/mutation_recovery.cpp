@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "core/horlane/journal_lock.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -43,7 +43,7 @@ client_task::TaskResult<RecoveryValue> finish(const horlane::JournalPermit& perm
       return tl::unexpected(stored.error().message);
     }
     horlane::clear_unconfirmed_change(record);
-    return tl::unexpected(local_settings::ui_text(texts::program::your_change_could_not));
+    return tl::unexpected(languages::ui_text(texts::program::your_change_could_not));
   }
   if (!settled) {
     horlane::publish_unconfirmed_change(record, settled.error());

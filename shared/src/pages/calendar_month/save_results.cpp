@@ -4,7 +4,7 @@
 
 #include "pages/calendar_month/calendar_context.h"
 #include "core/horlane/event_delete/series_splits.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
@@ -82,16 +82,16 @@ void remove_event_rows(CalendarContext& context, const std::string& event_id, bo
 bool take_save_results(CalendarContext& context, const FailureDialog& show_failure,
                        const UnconfirmedChangeDialog& show_unconfirmed) {
   bool changed = apply_saved(context, take(*context.create_result),
-                             local_settings::ui_text(texts::program::create_event_failed), show_failure);
+                             languages::ui_text(texts::program::create_event_failed), show_failure);
   changed = apply_saved(context, take(*context.update_result),
-                        local_settings::ui_text(texts::program::update_event_failed), show_failure) ||
+                        languages::ui_text(texts::program::update_event_failed), show_failure) ||
             changed;
   auto deleted = context.event_delete_slot->take_result();
   if (!deleted) return changed;
   if (!*deleted) {
     const bool journaled = show_unconfirmed && show_unconfirmed();
     if (!journaled && show_failure)
-      show_failure(local_settings::ui_text(texts::program::delete_event_failed), deleted->error());
+      show_failure(languages::ui_text(texts::program::delete_event_failed), deleted->error());
     return changed;
   }
   const DeletedEvent& done = **deleted;
@@ -100,8 +100,8 @@ bool take_save_results(CalendarContext& context, const FailureDialog& show_failu
                     done.all_events);
   month_sync_request(context);
   if (done.all_events && show_failure && other_split_part_remains(context, done.series_id)) {
-    show_failure(local_settings::ui_text(texts::program::delete_event),
-                 local_settings::ui_text(texts::program::only_this_part_of));
+    show_failure(languages::ui_text(texts::program::delete_event),
+                 languages::ui_text(texts::program::only_this_part_of));
   }
   (*deleted)->mutation.reset();  // the mutation ends with its last token
   return true;

@@ -8,7 +8,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/horlane/listing.h"
 #include "core/horlane/text.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/sync_cursor.h"
 #include "texts/text_ids.h"
@@ -71,7 +71,7 @@ void start_sync(CalendarContext& context, const horlane::SessionCredentials& ses
   // request left standing would hold every reload of the page back.
   context.sync_requested->set(false);
   context.sync_requested_at->set(std::nullopt);
-  if (auto started = start_sync_task(context.sync_slot, local_settings::ui_text(texts::program::syncing_horlane),
+  if (auto started = start_sync_task(context.sync_slot, languages::ui_text(texts::program::syncing_horlane),
                                      std::move(request));
       !started) {
     handle_sync_failure(context, started.error().message);

@@ -5,7 +5,7 @@
 #include "core/kdSockets/screen_error.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/message_content.h"
@@ -17,8 +17,6 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace horlane = core::horlane;
 
 namespace {
-
-std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
 
 // The title the stored request carried, or "Calendar change".
 std::string change_name(const horlane::HorlaneMutationRecord& record) {

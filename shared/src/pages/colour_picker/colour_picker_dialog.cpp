@@ -24,7 +24,7 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace picker = qim::vantrel_widgets::vantrel_colour_picker;
 namespace um = core::user_metadata;
-using colour_field::ui_text;
+using languages::ui_text;
 using qim::vantrel_colour::parse_hex_colour;
 
 dlg::DialogButton button(std::string label, std::function<void()> action) {

@@ -6,7 +6,7 @@
 
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/uuid.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "pages/contacts/contacts_state.h"
@@ -39,14 +39,14 @@ std::string contact_title(const ContactEntry& entry) {
     if (auto text = trimmed(text_at(entry.columns, column)); !text.empty() && !names_record_id(text)) return text;
   }
   const std::string& key = text_at(entry.columns, 3);
-  return names_record_id(key) ? contacts_text(texts::contacts::contact) : key;
+  return names_record_id(key) ? languages::ui_text(texts::contacts::contact) : key;
 }
 
 std::string subject_kind_label(std::string_view kind) {
-  if (kind == "user") return contacts_text(texts::contacts::user);
-  if (kind == "phone" || kind == "external_phone") return contacts_text(texts::contacts::phone);
-  if (kind == "email" || kind == "external_email") return contacts_text(texts::contacts::email);
-  return contacts_text(texts::contacts::subject);
+  if (kind == "user") return languages::ui_text(texts::contacts::user);
+  if (kind == "phone" || kind == "external_phone") return languages::ui_text(texts::contacts::phone);
+  if (kind == "email" || kind == "external_email") return languages::ui_text(texts::contacts::email);
+  return languages::ui_text(texts::contacts::subject);
 }
 
 std::string subject_value(const Texts& columns) {
@@ -75,9 +75,9 @@ std::string contact_detail_text(const Texts& columns) {
   }
   if (!states.empty()) lines.push_back(std::move(states));
   if (const auto& notes = text_at(columns, 14); !ks::is_blank(notes))
-    lines.push_back(contacts_text(texts::contacts::notes) + ": " + notes);
+    lines.push_back(languages::ui_text(texts::contacts::notes) + ": " + notes);
   if (const auto& tags = text_at(columns, 15); !ks::is_blank(tags) && tags != "[]") {
-    lines.push_back(contacts_text(texts::contacts::tags) + ": " + tags);
+    lines.push_back(languages::ui_text(texts::contacts::tags) + ": " + tags);
   }
   std::string text;
   for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
@@ -85,8 +85,8 @@ std::string contact_detail_text(const Texts& columns) {
 }
 
 std::string relationship_state_label(std::string_view state) {
-  if (state.empty() || state == "none") return contacts_text(texts::contacts::none);
-  if (state == "contact") return contacts_text(texts::contacts::contact);
+  if (state.empty() || state == "none") return languages::ui_text(texts::contacts::none);
+  if (state == "contact") return languages::ui_text(texts::contacts::contact);
   // The table has no entries for these states yet; they are shown in English.
   for (std::string_view known : {"muted", "invited", "removed", "blocked", "accepted"}) {
     if (state == known) {
@@ -103,7 +103,7 @@ std::string contact_display_label(const Texts& names) {
     if (auto name = trimmed(names[1]); !name.empty()) return name;
   }
   if (auto id = trimmed(text_at(names, 0)); !id.empty()) return id;
-  return local_settings::ui_text(texts::contacts::contact);
+  return languages::ui_text(texts::contacts::contact);
 }
 
 float contact_detail_layout_height(std::string_view text, float wrap_px, float font_px, float line_px) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_pictures.h"
 #include "pages/contacts/contacts_paging.h"
 #include "pages/contacts/contacts_refresh.h"
@@ -29,7 +30,7 @@ std::optional<ContactsNotice> apply(ContactsPageState& state, client_task::TaskR
     // The lists stay as last loaded; they are loaded again once the services answer.
     if (lists_loading) state.reload_due = true;
     if (lists_loading && quietly) return std::nullopt;
-    return ContactsNotice{contacts_text(texts::contacts::contacts), result.error()};
+    return ContactsNotice{languages::ui_text(texts::contacts::contacts), result.error()};
   }
   if (result->owner != signed_in_owner()) return std::nullopt;
   if (auto* loaded = std::get_if<ContactsLoaded>(&result->value)) {
@@ -45,7 +46,7 @@ std::optional<ContactsNotice> apply(ContactsPageState& state, client_task::TaskR
     contacts_apply_more(state, std::move(*more));
   } else if (auto* unlisted = std::get_if<ContactsChangedUnlisted>(&result->value)) {
     state.message = unlisted->message + "\n" + unlisted->error;
-    return ContactsNotice{contacts_text(texts::contacts::contacts), state.message};
+    return ContactsNotice{languages::ui_text(texts::contacts::contacts), state.message};
   }
   return std::nullopt;
 }
@@ -82,7 +83,7 @@ bool contacts_reload_due(const ContactsHandles& handles) {
 bool contacts_reload_start(const ContactsHandles& handles) {
   auto session = contacts_session();
   if (!session) return false;
-  if (!contacts_start_load(handles, std::move(*session), contacts_text(texts::contacts::contacts_loaded), true)) {
+  if (!contacts_start_load(handles, std::move(*session), languages::ui_text(texts::contacts::contacts_loaded), true)) {
     return false;
   }
   contacts_mark_lists_loading(handles, true);
@@ -100,11 +101,11 @@ void contacts_first_load_step(const ContactsHandles& handles) {
     }
     if (state.lists || state.load_requested) return;
     state.load_requested = true;
-    state.message = contacts_text(texts::contacts::loading_contacts);
+    state.message = languages::ui_text(texts::contacts::loading_contacts);
   }
   // Refused only while a load runs, whose result brings the lists asked for.
   qim::ignore_result(
-      contacts_start_load(handles, std::move(*session), contacts_text(texts::contacts::contacts_loaded), true));
+      contacts_start_load(handles, std::move(*session), languages::ui_text(texts::contacts::contacts_loaded), true));
 }
 
 }  // namespace qim_app_shared::pages::contacts

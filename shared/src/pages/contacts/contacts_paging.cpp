@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_listings.h"
 #include "pages/contacts/contacts_tasks.h"
 #include "pages/contacts/joined_requests.h"
@@ -66,9 +66,9 @@ void contacts_load_more_start(const ContactsHandles& handles) {
   auto session = contacts_session();
   if (!session) return;
   auto launched = contacts_launch(
-      handles, local_settings::ui_text(texts::program::loading_more_contacts),
+      handles, languages::ui_text(texts::program::loading_more_contacts),
       [session = std::move(*session), search, accepted_count, saved_count,
-       message = contacts_text(texts::contacts::more_contacts_loaded)]() -> client_task::TaskResult<ContactsOutcome> {
+       message = languages::ui_text(texts::contacts::more_contacts_loaded)]() -> client_task::TaskResult<ContactsOutcome> {
         const auto client = rel::relationships_client(session);
         auto pages = run_together<rel::AcceptedContactsPage, ContactEntryPage>(
             [client, search, accepted_count] { return contacts_accepted_page(client, search, accepted_count); },

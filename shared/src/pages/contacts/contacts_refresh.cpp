@@ -1,7 +1,7 @@
 #include "pages/contacts/contacts_refresh.h"
 
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_listings.h"
 #include "pages/contacts/contacts_tasks.h"
 #include "pages/contacts/joined_requests.h"
@@ -80,7 +80,7 @@ void contacts_refresh_for_events(const ContactsHandles& handles, const std::vect
 void contacts_refresh_start(const ContactsHandles& handles, std::uint8_t scope) {
   auto session = contacts_session();
   if (!session) return;
-  RefreshInput input{std::move(*session), scope, {}, {}, contacts_text(texts::contacts::contacts_updated)};
+  RefreshInput input{std::move(*session), scope, {}, {}, languages::ui_text(texts::contacts::contacts_updated)};
   {
     std::lock_guard lock(handles.page->mutex);
     const auto& state = handles.page->state;
@@ -94,7 +94,7 @@ void contacts_refresh_start(const ContactsHandles& handles, std::uint8_t scope) 
       input.kept.address_book_total = copy.address_book_total;
     }
   }
-  auto launched = contacts_launch(handles, local_settings::ui_text(texts::program::updating_contacts),
+  auto launched = contacts_launch(handles, languages::ui_text(texts::program::updating_contacts),
                                   [input = std::move(input)]() mutable { return refresh(std::move(input)); });
   if (launched) {
     contacts_mark_lists_loading(handles, false);

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 
 namespace qim_app_shared::pages::contacts {
 
@@ -30,9 +30,5 @@ bool contacts_reset_for_account(const ContactsHandles& handles) {
 }
 
 bool contacts_outcome_pending(const ContactsHandles& handles) { return handles.slot->has_result(); }
-
-std::string contacts_text(languages::TextId id) {
-  return std::string(languages::translate(local_settings::load_local_settings().language, id));
-}
 
 }  // namespace qim_app_shared::pages::contacts

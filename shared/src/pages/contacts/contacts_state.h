@@ -16,6 +16,7 @@
 
 #include "core/kdSockets/client_task/task_slot.h"
 #include "languages/text_id.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_records.h"
 
 namespace qim_app_shared::pages::contacts {
@@ -100,8 +101,5 @@ bool contacts_reset_for_account(const ContactsHandles& handles);
 
 /// A finished contacts task waits for the host.
 bool contacts_outcome_pending(const ContactsHandles& handles);
-
-/// UI text of section 6 in the local settings' language.
-std::string contacts_text(languages::TextId id);
 
 }  // namespace qim_app_shared::pages::contacts

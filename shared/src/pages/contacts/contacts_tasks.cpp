@@ -2,7 +2,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/uuid.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_listings.h"
 #include "pages/contacts/joined_requests.h"
 #include "texts/text_ids.h"
@@ -71,7 +71,7 @@ qim::Result<void> contacts_start_load(const ContactsHandles& handles, core::kd_c
     search = state.search_text;
   }
   auto launched = contacts_launch(
-      handles, local_settings::ui_text(texts::program::loading_contacts),
+      handles, languages::ui_text(texts::program::loading_contacts),
       [session = std::move(session), success_text = std::move(success_text), search = std::move(search),
        incoming = std::move(incoming), outgoing = std::move(outgoing), refresh_requests]() mutable -> Outcome {
         const auto client = rel::relationships_client(session);
@@ -92,9 +92,9 @@ void contacts_mark_lists_loading(const ContactsHandles& handles, bool quietly) {
 }
 
 std::optional<ContactsNotice> contacts_action_start(const ContactsHandles& handles, ContactAction action) {
-  const std::string in_progress = contacts_text(action.in_progress_text);
-  std::string success = contacts_text(action.success_text);
-  const std::string title = contacts_text(action.title_text);
+  const std::string in_progress = languages::ui_text(action.in_progress_text);
+  std::string success = languages::ui_text(action.success_text);
+  const std::string title = languages::ui_text(action.title_text);
   auto session = contacts_session();
   if (!session) return ContactsNotice{title, session.error().message};
   std::string search;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts_view/block_dialog.h"
 #include "pages/contacts_view/contact_actions.h"
@@ -119,11 +120,11 @@ void contact_actions_menu_open(const ContactEntry& entry, const std::shared_ptr<
                                const ContactsPageContext& page) {
   if (!page.overlay) return;
   std::vector<ContactsMenuItem> items = {
-      {contacts_text(texts::contacts::remove_contact),
+      {languages::ui_text(texts::contacts::remove_contact),
        [entry, page](OverlayHandle& handle) { contact_remove_dialog(page, handle, entry); }},
-      {contacts_text(texts::contacts::block_contact),
+      {languages::ui_text(texts::contacts::block_contact),
        [entry, page](OverlayHandle& handle) { contact_block_dialog_open(page, handle, entry); }},
-      {contacts_text(texts::contacts::mute_contact),
+      {languages::ui_text(texts::contacts::mute_contact),
        [entry, page](OverlayHandle&) { contact_mute_dialog(entry, page); }},
   };
   contacts_menu_open(*page.overlay, anchor, std::move(items), 3 * contacts_menu_row_height() + 24 + 12);

@@ -1,7 +1,7 @@
 #include "pages/contacts_view/block_dialog.h"
 
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts/contacts_tasks.h"
 #include "pages/contacts_view/contact_dialogs.h"
@@ -33,15 +33,15 @@ void contact_block_dialog_open(const ContactsPageContext& page, const OverlayHan
          form->subject = text;
        },
        false, fixed},
-      {"", local_settings::ui_text(texts::program::reason),
+      {"", languages::ui_text(texts::program::reason),
        [form](const std::string& text) {
          std::lock_guard lock(form->mutex);
          form->reason = text;
        }},
   };
-  contacts_input_dialog(overlay, contacts_text(texts::contacts::block_contact),
+  contacts_input_dialog(overlay, languages::ui_text(texts::contacts::block_contact),
                         std::make_shared<DialogFieldsBody>(10, std::nullopt, std::move(fields)),
-                        contacts_text(texts::contacts::block), 260, 560,
+                        languages::ui_text(texts::contacts::block), 260, 560,
                         [kind, form, page = page.without_overlay()](OverlayHandle& handle, OverlayId dialog) {
                           contacts_start_from_dialog(handle, dialog,
                                                      [&] { return contact_block_start(kind, form, page); });
@@ -57,8 +57,8 @@ std::optional<ContactsNotice> contact_block_start(const std::string& kind, const
     reason = form->reason;
   }
   if (trim_ascii(subject).empty())
-    return ContactsNotice{contacts_text(texts::contacts::block_contact),
-                          local_settings::ui_text(texts::program::subject_identifier_is_required)};
+    return ContactsNotice{languages::ui_text(texts::contacts::block_contact),
+                          languages::ui_text(texts::program::subject_identifier_is_required)};
   return contacts_action_start(page.handles, {"HAPI_Relationships_BlockSubject",
                                               {kind, subject, reason},
                                               texts::contacts::blocking_subject,

@@ -1,7 +1,7 @@
 #include "pages/contacts_view/contact_actions.h"
 
 #include "pages/contacts/contact_texts.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts_view/contact_dialogs.h"
 #include "pages/contacts_view/page_texts.h"
 #include "pages/event_editor/editor_text.h"
@@ -18,8 +18,6 @@ ContactAction subject_operation(const SubjectAction& subject, std::string operat
                                 languages::TextId success, languages::TextId title) {
   return {std::move(operation), {subject.kind, subject.value}, in_progress, success, title, ContactFollowUp::Reload};
 }
-
-std::string common_text(languages::TextId id) { return event_editor::editor_text(id); }
 
 }  // namespace
 
@@ -84,26 +82,26 @@ void contact_unblock_start(const SubjectAction& subject, const OverlayHandle& ov
 void contact_request_cancel_dialog(const ContactEntry& entry, const ContactsPageContext& page) {
   if (!page.overlay) return;
   contacts_confirm_dialog(
-      *page.overlay, contacts_text(texts::contacts::cancel_contact_request),
-      fill_placeholders(local_settings::ui_text(texts::program::cancel_the_contact_request), {contact_title(entry)}),
-      local_settings::ui_text(texts::program::keep_request), local_settings::ui_text(texts::program::cancel_request),
+      *page.overlay, languages::ui_text(texts::contacts::cancel_contact_request),
+      fill_placeholders(languages::ui_text(texts::program::cancel_the_contact_request), {contact_title(entry)}),
+      languages::ui_text(texts::program::keep_request), languages::ui_text(texts::program::cancel_request),
       [subject = subject_action_of(entry, page)] { return contact_request_cancel_start(subject); });
 }
 
 void contact_remove_dialog(const ContactsPageContext& page, const OverlayHandle& overlay, const ContactEntry& entry) {
   contacts_confirm_dialog(
-      overlay, contacts_text(texts::contacts::remove_contact),
-      fill_placeholders(local_settings::ui_text(texts::program::remove_from_contacts), {contact_title(entry)}),
-      common_text(texts::common::cancel), common_text(texts::common::remove),
+      overlay, languages::ui_text(texts::contacts::remove_contact),
+      fill_placeholders(languages::ui_text(texts::program::remove_from_contacts), {contact_title(entry)}),
+      languages::ui_text(texts::common::cancel), languages::ui_text(texts::common::remove),
       [subject = subject_action_of(entry, page)] { return contact_remove_start(subject); });
 }
 
 void contact_mute_dialog(const ContactEntry& entry, const ContactsPageContext& page) {
   if (!page.overlay) return;
   contacts_confirm_dialog(
-      *page.overlay, contacts_text(texts::contacts::mute_contact),
-      fill_placeholders(local_settings::ui_text(texts::program::mute_indefinitely), {contact_title(entry)}),
-      common_text(texts::common::cancel), contacts_text(texts::contacts::mute),
+      *page.overlay, languages::ui_text(texts::contacts::mute_contact),
+      fill_placeholders(languages::ui_text(texts::program::mute_indefinitely), {contact_title(entry)}),
+      languages::ui_text(texts::common::cancel), languages::ui_text(texts::contacts::mute),
       [subject = subject_action_of(entry, page)] { return contact_mute_start(subject); });
 }
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts/contacts_tasks.h"
 #include "pages/contacts_view/contact_dialogs.h"
@@ -31,19 +31,19 @@ std::function<void(const std::string&)> writes(const std::shared_ptr<ContactForm
 
 std::string subject_placeholder_text(std::string_view kind) {
   if (kind == "user") return "User UUID";
-  if (kind == "phone" || kind == "external_phone") return contacts_text(texts::contacts::phone_number);
-  return local_settings::ui_text(texts::sign_in::email_address);
+  if (kind == "phone" || kind == "external_phone") return languages::ui_text(texts::contacts::phone_number);
+  return languages::ui_text(texts::sign_in::email_address);
 }
 
 std::optional<std::string> contact_tags_problem(std::string_view tags) {
   const std::string text = std::string(trim_ascii(tags));
   if (text.empty()) return std::nullopt;
   try {
-    if (!nlohmann::json::parse(text).is_array()) return local_settings::ui_text(texts::program::tags_json_must_be);
+    if (!nlohmann::json::parse(text).is_array()) return languages::ui_text(texts::program::tags_json_must_be);
   } catch (const nlohmann::json::exception& error) {
     // The reader's own text, without its "[json.exception.kind.N] " tag.
     static const std::regex kTag(R"(^\[json\.exception\.[a-z_]+\.[0-9]+\] )");
-    return local_settings::ui_text(texts::program::tags_json_is_invalid) +
+    return languages::ui_text(texts::program::tags_json_is_invalid) +
            std::regex_replace(std::string(error.what()), kTag, "");
   }
   return std::nullopt;
@@ -60,9 +60,9 @@ std::optional<ContactsNotice> contact_form_save(const std::shared_ptr<ContactFor
     notes = form->notes;
     tags = form->tags_json;
   }
-  const std::string title = contacts_text(texts::contacts::contact);
+  const std::string title = languages::ui_text(texts::contacts::contact);
   if (trim_ascii(subject).empty())
-    return ContactsNotice{title, local_settings::ui_text(texts::program::subject_identifier_is_required)};
+    return ContactsNotice{title, languages::ui_text(texts::program::subject_identifier_is_required)};
   if (auto problem = contact_tags_problem(tags)) return ContactsNotice{title, std::move(*problem)};
   if (trim_ascii(tags).empty()) tags = "[]";
   return contacts_action_start(page.handles, {"HAPI_Relationships_UpsertContact",
@@ -85,13 +85,13 @@ void contact_form_open(const ContactEntry& entry, const ContactsPageContext& pag
   form->tags_json = trim_ascii(stored_tags).empty() ? "[]" : stored_tags;
   std::vector<DialogField> fields = {
       {form->subject, subject_placeholder_text(placeholder_kind), writes(form, &ContactFormState::subject)},
-      {form->display_name, contacts_text(texts::contacts::display_name), writes(form, &ContactFormState::display_name)},
+      {form->display_name, languages::ui_text(texts::contacts::display_name), writes(form, &ContactFormState::display_name)},
       {form->tags_json, "Tags JSON, e.g. []", writes(form, &ContactFormState::tags_json)},
-      {form->notes, contacts_text(texts::contacts::notes), writes(form, &ContactFormState::notes), true},
+      {form->notes, languages::ui_text(texts::contacts::notes), writes(form, &ContactFormState::notes), true},
   };
-  contacts_input_dialog(*page.overlay, local_settings::ui_text(texts::program::edit_contact),
+  contacts_input_dialog(*page.overlay, languages::ui_text(texts::program::edit_contact),
                         std::make_shared<DialogFieldsBody>(10, std::nullopt, std::move(fields)),
-                        event_editor::editor_text(texts::common::save), 260, 620,
+                        languages::ui_text(texts::common::save), 260, 620,
                         [form, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
                           contacts_start_from_dialog(overlay, dialog, [&] { return contact_form_save(form, page); });
                         });

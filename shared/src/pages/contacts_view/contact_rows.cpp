@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "pages/contacts/contact_texts.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts_view/contact_actions.h"
 #include "pages/contacts_view/contact_form.h"
 #include "pages/event_editor/editor_text.h"
@@ -90,21 +90,21 @@ WidgetId contacts_button_build(VantrelController& c, WidgetId parent, std::strin
 void contact_request_row_build(ContactRequestRowSpec spec, VantrelController& c, WidgetId parent) {
   const auto buttons = row_with_buttons(c, parent, spec.entry, spec.detail_text, spec.detail_height);
   if (spec.incoming) {
-    contacts_button_build(c, buttons, local_settings::ui_text(texts::program::accept), 78, 30,
+    contacts_button_build(c, buttons, languages::ui_text(texts::program::accept), 78, 30,
                           [entry = spec.entry, page = spec.page] { contact_request_accept_start(entry, page); });
-    contacts_button_build(c, buttons, local_settings::ui_text(texts::program::decline), 78, 30,
+    contacts_button_build(c, buttons, languages::ui_text(texts::program::decline), 78, 30,
                           [entry = spec.entry, page = spec.page] { contact_request_decline_start(entry, page); });
   } else {
-    contacts_button_build(c, buttons, event_editor::editor_text(texts::common::cancel), 78, 30,
+    contacts_button_build(c, buttons, languages::ui_text(texts::common::cancel), 78, 30,
                           [entry = spec.entry, page = spec.page] { contact_request_cancel_dialog(entry, page); });
   }
 }
 
 void contact_edit_row_build(ContactRowSpec spec, VantrelController& c, WidgetId parent) {
   const auto buttons = row_with_buttons(c, parent, spec.entry, spec.detail_text, spec.detail_height);
-  contacts_button_build(c, buttons, event_editor::editor_text(texts::common::edit), 78, 30,
+  contacts_button_build(c, buttons, languages::ui_text(texts::common::edit), 78, 30,
                         [entry = spec.entry, page = spec.page] { contact_form_open(entry, page); });
-  contacts_button_build(c, buttons, event_editor::editor_text(texts::common::remove), 78, 30,
+  contacts_button_build(c, buttons, languages::ui_text(texts::common::remove), 78, 30,
                         [entry = spec.entry, page = spec.page] {
                           if (page.overlay) contact_remove_dialog(page, *page.overlay, entry);
                         });

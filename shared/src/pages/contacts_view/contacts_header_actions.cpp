@@ -1,7 +1,7 @@
 #include "pages/contacts_view/contacts_header_actions.h"
 
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts_view/contact_dialogs.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
@@ -22,7 +22,7 @@ std::function<void(const std::string&)> writes(const std::shared_ptr<DialogTextC
 bool restart_load(const ContactsPageContext& page, bool requests) {
   auto session = contacts_session();
   if (!session) return false;
-  return contacts_start_load(page.handles, std::move(*session), contacts_text(texts::contacts::contacts_refreshed),
+  return contacts_start_load(page.handles, std::move(*session), languages::ui_text(texts::contacts::contacts_refreshed),
                              requests)
       .has_value();
 }
@@ -48,10 +48,10 @@ void contacts_open_request_dialog(const ContactsPageContext& page) {
   if (!page.overlay) return;
   auto cell = std::make_shared<DialogTextCell>();
   auto body = std::make_shared<DialogFieldsBody>(
-      10, local_settings::ui_text(texts::program::enter_the_e_mail),
-      std::vector<DialogField>{{"", event_editor::editor_text(texts::sign_in::e_mail), writes(cell)}});
-  contacts_input_dialog(*page.overlay, contacts_text(texts::contacts::request_contact), std::move(body),
-                        local_settings::ui_text(texts::feedback::submit), 260, 560,
+      10, languages::ui_text(texts::program::enter_the_e_mail),
+      std::vector<DialogField>{{"", languages::ui_text(texts::sign_in::e_mail), writes(cell)}});
+  contacts_input_dialog(*page.overlay, languages::ui_text(texts::contacts::request_contact), std::move(body),
+                        languages::ui_text(texts::feedback::submit), 260, 560,
                         [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
                           contacts_start_from_dialog(overlay, dialog,
                                                      [&] { return contacts_request_submit(cell, page); });
@@ -62,8 +62,8 @@ std::optional<ContactsNotice> contacts_request_submit(const std::shared_ptr<Dial
                                                       const ContactsPageContext& page) {
   const std::string address = std::string(trim_ascii(dialog_cell_text(cell)));
   if (address.empty())
-    return ContactsNotice{contacts_text(texts::contacts::request_contact),
-                          local_settings::ui_text(texts::program::enter_an_e_mail)};
+    return ContactsNotice{languages::ui_text(texts::contacts::request_contact),
+                          languages::ui_text(texts::program::enter_an_e_mail)};
   return contacts_action_start(page.handles, {"HAPI_Relationships_RequestContactByUname",
                                               {address},
                                               texts::contacts::submitting_contact_request,
@@ -79,9 +79,9 @@ void contacts_search_dialog_open(const ContactsPageContext& page) {
   auto body = std::make_shared<DialogFieldsBody>(
       8, std::nullopt,
       std::vector<DialogField>{
-          {cell->text, local_settings::ui_text(texts::program::name_username_email_or), writes(cell)}});
-  contacts_input_dialog(*page.overlay, contacts_text(texts::contacts::search_contacts), std::move(body),
-                        event_editor::editor_text(texts::common::search), 280, 560,
+          {cell->text, languages::ui_text(texts::program::name_username_email_or), writes(cell)}});
+  contacts_input_dialog(*page.overlay, languages::ui_text(texts::contacts::search_contacts), std::move(body),
+                        languages::ui_text(texts::common::search), 280, 560,
                         [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {
                           contacts_search_submit(cell, page);
                           qim::vantrel_overlay::runtime::overlay_close(overlay, dialog);

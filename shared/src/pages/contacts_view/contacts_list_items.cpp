@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "languages/ui_text.h"
 #include "pages/contacts_view/page_texts.h"
 #include "texts/text_ids.h"
 
@@ -101,10 +102,10 @@ std::vector<ContactsListItem> contacts_list_items(const ContactLists& lists) {
   }
   if (!lists.address_book.empty()) {
     if (!lists.accepted.empty())
-      items.push_back(text_item(Kind::Heading, contacts_text(texts::contacts::saved_contacts)));
+      items.push_back(text_item(Kind::Heading, languages::ui_text(texts::contacts::saved_contacts)));
     for (const auto& entry : lists.address_book) items.push_back(entry_item(Kind::Saved, entry));
   }
-  if (items.empty()) items.push_back(text_item(Kind::Empty, contacts_text(texts::contacts::no_contacts_yet)));
+  if (items.empty()) items.push_back(text_item(Kind::Empty, languages::ui_text(texts::contacts::no_contacts_yet)));
   return items;
 }
 
@@ -112,15 +113,15 @@ std::vector<ContactsListItem> requests_list_items(const ContactLists& lists) {
   using Kind = ContactsListItem::Kind;
   std::vector<ContactsListItem> items;
   if (!lists.incoming.empty()) {
-    items.push_back(text_item(Kind::Heading, contacts_text(texts::contacts::incoming)));
+    items.push_back(text_item(Kind::Heading, languages::ui_text(texts::contacts::incoming)));
     for (const auto& entry : lists.incoming) items.push_back(entry_item(Kind::Request, entry, true));
   }
   if (!lists.outgoing.empty()) {
-    items.push_back(text_item(Kind::Heading, contacts_text(texts::contacts::outgoing)));
+    items.push_back(text_item(Kind::Heading, languages::ui_text(texts::contacts::outgoing)));
     for (const auto& entry : lists.outgoing) items.push_back(entry_item(Kind::Request, entry, false));
   }
   if (items.empty())
-    items.push_back(text_item(Kind::Empty, contacts_text(texts::contacts::no_pending_contact_requests)));
+    items.push_back(text_item(Kind::Empty, languages::ui_text(texts::contacts::no_pending_contact_requests)));
   return items;
 }
 
@@ -128,7 +129,7 @@ std::vector<ContactsListItem> safety_list_items(const std::vector<ContactEntry>&
   std::vector<ContactsListItem> items;
   for (const auto& entry : safety) items.push_back(entry_item(ContactsListItem::Kind::Safety, entry));
   if (items.empty())
-    items.push_back(text_item(ContactsListItem::Kind::Empty, contacts_text(texts::contacts::no_blocked_or_muted)));
+    items.push_back(text_item(ContactsListItem::Kind::Empty, languages::ui_text(texts::contacts::no_blocked_or_muted)));
   return items;
 }
 
@@ -137,23 +138,23 @@ std::array<std::string, 3> contacts_tab_titles(const ContactLists& lists) {
   const auto total = lists.accepted_total + lists.address_book_total;
   const auto requests = lists.incoming.size() + lists.outgoing.size();
   const auto safety = safety_entries_filter(lists.relationships).size();
-  return {fill_placeholders(contacts_text(texts::contacts::contacts_counted),
+  return {fill_placeholders(languages::ui_text(texts::contacts::contacts_counted),
                             {std::to_string(shown), std::to_string(total)}),
-          fill_placeholders(contacts_text(texts::contacts::contact_requests), {std::to_string(requests)}),
-          fill_placeholders(contacts_text(texts::contacts::blocked_and_muted), {std::to_string(safety)})};
+          fill_placeholders(languages::ui_text(texts::contacts::contact_requests), {std::to_string(requests)}),
+          fill_placeholders(languages::ui_text(texts::contacts::blocked_and_muted), {std::to_string(safety)})};
 }
 
 std::vector<ContactsListItem> unloaded_list_items(bool failed) {
   return {text_item(ContactsListItem::Kind::Empty,
-                    failed ? contacts_text(texts::program::contacts_could_not_be)
-                           : contacts_text(texts::contacts::loading_contacts))};
+                    failed ? languages::ui_text(texts::program::contacts_could_not_be)
+                           : languages::ui_text(texts::contacts::loading_contacts))};
 }
 
 std::string unloaded_list_signature(bool failed) { return failed ? "unloaded:failed" : "unloaded:loading"; }
 
 std::array<std::string, 3> unloaded_tab_titles() {
-  return {contacts_text(texts::contacts::contacts), contacts_text(texts::contacts::requests),
-          contacts_text(texts::contacts::safety)};
+  return {languages::ui_text(texts::contacts::contacts), languages::ui_text(texts::contacts::requests),
+          languages::ui_text(texts::contacts::safety)};
 }
 
 void view_cache_check_generation(ContactsSignatures& cache, std::uint64_t generation) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts_view/accepted_contact_row.h"
 #include "pages/contacts_view/safety_row.h"
@@ -49,7 +49,7 @@ std::unique_ptr<qim::vantrel_widgets::vantrel_card::VantrelCard> card() {
 }
 
 std::string saved_detail(const ContactEntry& entry) {
-  const std::string label = entry.columns.size() < 3 ? local_settings::ui_text(texts::contacts::subject)
+  const std::string label = entry.columns.size() < 3 ? languages::ui_text(texts::contacts::subject)
                                                      : subject_kind_label(entry.columns[2]);
   const std::string value = subject_value(entry.columns);
   const auto notes = core::kd_sockets::trim_ascii(text_at(entry.columns, 14));
@@ -105,8 +105,8 @@ void contacts_list_rebuild(const ContactsPageContext& page, VantrelController& c
         break;
       }
       case Kind::Request: {
-        std::string detail = std::string(item.incoming ? contacts_text(texts::contacts::incoming)
-                                                       : contacts_text(texts::contacts::outgoing)) +
+        std::string detail = std::string(item.incoming ? languages::ui_text(texts::contacts::incoming)
+                                                       : languages::ui_text(texts::contacts::outgoing)) +
                              "\n" + contact_detail_text(item.entry.columns);
         const auto heights =
             contact_row_heights(detail, contact_detail_layout_height, width, item.incoming ? 2 : 1, scale);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/contacts/contacts_paging.h"
 #include "pages/contacts_view/block_dialog.h"
@@ -110,9 +111,9 @@ ContactsViews contacts_page_views_build(VantrelController& c, WidgetId parent, c
     selected = page.selected_tab->index;
   }
   auto tabs = std::make_unique<VantrelTabView>(VantrelTabView()
-                                                   .with_tab(contacts_text(texts::contacts::contacts))
-                                                   .with_tab(contacts_text(texts::contacts::requests))
-                                                   .with_tab(contacts_text(texts::contacts::safety)));
+                                                   .with_tab(languages::ui_text(texts::contacts::contacts))
+                                                   .with_tab(languages::ui_text(texts::contacts::requests))
+                                                   .with_tab(languages::ui_text(texts::contacts::safety)));
   tabs->bar_height = 44;
   tabs->label_size = 14;
   tabs->switch_duration = std::chrono::milliseconds(240);
@@ -142,18 +143,18 @@ ContactsViews contacts_page_views_build(VantrelController& c, WidgetId parent, c
         c, column, {}, header_props,
         std::make_unique<flex::VantrelRow>(
             flex::FlexLayout{0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Centre, false}));
-    *titles[tab] = contacts_tab_title(c, header, contacts_text(kTabTitles[tab]));
-    icon_button(c, header, contacts_text(texts::contacts::refresh), "refresh",
+    *titles[tab] = contacts_tab_title(c, header, languages::ui_text(kTabTitles[tab]));
+    icon_button(c, header, languages::ui_text(texts::contacts::refresh), "refresh",
                 [actions, tab] { contacts_refresh_action(actions, tab == 1); });
     if (tab < 2)
-      icon_button(c, header, contacts_text(texts::contacts::request), "personadd",
+      icon_button(c, header, languages::ui_text(texts::contacts::request), "personadd",
                   [page] { contacts_open_request_dialog(page); });
     if (tab == 0) {
-      icon_button(c, header, event_editor::editor_text(texts::common::search), "search",
+      icon_button(c, header, languages::ui_text(texts::common::search), "search",
                   [page] { contacts_search_dialog_open(page); });
     }
     if (tab == 2) {
-      contacts_button_build(c, header, contacts_text(texts::contacts::block), 68, 30, [page] {
+      contacts_button_build(c, header, languages::ui_text(texts::contacts::block), 68, 30, [page] {
         if (page.overlay) contact_block_dialog_open(page, *page.overlay, blank_user_entry());
       });
     }

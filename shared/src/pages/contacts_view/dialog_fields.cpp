@@ -1,5 +1,6 @@
 #include "pages/contacts_view/dialog_fields.h"
 
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include <algorithm>
 #include <cmath>
@@ -126,7 +127,7 @@ dlg::OverlayId contacts_input_dialog(const dlg::OverlayHandle& overlay, std::str
   content.min_size = std::array<float, 2>{min_width, 0};
   content.max_size = std::array<float, 2>{max_width, 0};
   dlg::DialogButton cancel;
-  cancel.label = event_editor::editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton main;
   main.label = std::move(submit_label);

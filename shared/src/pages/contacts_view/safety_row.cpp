@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/contacts_view/contact_actions.h"
 #include "texts/text_ids.h"
@@ -25,12 +25,12 @@ bool muted(const ContactEntry& e) { return e.columns.size() >= 11 && e.columns[1
 
 std::string safety_state_chips(const ContactEntry& entry) {
   std::vector<std::string> chips;
-  if (blocked(entry)) chips.push_back(contacts_text(texts::contacts::block));
+  if (blocked(entry)) chips.push_back(languages::ui_text(texts::contacts::block));
   if (muted(entry)) {
     const auto end = core::kd_sockets::trim_ascii(text_at(entry.columns, 11));
     chips.push_back(end.empty() || end == "0"
-                        ? local_settings::ui_text(texts::program::muted_indefinitely)
-                        : local_settings::ui_text(texts::program::muted_until) + std::string(end));
+                        ? languages::ui_text(texts::program::muted_indefinitely)
+                        : languages::ui_text(texts::program::muted_until) + std::string(end));
   }
   std::string out;
   for (const auto& chip : chips) out += (out.empty() ? "" : "  ") + chip;
@@ -44,11 +44,11 @@ void contact_safety_menu_open(const ContactEntry& entry, const std::shared_ptr<M
   std::vector<ContactsMenuItem> items;
   if (blocked(entry)) {
     items.push_back(
-        {contacts_text(texts::contacts::unblock), [subject](OverlayHandle& h) { contact_unblock_start(subject, h); }});
+        {languages::ui_text(texts::contacts::unblock), [subject](OverlayHandle& h) { contact_unblock_start(subject, h); }});
   }
   if (muted(entry)) {
     items.push_back(
-        {contacts_text(texts::contacts::unmute), [subject](OverlayHandle& h) { contact_unmute_start(subject, h); }});
+        {languages::ui_text(texts::contacts::unmute), [subject](OverlayHandle& h) { contact_unmute_start(subject, h); }});
   }
   if (items.empty()) return;
   const float n = float(items.size());

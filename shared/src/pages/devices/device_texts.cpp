@@ -2,7 +2,7 @@
 
 #include "core/account_settings/account_time_text.h"
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::devices {
@@ -18,25 +18,25 @@ std::string platform(const DeviceRecord& d) {
 
 std::string device_display_name(const DeviceRecord& d) {
   if (!ks::is_blank(d.device_label)) return d.device_label;
-  if (ks::is_blank(d.device_type) && ks::is_blank(d.device_os)) return local_settings::ui_text(texts::program::device);
+  if (ks::is_blank(d.device_type) && ks::is_blank(d.device_os)) return languages::ui_text(texts::program::device);
   return platform(d);
 }
 
 std::string device_card_title(const DeviceRecord& d, bool this_device) {
   std::string title = device_display_name(d);
-  if (this_device) title += " \u00b7 " + local_settings::ui_text(texts::program::this_device);
+  if (this_device) title += " \u00b7 " + languages::ui_text(texts::program::this_device);
   return title;
 }
 
 std::string device_details_text(const DeviceRecord& d, const std::optional<std::string>& zone, languages::Language language) {
   std::string state = d.device_state;
-  if (state == "active") state = local_settings::ui_text(texts::settings::active);
-  if (state == "revoked") state = local_settings::ui_text(texts::program::delinked);
-  if (state == "blocked") state = local_settings::ui_text(texts::program::blocked);
+  if (state == "active") state = languages::ui_text(texts::settings::active);
+  if (state == "revoked") state = languages::ui_text(texts::program::delinked);
+  if (state == "blocked") state = languages::ui_text(texts::program::blocked);
   const std::string p = platform(d);
-  const std::string unknown = local_settings::ui_text(texts::program::unknown);
+  const std::string unknown = languages::ui_text(texts::program::unknown);
   const auto line = [](languages::TextId label, const std::string& value) {
-    return local_settings::ui_text(label) + " " + value;
+    return languages::ui_text(label) + " " + value;
   };
   return line(texts::program::platform, p.empty() ? unknown : p) + "\n" +
          line(texts::program::app, ks::is_blank(d.app_version) ? unknown : d.app_version) + "\n" +
@@ -61,9 +61,9 @@ std::vector<DeviceAction> device_actions(const DeviceRecord& d) {
 
 std::string device_action_label(DeviceAction action) {
   switch (action) {
-    case DeviceAction::Revoke: return local_settings::ui_text(texts::program::delink);
-    case DeviceAction::Block: return local_settings::ui_text(texts::contacts::block);
-    case DeviceAction::Unblock: return local_settings::ui_text(texts::contacts::unblock);
+    case DeviceAction::Revoke: return languages::ui_text(texts::program::delink);
+    case DeviceAction::Block: return languages::ui_text(texts::contacts::block);
+    case DeviceAction::Unblock: return languages::ui_text(texts::contacts::unblock);
   }
   return "";
 }

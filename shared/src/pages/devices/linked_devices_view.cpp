@@ -6,7 +6,7 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "pages/devices/device_texts.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/wellbeing/shell_rows/text_rows.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
@@ -237,6 +237,6 @@ void linked_devices_page_sync(LinkedDevicesPage& page, VantrelController& c, Wid
   v.empty_card = empty;
 }
 
-std::string no_devices_text() { return local_settings::ui_text(texts::program::no_linked_devices_were); }
+std::string no_devices_text() { return languages::ui_text(texts::program::no_linked_devices_were); }
 
 }  // namespace qim_app_shared::pages::devices

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "languages/calendar_texts.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
@@ -38,12 +38,12 @@ struct EventDetail {
 /// The texts of the card in one language.
 struct DetailTexts {
   languages::CalendarTextSet calendar;
-  std::string untitled = local_settings::ui_text(texts::event::untitled_event);
-  std::string calendar_fallback = local_settings::ui_text(texts::event::calendar);
+  std::string untitled = languages::ui_text(texts::event::untitled_event);
+  std::string calendar_fallback = languages::ui_text(texts::event::calendar);
   std::string all_day = "All-day";
-  std::string free = local_settings::ui_text(texts::event::free);
-  std::string busy = local_settings::ui_text(texts::event::busy);
-  std::string recurring = local_settings::ui_text(texts::event::recurring_event);
+  std::string free = languages::ui_text(texts::event::free);
+  std::string busy = languages::ui_text(texts::event::busy);
+  std::string recurring = languages::ui_text(texts::event::recurring_event);
   std::string recurring_master = "Recurring Event (Master)";
   static DetailTexts load(languages::Language language);
 };

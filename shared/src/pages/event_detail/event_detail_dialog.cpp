@@ -1,8 +1,8 @@
 #include "pages/event_detail/event_detail_dialog.h"
 
 #include "languages/translate.h"
+#include "languages/ui_text.h"
 #include "pages/event_detail/card_button_grid.h"
-#include "local_settings/settings_store.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -30,15 +30,6 @@ using WidgetId = dlg::WidgetId;
 constexpr float kHeaderHeight = 92.0f;
 constexpr float kCardWidth = 520.0f;
 
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-
-std::string ui_text(languages::TextId id) { return std::string(languages::translate(ui_language(), id)); }
-
-// A label the text table may not hold yet reads in English.
-std::string ui_text_or(languages::TextId id, std::string_view english) {
-  const std::string_view text = languages::translate(ui_language(), id);
-  return std::string(text == languages::kMissingTranslation ? english : text);
-}
 
 vc::LayoutProps fixed_height(float h) {
   vc::LayoutProps p;
@@ -150,9 +141,9 @@ class EventViewBody final : public dlg::DialogBodyBuilder {
     add(m_detail.calendar_name, theme.text_secondary_colour);
     if (!m_detail.when.empty()) add(m_detail.when, theme.text_colour);
     if (!m_detail.description.empty())
-      add(ui_text_or(texts::event::description, "Description") + ": " + m_detail.description, theme.text_colour);
+      add(languages::ui_text(texts::event::description) + ": " + m_detail.description, theme.text_colour);
     if (!m_detail.location.empty())
-      add(ui_text_or(texts::event::location, "Location") + ": " + m_detail.location, theme.text_colour);
+      add(languages::ui_text(texts::event::location) + ": " + m_detail.location, theme.text_colour);
     for (const auto& tag : m_detail.tags) add(tag, theme.text_colour);
     // The card asks for 520 wide; its dialog's limits still apply.
     if (ctx.cells) ctx.cells->width_request = kCardWidth;
@@ -192,7 +183,7 @@ OverlayId open_event_detail_dialog(const OverlayHandle& overlays, EventDetail de
 
 OverlayId build_event_detail_view(const CalendarHandle& store, const OverlayHandle& overlays,
                                   std::string_view event_id, CardActions actions, CardBusy busy) {
-  if (auto detail = event_detail_for(store, event_id, DetailTexts::load(ui_language()))) {
+  if (auto detail = event_detail_for(store, event_id, DetailTexts::load(languages::frame_language()))) {
     return open_event_detail_dialog(overlays, std::move(*detail), std::move(actions), std::move(busy));
   }
   dlg::DialogContent content;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/uuid.h"
@@ -38,7 +39,7 @@ AddEventCalendars add_event_calendars(const hl::CalendarLists& lists) {
     if (id.empty() || !seen.insert(id).second) return;
     const std::string& name = hl::text_at(row, calendar_column::name);
     if (!primary && is_primary(row)) primary = out.choices.size();
-    out.choices.push_back({id, name.empty() ? editor_text(texts::event::untitled_calendar) : name});
+    out.choices.push_back({id, name.empty() ? languages::ui_text(texts::event::untitled_calendar) : name});
   };
   for (const auto& row : lists.own) offer(row);
   for (const auto& row : lists.shared) {
@@ -71,15 +72,15 @@ EventDraft new_event_draft(const LocalDateTime& first, const std::optional<Local
 
 void add_event_dialog_open(const EditorContext& context, const OverlayHandle& overlay,
                            std::optional<LocalDateTime> first, std::optional<LocalDateTime> last) {
-  const std::string title = editor_text(texts::event::add_event);
+  const std::string title = languages::ui_text(texts::event::add_event);
   auto session = hl::snapshot_signed_in_session();
-  if (!session) return void(show_message_dialog(overlay, title, editor_text(texts::event::horlane_is_not_ready)));
+  if (!session) return void(show_message_dialog(overlay, title, languages::ui_text(texts::event::horlane_is_not_ready)));
   std::optional<hl::CalendarLists> lists;
   if (context.calendar_lists) lists = context.calendar_lists(session->user_uuid);
-  if (!lists) return void(show_message_dialog(overlay, title, editor_text(texts::event::calendars_are_still_loading)));
+  if (!lists) return void(show_message_dialog(overlay, title, languages::ui_text(texts::event::calendars_are_still_loading)));
   AddEventCalendars calendars = add_event_calendars(*lists);
   if (calendars.choices.empty())
-    return void(show_message_dialog(overlay, title, editor_text(texts::event::you_need_to_create)));
+    return void(show_message_dialog(overlay, title, languages::ui_text(texts::event::you_need_to_create)));
   const LocalDateTime start = first.value_or(local_today());
   const std::string zone = qim::vantrel_widgets::vantrel_calendar_db::zone_name(context.calendars.time_zone());
   EventDraft draft = new_event_draft(start, last, zone, calendars.choices[calendars.default_index]);

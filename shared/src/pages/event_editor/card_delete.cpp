@@ -2,7 +2,7 @@
 
 #include "core/horlane/event_delete/recurring_delete.h"
 #include "core/horlane/event_delete/single_delete.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/scope_chooser.h"
@@ -19,7 +19,7 @@ namespace {
 
 dlg::DialogButton cancel_button() {
   dlg::DialogButton cancel;
-  cancel.label = editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   return cancel;
 }
@@ -29,7 +29,7 @@ void finish_start(const std::optional<std::string>& refused, dlg::OverlayHandle&
                   OverlayId card) {
   rt::overlay_close(handle, confirm);
   if (refused) {
-    show_message_dialog(handle, local_settings::ui_text(texts::program::delete_event), *refused);
+    show_message_dialog(handle, languages::ui_text(texts::program::delete_event), *refused);
     return;
   }
   rt::overlay_close(handle, card);
@@ -42,15 +42,15 @@ void event_view_delete_action(const EditorContext& context, const OverlayHandle&
   dlg::DialogContent content;
   content.has_title = true;
   dlg::DialogButton remove;
-  remove.label = editor_text(texts::common::delete_);
+  remove.label = languages::ui_text(texts::common::delete_);
   remove.is_default = true;
   if (target.repeating) {
     auto scope = std::make_shared<EditScope>(EditScope::This);
-    content.title = editor_text(texts::additional::delete_repeating_event);
+    content.title = languages::ui_text(texts::additional::delete_repeating_event);
     content.body = std::make_shared<ScopeDropdownContent>(
-        std::array<std::string, 3>{editor_text(texts::additional::this_event),
-                                   editor_text(texts::additional::this_and_following_events),
-                                   editor_text(texts::additional::all_events)},
+        std::array<std::string, 3>{languages::ui_text(texts::additional::this_event),
+                                   languages::ui_text(texts::additional::this_and_following_events),
+                                   languages::ui_text(texts::additional::all_events)},
         scope, overlay);
     remove.action = [context, target, scope, card](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
       finish_start(del::recurring_delete_start(context.calendars, context.delete_slot, target.event_id, *scope), handle,
@@ -59,8 +59,8 @@ void event_view_delete_action(const EditorContext& context, const OverlayHandle&
     content.min_size = std::array<float, 2>{280, 0};
     content.max_size = std::array<float, 2>{440, 0};
   } else {
-    content.title = editor_text(texts::event::delete_event);
-    content.body = editor_text(texts::event::delete_this_event_permanently);
+    content.title = languages::ui_text(texts::event::delete_event);
+    content.body = languages::ui_text(texts::event::delete_this_event_permanently);
     remove.action = [context, target, card](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
       finish_start(del::single_event_delete_start(context.calendars, context.delete_slot, target.series_id,
                                                   target.calendar_id),

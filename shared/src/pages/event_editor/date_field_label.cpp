@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "languages/language_locale.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -13,7 +13,7 @@ std::string format_date_time_label(const core::horlane::rrule_text::LocalDateTim
   char buffer[64];
   std::string text;
   if (core::horlane::rrule_text::is_valid_date(t)) {
-    const auto language = local_settings::load_local_settings().language;
+    const auto language = languages::frame_language();
     qim::date_pattern::DateTimeParts parts;
     parts.date = std::chrono::year(t.year) / std::chrono::month(static_cast<unsigned>(t.month)) /
                  std::chrono::day(static_cast<unsigned>(t.day));

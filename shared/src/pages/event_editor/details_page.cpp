@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "base/unicode_space.h"
+#include "languages/ui_text.h"
 #include "core/horlane/rows.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/event_dialog_pages.h"
@@ -43,7 +44,7 @@ std::vector<CalendarOption> calendar_options(const EventDialogContext& context) 
     CalendarOption o;
     o.option.value = choice.id;
     const std::string_view name = qim::trim_unicode_space(choice.name);
-    o.option.label = name.empty() ? editor_text(texts::sharing::untitled_calendar) : std::string(name);
+    o.option.label = name.empty() ? languages::ui_text(texts::sharing::untitled_calendar) : std::string(name);
     if (auto colour = context.editor.calendars.calendar_colour(choice.id)) {
       o.option.colour = std::uint32_t{srgb_byte(colour->r)} | std::uint32_t{srgb_byte(colour->g)} << 8 |
                         std::uint32_t{srgb_byte(colour->b)} << 16 | 0xFF000000u;
@@ -86,7 +87,7 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
     for (const auto& o : options) list.push_back(o.option);
     auto dropdown = std::make_unique<dd::VantrelDropdown>(
         dd::VantrelDropdown().with_options(std::move(list)).with_overlay(context.overlay));
-    dropdown->label = editor_text(texts::event::select_calendar);
+    dropdown->label = languages::ui_text(texts::event::select_calendar);
     *dropdown->selected = selected;
     dropdown->on_change = std::make_shared<dd::DropdownChange>();
     dropdown->on_change->callback = [context](const dd::DropdownSelection& chosen) {
@@ -97,8 +98,8 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
     mount_row(c, page, std::move(dropdown), h);
   } else {
     const CalendarOption* chosen = selected >= 0 ? &options[static_cast<std::size_t>(selected)] : nullptr;
-    auto field = tap_field(editor_text(texts::event::select_calendar),
-                           chosen ? chosen->option.label : editor_text(texts::event::untitled_calendar), false, {});
+    auto field = tap_field(languages::ui_text(texts::event::select_calendar),
+                           chosen ? chosen->option.label : languages::ui_text(texts::event::untitled_calendar), false, {});
     if (chosen && chosen->option.colour) {
       const std::uint32_t packed = *chosen->option.colour;
       field->leading_icon = ib::ButtonIcon{dd::dropdown_swatch_colour(packed), 16.0f};
@@ -108,8 +109,8 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
   }
 
   auto chips = std::make_unique<cp::VantrelChipsPanel>();
-  const std::uint64_t event_chip = chips->add_chip(cp::Chip{0, editor_text(texts::event::event)});
-  const std::uint64_t day_chip = chips->add_chip(cp::Chip{0, editor_text(texts::event::special_day)});
+  const std::uint64_t event_chip = chips->add_chip(cp::Chip{0, languages::ui_text(texts::event::event)});
+  const std::uint64_t day_chip = chips->add_chip(cp::Chip{0, languages::ui_text(texts::event::special_day)});
   *chips = std::move(*chips).with_selected_index(form.special_day ? 1 : 0);
   chips->interactive = !form.event_id.has_value();
   chips->on_selection = std::make_shared<std::function<void(std::vector<std::uint64_t>)>>(
@@ -143,13 +144,13 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
       context.draft->edit([&](EventDraft& d) { d.*field = text; });
     };
   };
-  mount_row(c, page, text_input(form.title, editor_text(texts::event::event_title), false, writer(&EventDraft::title)),
+  mount_row(c, page, text_input(form.title, languages::ui_text(texts::event::event_title), false, writer(&EventDraft::title)),
             h);
   mount_row(c, page,
-            text_input(form.location, editor_text(texts::event::add_location), false, writer(&EventDraft::location)),
+            text_input(form.location, languages::ui_text(texts::event::add_location), false, writer(&EventDraft::location)),
             h);
   mount_row(c, page,
-            text_input(form.description, editor_text(texts::event::add_a_description), true,
+            text_input(form.description, languages::ui_text(texts::event::add_a_description), true,
                        writer(&EventDraft::description)),
             104.0f);
 }

@@ -1,5 +1,6 @@
 #include "pages/event_editor/discard_confirmation.h"
 
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -11,16 +12,16 @@ namespace rt = qim::vantrel_overlay::runtime;
 
 void ask_to_discard(rt::OverlayHandle& handle, rt::OverlayId editor) {
   dlg::DialogContent content;
-  content.title = editor_text(texts::event::discard_changes);
+  content.title = languages::ui_text(texts::event::discard_changes);
   content.has_title = true;
-  content.body = editor_text(texts::event::what_you_entered_in);
+  content.body = languages::ui_text(texts::event::what_you_entered_in);
   content.padding = rt::Insets{12, 12, 12, 12};
   dlg::DialogButton keep;
-  keep.label = editor_text(texts::event::keep_editing);
+  keep.label = languages::ui_text(texts::event::keep_editing);
   keep.closes = true;
   keep.is_default = true;
   dlg::DialogButton discard;
-  discard.label = editor_text(texts::calendar_import::discard);
+  discard.label = languages::ui_text(texts::calendar_import::discard);
   discard.closes = true;
   discard.action = [editor](dlg::OverlayHandle& h, dlg::OverlayId, dlg::WidgetId) { rt::overlay_close(h, editor); };
   content.buttons = {std::move(keep), std::move(discard)};

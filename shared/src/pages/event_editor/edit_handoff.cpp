@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/horlane/text.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/scope_chooser.h"
@@ -39,7 +39,7 @@ EditScope scope_from_key(std::string_view key) {
 }
 
 void edit_handoff_message_dialog(const OverlayHandle& overlay, std::string text) {
-  show_message_dialog(overlay, editor_text(texts::event::edit_event), std::move(text));
+  show_message_dialog(overlay, languages::ui_text(texts::event::edit_event), std::move(text));
 }
 
 void event_view_edit_action(const EditorContext& context, const OverlayHandle& overlay, const std::string& event_id,
@@ -65,12 +65,12 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
   if (handoff.slot->in_flight() || handoff.slot->is_loaded()) return;
   if (!rt::overlay_is_open(overlay, waiting)) return;
   const std::string id(hl::trim(event_id));
-  if (id.empty()) return edit_handoff_message_dialog(overlay, local_settings::ui_text(texts::event::this_event_is_no));
+  if (id.empty()) return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::this_event_is_no));
   if (id.rfind("external:", 0) == 0)
-    return edit_handoff_message_dialog(overlay, local_settings::ui_text(texts::program::this_event_belongs_to));
+    return edit_handoff_message_dialog(overlay, languages::ui_text(texts::program::this_event_belongs_to));
   auto session = hl::snapshot_signed_in_session();
   if (!session)
-    return edit_handoff_message_dialog(overlay, local_settings::ui_text(texts::event::horlane_is_not_ready));
+    return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::horlane_is_not_ready));
   std::optional<Texts> row;
   if (auto stored = context.calendars.event_row(id)) row = stored->columns;
   handoff.dialog->set(waiting);
@@ -83,7 +83,7 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
 
 qim::Result<void> edit_handoff_load_start(const EditHandoffState& handoff, EditHandoffRequest request) {
   return client_task::launch_task(
-      handoff.slot, editor_text(texts::common::loading),
+      handoff.slot, languages::ui_text(texts::common::loading),
       [request = std::move(request)]() -> client_task::TaskResult<EventEditContext> {
         auto loaded = hl::edit_context::load_event_edit_context(hl::horlane_client(request.session), request.event_id,
                                                                 request.row, request.scope);

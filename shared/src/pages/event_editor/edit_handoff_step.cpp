@@ -2,7 +2,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
@@ -24,19 +24,19 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
   context.handoff.dialog->set(std::nullopt);
   // The user closed the dialog meanwhile: the result is dropped unseen.
   if (waiting && !rt::overlay_is_open(overlay, *waiting)) return true;
-  const std::string title = editor_text(texts::event::edit_event);
+  const std::string title = languages::ui_text(texts::event::edit_event);
   if (!*result) {
     show_message_dialog(overlay, title, result->error());
     return true;
   }
   const EventEditContext& loaded = **result;
   if (loaded.row.empty() || hl::is_blank(loaded.row[event_column::id])) {
-    show_message_dialog(overlay, title, local_settings::ui_text(texts::event::this_event_is_no));
+    show_message_dialog(overlay, title, languages::ui_text(texts::event::this_event_is_no));
     return true;
   }
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
-    show_message_dialog_in_place(overlay, waiting, title, local_settings::ui_text(texts::event::horlane_is_not_ready));
+    show_message_dialog_in_place(overlay, waiting, title, languages::ui_text(texts::event::horlane_is_not_ready));
     return true;
   }
   HandoffInput input;

@@ -2,7 +2,7 @@
 
 #include "core/horlane/event_delete/recurring_delete.h"
 #include "core/horlane/event_delete/single_delete.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "texts/text_ids.h"
@@ -38,10 +38,10 @@ std::optional<std::string> start_deletion(const EventDialogContext& context, con
 std::string delete_question(const EventDraft& d) {
   if (!d.event_id || d.event_id->empty()) return {};
   if (d.occurrence && d.occurrence->edit_scope == EditScope::Following)
-    return editor_text(texts::additional::delete_this_and_all);
+    return languages::ui_text(texts::additional::delete_this_and_all);
   if (d.occurrence && d.occurrence->edit_scope == EditScope::All)
-    return editor_text(texts::event::delete_this_recurring_series);
-  return editor_text(texts::event::delete_this_event_permanently);
+    return languages::ui_text(texts::event::delete_this_recurring_series);
+  return languages::ui_text(texts::event::delete_this_event_permanently);
 }
 
 void open_delete_confirmation(const EventDialogContext& context, OverlayId editor_dialog) {
@@ -49,19 +49,19 @@ void open_delete_confirmation(const EventDialogContext& context, OverlayId edito
   const std::string question = delete_question(context.draft->copy());
   if (question.empty()) return;
   dlg::DialogContent content;
-  content.title = editor_text(texts::event::delete_event);
+  content.title = languages::ui_text(texts::event::delete_event);
   content.has_title = true;
   content.body = question;
   content.padding = rt::Insets{12, 12, 12, 12};
   dlg::DialogButton cancel;
-  cancel.label = editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton remove;
-  remove.label = editor_text(texts::common::delete_);
+  remove.label = languages::ui_text(texts::common::delete_);
   remove.action = [context, editor_dialog](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
     // The form as it is now decides what goes.
     if (auto refused = start_deletion(context, context.draft->copy())) {
-      show_message_dialog(handle, local_settings::ui_text(texts::program::delete_event), *refused);
+      show_message_dialog(handle, languages::ui_text(texts::program::delete_event), *refused);
       return;
     }
     rt::overlay_close(handle, confirm);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
@@ -25,9 +26,9 @@ constexpr float kBodyHeight = 470.0f;
 
 VantrelTabView event_editor_tab_view() {
   return VantrelTabView()
-      .with_tab(editor_text(texts::event::details))
-      .with_tab(editor_text(texts::event::time))
-      .with_tab(editor_text(texts::event::reminders));
+      .with_tab(languages::ui_text(texts::event::details))
+      .with_tab(languages::ui_text(texts::event::time))
+      .with_tab(languages::ui_text(texts::event::reminders));
 }
 
 EditorTabs mount_editor_tabs(dlg::VantrelController& c, dlg::DialogBodyContext& body) {

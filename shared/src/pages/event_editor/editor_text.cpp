@@ -2,24 +2,7 @@
 
 #include <utility>
 
-#include "languages/translate.h"
-#include "languages/translate_count.h"
-#include "local_settings/settings_store.h"
-#include "texts/text_ids.h"
-
 namespace qim_app_shared::pages::event_editor {
-
-std::string editor_text(languages::TextId id) {
-  return editor_text_in(local_settings::load_local_settings().language, id);
-}
-
-std::string editor_count_text(languages::TextId id, std::int64_t count) {
-  return std::string(languages::translate_count(local_settings::load_local_settings().language, id, count));
-}
-
-std::string editor_text_in(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
 
 std::string replace_all(std::string text, std::string_view placeholder, std::string_view value) {
   if (placeholder.empty()) return text;

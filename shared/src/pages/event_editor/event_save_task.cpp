@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "languages/ui_text.h"
 #include "core/horlane/client.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/origin_client.h"
@@ -137,7 +138,7 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
         qim::ignore_result(hl::withdraw_unsent_mutation(client.credentials.user_uuid, *request.journaled_request_id));
       }
       if (!manages) return tl::unexpected(manages.error());
-      return qim::fail(editor_text(texts::event::calendar_permissions_changed_close));
+      return qim::fail(languages::ui_text(texts::event::calendar_permissions_changed_close));
     }
   }
 
@@ -179,8 +180,8 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
       }
       if (row.size() > event_column::reminders_flag) row[event_column::reminders_flag] = "0";
     } else {
-      outcome.reminders_error = editor_text(texts::event::reminders_were_not_saved) + saved.error().message +
-                                editor_text(texts::event::your_reminder_edits_are);
+      outcome.reminders_error = languages::ui_text(texts::event::reminders_were_not_saved) + saved.error().message +
+                                languages::ui_text(texts::event::your_reminder_edits_are);
     }
   }
 
@@ -194,7 +195,7 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
       outcome.recurrence_set = std::move(*set);
     } else {
       outcome.recurrence_error =
-          replace_all(editor_text(texts::additional::the_event_was_saved), "{error}", set.error().message);
+          replace_all(languages::ui_text(texts::additional::the_event_was_saved), "{error}", set.error().message);
     }
   }
   outcome.mutation = std::move(request.mutation);

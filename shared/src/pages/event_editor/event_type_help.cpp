@@ -1,5 +1,7 @@
 #include "pages/event_editor/event_type_help.h"
 
+#include "languages/ui_text.h"
+#include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
@@ -15,14 +17,14 @@ hp::HelpRegistryRef event_help_registry() {
   for (int i = 0; i < local_settings::kLanguageCount; ++i) {
     const auto language = static_cast<local_settings::Language>(i);
     topic[std::string(local_settings::language_code(language))] = hp::HelpText{
-        editor_text_in(language, texts::event::event_type), editor_text_in(language, texts::event::choose_event_for_a)};
+        std::string(languages::translate(language, texts::event::event_type)), std::string(languages::translate(language, texts::event::choose_event_for_a))};
   }
   registry->fallback_language = std::string(local_settings::language_code(local_settings::Language::en));
   return registry;
 }
 
 void show_help_on(hp::HelpRegistry& registry, const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
-  registry.current_language = std::string(local_settings::language_code(local_settings::load_local_settings().language));
+  registry.current_language = std::string(local_settings::language_code(languages::frame_language()));
   registry.on_show = std::make_shared<std::function<void(const std::string&, const std::string&, const std::string&,
                                                          const std::optional<std::string>&)>>(
       [overlay](const std::string&, const std::string&, const std::string& title, const std::optional<std::string>& text) {

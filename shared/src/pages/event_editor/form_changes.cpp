@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "languages/ui_text.h"
 #include "base/unicode_space.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "pages/event_editor/editor_text.h"
@@ -15,7 +16,7 @@ namespace zi = core::horlane::zone_ids;
 bool calendar_option_chosen(EventDraft& d, std::string_view id, std::string_view label) {
   d.calendar_id = std::string(qim::trim_unicode_space(id));
   const std::string_view name = qim::trim_unicode_space(label);
-  d.calendar_name = name.empty() ? editor_text(texts::sharing::untitled_calendar) : std::string(name);
+  d.calendar_name = name.empty() ? languages::ui_text(texts::sharing::untitled_calendar) : std::string(name);
   return false;
 }
 

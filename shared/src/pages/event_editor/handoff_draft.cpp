@@ -7,7 +7,7 @@
 #include "core/horlane/rrule_text/rule_text.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/uuid.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "texts/text_ids.h"
@@ -67,7 +67,7 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
     if (!name && hl::text_at(candidate, calendar_column::id) == calendar_id) name = hl::text_at(candidate, calendar_column::name);
   if (!name)
     name = input.store_calendar ? hl::text_at(*input.store_calendar, calendar_column::name)
-                                : std::string(local_settings::ui_text(texts::event::calendar));
+                                : std::string(languages::ui_text(texts::event::calendar));
   for (const auto& candidate : input.candidates)
     form.choices.push_back({hl::text_at(candidate, calendar_column::id), hl::text_at(candidate, calendar_column::name)});
   if (form.choices.empty()) form.choices.push_back({calendar_id, *name});
@@ -87,7 +87,7 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   auto local_or = [&](std::optional<LocalDateTime> given, std::int64_t ms) -> qim::Result<LocalDateTime> {
     if (given) return *given;
     auto local = rr::utc_ms_to_local(ms, display_zone);
-    if (!local) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
+    if (!local) return qim::fail(languages::ui_text(texts::calendar_views::selected_date_time_is));
     return *local;
   };
 
@@ -95,7 +95,7 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   std::int64_t fallback_end_ms = end_ms;
   if (series) {
     const auto frame_id = zi::zone_id(hl::trim(hl::text_at(row, event_column::zone)));
-    if (!frame_id) return qim::fail(local_settings::ui_text(texts::program::this_recurrence_master_has));
+    if (!frame_id) return qim::fail(languages::ui_text(texts::program::this_recurrence_master_has));
     d.frame_zone = d.original_frame_zone = *frame_id;
     d.recurring_series = true;
     given_start = read_local_text(hl::text_at(row, event_column::local_start));

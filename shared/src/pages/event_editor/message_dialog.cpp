@@ -1,5 +1,6 @@
 #include "pages/event_editor/message_dialog.h"
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/screen_error.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
@@ -14,7 +15,7 @@ dlg::DialogContent message_dialog_content(std::string title, std::string text) {
   content.has_title = true;
   content.body = core::kd_sockets::screen_error_text(text);
   dlg::DialogButton close;
-  close.label = editor_text(texts::common::close);
+  close.label = languages::ui_text(texts::common::close);
   close.closes = true;
   close.is_default = true;
   content.buttons.push_back(std::move(close));

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "languages/calendar_texts.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/page_rows.h"
 #include "texts/text_ids.h"
@@ -78,7 +78,7 @@ std::unique_ptr<cs::VantrelCalSelect> calendar_selector(const ib::DateTimeConten
   auto select = initial ? std::make_unique<cs::VantrelCalSelect>(state.initial.year, state.initial.month,
                                                                  state.initial.day, store_picked_date)
                         : std::make_unique<cs::VantrelCalSelect>(0, 1, 0, store_picked_date);
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   select->texts = languages::calendar_texts_load(language);
   if (const auto& link = companion.link) {
     show_range(*select, link->range->get());
@@ -195,7 +195,7 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   std::optional<WidgetId> time_id;
   if (!date_only) {
     auto picker = std::make_unique<dtp::VantrelDateTimePicker>(dtp::DateTimePickerMode::Time24);
-    const auto language = local_settings::load_local_settings().language;
+    const auto language = languages::frame_language();
     picker->texts = languages::calendar_texts_load(language);
     picker->set_value({state.initial.year, static_cast<std::int32_t>(state.initial.month),
                        static_cast<std::int32_t>(state.initial.day), static_cast<std::int32_t>(state.initial.hour),
@@ -217,7 +217,7 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   std::optional<WidgetId> checkbox_id;
   if (with_checkbox) {
     auto check = std::make_unique<vw::vantrel_checkbox::VantrelCheckbox>(false);
-    check->label = editor_text(texts::event::also_move_end_date);
+    check->label = languages::ui_text(texts::event::also_move_end_date);
     check->on_change = [link = *companion.link, result = state.result, controller = &c, select_id](bool ticked) {
       move_end_checkbox_changed(link, local_of(result->get()), ticked);
       if (auto* select = dynamic_cast<cs::VantrelCalSelect*>(vc::controller_widget(*controller, select_id))) {
@@ -247,7 +247,7 @@ dlg::DialogBodyHook field_picker_content(OverlayHandle&, vc::VantrelController& 
   }
   std::optional<WidgetId> note_id;
   if (rows.note) {
-    auto note = std::make_unique<vw::vantrel_text::VantrelText>(editor_text(texts::event::times_cannot_be_changed));
+    auto note = std::make_unique<vw::vantrel_text::VantrelText>(languages::ui_text(texts::event::times_cannot_be_changed));
     note->colour = qim::vantrel_theme::theme().text_colour;
     note_id = vc::controller_insert_child(c, column, {}, {}, std::move(note));
   }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "pages/event_editor/discard_confirmation.h"
 #include "pages/event_editor/editor_text.h"
@@ -30,7 +31,7 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   context.editor = editor;
   context.on_save = [context](bool from_dialog) mutable {
     if (auto message = prepare_event_save(context, from_dialog)) {
-      show_message_dialog(context.overlay, editor_text(from_dialog ? texts::event::event : texts::event::reminders),
+      show_message_dialog(context.overlay, languages::ui_text(from_dialog ? texts::event::event : texts::event::reminders),
                           *message);
     }
   };
@@ -38,7 +39,7 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
 
   auto content = std::make_shared<EventDialogContent>(context);
   dlg::DialogContent dialog;
-  dialog.title = editor_text(existing ? texts::event::edit_event : texts::event::add_event);
+  dialog.title = languages::ui_text(existing ? texts::event::edit_event : texts::event::add_event);
   dialog.has_title = true;
   dialog.body = std::shared_ptr<dlg::DialogBodyBuilder>(content);
   dialog.message_size = 280.0f;
@@ -46,21 +47,21 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   dialog.min_size = std::array<float, 2>{220, 0};
   dialog.max_size = std::array<float, 2>{600, 0};
   dlg::DialogButton cancel;
-  cancel.label = editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.action = [saving = context.save_in_flight](dlg::OverlayHandle& handle, dlg::OverlayId id, dlg::WidgetId) {
     if (!*saving) qim::vantrel_overlay::runtime::overlay_close(handle, id);
   };
   dialog.buttons.push_back(std::move(cancel));
   if (existing) {
     dlg::DialogButton remove;
-    remove.label = editor_text(texts::common::delete_);
+    remove.label = languages::ui_text(texts::common::delete_);
     remove.action = [context](dlg::OverlayHandle&, dlg::OverlayId id, dlg::WidgetId) {
       open_delete_confirmation(context, id);
     };
     dialog.buttons.push_back(std::move(remove));
   }
   dlg::DialogButton save;
-  save.label = editor_text(existing ? texts::common::update : texts::common::save);
+  save.label = languages::ui_text(existing ? texts::common::update : texts::common::save);
   save.is_default = true;
   save.action = [context](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
     if (context.on_save) context.on_save(true);

@@ -1,5 +1,6 @@
 #include "pages/event_editor/reminder_edit_state.h"
 
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
@@ -58,7 +59,7 @@ qim::Result<void> apply_reminder_row(ReminderEditState& s, const ReminderDefinit
   } else {
     list.push_back(row);
   }
-  if (auto valid = rd::validate_reminder_list(list, special_day, editor_text(texts::event::this_event_can_have));
+  if (auto valid = rd::validate_reminder_list(list, special_day, languages::ui_text(texts::event::this_event_can_have));
       !valid)
     return valid;
   s.own_reminders = std::move(list);
@@ -82,7 +83,7 @@ void install_reminder_load(ReminderEditState& s, client_task::TaskResult<LoadedR
   const Texts& row = result->event_row;
   if (!event_id || core::horlane::text_at(row, event_column::id) != *event_id ||
       core::horlane::text_at(row, event_column::version) != carried_text) {
-    s.load_error = editor_text(texts::event::the_event_changed_while);
+    s.load_error = languages::ui_text(texts::event::the_event_changed_while);
     return;
   }
   s.personal_editable = row.size() > event_column::reminder_owner && !signed_in_user.empty() &&

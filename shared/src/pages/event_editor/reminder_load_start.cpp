@@ -1,5 +1,6 @@
 #include "pages/event_editor/reminder_load_start.h"
 
+#include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
@@ -15,7 +16,7 @@ void start_reminder_definitions_load(const EventDialogContext& context) {
   auto session = hl::snapshot_signed_in_session().value_or(hl::SessionCredentials{});
   s.load_error.reset();
   auto started = client_task::launch_task(
-      context.reminders_load_slot, editor_text(texts::event::loading_reminders),
+      context.reminders_load_slot, languages::ui_text(texts::event::loading_reminders),
       [row = std::move(row), session = std::move(session)]() -> client_task::TaskResult<LoadedReminderDefinitions> {
         auto loaded = hl::reminder_definitions::load_reminder_definitions(hl::horlane_client(session), row);
         if (!loaded) return tl::unexpected(loaded.error().message);

@@ -1,5 +1,6 @@
 #include "pages/event_editor/reminder_row_editor.h"
 
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/page_rows.h"
@@ -24,44 +25,44 @@ class ReminderRowContent final : public dlg::DialogBodyBuilder {
     const WidgetId host = dlg::dialog_clear_content(ctx, c, 8.0f);
     RowCell row = m_row;
     std::vector<ib::InputOption> audiences;
-    if (m_personal) audiences.push_back({editor_text(texts::event::personal), "personal"});
-    if (m_group) audiences.push_back({editor_text(texts::event::calendar_group), "group"});
+    if (m_personal) audiences.push_back({languages::ui_text(texts::event::personal), "personal"});
+    if (m_group) audiences.push_back({languages::ui_text(texts::event::calendar_group), "group"});
     append(ctx, c, host,
-           select_field(editor_text(texts::event::audience), audiences, row->audience, m_overlay,
+           select_field(languages::ui_text(texts::event::audience), audiences, row->audience, m_overlay,
                         [row](const std::string& v) { row->audience = v; }));
     append(ctx, c, host,
            select_field(
-               editor_text(texts::event::delivery),
-               {{editor_text(texts::event::notification), "notification"}, {editor_text(texts::event::email), "email"}},
+               languages::ui_text(texts::event::delivery),
+               {{languages::ui_text(texts::event::notification), "notification"}, {languages::ui_text(texts::event::email), "email"}},
                row->delivery, m_overlay, [row](const std::string& v) { row->delivery = v; }));
     append(ctx, c, host,
-           select_field(editor_text(texts::event::importance),
-                        {{editor_text(texts::event::normal), "normal"}, {editor_text(texts::event::urgent), "urgent"}},
+           select_field(languages::ui_text(texts::event::importance),
+                        {{languages::ui_text(texts::event::normal), "normal"}, {languages::ui_text(texts::event::urgent), "urgent"}},
                         row->importance, m_overlay, [row](const std::string& v) { row->importance = v; }));
     if (m_special_day) {
-      dialog_text_row(c, host, editor_text(texts::event::time_is_in_each));
+      dialog_text_row(c, host, languages::ui_text(texts::event::time_is_in_each));
       const std::int32_t minute = row->special_day_minute.value_or(540);
       append(ctx, c, host,
-             number_field(editor_text(texts::event::days_before), 0, 28, -row->special_day_offset.value_or(0),
-                          editor_text(texts::event::days), [row](std::int32_t v) { row->special_day_offset = -v; }));
+             number_field(languages::ui_text(texts::event::days_before), 0, 28, -row->special_day_offset.value_or(0),
+                          languages::ui_text(texts::event::days), [row](std::int32_t v) { row->special_day_offset = -v; }));
       append(ctx, c, host,
-             number_field(editor_text(texts::event::hour), 0, 23, minute / 60, editor_text(texts::event::hour),
+             number_field(languages::ui_text(texts::event::hour), 0, 23, minute / 60, languages::ui_text(texts::event::hour),
                           [row](std::int32_t v) {
                             row->special_day_minute = row->special_day_minute.value_or(0) % 60 + 60 * v;
                           }));
       append(ctx, c, host,
-             number_field(editor_text(texts::event::minute), 0, 59, minute % 60, editor_text(texts::event::minute),
+             number_field(languages::ui_text(texts::event::minute), 0, 59, minute % 60, languages::ui_text(texts::event::minute),
                           [row](std::int32_t v) {
                             const std::int32_t m = row->special_day_minute.value_or(0);
                             row->special_day_minute = m - m % 60 + v;
                           }));
     } else {
       append(ctx, c, host,
-             number_field(editor_text(texts::event::minutes_before), 0, 40'320,
+             number_field(languages::ui_text(texts::event::minutes_before), 0, 40'320,
                           static_cast<std::int32_t>(row->offset_ms.value_or(0) / 60'000),
-                          editor_text(texts::event::minutes),
+                          languages::ui_text(texts::event::minutes),
                           [row](std::int32_t v) { row->offset_ms = std::int64_t{v} * 60'000; }));
-      dialog_text_row(c, host, editor_text(texts::event::zero_means_at_event));
+      dialog_text_row(c, host, languages::ui_text(texts::event::zero_means_at_event));
     }
     return {};
   }
@@ -86,19 +87,19 @@ void open_reminder_row_editor(const EventDialogContext& context, std::optional<s
   const bool editing = index.has_value();
   auto row = std::make_shared<ReminderDefinition>(std::move(*draft));
   dlg::DialogContent content;
-  content.title = editor_text(editing ? texts::event::edit : texts::event::add);
+  content.title = languages::ui_text(editing ? texts::event::edit : texts::event::add);
   content.has_title = true;
   content.body = std::make_shared<ReminderRowContent>(row, special_day, context.reminders->personal_editable,
                                                       can_manage_group_reminders(context), context.overlay);
   content.min_size = std::array<float, 2>{260, 0};
   content.max_size = std::array<float, 2>{560, 0};
   dlg::DialogButton cancel;
-  cancel.label = editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   if (editing) {
     dlg::DialogButton remove;
-    remove.label = editor_text(texts::event::remove);
+    remove.label = languages::ui_text(texts::event::remove);
     remove.closes = true;
     remove.action = [context, index](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
       remove_reminder(*context.reminders, *index);
@@ -107,12 +108,12 @@ void open_reminder_row_editor(const EventDialogContext& context, std::optional<s
     content.buttons.push_back(std::move(remove));
   }
   dlg::DialogButton set;
-  set.label = editor_text(texts::common::set);
+  set.label = languages::ui_text(texts::common::set);
   set.is_default = true;
   set.action = [context, row, index, special_day](dlg::OverlayHandle& handle, dlg::OverlayId dialog, dlg::WidgetId) {
     auto applied = apply_reminder_row(*context.reminders, *row, index, special_day);
     if (!applied) {
-      show_message_dialog(handle, editor_text(texts::event::reminders), applied.error().message);
+      show_message_dialog(handle, languages::ui_text(texts::event::reminders), applied.error().message);
       return;
     }
     *context.rebuild_requested = true;

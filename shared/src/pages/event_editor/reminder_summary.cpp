@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "languages/ui_text.h"
+#include "languages/translate_count.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 
@@ -10,14 +12,14 @@ namespace {
 
 std::string timing_text(const ReminderDefinition& d) {
   if (d.offset_ms) {
-    if (*d.offset_ms == 0) return editor_text(texts::reminders::at_event_start);
+    if (*d.offset_ms == 0) return languages::ui_text(texts::reminders::at_event_start);
     if (*d.offset_ms % 60'000 == 0) {
       const std::int64_t minutes = *d.offset_ms / 60'000;
-      return replace_all(editor_count_text(texts::reminders::count_minutes_before, minutes), "{count}",
+      return replace_all(std::string(languages::translate_count(languages::frame_language(), texts::reminders::count_minutes_before, minutes)), "{count}",
                          std::to_string(minutes));
     }
     const std::int64_t seconds = *d.offset_ms / 1'000;
-    return replace_all(editor_count_text(texts::reminders::count_seconds_before, seconds), "{count}",
+    return replace_all(std::string(languages::translate_count(languages::frame_language(), texts::reminders::count_seconds_before, seconds)), "{count}",
                        std::to_string(seconds));
   }
   const std::int64_t days = -static_cast<std::int64_t>(d.special_day_offset.value_or(0));
@@ -25,14 +27,14 @@ std::string timing_text(const ReminderDefinition& d) {
   char time[32];
   std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
   return replace_all(
-      replace_all(editor_count_text(texts::reminders::count_days_before_at, days), "{count}", std::to_string(days)),
+      replace_all(std::string(languages::translate_count(languages::frame_language(), texts::reminders::count_days_before_at, days)), "{count}", std::to_string(days)),
       "{time}", time);
 }
 
 std::string label(const std::string& value, const char* a, languages::TextId a_text, const char* b,
                   languages::TextId b_text) {
-  if (value == a) return editor_text(a_text);
-  if (value == b) return editor_text(b_text);
+  if (value == a) return languages::ui_text(a_text);
+  if (value == b) return languages::ui_text(b_text);
   return value;
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "pages/event_editor/editor_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/event_dialog_pages.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/page_rows.h"
@@ -22,7 +23,7 @@ namespace lt = vw::vantrel_list_tile;
 namespace {
 
 void reminders_message(const EventDialogContext& context, std::string text) {
-  show_message_dialog(context.overlay, editor_text(texts::event::reminders), std::move(text));
+  show_message_dialog(context.overlay, languages::ui_text(texts::event::reminders), std::move(text));
 }
 
 std::unique_ptr<vw::vantrel_button::VantrelButton> action_button(std::string label, bool enabled,
@@ -37,7 +38,7 @@ std::unique_ptr<vw::vantrel_button::VantrelButton> action_button(std::string lab
 void edit_or_remove(const EventDialogContext& context, bool remove) {
   const SelectionCheck check = check_reminder_selection(*context.reminders, *context.save_in_flight,
                                                         *context.selected_reminder, can_manage_group_reminders(context));
-  if (check.message_id) return reminders_message(context, editor_text(*check.message_id));
+  if (check.message_id) return reminders_message(context, languages::ui_text(*check.message_id));
   if (!check.index) return;
   if (remove) {
     remove_reminder(*context.reminders, *check.index);
@@ -89,7 +90,7 @@ void build_reminders_page(VantrelController& c, WidgetId page, const EventDialog
     } else if (s.loaded) {
       empty = texts::event::no_reminders;
     }
-    dialog_text_row(c, page, editor_text(empty));
+    dialog_text_row(c, page, languages::ui_text(empty));
   }
   for (std::size_t i = 0; i < shown.size(); ++i) mount_row(c, page, reminder_tile(context, shown[i], i, h), h);
 
@@ -105,24 +106,24 @@ void build_reminders_page(VantrelController& c, WidgetId page, const EventDialog
     props.flex = 1.0f;
     qim::vantrel_controller::controller_insert_child(c, buttons, {}, props, std::move(b));
   };
-  add_button(action_button(editor_text(texts::event::add), enabled.add,
+  add_button(action_button(languages::ui_text(texts::event::add), enabled.add,
                            [context] { open_reminder_row_editor(context, std::nullopt); }));
   add_button(
-      action_button(editor_text(texts::event::edit), enabled.edit, [context] { edit_or_remove(context, false); }));
+      action_button(languages::ui_text(texts::event::edit), enabled.edit, [context] { edit_or_remove(context, false); }));
   add_button(
-      action_button(editor_text(texts::event::remove), enabled.remove, [context] { edit_or_remove(context, true); }));
-  add_button(action_button(editor_text(texts::common::save), enabled.save, [context] {
+      action_button(languages::ui_text(texts::event::remove), enabled.remove, [context] { edit_or_remove(context, true); }));
+  add_button(action_button(languages::ui_text(texts::common::save), enabled.save, [context] {
     if (context.on_save) context.on_save(false);
   }));
 
   if (s.load_error) {
     const std::string error = *s.load_error;
     mount_row(c, page,
-              tap_field(editor_text(texts::event::show_loading_error), "", true,
+              tap_field(languages::ui_text(texts::event::show_loading_error), "", true,
                         [context, error] { reminders_message(context, error); }),
               h);
     mount_row(c, page,
-              tap_field(editor_text(texts::event::retry_loading_reminders), "", true,
+              tap_field(languages::ui_text(texts::event::retry_loading_reminders), "", true,
                         [context] {
                           start_reminder_definitions_load(context);
                           *context.rebuild_requested = true;

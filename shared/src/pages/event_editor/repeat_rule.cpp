@@ -1,5 +1,6 @@
 #include "pages/event_editor/repeat_rule.h"
 
+#include "languages/ui_text.h"
 #include "base/unicode_space.h"
 #include "core/horlane/edit_context/recurrence_set.h"
 #include "core/horlane/rrule_text/rule_text.h"
@@ -16,7 +17,7 @@ std::string zone_name_or_utc(ZoneId zone) { return zi::zone_name(zone).value_or(
 qim::Result<std::int64_t> until_local_to_utc_ms(const LocalDateTime& local, ZoneId zone) {
   auto ms = rr::until_local_to_utc_ms(local, zone_name_or_utc(zone));
   if (ms) return *ms;
-  return qim::fail(editor_text(ms.error() == rr::UntilError::Skipped ? texts::calendar_views::selected_date_time_does
+  return qim::fail(languages::ui_text(ms.error() == rr::UntilError::Skipped ? texts::calendar_views::selected_date_time_does
                                                                      : texts::calendar_views::selected_date_time_is));
 }
 
@@ -32,7 +33,7 @@ qim::Result<std::string> build_repeat_rule(const EventDraft& d) {
   if (d.frequency == rr::kNever) {
     if (!d.recurring_series) return std::string();
     if (scoped && d.repeat_edited) return std::string();  // the series is being stopped
-    return qim::fail(editor_text(texts::calendar_views::recurring_series_must_keep));
+    return qim::fail(languages::ui_text(texts::calendar_views::recurring_series_must_keep));
   }
   std::optional<std::int64_t> until;
   if (d.repeat_until) {

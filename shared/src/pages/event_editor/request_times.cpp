@@ -6,6 +6,7 @@
 #include <date/date.h>
 #include <nlohmann/json.hpp>
 
+#include "languages/ui_text.h"
 #include "base/unicode_space.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "core/kdSockets/outside_json.h"
@@ -56,18 +57,18 @@ qim::Result<std::pair<std::int64_t, std::int64_t>> resolve_event_span(const Even
   if (draft.all_day) {
     // A day's last minute ends at the next midnight. Fields that are not a
     // real time are refused rather than replaced by the current time.
-    if (!rr::is_valid(draft.end)) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
+    if (!rr::is_valid(draft.end)) return qim::fail(languages::ui_text(texts::calendar_views::selected_date_time_is));
     end_fields = from_minutes(minutes_of(draft.end) + std::chrono::minutes{1});
   }
   auto end = until_local_to_utc_ms(end_fields, draft.event_zone);
   if (!end) return tl::unexpected(end.error());
-  if (*end <= *start) return qim::fail(editor_text(texts::calendar_views::end_date_time_must));
+  if (*end <= *start) return qim::fail(languages::ui_text(texts::calendar_views::end_date_time_must));
   return std::pair{*start, *end};
 }
 
 std::string event_title_or_default(std::string_view title) {
   const std::string_view kept = qim::trim_unicode_space(title);
-  return kept.empty() ? editor_text(texts::calendar_views::new_event) : std::string(kept);
+  return kept.empty() ? languages::ui_text(texts::calendar_views::new_event) : std::string(kept);
 }
 
 std::optional<LocalDateTime> next_day_start(const LocalDateTime& fields) {
@@ -83,23 +84,23 @@ qim::Result<std::string> local_time_text_in_zone(const LocalDateTime& fields, Zo
   if (all_day) {
     if (is_end) {
       auto next = next_day_start(fields);
-      if (!next) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
+      if (!next) return qim::fail(languages::ui_text(texts::calendar_views::selected_date_time_is));
       chosen = *next;
     } else {
       chosen.hour = chosen.minute = 0;
     }
   }
-  if (!rr::is_valid(chosen)) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
+  if (!rr::is_valid(chosen)) return qim::fail(languages::ui_text(texts::calendar_views::selected_date_time_is));
   if (source == target || all_day) return request_text(chosen, true);
   auto instant = until_local_to_utc_ms(chosen, source);
   if (!instant) return tl::unexpected(instant.error());
   auto shown = rr::utc_ms_to_local(*instant, zone_name_or_utc(target));
-  if (!shown) return qim::fail(editor_text(texts::calendar_views::selected_date_time_is));
+  if (!shown) return qim::fail(languages::ui_text(texts::calendar_views::selected_date_time_is));
   return request_text(*shown, true);
 }
 
 qim::Result<std::string> special_day_date_text(const LocalDateTime& fields) {
-  if (!rr::is_valid_date(fields)) return qim::fail(editor_text(texts::calendar_views::special_day_date_is));
+  if (!rr::is_valid_date(fields)) return qim::fail(languages::ui_text(texts::calendar_views::special_day_date_is));
   return request_text(fields, false);
 }
 

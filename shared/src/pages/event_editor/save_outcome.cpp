@@ -1,5 +1,6 @@
 #include "pages/event_editor/save_outcome.h"
 
+#include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/event_delete/series_splits.h"
 #include "pages/event_editor/editor_text.h"
@@ -96,14 +97,14 @@ void apply_save_outcome(const EventDialogContext& context) {
   if (!session || session->user_uuid != context.reminders->account_identity) {
     // The outcome belongs to an account that is gone; the editor must not
     // stay blocked waiting for it.
-    show_message_dialog(context.overlay, editor_text(texts::event::event),
-                        editor_text(texts::event::the_signed_in_account));
+    show_message_dialog(context.overlay, languages::ui_text(texts::event::event),
+                        languages::ui_text(texts::event::the_signed_in_account));
     return;
   }
   if (!*result) {
     const auto& offer = context.editor.offer_unconfirmed_change;
     if (offer && offer(context.overlay, *context.dialog)) return;
-    show_message_dialog(context.overlay, editor_text(texts::event::event), result->error());
+    show_message_dialog(context.overlay, languages::ui_text(texts::event::event), result->error());
     return;
   }
   EventSaveOutcome& outcome = **result;
@@ -143,7 +144,7 @@ void apply_save_outcome(const EventDialogContext& context) {
   } else {
     std::string text = outcome.reminders_error.value_or("");
     if (outcome.recurrence_error) text += (text.empty() ? "" : "\n") + *outcome.recurrence_error;
-    show_message_dialog(context.overlay, editor_text(texts::event::reminders), text);
+    show_message_dialog(context.overlay, languages::ui_text(texts::event::reminders), text);
   }
   if (!before.event_id || before.event_id->empty()) record_event_created(event_series_key(outcome.saved_row));
   // The mutation ends here, after the store took the row.

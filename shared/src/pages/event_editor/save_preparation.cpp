@@ -1,5 +1,6 @@
 #include "pages/event_editor/save_preparation.h"
 
+#include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/rrule_text/frequency.h"
@@ -29,7 +30,7 @@ qim::Result<std::pair<std::string, std::string>> special_dates(const EventDraft&
   auto first = special_day_date_text(d.start);
   if (!first) return tl::unexpected(first.error());
   auto after = next_day_start(d.end);
-  if (!after) return qim::fail(editor_text(texts::calendar_views::special_day_date_is));
+  if (!after) return qim::fail(languages::ui_text(texts::calendar_views::special_day_date_is));
   auto last = special_day_date_text(*after);
   if (!last) return tl::unexpected(last.error());
   return std::pair{*first, *last};
@@ -167,7 +168,7 @@ qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const 
 }
 
 qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d) {
-  if (!d.event_id) return qim::fail(editor_text(texts::calendar_views::event_identifier_is_missing));
+  if (!d.event_id) return qim::fail(languages::ui_text(texts::calendar_views::event_identifier_is_missing));
   std::pair<std::int64_t, std::int64_t> span{0, 0};
   if (!d.special_day) {
     auto checked = resolve_event_span(d);
@@ -214,15 +215,15 @@ qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d) {
 std::optional<std::string> prepare_event_save(const EventDialogContext& context, bool from_dialog) {
   if (*context.save_in_flight) return std::nullopt;
   auto session = hl::snapshot_signed_in_session();
-  if (!session) return editor_text(texts::event::horlane_is_not_ready);
+  if (!session) return languages::ui_text(texts::event::horlane_is_not_ready);
   const EventDraft draft = context.draft->edit([](EventDraft& d) {
     // Every later save of this form carries the same identity.
     if (d.client_event_uuid.empty()) d.client_event_uuid = core::kd_sockets::uuid_v7();
     return d;
   });
   const ReminderEditState& reminders = *context.reminders;
-  if (reminders.account_identity != session->user_uuid) return editor_text(texts::event::the_signed_in_account);
-  if (!reminders.loaded) return editor_text(texts::event::wait_for_reminders_to);
+  if (reminders.account_identity != session->user_uuid) return languages::ui_text(texts::event::the_signed_in_account);
+  if (!reminders.loaded) return languages::ui_text(texts::event::wait_for_reminders_to);
 
   EventSaveRequest request;
   request.session = *session;
@@ -238,7 +239,7 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   }
   if (reminders.changed) {
     if (auto valid = rd::validate_reminder_list(request.reminders, draft.special_day,
-                                                editor_text(texts::event::this_event_can_have));
+                                                languages::ui_text(texts::event::this_event_can_have));
         !valid)
       return valid.error().message;
   }
@@ -266,7 +267,7 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   request.mutation = store.begin_mutation();
   const std::optional<std::string> journaled = request.journaled_request_id;
   auto launched = launch_event_save_task(context.save_outcome_slot,
-                                         editor_text(texts::event::saving_event_and_reminders), std::move(request));
+                                         languages::ui_text(texts::event::saving_event_and_reminders), std::move(request));
   if (!launched) {
     // Nothing will send the change now: it must not be sent after a restart either.
     if (journaled) qim::ignore_result(hl::withdraw_unsent_mutation(session->user_uuid, *journaled));

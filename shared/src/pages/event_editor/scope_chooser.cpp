@@ -1,7 +1,7 @@
 #include "pages/event_editor/scope_chooser.h"
 
 #include "pages/event_editor/edit_handoff.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
@@ -39,18 +39,18 @@ void open_edit_scope_chooser(const EditorContext& context, const OverlayHandle& 
                              OverlayId view_dialog) {
   auto scope = std::make_shared<EditScope>(EditScope::This);
   dlg::DialogContent content;
-  content.title = local_settings::ui_text(texts::calendar_views::edit_recurring_event);
+  content.title = languages::ui_text(texts::calendar_views::edit_recurring_event);
   content.has_title = true;
   content.body = std::make_shared<ScopeDropdownContent>(
-      std::array<std::string, 3>{local_settings::ui_text(texts::calendar_views::only_this_event),
-                                 local_settings::ui_text(texts::calendar_views::this_and_following_events),
-                                 local_settings::ui_text(texts::calendar_views::all_events_in_the)},
+      std::array<std::string, 3>{languages::ui_text(texts::calendar_views::only_this_event),
+                                 languages::ui_text(texts::calendar_views::this_and_following_events),
+                                 languages::ui_text(texts::calendar_views::all_events_in_the)},
       scope, overlay);
   dlg::DialogButton cancel;
-  cancel.label = editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton edit;
-  edit.label = editor_text(texts::event::edit);
+  edit.label = languages::ui_text(texts::event::edit);
   edit.is_default = true;
   edit.action = [context, event_id, scope](dlg::OverlayHandle& handle, dlg::OverlayId dialog, dlg::WidgetId) {
     edit_handoff_begin(context, handle, event_id, dialog, *scope);

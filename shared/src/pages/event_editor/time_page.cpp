@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "base/unicode_space.h"
+#include "languages/ui_text.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "pages/event_editor/date_field_label.h"
 #include "pages/event_editor/editor_text.h"
@@ -95,9 +96,9 @@ void open_repeat_until_picker(const EventDialogContext& context) {
     context.draft->edit([&](EventDraft& d) { return repeat_until_picked(d, local_of(r), forever); });
   });
   // "Forever" has no date to pick: the switch hides the calendar while on.
-  ib::AllDayChoice forever{ib::AllDayLink{editor_text(texts::event::forever), 1, 0, 0, true},
+  ib::AllDayChoice forever{ib::AllDayLink{languages::ui_text(texts::event::forever), 1, 0, 0, true},
                            static_cast<std::uint8_t>(form.repeat_until ? 0 : 1)};
-  ib::open_date_time_dialog(context.overlay, editor_text(texts::event::repeat_until),
+  ib::open_date_time_dialog(context.overlay, languages::ui_text(texts::event::repeat_until),
                             parts_of(form.repeat_until.value_or(form.end)), context.rebuild_requested, forever, {}, {},
                             std::move(done));
 }
@@ -108,15 +109,15 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
   const float h = control_height();
   mount_row(c, page,
             toggle_field(
-                editor_text(texts::event::all_day), form.all_day || form.special_day, !form.special_day,
+                languages::ui_text(texts::event::all_day), form.all_day || form.special_day, !form.special_day,
                 [context](bool on) { change_form(context, [on](EventDraft& d) { return all_day_changed(d, on); }); }),
             h);
-  if (form.special_day) dialog_text_row(c, page, editor_text(texts::event::special_days_use_timezone));
+  if (form.special_day) dialog_text_row(c, page, languages::ui_text(texts::event::special_days_use_timezone));
 
   const bool date_only = form.special_day;
   const bool fixed = form.all_day && !form.special_day;
   for (const TimeRole role : {TimeRole::Start, TimeRole::End}) {
-    const std::string label = editor_text(role == TimeRole::Start ? texts::event::starts : texts::event::ends);
+    const std::string label = languages::ui_text(role == TimeRole::Start ? texts::event::starts : texts::event::ends);
     const LocalDateTime& value = role == TimeRole::Start ? form.start : form.end;
     mount_row(c, page,
               tap_field(label, format_date_time_label(value, date_only), true,
@@ -125,8 +126,8 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
   }
   mount_row(
       c, page,
-      select_field(editor_text(texts::event::availability),
-                   {{editor_text(texts::event::busy), "opaque"}, {editor_text(texts::event::free), "transparent"}},
+      select_field(languages::ui_text(texts::event::availability),
+                   {{languages::ui_text(texts::event::busy), "opaque"}, {languages::ui_text(texts::event::free), "transparent"}},
                    form.free ? "transparent" : "opaque", context.overlay,
                    [context](const std::string& v) {
                      change_form(context, [&](EventDraft& d) { return availability_changed(d, v); });
@@ -142,10 +143,10 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
     } else if (form.recurring_series) {
       note = texts::additional::times_apply_to_whole_series;
     }
-    dialog_text_row(c, page, replace_all(editor_text(note), "{frame_time_zone}", frame_name));
+    dialog_text_row(c, page, replace_all(languages::ui_text(note), "{frame_time_zone}", frame_name));
     std::vector<ib::InputOption> zones;
     for (const auto& name : zi::all_zone_names()) zones.push_back({name, name});
-    auto chooser = select_field(editor_text(texts::event::recurrence_frame), std::move(zones), frame_name,
+    auto chooser = select_field(languages::ui_text(texts::event::recurrence_frame), std::move(zones), frame_name,
                                 context.overlay, [context](const std::string& v) {
                                   change_form(context, [&](EventDraft& d) { return frame_zone_changed(d, v); });
                                 });
@@ -157,7 +158,7 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
   // An occurrence edited alone carries no rule of its own.
   if (form.occurrence && form.occurrence->edit_scope == EditScope::This) return;
   if (!form.repeat_rule_editable) {
-    dialog_text_row(c, page, editor_text(texts::event::this_series_uses_a));
+    dialog_text_row(c, page, languages::ui_text(texts::event::this_series_uses_a));
     const std::string_view rule = qim::trim_unicode_space(form.preserved_repeat_rule);
     if (!rule.empty()) dialog_text_row(c, page, "RRULE: " + std::string(rule));
     return;
@@ -165,11 +166,11 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
   std::vector<ib::InputOption> frequencies;
   for (const auto& option : kFrequencyOptions) {
     if (form.special_day && (option.code == rr::kMinutely || option.code == rr::kHourly)) continue;
-    frequencies.push_back({editor_text(option.label), std::string(rr::frequency_word(option.code))});
+    frequencies.push_back({languages::ui_text(option.label), std::string(rr::frequency_word(option.code))});
   }
   mount_row(
       c, page,
-      select_field(editor_text(texts::event::repeat_frequency), std::move(frequencies),
+      select_field(languages::ui_text(texts::event::repeat_frequency), std::move(frequencies),
                    std::string(rr::frequency_word(std::min<Frequency>(form.frequency, rr::kYearly))), context.overlay,
                    [context](const std::string& v) {
                      change_form(context, [&](EventDraft& d) { return frequency_changed(d, v); });
@@ -181,14 +182,14 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
   mount_row(
       c, page,
       number_field(
-          editor_text(texts::event::repeat_interval), minimum, 999, shown, editor_text(kIntervalUnits[form.frequency]),
+          languages::ui_text(texts::event::repeat_interval), minimum, 999, shown, languages::ui_text(kIntervalUnits[form.frequency]),
           [context](std::int32_t n) { change_form(context, [n](EventDraft& d) { return interval_changed(d, n); }); }),
       h);
-  auto until = tap_field(editor_text(texts::event::repeat_until),
+  auto until = tap_field(languages::ui_text(texts::event::repeat_until),
                          format_date_time_label(form.repeat_until.value_or(form.end), false), true,
                          [context] { open_repeat_until_picker(context); });
   if (!form.repeat_until) {
-    until->placeholder = editor_text(texts::event::forever);
+    until->placeholder = languages::ui_text(texts::event::forever);
     until->binding.text->replace("");
   }
   mount_row(c, page, std::move(until), h);

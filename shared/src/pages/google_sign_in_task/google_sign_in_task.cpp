@@ -16,10 +16,10 @@ namespace dlg = qim::vantrel_overlay::dialog;
 
 void google_sign_in_start(const login::LoginCellsRef& login, const GoogleSignInCellsRef& google) {
   auto channel = gs::cancel_channel();
-  const std::string title = sd::ui_text(texts::sign_in::sign_in_with_google);
+  const std::string title = languages::ui_text(texts::sign_in::sign_in_with_google);
   auto generation = login->slot->start(title);
   if (!generation) {
-    sd::sign_in_message_dialog_show(login->overlay, sd::ui_text(texts::additional::google_sign_in_failed),
+    sd::sign_in_message_dialog_show(login->overlay, languages::ui_text(texts::additional::google_sign_in_failed),
                                     generation.error().message);
     return;
   }
@@ -36,11 +36,11 @@ void google_sign_in_start(const login::LoginCellsRef& login, const GoogleSignInC
   dlg::DialogContent content;
   content.title = title;
   content.has_title = true;
-  content.body = sd::ui_text(texts::additional::complete_sign_in_in);
+  content.body = languages::ui_text(texts::additional::complete_sign_in_in);
   // Wide enough for the one-line instruction.
   content.max_size = std::array<float, 2>{560, 0};
   dlg::DialogButton cancel;
-  cancel.label = sd::ui_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = false;
   std::weak_ptr<GoogleSignInCells> weak = google;
   cancel.action = [weak](auto&, auto, auto) {
@@ -65,7 +65,7 @@ void google_sign_in_cancel(GoogleSignInCells& google) {
 
 void google_sign_in_host_step(login::LoginCells& login, GoogleSignInCells& google) {
   if (google.browser_returned->exchange(false) && !login.slot->has_result()) {
-    sd::show_progress_dialog(*login.progress, login.overlay, sd::ui_text(texts::sign_in::sign_in_with_google));
+    sd::show_progress_dialog(*login.progress, login.overlay, languages::ui_text(texts::sign_in::sign_in_with_google));
   }
   if (login.slot->has_result()) {
     std::optional<gs::CancelSender> dropped;

@@ -2,7 +2,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::import_dialog {
@@ -19,7 +19,7 @@ void set_shared_flag(const SharedFlag& flag, bool value) {
 }
 
 std::string import_ui_text(languages::TextId id) {
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   return std::string(languages::translate(language, id));
 }
 

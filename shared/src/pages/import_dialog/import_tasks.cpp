@@ -13,7 +13,7 @@
 #include "external_calendars/google/google_calendars.h"
 #include "external_calendars/google/oauth_callback.h"
 #include "external_calendars/local_id.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
@@ -139,14 +139,14 @@ ImportDialogResult import_job_task(ci::ImportJobRequest request) {
 ImportDialogResult run_import_cancel_task(const core::kd_core::SessionSnapshot& session) {
   const std::string owner = session.user_uuid;
   if (!ci::calendar_import_lock().try_acquire())
-    return import_failure(owner, local_settings::ui_text(texts::program::wait_for_the_current));
+    return import_failure(owner, languages::ui_text(texts::program::wait_for_the_current));
   std::optional<hl::CalendarImportJob> checkpoint;
   {
     PermitRelease release;
     if (auto ok = ci::ensure_import_account(owner); !ok) return failure(owner, ok.error());
     auto stored = ImportLedger::load(owner);
     if (!stored) return ImportFailure{ci::import_error_text(stored.error()), false, ledger_unreadable(stored.error())};
-    if (!*stored) return ImportFailure{local_settings::ui_text(texts::program::no_unfinished_import)};
+    if (!*stored) return ImportFailure{languages::ui_text(texts::program::no_unfinished_import)};
     ImportLedger ledger = std::move(**stored);
     ledger.cancel_requested = true;
     if (auto ok = ImportLedger::save(ledger); !ok) return failure(owner, ok.error());

@@ -20,7 +20,7 @@ namespace {
 namespace kc = core::kd_core;
 namespace vc = qim::vantrel_controller;
 namespace sd = sign_in_dialogs;
-using sd::ui_text;
+using languages::ui_text;
 
 using sd::wipe_secret;
 using qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo;

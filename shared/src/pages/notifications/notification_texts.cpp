@@ -10,7 +10,7 @@
 #include "base/utf8.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
 #include "pages/notifications/notification_times.h"
@@ -140,7 +140,7 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
   d.occurred = occurred_text(item.event.occurred_at_ms, zone, language);
   if (tab == zc::NotificationTab::System) {
     d.title = humanize_code(item.event.api_code, language);
-    d.label = local_settings::ui_text(texts::notifications::system);
+    d.label = languages::ui_text(texts::notifications::system);
     d.colour = {0.45f, 0.49f, 0.55f, 1.0f};
     auto reason = payload_text(payload, {"reason", "title", "notificationType"});
     d.subject = reason ? humanize_code(*reason, language) : ui(language, texts::notifications::system_notification);

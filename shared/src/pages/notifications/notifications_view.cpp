@@ -3,7 +3,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "languages/placeholders.h"
 #include "languages/translate.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/notifications/list_rows.h"
 #include "pages/notifications/notification_texts.h"
 #include "texts/text_ids.h"
@@ -92,7 +92,7 @@ vl::RowBuilder row_builder(std::shared_ptr<NotificationsPage> page, Notification
       vc::controller_insert_child(c, column, {}, {}, list_text(d.subject, 11.5f, 14, colour));
       vc::controller_insert_child(
           c, column, {}, {},
-          list_text(languages::fill_placeholders(local_settings::ui_text(texts::program::modified_by_on),
+          list_text(languages::fill_placeholders(languages::ui_text(texts::program::modified_by_on),
                                                  {d.actor, d.occurred}),
                     11.5f, 14, colour));
     };

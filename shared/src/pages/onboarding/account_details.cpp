@@ -17,7 +17,7 @@
 #include "core/kdSockets/uuid.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::onboarding {
@@ -26,10 +26,6 @@ namespace {
 namespace ks = core::kd_sockets;
 namespace na = core::kd_core::native_auth;
 using analytics::AccountEvent;
-
-std::string ui_text(languages::TextId id) {
-  return std::string(languages::translate(local_settings::load_local_settings().language, id));
-}
 
 bool name_character(UChar32 c, bool& letter) {
   if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) {
@@ -74,7 +70,7 @@ qim::Result<kc::SignInOutcome> complete_within(const kc::SignInOperation& op, co
     return after_save(op);
   }
   const qim::Error failure = reply ? qim::Error{kc::eauth::identity_failure_error(
-                                         *reply, local_settings::ui_text(texts::program::could_not_save_account))}
+                                         *reply, languages::ui_text(texts::program::could_not_save_account))}
                                    : reply.error();
   // The service may have saved the details although its answer was lost
   // or refused: its account state tells.
@@ -82,14 +78,14 @@ qim::Result<kc::SignInOutcome> complete_within(const kc::SignInOperation& op, co
     if (auto c = na::with_current_session(op, [](kc::SignedInSession& s) { s.restoring = true; }); !c) {
       return tl::unexpected(c.error());
     }
-    na::set_sign_in_notice(op, local_settings::ui_text(texts::program::your_details_may_have) + failure.message);
+    na::set_sign_in_notice(op, languages::ui_text(texts::program::your_details_may_have) + failure.message);
     return tl::unexpected(failure);
   }
   auto checked = kc::session_snapshot_for_operation(op);
   if (!checked) return tl::unexpected(checked.error());
   if (checked->account_state == "pending_account_identity") return tl::unexpected(failure);
   analytics::record_account_event(user, AccountEvent::identity_submitted);
-  na::set_sign_in_notice(op, local_settings::ui_text(texts::program::your_details_are_saved) + failure.message);
+  na::set_sign_in_notice(op, languages::ui_text(texts::program::your_details_are_saved) + failure.message);
   return after_save(op);
 }
 

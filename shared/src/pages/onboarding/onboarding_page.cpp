@@ -11,7 +11,7 @@ namespace {
 
 namespace vc = qim::vantrel_controller;
 namespace sd = sign_in_dialogs;
-using sd::ui_text;
+using languages::ui_text;
 
 std::function<void(const std::string&)> on_name(const OnboardingCellsRef& cells, bool first) {
   return [cells, first](const std::string& text) {

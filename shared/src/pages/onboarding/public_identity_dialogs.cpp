@@ -1,9 +1,9 @@
 #include "pages/onboarding/public_identity_dialogs.h"
 
+#include "languages/ui_text.h"
 #include "core/kdCore/native_auth/recovery/identity_sign_out.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/public_identity/public_identity_submit.h"
-#include "local_settings/settings_store.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
@@ -22,7 +22,7 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace pi = core::public_identity;
 namespace sd = sign_in_dialogs;
-using sd::ui_text;
+using languages::ui_text;
 using dlg::WidgetId;
 
 class IdentityBody final : public dlg::DialogBodyBuilder {
@@ -149,7 +149,7 @@ void public_identity_submit_start(const PublicIdentityCellsRef& cells) {
   set_submit_enabled(*cells, false);
   auto generation = cells->slot->start("");
   if (!generation) return public_identity_failure_dialog(cells, generation.error().message);
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   core::kd_sockets::spawn_task([snapshot = *snapshot, loaded, name, handle, slot = cells->slot,
                                 generation = *generation, language] {
     auto done = pi::public_identity_submit(snapshot, loaded, name, handle, language);

@@ -1,10 +1,10 @@
 #include "pages/onboarding/public_identity_page.h"
 
+#include "languages/ui_text.h"
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/public_identity_submit.h"
-#include "local_settings/settings_store.h"
 #include "pages/onboarding/public_identity_dialogs.h"
 #include "texts/text_ids.h"
 
@@ -33,7 +33,7 @@ void load_task(kc::SessionSnapshot snapshot, std::shared_ptr<PublicIdentitySlot>
 }  // namespace
 
 bool public_identity_fields_valid(const PublicIdentityPage& page) {
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   return pi::validate_profile_text(page.display_name, language) && pi::validate_public_handle(page.handle, language);
 }
 
@@ -85,7 +85,7 @@ void public_identity_load_start(const PublicIdentityCellsRef& cells) {
   core::kd_sockets::spawn_task([snapshot = *snapshot, slot = cells->slot, generation = *generation] {
     load_task(snapshot, slot, generation);
   });
-  sd::show_progress_dialog(*cells->progress, cells->overlay, sd::ui_text(texts::common::loading));
+  sd::show_progress_dialog(*cells->progress, cells->overlay, languages::ui_text(texts::common::loading));
 }
 
 void public_identity_page_update(const PublicIdentityCellsRef& cells) {

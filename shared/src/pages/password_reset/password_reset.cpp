@@ -17,7 +17,7 @@ namespace {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
-using sign_in_dialogs::ui_text;
+using languages::ui_text;
 
 class EmailBody final : public dlg::DialogBodyBuilder {
  public:

@@ -7,8 +7,7 @@
 #include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/peer_profile/peer_profile_load.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "texts/text_ids.h"
@@ -18,7 +17,7 @@ namespace qim_app_shared::pages::peer_profile {
 namespace ks = core::kd_sockets;
 
 namespace {
-std::string loading_status() { return local_settings::ui_text(texts::program::loading_peer_profile); }
+std::string loading_status() { return languages::ui_text(texts::program::loading_peer_profile); }
 }  // namespace
 
 void PeerProfileFields::bump() {
@@ -31,7 +30,7 @@ PeerProfileSnapshot peer_profile_snapshot(PeerProfileState& state) {
 }
 
 std::string peer_profile_detail_lines(const PeerProfile& p) {
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   struct Line {
     languages::TextId label;
     const std::string& value;
@@ -86,7 +85,7 @@ bool peer_profile_apply(PeerProfileHandles& handles, const qim::vantrel_overlay:
       handles.state->fields.bump();
     }
     if (overlay.runtime) {
-      sign_in_dialogs::sign_in_message_dialog_show(overlay, sign_in_dialogs::ui_text(texts::additional::peer_profile),
+      sign_in_dialogs::sign_in_message_dialog_show(overlay, languages::ui_text(texts::additional::peer_profile),
                                                    handles.state->fields.status);
     }
   } else {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/peer_profile/website_link.h"
 #include "pages/profile/profile_views.h"
 #include "texts/text_ids.h"
@@ -106,7 +106,7 @@ PeerProfileViews peer_profile_views_build(vc::VantrelController& c, WidgetId par
   auto label = text(13, 18);
   label->wrap = false;
   label->fit_width = true;
-  label->text = local_settings::ui_text(texts::calendar::website) + ": ";
+  label->text = languages::ui_text(texts::calendar::website) + ": ";
   views.website_label = vc::controller_insert_child(c, views.website_row, {}, {}, std::move(label));
   vc::LayoutProps link_props;
   link_props.flex = 1.0f;
@@ -140,7 +140,7 @@ void peer_profile_views_sync(vc::VantrelController& c, const PeerProfileViews& v
       website_link_set(*link, website);
       vc::controller_invalidate(c, views.website_link);
     }
-    set_text(c, views.website_label, local_settings::ui_text(texts::calendar::website) + ": ");
+    set_text(c, views.website_label, languages::ui_text(texts::calendar::website) + ": ");
     // The label takes the width of its text, the link the rest of the row.
     if (const auto width = vc::controller_intrinsic_width(c, views.website_label)) {
       vc::LayoutProps label_props;
@@ -151,7 +151,7 @@ void peer_profile_views_sync(vc::VantrelController& c, const PeerProfileViews& v
     vc::controller_set_visible(c, views.website_row, !website.empty());
     set_text(c, views.name, p ? peer_profile_name(*p) : std::string());
     vc::controller_set_visible(c, views.name, bool(p));
-    set_text(c, views.status, in_flight ? std::string(local_settings::ui_text(texts::profile::working)) : snap.status);
+    set_text(c, views.status, in_flight ? std::string(languages::ui_text(texts::profile::working)) : snap.status);
     vc::controller_set_visible(c, views.status, in_flight || !snap.status.empty());
   }
   vc::controller_ensure_layout_if_dirty(c);
@@ -164,6 +164,6 @@ void peer_profile_views_sync(vc::VantrelController& c, const PeerProfileViews& v
   vc::controller_set_layout_props(c, views.card, props);
 }
 
-std::string no_peer_text() { return local_settings::ui_text(texts::program::select_a_contact_from); }
+std::string no_peer_text() { return languages::ui_text(texts::program::select_a_contact_from); }
 
 }  // namespace qim_app_shared::pages::peer_profile

@@ -2,7 +2,7 @@
 
 #include "core/kdSockets/text_util.h"
 #include "languages/placeholders.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/notifications/list_rows.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
@@ -55,20 +55,20 @@ std::unique_ptr<vw::vantrel_card::VantrelCard> card() {
 
 std::string posts_post_card_text(const RObj& post) {
   std::string author = cell(post, 3, 0);
-  std::string out = author.empty() ? local_settings::ui_text(texts::program::unknown_author) : author;
+  std::string out = author.empty() ? languages::ui_text(texts::program::unknown_author) : author;
   if (auto second = cell(post, 3, 1); !second.empty()) out += "\n" + second;
   const std::string text = trimmed(post.p3, 3);
   out += "\n" + (text.empty() ? std::string("[No post text]") : text);
   const auto count = [&post](languages::TextId label, std::size_t row, std::size_t column) {
-    return local_settings::ui_text(label) + " " + cell(post, row, column);
+    return languages::ui_text(label) + " " + cell(post, row, column);
   };
   out += "\n" + count(texts::program::likes, 0, 0) + "  " + count(texts::program::support, 0, 1) + "  " +
          count(texts::program::laugh, 0, 2) + "  " + count(texts::program::comments, 1, 0) + "  " +
          count(texts::program::impressions, 1, 2);
   const std::string id = trimmed(post.p3, 1), created = trimmed(post.p3, 4);
   if (!id.empty() || !created.empty()) {
-    out += "\n" + local_settings::ui_text(texts::program::post) + " " + id + "  " +
-           local_settings::ui_text(texts::program::created) + " " + created;
+    out += "\n" + languages::ui_text(texts::program::post) + " " + id + "  " +
+           languages::ui_text(texts::program::created) + " " + created;
   }
   return out;
 }
@@ -76,20 +76,20 @@ std::string posts_post_card_text(const RObj& post) {
 std::string posts_header_text(const std::string& status, std::uint64_t count, std::uint64_t total, bool in_flight) {
   std::string line;
   if (total > 0) {
-    line = languages::fill_placeholders(local_settings::ui_text(texts::program::loaded_posts),
+    line = languages::fill_placeholders(languages::ui_text(texts::program::loaded_posts),
                                         {std::to_string(count) + "/" + std::to_string(total)});
   } else {
-    line = in_flight ? local_settings::ui_text(texts::program::loading_feed)
-                     : local_settings::ui_text(texts::program::no_posts_loaded_yet);
+    line = in_flight ? languages::ui_text(texts::program::loading_feed)
+                     : languages::ui_text(texts::program::no_posts_loaded_yet);
   }
   return status + "\n" + line;
 }
 
 std::optional<std::string> posts_trailing_text(std::uint64_t count, bool in_flight) {
   if (in_flight)
-    return count > 0 ? local_settings::ui_text(texts::program::loading_more_posts)
-                     : local_settings::ui_text(texts::program::loading_posts);
-  if (count == 0) return local_settings::ui_text(texts::program::no_posts_in_this);
+    return count > 0 ? languages::ui_text(texts::program::loading_more_posts)
+                     : languages::ui_text(texts::program::loading_posts);
+  if (count == 0) return languages::ui_text(texts::program::no_posts_in_this);
   return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/placeholders.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::posts {
@@ -45,8 +45,8 @@ qim::Result<void> posts_start_load(PostsPageState& page, PostsFeed feed, std::ui
   if (slot->in_flight()) return {};
   auto started = client_task::launch_task(
       slot,
-      offset > 0 ? local_settings::ui_text(texts::program::loading_more_posts)
-                 : local_settings::ui_text(texts::program::loading_posts),
+      offset > 0 ? languages::ui_text(texts::program::loading_more_posts)
+                 : languages::ui_text(texts::program::loading_posts),
       [session = std::move(session), offset, feed]() -> client_task::TaskResult<PostsFeedResult> {
         auto client = core::posts::posts_client(session);
         auto reply = core::posts::posts_call(client, posts_feed_operation(feed),
@@ -68,7 +68,7 @@ void posts_apply_result(PostsPageState& page, PostsFeed feed) {
   if (!taken) return;
   if (!*taken) {
     posts_set_feed_status(*page.status, feed,
-                          local_settings::ui_text(texts::program::failed_to_load_posts) + taken->error());
+                          languages::ui_text(texts::program::failed_to_load_posts) + taken->error());
     hold_load_more(page, feed);
     return;
   }
@@ -102,14 +102,14 @@ void posts_apply_result(PostsPageState& page, PostsFeed feed) {
   }
   if (appended == 0) hold_load_more(page, feed);
   if (total == 0) {
-    posts_set_feed_status(*page.status, feed, local_settings::ui_text(texts::program::no_posts_returned));
+    posts_set_feed_status(*page.status, feed, languages::ui_text(texts::program::no_posts_returned));
   } else if (appended > 0) {
     posts_set_feed_status(*page.status, feed,
-                          languages::fill_placeholders(local_settings::ui_text(texts::program::loaded_posts_of_total),
+                          languages::fill_placeholders(languages::ui_text(texts::program::loaded_posts_of_total),
                                                        {std::to_string(count), std::to_string(total)}));
   } else {
     posts_set_feed_status(*page.status, feed,
-                          languages::fill_placeholders(local_settings::ui_text(texts::program::reached_end_of_feed),
+                          languages::fill_placeholders(languages::ui_text(texts::program::reached_end_of_feed),
                                                        {std::to_string(count), std::to_string(total)}));
   }
 }
@@ -117,7 +117,7 @@ void posts_apply_result(PostsPageState& page, PostsFeed feed) {
 void posts_auto_load(PostsPageState& page, PostsFeed feed) {
   if (page.slots[at(feed)]->in_flight()) return;
   if (!core::kd_core::current_session_snapshot().signed_in()) {
-    posts_set_feed_status(*page.status, feed, local_settings::ui_text(texts::program::sign_in_to_load));
+    posts_set_feed_status(*page.status, feed, languages::ui_text(texts::program::sign_in_to_load));
     return;
   }
   bool empty = false;
@@ -132,7 +132,7 @@ void posts_auto_load(PostsPageState& page, PostsFeed feed) {
     page.status->auto_load_started[at(feed)] = true;
   }
   if (!empty) return;
-  posts_set_feed_status(*page.status, feed, local_settings::ui_text(texts::program::loading_posts));
+  posts_set_feed_status(*page.status, feed, languages::ui_text(texts::program::loading_posts));
   // A refusal is written to the feed's status by the load itself.
   qim::ignore_result(posts_start_load(page, feed, 0));
 }
@@ -155,7 +155,7 @@ void posts_load_more(PostsPageState& page, PostsFeed feed) {
     hold.reset();
   }
   posts_set_feed_status(*page.status, feed,
-                        languages::fill_placeholders(local_settings::ui_text(texts::program::loading_more_posts_loaded),
+                        languages::fill_placeholders(languages::ui_text(texts::program::loading_more_posts_loaded),
                                                      {std::to_string(n), std::to_string(t)}));
   // A refusal is written to the feed's status by the load itself.
   qim::ignore_result(posts_start_load(page, feed, n));
@@ -191,6 +191,6 @@ void posts_page_data_step(PostsPageState& page) {
   for (const auto feed : kPostsFeeds) posts_auto_load(page, feed);
 }
 
-std::string waiting_for_data_text() { return local_settings::ui_text(texts::program::waiting_for_data); }
+std::string waiting_for_data_text() { return languages::ui_text(texts::program::waiting_for_data); }
 
 }  // namespace qim_app_shared::pages::posts

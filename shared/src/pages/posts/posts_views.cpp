@@ -2,7 +2,7 @@
 
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 
@@ -17,8 +17,8 @@ PostsViews posts_views_build(vc::VantrelController& c, vc::WidgetId parent, Post
   views.selected_tab = std::move(selected_tab);
   auto tabs = std::make_unique<vw::vantrel_tab_view::VantrelTabView>(
       vw::vantrel_tab_view::VantrelTabView()
-          .with_tab(local_settings::ui_text(texts::program::all_posts))
-          .with_tab(local_settings::ui_text(texts::program::following)));
+          .with_tab(languages::ui_text(texts::program::all_posts))
+          .with_tab(languages::ui_text(texts::program::following)));
   tabs->bar_height = 44.0f;
   tabs->indicator_thickness = 3.0f;
   tabs->label_size = 14.0f;

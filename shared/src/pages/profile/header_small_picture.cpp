@@ -3,7 +3,7 @@
 #include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "media_cdn/media_fetch.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_replies.h"
@@ -63,7 +63,7 @@ void header_start_small_picture_download(ProfileHandles& handles) {
   session_cache::ProfileImageDownload download{source->url, header_picture_headers(*source), key};
   // Refused only while a download runs; the pending key makes the next frame ask again.
   qim::ignore_result(client_task::launch_task(
-      cells.slot, local_settings::ui_text(texts::additional::loading_profile_image),
+      cells.slot, languages::ui_text(texts::additional::loading_profile_image),
       [download = std::move(download)] { return session_cache::profile_image_download(download); }));
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/kdSockets/replies.h"
 #include "core/kdCore/request/kd_request.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "texts/text_ids.h"
 
@@ -11,7 +11,7 @@ namespace qim_app_shared::pages::profile {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace ks = core::kd_sockets;
 namespace kc = core::kd_core;
-using sign_in_dialogs::ui_text;
+using languages::ui_text;
 
 namespace {
 
@@ -72,7 +72,7 @@ ProfileTaskResult profile_delete_picture(const kc::SessionSnapshot& session, Pro
   if (reply->req != op || reply->p1 != "Success") {
     return {session.user_uuid,
             Failed{op + " failed: " +
-                   ks::robj_failure_text(*reply, local_settings::ui_text(texts::program::profile_request_failed))}};
+                   ks::robj_failure_text(*reply, languages::ui_text(texts::program::profile_request_failed))}};
   }
   return {session.user_uuid, ImageDeleted{kind}};
 }

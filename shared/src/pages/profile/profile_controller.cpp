@@ -148,7 +148,7 @@ bool profile_apply_result(ProfileHandles& handles) {
     profile_apply_image_deleted(handles, deleted->kind);
   } else if (auto* uploaded = std::get_if<ImageUploaded>(&value)) {
     profile_mark_image_busy(*handles.state, uploaded->kind,
-                            sign_in_dialogs::ui_text(texts::additional::waiting_for_profile_image));
+                            languages::ui_text(texts::additional::waiting_for_profile_image));
     profile_upload_watch_start(handles, uploaded->kind);
     // Refused while another profile task runs; the upload watch asks again.
     qim::ignore_result(profile_start_image_download(handles));

@@ -4,7 +4,7 @@
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/profile/network/profile_media.h"
 #include "pages/profile/profile_header_link.h"
 #include "pages/profile/profile_picture_cache.h"
@@ -17,8 +17,6 @@ namespace qim_app_shared::pages::profile {
 namespace ks = core::kd_sockets;
 
 namespace {
-
-std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
 
 struct Pick {
   ProfileImageKind kind;

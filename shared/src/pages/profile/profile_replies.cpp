@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/kdSockets/text_util.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
@@ -67,7 +67,7 @@ LoadedProfile loaded_profile_from_all(const RObj& reply) {
   if (reply.p4.size() > 3) rows.description = reply_text(reply.p4[3], 0);
   RObj basic;
   basic.req = "API_ProfileBasic";
-  basic.p1 = local_settings::ui_text(texts::common::success);
+  basic.p1 = languages::ui_text(texts::common::success);
   basic.p3 = p3;
   profile.basic_reply = std::move(basic);
   if (!reply.p4.empty()) profile.picture_source = image_source_from_list(reply.p4[0]);
@@ -130,7 +130,7 @@ std::optional<RObj> small_picture_reply_from_push(const RObj& push) {
   if (ks::is_blank(push.p2)) return std::nullopt;
   RObj answer;
   answer.req = "API_ProfileSmallPic";
-  answer.p1 = local_settings::ui_text(texts::common::success);
+  answer.p1 = languages::ui_text(texts::common::success);
   answer.p2 = "200000";
   answer.p3 = {raw_entry(push.p3, 0), header_or_default(push.p3, 1), std::string(ks::trim_unicode(push.p2))};
   return answer;

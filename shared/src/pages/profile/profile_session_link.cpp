@@ -40,7 +40,7 @@ void sync_profile_header_from_session(ProfileHandles& handles) {
 
 void profile_show_message_dialog(const ProfileHandles& handles, std::string message) {
   if (!handles.overlay.runtime) return;
-  sign_in_dialogs::sign_in_message_dialog_show(handles.overlay, sign_in_dialogs::ui_text(texts::additional::profile),
+  sign_in_dialogs::sign_in_message_dialog_show(handles.overlay, languages::ui_text(texts::additional::profile),
                                                std::move(message));
 }
 

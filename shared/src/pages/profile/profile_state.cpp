@@ -4,13 +4,9 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 
 namespace qim_app_shared::pages::profile {
-
-namespace {
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-}  // namespace
 
 std::string& profile_field(ProfileRows& rows, ProfileField field) {
   switch (field) {
@@ -37,7 +33,7 @@ void ProfilePageFields::set_literal_status(std::string text) {
 void ProfilePageFields::set_translated_status(languages::TextId status) {
   status_id = status;
   status_source = StatusSource::Translated;
-  status_text = std::string(languages::translate(ui_language(), status));
+  status_text = languages::ui_text(status);
   bump();
 }
 
@@ -46,7 +42,7 @@ ProfilePageView profile_page_snapshot(ProfilePageState& state) {
     ProfilePageView view;
     view.rows = f.rows;
     view.status = f.status_source == StatusSource::Translated
-                      ? std::string(languages::translate(ui_language(), f.status_id))
+                      ? languages::ui_text(f.status_id)
                       : f.status_text;
     view.loaded = f.loaded;
     view.revision = f.revision;

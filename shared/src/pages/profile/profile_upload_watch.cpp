@@ -63,7 +63,7 @@ void profile_upload_watch_step(ProfileHandles& handles) {
   auto session = kc::current_session_snapshot();
   if (!session.signed_in()) return;
   auto started =
-      client_task::launch_task(handles.slot, sign_in_dialogs::ui_text(texts::additional::loading_profile_image),
+      client_task::launch_task(handles.slot, languages::ui_text(texts::additional::loading_profile_image),
                                [session, kind = *kind]() -> client_task::TaskResult<ProfileTaskResult> {
                                  return profile_fetch_current_image(session, kind);
                                });

@@ -6,7 +6,7 @@
 #include "core/horlane/client_state.h"
 #include "core/kdCore/realtime_signals.h"
 #include "core/kdSockets/screen_error.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::reminders {
@@ -50,7 +50,7 @@ void ReminderPage::start_load(bool fresh) {
   }
   s.load_counters = s.valid_for;
   auto launched = client_task::launch_task(
-      slot, local_settings::ui_text(texts::reminders::loading_reminders),
+      slot, languages::ui_text(texts::reminders::loading_reminders),
       [session = *session, start = s.window_start_ms, end = s.window_end_ms,
        offset]() -> client_task::TaskResult<EffectiveRemindersPage> {
         auto page = load_effective_reminders(core::horlane::horlane_client(session), start, end, offset);
@@ -91,7 +91,7 @@ bool reminders_page_step(ReminderPage& page, const std::string& user, const Chan
     const bool unasked = s.reload_requested && !s.answers_reload;
     if (!unasked && counters == s.load_counters) {
       if (!*result) {
-        s.message = local_settings::ui_text(texts::reminders::could_not_load_reminders) +
+        s.message = languages::ui_text(texts::reminders::could_not_load_reminders) +
                     core::kd_sockets::screen_error_text(result->error());
       } else {
         EffectiveRemindersPage& got = **result;
@@ -102,7 +102,7 @@ bool reminders_page_step(ReminderPage& page, const std::string& user, const Chan
           for (auto& row : got.rows) s.rows.push_back(std::move(row));
           s.message.clear();
         } else {
-          s.message = local_settings::ui_text(texts::reminders::reminders_changed_while_paging);
+          s.message = languages::ui_text(texts::reminders::reminders_changed_while_paging);
         }
       }
       s.loaded = true;
@@ -134,8 +134,8 @@ void reminders_page_refresh_requested(ReminderPage& page) {
 
 std::string reminders_status_line(const ReminderPage& page) {
   if (!page.state->message.empty()) return page.state->message;
-  if (page.slot->in_flight()) return local_settings::ui_text(texts::reminders::loading_reminders);
-  return local_settings::ui_text(texts::reminders::no_upcoming_reminders);
+  if (page.slot->in_flight()) return languages::ui_text(texts::reminders::loading_reminders);
+  return languages::ui_text(texts::reminders::no_upcoming_reminders);
 }
 
 }  // namespace qim_app_shared::pages::reminders

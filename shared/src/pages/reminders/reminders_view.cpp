@@ -6,8 +6,7 @@
 
 #include "core/horlane/rrule_text/rule_text.h"
 #include "languages/language_locale.h"
-#include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -39,10 +38,10 @@ std::unique_ptr<VantrelText> row_text(std::string text, float size, std::uint32_
 }
 
 std::string label_of(const std::string& value) {
-  if (value == "email") return local_settings::ui_text(texts::event::email);
-  if (value == "notification") return local_settings::ui_text(texts::event::notification);
-  if (value == "personal") return local_settings::ui_text(texts::event::personal);
-  if (value == "group") return local_settings::ui_text(texts::event::calendar_group);
+  if (value == "email") return languages::ui_text(texts::event::email);
+  if (value == "notification") return languages::ui_text(texts::event::notification);
+  if (value == "personal") return languages::ui_text(texts::event::personal);
+  if (value == "group") return languages::ui_text(texts::event::calendar_group);
   return value;
 }
 
@@ -68,13 +67,13 @@ ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const Calendar
     namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
     texts.title = row->columns.size() > event_column::title ? row->columns[event_column::title] : std::string();
   } else {
-    texts.title = local_settings::ui_text(texts::reminders::calendar_reminder);
+    texts.title = languages::ui_text(texts::reminders::calendar_reminder);
   }
   const std::string zone = db::zone_name(store.time_zone());
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   texts.lines[0] =
-      local_settings::ui_text(texts::reminders::event_start) + " " + format_reminder_time(r.number_12, zone, language);
-  texts.lines[1] = local_settings::ui_text(texts::reminders::reminder_time) + " " +
+      languages::ui_text(texts::reminders::event_start) + " " + format_reminder_time(r.number_12, zone, language);
+  texts.lines[1] = languages::ui_text(texts::reminders::reminder_time) + " " +
                    format_reminder_time(r.fire_at_ms, zone, language);
   texts.lines[2] = label_of(r.delivery) + (r.audience.empty() ? "" : " \xC2\xB7 " + label_of(r.audience));
   return texts;

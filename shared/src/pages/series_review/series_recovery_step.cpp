@@ -4,7 +4,7 @@
 #include "external_calendars/local_id.h"
 #include "external_calendars/session.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "pages/series_review/series_review_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -16,9 +16,6 @@ namespace {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 namespace ec = external_calendars;
-
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string ui_text(languages::TextId id) { return std::string(languages::translate(ui_language(), id)); }
 
 dlg::DialogContent message(std::string title, std::string text, std::vector<dlg::DialogButton> buttons, bool wide) {
   dlg::DialogContent content = dlg::message_dialog_content(std::move(title), std::move(text), std::move(buttons));
@@ -69,7 +66,7 @@ qim::vantrel_overlay::dialog::DialogContent series_review_dialog_content(
     const SeriesRecoveryCells& cells, const ec::google_series::PendingSeriesChange& review,
     std::optional<std::uint64_t> carried) {
   const auto& op = review.operation;
-  const SeriesReviewTexts texts = series_review_texts(op, review.series_changed, calendar_name(cells, op), ui_language());
+  const SeriesReviewTexts texts = series_review_texts(op, review.series_changed, calendar_name(cells, op), languages::frame_language());
   const std::string owner = op.owner, operation_id = op.operation_id;
 
   std::vector<dlg::DialogButton> buttons;
@@ -95,7 +92,7 @@ qim::vantrel_overlay::dialog::DialogContent series_stop_confirmation_content(
     const SeriesRecoveryCells& cells, const ec::google_series::PendingSeriesChange& review, OverlayId review_id,
     std::optional<std::uint64_t> carried) {
   const auto& op = review.operation;
-  const SeriesReviewTexts texts = series_review_texts(op, review.series_changed, calendar_name(cells, op), ui_language());
+  const SeriesReviewTexts texts = series_review_texts(op, review.series_changed, calendar_name(cells, op), languages::frame_language());
   const std::string owner = op.owner, operation_id = op.operation_id;
   std::vector<dlg::DialogButton> confirm;
   confirm.push_back(dlg::dialog_button(ui_text(texts::common::cancel), {}, true));

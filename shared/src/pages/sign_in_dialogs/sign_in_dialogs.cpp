@@ -5,7 +5,7 @@
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/progress_dialog.h"
@@ -14,8 +14,6 @@ namespace qim_app_shared::pages::sign_in_dialogs {
 
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace progress = qim::vantrel_widgets::vantrel_progress;
-
-std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
 
 void show_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay, const std::string& text) {
   auto message = std::make_shared<progress::ProgressMessageCell>();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "languages/text_id.h"
+#include "languages/ui_text.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::pages::sign_in_dialogs {
@@ -24,9 +25,6 @@ struct ProgressCell {
   std::optional<OverlayId> id;
 };
 using ProgressCellRef = std::shared_ptr<ProgressCell>;
-
-/// The UI text of `section`:`id` in the language of the local settings.
-std::string ui_text(languages::TextId id);
 
 /// Closes the cell's dialog first, then opens one with a spinner and `text`.
 void show_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay, const std::string& text);

@@ -9,7 +9,7 @@ namespace {
 
 namespace kc = core::kd_core;
 namespace sd = sign_in_dialogs;
-using sd::ui_text;
+using languages::ui_text;
 
 SignInRoute route_for(const kc::SignInOutcome& outcome) {
   switch (outcome.pending_step) {

@@ -19,7 +19,7 @@ void replace_all(std::string& text, std::string_view key, const std::string& val
 }  // namespace
 
 std::string update_required_message(const std::string& required) {
-  std::string text = sign_in_dialogs::ui_text(texts::sign_in::you_must_update_tavik);
+  std::string text = languages::ui_text(texts::sign_in::you_must_update_tavik);
   replace_all(text, "{current}", core::kd_core::kClientVersion);
   replace_all(text, "{required}", required);
   return text;
@@ -30,7 +30,7 @@ std::optional<sign_in_dialogs::OverlayId> show_update_notice(const sign_in_dialo
   auto notice = core::kd_sockets::take_update_required_notice();
   if (!notice || notice->rfind(kPrefix, 0) != 0) return std::nullopt;
   const auto id =
-      sign_in_dialogs::sign_in_message_dialog_show(overlay, sign_in_dialogs::ui_text(texts::sign_in::update_required),
+      sign_in_dialogs::sign_in_message_dialog_show(overlay, languages::ui_text(texts::sign_in::update_required),
                                                    update_required_message(notice->substr(kPrefix.size())));
   qim::vantrel_overlay::runtime::overlay_on_dismissed(overlay, id, [] {
     qim::vantrel_app::runtime_post_window_command({.kind = qim::vantrel_app::WindowCommandKind::Close});

@@ -6,7 +6,7 @@
 namespace qim_app_shared::pages::sign_out_confirm {
 
 namespace dlg = qim::vantrel_overlay::dialog;
-using sign_in_dialogs::ui_text;
+using languages::ui_text;
 
 bool sign_out_confirm_dialog_show(const core::account_settings::AccountCells& account,
                                   const sign_in_dialogs::OverlayHandle& overlay) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "languages/translate.h"
+#include "languages/ui_text.h"
 #include "local_settings/settings_store.h"
 #include "vantrel_overlay/menu/overlay_menu.h"
 #include "vantrel_theme/theme.h"
@@ -44,7 +45,7 @@ std::array<float, 2> theme_menu_size(languages::Language language, float row_hei
 void page_dialog_build(const rt::OverlayHandle& overlays, ui_common::ShellState shell,
                        std::optional<std::array<float, 2>> point, std::optional<rt::LogicalRect> anchor) {
   const local_settings::ThemeChoice current = shell->lock()->theme;
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   const float row = std::max(qim::vantrel_theme::theme().row_height, 1.0f);
   const auto size = theme_menu_size(language, row);
 

@@ -12,7 +12,7 @@ namespace {
 
 namespace kc = core::kd_core;
 namespace na = core::kd_core::native_auth;
-using sign_in_dialogs::ui_text;
+using languages::ui_text;
 
 }  // namespace
 

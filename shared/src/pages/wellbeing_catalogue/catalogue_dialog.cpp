@@ -10,6 +10,7 @@
 #include "pages/wellbeing_catalogue/catalogue_page.h"
 #include "pages/wellbeing_catalogue/timer_dialog.h"
 #include "pages/wellbeing_manage/manage_dialog.h"
+#include "languages/ui_text.h"
 #include "wellbeing/words/ui_words.h"
 #include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
@@ -29,24 +30,22 @@ namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 using wellbeing::add_caption_text;
 
-constexpr ww::Word kManageHabits{texts::wellbeing::manage_habits, "Manage habits"};
-constexpr ww::Word kClose{texts::common::close, "Close"};
-constexpr ww::Word kSearch{texts::common::search, "Search"};
-constexpr ww::Word kTimer{texts::wellbeing::timer, "Timer"};
-constexpr ww::Word kEdit{texts::common::edit, "Edit"};
-constexpr ww::Word kLoading{texts::common::loading, "Loading…"};
-constexpr ww::Word kCouldNotLoad{texts::wellbeing::could_not_load_refresh, "Could not load. Refresh to retry."};
-constexpr ww::Word kCheckFields{texts::wellbeing::check_the_fields_effective,
-                                "Check the fields, effective date and confirmation."};
-constexpr ww::Word kChooseHabit{texts::wellbeing::choose_a_habit_on,
-                                "Choose a habit on this page, then Edit. Search starts again from the first page."};
-constexpr ww::Word kNoHabits{texts::wellbeing::no_habits_yet, "No habits yet"};
-constexpr ww::Word kNextPage{texts::wellbeing::next_page, "Next page"};
-constexpr ww::Word kStatusWords[5] = {{texts::wellbeing::all_habits, "All habits"},
-                                      {texts::wellbeing::active, "Active"},
-                                      {texts::wellbeing::paused, "Paused"},
-                                      {texts::wellbeing::archived, "Archived"},
-                                      {texts::wellbeing::completed, "Completed"}};
+constexpr languages::TextId kManageHabits = texts::wellbeing::manage_habits;
+constexpr languages::TextId kClose = texts::common::close;
+constexpr languages::TextId kSearch = texts::common::search;
+constexpr languages::TextId kTimer = texts::wellbeing::timer;
+constexpr languages::TextId kEdit = texts::common::edit;
+constexpr languages::TextId kLoading = texts::common::loading;
+constexpr languages::TextId kCouldNotLoad = texts::wellbeing::could_not_load_refresh;
+constexpr languages::TextId kCheckFields = texts::wellbeing::check_the_fields_effective;
+constexpr languages::TextId kChooseHabit = texts::wellbeing::choose_a_habit_on;
+constexpr languages::TextId kNoHabits = texts::wellbeing::no_habits_yet;
+constexpr languages::TextId kNextPage = texts::wellbeing::next_page;
+constexpr languages::TextId kStatusWords[5] = {texts::wellbeing::all_habits,
+                                      texts::wellbeing::active,
+                                      texts::wellbeing::paused,
+                                      texts::wellbeing::archived,
+                                      texts::wellbeing::completed};
 constexpr const char* kStatuses[5] = {"all", "active", "paused", "archived", "completed"};
 constexpr std::size_t kSearchChars = 240;
 constexpr float kFieldHeight = 42.0f;
@@ -67,25 +66,25 @@ void rebuild_body(CatalogueDialog& dialog, vc::VantrelController& c) {
   wellbeing::clear_rows(c, body);
   auto* state = &s;
   if (!s.message.empty()) add_caption_text(c, body, s.message);
-  add_caption_text(c, body, ww::word(kSearch));
+  add_caption_text(c, body, languages::ui_text(kSearch));
   wellbeing::add_text_input(c, body, "", s.search, [state](const std::string& v) { state->search = v; });
   std::vector<std::pair<std::string, std::string>> statuses;
-  for (std::size_t i = 0; i < 5; ++i) statuses.emplace_back(kStatuses[i], ww::word(kStatusWords[i]));
+  for (std::size_t i = 0; i < 5; ++i) statuses.emplace_back(kStatuses[i], languages::ui_text(kStatusWords[i]));
   wellbeing::add_dropdown(c, body, dialog.overlay, std::move(statuses), s.status,
                [state](const std::string& v) { state->status = v; });
   if (s.task->in_flight()) {
-    add_caption_text(c, body, ww::word(kLoading));
+    add_caption_text(c, body, languages::ui_text(kLoading));
     return;
   }
   if (!s.loaded) return;
-  add_caption_text(c, body, ww::word(kChooseHabit));
+  add_caption_text(c, body, languages::ui_text(kChooseHabit));
   std::vector<std::pair<std::string, std::string>> habits;
   for (const auto& h : s.habits) habits.emplace_back(h.uuid, h.title);
   wellbeing::add_dropdown(c, body, dialog.overlay, std::move(habits), s.selected,
                [state](const std::string& v) { state->selected = v; });
-  if (s.habits.empty()) add_caption_text(c, body, ww::word(kNoHabits));
+  if (s.habits.empty()) add_caption_text(c, body, languages::ui_text(kNoHabits));
   if (s.more) {
-    wellbeing::add_bordered_button(c, body, ww::word(kNextPage), [&dialog] { load_habit_catalogue(dialog, false); });
+    wellbeing::add_bordered_button(c, body, languages::ui_text(kNextPage), [&dialog] { load_habit_catalogue(dialog, false); });
   }
 }
 
@@ -101,15 +100,15 @@ std::shared_ptr<CatalogueDialog> open_habit_catalogue_dialog(const OverlayHandle
   dialog->overlay = overlay;
   load_habit_catalogue(*dialog, true);
   wellbeing::open_column_dialog(
-      overlay, ww::word(kManageHabits), 600, [dialog](WidgetId body) { dialog->body = body; },
+      overlay, languages::ui_text(kManageHabits), 600, [dialog](WidgetId body) { dialog->body = body; },
       [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
         build_habit_catalogue_dialog(*dialog, c, frame);
       },
       std::make_shared<std::atomic<bool>>(true),
-      {{ww::word(kClose), nullptr, true, false},
-       {ww::word(kSearch), [dialog] { load_habit_catalogue(*dialog, true); }, false, false},
-       {ww::word(kTimer), [dialog] { open_timer_dialog(*dialog); }, false, false},
-       {ww::word(kEdit), [dialog] { edit_catalogue_selection(*dialog); }, false, false}});
+      {{languages::ui_text(kClose), nullptr, true, false},
+       {languages::ui_text(kSearch), [dialog] { load_habit_catalogue(*dialog, true); }, false, false},
+       {languages::ui_text(kTimer), [dialog] { open_timer_dialog(*dialog); }, false, false},
+       {languages::ui_text(kEdit), [dialog] { edit_catalogue_selection(*dialog); }, false, false}});
   return dialog;
 }
 
@@ -119,7 +118,7 @@ void load_habit_catalogue(CatalogueDialog& dialog, bool first_page) {
   if (first_page) {
     if (!valid_status(s.status) || qim::utf8::char_count(s.search) > kSearchChars ||
         s.search.find('\0') != std::string::npos) {
-      s.message = ww::word(kCheckFields);
+      s.message = languages::ui_text(kCheckFields);
       s.dirty = true;
       wake();
       return;
@@ -160,7 +159,7 @@ void load_habit_catalogue(CatalogueDialog& dialog, bool first_page) {
       });
     }
   }
-  s.message = code.empty() ? "" : ww::with_detail(ww::word(kCouldNotLoad), code);
+  s.message = code.empty() ? "" : ww::with_detail(languages::ui_text(kCouldNotLoad), code);
   s.dirty = true;
   wake();
 }
@@ -199,7 +198,7 @@ void build_habit_catalogue_dialog(CatalogueDialog& dialog, dlg::VantrelControlle
       s.message.clear();
       s.selected.clear();
     }
-    if (!code.empty()) s.message = ww::with_detail(ww::word(kCouldNotLoad), code);
+    if (!code.empty()) s.message = ww::with_detail(languages::ui_text(kCouldNotLoad), code);
     s.dirty = true;
   }
   if (s.dirty && dialog.body != 0) {

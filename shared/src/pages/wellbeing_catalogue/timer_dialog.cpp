@@ -10,6 +10,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing_catalogue/catalogue_dialog.h"
+#include "languages/ui_text.h"
 #include "wellbeing/words/ui_words.h"
 #include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
@@ -30,38 +31,33 @@ namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 using wellbeing::add_caption_text;
 
-constexpr ww::Word kTimer{texts::wellbeing::timer, "Timer"};
-constexpr ww::Word kClose{texts::common::close, "Close"};
-constexpr ww::Word kRefresh{texts::common::refresh, "Refresh"};
-constexpr ww::Word kSave{texts::common::save, "Save"};
-constexpr ww::Word kLoading{texts::common::loading, "Loading…"};
-constexpr ww::Word kNotDue{texts::wellbeing::not_due, "Not due"};
-constexpr ww::Word kCouldNotLoad{texts::wellbeing::could_not_load_refresh, "Could not load. Refresh to retry."};
-constexpr ww::Word kSaving{texts::wellbeing::saving_on_this_device, "Saving on this device…"};
-constexpr ww::Word kPending{texts::wellbeing::pending_changes, "Pending changes"};
-constexpr ww::Word kNeedsReview{texts::wellbeing::needs_review, "Needs review"};
-constexpr ww::Word kDurationSeconds{texts::wellbeing::duration_in_seconds, "Duration in seconds"};
-constexpr ww::Word kUnchanged{texts::wellbeing::unchanged, "Unchanged"};
-constexpr ww::Word kActive{texts::wellbeing::active, "Active"};
-constexpr ww::Word kPaused{texts::wellbeing::paused, "Paused"};
-constexpr ww::Word kSaveAgain{texts::wellbeing::save_again_to_retry, "Save again to retry."};
-constexpr ww::Word kStopwatch{texts::wellbeing::stopwatch, "Stopwatch"};
-constexpr ww::Word kCountdown{texts::wellbeing::countdown, "Countdown"};
-constexpr ww::Word kStartTimer{texts::wellbeing::start_timer, "Start timer"};
-constexpr ww::Word kPause{texts::wellbeing::pause, "Pause"};
-constexpr ww::Word kResume{texts::wellbeing::resume, "Resume"};
-constexpr ww::Word kFinish{texts::wellbeing::finish_and_record, "Finish and record"};
-constexpr ww::Word kDiscard{texts::wellbeing::discard_timer, "Discard timer"};
-constexpr ww::Word kDiscardConfirm{texts::wellbeing::discard_this_session_without,
-                                   "Discard this session without recording time"};
-constexpr ww::Word kExplain{texts::wellbeing::finish_records_elapsed_time,
-                            "Finish records elapsed time. Discard records nothing. A countdown does not finish "
-                            "automatically."};
-constexpr ww::Word kChooseAction{texts::wellbeing::choose_an_action_countdown,
-                                 "Choose an action. Countdown duration must be 1–604800 whole seconds. Confirm "
-                                 "discarding."};
-constexpr ww::Word kElapsed{texts::wellbeing::elapsed_time, "Elapsed time"};
-constexpr ww::Word kRemaining{texts::wellbeing::remaining_time, "Remaining time"};
+constexpr languages::TextId kTimer = texts::wellbeing::timer;
+constexpr languages::TextId kClose = texts::common::close;
+constexpr languages::TextId kRefresh = texts::common::refresh;
+constexpr languages::TextId kSave = texts::common::save;
+constexpr languages::TextId kLoading = texts::common::loading;
+constexpr languages::TextId kNotDue = texts::wellbeing::not_due;
+constexpr languages::TextId kCouldNotLoad = texts::wellbeing::could_not_load_refresh;
+constexpr languages::TextId kSaving = texts::wellbeing::saving_on_this_device;
+constexpr languages::TextId kPending = texts::wellbeing::pending_changes;
+constexpr languages::TextId kNeedsReview = texts::wellbeing::needs_review;
+constexpr languages::TextId kDurationSeconds = texts::wellbeing::duration_in_seconds;
+constexpr languages::TextId kUnchanged = texts::wellbeing::unchanged;
+constexpr languages::TextId kActive = texts::wellbeing::active;
+constexpr languages::TextId kPaused = texts::wellbeing::paused;
+constexpr languages::TextId kSaveAgain = texts::wellbeing::save_again_to_retry;
+constexpr languages::TextId kStopwatch = texts::wellbeing::stopwatch;
+constexpr languages::TextId kCountdown = texts::wellbeing::countdown;
+constexpr languages::TextId kStartTimer = texts::wellbeing::start_timer;
+constexpr languages::TextId kPause = texts::wellbeing::pause;
+constexpr languages::TextId kResume = texts::wellbeing::resume;
+constexpr languages::TextId kFinish = texts::wellbeing::finish_and_record;
+constexpr languages::TextId kDiscard = texts::wellbeing::discard_timer;
+constexpr languages::TextId kDiscardConfirm = texts::wellbeing::discard_this_session_without;
+constexpr languages::TextId kExplain = texts::wellbeing::finish_records_elapsed_time;
+constexpr languages::TextId kChooseAction = texts::wellbeing::choose_an_action_countdown;
+constexpr languages::TextId kElapsed = texts::wellbeing::elapsed_time;
+constexpr languages::TextId kRemaining = texts::wellbeing::remaining_time;
 constexpr float kClockHeight = 58.0f;
 
 void wake() { core::kd_sockets::runtime_request_frame(); }
@@ -93,21 +89,21 @@ void rebuild_body(TimerDialog& dialog, vc::VantrelController& c) {
   TimerDialogState* state = &s;
   if (!s.message.empty()) add_caption_text(c, body, s.message);
   if (s.saving) {
-    add_caption_text(c, body, ww::word(s.settled ? kPending : kSaving));
+    add_caption_text(c, body, languages::ui_text(s.settled ? kPending : kSaving));
     return;
   }
   if (s.pending_write) {
-    add_caption_text(c, body, ww::word(s.settled ? kPending : kSaveAgain));
+    add_caption_text(c, body, languages::ui_text(s.settled ? kPending : kSaveAgain));
     return;
   }
   if (s.load->in_flight()) {
-    add_caption_text(c, body, ww::word(kLoading));
+    add_caption_text(c, body, languages::ui_text(kLoading));
     return;
   }
   if (!s.data) return;
   const cw::LoadedTimers& data = *s.data;
   add_caption_text(c, body, data.habit.habit.title);
-  add_caption_text(c, body, ww::word(kExplain));
+  add_caption_text(c, body, languages::ui_text(kExplain));
   if (shows_timer(data, s.choice.selected_timer)) {
     const cw::LoadedTimer& t = data.timers[s.choice.selected_timer];
     if (data.timers.size() >= 2) {
@@ -116,34 +112,34 @@ void rebuild_body(TimerDialog& dialog, vc::VantrelController& c) {
       wellbeing::add_dropdown(c, body, dialog.overlay, std::move(timers), std::to_string(s.choice.selected_timer),
                    [state](const std::string& v) { choose_timer(*state, v); });
     }
-    add_caption_text(c, body, ww::word(t.timer.state == "paused" ? kPaused : kActive));
-    add_caption_text(c, body, ww::word(t.timer.mode == "countdown" ? kRemaining : kElapsed));
+    add_caption_text(c, body, languages::ui_text(t.timer.state == "paused" ? kPaused : kActive));
+    add_caption_text(c, body, languages::ui_text(t.timer.mode == "countdown" ? kRemaining : kElapsed));
     add_clock(c, body, dialog, t);
-    std::vector<std::pair<std::string, std::string>> actions{{"", ww::word(kUnchanged)}};
-    if (may_pause(t)) actions.emplace_back("pause", ww::word(kPause));
-    if (may_resume(t, loaded_now_ms(data))) actions.emplace_back("resume", ww::word(kResume));
-    actions.emplace_back("finish", ww::word(kFinish));
-    actions.emplace_back("cancel", ww::word(kDiscard));
+    std::vector<std::pair<std::string, std::string>> actions{{"", languages::ui_text(kUnchanged)}};
+    if (may_pause(t)) actions.emplace_back("pause", languages::ui_text(kPause));
+    if (may_resume(t, loaded_now_ms(data))) actions.emplace_back("resume", languages::ui_text(kResume));
+    actions.emplace_back("finish", languages::ui_text(kFinish));
+    actions.emplace_back("cancel", languages::ui_text(kDiscard));
     wellbeing::add_dropdown(c, body, dialog.overlay, std::move(actions), s.choice.action,
                  [state](const std::string& v) { choose_timer_action(*state, v); });
     if (s.choice.action == "cancel") {
-      wellbeing::add_checkbox(c, body, ww::word(kDiscardConfirm), s.choice.discard_confirmed,
+      wellbeing::add_checkbox(c, body, languages::ui_text(kDiscardConfirm), s.choice.discard_confirmed,
                               [state](bool on) { confirm_discard(*state, on); });
     }
     return;
   }
   if (!can_start_timer(data)) {
-    add_caption_text(c, body, ww::word(kNotDue));
+    add_caption_text(c, body, languages::ui_text(kNotDue));
     return;
   }
-  wellbeing::add_dropdown(c, body, dialog.overlay, {{"stopwatch", ww::word(kStopwatch)}, {"countdown", ww::word(kCountdown)}},
+  wellbeing::add_dropdown(c, body, dialog.overlay, {{"stopwatch", languages::ui_text(kStopwatch)}, {"countdown", languages::ui_text(kCountdown)}},
                s.choice.mode, [state](const std::string& v) { choose_timer_mode(*state, v); });
   if (s.choice.mode == "countdown") {
-    add_caption_text(c, body, ww::word(kDurationSeconds));
+    add_caption_text(c, body, languages::ui_text(kDurationSeconds));
     wellbeing::add_text_input(c, body, "", s.choice.countdown_seconds,
                               [state](const std::string& v) { set_countdown_seconds(*state, v); });
   }
-  wellbeing::add_dropdown(c, body, dialog.overlay, {{"", ww::word(kUnchanged)}, {"start", ww::word(kStartTimer)}}, s.choice.action,
+  wellbeing::add_dropdown(c, body, dialog.overlay, {{"", languages::ui_text(kUnchanged)}, {"start", languages::ui_text(kStartTimer)}}, s.choice.action,
                [state](const std::string& v) { choose_timer_action(*state, v); });
 }
 
@@ -176,12 +172,12 @@ std::shared_ptr<TimerDialog> open_timer_dialog(CatalogueDialog& catalogue, Timer
   dialog->state.loaded_at = dialog->clock();
   refresh_timer_dialog(*dialog);
   wellbeing::open_column_dialog(
-      catalogue.overlay, ww::word(kTimer), 600, [dialog](WidgetId body) { dialog->body = body; },
+      catalogue.overlay, languages::ui_text(kTimer), 600, [dialog](WidgetId body) { dialog->body = body; },
       [dialog](dlg::VantrelController& vc, const dlg::DialogBodyFrame& frame) { build_timer_dialog(*dialog, vc, frame); },
       dialog->buttons_enabled,
-      {{ww::word(kClose), nullptr, true, false},
-       {ww::word(kRefresh), [dialog] { refresh_timer_dialog(*dialog); }, false, false},
-       {ww::word(kSave), [dialog] { send_timer_action(*dialog); }, false, true}});
+      {{languages::ui_text(kClose), nullptr, true, false},
+       {languages::ui_text(kRefresh), [dialog] { refresh_timer_dialog(*dialog); }, false, false},
+       {languages::ui_text(kSave), [dialog] { send_timer_action(*dialog); }, false, true}});
   c.close_requested = true;
   wake();
   return dialog;
@@ -199,9 +195,9 @@ void refresh_timer_dialog(TimerDialog& dialog) {
   s.needs_rebuild = true;
   auto session = wc::mutations_session_snapshot(dialog.handles, dialog.scope);
   if (!session) {
-    s.message = ww::with_detail(ww::word(kCouldNotLoad), session.error());
+    s.message = ww::with_detail(languages::ui_text(kCouldNotLoad), session.error());
   } else if (auto generation = s.load->start(""); !generation) {
-    s.message = ww::word(kCouldNotLoad);
+    s.message = languages::ui_text(kCouldNotLoad);
   } else {
     core::kd_sockets::spawn_task([slot = s.load, g = *generation, snapshot = std::move(session->first),
                                   receipt = std::move(session->second), data = dialog.scope.generation,
@@ -219,7 +215,7 @@ void send_timer_action(TimerDialog& dialog) {
   std::optional<cw::WellbeingRequest> request = s.pending_write;
   if (!request && s.data) request = timer_action_request(*s.data, s.choice, dialog.scope.generation);
   wellbeing::submit_write(dialog.handles, dialog.scope, std::move(request), {s.pending_write, s.saving, s.message},
-                          ww::word(kChooseAction));
+                          languages::ui_text(kChooseAction));
   s.needs_rebuild = true;
   wake();
 }
@@ -240,7 +236,7 @@ void build_timer_dialog(TimerDialog& dialog, dlg::VantrelController& c, const dl
       s.message.clear();
       s.loaded_at = dialog.clock();
     } else {
-      s.message = ww::with_detail(ww::word(kCouldNotLoad), result->error());
+      s.message = ww::with_detail(languages::ui_text(kCouldNotLoad), result->error());
     }
     s.needs_rebuild = true;
   }
@@ -261,8 +257,8 @@ void build_timer_dialog(TimerDialog& dialog, dlg::VantrelController& c, const dl
       } else {
         s.settled = true;
         const std::string message = queued->under_review
-                                        ? ww::with_detail(ww::word(kNeedsReview), queued->response_code)
-                                        : ww::word(kPending);
+                                        ? ww::with_detail(languages::ui_text(kNeedsReview), queued->response_code)
+                                        : languages::ui_text(kPending);
         if (message != s.message) {
           s.message = message;
           s.needs_rebuild = true;

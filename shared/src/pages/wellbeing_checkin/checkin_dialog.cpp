@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/text_rules.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
@@ -25,14 +26,14 @@ namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 using wellbeing::close_dialog_later;
 
-constexpr ww::Word kLoading{texts::common::loading, "Loading…"};
-constexpr ww::Word kCancel{texts::common::cancel, "Cancel"};
-constexpr ww::Word kSave{texts::common::save, "Save"};
-constexpr ww::Word kDelete{texts::common::delete_, "Delete"};
-constexpr ww::Word kAnswerToday{texts::wellbeing::answer_today, "Answer today"};
-constexpr ww::Word kCouldNotLoad{texts::wellbeing::could_not_load_refresh, "Could not load. Refresh to retry."};
-constexpr ww::Word kDeleteThisAnswer{texts::wellbeing::delete_this_answer, "Delete this answer?"};
-constexpr ww::Word kInvalidAnswer{texts::wellbeing::enter_a_valid_answer, "Enter a valid answer."};
+constexpr languages::TextId kLoading = texts::common::loading;
+constexpr languages::TextId kCancel = texts::common::cancel;
+constexpr languages::TextId kSave = texts::common::save;
+constexpr languages::TextId kDelete = texts::common::delete_;
+constexpr languages::TextId kAnswerToday = texts::wellbeing::answer_today;
+constexpr languages::TextId kCouldNotLoad = texts::wellbeing::could_not_load_refresh;
+constexpr languages::TextId kDeleteThisAnswer = texts::wellbeing::delete_this_answer;
+constexpr languages::TextId kInvalidAnswer = texts::wellbeing::enter_a_valid_answer;
 
 constexpr const char* kDeleteApi = "HAPI_DeleteWellbeingHabitLog";
 
@@ -63,7 +64,7 @@ void cancel_checkin_load(const std::shared_ptr<cw::CheckinTaskState>& slot) {
 
 void show_checkin_load_error(const OverlayHandle& overlay, const cw::WellbeingPageHandles& handles,
                              const std::string& habit_uuid, const std::string& date, const std::string& error) {
-  wellbeing::open_load_failure_dialog(overlay, ww::word(kAnswerToday), ww::with_detail(ww::word(kCouldNotLoad), error),
+  wellbeing::open_load_failure_dialog(overlay, languages::ui_text(kAnswerToday), ww::with_detail(languages::ui_text(kCouldNotLoad), error),
                                       [overlay, handles, habit_uuid, date] {
                                         open_checkin_dialog(overlay, handles, habit_uuid, date);
                                       });
@@ -91,7 +92,7 @@ OverlayId open_loading_dialog(const OverlayHandle& overlay, const cw::WellbeingP
       overlay, "", 480, [body](WidgetId id) { *body = id; },
       [overlay, handles, done, body](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
         if (*body != 0) {
-          wellbeing::add_caption_text(c, *body, ww::word(kLoading));
+          wellbeing::add_caption_text(c, *body, languages::ui_text(kLoading));
           wellbeing::report_body_height(c, *body, frame);
           *body = 0;
         }
@@ -130,7 +131,7 @@ OverlayId open_loading_dialog(const OverlayHandle& overlay, const cw::WellbeingP
         });
         core::kd_sockets::runtime_request_frame();
       },
-      gate, {{ww::word(kCancel), nullptr, true, false}});
+      gate, {{languages::ui_text(kCancel), nullptr, true, false}});
 }
 
 void wake() { core::kd_sockets::runtime_request_frame(); }
@@ -249,7 +250,7 @@ std::shared_ptr<CheckinDialog> show_checkin_page(const OverlayHandle& overlay, c
   dialog->delete_available->store(s.draft && find_logged_entry(s.context, s.draft->entry.uuid));
 
   const std::string title =
-      format_checkin_date(s.date, ww::ui_language()) + " \u00B7 " + s.context.policy.time_zone;
+      format_checkin_date(s.date, languages::frame_language()) + " \u00B7 " + s.context.policy.time_zone;
   std::weak_ptr<CheckinDialog> weak = dialog;
   dlg::DialogContent content;
   content.title = title;
@@ -266,12 +267,12 @@ std::shared_ptr<CheckinDialog> show_checkin_page(const OverlayHandle& overlay, c
     b.enabled = std::move(gate);
     return b;
   };
-  content.buttons.push_back(button(ww::word(kCancel), dialog->inputs_enabled, true, nullptr));
-  content.buttons.push_back(button(ww::word(kDelete), dialog->delete_available, false,
+  content.buttons.push_back(button(languages::ui_text(kCancel), dialog->inputs_enabled, true, nullptr));
+  content.buttons.push_back(button(languages::ui_text(kDelete), dialog->delete_available, false,
                                    [weak](OverlayHandle&, OverlayId, WidgetId) {
                                      if (auto d = weak.lock()) confirm_delete_answer(d);
                                    }));
-  content.buttons.push_back(button(ww::word(kSave), dialog->save_available, false,
+  content.buttons.push_back(button(languages::ui_text(kSave), dialog->save_available, false,
                                    [weak](OverlayHandle&, OverlayId, WidgetId) {
                                      if (auto d = weak.lock()) save_checkin(*d, false);
                                    }));
@@ -292,7 +293,7 @@ void save_checkin(CheckinDialog& dialog, bool remove) {
     request = build_checkin_request(s.draft, s.date, remove, dialog.scope.generation);
   }
   wellbeing::submit_write(dialog.handles, dialog.scope, std::move(request), {s.pending_write, s.saving, s.message},
-                          ww::word(kInvalidAnswer));
+                          languages::ui_text(kInvalidAnswer));
   s.needs_rebuild = true;
   wake();
 }
@@ -306,9 +307,9 @@ void confirm_delete_answer(const std::shared_ptr<CheckinDialog>& dialog) {
     if (auto d = weak.lock()) save_checkin(*d, true);
   };
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(ww::word(kCancel), [answered](OverlayHandle&, OverlayId, WidgetId) { answered(2); }, true));
-  buttons.push_back(dlg::dialog_button(ww::word(kDelete), [answered](OverlayHandle&, OverlayId, WidgetId) { answered(3); }, true));
-  dlg::DialogContent content = dlg::message_dialog_content(ww::word(kDelete), ww::word(kDeleteThisAnswer), std::move(buttons));
+  buttons.push_back(dlg::dialog_button(languages::ui_text(kCancel), [answered](OverlayHandle&, OverlayId, WidgetId) { answered(2); }, true));
+  buttons.push_back(dlg::dialog_button(languages::ui_text(kDelete), [answered](OverlayHandle&, OverlayId, WidgetId) { answered(3); }, true));
+  dlg::DialogContent content = dlg::message_dialog_content(languages::ui_text(kDelete), languages::ui_text(kDeleteThisAnswer), std::move(buttons));
   content.min_size = std::array<float, 2>{280, 0};
   const OverlayId confirmation = dlg::overlay_open_dialog(dialog->overlay, dlg::application_dialog_spec(), std::move(content));
   rt::overlay_on_dismissed(dialog->overlay, dialog->id,

@@ -5,12 +5,12 @@
 
 #include <date/tz.h>
 
+#include "languages/ui_text.h"
 #include "base/ymd_date.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/zone.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
-#include "wellbeing/words/ui_words.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {
@@ -18,31 +18,30 @@ namespace {
 
 namespace cw = core::wellbeing;
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
-namespace ww = wellbeing_words;
 using wellbeing::add_caption_text;
 
-constexpr ww::Word kSaving{texts::wellbeing::saving_on_this_device, "Saving on this device…"};
-constexpr ww::Word kPaused{texts::wellbeing::paused, "Paused"};
-constexpr ww::Word kArchived{texts::wellbeing::archived, "Archived"};
-constexpr ww::Word kAnswer{texts::wellbeing::answer, "Answer"};
-constexpr ww::Word kAddAnother{texts::wellbeing::add_another_answer, "Add another answer"};
-constexpr ww::Word kDayStatus{texts::wellbeing::day_status, "Day status"};
-constexpr ww::Word kPeriodStatus{texts::wellbeing::period_status, "Period status"};
-constexpr ww::Word kSeconds{texts::event::seconds, "Seconds"};
-constexpr ww::Word kYesNo{texts::wellbeing::yes_no, "Yes / No"};
-constexpr ww::Word kYes{texts::common::yes, "Yes"};
-constexpr ww::Word kNo{texts::common::no, "No"};
-constexpr ww::Word kRecordProgress{texts::wellbeing::record_progress, "Record progress"};
-constexpr ww::Word kGoalNotMet{texts::wellbeing::goal_not_met, "Goal not met"};
-constexpr ww::Word kSkipped{texts::wellbeing::skipped, "Skipped"};
-constexpr ww::Word kFinished{texts::wellbeing::finished_recording, "Finished recording"};
-constexpr ww::Word kQuantity{texts::wellbeing::quantity, "Quantity"};
-constexpr ww::Word kRating{texts::wellbeing::rating, "Rating"};
-constexpr ww::Word kDurationSeconds{texts::wellbeing::duration_in_seconds, "Duration in seconds"};
-constexpr ww::Word kStep{texts::wellbeing::step, "Step"};
-constexpr ww::Word kNote{texts::wellbeing::note_optional, "Note (optional)"};
-constexpr ww::Word kMoreOptions{texts::wellbeing::more_options, "More options"};
-constexpr ww::Word kFewerOptions{texts::wellbeing::fewer_options, "Fewer options"};
+constexpr languages::TextId kSaving = texts::wellbeing::saving_on_this_device;
+constexpr languages::TextId kPaused = texts::wellbeing::paused;
+constexpr languages::TextId kArchived = texts::wellbeing::archived;
+constexpr languages::TextId kAnswer = texts::wellbeing::answer;
+constexpr languages::TextId kAddAnother = texts::wellbeing::add_another_answer;
+constexpr languages::TextId kDayStatus = texts::wellbeing::day_status;
+constexpr languages::TextId kPeriodStatus = texts::wellbeing::period_status;
+constexpr languages::TextId kSeconds = texts::event::seconds;
+constexpr languages::TextId kYesNo = texts::wellbeing::yes_no;
+constexpr languages::TextId kYes = texts::common::yes;
+constexpr languages::TextId kNo = texts::common::no;
+constexpr languages::TextId kRecordProgress = texts::wellbeing::record_progress;
+constexpr languages::TextId kGoalNotMet = texts::wellbeing::goal_not_met;
+constexpr languages::TextId kSkipped = texts::wellbeing::skipped;
+constexpr languages::TextId kFinished = texts::wellbeing::finished_recording;
+constexpr languages::TextId kQuantity = texts::wellbeing::quantity;
+constexpr languages::TextId kRating = texts::wellbeing::rating;
+constexpr languages::TextId kDurationSeconds = texts::wellbeing::duration_in_seconds;
+constexpr languages::TextId kStep = texts::wellbeing::step;
+constexpr languages::TextId kNote = texts::wellbeing::note_optional;
+constexpr languages::TextId kMoreOptions = texts::wellbeing::more_options;
+constexpr languages::TextId kFewerOptions = texts::wellbeing::fewer_options;
 
 constexpr float kNoteHeight = 104.0f;
 const std::string kDot = " \u00B7 ";
@@ -76,7 +75,7 @@ std::optional<std::string> local_time(std::int64_t ms, const std::string& zone) 
 std::string observation_label(const Entry& e, const EntryContext& c) {
   std::string label;
   if (c.policy.answer.kind == "duration") {
-    label = format_duration_seconds(e.value).value_or(e.value) + " " + ww::word(kSeconds);
+    label = format_duration_seconds(e.value).value_or(e.value) + " " + languages::ui_text(kSeconds);
   } else {
     label = e.value + " " + c.policy.answer.unit;
   }
@@ -92,11 +91,11 @@ std::string day_before(const std::string& date) {
 
 std::string value_caption(const EntryContext& c, const Entry& e) {
   const cw::Answer& a = c.policy.answer;
-  if (e.kind == "observation" && a.kind == "duration") return ww::word(kDurationSeconds);
-  std::string caption = ww::word(a.kind == "rating" ? kRating : kQuantity);
+  if (e.kind == "observation" && a.kind == "duration") return languages::ui_text(kDurationSeconds);
+  std::string caption = languages::ui_text(a.kind == "rating" ? kRating : kQuantity);
   if (!a.unit.empty()) caption += kDot + a.unit;
   if (!a.currency.empty()) caption += kDot + a.currency;
-  if (a.kind == "rating") caption += kDot + a.minimum + "\u2013" + a.maximum + kDot + ww::word(kStep) + " " + a.step;
+  if (a.kind == "rating") caption += kDot + a.minimum + "\u2013" + a.maximum + kDot + languages::ui_text(kStep) + " " + a.step;
   return caption;
 }
 
@@ -125,13 +124,13 @@ std::vector<std::pair<std::string, std::string>> checkin_answer_options(const Ch
   for (const auto& e : observations) options.emplace_back(e.uuid, observation_label(e, c));
   const bool multi = is_multi_answer(c);
   const bool active = c.policy.state == "active";
-  if (multi && active) options.emplace_back("new", ww::word(kAddAnother));
+  if (multi && active) options.emplace_back("new", languages::ui_text(kAddAnother));
   const bool visible = status_visible(s, c);
   if (multi && !visible) return options;
-  if (active || find_logged_entry(c, day_entry_uuid(c))) options.emplace_back("day", ww::word(kDayStatus));
+  if (active || find_logged_entry(c, day_entry_uuid(c))) options.emplace_back("day", languages::ui_text(kDayStatus));
   if (visible && c.period &&
       (c.period->policy.state == "active" || find_logged_entry(c, period_entry_uuid(c)))) {
-    options.emplace_back("period", ww::word(kPeriodStatus));
+    options.emplace_back("period", languages::ui_text(kPeriodStatus));
   }
   return options;
 }
@@ -143,15 +142,15 @@ void build_checkin_dialog(qim::vantrel_overlay::dialog::VantrelController& c, Wi
   std::weak_ptr<CheckinDialog> weak = dialog;
   if (!s.message.empty()) add_caption_text(c, body, s.message);
   if (s.saving) {
-    add_caption_text(c, body, ww::word(kSaving));
+    add_caption_text(c, body, languages::ui_text(kSaving));
     return;
   }
   if (s.pending_write) return;
   if (!s.draft) {
     if (s.context.policy.state == "paused") {
-      add_caption_text(c, body, ww::word(kPaused));
+      add_caption_text(c, body, languages::ui_text(kPaused));
     } else if (s.context.policy.state != "active") {
-      add_caption_text(c, body, ww::word(kArchived));
+      add_caption_text(c, body, languages::ui_text(kArchived));
     }
     return;
   }
@@ -162,16 +161,16 @@ void build_checkin_dialog(qim::vantrel_overlay::dialog::VantrelController& c, Wi
   if (auto options = checkin_answer_options(s); options.size() >= 2) {
     std::vector<ib::InputOption> shown;
     for (auto& [key, label] : options) shown.push_back({label, key});
-    wellbeing::add_select(c, body, overlay, ww::word(kAnswer), std::move(shown), s.selected_answer,
+    wellbeing::add_select(c, body, overlay, languages::ui_text(kAnswer), std::move(shown), s.selected_answer,
                           with_state(weak, [](CheckinDialogState& st, const std::string& v) { choose_answer(st, v); }));
   }
   auto status_section = [&] {
-    std::vector<ib::InputOption> statuses{{ww::word(kRecordProgress), ""}, {ww::word(kGoalNotMet), "failed"}};
-    if (!(entry.kind == "day" && policy.schedule.mode == "quota")) statuses.push_back({ww::word(kSkipped), "skipped"});
-    wellbeing::add_select(c, body, overlay, ww::word(entry.kind == "period" ? kPeriodStatus : kDayStatus),
+    std::vector<ib::InputOption> statuses{{languages::ui_text(kRecordProgress), ""}, {languages::ui_text(kGoalNotMet), "failed"}};
+    if (!(entry.kind == "day" && policy.schedule.mode == "quota")) statuses.push_back({languages::ui_text(kSkipped), "skipped"});
+    wellbeing::add_select(c, body, overlay, languages::ui_text(entry.kind == "period" ? kPeriodStatus : kDayStatus),
                           std::move(statuses), entry.status,
                           with_state(weak, [](CheckinDialogState& st, const std::string& v) { choose_status(st, v); }));
-    wellbeing::add_checkbox(c, body, ww::word(kFinished), entry.reporting_complete,
+    wellbeing::add_checkbox(c, body, languages::ui_text(kFinished), entry.reporting_complete,
                             with_state(weak, [](CheckinDialogState& st, bool on) { set_reporting_complete(st, on); }));
   };
   auto value_field = [&] {
@@ -182,7 +181,7 @@ void build_checkin_dialog(qim::vantrel_overlay::dialog::VantrelController& c, Wi
       s.more_options || entry.reporting_complete || !entry.status.empty() || is_multi_answer(ctx);
   if (entry.kind == "period") {
     if (ctx.period) {
-      const languages::Language language = ww::ui_language();
+      const languages::Language language = languages::frame_language();
       add_caption_text(c, body,
                        format_checkin_date(ctx.period->from_date, language) + " \u2013 " +
                            format_checkin_date(day_before(ctx.period->to_date), language) + kDot +
@@ -199,7 +198,7 @@ void build_checkin_dialog(qim::vantrel_overlay::dialog::VantrelController& c, Wi
       }
     } else if (policy.answer.kind == "boolean") {
       const std::string current = !entry.boolean ? "" : *entry.boolean ? "true" : "false";
-      wellbeing::add_select(c, body, overlay, ww::word(kYesNo), {{ww::word(kYes), "true"}, {ww::word(kNo), "false"}},
+      wellbeing::add_select(c, body, overlay, languages::ui_text(kYesNo), {{languages::ui_text(kYes), "true"}, {languages::ui_text(kNo), "false"}},
                             current,
                             with_state(weak, [](CheckinDialogState& st, const std::string& v) { choose_yes_no(st, v); }));
     }
@@ -208,10 +207,10 @@ void build_checkin_dialog(qim::vantrel_overlay::dialog::VantrelController& c, Wi
   } else if (entry.kind == "observation") {
     value_field();
   }
-  wellbeing::add_text_input(c, body, ww::word(kNote), entry.note,
+  wellbeing::add_text_input(c, body, languages::ui_text(kNote), entry.note,
                             with_state(weak, [](CheckinDialogState& st, const std::string& v) { set_note_text(st, v); }),
                             kNoteHeight);
-  wellbeing::add_bordered_button(c, body, ww::word(s.more_options ? kFewerOptions : kMoreOptions), [weak] {
+  wellbeing::add_bordered_button(c, body, languages::ui_text(s.more_options ? kFewerOptions : kMoreOptions), [weak] {
     if (auto d = weak.lock()) toggle_more_options(d->state);
   });
 }

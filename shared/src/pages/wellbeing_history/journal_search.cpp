@@ -8,7 +8,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing_history/view_dialog.h"
-#include "wellbeing/words/ui_words.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::wellbeing_history {
@@ -17,15 +17,14 @@ namespace {
 namespace cw = core::wellbeing;
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace wc = wellbeing_controller;
-namespace ww = wellbeing_words;
 
-constexpr ww::Word kSearchJournal{texts::program::search_journal, "Search journal"};
-constexpr ww::Word kCaptions[3] = {{texts::program::from_date_yyyy_mm, "From date (YYYY-MM-DD)"},
-                                   {texts::program::until_date_excluded_yyyy, "Until date, excluded (YYYY-MM-DD)"},
-                                   {texts::program::search_journal, "Search journal"}};
-constexpr ww::Word kCancel{texts::common::cancel, "Cancel"};
-constexpr ww::Word kSearch{texts::common::search, "Search"};
-constexpr ww::Word kInvalid{texts::wellbeing::enter_a_valid_answer, "Enter a valid answer."};
+constexpr languages::TextId kSearchJournal = texts::program::search_journal;
+constexpr languages::TextId kCaptions[3] = {texts::program::from_date_yyyy_mm,
+                                   texts::program::until_date_excluded_yyyy,
+                                   texts::program::search_journal};
+constexpr languages::TextId kCancel = texts::common::cancel;
+constexpr languages::TextId kSearch = texts::common::search;
+constexpr languages::TextId kInvalid = texts::wellbeing::enter_a_valid_answer;
 constexpr std::size_t kSearchChars = 240;
 constexpr std::int64_t kPageSize = 20;
 
@@ -36,7 +35,7 @@ void rebuild(JournalSearchDialog& dialog, dlg::VantrelController& c) {
   JournalSearchForm* form = &dialog.form;
   if (!form->error.empty()) wellbeing::add_caption_text(c, dialog.body, form->error);
   for (std::size_t i = 0; i < 3; ++i) {
-    wellbeing::add_caption_text(c, dialog.body, ww::word(kCaptions[i]));
+    wellbeing::add_caption_text(c, dialog.body, languages::ui_text(kCaptions[i]));
     wellbeing::add_text_input(c, dialog.body, "", form->fields[i], [form, i](const std::string& v) { form->fields[i] = v; });
   }
 }
@@ -66,7 +65,7 @@ std::shared_ptr<JournalSearchDialog> open_journal_search_dialog(const dlg::Overl
     dialog->form.fields = {q.from_date, q.to_date, q.search};
   }
   wellbeing::open_column_dialog(
-      overlay, ww::word(kSearchJournal), 560, [dialog](dlg::WidgetId body) { dialog->body = body; },
+      overlay, languages::ui_text(kSearchJournal), 560, [dialog](dlg::WidgetId body) { dialog->body = body; },
       [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
         if (!wc::mutation_scope_matches(*dialog->handles.state, dialog->scope) || dialog->form.done) {
           wellbeing::close_dialog_later(dialog->overlay, frame.id);
@@ -79,7 +78,7 @@ std::shared_ptr<JournalSearchDialog> open_journal_search_dialog(const dlg::Overl
         wellbeing::report_body_height(c, dialog->body, frame);
       },
       std::make_shared<std::atomic<bool>>(true),
-      {{ww::word(kCancel), nullptr, true, false}, {ww::word(kSearch), [dialog] { apply_journal_search(*dialog); }, false, true}});
+      {{languages::ui_text(kCancel), nullptr, true, false}, {languages::ui_text(kSearch), [dialog] { apply_journal_search(*dialog); }, false, true}});
   return dialog;
 }
 
@@ -115,7 +114,7 @@ void apply_journal_search(JournalSearchDialog& dialog) {
     form.error.clear();
   } else {
     form.done = false;
-    form.error = ww::word(kInvalid);
+    form.error = languages::ui_text(kInvalid);
   }
   form.needs_rebuild = true;
   wake();

@@ -7,7 +7,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing_catalogue/catalogue_dialog.h"
 #include "pages/wellbeing_history/journal_search.h"
-#include "wellbeing/words/ui_words.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
@@ -22,13 +22,12 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace wc = wellbeing_controller;
-namespace ww = wellbeing_words;
 
-constexpr ww::Word kHistoryRange{texts::wellbeing::history_range, "History range"};
-constexpr ww::Word kRanges[3] = {
-    {texts::wellbeing::today, "Today"}, {texts::wellbeing::week, "Week"}, {texts::wellbeing::month, "Month"}};
-constexpr ww::Word kManageHabits{texts::wellbeing::manage_habits, "Manage habits"};
-constexpr ww::Word kSearch{texts::common::search, "Search"};
+constexpr languages::TextId kHistoryRange = texts::wellbeing::history_range;
+constexpr languages::TextId kRanges[3] = {
+    texts::wellbeing::today, texts::wellbeing::week, texts::wellbeing::month};
+constexpr languages::TextId kManageHabits = texts::wellbeing::manage_habits;
+constexpr languages::TextId kSearch = texts::common::search;
 
 }  // namespace
 
@@ -82,7 +81,7 @@ void open_history_range_dialog(const OverlayHandle& overlay, const cw::Wellbeing
   for (std::uint8_t range = 0; range < 3; ++range) {
     const auto view = static_cast<cw::WellbeingView>(range);
     buttons.push_back(dlg::dialog_button(
-        ww::word(kRanges[range]),
+        languages::ui_text(kRanges[range]),
         [handles, view](OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { cw::wellbeing_controller_open(handles, view); },
         true));
   }
@@ -93,18 +92,18 @@ void open_history_range_dialog(const OverlayHandle& overlay, const cw::Wellbeing
   }
   if (section == 0) {
     buttons.push_back(dlg::dialog_button(
-        ww::word(kManageHabits),
+        languages::ui_text(kManageHabits),
         [overlay, handles](OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
           wellbeing_catalogue::open_habit_catalogue_dialog(overlay, handles);
         },
         true));
   } else if (section == 1) {
     buttons.push_back(dlg::dialog_button(
-        ww::word(kSearch),
+        languages::ui_text(kSearch),
         [overlay, handles](OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { open_journal_search_dialog(overlay, handles); },
         true));
   }
-  open_reflection_view_dialog(overlay, handles, ww::word(kHistoryRange), "", std::move(buttons));
+  open_reflection_view_dialog(overlay, handles, languages::ui_text(kHistoryRange), "", std::move(buttons));
 }
 
 }  // namespace qim_app_shared::pages::wellbeing_history

@@ -7,6 +7,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing_manage/manage_view.h"
+#include "languages/ui_text.h"
 #include "wellbeing/words/ui_words.h"
 #include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
@@ -21,16 +22,14 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace wc = wellbeing_controller;
 namespace ww = wellbeing_words;
 
-constexpr ww::Word kHabitSettings{texts::wellbeing::habit_settings, "Habit Settings"};
-constexpr ww::Word kCouldNotLoad{texts::wellbeing::could_not_load_refresh, "Could not load. Refresh to retry."};
-constexpr ww::Word kClose{texts::common::close, "Close"};
-constexpr ww::Word kCancel{texts::common::cancel, "Cancel"};
-constexpr ww::Word kSave{texts::common::save, "Save"};
-constexpr ww::Word kDelete{texts::common::delete_, "Delete"};
-constexpr ww::Word kCheckFields{texts::wellbeing::check_the_fields_effective,
-                                "Check the fields, effective date and confirmation."};
-constexpr ww::Word kPermanentlyDelete{texts::wellbeing::permanently_delete_this_habit,
-                                      "Permanently delete this habit and all its history."};
+constexpr languages::TextId kHabitSettings = texts::wellbeing::habit_settings;
+constexpr languages::TextId kCouldNotLoad = texts::wellbeing::could_not_load_refresh;
+constexpr languages::TextId kClose = texts::common::close;
+constexpr languages::TextId kCancel = texts::common::cancel;
+constexpr languages::TextId kSave = texts::common::save;
+constexpr languages::TextId kDelete = texts::common::delete_;
+constexpr languages::TextId kCheckFields = texts::wellbeing::check_the_fields_effective;
+constexpr languages::TextId kPermanentlyDelete = texts::wellbeing::permanently_delete_this_habit;
 
 // The one manage load of the wellbeing section, kept in the controller's state.
 struct HabitManageTarget {
@@ -53,7 +52,7 @@ void wake() { core::kd_sockets::runtime_request_frame(); }
 
 void show_habit_manage_load_failure(const OverlayHandle& overlay, const cw::WellbeingPageHandles& handles,
                                     const std::string& habit_uuid, const std::string& code) {
-  wellbeing::open_load_failure_dialog(overlay, ww::word(kHabitSettings), ww::with_detail(ww::word(kCouldNotLoad), code),
+  wellbeing::open_load_failure_dialog(overlay, languages::ui_text(kHabitSettings), ww::with_detail(languages::ui_text(kCouldNotLoad), code),
                                       [overlay, handles, habit_uuid] {
                                         open_habit_manage_dialog(overlay, handles, habit_uuid);
                                       });
@@ -130,18 +129,18 @@ std::shared_ptr<HabitManageDialog> show_habit_manage_page(const OverlayHandle& o
   dialog->state.form = new_habit_manage_form(std::move(**result));
   std::weak_ptr<HabitManageDialog> weak = dialog;
   dialog->id = wellbeing::open_column_dialog(
-      overlay, ww::word(kHabitSettings), 600, [dialog](WidgetId body) { dialog->body = body; },
+      overlay, languages::ui_text(kHabitSettings), 600, [dialog](WidgetId body) { dialog->body = body; },
       [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {
         poll_habit_manage_dialog(*dialog, c, frame);
       },
       dialog->close_enabled,
-      {{ww::word(kClose), nullptr, true, false},
-       {ww::word(kDelete),
+      {{languages::ui_text(kClose), nullptr, true, false},
+       {languages::ui_text(kDelete),
         [weak] {
           if (auto d = weak.lock()) confirm_habit_delete(d);
         },
         false, false},
-       {ww::word(kSave),
+       {languages::ui_text(kSave),
         [weak] {
           if (auto d = weak.lock()) save_habit_changes(*d, false);
         },
@@ -159,7 +158,7 @@ void save_habit_changes(HabitManageDialog& dialog, bool remove) {
                      : habit_patch_request(*s.form, dialog.scope.generation);
   }
   wellbeing::submit_write(dialog.handles, dialog.scope, std::move(request), {s.pending_write, s.saving, s.message},
-                          ww::word(kCheckFields));
+                          languages::ui_text(kCheckFields));
   s.needs_rebuild = true;
   wake();
 }
@@ -173,12 +172,12 @@ void confirm_habit_delete(const std::shared_ptr<HabitManageDialog>& dialog) {
     if (code == 3 && d && wc::mutation_scope_matches(*d->handles.state, d->scope)) save_habit_changes(*d, true);
   };
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(ww::word(kCancel), [answered](OverlayHandle&, OverlayId, WidgetId) { answered(2); }, true));
-  buttons.push_back(dlg::dialog_button(ww::word(kDelete), [answered](OverlayHandle&, OverlayId, WidgetId) { answered(3); }, true));
+  buttons.push_back(dlg::dialog_button(languages::ui_text(kCancel), [answered](OverlayHandle&, OverlayId, WidgetId) { answered(2); }, true));
+  buttons.push_back(dlg::dialog_button(languages::ui_text(kDelete), [answered](OverlayHandle&, OverlayId, WidgetId) { answered(3); }, true));
   const OverlayId confirmation = dlg::overlay_open_dialog(
       dialog->overlay, dlg::application_dialog_spec(),
-      dlg::message_dialog_content(ww::word(kHabitSettings),
-                                  s.form->loaded_habit.habit.title + "\n\n" + ww::word(kPermanentlyDelete),
+      dlg::message_dialog_content(languages::ui_text(kHabitSettings),
+                                  s.form->loaded_habit.habit.title + "\n\n" + languages::ui_text(kPermanentlyDelete),
                                   std::move(buttons)));
   rt::overlay_on_dismissed(dialog->overlay, dialog->id,
                            [overlay = dialog->overlay, confirmation] { rt::overlay_close(overlay, confirmation); });

@@ -6,7 +6,7 @@
 #include "widget_adapters/colour_field/colour_input_button.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
-#include "wellbeing/words/ui_words.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
@@ -18,27 +18,25 @@ namespace cw = core::wellbeing;
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
-namespace ww = wellbeing_words;
 using wellbeing::add_caption_text;
 
-constexpr ww::Word kSaving{texts::wellbeing::saving_on_this_device, "Saving on this device…"};
-constexpr ww::Word kSaveAgain{texts::wellbeing::save_again_to_retry, "Save again to retry."};
-constexpr ww::Word kHabitTitle{texts::wellbeing::habit_title, "Habit title"};
-constexpr ww::Word kQuestion{texts::wellbeing::question_optional, "Question (optional)"};
-constexpr ww::Word kTags{texts::contacts::tags, "Tags"};
-constexpr ww::Word kOneTagPerLine{texts::wellbeing::one_tag_per_line, "One tag per line."};
-constexpr ww::Word kHabitStatus{texts::wellbeing::habit_status, "Habit status"};
-constexpr ww::Word kUnchanged{texts::wellbeing::unchanged, "Unchanged"};
-constexpr ww::Word kActive{texts::wellbeing::active, "Active"};
-constexpr ww::Word kPaused{texts::wellbeing::paused, "Paused"};
-constexpr ww::Word kArchived{texts::wellbeing::archived, "Archived"};
-constexpr ww::Word kEffectiveDate{texts::wellbeing::effective_date, "Effective date"};
-constexpr ww::Word kHistoryPreserved{texts::wellbeing::history_is_preserved_later,
-                                     "History is preserved. Later scheduled changes remain in place."};
-constexpr ww::Word kScheduled{texts::wellbeing::current_scheduled_selection, "Current scheduled selection"};
-constexpr ww::Word kColourWords[3] = {{texts::wellbeing::main_colour, "Main Colour"},
-                                      {texts::wellbeing::on_colour, "On Colour"},
-                                      {texts::wellbeing::off_colour, "Off Colour"}};
+constexpr languages::TextId kSaving = texts::wellbeing::saving_on_this_device;
+constexpr languages::TextId kSaveAgain = texts::wellbeing::save_again_to_retry;
+constexpr languages::TextId kHabitTitle = texts::wellbeing::habit_title;
+constexpr languages::TextId kQuestion = texts::wellbeing::question_optional;
+constexpr languages::TextId kTags = texts::contacts::tags;
+constexpr languages::TextId kOneTagPerLine = texts::wellbeing::one_tag_per_line;
+constexpr languages::TextId kHabitStatus = texts::wellbeing::habit_status;
+constexpr languages::TextId kUnchanged = texts::wellbeing::unchanged;
+constexpr languages::TextId kActive = texts::wellbeing::active;
+constexpr languages::TextId kPaused = texts::wellbeing::paused;
+constexpr languages::TextId kArchived = texts::wellbeing::archived;
+constexpr languages::TextId kEffectiveDate = texts::wellbeing::effective_date;
+constexpr languages::TextId kHistoryPreserved = texts::wellbeing::history_is_preserved_later;
+constexpr languages::TextId kScheduled = texts::wellbeing::current_scheduled_selection;
+constexpr languages::TextId kColourWords[3] = {texts::wellbeing::main_colour,
+                                      texts::wellbeing::on_colour,
+                                      texts::wellbeing::off_colour};
 constexpr const char* kColourDefaults[3] = {"#EAF2FE", "#5DADEC", "#DEDEDE"};
 constexpr float kFieldHeight = 48.0f;
 constexpr float kTagsHeight = 104.0f;
@@ -67,14 +65,14 @@ void add_colour_field(vc::VantrelController& c, WidgetId body, HabitManageDialog
   vw::set_bound_text(*cell, *revision, shown);
   auto button = std::make_unique<ib::VantrelInputButton>(
       colour_field::colour_input_button_new(cell, revision, dialog.overlay, dialog.picked[index]));
-  button->colour_label = ww::word(kColourWords[index]);
+  button->colour_label = languages::ui_text(kColourWords[index]);
   vc::LayoutProps props;
   props.min_height = kFieldHeight;
   vc::controller_insert_child(c, body, vw::Rect{}, props, std::move(button));
 }
 
 std::string state_word(const std::string& state) {
-  return ww::word(state == "archived" ? kArchived : state == "paused" ? kPaused : kActive);
+  return languages::ui_text(state == "archived" ? kArchived : state == "paused" ? kPaused : kActive);
 }
 
 }  // namespace
@@ -110,40 +108,40 @@ void build_habit_manage_dialog(vc::VantrelController& c, WidgetId body, const st
   std::weak_ptr<HabitManageDialog> weak = dialog;
   if (!s.message.empty()) add_caption_text(c, body, s.message);
   if (s.saving) {
-    add_caption_text(c, body, ww::word(kSaving));
+    add_caption_text(c, body, languages::ui_text(kSaving));
     return;
   }
   if (s.pending_write) {
-    add_caption_text(c, body, ww::word(kSaveAgain));
+    add_caption_text(c, body, languages::ui_text(kSaveAgain));
     return;
   }
   if (!s.form) return;
   const HabitManageForm& f = *s.form;
-  wellbeing::add_text_input(c, body, ww::word(kHabitTitle), f.title_text,
+  wellbeing::add_text_input(c, body, languages::ui_text(kHabitTitle), f.title_text,
                             with_state(weak, [](HabitManageDialogState& st, const std::string& v) { set_title_text(st, v); }));
-  wellbeing::add_text_input(c, body, ww::word(kQuestion), f.question_text,
+  wellbeing::add_text_input(c, body, languages::ui_text(kQuestion), f.question_text,
                             with_state(weak, [](HabitManageDialogState& st, const std::string& v) { set_question_text(st, v); }));
   for (std::size_t i = 0; i < 3; ++i) add_colour_field(c, body, *dialog, i);
-  wellbeing::add_text_input(c, body, ww::word(kTags) + " \u00B7 " + ww::word(kOneTagPerLine), f.tags_text,
+  wellbeing::add_text_input(c, body, languages::ui_text(kTags) + " \u00B7 " + languages::ui_text(kOneTagPerLine), f.tags_text,
                             with_state(weak, [](HabitManageDialogState& st, const std::string& v) { set_tags_text(st, v); }),
                             kTagsHeight);
-  wellbeing::add_select(c, body, dialog->overlay, ww::word(kHabitStatus),
-                        {{ww::word(kUnchanged), ""},
-                         {ww::word(kActive), "active"},
-                         {ww::word(kPaused), "paused"},
-                         {ww::word(kArchived), "archived"}},
+  wellbeing::add_select(c, body, dialog->overlay, languages::ui_text(kHabitStatus),
+                        {{languages::ui_text(kUnchanged), ""},
+                         {languages::ui_text(kActive), "active"},
+                         {languages::ui_text(kPaused), "paused"},
+                         {languages::ui_text(kArchived), "archived"}},
                         f.status_choice,
                         with_state(weak, [](HabitManageDialogState& st, const std::string& v) { set_status_choice(st, v); }));
   if (!f.status_choice.empty()) {
-    add_caption_text(c, body, ww::word(kEffectiveDate));
+    add_caption_text(c, body, languages::ui_text(kEffectiveDate));
     wellbeing::add_text_input(c, body, "YYYY-MM-DD", f.effective_date,
                               with_state(weak, [](HabitManageDialogState& st, const std::string& v) { set_effective_date(st, v); }));
-    add_caption_text(c, body, ww::word(kHistoryPreserved));
+    add_caption_text(c, body, languages::ui_text(kHistoryPreserved));
   }
   if (auto options = scheduled_policy_options(f.loaded_habit); options.size() >= 2) {
     std::vector<ib::InputOption> shown;
     for (auto& [uuid, label] : options) shown.push_back({label, uuid});
-    wellbeing::add_select(c, body, dialog->overlay, ww::word(kScheduled), std::move(shown),
+    wellbeing::add_select(c, body, dialog->overlay, languages::ui_text(kScheduled), std::move(shown),
                           cw::effective_policy_today(f.loaded_habit).policy.uuid, [](const std::string&) {});
   }
 }

@@ -4,7 +4,7 @@
 #include "base/unicode_space.h"
 #include "core/horlane/rows.h"
 #include "languages/translate.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::drawers {
@@ -110,7 +110,7 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
   const bool owned = role.empty() && owner == account;
   std::string label;
   if (owned) {
-    label = is_primary(row) ? "Owned | Primary" : local_settings::ui_text(texts::calendar_list::owned);
+    label = is_primary(row) ? "Owned | Primary" : languages::ui_text(texts::calendar_list::owned);
   } else {
     const std::string_view access = trimmed(col(row, 16));
     if (!access.empty()) {
@@ -118,7 +118,7 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
     } else if (!role.empty()) {
       label = "Shared | " + std::string(role);
     } else {
-      label = local_settings::ui_text(texts::calendar_list::shared);
+      label = languages::ui_text(texts::calendar_list::shared);
     }
   }
   std::vector<std::string> parts{localise_drawer_label(label, language)};

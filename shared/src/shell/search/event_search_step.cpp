@@ -5,7 +5,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "shell/drawer_animation/drawer_animation.h"
 #include "shell/search/event_search_task.h"
 #include "shell/search/search_store_merge.h"
@@ -78,8 +78,8 @@ bool event_search_step(ui_common::ShellSharedState& shell, const EventSearch& se
   return true;
 }
 
-std::string searching_status_text() { return local_settings::ui_text(texts::program::searching_events); }
+std::string searching_status_text() { return languages::ui_text(texts::program::searching_events); }
 
-std::string sign_in_notice_text() { return local_settings::ui_text(texts::program::sign_in_again_before_searching); }
+std::string sign_in_notice_text() { return languages::ui_text(texts::program::sign_in_again_before_searching); }
 
 }  // namespace qim_app_shared::shell::search

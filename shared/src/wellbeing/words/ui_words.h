@@ -1,21 +1,10 @@
 #pragma once
-// A text of the UI table in the language of the local settings; the
-// English wording stands in while the table lacks the id.
+// A wellbeing sentence with the untranslated detail a failure carries.
 
 #include <string>
 
-#include "languages/language.h"
-#include "languages/text_id.h"
-
 namespace qim_app_shared::pages::wellbeing_words {
 
-struct Word {
-  languages::TextId text;
-  const char* english;
-};
-
-languages::Language ui_language();
-std::string word(const Word& w);
 /// "<sentence> (<detail>)".
 std::string with_detail(const std::string& sentence, const std::string& detail);
 

@@ -2,7 +2,7 @@
 
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
@@ -29,8 +29,6 @@ dlg::DialogButton closing_button(std::string label, std::function<void()> action
 }
 
 }  // namespace
-
-std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
 
 void set_colour_dialog_account(ColourDialogAccount account) { installed_account() = std::move(account); }
 

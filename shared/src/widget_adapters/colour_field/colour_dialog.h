@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "languages/text_id.h"
+#include "languages/ui_text.h"
 #include "widget_adapters/colour_field/colour_field.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
@@ -42,9 +43,6 @@ struct ColourDialogAccount {
   /// The dialog's body; none: a plain picker (`ColourPickerBody`).
   std::function<std::shared_ptr<DialogBodyBuilder>(const ColourDialogState&)> make_body;
 };
-
-/// UI text `id` of `section` in the user's language.
-std::string ui_text(languages::TextId id);
 
 /// Installs the account side of every colour dialog opened afterwards; an
 /// empty record leaves dialogs with no user, no history and a plain picker.

@@ -46,7 +46,7 @@ class BareLookups(unittest.TestCase):
             ("translate(language, 18, index)", True),
             ("translate(local_settings::load_local_settings().language, 12, 15)", True),
             ("tr(ui, 0, kind == DocumentKind::Terms ? 20 : 21)", True),
-            ("editor_text(8, existing ? 2 : 1)", True),
+            ("ui_text(8, existing ? 2 : 1)", True),
             ("ui_text(texts::program::device)", False),
             ("translate(language, texts::calendar::more)", False),
             ("translate_count(language, texts::reminders::count_minutes_before, 5)", False),

@@ -18,7 +18,7 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace rt = qim::vantrel_overlay::runtime;
 namespace dlg = qim::vantrel_overlay::dialog;
-using colour_field::ui_text;
+using languages::ui_text;
 
 struct OpenCalendarDialog : qim::vantrel_overlay::dialog::testing::DialogFixture {
   VantrelController* c = controller.get();

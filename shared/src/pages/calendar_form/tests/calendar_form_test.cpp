@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/calendar_management/text_policy.h"
+#include "languages/ui_text.h"
 #include "core/calendar_management/tests/management_fixture.h"
 #include "pages/calendar_form/calendar_form_text.h"
 #include "pages/calendar_form/calendar_row_actions.h"
@@ -55,7 +56,7 @@ class CalendarDrawerActions : public core::calendar_management::testing::Managem
 TEST_F(CalendarDrawerActions, CreatingWithTheDefaultsListsTheNewCalendar) {
   open_calendar_form(handles, ui.overlays, std::nullopt, true);
   ui.step();
-  ASSERT_TRUE(ui.press(form_text(texts::calendar_form::create)));
+  ASSERT_TRUE(ui.press(languages::ui_text(texts::calendar_form::create)));
   EXPECT_TRUE(ui.overlays.runtime->entries.empty());  // closed once the task started
   finish_task();
   const auto created = service.requests("HAPI_CreateCalendar");
@@ -75,7 +76,7 @@ TEST_F(CalendarDrawerActions, ASecondConfirmWhileATaskRunsIsRefusedAndTheFormSta
                                                                               .account = "u1"}));
   open_calendar_form(handles, ui.overlays, std::nullopt, true);
   ui.step();
-  ui.press(form_text(texts::calendar_form::create));
+  ui.press(languages::ui_text(texts::calendar_form::create));
   ui.step();
   ASSERT_EQ(ui.overlays.runtime->entries.size(), 2u);
   EXPECT_TRUE(shows("task already in progress"));
@@ -90,21 +91,21 @@ TEST_F(CalendarDrawerActions, DeletingAsksFirstAndTheRowGoes) {
 
   calendar_menu_action(menu(row), "delete");
   ui.step();
-  EXPECT_TRUE(shows(form_text(texts::calendar_form::untitled_calendar) + "\n\n" +
-                    form_text(texts::calendar_form::are_you_sure_you)));
-  ASSERT_TRUE(ui.press(form_text(texts::common::cancel)));
+  EXPECT_TRUE(shows(languages::ui_text(texts::calendar_form::untitled_calendar) + "\n\n" +
+                    languages::ui_text(texts::calendar_form::are_you_sure_you)));
+  ASSERT_TRUE(ui.press(languages::ui_text(texts::common::cancel)));
   EXPECT_TRUE(service.requests("HAPI_DeleteCalendar").empty());
 
   calendar_menu_action(menu(row), "delete");
   ui.step();
-  ASSERT_TRUE(ui.press(form_text(texts::common::delete_)));
+  ASSERT_TRUE(ui.press(languages::ui_text(texts::common::delete_)));
   finish_task();
   ASSERT_EQ(service.requests("HAPI_DeleteCalendar").size(), 1u);
   EXPECT_EQ(service.requests("HAPI_DeleteCalendar")[0].p3.at(0), "cal-1");
   EXPECT_TRUE(own().empty());
 
   row[5] = " Work ";
-  EXPECT_EQ(delete_confirmation_text(row), " Work \n\n" + form_text(texts::calendar_form::are_you_sure_you));
+  EXPECT_EQ(delete_confirmation_text(row), " Work \n\n" + languages::ui_text(texts::calendar_form::are_you_sure_you));
 }
 
 TEST_F(CalendarDrawerActions, MakePrimaryOnlyForOwnCalendarsThatAreNotPrimary) {
@@ -138,7 +139,7 @@ TEST_F(CalendarDrawerActions, TheWorkingZonePickerStartsAtTheMachinesZoneAndSave
   auto slot = std::make_shared<core::calendar_management::WorkingZoneSlot>();
   open_working_time_zone_picker(slot, ui.overlays, "u1", std::string("Europe/Paris"));
   ui.step();
-  ASSERT_TRUE(ui.press(form_text(texts::common::select)));
+  ASSERT_TRUE(ui.press(languages::ui_text(texts::common::select)));
   ASSERT_TRUE(ks::wait_for_spawned_tasks(std::chrono::seconds(10)));
   EXPECT_EQ(service.working_zone("u1").at(0), "Asia/Tokyo");
   ASSERT_TRUE(slot->has_result());
@@ -146,7 +147,7 @@ TEST_F(CalendarDrawerActions, TheWorkingZonePickerStartsAtTheMachinesZoneAndSave
   // Another account is signed in by the time the user confirms.
   open_working_time_zone_picker(slot, ui.overlays, "u0", std::nullopt);
   ui.step();
-  ASSERT_TRUE(ui.press(form_text(texts::common::select)));
+  ASSERT_TRUE(ui.press(languages::ui_text(texts::common::select)));
   ui.step();
   EXPECT_TRUE(shows("Sign in again before changing calendars."));
   EXPECT_EQ(service.requests("HAPI_SetWorkingTimeZone").size(), 1u);

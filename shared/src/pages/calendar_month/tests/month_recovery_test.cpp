@@ -3,7 +3,7 @@
 #include "core/horlane/mutation_journal.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdCore/signed_in_session.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "pages/calendar_month/tests/month_page_fixture.h"
 
@@ -139,7 +139,7 @@ TEST_F(MonthRecovery, AnUnreadableRecordIsToldOnceAndTheNextChangeSaves) {
     month_recovery_step(*context, dialogs());
     month_recovery_step(*context, dialogs());
     EXPECT_EQ(shown, std::vector<std::string>{
-                         local_settings::ui_text(texts::program::one_calendar_change_whose)});
+                         languages::ui_text(texts::program::one_calendar_change_whose)});
 
     HorlaneClient editor = client();
     editor.edit_identity = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5a";

@@ -4,7 +4,7 @@
 #include <future>
 
 #include "core/horlane/tests/client_fixture.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -176,7 +176,7 @@ TEST_F(Recovery, AChangeThatMeetsANewerVersionOfItsEventIsClosedAndToldPlainly) 
 
     auto result = recover(request(RecoveryMode::Finish));
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), local_settings::ui_text(texts::program::your_change_could_not));
+    EXPECT_EQ(result.error(), languages::ui_text(texts::program::your_change_could_not));
     EXPECT_FALSE(core::horlane::unconfirmed_change_notice()) << "a retry is offered that can only fail";
     auto stored = core::horlane::load_horlane_mutation("u1");
     ASSERT_TRUE(stored && *stored);

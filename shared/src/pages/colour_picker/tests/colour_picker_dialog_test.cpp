@@ -15,7 +15,7 @@ namespace {
 
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
-using colour_field::ui_text;
+using languages::ui_text;
 
 class ColourPickerDialog : public tavik::testing::ClientServicesTest {
  protected:

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "analytics/ledger_store.h"
+#include "languages/ui_text.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/rrule_text/frequency.h"
 #include "pages/event_editor/editor_text.h"
@@ -343,7 +344,7 @@ TEST_F(EventSave, ASaveThatStopsBeforeItsWriteLeavesNothingToSendLater) {
   context.reminders->changed = true;
   context.reminders->group_permission = GroupPermission::No;  // the form saw a calendar it could not manage
   ASSERT_EQ(save(context), std::nullopt);
-  EXPECT_EQ(top_texts().at(1), editor_text(texts::event::calendar_permissions_changed_close));
+  EXPECT_EQ(top_texts().at(1), languages::ui_text(texts::event::calendar_permissions_changed_close));
   EXPECT_TRUE(service.requests("HAPI_CreateEvent").empty());
   auto stored = core::horlane::load_horlane_mutation("u1");
   ASSERT_TRUE(stored);

@@ -7,7 +7,7 @@
 #include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "pages/profile/network/profile_media.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_replies.h"
@@ -97,7 +97,7 @@ ProfileTaskResult profile_load(const kc::SessionSnapshot& session) {
 
 qim::Result<void> profile_start_load(const std::shared_ptr<ProfileTaskSlot>& slot,
                                      const kc::SessionSnapshot& session) {
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   return client_task::launch_task(
       slot, std::string(languages::translate(language, texts::profile::loading_profile)),
       [session]() -> client_task::TaskResult<ProfileTaskResult> { return profile_load(session); });

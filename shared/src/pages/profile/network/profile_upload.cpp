@@ -11,7 +11,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/url.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
@@ -93,7 +93,7 @@ ProfileTaskResult profile_upload_picture(const PictureUploadRequest& request) {
   if (reply->req != op || reply->p1 != "Success") {
     return {owner,
             Failed{op + " failed: " +
-                   ks::robj_failure_text(*reply, local_settings::ui_text(texts::program::profile_request_failed))}};
+                   ks::robj_failure_text(*reply, languages::ui_text(texts::program::profile_request_failed))}};
   }
   const std::string url = reply->p3.empty() ? std::string() : std::string(ks::trim_unicode(reply->p3[0]));
   qim::log::info(kProfileLogTarget, "profile: upload_profile_image signed_url_received api=" + op +

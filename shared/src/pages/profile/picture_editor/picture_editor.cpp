@@ -21,7 +21,7 @@ namespace ovr = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace vic = qim::vantrel_widgets::vantrel_image_cropper;
 using qim::vantrel_widgets::vantrel_button::VantrelButton;
-using sign_in_dialogs::ui_text;
+using languages::ui_text;
 using WidgetId = vc::WidgetId;
 
 namespace {

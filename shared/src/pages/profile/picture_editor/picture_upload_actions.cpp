@@ -11,7 +11,7 @@ namespace qim_app_shared::pages::profile {
 
 namespace vic = qim::vantrel_widgets::vantrel_image_cropper;
 namespace ovr = qim::vantrel_overlay::runtime;
-using sign_in_dialogs::ui_text;
+using languages::ui_text;
 
 namespace {
 

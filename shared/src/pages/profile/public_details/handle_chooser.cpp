@@ -1,7 +1,7 @@
 #include "pages/profile/public_details/handle_chooser.h"
 
+#include "languages/ui_text.h"
 #include "core/public_identity/identity_text_rules.h"
-#include "local_settings/settings_store.h"
 #include "pages/profile/public_details/public_details_save.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "texts/text_ids.h"
@@ -19,7 +19,7 @@ namespace {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
-using sign_in_dialogs::ui_text;
+using languages::ui_text;
 
 class HandleChooserBody final : public dlg::DialogBodyBuilder {
  public:
@@ -62,7 +62,7 @@ class HandleChooserBody final : public dlg::DialogBodyBuilder {
 }  // namespace
 
 bool handle_chooser_confirm(HandleChooser& chooser) {
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   auto handle = core::public_identity::validate_public_handle(chooser.handle_text, language);
   if (!handle) {
     if (chooser.handles.overlay.runtime) {

@@ -1,9 +1,9 @@
 #include "pages/profile/public_details/public_details_actions.h"
 
+#include "languages/ui_text.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/text_util.h"
 #include "core/public_identity/identity_text_rules.h"
-#include "local_settings/settings_store.h"
 #include "pages/profile/network/profile_load.h"
 #include "pages/profile/public_details/handle_chooser.h"
 #include "pages/profile/public_details/public_details_save.h"
@@ -34,7 +34,7 @@ void profile_save_click(ProfileHandles& handles) {
   });
   if (!rows.public_identity) {
     profile_show_message_dialog(handles,
-                                sign_in_dialogs::ui_text(texts::additional::reload_profile_before_saving_public));
+                                languages::ui_text(texts::additional::reload_profile_before_saving_public));
     return;
   }
   const auto& identity = *rows.public_identity;
@@ -42,7 +42,7 @@ void profile_save_click(ProfileHandles& handles) {
     public_details_save_start(handles, session, std::move(rows));
     return;
   }
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   if (auto valid = core::public_identity::validate_profile_text(rows.display_name, language); !valid) {
     profile_show_message_dialog(handles, valid.error().message);
     return;

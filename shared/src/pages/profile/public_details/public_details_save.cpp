@@ -5,8 +5,7 @@
 #include "core/kdSockets/text_util.h"
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/public_identity_submit.h"
-#include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/profile/profile_replies.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "texts/text_ids.h"
@@ -47,7 +46,7 @@ qim::Result<LoadedProfile> save(const kc::SessionSnapshot& session, const Profil
                                 const LoadedProfile& loaded) {
   if (!edited.public_identity) return qim::fail("Reload Profile before saving public details.");
   const auto& identity = *edited.public_identity;
-  const auto language = local_settings::load_local_settings().language;
+  const auto language = languages::frame_language();
   const bool name_changed = ks::trim_unicode(edited.display_name) != identity.display_name;
   if (name_changed) {
     auto valid = pi::validate_profile_text(edited.display_name, language);
@@ -73,8 +72,8 @@ qim::Result<LoadedProfile> save(const kc::SessionSnapshot& session, const Profil
                                                 language);
     if (!submitted) {
       const std::string lead = contact || description
-                                   ? local_settings::ui_text(texts::program::contact_details_were_saved)
-                                   : local_settings::ui_text(texts::program::display_name_was_not);
+                                   ? languages::ui_text(texts::program::contact_details_were_saved)
+                                   : languages::ui_text(texts::program::display_name_was_not);
       return qim::fail(lead + ": " + submitted.error().message);
     }
     confirmed = std::move(*submitted);
@@ -105,11 +104,11 @@ ProfileTaskResult profile_save_public_details(const kc::SessionSnapshot& session
 void public_details_save_start(ProfileHandles& handles, const kc::SessionSnapshot& session, ProfileRows rows) {
   auto loaded = handles.state->with([](ProfilePageFields& f) { return f.loaded; });
   if (!loaded) {
-    profile_show_message_dialog(handles, sign_in_dialogs::ui_text(texts::additional::reload_profile_before_saving));
+    profile_show_message_dialog(handles, languages::ui_text(texts::additional::reload_profile_before_saving));
     return;
   }
   auto started = client_task::launch_task(
-      handles.slot, sign_in_dialogs::ui_text(texts::profile::saving_profile),
+      handles.slot, languages::ui_text(texts::profile::saving_profile),
       [session, rows = std::move(rows), loaded = std::move(*loaded)]() -> client_task::TaskResult<ProfileTaskResult> {
         return profile_save_public_details(session, rows, loaded);
       });

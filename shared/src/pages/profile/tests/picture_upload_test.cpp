@@ -152,7 +152,7 @@ TEST_F(PictureUploadTest, DeleteAsksFirstAndSendsOnlyWhenConfirmed) {
   EXPECT_EQ(edits->log(), std::vector<std::string>{"API_ProfilePicDelete"});
   profile_apply_result(handles);
   const auto view = profile_page_snapshot(*handles.state);
-  EXPECT_EQ(view.status, sign_in_dialogs::ui_text(texts::additional::profile_image_deleted));
+  EXPECT_EQ(view.status, languages::ui_text(texts::additional::profile_image_deleted));
   EXPECT_FALSE(view.loaded->picture_image);
   EXPECT_TRUE(view.loaded->banner_image);
 }

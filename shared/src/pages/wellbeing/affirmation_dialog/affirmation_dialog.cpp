@@ -2,14 +2,15 @@
 
 #include <mutex>
 
+#include "languages/ui_text.h"
 #include "base/utf8.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/affirmations/affirmation_lists.h"
-#include "local_settings/settings_store.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -26,14 +27,10 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace dd = qim::vantrel_widgets::vantrel_dropdown;
 namespace wc = wellbeing_controller;
-using T = DialogText;
 
 constexpr std::size_t kOptionChars = 60;
 constexpr float kButtonHeight = 36.0f;
 constexpr float kTextHeight = 104.0f;
-
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string text(T t) { return dialog_text(ui_language(), t); }
 
 bool locked(const AffirmationDialogModel& m) { return m.saving || m.submitted_request.has_value(); }
 
@@ -105,7 +102,7 @@ void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
   m.summary_label.reset();
   const WidgetId body = dialog.body;
   if (m.saving) {
-    add_caption_text(c, body, text(T::SavingOnThisDevice));
+    add_caption_text(c, body, languages::ui_text(texts::wellbeing::saving_on_this_device));
     return;
   }
   if (m.submitted_request) return add_summary(dialog, c);
@@ -115,7 +112,7 @@ void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
   auto lists = [model] {
     return cw::AffirmationLists{model->draft.config, model->draft.selected_text, model->draft.selected_reminder};
   };
-  add_checkbox(c, body, text(T::AutomationEnabled), d.config.enabled, edit(model, false, [config](bool on) { config->enabled = on; }));
+  add_checkbox(c, body, languages::ui_text(texts::wellbeing::automation_enabled), d.config.enabled, edit(model, false, [config](bool on) { config->enabled = on; }));
   // The pickers report after their own dialog closes, which may outlive this one.
   const std::weak_ptr<AffirmationDialog> weak = dialog.weak_from_this();
   const auto picked = [weak](auto change) {
@@ -123,65 +120,65 @@ void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
       if (auto alive = weak.lock()) edit(&alive->model, true, [&] { change(alive->model.draft, v); })();
     };
   };
-  add_zone_select(c, body, dialog.overlay, text(T::TimeZone), d.config.time_zone,
+  add_zone_select(c, body, dialog.overlay, languages::ui_text(texts::program::time_zone), d.config.time_zone,
                   picked([](AffirmationDraft& draft, const std::string& v) { draft.config.time_zone = v; }));
-  add_date_field(c, body, dialog.overlay, text(T::StartDate), d.config.start_date, d.preview_date,
+  add_date_field(c, body, dialog.overlay, languages::ui_text(texts::program::start_date), d.config.start_date, d.preview_date,
                  picked([](AffirmationDraft& draft, const std::string& v) { draft.config.start_date = v; }));
-  add_caption_text(c, body, text(T::Rotation));
+  add_caption_text(c, body, languages::ui_text(texts::program::rotation));
   const std::optional<std::size_t> rotation =
       d.config.rotation == "sequential" ? std::optional<std::size_t>(0)
       : d.config.rotation == "shuffle" ? std::optional<std::size_t>(1) : std::nullopt;
-  add_dropdown(c, body, dialog.overlay, {{"sequential", text(T::InOrder)}, {"shuffle", text(T::Shuffle)}}, rotation,
+  add_dropdown(c, body, dialog.overlay, {{"sequential", languages::ui_text(texts::program::in_order)}, {"shuffle", languages::ui_text(texts::program::shuffle)}}, rotation,
                edit(model, true, [config](const std::string& v) { config->rotation = v; }));
   if (d.config.rotation == "shuffle") {
-    add_buttons(c, body, {{text(T::ShuffleAgain), edit(model, true, [config] { cw::shuffle_again(*config); })}});
+    add_buttons(c, body, {{languages::ui_text(texts::program::shuffle_again), edit(model, true, [config] { cw::shuffle_again(*config); })}});
   }
-  add_caption_text(c, body, text(T::AffirmationText));
+  add_caption_text(c, body, languages::ui_text(texts::wellbeing::affirmation_text));
   std::vector<dd::DropdownOption> texts;
   for (std::size_t i = 0; i < d.config.texts.size(); ++i) {
     texts.push_back({std::to_string(i), std::to_string(i + 1) + " \u00b7 " + first_chars(d.config.texts[i].text, kOptionChars)});
   }
   add_dropdown(c, body, dialog.overlay, std::move(texts), d.selected_text,
                edit(model, true, [model](const std::string& v) { model->draft.selected_text = unsigned_index(v); }));
-  add_buttons(c, body, {{text(T::Add), edit(model, true, [lists] { cw::add_affirmation_text(lists()); })},
-                        {text(T::Remove), edit(model, true, [lists] { cw::remove_affirmation_text(lists()); })}});
+  add_buttons(c, body, {{languages::ui_text(texts::common::add), edit(model, true, [lists] { cw::add_affirmation_text(lists()); })},
+                        {languages::ui_text(texts::common::remove), edit(model, true, [lists] { cw::remove_affirmation_text(lists()); })}});
   if (d.selected_text && *d.selected_text < d.config.texts.size()) {
     const std::size_t i = *d.selected_text;
-    add_caption_text(c, body, text(T::AffirmationText));
+    add_caption_text(c, body, languages::ui_text(texts::wellbeing::affirmation_text));
     add_text_input(c, body, "", d.config.texts[i].text,
                    edit(model, false, [config, i](const std::string& v) { if (i < config->texts.size()) config->texts[i].text = v; }),
                    kTextHeight);
-    add_checkbox(c, body, text(T::Enabled), d.config.texts[i].enabled,
+    add_checkbox(c, body, languages::ui_text(texts::wellbeing::enabled), d.config.texts[i].enabled,
                  edit(model, false, [config, i](bool on) { if (i < config->texts.size()) config->texts[i].enabled = on; }));
-    add_buttons(c, body, {{text(T::MoveUp), edit(model, true, [lists] { cw::move_affirmation_text_up(lists()); })},
-                          {text(T::MoveDown), edit(model, true, [lists] { cw::move_affirmation_text_down(lists()); })}});
+    add_buttons(c, body, {{languages::ui_text(texts::program::move_up), edit(model, true, [lists] { cw::move_affirmation_text_up(lists()); })},
+                          {languages::ui_text(texts::program::move_down), edit(model, true, [lists] { cw::move_affirmation_text_down(lists()); })}});
   }
-  add_caption_text(c, body, text(T::DeliveryTime));
+  add_caption_text(c, body, languages::ui_text(texts::wellbeing::delivery_time));
   std::vector<dd::DropdownOption> times;
   for (std::size_t i = 0; i < d.config.reminders.size(); ++i) {
     times.push_back({std::to_string(i), std::to_string(i + 1) + " \u00b7 " + d.config.reminders[i].time});
   }
   add_dropdown(c, body, dialog.overlay, std::move(times), d.selected_reminder,
                edit(model, true, [model](const std::string& v) { model->draft.selected_reminder = unsigned_index(v); }));
-  add_buttons(c, body, {{text(T::Add), edit(model, true, [lists] { cw::add_delivery_time(lists()); })},
-                        {text(T::Remove), edit(model, true, [lists] { cw::remove_delivery_time(lists()); })}});
+  add_buttons(c, body, {{languages::ui_text(texts::common::add), edit(model, true, [lists] { cw::add_delivery_time(lists()); })},
+                        {languages::ui_text(texts::common::remove), edit(model, true, [lists] { cw::remove_delivery_time(lists()); })}});
   if (d.selected_reminder && *d.selected_reminder < d.config.reminders.size()) {
     const std::size_t i = *d.selected_reminder;
     const cw::Reminder& r = d.config.reminders[i];
-    add_caption_text(c, body, text(T::LocalTime));
+    add_caption_text(c, body, languages::ui_text(texts::program::local_time_hh_mm));
     add_text_input(c, body, "", r.time,
                    edit(model, false, [config, i](const std::string& v) { if (i < config->reminders.size()) config->reminders[i].time = v; }));
-    add_checkbox(c, body, text(T::Enabled), r.enabled,
+    add_checkbox(c, body, languages::ui_text(texts::wellbeing::enabled), r.enabled,
                  edit(model, false, [config, i](bool on) { if (i < config->reminders.size()) config->reminders[i].enabled = on; }));
-    add_caption_text(c, body, text(T::DaysOfWeek));
-    const languages::Language language = ui_language();
+    add_caption_text(c, body, languages::ui_text(texts::program::days_of_the_week));
+    const languages::Language language = languages::frame_language();
     for (int day = 1; day <= 7; ++day) {
       const bool on = std::find(r.weekdays.begin(), r.weekdays.end(), day) != r.weekdays.end();
       add_checkbox(c, body, weekday_name(language, day, true), on,
                    edit(model, false, [config, i, day](bool checked) { cw::toggle_delivery_weekday(*config, i, day, checked); }));
     }
   }
-  add_date_field(c, body, dialog.overlay, text(T::PreviewDate), d.preview_date, d.config.start_date,
+  add_date_field(c, body, dialog.overlay, languages::ui_text(texts::program::preview_date), d.preview_date, d.config.start_date,
                  picked([](AffirmationDraft& draft, const std::string& v) { draft.preview_date = v; }));
   add_summary(dialog, c);
 }
@@ -201,7 +198,7 @@ void build_affirmation_dialog(AffirmationDialog& dialog, dlg::VantrelController&
         m.preview = *outcome.result;
         m.message.clear();
       } else {
-        m.message = with_code(text(T::CouldNotPreview), outcome.result.error());
+        m.message = with_code(languages::ui_text(texts::wellbeing::could_not_preview_this), outcome.result.error());
       }
     }
   }
@@ -265,12 +262,12 @@ std::shared_ptr<AffirmationDialog> open_affirmation_dialog(const dlg::OverlayHan
   dialog->overlay = overlay;
 
   open_column_dialog(
-      overlay, text(T::Affirmations), 600, [dialog](WidgetId body) { dialog->body = body; },
+      overlay, languages::ui_text(texts::wellbeing::affirmations), 600, [dialog](WidgetId body) { dialog->body = body; },
       [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { build_affirmation_dialog(*dialog, c, frame); },
       dialog->actions_enabled,
-      {{text(T::Cancel), nullptr, true, false},
-       {text(T::Preview), [dialog] { preview_affirmation_task(*dialog); }, false, false},
-       {text(T::Save), [dialog] { save_affirmation_task(*dialog); }, false, true}});
+      {{languages::ui_text(texts::common::cancel), nullptr, true, false},
+       {languages::ui_text(texts::wellbeing::preview), [dialog] { preview_affirmation_task(*dialog); }, false, false},
+       {languages::ui_text(texts::common::save), [dialog] { save_affirmation_task(*dialog); }, false, true}});
   return dialog;
 }
 

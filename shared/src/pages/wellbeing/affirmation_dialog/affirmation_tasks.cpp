@@ -5,16 +5,17 @@
 #include <date/tz.h>
 
 #include "core/kdSockets/runtime_services.h"
+#include "languages/ui_text.h"
 #include "core/kdSockets/uuid.h"
 #include "core/wellbeing/affirmation_selection.h"
 #include "core/wellbeing/client.h"
 #include "core/wellbeing/entry_id.h"
 #include "core/wellbeing/text_rules.h"
 #include "core/wellbeing/zone.h"
-#include "local_settings/settings_store.h"
 #include "pages/wellbeing/affirmation_dialog/affirmation_model.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
+#include "texts/text_ids.h"
 #include "wellbeing/controller/request_envelope.h"
 #include "vantrel_app/native/future.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 namespace cw = core::wellbeing;
 namespace wc = wellbeing_controller;
-
-std::string text(DialogText t) { return dialog_text(local_settings::load_local_settings().language, t); }
 
 // Every enabled delivery must name a day, whatever the general rules allow.
 bool usable(const cw::AffirmationConfig& config) {
@@ -100,7 +99,7 @@ void save_affirmation_task(AffirmationDialog& dialog) {
     if (made) request = std::move(*made);
   }
   submit_write(dialog.handles, dialog.scope, std::move(request), {m.submitted_request, m.saving, m.message},
-               text(DialogText::CheckAffirmations), text(DialogText::AffirmationsTooLarge));
+               languages::ui_text(texts::wellbeing::check_the_texts_timezone), languages::ui_text(texts::wellbeing::this_configuration_is_too));
   // A save abandons the preview: its result would belong to a draft no longer edited.
   if (m.saving) m.preview_slot->reset();
   m.rebuild = true;
@@ -118,28 +117,28 @@ void preview_affirmation_task(AffirmationDialog& dialog) {
   const bool valid_reminder = d.selected_reminder && *d.selected_reminder < d.config.reminders.size();
   if (!usable(d.config) || !d.config.enabled || !cw::is_canonical_date(d.preview_date) ||
       d.preview_date < d.config.start_date || !valid_reminder) {
-    return refuse(text(DialogText::CheckAffirmations));
+    return refuse(languages::ui_text(texts::wellbeing::check_the_texts_timezone));
   }
   const cw::Reminder& reminder = d.config.reminders[*d.selected_reminder];
   const int day = iso_weekday(d.preview_date);
   if (!reminder.enabled ||
       std::find(reminder.weekdays.begin(), reminder.weekdays.end(), day) == reminder.weekdays.end()) {
-    return refuse(text(DialogText::CheckAffirmations));
+    return refuse(languages::ui_text(texts::wellbeing::check_the_texts_timezone));
   }
   cw::JsonMap payload;
   payload.emplace("automation", cw::encode_affirmation_config(d.config));
   cw::json_map_insert_str(payload, "date", d.preview_date);
   cw::json_map_insert_str(payload, "reminder_uuid", reminder.uuid);
   auto request = cw::new_wellbeing_request("HAPI_PreviewMyAffirmation", dialog.scope.generation, payload);
-  if (!request) return refuse(text(DialogText::CheckAffirmations));
+  if (!request) return refuse(languages::ui_text(texts::wellbeing::check_the_texts_timezone));
   auto session = wc::mutations_session_snapshot(dialog.handles, dialog.scope);
   if (!session) return refuse(session.error());
   request->write_receipt = session->second;
-  if (!wc::check_request_envelope(*request, session->first)) return refuse(text(DialogText::AffirmationsTooLarge));
+  if (!wc::check_request_envelope(*request, session->first)) return refuse(languages::ui_text(texts::wellbeing::this_configuration_is_too));
   m.message.clear();
   m.preview.reset();
   auto slot_generation = m.preview_slot->start("");
-  if (!slot_generation) return refuse(text(DialogText::CouldNotPreview));
+  if (!slot_generation) return refuse(languages::ui_text(texts::wellbeing::could_not_preview_this));
   core::kd_sockets::spawn_task([slot = m.preview_slot, g = *slot_generation, index = *d.selected_reminder,
                                 snapshot = std::move(session->first), request = std::move(*request), config = d.config,
                                 day_text = d.preview_date, generation = m.preview_generation]() mutable {
@@ -151,7 +150,7 @@ void preview_affirmation_task(AffirmationDialog& dialog) {
 
 std::string affirmation_summary_text(const AffirmationDialogModel& model) {
   if (!model.message.empty()) return model.message;
-  if (model.preview_slot->in_flight()) return text(DialogText::Loading);
+  if (model.preview_slot->in_flight()) return languages::ui_text(texts::common::loading);
   if (!model.preview) return {};
   std::string when;
   if (const date::time_zone* zone = cw::find_policy_zone(model.draft.config.time_zone)) {
@@ -162,7 +161,7 @@ std::string affirmation_summary_text(const AffirmationDialogModel& model) {
       when.clear();
     }
   }
-  return text(DialogText::Preview) + " \u00b7 " + when + "\n" + model.preview->text;
+  return languages::ui_text(texts::wellbeing::preview) + " \u00b7 " + when + "\n" + model.preview->text;
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <mutex>
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/loaded_habit.h"
 #include "core/wellbeing/policy_in_force.h"
 #include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/zone.h"
-#include "local_settings/settings_store.h"
 #include "widget_adapters/colour_field/colour_input_button.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing/habit_draft/create_habit_request.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelDayOfWeekSelector/vantrel_day_of_week_selector.h"
@@ -32,13 +33,9 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
 namespace wc = wellbeing_controller;
-using T = DialogText;
 
 constexpr float kChecklistHeight = 104.0f;
 constexpr float kFieldHeight = 48.0f;
-
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string text(T t) { return dialog_text(ui_language(), t); }
 
 bool locked(const NewHabitDialogState& s) { return s.submitted || s.retained_request.has_value(); }
 
@@ -65,7 +62,7 @@ std::string* colour_of(HabitDraft& d, std::size_t index) {
 }
 
 void add_colour_field(VantrelController& c, WidgetId parent, NewHabitDialog& dialog, std::size_t index) {
-  static constexpr T kLabels[] = {T::MainColour, T::OnColour, T::OffColour};
+  static constexpr languages::TextId kLabels[] = {texts::wellbeing::main_colour, texts::wellbeing::on_colour, texts::wellbeing::off_colour};
   static constexpr const char* kDefaults[] = {"#EAF2FE", "#5DADEC", "#DEDEDE"};
   std::string value = *colour_of(dialog.state.draft, index);
   if (value.empty()) value = kDefaults[index];
@@ -79,7 +76,7 @@ void add_colour_field(VantrelController& c, WidgetId parent, NewHabitDialog& dia
   vw::set_bound_text(*cell, *revision, value);
   auto button = std::make_unique<ib::VantrelInputButton>(
       colour_field::colour_input_button_new(cell, revision, dialog.overlay, form));
-  button->colour_label = text(kLabels[index]);
+  button->colour_label = languages::ui_text(kLabels[index]);
   // A text that is no colour still shows a swatch: the colour the picker opens at.
   if (button->leading_icon) button->leading_icon->face = colour_field::colour_field_swatch(colour_field::colour_dialog_start(value).hex);
   vc::LayoutProps props;
@@ -91,57 +88,57 @@ void build_form(NewHabitDialog& dialog, VantrelController& c) {
   NewHabitDialogState& s = dialog.state;
   const WidgetId body = dialog.body;
   auto* state = &s;
-  auto input = [&](T placeholder, NewHabitText field, float height = 0.0f) {
-    add_text_input(c, body, text(placeholder), *text_of(s, field),
+  auto input = [&](languages::TextId placeholder, NewHabitText field, float height = 0.0f) {
+    add_text_input(c, body, languages::ui_text(placeholder), *text_of(s, field),
                    [state, field](const std::string& v) { on_new_habit_text_changed(*state, field, v); }, height);
   };
-  auto select = [&](T label, NewHabitList list, std::vector<std::pair<T, const char*>> options,
+  auto select = [&](languages::TextId label, NewHabitList list, std::vector<std::pair<languages::TextId, const char*>> options,
                     const std::string& value) {
     std::vector<ib::InputOption> shown;
-    for (const auto& [t, v] : options) shown.push_back({text(t), v});
-    add_select(c, body, dialog.overlay, text(label), std::move(shown), value,
+    for (const auto& [t, v] : options) shown.push_back({languages::ui_text(t), v});
+    add_select(c, body, dialog.overlay, languages::ui_text(label), std::move(shown), value,
                [state, list](const std::string& v) { on_new_habit_selected(*state, list, v); });
   };
-  input(T::HabitTitle, NewHabitText::Title);
-  input(T::QuestionOptional, NewHabitText::Question);
+  input(texts::wellbeing::habit_title, NewHabitText::Title);
+  input(texts::wellbeing::question_optional, NewHabitText::Question);
   for (std::size_t i = 0; i < 3; ++i) add_colour_field(c, body, dialog, i);
   const std::string kind = s.draft.policy.answer.kind;
-  select(T::AnswerType, NewHabitList::AnswerKind,
-         {{T::YesNo, "boolean"}, {T::Quantity, "quantity"}, {T::Rating, "rating"}, {T::Duration, "duration"},
-          {T::Checklist, "checklist"}},
+  select(texts::program::answer_type, NewHabitList::AnswerKind,
+         {{texts::wellbeing::yes_no, "boolean"}, {texts::wellbeing::quantity, "quantity"}, {texts::wellbeing::rating, "rating"}, {texts::program::duration, "duration"},
+          {texts::program::checklist, "checklist"}},
          kind);
   if (kind == "boolean") {
-    select(T::SuccessfulAnswer, NewHabitList::Expected, {{T::Yes, "yes"}, {T::No, "no"}},
+    select(texts::program::successful_answer, NewHabitList::Expected, {{texts::common::yes, "yes"}, {texts::common::no, "no"}},
            s.draft.policy.goal.expected ? "yes" : "no");
   } else if (kind == "quantity") {
-    input(T::UnitOptional, NewHabitText::Unit);
-    input(T::CurrencyOptional, NewHabitText::Currency);
+    input(texts::program::unit_optional, NewHabitText::Unit);
+    input(texts::program::currency_code_optional, NewHabitText::Currency);
   } else if (kind == "rating") {
-    input(T::Minimum, NewHabitText::Minimum);
-    input(T::Maximum, NewHabitText::Maximum);
-    input(T::Step, NewHabitText::Step);
+    input(texts::program::minimum, NewHabitText::Minimum);
+    input(texts::program::maximum, NewHabitText::Maximum);
+    input(texts::wellbeing::step, NewHabitText::Step);
   } else if (kind == "duration") {
-    add_caption_text(c, body, text(T::DurationHint));
+    add_caption_text(c, body, languages::ui_text(texts::program::duration_targets_use_whole));
   } else if (kind == "checklist") {
-    input(T::ChecklistLines, NewHabitText::Checklist, kChecklistHeight);
+    input(texts::program::checklist_one_item_per, NewHabitText::Checklist, kChecklistHeight);
   }
   if (kind != "boolean" && kind != "checklist") {
-    select(T::Goal, NewHabitList::Comparator,
-           {{T::RecordOnly, "record_only"}, {T::AtLeast, "at_least"}, {T::AtMost, "at_most"}, {T::Exactly, "exactly"},
-            {T::Between, "between"}},
+    select(texts::program::goal, NewHabitList::Comparator,
+           {{texts::program::record_only, "record_only"}, {texts::program::at_least, "at_least"}, {texts::program::at_most, "at_most"}, {texts::program::exactly, "exactly"},
+            {texts::program::between, "between"}},
            s.draft.goal_comparator);
-    if (s.draft.goal_comparator != "record_only") input(T::Target, NewHabitText::Target);
-    if (s.draft.goal_comparator == "between") input(T::UpperTarget, NewHabitText::UpperTarget);
+    if (s.draft.goal_comparator != "record_only") input(texts::program::target, NewHabitText::Target);
+    if (s.draft.goal_comparator == "between") input(texts::program::upper_target, NewHabitText::UpperTarget);
   }
-  select(T::HowOften, NewHabitList::Frequency,
-         {{T::EveryDay, "daily"}, {T::OnSelectedDays, "selected"}, {T::AnyDaysEachWeek, "weekly_quota"}},
+  select(texts::program::how_often, NewHabitList::Frequency,
+         {{texts::program::every_day, "daily"}, {texts::program::on_selected_days, "selected"}, {texts::program::any_days_each_week, "weekly_quota"}},
          s.draft.frequency);
-  if (s.draft.frequency == "weekly_quota") input(T::SuccessfulDaysPerWeek, NewHabitText::WeeklyQuota);
+  if (s.draft.frequency == "weekly_quota") input(texts::program::successful_days_per_week, NewHabitText::WeeklyQuota);
   if (s.draft.frequency == "selected") {
     namespace dw = vw::vantrel_day_of_week_selector;
     auto days = std::make_unique<dw::VantrelDayOfWeekSelector>(
         dw::VantrelDayOfWeekSelector().with_selected_days(s.draft.selected_weekdays));
-    const languages::Language language = ui_language();
+    const languages::Language language = languages::frame_language();
     for (int d = 1; d <= 7; ++d) {
       days->full_labels[d - 1] = weekday_name(language, d, true);
       days->short_labels[d - 1] = weekday_name(language, d, false).substr(0, 1);
@@ -159,7 +156,7 @@ void build_create_habit_dialog(NewHabitDialog& dialog, VantrelController& c) {
   const NewHabitDialogState& s = dialog.state;
   if (!s.status_text.empty()) add_caption_text(c, dialog.body, s.status_text);
   if (s.submitted) {
-    add_caption_text(c, dialog.body, text(T::SavingOnThisDevice));
+    add_caption_text(c, dialog.body, languages::ui_text(texts::wellbeing::saving_on_this_device));
   } else if (s.retained_request) {
     add_caption_text(c, dialog.body, s.draft.habit.title);
   } else {
@@ -184,11 +181,11 @@ void take_chosen_colours(NewHabitDialogState& s) {
 
 void open_unavailable_notice(const OverlayHandle& overlay) {
   dlg::DialogContent content;
-  content.title = text(T::NewHabit);
+  content.title = languages::ui_text(texts::wellbeing::new_habit);
   content.has_title = true;
-  content.body = text(T::CouldNotLoad);
+  content.body = languages::ui_text(texts::wellbeing::could_not_load_refresh);
   dlg::DialogButton close;
-  close.label = text(T::Close);
+  close.label = languages::ui_text(texts::common::close);
   close.closes = true;
   content.buttons.push_back(std::move(close));
   content.has_buttons = true;
@@ -225,10 +222,10 @@ std::shared_ptr<NewHabitDialog> open_create_habit_dialog(const OverlayHandle& ov
   dialog->overlay = overlay;
 
   open_column_dialog(
-      overlay, text(T::NewHabit), 560, [dialog](WidgetId body) { dialog->body = body; },
+      overlay, languages::ui_text(texts::wellbeing::new_habit), 560, [dialog](WidgetId body) { dialog->body = body; },
       [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { sync_create_habit_dialog(*dialog, c, frame); },
       dialog->actions_enabled,
-      {{text(T::Cancel), nullptr, true, false}, {text(T::Save), [dialog] { save_new_habit(*dialog); }, false, false}});
+      {{languages::ui_text(texts::common::cancel), nullptr, true, false}, {languages::ui_text(texts::common::save), [dialog] { save_new_habit(*dialog); }, false, false}});
   return dialog;
 }
 
@@ -244,7 +241,7 @@ void save_new_habit(NewHabitDialog& dialog) {
     if (made) request = std::move(*made);
   }
   submit_write(dialog.handles, dialog.scope, std::move(request), {s.retained_request, s.submitted, s.status_text},
-               text(T::CheckHabitForm));
+               languages::ui_text(texts::program::check_the_title_values));
   s.needs_rebuild = true;
   core::kd_sockets::wake_ui();
 }

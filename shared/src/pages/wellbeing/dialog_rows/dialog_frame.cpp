@@ -10,7 +10,7 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_overlay/dialog/message_content.h"
-#include "wellbeing/words/ui_words.h"
+#include "languages/ui_text.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_placement.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -128,13 +128,12 @@ void clear_rows(VantrelController& c, WidgetId column) {
 void open_load_failure_dialog(const OverlayHandle& overlay, std::string title, std::string body,
                               std::function<void()> refresh) {
   namespace dlg = qim::vantrel_overlay::dialog;
-  namespace ww = wellbeing_words;
-  constexpr ww::Word kClose{texts::common::close, "Close"};
-  constexpr ww::Word kRefresh{texts::common::refresh, "Refresh"};
+  constexpr languages::TextId kClose = texts::common::close;
+  constexpr languages::TextId kRefresh = texts::common::refresh;
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(ww::word(kClose), nullptr, true));
+  buttons.push_back(dlg::dialog_button(languages::ui_text(kClose), nullptr, true));
   buttons.push_back(dlg::dialog_button(
-      ww::word(kRefresh), [refresh = std::move(refresh)](OverlayHandle&, OverlayId, WidgetId) { refresh(); }, true));
+      languages::ui_text(kRefresh), [refresh = std::move(refresh)](OverlayHandle&, OverlayId, WidgetId) { refresh(); }, true));
   dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(),
                            dlg::message_dialog_content(std::move(title), std::move(body), std::move(buttons)));
 }

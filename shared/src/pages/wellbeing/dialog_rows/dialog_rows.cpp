@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "languages/ui_text.h"
 #include "base/ymd_date.h"
 #include "core/horlane/zone_ids/zone_ids.h"
-#include "local_settings/settings_store.h"
 #include "pages/wellbeing/dialog_texts/date_label.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_theme/theme.h"
@@ -100,7 +100,7 @@ WidgetId add_date_field(VantrelController& c, WidgetId parent,
   auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize());
   field->kind = ib::InputKind::DateTime;
   field->date_label = label;
-  field->binding.text->replace(wellbeing_date_label(local_settings::load_local_settings().language, iso));
+  field->binding.text->replace(wellbeing_date_label(languages::frame_language(), iso));
   auto day = qim::parse_ymd(iso);
   if (!day) day = qim::parse_ymd(fallback_iso);
   ib::DateTimeParts start;

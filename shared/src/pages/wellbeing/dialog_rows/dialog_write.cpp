@@ -1,7 +1,9 @@
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
+#include "languages/translate.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {
@@ -9,8 +11,8 @@ namespace {
 namespace wc = wellbeing_controller;
 
 std::string could_not_save(const std::string& code) {
-  const auto language = local_settings::load_local_settings().language;
-  return with_code(dialog_text(language, DialogText::CouldNotSave), code);
+  const auto language = languages::frame_language();
+  return with_code(std::string(languages::translate(language, texts::wellbeing::could_not_save_your)), code);
 }
 
 }  // namespace

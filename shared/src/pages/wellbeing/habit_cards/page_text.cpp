@@ -1,15 +1,13 @@
 #include "pages/wellbeing/habit_cards/page_text.h"
 
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 
 namespace qim_app_shared::pages::wellbeing {
 
 std::string page_text(languages::Language language, languages::TextId id) {
   return std::string(languages::translate(language, id));
 }
-
-languages::Language page_language() { return local_settings::load_local_settings().language; }
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string out;

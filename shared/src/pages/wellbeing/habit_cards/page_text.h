@@ -9,13 +9,12 @@
 
 #include "languages/language.h"
 #include "languages/text_id.h"
+#include "languages/ui_text.h"
 
 namespace qim_app_shared::pages::wellbeing {
 
 /// The table text `section`:`id` in `language`.
 std::string page_text(languages::Language language, languages::TextId id);
-/// The language of the local settings.
-languages::Language page_language();
 /// `pattern` with each "{}" replaced by the next argument, in order.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
 

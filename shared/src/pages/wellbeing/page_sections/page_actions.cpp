@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "languages/ui_text.h"
 #include "pages/wellbeing/habit_cards/habit_today.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/habit_creation_body/create_habit_body.h"
@@ -68,7 +69,7 @@ WellbeingAction wellbeing_row_action(const wb::WellbeingControllerState& s, std:
 
 void dispatch_wellbeing_action(const wb::WellbeingPageHandles& handles, const WellbeingPageActions& actions,
                                std::int64_t row_id) {
-  const languages::Language language = page_language();
+  const languages::Language language = languages::frame_language();
   WellbeingAction action;
   {
     std::lock_guard lock(handles.state->mutex);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "languages/ui_text.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/controller_hooks.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
@@ -36,7 +37,7 @@ bool discard_blocked_entry(const wb::WellbeingPageHandles& handles, const std::s
 
 void open_pending_changes_dialog(const dlg::OverlayHandle& overlay, const wb::WellbeingPageHandles& handles,
                                  const PendingChangesView& view) {
-  const languages::Language language = page_language();
+  const languages::Language language = languages::frame_language();
   std::vector<dlg::DialogButton> buttons;
   buttons.push_back(dlg::dialog_button(page_text(language, texts::common::close), nullptr, true));
   buttons.push_back(dlg::dialog_button(
@@ -69,7 +70,7 @@ void open_pending_changes_dialog(const dlg::OverlayHandle& overlay, const wb::We
 }
 
 void open_scheduled_selection_dialog(const dlg::OverlayHandle& overlay, const std::string& body) {
-  const languages::Language language = page_language();
+  const languages::Language language = languages::frame_language();
   std::vector<dlg::DialogButton> buttons;
   buttons.push_back(dlg::dialog_button(page_text(language, texts::common::close), nullptr, true));
   open_message(overlay, page_text(language, texts::wellbeing::current_scheduled_selection), body, std::move(buttons));

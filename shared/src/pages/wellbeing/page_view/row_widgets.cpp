@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "languages/ui_text.h"
 #include "pages/wellbeing/habit_cards/card_rows.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/promo_art/promo_art.h"
@@ -83,7 +84,7 @@ WidgetId mount_error_loading(vc::VantrelController& c, WidgetId parent) {
   const auto box = vc::controller_insert_child(c, parent, {}, {}, card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
   vc::controller_insert_child(
       c, box, {}, fixed_height(40),
-      text(page_text(page_language(), texts::wellbeing::error_loading), 14, 16.8f, theme.text_colour));
+      text(languages::ui_text(texts::wellbeing::error_loading), 14, 16.8f, theme.text_colour));
   return box;
 }
 
@@ -175,7 +176,7 @@ HabitCardWidgets mount_habit_card(vc::VantrelController& c, WidgetId parent, con
       c, body, {}, fixed_height(32), row({0, 0, 0, 0, 8, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, false}));
   w.action = vc::controller_insert_child(c, buttons, {}, grow, button(model.action_label, cb.check_in));
   vc::controller_insert_child(c, buttons, {}, grow,
-                              button(page_text(page_language(), texts::wellbeing::view_habit), cb.view));
+                              button(languages::ui_text(texts::wellbeing::view_habit), cb.view));
   return w;
 }
 
@@ -185,7 +186,7 @@ void mount_header(vc::VantrelController& c, WidgetId parent, bool failed) {
     const auto box = vc::controller_insert_child(c, parent, {}, {}, card(theme.surface_fill, theme.corner_radius, {12, 12, 8, 8}));
     vc::controller_insert_child(
         c, box, {}, fixed_height(55.5f),
-        text(page_text(page_language(), texts::wellbeing::error_loading), 14, 16.8f, theme.text_colour));
+        text(languages::ui_text(texts::wellbeing::error_loading), 14, 16.8f, theme.text_colour));
     return;
   }
   const Rgba banner{theme.control_border[0] * 0.45f, theme.control_border[1] * 0.45f, theme.control_border[2] * 0.45f, 1.0f};
@@ -195,7 +196,7 @@ void mount_header(vc::VantrelController& c, WidgetId parent, bool failed) {
   vc::LayoutProps grow = fixed_height(30);
   grow.flex = 1;
   vc::controller_insert_child(c, line, {}, grow,
-                              text(page_text(page_language(), texts::wellbeing::my_habits), 22, 30, 0xFFFFFFFFu));
+                              text(languages::ui_text(texts::wellbeing::my_habits), 22, 30, 0xFFFFFFFFu));
   vc::LayoutProps art;
   art.min_width = art.max_width = 104;
   art.min_height = art.max_height = 55.5f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/controller_hooks.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
@@ -41,7 +42,7 @@ vl::RowBuilder row_builder(wb::WellbeingPageHandles handles, std::shared_ptr<con
   return [handles, actions, cards](std::uint64_t index) {
     WellbeingTile tile;
     {
-      const RowContext context{pages::wellbeing_controller::wellbeing_any_task_busy(handles), page_language()};
+      const RowContext context{pages::wellbeing_controller::wellbeing_any_task_busy(handles), languages::frame_language()};
       std::lock_guard lock(handles.state->mutex);
       tile = build_wellbeing_row(handles.state->state, index, context);
     }

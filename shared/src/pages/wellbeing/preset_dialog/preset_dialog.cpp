@@ -1,10 +1,12 @@
 #include "pages/wellbeing/preset_dialog/preset_dialog.h"
 
+#include "languages/ui_text.h"
+#include "languages/translate.h"
 #include "core/kdSockets/runtime_services.h"
-#include "local_settings/settings_store.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing/preset_dialog/preset_habits.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -22,8 +24,6 @@ namespace wc = wellbeing_controller;
 constexpr float kBodyHeight = 390.0f;
 constexpr float kPresetSpacing = 12.0f;
 constexpr float kCustomButtonHeight = 40.0f;
-
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
 
 PromoImage picture_of(PromoPicture picture) {
   switch (picture) {
@@ -47,7 +47,7 @@ class PresetDialogBody final : public dlg::DialogBodyBuilder {
     layout.spacing = kPresetSpacing;
     layout.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
     vc::controller_replace_widget(c, ctx.content_host, std::make_unique<vw::vantrel_flex::VantrelColumn>(layout));
-    const languages::Language language = ui_language();
+    const languages::Language language = languages::frame_language();
     for (std::size_t i = 0; i < kHabitPresetCount; ++i) {
       const HabitPreset preset = habit_preset(i, language);
       auto button = std::make_unique<vw::wellbeing::promo_button::VantrelWellbeingPromoButton>();
@@ -63,7 +63,7 @@ class PresetDialogBody final : public dlg::DialogBodyBuilder {
           vc::controller_insert_child(c, ctx.content_host, vw::Rect{}, picture_props, std::move(button)));
     }
     auto custom = std::make_unique<vw::vantrel_button::VantrelButton>(
-        vw::vantrel_button::VantrelButton::bordered(dialog_text(language, DialogText::AddCustomHabit)));
+        vw::vantrel_button::VantrelButton::bordered(std::string(languages::translate(language, texts::program::add_a_custom_habit))));
     custom->on_tap = [weak = std::weak_ptr(m_state)](const vw::Rect&) {
       auto state = weak.lock();
       if (!state || state->pending_operation || !state->open_custom) return;
@@ -96,9 +96,9 @@ std::shared_ptr<PresetDialogState> open_preset_habit_dialog(const OverlayHandle&
   state->opener_zone = std::move(opener_zone);
   state->open_custom = std::move(open_custom);
 
-  const languages::Language language = ui_language();
+  const languages::Language language = languages::frame_language();
   dlg::DialogContent content;
-  content.title = dialog_text(language, DialogText::NewHabit);
+  content.title = std::string(languages::translate(language, texts::wellbeing::new_habit));
   content.has_title = true;
   content.body = std::make_shared<PresetDialogBody>(state);
   content.message_size = 72;
@@ -107,7 +107,7 @@ std::shared_ptr<PresetDialogState> open_preset_habit_dialog(const OverlayHandle&
   content.min_size = std::array<float, 2>{280, 0};
   content.max_size = std::array<float, 2>{400, 0};
   dlg::DialogButton cancel;
-  cancel.label = dialog_text(language, DialogText::Cancel);
+  cancel.label = std::string(languages::translate(language, texts::common::cancel));
   cancel.closes = true;
   cancel.enabled = state->cancel_enabled;
   content.buttons.push_back(std::move(cancel));
@@ -124,7 +124,7 @@ void create_habit_from_preset(PresetDialogState& state, std::size_t index) {
   auto scope = wc::mutation_scope_if_writable(*state.handles.state);
   if (!scope) return fail("unavailable");
   auto request = preset_habit_request(*state.handles.state, state.scope.generation, state.opener_zone,
-                                      habit_preset(index, ui_language()));
+                                      habit_preset(index, languages::frame_language()));
   if (!request) return fail(request.error());
   const std::string operation = request->operation_uuid;
   if (auto queued = wc::enqueue_wellbeing_mutation(state.handles, state.scope, *request); !queued) {
@@ -156,15 +156,15 @@ void poll_preset_dialog(PresetDialogState& state, OverlayId id) {
 }
 
 void open_preset_error_dialog(const OverlayHandle& overlay, const std::string& text) {
-  const languages::Language language = ui_language();
+  const languages::Language language = languages::frame_language();
   dlg::DialogContent content;
-  content.title = dialog_text(language, DialogText::CouldNotSave);
+  content.title = std::string(languages::translate(language, texts::wellbeing::could_not_save_your));
   content.has_title = true;
   content.body = text;
   content.min_size.reset();
   content.max_size.reset();
   dlg::DialogButton close;
-  close.label = dialog_text(language, DialogText::Close);
+  close.label = std::string(languages::translate(language, texts::common::close));
   close.closes = true;
   content.buttons.push_back(std::move(close));
   content.has_buttons = true;

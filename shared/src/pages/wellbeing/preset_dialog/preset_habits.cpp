@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "languages/translate.h"
 #include "core/wellbeing/loaded_habit.h"
 #include "core/wellbeing/policy_in_force.h"
 #include "core/wellbeing/wellbeing_settings.h"
@@ -9,22 +10,22 @@
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing/habit_draft/create_habit_request.h"
 #include "pages/wellbeing/habit_draft/habit_draft.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::wellbeing {
 
 namespace cw = core::wellbeing;
 
 HabitPreset habit_preset(std::size_t index, languages::Language language) {
-  using T = DialogText;
   switch (index) {
     case 0:
-      return {dialog_text(language, T::QuitSmoking), dialog_text(language, T::QuitSmokingQuestion),
+      return {std::string(languages::translate(language, texts::program::quit_smoking)), std::string(languages::translate(language, texts::program::did_you_stay_smoke)),
               PromoPicture::QuitSmoking, false, {2, 0}};
     case 1:
-      return {dialog_text(language, T::Exercise), dialog_text(language, T::ExerciseQuestion), PromoPicture::Exercise,
+      return {std::string(languages::translate(language, texts::program::exercise)), std::string(languages::translate(language, texts::program::did_you_exercise_today)), PromoPicture::Exercise,
               true, {3, 0}};
     default:
-      return {dialog_text(language, T::Sleep), dialog_text(language, T::SleepQuestion), PromoPicture::Sleep, false,
+      return {std::string(languages::translate(language, texts::program::sleep)), std::string(languages::translate(language, texts::program::did_you_sleep_well)), PromoPicture::Sleep, false,
               {2, 1}};
   }
 }

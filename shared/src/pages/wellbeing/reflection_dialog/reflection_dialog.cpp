@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <mutex>
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/loaded_habit.h"
 #include "core/wellbeing/policy_in_force.h"
 #include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/zone.h"
-#include "local_settings/settings_store.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
 #include "pages/wellbeing/reflection_dialog/reflection_requests.h"
+#include "texts/text_ids.h"
 #include "vantrel_app/native/future.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -29,9 +30,6 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace wc = wellbeing_controller;
-
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string text(DialogText t) { return dialog_text(ui_language(), t); }
 
 bool editing_locked(const ReflectionForm& form) { return form.saving || form.pending_request.has_value(); }
 
@@ -50,36 +48,36 @@ void rebuild_body(ReflectionDialog& dialog, VantrelController& c) {
   const WidgetId body = dialog.body;
   if (!form.message.empty()) add_caption_text(c, body, form.message);
   if (form.saving) {
-    add_caption_text(c, body, text(DialogText::SavingOnThisDevice));
+    add_caption_text(c, body, languages::ui_text(texts::wellbeing::saving_on_this_device));
     return;
   }
   if (form.pending_request) return;
   if (form.load_slot->in_flight()) {
-    add_caption_text(c, body, text(DialogText::Loading));
+    add_caption_text(c, body, languages::ui_text(texts::common::loading));
     return;
   }
   auto* f = &form;
-  add_caption_text(c, body, text(DialogText::RefreshToLoad));
+  add_caption_text(c, body, languages::ui_text(texts::program::refresh_to_load));
   // The picker reports after its own dialog closes, which may outlive this one.
-  add_date_field(c, body, dialog.overlay, text(DialogText::ReflectionDate), form.date_text, "",
+  add_date_field(c, body, dialog.overlay, languages::ui_text(texts::program::date), form.date_text, "",
                  [weak = dialog.weak_from_this()](const std::string& v) {
                    if (auto alive = weak.lock()) set_reflection_date_text(alive->form, v);
                  });
   if (!form.draft) return;
   add_caption_text(c, body, form.draft->reflection.time_zone);
   if (form.draft->exists) {
-    add_checkbox(c, body, text(DialogText::DeleteAnswer), form.draft->remove,
+    add_checkbox(c, body, languages::ui_text(texts::wellbeing::delete_this_answer), form.draft->remove,
                  [f](bool on) { set_reflection_delete(*f, on); });
   }
   if (form.draft->remove) return;
   for (std::size_t i = 0; i < 3 && i < form.draft->reflection.items.size(); ++i) {
     const ReflectionItem& item = form.draft->reflection.items[i];
-    add_caption_text(c, body, text(DialogText::GoodThing) + " " + std::to_string(i + 1));
+    add_caption_text(c, body, languages::ui_text(texts::wellbeing::good_thing) + " " + std::to_string(i + 1));
     add_text_input(c, body, "", item.text, [f, i](const std::string& v) { set_reflection_item_text(*f, i, v); });
-    add_caption_text(c, body, text(DialogText::WhyItMattered));
+    add_caption_text(c, body, languages::ui_text(texts::wellbeing::why_it_mattered_optional));
     add_text_input(c, body, "", item.why, [f, i](const std::string& v) { set_reflection_item_why(*f, i, v); });
   }
-  add_checkbox(c, body, text(DialogText::EntryComplete), form.draft->reflection.complete,
+  add_checkbox(c, body, languages::ui_text(texts::wellbeing::entry_complete), form.draft->reflection.complete,
                [f](bool on) { set_reflection_complete(*f, on); });
 }
 
@@ -111,12 +109,12 @@ std::shared_ptr<ReflectionDialog> open_reflection_dialog(const OverlayHandle& ov
   start_reflection_load(*dialog);
 
   open_column_dialog(
-      overlay, text(DialogText::ThreeGoodThings), 600, [dialog](WidgetId body) { dialog->body = body; },
+      overlay, languages::ui_text(texts::wellbeing::three_good_things), 600, [dialog](WidgetId body) { dialog->body = body; },
       [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { sync_reflection_dialog(*dialog, c, frame); },
       dialog->buttons_enabled,
-      {{text(DialogText::Cancel), nullptr, true, false},
-       {text(DialogText::Refresh), [dialog] { start_reflection_load(*dialog); }, false, false},
-       {text(DialogText::Save), [dialog] { save_reflection(*dialog); }, false, true}});
+      {{languages::ui_text(texts::common::cancel), nullptr, true, false},
+       {languages::ui_text(texts::common::refresh), [dialog] { start_reflection_load(*dialog); }, false, false},
+       {languages::ui_text(texts::common::save), [dialog] { save_reflection(*dialog); }, false, true}});
   return dialog;
 }
 
@@ -133,7 +131,7 @@ void start_reflection_load(ReflectionDialog& dialog) {
   }
   auto generation = form.load_slot->start("");
   if (!generation) {
-    form.message = text(DialogText::CouldNotLoad);
+    form.message = languages::ui_text(texts::wellbeing::could_not_load_refresh);
     return;
   }
   core::kd_sockets::spawn_task([slot = form.load_slot, g = *generation, snapshot = std::move(session->first),
@@ -154,7 +152,7 @@ void save_reflection(ReflectionDialog& dialog) {
     }
   }
   submit_write(dialog.handles, dialog.scope, std::move(request), {form.pending_request, form.saving, form.message},
-               text(DialogText::CheckReflection));
+               languages::ui_text(texts::wellbeing::check_the_date_and));
   form.rebuild = true;
   core::kd_sockets::runtime_request_frame();
 }
@@ -171,7 +169,7 @@ void sync_reflection_dialog(ReflectionDialog& dialog, dlg::VantrelController& c,
     if (*result) {
       form.draft = std::move(**result);
     } else {
-      form.message = with_code(text(DialogText::CouldNotLoad), result->error());
+      form.message = with_code(languages::ui_text(texts::wellbeing::could_not_load_refresh), result->error());
     }
     form.rebuild = true;
   }

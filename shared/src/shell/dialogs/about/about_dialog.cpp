@@ -1,7 +1,7 @@
 #include "shell/dialogs/about/about_dialog.h"
 
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "md_dialog/document_dialog.h"
 #include "shell/dialogs/about/feedback/feedback_dialog.h"
 #include "shell/dialogs/about/licences/licences_dialog.h"
@@ -16,7 +16,6 @@ namespace dlg = qim::vantrel_overlay::dialog;
 constexpr float kDocumentWidth = 520.0f;
 constexpr std::string_view kTitleJoin = " \u00b7 ";
 
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
 std::string tr(languages::Language language, languages::TextId id) {
   return std::string(languages::translate(language, id));
 }
@@ -35,7 +34,7 @@ md_dialog::DocumentButton button(std::string label, std::function<void(const Ove
 }  // namespace
 
 void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, languages::Language language) {
-  const languages::Language ui = ui_language();
+  const languages::Language ui = languages::frame_language();
   std::string title =
       tr(ui, kind == DocumentKind::Terms ? texts::navigation::terms_and_conditions : texts::navigation::privacy_policy);
   if (language == kEnglish && ui != kEnglish)
@@ -55,7 +54,7 @@ void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, language
 }
 
 void about_dialog_open(const OverlayHandle& overlay) {
-  const languages::Language ui = ui_language();
+  const languages::Language ui = languages::frame_language();
   md_dialog::DocumentDialogSpec spec;
   spec.title = about_apply_version(tr(ui, texts::navigation::about));
   spec.text = about_apply_version(about_document(DocumentKind::About, ui));

@@ -3,7 +3,7 @@
 #include "analytics/ledger_store.h"
 #include "languages/language_name.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/about/about_dialog.h"
 #include "shell/drawers/app_menu_model.h"
 #include "ui_common/shell_shared_state.h"
@@ -22,8 +22,6 @@ namespace rt = qim::vantrel_overlay::runtime;
 using ui_common::HostCommandKind;
 
 constexpr float kLanguageMenuWidth = 248.0f;
-
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
 
 void push(const ui_common::ShellState& shell, HostCommandKind kind, ui_common::HostArgument argument = {}) {
   if (shell) ui_common::host_command_push(*shell, {.kind = kind, .argument = std::move(argument)});
@@ -62,7 +60,7 @@ void language_menu(const AppMenuAction& action) {
     menu::MenuActionItem item;
     item.label = "( ) " + name;
     item.toggled_label = "(o) " + name;
-    item.toggled = ui_language() == language;
+    item.toggled = languages::frame_language() == language;
     item.action = std::make_shared<std::function<void(rt::OverlayHandle&, rt::OverlayId, rt::WidgetId)>>(
         [shell = action.app.shell, language](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
           push(shell, HostCommandKind::SetLanguage, language);
@@ -97,7 +95,7 @@ void app_menu_action(const AppMenuAction& action) {
       analytics::record_screen_opened(action.kind == AppMenuKind::Terms ? "terms" : "privacy");
       push(shell, HostCommandKind::CloseDrawer);
       about_show_policy(action.overlay, action.kind == AppMenuKind::Terms ? DocumentKind::Terms : DocumentKind::Privacy,
-                        ui_language());
+                        languages::frame_language());
       return;
     case AppMenuKind::About:
       analytics::record_screen_opened("about");

@@ -3,7 +3,7 @@
 #include "external_calendars/session.h"
 #include "pages/event_editor/editor_text.h"
 #include "shell/dialogs/external_event_editor/editor_load_slots.h"
-#include "shell/dialogs/external_event_editor/editor_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/external_event_editor/event_message.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
 #include "shell/dialogs/external_event_editor/scope_load.h"
@@ -94,7 +94,7 @@ void ExternalEventEditor::load_current_event(const ExternalEditorContext& contex
   LoadRequest request{event, calendar.account, calendar.remote_id, *owner,
                       calendar.source == external_calendars::ExternalCalendarSource::Device, scope};
   auto started = client_task::launch_task(
-      slot, ui_text(texts::additional::loading_current_event, "Loading current event\xE2\x80\xA6"),
+      slot, languages::ui_text(texts::additional::loading_current_event),
       [request = std::move(request)]() -> client_task::TaskResult<ExternalEvent> {
         auto loaded = load_editor_event(request);
         if (!loaded) return tl::unexpected(loaded.error().message);
@@ -105,11 +105,11 @@ void ExternalEventEditor::load_current_event(const ExternalEditorContext& contex
     return;
   }
   dlg::DialogContent content;
-  content.title = ui_text(texts::additional::edit_event, "Edit event");
+  content.title = languages::ui_text(texts::additional::edit_event);
   content.has_title = true;
   content.body = std::make_shared<EditorLoadBody>(LoadFollowUp{calendar, *owner, slot, context, overlay, day});
   dlg::DialogButton cancel;
-  cancel.label = ee::editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   content.has_buttons = true;

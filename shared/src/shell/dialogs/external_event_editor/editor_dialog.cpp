@@ -1,11 +1,10 @@
 #include "external_calendars/external_writes.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/discard_confirmation.h"
 #include "pages/event_editor/editor_text.h"
 #include "shell/dialogs/calendar/external/editor_event_delete.h"
 #include "shell/dialogs/external_event_editor/editor_body.h"
 #include "shell/dialogs/external_event_editor/editor_save.h"
-#include "shell/dialogs/external_event_editor/editor_text.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
 #include "texts/text_ids.h"
 
@@ -18,9 +17,9 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace {
 
 std::string form_title(std::optional<ExternalEditScope> scope, bool existing) {
-  if (scope == ExternalEditScope::Following) return local_settings::ui_text(texts::additional::edit_this_and_following);
-  if (scope == ExternalEditScope::All) return ui_text(texts::additional::edit_all_events, "Edit all events");
-  return existing ? ee::editor_text(texts::event::edit_event) : ee::editor_text(texts::event::add_event);
+  if (scope == ExternalEditScope::Following) return languages::ui_text(texts::additional::edit_this_and_following);
+  if (scope == ExternalEditScope::All) return languages::ui_text(texts::additional::edit_all_events);
+  return existing ? languages::ui_text(texts::event::edit_event) : languages::ui_text(texts::event::add_event);
 }
 
 // Escape or a tap beside the form would lose what was typed: with the form
@@ -64,12 +63,12 @@ void ExternalEventEditor::show_form(const ExternalEditorContext& context, const 
   content.body = std::make_shared<ExternalEditorBodyBuilder>(calendar_choices, calendar, form, overlay, rebuild,
                                                              day.date, existing);
   dlg::DialogButton cancel;
-  cancel.label = ee::editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   if (existing) {
     dlg::DialogButton remove;
-    remove.label = ee::editor_text(texts::common::delete_);
+    remove.label = languages::ui_text(texts::common::delete_);
     remove.action = [event, calendar_id = calendar.id, context, scope](dlg::OverlayHandle& handle, dlg::OverlayId id,
                                                                         dlg::WidgetId) {
       calendar::external::EditorDeleteRequest request{event, calendar_id, scope == ExternalEditScope::Following,
@@ -84,7 +83,7 @@ void ExternalEventEditor::show_form(const ExternalEditorContext& context, const 
     if (auto drawn = external_calendars::new_google_event_id()) action.insert_id = std::move(*drawn);
   }
   dlg::DialogButton save;
-  save.label = existing ? ee::editor_text(texts::common::update) : ee::editor_text(texts::common::save);
+  save.label = existing ? languages::ui_text(texts::common::update) : languages::ui_text(texts::common::save);
   save.action = [action = std::move(action)](dlg::OverlayHandle& handle, dlg::OverlayId id, dlg::WidgetId) {
     save_external_event_form(action, handle, id);
   };

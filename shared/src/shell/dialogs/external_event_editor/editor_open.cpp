@@ -5,7 +5,7 @@
 
 #include "external_calendars/stored_events.h"
 #include "core/kdSockets/outside_json.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/external_event_editor/editor_times.h"
 #include "shell/dialogs/external_event_editor/event_message.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
@@ -46,16 +46,16 @@ void ExternalEventEditor::open(const ExternalEditorContext& context, const Overl
   auto found = store->find_calendar(calendar_id);
   if (!found) return show_event_message(overlay, found.error().message);
   if (!*found)
-    return show_event_message(overlay, local_settings::ui_text(texts::program::external_calendar_is_unavailable));
+    return show_event_message(overlay, languages::ui_text(texts::program::external_calendar_is_unavailable));
   const ExternalCalendarRow calendar = **found;
   if (!calendar.writable)
-    return show_event_message(overlay, local_settings::ui_text(texts::program::external_calendar_is_read));
+    return show_event_message(overlay, languages::ui_text(texts::program::external_calendar_is_read));
 
   if (event_id) {
     auto event = ec::find_event(*store, *event_id);
     if (!event) return show_event_message(overlay, event.error().message);
     if (!*event)
-      return show_event_message(overlay, local_settings::ui_text(texts::program::external_event_is_unavailable));
+      return show_event_message(overlay, languages::ui_text(texts::program::external_event_is_unavailable));
     switch (step_for(calendar, **event)) {
       case NextStep::Chooser:
         return open_scope_chooser(context, overlay, calendar, **event, day, place);

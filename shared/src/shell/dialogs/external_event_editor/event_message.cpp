@@ -1,7 +1,7 @@
 #include "shell/dialogs/external_event_editor/event_message.h"
 
 #include "pages/event_editor/message_dialog.h"
-#include "shell/dialogs/external_event_editor/editor_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {
@@ -9,7 +9,7 @@ namespace qim_app_shared::shell::dialogs::external_event_editor {
 namespace dlg = qim::vantrel_overlay::dialog;
 
 void show_event_message(const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::string text) {
-  auto content = pages::event_editor::message_dialog_content(ui_text(texts::event::event, "Event"), std::move(text));
+  auto content = pages::event_editor::message_dialog_content(languages::ui_text(texts::event::event), std::move(text));
   content.message_size = 14.0f;
   content.message_min_height = 72.0f;
   content.min_size.reset();

@@ -6,7 +6,7 @@
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/page_rows.h"
 #include "pages/event_editor/picker_content.h"
-#include "shell/dialogs/external_event_editor/editor_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/external_event_editor/editor_times.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
 #include "shell/dialogs/external_event_editor/form_handlers.h"
@@ -145,7 +145,7 @@ void repeat_until_tap(const Fields& f, const Date& until) {
       d.repeat_edited = true;
     });
   });
-  ib::open_input_dialog(f.overlay, ee::editor_text(texts::event::repeat_until),
+  ib::open_input_dialog(f.overlay, languages::ui_text(texts::event::repeat_until),
                         {int(until.year()), unsigned(until.month()), unsigned(until.day()), 0, 0}, f.rebuild,
                         std::nullopt, {}, {}, std::move(done));
 }
@@ -174,7 +174,7 @@ void build_details(VantrelController& c, WidgetId page, const ExternalEventForm&
                    const ExternalCalendarRow& calendar, const std::vector<ExternalCalendarRow>& choices, bool existing) {
   const float h = ee::control_height();
   if (existing) {
-    auto field = ee::tap_field(ee::editor_text(texts::event::select_calendar), calendar.name, true, {});
+    auto field = ee::tap_field(languages::ui_text(texts::event::select_calendar), calendar.name, true, {});
     field->on_tap = {};
     field->leading_icon = ib::ButtonIcon{dd::dropdown_swatch_colour(calendar_colour(calendar)), 16.0f};
     if (qim::vantrel_icon::icon_catalog_find(calendar_icon_name(calendar))) {
@@ -195,7 +195,7 @@ void build_details(VantrelController& c, WidgetId page, const ExternalEventForm&
     }
     auto dropdown =
         std::make_unique<dd::VantrelDropdown>(dd::VantrelDropdown().with_options(std::move(options)).with_overlay(f.overlay));
-    dropdown->label = ee::editor_text(texts::event::select_calendar);
+    dropdown->label = languages::ui_text(texts::event::select_calendar);
     *dropdown->selected = selected;
     dropdown->on_change = std::make_shared<dd::DropdownChange>();
     auto choose = changer(f, [choices](ExternalEventForm& d, const std::string& id) {
@@ -208,12 +208,12 @@ void build_details(VantrelController& c, WidgetId page, const ExternalEventForm&
     return [form, set](const std::string& text) { form->with([&](ExternalEventForm& d) { set(d, text); }); };
   };
   ee::mount_row(c, page,
-                text_input(form.title, ee::editor_text(texts::event::event_title), false, writer(&set_form_title)), h);
+                text_input(form.title, languages::ui_text(texts::event::event_title), false, writer(&set_form_title)), h);
   ee::mount_row(
       c, page,
-      text_input(form.location, ee::editor_text(texts::event::add_location), false, writer(&set_form_location)), h);
+      text_input(form.location, languages::ui_text(texts::event::add_location), false, writer(&set_form_location)), h);
   ee::mount_row(c, page,
-                text_input(form.description, ee::editor_text(texts::event::add_a_description), true,
+                text_input(form.description, languages::ui_text(texts::event::add_a_description), true,
                            writer(&set_form_description)),
                 104.0f);
 }
@@ -221,36 +221,36 @@ void build_details(VantrelController& c, WidgetId page, const ExternalEventForm&
 void build_repeat(VantrelController& c, WidgetId page, const ExternalEventForm& form, const Fields& f) {
   const float h = ee::control_height();
   if (!form.repeat_editable) {
-    ee::mount_row(c, page, ee::tap_field("", ee::editor_text(texts::event::recurring_event), false, {}), h);
+    ee::mount_row(c, page, ee::tap_field("", languages::ui_text(texts::event::recurring_event), false, {}), h);
     return;
   }
-  std::vector<ib::InputOption> frequencies = {{ee::editor_text(texts::event::does_not_repeat), "NEVER"},
-                                              {ee::editor_text(texts::event::days), "DAILY"},
-                                              {ee::editor_text(texts::event::weeks), "WEEKLY"},
-                                              {ee::editor_text(texts::event::months), "MONTHLY"},
-                                              {ee::editor_text(texts::event::years), "YEARLY"}};
+  std::vector<ib::InputOption> frequencies = {{languages::ui_text(texts::event::does_not_repeat), "NEVER"},
+                                              {languages::ui_text(texts::event::days), "DAILY"},
+                                              {languages::ui_text(texts::event::weeks), "WEEKLY"},
+                                              {languages::ui_text(texts::event::months), "MONTHLY"},
+                                              {languages::ui_text(texts::event::years), "YEARLY"}};
   if (form.repeat_custom)
     frequencies.push_back(
-        {ui_text(texts::additional::keep_custom_repeating_schedule, "Keep custom repeating schedule"), "CUSTOM"});
+        {languages::ui_text(texts::additional::keep_custom_repeating_schedule), "CUSTOM"});
   const std::string shown = form.repeat_custom && !form.repeat_edited
                                 ? "CUSTOM"
                                 : kFrequencyValues[std::min<std::size_t>(std::size_t(form.repeat_frequency), 4)];
   ee::mount_row(c, page,
                 ee::select_field(
-                    ee::editor_text(texts::event::repeat_frequency), std::move(frequencies), shown, f.overlay,
+                    languages::ui_text(texts::event::repeat_frequency), std::move(frequencies), shown, f.overlay,
                     changer(f, [](ExternalEventForm& d, const std::string& v) { return choose_form_frequency(d, v); })),
                 h);
   if (form.repeat_frequency == RepeatFrequency::None) return;
   ee::mount_row(
       c, page,
-      ee::number_field(ee::editor_text(texts::event::repeat_interval), 1, 999, std::int32_t(form.repeat_interval), "",
+      ee::number_field(languages::ui_text(texts::event::repeat_interval), 1, 999, std::int32_t(form.repeat_interval), "",
                        changer(f, [](ExternalEventForm& d, std::int32_t n) { return set_form_repeat_interval(d, n); })),
       h);
   const Date default_date = f.default_date;
   ee::mount_row(c, page,
-                ee::select_field(ee::editor_text(texts::event::repeat_until),
-                                 {{ee::editor_text(texts::event::forever), "forever"},
-                                  {ui_text(texts::additional::on_date, "On date"), "date"}},
+                ee::select_field(languages::ui_text(texts::event::repeat_until),
+                                 {{languages::ui_text(texts::event::forever), "forever"},
+                                  {languages::ui_text(texts::additional::on_date), "date"}},
                                  form.repeat_until ? "date" : "forever", f.overlay,
                                  changer(f,
                                          [default_date](ExternalEventForm& d, const std::string& v) {
@@ -260,7 +260,7 @@ void build_repeat(VantrelController& c, WidgetId page, const ExternalEventForm& 
   if (form.repeat_until) {
     const Date until = *form.repeat_until;
     ee::mount_row(c, page,
-                  ee::tap_field(ee::editor_text(texts::event::repeat_until),
+                  ee::tap_field(languages::ui_text(texts::event::repeat_until),
                                 ee::format_date_time_label(to_local(until, 0, 0), true), true,
                                 [f, until] { repeat_until_tap(f, until); }),
                   h);
@@ -271,16 +271,16 @@ void build_time(VantrelController& c, WidgetId page, const ExternalEventForm& fo
                 const ExternalCalendarRow& calendar) {
   const float h = ee::control_height();
   ee::mount_row(c, page,
-                ee::toggle_field(ee::editor_text(texts::event::all_day), form.all_day, true,
+                ee::toggle_field(languages::ui_text(texts::event::all_day), form.all_day, true,
                                  changer(f, [](ExternalEventForm& d, bool on) { return toggle_form_all_day(d, on); })),
                 h);
-  date_time_field(c, page, f, ee::editor_text(texts::event::starts), form.start_text, form.all_day, true);
-  date_time_field(c, page, f, ee::editor_text(texts::event::ends), form.end_text, form.all_day, false);
+  date_time_field(c, page, f, languages::ui_text(texts::event::starts), form.start_text, form.all_day, true);
+  date_time_field(c, page, f, languages::ui_text(texts::event::ends), form.end_text, form.all_day, false);
   ee::mount_row(
       c, page,
       ee::select_field(
-          ee::editor_text(texts::event::availability),
-          {{ee::editor_text(texts::event::busy), "busy"}, {ee::editor_text(texts::event::free), "free"}},
+          languages::ui_text(texts::event::availability),
+          {{languages::ui_text(texts::event::busy), "busy"}, {languages::ui_text(texts::event::free), "free"}},
           form.free ? "free" : "busy", f.overlay,
           changer(f, [](ExternalEventForm& d, const std::string& v) { return choose_form_availability(d, v); })),
       h);
@@ -297,11 +297,11 @@ void build_reminders(VantrelController& c, WidgetId page, const ExternalEventFor
   ee::mount_row(
       c, page,
       ee::select_field(
-          ee::editor_text(texts::event::reminders),
-          {{ui_text(texts::reminders::keep_existing_reminders, "Keep existing reminders"), "unchanged"},
-           {ee::editor_text(texts::event::calendar_default), "default"},
-           {ee::editor_text(texts::event::no_reminders), "none"},
-           {ee::editor_text(texts::event::event_reminders), "custom"}},
+          languages::ui_text(texts::event::reminders),
+          {{languages::ui_text(texts::reminders::keep_existing_reminders), "unchanged"},
+           {languages::ui_text(texts::event::calendar_default), "default"},
+           {languages::ui_text(texts::event::no_reminders), "none"},
+           {languages::ui_text(texts::event::event_reminders), "custom"}},
           reminder_choice_value(form.reminders), f.overlay,
           changer(f, [](ExternalEventForm& d, const std::string& v) { return choose_form_reminder_mode(d, v); })),
       h);
@@ -318,7 +318,7 @@ void build_reminders(VantrelController& c, WidgetId page, const ExternalEventFor
       options.push_back({reminder_offset_label(minutes), std::to_string(minutes)});
     }
     auto select = ee::select_field(
-        ee::editor_text(texts::event::reminders) + " " + std::to_string(i + 1), std::move(options),
+        languages::ui_text(texts::event::reminders) + " " + std::to_string(i + 1), std::move(options),
         std::to_string(minutes), f.overlay,
         changer(f, [i](ExternalEventForm& d, const std::string& v) { return choose_form_reminder_minutes(d, i, v); }));
     vc::LayoutProps grow;
@@ -326,7 +326,7 @@ void build_reminders(VantrelController& c, WidgetId page, const ExternalEventFor
     grow.min_height = grow.max_height = h;
     vc::controller_insert_child(c, row, {}, grow, std::move(select));
     auto remove = std::make_unique<vw::vantrel_button::VantrelButton>(
-        vw::vantrel_button::VantrelButton::bordered(ee::editor_text(texts::event::remove)));
+        vw::vantrel_button::VantrelButton::bordered(languages::ui_text(texts::event::remove)));
     auto removed = changer(f, [i](ExternalEventForm& d) { return remove_form_reminder(d, i); });
     remove->on_tap = [removed](const vw::Rect&) { removed(); };
     vc::LayoutProps fixed;
@@ -336,7 +336,7 @@ void build_reminders(VantrelController& c, WidgetId page, const ExternalEventFor
   }
   if (custom->minutes.size() <= 4) {
     auto add = std::make_unique<vw::vantrel_button::VantrelButton>(
-        vw::vantrel_button::VantrelButton::bordered(ee::editor_text(texts::event::add)));
+        vw::vantrel_button::VantrelButton::bordered(languages::ui_text(texts::event::add)));
     auto added = changer(f, [](ExternalEventForm& d) { return add_form_reminder(d); });
     add->on_tap = [added](const vw::Rect&) { added(); };
     ee::mount_row(c, page, std::move(add), h);
@@ -347,17 +347,17 @@ void build_reminders(VantrelController& c, WidgetId page, const ExternalEventFor
 
 std::string reminder_offset_label(std::int32_t minutes) {
   auto counted = [](languages::TextId id, std::int32_t count) {
-    return ee::replace_all(ee::editor_text(id), "{count}", std::to_string(count));
+    return ee::replace_all(languages::ui_text(id), "{count}", std::to_string(count));
   };
-  if (minutes == 0) return ee::editor_text(texts::reminders::at_event_start);
+  if (minutes == 0) return languages::ui_text(texts::reminders::at_event_start);
   if (minutes % 10080 == 0)
-    return minutes == 10080 ? ee::editor_text(texts::reminders::one_week_before)
+    return minutes == 10080 ? languages::ui_text(texts::reminders::one_week_before)
                             : counted(texts::reminders::count_weeks_before, minutes / 10080);
   if (minutes % 1440 == 0)
-    return minutes == 1440 ? ee::editor_text(texts::reminders::one_day_before)
+    return minutes == 1440 ? languages::ui_text(texts::reminders::one_day_before)
                            : counted(texts::reminders::count_days_before, minutes / 1440);
   if (minutes % 60 == 0)
-    return minutes == 60 ? ee::editor_text(texts::reminders::one_hour_before)
+    return minutes == 60 ? languages::ui_text(texts::reminders::one_hour_before)
                          : counted(texts::reminders::count_hours_before, minutes / 60);
   return counted(texts::reminders::count_minutes_before, minutes);
 }

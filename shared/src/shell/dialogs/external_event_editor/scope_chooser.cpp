@@ -1,7 +1,7 @@
 #include "shell/dialogs/external_event_editor/scope_chooser.h"
 
 #include "pages/event_editor/editor_text.h"
-#include "shell/dialogs/external_event_editor/editor_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
@@ -26,11 +26,11 @@ class ScopeChooserBody final : public dlg::DialogBodyBuilder {
     const WidgetId host = dlg::dialog_clear_content(context, c, 0.0f);
     std::vector<dd::DropdownOption> options(3);
     options[0].value = "this";
-    options[0].label = ui_text(texts::calendar_views::only_this_event, "Only this Event");
+    options[0].label = languages::ui_text(texts::calendar_views::only_this_event);
     options[1].value = "following";
-    options[1].label = ui_text(texts::calendar_views::this_and_following_events, "This and Following Events");
+    options[1].label = languages::ui_text(texts::calendar_views::this_and_following_events);
     options[2].value = "all";
-    options[2].label = ui_text(texts::calendar_views::all_events_in_the, "All Events in the Series");
+    options[2].label = languages::ui_text(texts::calendar_views::all_events_in_the);
     auto dropdown =
         std::make_unique<dd::VantrelDropdown>(dd::VantrelDropdown().with_options(std::move(options)).with_overlay(m_overlay));
     *dropdown->selected = 0;
@@ -65,16 +65,16 @@ void open_scope_chooser(const ExternalEditorContext& context, const OverlayHandl
                         DialogPlace place) {
   auto scope = std::make_shared<ExternalEditScope>(ExternalEditScope::This);
   dlg::DialogContent content;
-  content.title = ui_text(texts::calendar_views::edit_recurring_event, "Edit Recurring Event");
+  content.title = languages::ui_text(texts::calendar_views::edit_recurring_event);
   content.has_title = true;
   content.body = std::make_shared<ScopeChooserBody>(scope, overlay);
   const auto bordered = qim::vantrel_widgets::vantrel_button::ButtonStyle::bordered_from_theme();
   dlg::DialogButton cancel;
-  cancel.label = ee::editor_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   cancel.style = bordered;
   dlg::DialogButton edit;
-  edit.label = ee::editor_text(texts::common::edit);
+  edit.label = languages::ui_text(texts::common::edit);
   edit.style = bordered;
   edit.action = [context, calendar, event, day, scope](dlg::OverlayHandle& handle, dlg::OverlayId chooser,
                                                          dlg::WidgetId) {

@@ -7,8 +7,7 @@
 #include "base/unicode_space.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/feature_survey/feature_survey_body.h"
 #include "shell/dialogs/about/feedback/feedback_texts.h"
 #include "shell/dialogs/feature_survey/survey_texts.h"
@@ -28,9 +27,6 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 
-
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
-std::string tr(languages::TextId id) { return about::feedback::feedback_ui_text(id); }
 void enable_buttons(FeatureSurveyState& state, bool on) { about::feedback::set_buttons_enabled(state.buttons_enabled, on); }
 
 dlg::DialogBodyHook survey_hook(std::shared_ptr<FeatureSurveyState> state, OverlayHandle overlay,
@@ -77,7 +73,7 @@ std::string feature_survey_answers(const std::array<bool, 4>& choices, const std
 FeedbackRequest feature_survey_request(const std::array<bool, 4>& choices, const std::string& other_text) {
   FeedbackRequest request = FeedbackRequest::make();
   request.kind = "feature";
-  request.title = local_settings::ui_text(texts::program::next_version_feature_preferences);
+  request.title = languages::ui_text(texts::program::next_version_feature_preferences);
   request.description = feature_survey_answers(choices, other_text);
   return request;
 }
@@ -86,16 +82,16 @@ void feature_survey_submit(FeatureSurveyState& state) {
   if (state.slot->in_flight()) return;
   auto snapshot = about::signed_in_snapshot_for_user(state.owner);
   if (!snapshot) {
-    state.status = tr(texts::feedback::sign_in_to_submit);
+    state.status = languages::ui_text(texts::feedback::sign_in_to_submit);
     return;
   }
   FeedbackRequest request = state.prepared ? *state.prepared : feature_survey_request(state.choices, state.other_text.text->get());
-  if (auto broken = request.validate(ui_language())) {
+  if (auto broken = request.validate(languages::frame_language())) {
     state.status = *broken;
     return;
   }
   enable_buttons(state, false);
-  state.status = tr(texts::feedback::submitting);
+  state.status = languages::ui_text(texts::feedback::submitting);
   state.prepared = request;
   if (auto started = about::feedback::feedback_submit_task(state.slot, state.status, *snapshot, std::move(request));
       !started) {
@@ -116,7 +112,7 @@ bool feature_survey_take_result(FeatureSurveyState& state) {
 void feature_survey_dialog_open(const OverlayHandle& overlay, std::shared_ptr<FeatureSurveyState> state) {
   about::feedback::feature_survey_slot_list().add(state->slot);
   auto body = std::make_shared<pages::feature_survey::FeatureSurveyBody>(
-      feature_survey_texts(ui_language()), state->other_text,
+      feature_survey_texts(languages::frame_language()), state->other_text,
       [state](std::size_t i) {
         if (i < state->choices.size()) state->choices[i] = !state->choices[i];
       },
@@ -124,7 +120,7 @@ void feature_survey_dialog_open(const OverlayHandle& overlay, std::shared_ptr<Fe
         return survey_hook(state, overlay, parts);
       });
   dlg::DialogContent content;
-  content.title = tr(texts::feedback::feedback);
+  content.title = languages::ui_text(texts::feedback::feedback);
   content.has_title = true;
   content.body = std::move(body);
   content.message_size = 72;
@@ -132,11 +128,11 @@ void feature_survey_dialog_open(const OverlayHandle& overlay, std::shared_ptr<Fe
   content.min_size = std::array<float, 2>{280, 0};
   content.max_size = std::array<float, 2>{520, 0};
   dlg::DialogButton close;
-  close.label = tr(texts::common::close);
+  close.label = languages::ui_text(texts::common::close);
   close.closes = true;
   close.enabled = state->buttons_enabled;
   dlg::DialogButton submit;
-  submit.label = tr(texts::feedback::submit);
+  submit.label = languages::ui_text(texts::feedback::submit);
   submit.enabled = state->buttons_enabled;
   submit.action = [state](OverlayHandle&, rt::OverlayId, dlg::WidgetId) { feature_survey_submit(*state); };
   content.buttons.push_back(std::move(close));

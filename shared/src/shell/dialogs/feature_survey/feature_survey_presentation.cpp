@@ -7,7 +7,7 @@
 #include "base/log.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/user_metadata/user_metadata.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/about/snapshot/signed_in_snapshot.h"
 #include "shell/dialogs/feature_survey/feature_survey_dialog.h"
 #include "texts/text_ids.h"
@@ -78,12 +78,12 @@ SurveyPresentation feature_survey_present(const OverlayHandle& overlay, const st
   if (blocked(overlay)) return SurveyPresentation::Blocked;
   auto opened = feature_survey_was_opened(user_uuid);
   if (!opened) {
-    warn_once(user_uuid, local_settings::ui_text(texts::program::could_not_read_feature), opened.error().message);
+    warn_once(user_uuid, languages::ui_text(texts::program::could_not_read_feature), opened.error().message);
     return SurveyPresentation::Failed;
   }
   if (*opened) return SurveyPresentation::NotDue;
   if (auto stored = remember_presented(user_uuid); !stored) {
-    warn_once(user_uuid, local_settings::ui_text(texts::program::could_not_remember_feature), stored.error().message);
+    warn_once(user_uuid, languages::ui_text(texts::program::could_not_remember_feature), stored.error().message);
     return SurveyPresentation::Failed;
   }
   {
@@ -100,7 +100,7 @@ void feature_survey_offer(const OverlayHandle& overlay, const std::string& user_
                           std::function<void(const std::string&)> rearm) {
   auto opened = feature_survey_was_opened(user_uuid);
   if (!opened) {
-    warn_once(user_uuid, local_settings::ui_text(texts::program::could_not_read_feature), opened.error().message);
+    warn_once(user_uuid, languages::ui_text(texts::program::could_not_read_feature), opened.error().message);
     return;
   }
   if (*opened) return;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "languages/translate.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "shell/drawer_animation/drawer_animation.h"
 #include "shell/pages/page_area.h"
 #include "texts/text_ids.h"
@@ -307,7 +307,7 @@ AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellStat
   search_button->on_tap = [open = raw_box->open_action()](const vw::Rect&) { open(); };
   raw_box->pinned = vc::controller_insert_child(c, bar.search.button_input, {}, sized(h, h), std::move(search_button));
   auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
-  input->placeholder = local_settings::ui_text(texts::common::search);
+  input->placeholder = languages::ui_text(texts::common::search);
   // An emptied field ends the search as its close control does: the field
   // closes and the page's own controls come back.
   input->on_change = [text = bar.search_text, close = raw_box->close_action()](const std::string& value) {

@@ -7,7 +7,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/uuid.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/about/feedback/feedback_texts.h"
 #include "shell/dialogs/about/feedback/pending_feedback.h"
 #include "texts/text_ids.h"
@@ -34,7 +34,7 @@ using dlg::WidgetId;
 constexpr const char* kLogTarget = "qim_app_shared::shell::dialogs::about::feedback";
 constexpr float kDescriptionHeight = 120.0f;
 
-std::string tr(languages::TextId id) { return feedback_ui_text(id); }
+std::string tr(languages::TextId id) { return languages::ui_text(id); }
 void enable_buttons(FeedbackDialogState& state, bool on) { set_buttons_enabled(state.buttons_enabled, on); }
 
 std::unique_ptr<vw::VantrelWidget> kind_select(const std::shared_ptr<FeedbackDialogState>& state,
@@ -167,7 +167,7 @@ void feedback_dialog_submit(FeedbackDialogState& state) {
     state.request.title = std::string(qim::trim_unicode_space(state.request.title));
     state.request.description = std::string(qim::trim_unicode_space(state.request.description));
   }
-  if (auto broken = state.request.validate(feedback_language())) {
+  if (auto broken = state.request.validate(languages::frame_language())) {
     state.status = *broken;
     return;
   }
@@ -218,7 +218,7 @@ void feedback_dialog_show(const OverlayHandle& overlay) {
     (void)remove_pending_feedback(state->owner);
     state->request = FeedbackRequest::make();
     state->status = tr(texts::feedback::this_saved_request_is);
-  } else if (*pending && (*pending)->validate(feedback_language())) {
+  } else if (*pending && (*pending)->validate(languages::frame_language())) {
     qim::log::warn(kLogTarget, "dropping a pending feedback request that fails its checks");
     (void)remove_pending_feedback(state->owner);
     state->request = FeedbackRequest::make();

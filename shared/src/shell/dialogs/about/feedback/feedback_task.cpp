@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "languages/ui_text.h"
 #include "core/kdSockets/backend_config.h"
 #include "shell/dialogs/about/feedback/feedback_texts.h"
 
@@ -11,7 +12,7 @@ qim::Result<void> feedback_submit_task(const std::shared_ptr<FeedbackSlot>& slot
                                        const SignedInSnapshot& snapshot, FeedbackRequest request) {
   return client_task::launch_task(slot, std::move(status),
                                   [snapshot, request = std::move(request),
-                                   language = feedback_language()]() -> client_task::TaskResult<FeedbackOutcome> {
+                                   language = languages::frame_language()]() -> client_task::TaskResult<FeedbackOutcome> {
                                     core::horlane::HorlaneClient client{snapshot, std::nullopt,
                                                                         core::kd_sockets::backend_config()};
                                     return core::horlane::feedback::submit_feedback(client, request, language);

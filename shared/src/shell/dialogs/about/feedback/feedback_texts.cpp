@@ -2,7 +2,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::about::feedback {
@@ -18,12 +18,6 @@ std::string filled(std::string templ, const std::string& error) {
 
 }  // namespace
 
-languages::Language feedback_language() { return local_settings::load_local_settings().language; }
-
-std::string feedback_ui_text(languages::TextId id) {
-  return std::string(languages::translate(feedback_language(), id));
-}
-
 void set_buttons_enabled(const qim::vantrel_overlay::runtime::CloseGate& flag, bool on) {
   if (flag->exchange(on) != on) core::kd_sockets::runtime_request_frame();
 }
@@ -35,11 +29,11 @@ TakenResult take_feedback_result(FeedbackSlot& slot, const qim::vantrel_overlay:
   set_buttons_enabled(buttons, true);
   // A task never stores an error; one that appears counts as unknown.
   if (!*result || std::holds_alternative<core::horlane::feedback::Unconfirmed>(**result)) {
-    status = feedback_ui_text(texts::feedback::submission_could_not_be);
+    status = languages::ui_text(texts::feedback::submission_could_not_be);
     return TakenResult::Retry;
   }
   if (std::holds_alternative<core::horlane::feedback::Confirmed>(**result)) return TakenResult::Confirmed;
-  status = filled(feedback_ui_text(texts::feedback::submission_failed_error),
+  status = filled(languages::ui_text(texts::feedback::submission_failed_error),
                   std::get<core::horlane::feedback::Failed>(**result).text);
   return TakenResult::Refused;
 }

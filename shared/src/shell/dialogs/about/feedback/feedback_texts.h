@@ -6,15 +6,12 @@
 
 #include "languages/language.h"
 #include "languages/text_id.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/about/feedback/feedback_task.h"
 #include "vantrel_overlay/runtime/overlay_options.h"
 
 namespace qim_app_shared::shell::dialogs::about::feedback {
 
-/// The language of the local settings, looked up now.
-languages::Language feedback_language();
-/// A UI text in the language of the local settings, looked up now.
-std::string feedback_ui_text(languages::TextId id);
 /// Sets the dialog's buttons-enabled flag, asking for a frame when it changed.
 void set_buttons_enabled(const qim::vantrel_overlay::runtime::CloseGate& flag, bool on);
 

@@ -6,7 +6,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::about::feedback {
@@ -23,7 +23,7 @@ std::array<std::string*, 6> fields(FeedbackRequest& r) {
 
 std::string storage_message() {
   return std::string(
-      languages::translate(local_settings::load_local_settings().language, texts::feedback::could_not_access_local));
+      languages::translate(languages::frame_language(), texts::feedback::could_not_access_local));
 }
 
 std::string key_of(const std::string& user_uuid) { return std::string(kPendingFeedbackKeyPrefix) + user_uuid; }

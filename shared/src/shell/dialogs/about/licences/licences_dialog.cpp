@@ -4,7 +4,7 @@
 
 #include "base/fatal.h"
 #include "languages/translate.h"
-#include "local_settings/settings_store.h"
+#include "languages/ui_text.h"
 #include "md_dialog/document_dialog.h"
 #include "shell/dialogs/about/licences/licence_index.h"
 #include "texts/text_ids.h"
@@ -27,7 +27,6 @@ namespace ld = qim::vantrel_templates::list_dialog;
 constexpr std::string_view kVersionPlaceholder = "${appversion}";
 constexpr std::string_view kVersion = "2.4.4";
 
-languages::Language ui_language() { return local_settings::load_local_settings().language; }
 std::string tr(languages::Language language, languages::TextId id) {
   return std::string(languages::translate(language, id));
 }
@@ -115,7 +114,7 @@ class LicencesListBody final : public dlg::DialogBodyBuilder {
 
 void licences_list_show(const OverlayHandle& overlay) {
   licence_index();
-  const languages::Language language = ui_language();
+  const languages::Language language = languages::frame_language();
   dlg::DialogContent content;
   content.title = tr(language, texts::common::licences);
   content.has_title = true;
@@ -141,7 +140,7 @@ std::string licence_component_text(std::size_t index, languages::Language langua
 }
 
 void licences_dialog_show(const OverlayHandle& overlay, std::size_t index) {
-  const languages::Language language = ui_language();
+  const languages::Language language = languages::frame_language();
   md_dialog::DocumentDialogSpec spec;
   spec.editor.set_html_mode_in_place(false);
   spec.title = with_version(component_at(index).name);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/fatal.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "texts/text_ids.h"
 #include "ui_common/drawer_icon.h"
@@ -87,7 +87,7 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
   vc::controller_insert_child(c, row, vw::Rect{}, fixed(kIcon, kIcon),
                                std::make_unique<ui_common::DrawerIcon>(lock, theme.text_colour));
   auto text =
-      std::make_unique<vw::vantrel_text::VantrelText>(local_settings::ui_text(texts::program::here_you_can_add));
+      std::make_unique<vw::vantrel_text::VantrelText>(languages::ui_text(texts::program::here_you_can_add));
   text->font_size = 14;
   text->line_height = 20;
   text->wrap = true;
@@ -126,7 +126,7 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
 qim::vantrel_overlay::runtime::OverlayId open_add_other_calendar_dialog(
     const qim::vantrel_overlay::runtime::OverlayHandle& overlay, const GoogleConnectCells& cells) {
   dlg::DialogContent content;
-  content.title = local_settings::ui_text(texts::calendar_list::add_other_calendar);
+  content.title = languages::ui_text(texts::calendar_list::add_other_calendar);
   content.has_title = true;
   content.body = std::make_shared<ConnectGoogleBody>(cells);
   dlg::DialogButton cancel;

@@ -1,7 +1,7 @@
 #include "shell/dialogs/calendar/external/editor_event_delete.h"
 
 #include "external_calendars/session.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "texts/text_ids.h"
@@ -20,7 +20,7 @@ qim::Result<void> start_series_delete(const EditorDeleteRequest& request) {
   auto store = ec::ExternalCalendarStore::open(*request.context.stores);
   if (!store) return tl::unexpected(store.error());
   return client_task::launch_task(request.context.save_slot,
-                                  local_settings::ui_text(texts::program::deleting_repeating_event),
+                                  languages::ui_text(texts::program::deleting_repeating_event),
                                   [calendar_id = request.calendar_id, event = request.event, owner = *owner,
                                    store = *store]() -> client_task::TaskResult<bool> {
                                     auto deleted = ec::delete_repeating_google_event(calendar_id, event, owner, store);
@@ -32,22 +32,22 @@ qim::Result<void> start_series_delete(const EditorDeleteRequest& request) {
 }  // namespace
 
 std::string editor_delete_message(const EditorDeleteRequest& request) {
-  if (request.following) return local_settings::ui_text(texts::additional::delete_this_occurrence_and);
-  if (request.all) return local_settings::ui_text(texts::additional::delete_this_entire_repeating);
-  return local_settings::ui_text(texts::event::delete_this_event_permanently);
+  if (request.following) return languages::ui_text(texts::additional::delete_this_occurrence_and);
+  if (request.all) return languages::ui_text(texts::additional::delete_this_entire_repeating);
+  return languages::ui_text(texts::event::delete_this_event_permanently);
 }
 
 void confirm_editor_event_delete(const EditorDeleteRequest& request,
                                  const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
   dlg::DialogContent content;
-  content.title = local_settings::ui_text(texts::event::delete_event);
+  content.title = languages::ui_text(texts::event::delete_event);
   content.has_title = true;
   content.body = editor_delete_message(request);
   dlg::DialogButton cancel;
   cancel.label = external_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton remove;
-  remove.label = local_settings::ui_text(texts::common::delete_);
+  remove.label = languages::ui_text(texts::common::delete_);
   remove.action = [request](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
     start_editor_event_delete(request, handle, confirm);
   };
@@ -64,7 +64,7 @@ void start_editor_event_delete(const EditorDeleteRequest& request,
                            : ec::start_external_event_delete(*request.context.stores, request.context.save_slot,
                                                              request.event);
   if (!started) {
-    open_notice_dialog(overlay, local_settings::ui_text(texts::event::event), started.error().message);
+    open_notice_dialog(overlay, languages::ui_text(texts::event::event), started.error().message);
     return;
   }
   qim::vantrel_overlay::runtime::overlay_close(overlay, confirm);

@@ -1,7 +1,7 @@
 #include "shell/dialogs/calendar/external/external_card_delete.h"
 
 #include "external_calendars/stored_events.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "texts/text_ids.h"
@@ -29,14 +29,14 @@ void external_event_delete_confirm(const ec::ExternalEditorContext& context, std
                                    const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                                    qim::vantrel_overlay::runtime::OverlayId card) {
   dlg::DialogContent content;
-  content.title = local_settings::ui_text(texts::event::delete_event);
+  content.title = languages::ui_text(texts::event::delete_event);
   content.has_title = true;
-  content.body = std::string(local_settings::ui_text(texts::event::delete_this_event_permanently));
+  content.body = std::string(languages::ui_text(texts::event::delete_this_event_permanently));
   dlg::DialogButton cancel;
   cancel.label = external_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton remove;
-  remove.label = local_settings::ui_text(texts::common::delete_);
+  remove.label = languages::ui_text(texts::common::delete_);
   remove.is_default = true;
   remove.action = [context, event_id = std::move(event_id), card](dlg::OverlayHandle& handle, dlg::OverlayId confirm,
                                                                   dlg::WidgetId) {

@@ -5,7 +5,7 @@
 #include "external_calendars/local_id.h"
 #include "external_calendars/stored_events.h"
 #include "external_calendars/sync/window_replacement.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "shell/drawers/calendar_drawer_rows.h"
@@ -51,7 +51,7 @@ void add_google_calendar_start(const qim::vantrel_overlay::runtime::OverlayHandl
     return;
   }
   auto started =
-      client_task::launch_task(cells.slot, local_settings::ui_text(texts::program::adding_google_calendar),
+      client_task::launch_task(cells.slot, languages::ui_text(texts::program::adding_google_calendar),
                                [request = std::move(request), store = *store]() -> client_task::TaskResult<bool> {
                                  const ec::Date today{floor<days>(system_clock::now())};
                                  auto added = add_google_calendar_task(request, store, today);

@@ -1,7 +1,7 @@
 #include "shell/dialogs/calendar/external/google_connect.h"
 
 #include "shell/dialogs/calendar/external/external_texts.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "texts/text_ids.h"
 
@@ -20,7 +20,7 @@ void start_google_connect(const GoogleConnectCells& cells, const qim::vantrel_ov
                           qim::vantrel_overlay::runtime::OverlayId dialog) {
   qim::vantrel_overlay::runtime::overlay_close(overlay, dialog);
   auto started =
-      client_task::launch_task(cells.slot, local_settings::ui_text(texts::program::connecting_google_calendar),
+      client_task::launch_task(cells.slot, languages::ui_text(texts::program::connecting_google_calendar),
                                [settings = *cells.settings] { return google_connect_task(settings); });
   if (!started)
     open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar), started.error().message);

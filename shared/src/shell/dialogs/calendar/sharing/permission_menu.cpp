@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/horlane/text.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
 #include "texts/text_ids.h"
 #include "vantrel_theme/theme.h"
@@ -43,7 +43,7 @@ PermissionMenu sharing_permission_menu(const SharingDialogContext& context, cons
   }
   shown.menu.items.emplace_back(menu::MenuSeparator{12});
   menu::MenuActionItem unshare;
-  unshare.label = local_settings::ui_text(texts::program::unshare);
+  unshare.label = languages::ui_text(texts::program::unshare);
   unshare.height = r;
   unshare.action = action_of([context, id = row.subject_id] { sharing_stage_row_change(context, id, std::nullopt); });
   shown.menu.items.emplace_back(std::move(unshare));

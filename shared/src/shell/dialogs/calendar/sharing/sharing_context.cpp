@@ -1,5 +1,6 @@
 #include "shell/dialogs/calendar/sharing/sharing_context.h"
 
+#include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/runtime_services.h"
@@ -41,7 +42,7 @@ void sharing_start_apply(const SharingDialogContext& context) {
   if (context.apply_slot->in_flight()) return;
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
-    set_notice(context, sharing_text(texts::sharing::you_must_be_signed));
+    set_notice(context, languages::ui_text(texts::sharing::you_must_be_signed));
     core::kd_sockets::wake_ui();
     return;
   }
@@ -51,9 +52,9 @@ void sharing_start_apply(const SharingDialogContext& context) {
     changes = sharing_change_set(context.model->state);
   }
   if (!changes) {
-    set_notice(context, sharing_text(texts::sharing::the_current_share_state));
+    set_notice(context, languages::ui_text(texts::sharing::the_current_share_state));
   } else if (changes->empty()) {
-    set_notice(context, sharing_text(texts::sharing::no_access_changes_to));
+    set_notice(context, languages::ui_text(texts::sharing::no_access_changes_to));
   } else if (auto started = sharing_start_save(context.apply_slot, std::move(*session), sharing_calendar_id(context),
                                                std::move(*changes));
              !started) {
@@ -71,7 +72,7 @@ void sharing_start_more(const SharingDialogContext& context) {
   if (!paging.more) return;
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
-    set_notice(context, sharing_text(texts::sharing::sign_in_again_before));
+    set_notice(context, languages::ui_text(texts::sharing::sign_in_again_before));
     return;
   }
   if (auto started = sharing_start_page(context.apply_slot, std::move(*session), sharing_calendar_id(context),

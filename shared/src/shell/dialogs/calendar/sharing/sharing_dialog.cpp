@@ -5,7 +5,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "pages/event_editor/message_dialog.h"
 #include "shell/dialogs/calendar/sharing/contact_picker/contact_picker.h"
@@ -112,8 +112,8 @@ std::string current_entry_name(const AccessSnapshot& snapshot, const ContactEntr
 void entry_card(vc::VantrelController& c, WidgetId parent, std::string name, const std::string& permission) {
   text_card(c, parent, 108, 8,
             {{std::move(name), 14, true},
-             {sharing_text(texts::sharing::permission) + ": " + sharing_permission_label(permission)},
-             {sharing_text(texts::sharing::calendar_sharing)}});
+             {languages::ui_text(texts::sharing::permission) + ": " + sharing_permission_label(permission)},
+             {languages::ui_text(texts::sharing::calendar_sharing)}});
 }
 
 std::unique_ptr<vw::vantrel_button::VantrelButton> action_button(std::string label, std::function<void()> run) {
@@ -133,8 +133,8 @@ class SharingFrame {
     m_header_key = sharing_header_key(row, owner);
     auto tabs =
         std::make_unique<vw::vantrel_tab_view::VantrelTabView>(vw::vantrel_tab_view::VantrelTabView()
-                                                                   .with_tab(sharing_text(texts::sharing::share))
-                                                                   .with_tab(sharing_text(texts::sharing::current)));
+                                                                   .with_tab(languages::ui_text(texts::sharing::share))
+                                                                   .with_tab(languages::ui_text(texts::sharing::current)));
     const auto contents = tabs->contents;
     auto tab_props = grow();
     tab_props.clip_children = 1;  // the tab not shown waits beside the shown one
@@ -245,11 +245,11 @@ class SharingFrame {
     button_props.min_width = button_props.max_width = 84;
     button_props.min_height = button_props.max_height = 30;
     vc::controller_insert_child(c, bar, {}, button_props,
-                                action_button(local_settings::ui_text(texts::common::add), [context = m_context] {
+                                action_button(languages::ui_text(texts::common::add), [context = m_context] {
                                   if (!context.apply_slot->in_flight()) contact_picker_open(context);
                                 }));
     vc::controller_insert_child(c, bar, {}, button_props,
-                                action_button(local_settings::ui_text(texts::common::save),
+                                action_button(languages::ui_text(texts::common::save),
                                               [context = m_context] { sharing_start_apply(context); }));
     m_rows = sharing_rows_mount(c, m_share_page, model.rows, m_context);
 
@@ -264,13 +264,13 @@ class SharingFrame {
         entry_card(c, m_current_page, current_entry_name(*model.snapshot, entry), hl::text_at(entry.columns, 0));
       }
       if (grants.empty())
-        status_card(c, m_current_page, sharing_text(texts::sharing::no_shares_yet),
-                    sharing_text(texts::sharing::this_calendar_does_not));
+        status_card(c, m_current_page, languages::ui_text(texts::sharing::no_shares_yet),
+                    languages::ui_text(texts::sharing::this_calendar_does_not));
     } else if (load.in_flight) {
       status_card(c, m_current_page, ui_text(texts::common::loading), load.text);
     } else {
-      status_card(c, m_current_page, sharing_text(texts::sharing::sharing_unavailable),
-                  sharing_text(texts::sharing::the_current_share_state));
+      status_card(c, m_current_page, languages::ui_text(texts::sharing::sharing_unavailable),
+                  languages::ui_text(texts::sharing::the_current_share_state));
     }
     vc::controller_mark_dirty(c, m_root);
   }
@@ -313,8 +313,8 @@ class SharingBody final : public dlg::DialogBodyBuilder {
 SharingHeader sharing_header(const hl::CalendarRow& row, const std::string& owner) {
   SharingHeader h;
   const std::string name(hl::trim(hl::text_at(row, calendar_column::name)));
-  h.name = name.empty() ? sharing_text(texts::sharing::untitled_calendar) : name;
-  h.owner_line = sharing_text(texts::sharing::owner) + ": " + owner;
+  h.name = name.empty() ? languages::ui_text(texts::sharing::untitled_calendar) : name;
+  h.owner_line = languages::ui_text(texts::sharing::owner) + ": " + owner;
   h.swatch = {1, 1, 1, 1};
   if (auto rgb = qim::vantrel_colour::parse_hex_colour(hl::text_at(row, calendar_column::colour))) {
     for (int i = 0; i < 3; ++i) h.swatch[i] = qim::vantrel_colour::srgb_to_linear((*rgb)[i] / 255.0f);
@@ -362,8 +362,8 @@ std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, con
                          CalendarListsCell lists, core::kd_core::ProfileCellRef profile) {
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
-    app_pages::event_editor::show_message_dialog(overlay, sharing_text(texts::sharing::calendar_sharing),
-                                                 sharing_text(texts::sharing::you_must_be_signed));
+    app_pages::event_editor::show_message_dialog(overlay, languages::ui_text(texts::sharing::calendar_sharing),
+                                                 languages::ui_text(texts::sharing::you_must_be_signed));
     return std::nullopt;
   }
   SharingDialogContext context;
@@ -374,7 +374,7 @@ std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, con
   // A new slot never refuses.
   qim::ignore_result(sharing_start_load(context.load_slot, std::move(*session), sharing_calendar_id(context)));
   dlg::DialogContent content;
-  content.title = sharing_text(texts::sharing::calendar_sharing);
+  content.title = languages::ui_text(texts::sharing::calendar_sharing);
   content.has_title = true;
   content.body = std::make_shared<SharingBody>(context);
   dlg::DialogButton close;

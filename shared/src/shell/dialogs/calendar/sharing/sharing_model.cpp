@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "languages/ui_text.h"
 #include "core/horlane/text.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
 #include "texts/text_ids.h"
@@ -35,14 +36,14 @@ bool sharing_stage_permission(SharingModelState& model, const std::string& subje
                           [&](const AccessRow& r) { return r.subject_id == subject_id; });
   if (row == model.rows.end() || hl::equals_ignore_ascii_case(hl::trim(row->permission), level)) return false;
   row->permission = level;
-  model.notice = sharing_text(texts::sharing::permission_change_staged_save);
+  model.notice = languages::ui_text(texts::sharing::permission_change_staged_save);
   return true;
 }
 
 void sharing_stage_removal(SharingModelState& model, const std::string& subject_id) {
   std::erase_if(model.rows, [&](const AccessRow& r) { return r.subject_id == subject_id; });
   model.rows_changed = true;
-  model.notice = sharing_text(texts::sharing::share_removal_staged_save);
+  model.notice = languages::ui_text(texts::sharing::share_removal_staged_save);
 }
 
 void sharing_add_contacts(SharingModelState& model, const std::vector<AcceptedContact>& picked) {
@@ -53,7 +54,7 @@ void sharing_add_contacts(SharingModelState& model, const std::vector<AcceptedCo
     model.rows.push_back(AccessRow{std::move(id), model.default_permission, contact});
   }
   model.rows_changed = true;
-  model.notice = sharing_text(texts::sharing::contacts_added_locally_save);
+  model.notice = languages::ui_text(texts::sharing::contacts_added_locally_save);
 }
 
 void sharing_apply_page(SharingModelState& model, const std::vector<ContactEntry>& entries, std::uint64_t total) {

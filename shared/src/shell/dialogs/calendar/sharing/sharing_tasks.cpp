@@ -1,5 +1,6 @@
 #include "shell/dialogs/calendar/sharing/sharing_tasks.h"
 
+#include "languages/ui_text.h"
 #include "core/calendar_management/calendar_list_tasks.h"
 #include "core/kdSockets/uuid.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
@@ -13,7 +14,7 @@ namespace cm = core::calendar_management;
 qim::Result<void> sharing_start_load(const std::shared_ptr<LoadSlot>& slot, hl::SessionCredentials session,
                                      std::string calendar_id) {
   return client_task::launch_task(
-      slot, sharing_text(texts::sharing::loading_sharing),
+      slot, languages::ui_text(texts::sharing::loading_sharing),
       [session = std::move(session), id = std::move(calendar_id)]() -> client_task::TaskResult<AccessSnapshot> {
         auto snapshot = sharing_load_snapshot(session, id);
         if (!snapshot) return tl::unexpected(snapshot.error().message);
@@ -24,7 +25,7 @@ qim::Result<void> sharing_start_load(const std::shared_ptr<LoadSlot>& slot, hl::
 qim::Result<void> sharing_start_page(const std::shared_ptr<ApplySlot>& slot, hl::SessionCredentials session,
                                      std::string calendar_id, std::uint64_t offset) {
   return client_task::launch_task(
-      slot, sharing_text(texts::sharing::loading_shared_users),
+      slot, languages::ui_text(texts::sharing::loading_shared_users),
       [session = std::move(session), id = std::move(calendar_id), offset]() -> client_task::TaskResult<ApplyOutcome> {
         auto page = sharing_list_access(hl::horlane_client(session), id, offset);
         if (!page) return tl::unexpected(page.error().message);
@@ -34,7 +35,7 @@ qim::Result<void> sharing_start_page(const std::shared_ptr<ApplySlot>& slot, hl:
 
 qim::Result<void> sharing_start_save(const std::shared_ptr<ApplySlot>& slot, hl::SessionCredentials session,
                                      std::string calendar_id, std::vector<AccessMutation> changes) {
-  return client_task::launch_task(slot, sharing_text(texts::sharing::saving_calendar_access),
+  return client_task::launch_task(slot, languages::ui_text(texts::sharing::saving_calendar_access),
                                   [session = std::move(session), id = std::move(calendar_id),
                                    changes = std::move(changes)] { return sharing_save_task(session, id, changes); });
 }
@@ -47,7 +48,7 @@ client_task::TaskResult<ApplyOutcome> sharing_save_task(const hl::SessionCredent
   // From here on the batch is applied: a failed refresh or reload must not
   // read as a failed save, or the dialog would keep rows to send again.
   AccessSaved saved;
-  saved.message = sharing_text(texts::sharing::calendar_access_saved);
+  saved.message = languages::ui_text(texts::sharing::calendar_access_saved);
   auto lists = cm::refresh_calendar_lists(cm::calendar_list_account(session), session);
   if (lists) {
     saved.lists = std::move(*lists);

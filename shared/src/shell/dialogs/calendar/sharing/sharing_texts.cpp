@@ -3,14 +3,10 @@
 #include "core/horlane/text.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "local_settings/ui_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
-
-std::string ui_text(languages::TextId id) { return local_settings::ui_text(id); }
-
-std::string sharing_text(languages::TextId id) { return ui_text(id); }
 
 std::optional<std::size_t> sharing_permission_index(std::string_view permission) {
   const std::string level = core::horlane::ascii_lower(core::horlane::trim(permission));
@@ -24,7 +20,7 @@ std::string sharing_permission_label(std::string_view permission) {
   // The name the user reads for each of kPermissionLevels.
   constexpr std::array<languages::TextId, kPermissionLevels.size()> kLabels{
       texts::sharing::admin, texts::sharing::writer, texts::sharing::reader, texts::sharing::free_busy};
-  return sharing_text(kLabels[sharing_permission_index(permission).value_or(2)]);
+  return languages::ui_text(kLabels[sharing_permission_index(permission).value_or(2)]);
 }
 
 std::string sharing_permission_line(std::string_view permission) {

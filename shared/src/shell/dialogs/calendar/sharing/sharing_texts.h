@@ -9,13 +9,9 @@
 #include <string_view>
 
 #include "languages/text_id.h"
+#include "languages/ui_text.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
-
-/// A text of the UI text table in the language of the local settings.
-std::string ui_text(languages::TextId id);
-/// A text of the sharing section.
-std::string sharing_text(languages::TextId id);
 
 /// The levels in menu order, as the service writes them.
 inline constexpr std::array<std::string_view, 4> kPermissionLevels{"admin", "writer", "reader", "freebusy"};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/runtime_services.h"
@@ -115,7 +116,7 @@ void contact_picker_start_search(ContactPicker& picker, std::string query, std::
   if (!session) {
     std::lock_guard lock(picker.state->mutex);
     picker.state->searching = false;
-    picker.state->message = sharing_text(texts::sharing::you_must_be_signed);
+    picker.state->message = languages::ui_text(texts::sharing::you_must_be_signed);
     return;
   }
   {

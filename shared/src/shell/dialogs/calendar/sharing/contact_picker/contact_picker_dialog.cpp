@@ -2,6 +2,7 @@
 #include <cassert>
 
 #include "core/horlane/text.h"
+#include "languages/ui_text.h"
 #include "pages/contacts/contact_texts.h"
 #include "shell/dialogs/calendar/sharing/contact_picker/contact_picker.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
@@ -113,7 +114,7 @@ class PickerBody final : public dlg::DialogBodyBuilder {
     auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
     input->icon = qim::vantrel_icon::icon_catalog_find("search");
     assert(input->icon && "QIM search icon is available");
-    input->placeholder = sharing_text(texts::sharing::search_contacts);
+    input->placeholder = languages::ui_text(texts::sharing::search_contacts);
     input->font_size = 18;
     std::weak_ptr<ContactPicker> weak = m_picker;
     input->on_change = [weak](const std::string& text) {
@@ -167,7 +168,7 @@ void contact_picker_frame(vc::VantrelController& c, ContactPicker& picker) {
 void contact_picker_open(const SharingDialogContext& sharing) {
   auto picker = contact_picker_new(sharing);
   dlg::DialogContent content;
-  content.title = sharing_text(texts::sharing::calendar_sharing);
+  content.title = languages::ui_text(texts::sharing::calendar_sharing);
   content.has_title = true;
   content.body = std::make_shared<PickerBody>(picker);
   dlg::DialogButton cancel;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/horlane/tests/client_fixture.h"
+#include "languages/ui_text.h"
 #include "core/kdCore/header_profile/profile_cell.h"
 #include "shell/dialogs/calendar/sharing/contact_picker/contact_picker.h"
 #include "shell/dialogs/calendar/sharing/permission_menu.h"
@@ -98,7 +99,7 @@ TEST_F(SharingDialog, SignedOutShowsOnlyTheMessageAndSendsNothing) {
   }
   EXPECT_FALSE(sharing_dialog_open(team_row(), overlay, lists).has_value());
   frame();
-  EXPECT_TRUE(shows(sharing_text(texts::sharing::you_must_be_signed)));
+  EXPECT_TRUE(shows(languages::ui_text(texts::sharing::you_must_be_signed)));
   EXPECT_EQ(overlay.runtime->entries.size(), 1u);
   EXPECT_TRUE(service.requests().empty());
 }
@@ -118,7 +119,7 @@ TEST_F(SharingDialog, HeaderReadsNameColourRoleAndOwner) {
   };
   const Case cases[] = {
       {"owned calendar", team_row(), "Team", false, false},
-      {"blank name", with(5, "  "), sharing_text(texts::sharing::untitled_calendar), false, false},
+      {"blank name", with(5, "  "), languages::ui_text(texts::sharing::untitled_calendar), false, false},
       {"unreadable colour", with(7, "#12"), "Team", true, false},
       {"owner in any case with spaces", with(15, " OWNER "), "Team", false, false},
       {"shared with the user", with(15, "writer"), "Team", false, true},
@@ -173,7 +174,7 @@ TEST_F(SharingDialog, TheOwnerIsNamedNeverShownByTheirId) {
   // name, a contact's once the contacts have loaded.
   auto profile = std::make_shared<core::kd_core::ProfileCell>();
   profile->set_cached_profile(core::kd_core::CachedProfile{"u1", "Ada Lovelace", "ada"});
-  const std::string owner = sharing_text(texts::sharing::owner) + ": ";
+  const std::string owner = languages::ui_text(texts::sharing::owner) + ": ";
   auto own = sharing_dialog_open(team_row(), overlay, lists, profile);
   ASSERT_TRUE(own.has_value());
   settle();
@@ -204,7 +205,7 @@ TEST_F(SharingDialog, LoadsShowsStagesAndSavesOneBatch) {
 
   sharing_start_apply(*context);
   frame();
-  EXPECT_TRUE(shows(sharing_text(texts::sharing::no_access_changes_to)));
+  EXPECT_TRUE(shows(languages::ui_text(texts::sharing::no_access_changes_to)));
   EXPECT_TRUE(service.requests("HAPI_BatchApplyCalendarAccess").empty());
 
   {
@@ -226,7 +227,7 @@ TEST_F(SharingDialog, LoadsShowsStagesAndSavesOneBatch) {
   ASSERT_EQ(batches.size(), 1u);
   EXPECT_EQ(batches[0].p4, (tavik::testing::FakeRows{{"revoke", "user", "b", ""}, {"grant", "user", "c", "", "writer"}}));
   EXPECT_EQ(grants(), (std::vector<std::string>{"a=writer", "c=writer"}));
-  EXPECT_TRUE(shows(sharing_text(texts::sharing::calendar_access_saved)));
+  EXPECT_TRUE(shows(languages::ui_text(texts::sharing::calendar_access_saved)));
   EXPECT_TRUE(shows("Profile c"));
   ASSERT_TRUE(lists->get().lists.has_value());
   ASSERT_EQ(service.shared_calendars("c").size(), 1u);
@@ -263,8 +264,8 @@ TEST_F(SharingDialog, ASavedBatchWhoseReloadFailsSaysSoAndLoadsAgain) {
     std::lock_guard lock(context->model->mutex);
     notice = context->model->state.notice;
   }
-  EXPECT_EQ(notice.rfind(sharing_text(texts::sharing::calendar_access_saved), 0), 0u) << notice;
-  EXPECT_GT(notice.size(), sharing_text(texts::sharing::calendar_access_saved).size());
+  EXPECT_EQ(notice.rfind(languages::ui_text(texts::sharing::calendar_access_saved), 0), 0u) << notice;
+  EXPECT_GT(notice.size(), languages::ui_text(texts::sharing::calendar_access_saved).size());
   settle();  // the load that follows
   std::lock_guard lock(context->model->mutex);
   ASSERT_EQ(context->model->state.rows.size(), 1u);
@@ -282,7 +283,7 @@ TEST_F(SharingDialog, SavingSignedOutSendsNothingAndSaysWhy) {
   }
   sharing_start_apply(*context);
   frame();
-  EXPECT_TRUE(shows(sharing_text(texts::sharing::you_must_be_signed)));
+  EXPECT_TRUE(shows(languages::ui_text(texts::sharing::you_must_be_signed)));
   EXPECT_TRUE(service.requests("HAPI_BatchApplyCalendarAccess").empty());
 }
 
