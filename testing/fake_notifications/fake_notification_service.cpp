@@ -215,8 +215,8 @@ struct FakeNotificationService::Impl {
   }
 };
 
-FakeNotificationService::FakeNotificationService()
-    : m_server(std::make_unique<FakeServer>()), m_impl(std::make_shared<Impl>()) {
+FakeNotificationService::FakeNotificationService(std::uint16_t port)
+    : m_server(std::make_unique<FakeServer>(port)), m_impl(std::make_shared<Impl>()) {
   m_server->websocket("/ws");
   m_server->route("/api", [impl = m_impl](const HttpRequestRecord& r) { return impl->on_api(r); });
   m_impl->responder = std::thread([impl = m_impl, server = m_server.get()] {

@@ -35,7 +35,8 @@ enum class Handshake { IssueKey, Withhold, Refuse };
 
 class FakeNotificationService {
  public:
-  FakeNotificationService();
+  /// Listens on this port of 127.0.0.1 (0: an ephemeral one).
+  explicit FakeNotificationService(std::uint16_t port = 0);
   ~FakeNotificationService();
   FakeNotificationService(const FakeNotificationService&) = delete;
   FakeNotificationService& operator=(const FakeNotificationService&) = delete;

@@ -75,8 +75,8 @@ void install_identity(LocalServices& services, const LocalServicesOptions&) {
                                    [](const FakeEnvelope& e) { return FakeEnvelope::success(e.req); });
 }
 
-void install_notifications(LocalServices& services, const LocalServicesOptions&) {
-  services.notifications = std::make_unique<FakeNotificationService>();
+void install_notifications(LocalServices& services, const LocalServicesOptions& options) {
+  services.notifications = std::make_unique<FakeNotificationService>(options.notification_port);
   services.notifications->server().fallback(unknown_operation);
 }
 

@@ -61,6 +61,8 @@ struct LocalServicesOptions {
   std::vector<AnswerHold> answer_holds;
   /// Requests refused while a file exists (see AnswerFailure).
   std::vector<AnswerFailure> answer_failures;
+  /// The notification service's port; 0: any free port.
+  std::uint16_t notification_port = 0;
 };
 
 struct LocalServices {

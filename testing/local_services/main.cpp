@@ -34,8 +34,11 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tavik-local-services [--port N] [--data DIR] [--seed] [--session USER_UUID:TOKEN]...\n"
+               "usage: tavik-local-services [--port N] [--notification-port N] [--data DIR] [--seed]\n"
+               "                            [--session USER_UUID:TOKEN]...\n"
                "  --port     loopback port to listen on (default 0: any free port)\n"
+               "  --notification-port  the notification service's port (default 0: any free port);\n"
+               "             with --port, services started again come back where the applications look\n"
                "  --data     folder of the lasting state (default: tavik-local-services in the state folder)\n"
                "  --seed     write the demo account and its calendars into an empty folder\n"
                "  --session  a session the calendar service accepts (repeatable)\n"
@@ -132,11 +135,11 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) return usage();
     const std::string value = argv[++i];
-    if (arg == "--port") {
+    if (arg == "--port" || arg == "--notification-port") {
       char* end = nullptr;
       const unsigned long port = std::strtoul(value.c_str(), &end, 10);
       if (value.empty() || *end != '\0' || port > 65535) return usage();
-      options.port = static_cast<std::uint16_t>(port);
+      (arg == "--port" ? options.port : options.notification_port) = static_cast<std::uint16_t>(port);
     } else if (arg == "--data") {
       data = value;
     } else if (arg == "--session") {
@@ -198,8 +201,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::fprintf(stderr, "tavik-local-services: %s is served already; using those services\n", data.c_str());
-    if (options.port != 0 || !options.sessions.empty()) {
-      std::fprintf(stderr, "tavik-local-services: --port and --session apply to the serving process only\n");
+    if (options.port != 0 || options.notification_port != 0 || !options.sessions.empty()) {
+      std::fprintf(stderr, "tavik-local-services: --port, --notification-port and --session apply to the serving "
+                           "process only\n");
     }
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);

@@ -9,6 +9,25 @@
 namespace qim_app_shared::host {
 
 namespace dr = shell::drawers;
+namespace about = shell::dialogs::about;
+
+namespace {
+
+// What the about dialogs' menu does for an app-menu entry the drawer hands on.
+about::AppMenuKind about_kind(dr::AppMenuAction action) {
+  switch (action) {
+    case dr::AppMenuAction::OpenPage: return about::AppMenuKind::GoToPage;
+    case dr::AppMenuAction::Terms: return about::AppMenuKind::Terms;
+    case dr::AppMenuAction::Privacy: return about::AppMenuKind::Privacy;
+    case dr::AppMenuAction::About: return about::AppMenuKind::About;
+    case dr::AppMenuAction::Theme: return about::AppMenuKind::PageMenu;
+    case dr::AppMenuAction::Language: return about::AppMenuKind::LanguageMenu;
+    case dr::AppMenuAction::SignOut: return about::AppMenuKind::SignOut;
+  }
+  return about::AppMenuKind::Nothing;
+}
+
+}  // namespace
 
 void fill_app_menu(dr::DrawerContents& contents, const ui_common::ShellState& shell,
                    const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
@@ -34,9 +53,8 @@ void fill_app_menu(dr::DrawerContents& contents, const ui_common::ShellState& sh
   contents.app_menu.language = language;
   contents.app_menu.theme = shell->lock()->theme;
   contents.app_menu.hooks.perform = [&account, shell, overlay](dr::AppMenuAction action) {
-    namespace about = shell::dialogs::about;
     about::AppMenuAction performed;
-    performed.kind = about::AppMenuKind(action);
+    performed.kind = about_kind(action);
     performed.app.shell = shell;
     performed.overlay = overlay;
     performed.confirm_sign_out = [&account] {

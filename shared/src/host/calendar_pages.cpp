@@ -149,7 +149,10 @@ std::string saved_copy_account() {
 }  // namespace
 
 void CalendarPages::load_month_window(PageKind page) {
-  if (shows_month_loading_page(page)) month::show_saved_copy(*m_month, saved_copy_account());
+  // The year page tints the days of the copy's rows until the service's counts come.
+  if (shows_month_loading_page(page) || page == PageKind::CalendarYear) {
+    month::show_saved_copy(*m_month, saved_copy_account());
+  }
   // A wanted sync runs whatever the page, so the store is current when a
   // calendar page shows again; window loads follow the pages that show them.
   if (shows_month_loading_page(page) || m_month->sync_requested->get()) month::month_page_sync_window(*m_month);

@@ -157,7 +157,7 @@ Host::~Host() = default;
 std::shared_ptr<const qim::platform::WindowIcon> Host::window_icon() { return host::window_icon(); }
 
 std::shared_ptr<const qim::vantrel_theme::Theme> Host::theme_palette() {
-  const auto choice = appthemes::theme_choice_from_byte(m_shell->lock()->theme);
+  const auto choice = m_shell->lock()->theme;
   auto built = appthemes::app_theme_build(choice);
   if (!m_theme || !appthemes::app_theme_eq(*m_theme, built)) {
     m_theme = std::make_shared<const qim::vantrel_theme::Theme>(std::move(built));
@@ -169,7 +169,7 @@ void Host::apply_settings(const local_settings::LocalSettings& settings) {
   const bool dark = appthemes::theme_choice_is_dark(settings.theme);
   {
     auto shell = m_shell->lock();
-    shell->theme = std::uint8_t(settings.theme);
+    shell->theme = settings.theme;
     shell->dark = dark;
   }
   m_dark = dark;

@@ -1,6 +1,6 @@
 // The host commands of a frame, executed in queue order. Every kind has its
-// arm: a kind added without one fails the build instead of being dropped.
-#pragma GCC diagnostic error "-Wswitch"
+// arm: a kind added without one fails the build (the host's folder compiles
+// with -Werror=switch) instead of being dropped.
 
 #include "appthemes/app_theme.h"
 #include "base/log.h"
@@ -31,20 +31,20 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
                             FrameScope& f) {
   switch (command.kind) {
     case HostCommandKind::OpenDrawer:
-      DrawerAnimation::set_open(*m_shell->lock(),
-                                std::uint8_t(host_argument<DrawerEdge>(command).value_or(DrawerEdge::Left)), 0,
-                                m_animate, now());
+      DrawerAnimation::set_open(*m_shell->lock(), host_argument<DrawerEdge>(command).value_or(DrawerEdge::Left),
+                                ui_common::DrawerContent::AppMenu, m_animate, now());
       return;
     case HostCommandKind::OpenCalendarDrawer:
-      DrawerAnimation::set_open(*m_shell->lock(), 1, 1, m_animate, now());
+      DrawerAnimation::set_open(*m_shell->lock(), DrawerEdge::Right, ui_common::DrawerContent::Calendars, m_animate,
+                                now());
       return;
     case HostCommandKind::CloseDrawer:
       shell::pages::close_drawer(*m_shell->lock(), m_animate, now());
       return;
-    case HostCommandKind::ToggleDrawer:
+    case HostCommandKind::ToggleAppMenu:
       shell::pages::toggle_app_menu(*m_shell->lock(), m_animate, now());
       return;
-    case HostCommandKind::ResetCalendarList: {
+    case HostCommandKind::ReloadCalendarList: {
       bool still_clear = false;
       {
         auto shell = m_shell->lock();
@@ -54,7 +54,7 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       if (still_clear) reset_calendar_list();
       return;
     }
-    case HostCommandKind::ToggleMonthZoom:
+    case HostCommandKind::ToggleMonthZoomLock:
       toggle_month_zoom_command(controller);
       return;
     case HostCommandKind::SetTheme:
@@ -141,12 +141,12 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
     case HostCommandKind::OpenHistoryRange:
       if (m_views && m_views->overlay) pages::wellbeing_history::open_history_range_dialog(*m_views->overlay, m_wellbeing);
       return;
-    case HostCommandKind::SetHistoryRange:
+    case HostCommandKind::SetWellbeingView:
       if (auto view = host_argument<core::wellbeing::WellbeingView>(command)) {
         core::wellbeing::wellbeing_controller_open(m_wellbeing, *view);
       }
       return;
-    case HostCommandKind::OpenSettings:
+    case HostCommandKind::BackToSettings:
       if (!PageStack::open(*m_shell->lock(), PageKind::Settings)) return;
       m_changed = true;
       wake();
@@ -188,7 +188,7 @@ void Host::set_theme_command(local_settings::ThemeChoice choice, FrameScope& f) 
     return;
   }
   auto shell = m_shell->lock();
-  shell->theme = std::uint8_t(choice);
+  shell->theme = choice;
   shell->dark = appthemes::theme_choice_is_dark(choice);
   m_dark = shell->dark;
   shell::pages::close_drawer(*shell, m_animate, now());

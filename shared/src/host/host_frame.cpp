@@ -9,6 +9,7 @@
 #include "core/kdCore/native_auth/recovery/background_refresh.h"
 #include "core/kdCore/native_auth/recovery/session_restore.h"
 #include "core/kdCore/realtime_signals.h"
+#include "core/kdCore/services_silence.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/controller_hooks.h"
 #include "event_onboarding/first_event_progress.h"
@@ -346,7 +347,7 @@ rt::HostFrameOutput Host::end_frame(vc::VantrelController& controller, rt::Overl
   frame.icons.month_title = m_calendar_pages.month().month_title->get().first;
   frame.icons.zoom_locked = m_calendar->month_zoom_locked;
   if (m_detail_page->state) frame.habit_title = m_detail_page->state->title;
-  frame.offline = kc::client_state_lock()->offline;
+  frame.offline = kc::shows_offline(kc::client_state_lock().session());
   if (frame.offline) frame.offline_updated = pages::calendar_month::saved_copy_time_text(m_calendar_pages.month());
   // The wellbeing pages' arm: their controller runs before the page syncs.
   if (const auto page = m_shell->lock()->current_page;

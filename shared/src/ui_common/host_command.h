@@ -20,10 +20,10 @@ enum class HostCommandKind : std::uint8_t {
   OpenDrawer = 0,          // argument: the drawer's edge
   OpenCalendarDrawer = 1,
   CloseDrawer = 2,
-  ToggleDrawer = 3,
-  ResetCalendarList = 4,
-  ToggleMonthZoom = 5,
-  MarkDayOrDemo = 6,
+  ToggleAppMenu = 3,
+  ReloadCalendarList = 4,
+  ToggleMonthZoomLock = 5,
+  MarkDayOrDemo = 6,       // marks the month's day; elsewhere opens the animation demo
   OpenPageMenu = 7,
   SetTheme = 8,            // argument: the theme
   SetLanguage = 9,         // argument: the language
@@ -31,29 +31,15 @@ enum class HostCommandKind : std::uint8_t {
   GoBack = 11,
   GoToToday = 12,
   AddEvent = 13,
-  ExportPdf = 14,
+  OpenPdfExport = 14,
   RefreshWellbeing = 15,
   RefreshHabitDetail = 16,
   OpenHistoryRange = 17,
   SelectWellbeingSection = 18,  // argument: the section
   WellbeingNew = 19,
-  SetHistoryRange = 20,    // argument: the wellbeing view
+  SetWellbeingView = 20,   // argument: the wellbeing view
   ShowEventDetail = 21,    // text: the event id
-  OpenSettings = 22,
-
-  // The same commands by the names the app bar, drawers and dialogs use.
-  OpenAppMenu = OpenDrawer,
-  ToggleAppMenu = ToggleDrawer,
-  ReloadCalendarList = ResetCalendarList,
-  ToggleMonthZoomLock = ToggleMonthZoom,
-  OpenAnimationDemo = MarkDayOrDemo,
-  OpenThemeMenu = OpenPageMenu,
-  OpenPdfExport = ExportPdf,
-  OpenWellbeingHistory = OpenHistoryRange,
-  WellbeingAdd = WellbeingNew,
-  SetWellbeingView = SetHistoryRange,
-  ShowEvent = ShowEventDetail,
-  BackToSettings = OpenSettings,
+  BackToSettings = 22,
 };
 
 /// What a command carries besides its kind: the edge of the drawer to open,

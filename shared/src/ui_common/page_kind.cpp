@@ -38,8 +38,20 @@ std::optional<LastViewedPage> remembered_page(PageKind page) {
     case PageKind::CalendarYear: return LastViewedPage::calendar_year;
     case PageKind::Wellbeing:
     case PageKind::WellbeingHabitDetail: return LastViewedPage::wellbeing;
-    default: return std::nullopt;
+    case PageKind::Notifications:
+    case PageKind::Posts:
+    case PageKind::Login:
+    case PageKind::CreateAccount:
+    case PageKind::Verify:
+    case PageKind::Onboarding:
+    case PageKind::Profile:
+    case PageKind::PeerProfile:
+    case PageKind::Contacts:
+    case PageKind::Settings:
+    case PageKind::LinkedDevices:
+    case PageKind::Reminders: return std::nullopt;
   }
+  return std::nullopt;
 }
 
 std::optional<std::string_view> screen_name(PageKind page) {

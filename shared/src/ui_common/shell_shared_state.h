@@ -12,6 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "local_settings/local_settings.h"
+#include "ui_common/drawer_content.h"
+#include "ui_common/drawer_edge.h"
 #include "ui_common/event_search_state.h"
 #include "ui_common/host_command.h"
 #include "ui_common/page_kind.h"
@@ -43,8 +46,8 @@ struct ShellSharedState {
 
   SlidingPanel drawer;
   std::optional<qim::vantrel_widgets::WidgetId> drawer_anchor;
-  std::uint8_t drawer_panel = 0;
-  std::uint8_t drawer_mode = 0;
+  DrawerEdge drawer_panel = DrawerEdge::Left;
+  DrawerContent drawer_mode = DrawerContent::AppMenu;
   SlidingPanel search_panel;
   /// The event search's shared cells; none until the drawer areas are mounted.
   EventSearch event_search;
@@ -55,7 +58,7 @@ struct ShellSharedState {
   bool end_search = false;
 
   std::uint8_t calendar_list_mark = 0;
-  std::uint8_t theme = 4;  // a ThemeChoice
+  local_settings::ThemeChoice theme = local_settings::ThemeChoice::classic_light;
   bool dark = false;
   bool redraw = false;
 

@@ -168,6 +168,37 @@ TEST_F(ControlsWindowRun, AffirmationPreviewShowsItsAnswerInView) {
                              "screenshots/controls-affirmations-preview.png)";
 }
 
+// The delivery times' Add gives a new time, 09:00, in its own field, where
+// the user sets the time they want; saved, the editor opened again lists it.
+TEST_F(ControlsWindowRun, ADeliveryTimeAddedIsSetInItsFieldAndSaved) {
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  click(355, 63);  // Affirmations
+  ASSERT_TRUE(app.wait_idle());
+  const auto open_editor = [&] { return click_until(400, 309, [&] { return shows("Preview date"); }); };
+  ASSERT_TRUE(open_editor()) << "no affirmation editor";
+  ASSERT_TRUE(app.wait_idle());
+  ASSERT_TRUE(click_until(341, 789, [&] { return shows("1 \u00b7 09:00") && shows("Local time (HH:MM)"); }))
+      << "Add gave no time to set";
+  click(414, 832);  // the local time's field
+  run_command("xdotool key --delay 60 ctrl+a");
+  run_command("xdotool type --delay 60 18:30");
+  ASSERT_TRUE(app.wait_idle_but_caret());
+  screenshot("controls-delivery-time-set");
+  ASSERT_TRUE(click_until(511, 910, [&] { return !shows("Preview date"); })) << "Save did not close the editor";
+  const auto counted = [&] {
+    for (const auto& text : shown()) {
+      if (text.find("Delivery time: 1") != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(wait_until(counted, 60s))
+      << "the page does not count the saved time";
+  ASSERT_TRUE(open_editor()) << "the editor did not open again";
+  EXPECT_TRUE(wait_until([&] { return shows("1 \u00b7 18:30"); }, 30s))
+      << "the saved time is not the one set (see screenshots/controls-delivery-time-set.png)";
+}
+
 // A notification's row opens its dialog, whose Mark Read the page then
 // counts. The demo's Calendar tab holds two notifications, the second unread.
 TEST_F(ControlsWindowRun, ANotificationRowOpensItsDialogAndMarkReadCountsIt) {

@@ -260,36 +260,10 @@ TEST_F(LocalServicesWindowRun, AnEventSavedBeforeTheApplicationWasKilledIsThereO
 
 class DamagedJournalWindowRun : public LocalServicesWindowRun {
  protected:
-  // Adds an event titled `title` through the month page's editor: a long
-  // press on an empty spot low in a day cell selects the day, its "New"
-  // opens "Add Event", and Save sends the create. True once the services
-  // hold it.
+  // Adds an event titled `title` through the month page's editor (see
+  // save_new_event); true once the services hold it.
   bool add_event(const std::string& title) {
-    const int grid_top = 121, row_height = (911 - 121) / 6, column_width = width / 7;
-    const auto empty_at = [&](int dx, int dy) {
-      const Rgb p = pixel(dx, dy);
-      return p.r > 235 && p.g > 235 && p.b > 235;
-    };
-    std::optional<std::pair<int, int>> cell;
-    for (int r = 5; r >= 0 && !cell; --r) {
-      for (int c = 6; c >= 0 && !cell; --c) {
-        const int cx = c * column_width + column_width / 2, cy = grid_top + (r + 1) * row_height - 12;
-        if (empty_at(cx, cy) && empty_at(cx, cy - 10) && empty_at(cx - 20, cy) && empty_at(cx + 20, cy)) {
-          cell = std::pair{r, c};
-        }
-      }
-    }
-    if (!cell) return false;
-    const auto [row, column] = *cell;
-    const int press_x = column * column_width + column_width / 2, press_y = grid_top + (row + 1) * row_height - 12;
-    const int new_x = column * column_width + 24, new_y = grid_top + row * row_height + 27;
-    if (!select_day(press_x, press_y, new_x, new_y)) return false;
-    click(new_x, new_y);
-    wait_until([&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }, 30s);
-    app.wait_idle();
-    click(400, 408);  // the title field of the dialog's Details page
-    run_command("xdotool type --delay 10 '" + title + "'");
-    click(604, 740);  // Save
+    if (!save_new_event(title)) return false;
     return wait_until(
         [&] {
           for (const auto& request : journaled_requests()) {

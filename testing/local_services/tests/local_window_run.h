@@ -4,6 +4,7 @@
 // and screenshots show what the window drew, and the frame-count file the
 // application keeps tells an idle window from a busy one.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <map>
 #include <set>
@@ -120,6 +122,11 @@ struct LocalAppRun {
   /// Starts the application alone, every service address pointing at a
   /// loopback port nobody listens on, as on a machine whose services are down.
   bool without_services = false;
+  /// The services' state folder, and the main and notification ports they
+  /// listened on when last stopped; services started again by the test.
+  std::filesystem::path state;
+  std::array<std::string, 2> ports;
+  pid_t restarted_services = -1;
   /// The month's zoom lock stored before each start, the rest of the stored
   /// settings kept; none keeps what the program stored. Unlocked unless a
   /// run asks otherwise: a locked month opens on today's week zoomed, and
@@ -130,6 +137,7 @@ struct LocalAppRun {
   /// (its database), shared by runs that talk to one service.
   void start(const std::filesystem::path& services_state) {
     namespace fs = std::filesystem;
+    state = services_state;
     fs::create_directories(dir / "state");
     fs::create_directories(dir / "data");
     if (stored_zoom_lock && !store_zoom_lock(dir / "data", services_state, *stored_zoom_lock)) return;
@@ -169,11 +177,84 @@ struct LocalAppRun {
     ::close(out[0]);
   }
 
+  /// Stops the services while the application runs on, as when the
+  /// machine they run on goes away. Whether they ended.
+  bool stop_services() {
+    const auto announced = [&](const std::string& key) {
+      std::ifstream in(state / "tavik-local-services" / "announcement");
+      for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) == 0) return line.substr(line.rfind(':') + 1);
+      }
+      return std::string();
+    };
+    ports = {announced("listening on "), announced("notifications on ")};
+    if (ports[0].empty() || ports[1].empty()) return false;
+    pid_t services = restarted_services;
+    if (services <= 0) {
+      const auto found = group_members(group, "tavik-local-ser");
+      if (found.size() != 1) return false;
+      services = found.front();
+    }
+    ::kill(services, SIGTERM);
+    // Its parent, the command or this test, reaps it; it has ended once the
+    // process is gone or a zombie.
+    const bool ours = services == restarted_services;
+    const auto gone = [&] {
+      if (ours) return ::waitpid(services, nullptr, WNOHANG) == services;
+      std::ifstream stat("/proc/" + std::to_string(services) + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      const auto close = line.rfind(')');
+      return close == std::string::npos || line.compare(close + 2, 1, "Z") == 0;
+    };
+    bool ended = false;
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!(ended = gone()) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(100ms);
+    if (ours && !ended) {
+      ::kill(services, SIGKILL);
+      ::waitpid(services, nullptr, 0);
+    }
+    if (ours) restarted_services = -1;
+    return ended;
+  }
+  /// Starts the stopped services again on the ports and state they had, as
+  /// they come back; whether they listen (within a minute and a half: the
+  /// journal is replayed first).
+  bool restart_services() {
+    if (ports[0].empty() || restarted_services > 0) return false;
+    const std::string program = TAVIK_LOCAL_SERVICES_PROGRAM;
+    const std::string data = (state / "tavik-local-services").string();
+    restarted_services = ::fork();
+    if (restarted_services == 0) {
+      ::setpgid(0, group);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::execl(program.c_str(), program.c_str(), "--port", ports[0].c_str(), "--notification-port", ports[1].c_str(),
+              "--data", data.c_str(), static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    ::setpgid(restarted_services, group);
+    const auto until = std::chrono::steady_clock::now() + 90s;
+    while (std::chrono::steady_clock::now() < until) {
+      std::ifstream in(state / "tavik-local-services" / "announcement");
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.find("pid " + std::to_string(restarted_services) + "\n") == 0 &&
+          text.find("listening on ") != std::string::npos) {
+        return true;
+      }
+      if (::waitpid(restarted_services, nullptr, WNOHANG) == restarted_services) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
   /// Stops the application; the command then stops the services itself.
   /// Whether the command ended (within a minute: a loaded machine can take
   /// long to close the window and write the services' last state).
   bool stop() {
     if (group <= 0) return true;
+    // Services started again by the test are the test's to stop.
+    if (restarted_services > 0) stop_services();
     for (pid_t app : group_members(group, "tavikcal")) ::kill(app, SIGTERM);
     int status = 0;
     bool ended = false;
@@ -389,6 +470,41 @@ class LocalServicesWindowRun : public ::testing::Test {
     run_command("xdotool mousemove " + std::to_string(x(press_x)) + " " + std::to_string(y(press_y)) +
                 " mousedown 1 sleep 1.2 mouseup 1");
     return wait_until([&] { return !pixel(new_x, new_y).near(before, 24); }, 15s);
+  }
+  /// Adds an event titled `title` through the month page's editor: a long
+  /// press on an empty spot low in a day cell selects the day, its "New"
+  /// opens "Add Event", and Save is pressed. False when no day cell had
+  /// room for the press or no "New" showed; what the save did is the
+  /// caller's to wait for.
+  bool save_new_event(const std::string& title) {
+    const int row_height = (kMonthGridBottom - kMonthGridTop) / kMonthRows, column_width = width / kMonthColumns;
+    const auto empty_at = [&](int dx, int dy) {
+      const Rgb p = pixel(dx, dy);
+      return p.r > 235 && p.g > 235 && p.b > 235;
+    };
+    std::optional<std::pair<int, int>> cell;  // row and column
+    for (int r = kMonthRows - 1; r >= 0 && !cell; --r) {
+      for (int c = kMonthColumns - 1; c >= 0 && !cell; --c) {
+        const int cx = c * column_width + column_width / 2, cy = kMonthGridTop + (r + 1) * row_height - 12;
+        if (empty_at(cx, cy) && empty_at(cx, cy - 10) && empty_at(cx - 20, cy) && empty_at(cx + 20, cy)) {
+          cell = std::pair{r, c};
+        }
+      }
+    }
+    if (!cell) return false;
+    const auto [row, column] = *cell;
+    const int press_x = column * column_width + column_width / 2,
+              press_y = kMonthGridTop + (row + 1) * row_height - 12;
+    const int new_x = column * column_width + 24, new_y = kMonthGridTop + row * row_height + 27;  // over the cell's top
+    if (!select_day(press_x, press_y, new_x, new_y)) return false;
+    click(new_x, new_y);
+    // "Add Event" dims the weekday band and has settled once the window is still.
+    wait_until([&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }, 30s);
+    driven->wait_idle();
+    click(400, 408);  // the title field of the dialog's Details page
+    run_command("xdotool type --delay 10 '" + title + "'");
+    click(604, 740);  // Save
+    return true;
   }
   /// The view chooser at the app bar's right and its four entries.
   static constexpr int kChooserX = 712, kChooserY = 63, kEntryX = 733;

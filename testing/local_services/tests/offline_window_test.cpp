@@ -82,6 +82,73 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheSavedEventsOfTheMon
       << "nothing says when the shown events were last brought up to date";
 }
 
+// The services stop while the month shows: the bar says the page is offline
+// and since when its events are current, the events stay, and the mark
+// goes once the services answer again.
+TEST_F(OfflineRestartRun, ServicesThatStopMidSessionMarkTheMonthOfflineUntilTheyAnswerAgain) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  const std::set<std::string> online = demo_titles_shown();
+  ASSERT_FALSE(shows_text_starting("Offline")) << "offline with the services answering";
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  const bool marked = wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s);
+  screenshot("offline-mid-session");
+  EXPECT_TRUE(marked) << "nothing says the month is offline (see screenshots/offline-mid-session.png)";
+  EXPECT_EQ(demo_titles_shown(), online) << "the month lost its events when the services stopped";
+
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const bool cleared = wait_until([&] { return !shows_text_starting("Offline"); }, 90s);
+  screenshot("offline-mid-session-back");
+  EXPECT_TRUE(cleared) << "the month still says offline with the services back "
+                          "(see screenshots/offline-mid-session-back.png)";
+  EXPECT_EQ(demo_titles_shown(), online);
+}
+
+// An event saved while the services are stopped stays in the journal and
+// reaches them when they come back, without the user doing anything, and
+// once: the save's own attempt never reached them, the resend does.
+TEST_F(OfflineRestartRun, AnEventSavedWhileTheServicesAreStoppedReachesThemOnceWhenTheyComeBack) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  const std::string title = "Saved while offline";
+  // The request ids of the creates with the title that reached the services.
+  const auto creates = [&] {
+    std::vector<std::string> ids;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14 && envelope->p3[1] == title) {
+        ids.push_back(envelope->p3[14]);
+      }
+    }
+    return ids;
+  };
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+      << "nothing says the month is offline";
+  ASSERT_TRUE(save_new_event(title)) << "no Add Event opened";
+  app.wait_idle();
+  screenshot("offline-saved");
+  ASSERT_TRUE(creates().empty());
+
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const bool sent = wait_until([&] { return !creates().empty(); }, 90s);
+  EXPECT_TRUE(sent) << "the saved event never reached the services";
+  EXPECT_TRUE(wait_until([&] { return !shows_text_starting("Offline"); }, 90s))
+      << "the month still says offline with the services back";
+  EXPECT_TRUE(wait_until([&] { return shows_text_starting(title); }, 60s)) << "the month does not show the event";
+  app.wait_idle();
+  screenshot("offline-saved-sent");
+  EXPECT_EQ(creates().size(), 1u) << "the event was sent more than once";
+}
+
 TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWithAnOfflineNotice) {
   start();
   ASSERT_TRUE(find_window(app)) << "no window";

@@ -396,6 +396,8 @@ void HostDrivenApplication::about_to_wait(platform::ActiveEventLoop& loop) {
     loop.set_wait();
     return;
   }
+  // A hint that came due opens in this turn's update.
+  const std::optional<Instant> hint_due = m_overlays ? m_overlays->hover_hint_step(*m_controller, now()) : std::nullopt;
   run_host_update();
   if (m_touch_down) check_long_tap();
 
@@ -450,6 +452,8 @@ void HostDrivenApplication::about_to_wait(platform::ActiveEventLoop& loop) {
   m_focus_deadline = vc::controller_focus_deadline(*m_controller);
   earliest(next, m_focus_deadline, t);
   earliest(next, widget_deadline, t);
+  // One that fell due during this turn wakes the next one at once.
+  if (hint_due) earliest(next, std::max(*hint_due, t + std::chrono::milliseconds(1)), t);
   if (!host_animating) earliest(next, m_host_deadline, t);
   if (std::abs(m_wheel_remaining) > kEpsilon && m_wheel_last_step) {
     Instant step = *m_wheel_last_step + std::chrono::nanoseconds(16'666'667);

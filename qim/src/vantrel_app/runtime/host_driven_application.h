@@ -126,6 +126,8 @@ class HostDrivenApplication : public platform::ApplicationHandler {
 
   // input_routing.cpp
   bool handle_input_event(const platform::WindowEvent& event);
+  /// A press, key, wheel turn, touch or the pointer leaving takes the hover hint away.
+  void dismiss_hover_hint(const platform::WindowEvent& event);
   void key_input(const platform::KeyboardInput& input);
   void wheel_input(const platform::MouseWheel& wheel);
   void mouse_input(const platform::MouseInput& input);

@@ -44,6 +44,7 @@ void HostDrivenApplication::input_follow_up() {
 }
 
 bool HostDrivenApplication::handle_input_event(const platform::WindowEvent& event) {
+  dismiss_hover_hint(event);
   if (const auto* key = std::get_if<platform::KeyboardInput>(&event)) {
     key_input(*key);
   } else if (const auto* modifiers = std::get_if<platform::ModifiersChanged>(&event)) {
@@ -56,7 +57,10 @@ bool HostDrivenApplication::handle_input_event(const platform::WindowEvent& even
     m_cursor = PixelPoint{moved->x, moved->y};
     // Motion with no button held means the system's move or resize has ended.
     if (!moved->buttons_held) set_window_drag_pending(false);
-    if (!window_drag_pending()) pointer_moved(*m_cursor);
+    if (!window_drag_pending()) {
+      pointer_moved(*m_cursor);
+      if (m_overlays) m_overlays->hover_hint_moved(*m_controller, now());
+    }
   } else if (std::holds_alternative<platform::CursorLeft>(event)) {
     m_cursor.reset();
     const bool press = vc::controller_clear_press(*m_controller);
@@ -138,6 +142,17 @@ void HostDrivenApplication::key_input(const platform::KeyboardInput& input) {
     return;
   }
   if (!input.text.empty() && vc::controller_text_commit(*m_controller, input.text)) input_follow_up();
+}
+
+void HostDrivenApplication::dismiss_hover_hint(const platform::WindowEvent& event) {
+  if (!m_overlays) return;
+  const auto* key = std::get_if<platform::KeyboardInput>(&event);
+  const auto* button = std::get_if<platform::MouseInput>(&event);
+  const bool left = std::holds_alternative<platform::CursorLeft>(event);
+  if ((key && key->pressed) || (button && button->pressed) || left || std::holds_alternative<platform::MouseWheel>(event) ||
+      std::holds_alternative<platform::Touch>(event)) {
+    m_overlays->hover_hint_dismiss(left);
+  }
 }
 
 void HostDrivenApplication::mouse_input(const platform::MouseInput& input) {

@@ -3,7 +3,9 @@
 // it. A window may have none: then nothing is pending, nothing blocks input
 // and no navigation key is consumed.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,21 @@ class OverlayHandle {
   virtual void open_text_selection_menu(std::uint64_t widget, const vantrel_widgets::SelectionInfo& selection,
                                         const SelectionMenuPlan& plan) {
     (void)widget, (void)selection, (void)plan;
+  }
+
+  // The hover hint of the control under the pointer. Overlays without one ignore these.
+  /// The pointer moved, after the controller took the move.
+  virtual void hover_hint_moved(vantrel_controller::VantrelController& controller,
+                                std::chrono::steady_clock::time_point now) {
+    (void)controller, (void)now;
+  }
+  /// A button or key was pressed or the wheel turned (`left`: the pointer left the window).
+  virtual void hover_hint_dismiss(bool left) { (void)left; }
+  /// Opens a hint that is due; answers when the next one is.
+  virtual std::optional<std::chrono::steady_clock::time_point> hover_hint_step(
+      vantrel_controller::VantrelController& controller, std::chrono::steady_clock::time_point now) {
+    (void)controller, (void)now;
+    return std::nullopt;
   }
 };
 

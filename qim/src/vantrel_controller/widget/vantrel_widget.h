@@ -143,6 +143,11 @@ class VantrelWidget {
   virtual bool key_event(KeyAction key, bool pressed, KeyModifiers modifiers);
   virtual bool text_input(std::string_view text) { (void)text; return false; }
   virtual bool ime_preedit(std::string_view text, std::optional<std::pair<std::size_t, std::size_t>> cursor);
+
+  // ---- hover hint ----
+  /// The short text shown beside the widget once the pointer rests on it;
+  /// empty for none. A control that shows only an icon names its action here.
+  virtual std::string_view hover_hint() const { return {}; }
 };
 
 }  // namespace qim::vantrel_widgets

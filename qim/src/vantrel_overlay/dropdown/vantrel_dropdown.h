@@ -38,6 +38,7 @@ class VantrelDropdown final : public AnyButtonAsPointer {
   std::string dialog_title;
   std::string search_placeholder = "Search";
   std::string confirm_text = "OK";
+  std::string hint;  // shown beside the control while the pointer rests on it
   std::optional<float> item_text_size, item_line_height;
   vantrel_button::ButtonStyle item_style;
   std::optional<float> menu_width;
@@ -78,6 +79,7 @@ class VantrelDropdown final : public AnyButtonAsPointer {
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;
   bool set_focused(bool focus) override;
+  std::string_view hover_hint() const override { return hint; }
 
  private:
   bool open_menu();

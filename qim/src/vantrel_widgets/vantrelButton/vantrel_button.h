@@ -50,6 +50,7 @@ class VantrelButton final : public VantrelWidget {
 
   std::string label;
   std::string toggled_label;  // shown while toggled
+  std::string hint;           // shown beside the button while the pointer rests on it
   std::optional<Instant> arming_instant;
   const vantrel_icon::IconSource* icon = nullptr;
   const vantrel_icon::IconSource* trailing_icon = nullptr;  // drawn only without `icon`
@@ -115,6 +116,7 @@ class VantrelButton final : public VantrelWidget {
   bool is_focusable() const override { return is_active(); }
   bool focus_on_press() const override { return focus_on_press_flag; }
   bool allows_press_cancel(float, float) const override { return true; }
+  std::string_view hover_hint() const override { return hint; }
 
  private:
   friend bool button_set_feedback(VantrelButton& button, std::uint8_t feedback);

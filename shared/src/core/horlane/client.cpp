@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "core/horlane/mutation_journal.h"
+#include "core/kdCore/services_silence.h"
+#include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/routing.h"
 #include "core/kdSockets/transport.h"
@@ -153,6 +155,7 @@ qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_vie
   auto body = kd::robj_encode(request);
   if (!body) return tl::unexpected(body.error());
   auto response = kd::kd_post(*config, *url, *body);
+  kd_core::note_services_answered(response || response.error().answer == qim::AnswerArrived::Yes);
   if (!response) return tl::unexpected(response.error());
 
   if (response->status >= 400) {

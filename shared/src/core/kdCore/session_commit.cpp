@@ -1,5 +1,7 @@
 #include "core/kdCore/session_commit.h"
 
+#include "core/kdCore/services_silence.h"
+
 #include "core/kdCore/account_state.h"
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/transport_context.h"
@@ -165,6 +167,7 @@ void client_sign_out_local(SignedInSession& s) {
   clear_post_lists(s);
   s.media_cache.clear();
   s.backend_reachability = BackendReachability::Unknown;
+  note_services_answered(true);
   s.session_stage = SessionStage::None;
   stored_session_delete();
   {

@@ -44,7 +44,7 @@ using ui_common::PageKind;
 namespace cal = qim::vantrel_widgets::vantrel_calendar;
 
 constexpr int kWidth = 900, kHeight = 760;
-constexpr auto kAddCode = shell::app_bar::AppBarCode::AddEvent;
+constexpr auto kAddCode = HostCommandKind::AddEvent;
 
 /// A point of the window in pixels from its top-left corner.
 struct Pixel {
@@ -61,7 +61,7 @@ struct Probe {
   CalendarDate day_page_date;
   std::vector<std::string> texts;  // of the open dialogs
   std::vector<std::string> buttons;  // labels of the open dialogs' buttons
-  std::map<shell::app_bar::AppBarCode, Pixel> bar_buttons;
+  std::map<HostCommandKind, Pixel> bar_buttons;
   std::optional<Pixel> view_centre;
   std::optional<Pixel> event_spot;  // over an event of the day or week view
   std::optional<Pixel> day_spot;    // over a day cell of the year view
@@ -268,7 +268,7 @@ class CalendarControlsWindowRun : public at::WindowProgramTest {
   }
   /// Clicks the button of `code` and waits until `shown` holds; a click that
   /// a busy frame swallowed is repeated.
-  bool press_until(shell::app_bar::AppBarCode code, const std::function<bool(const Probe&)>& shown) {
+  bool press_until(HostCommandKind code, const std::function<bool(const Probe&)>& shown) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const auto p = seen();
       if (shown(p)) return true;

@@ -73,7 +73,7 @@ struct Observed {
   PageKind page = PageKind::Login;
   std::vector<std::uint64_t> overlays;
   bool drawer = false;
-  std::uint8_t drawer_mode = 0;
+  ui_common::DrawerContent drawer_mode = ui_common::DrawerContent::AppMenu;
   local_settings::LocalSettings settings;
   std::size_t requests = 0;
   std::uint64_t picture = 0;

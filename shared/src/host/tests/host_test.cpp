@@ -210,7 +210,7 @@ TEST_F(HostTest, ASlidingDrawerKeepsFramesComingUntilItHasArrived) {
   update();
   EXPECT_FALSE(host->is_animating());
   EXPECT_FALSE(host->next_deadline());
-  push(HostCommandKind::ToggleDrawer);
+  push(HostCommandKind::ToggleAppMenu);
   update();
   EXPECT_TRUE(host->is_animating());
   EXPECT_EQ(host->next_deadline(), clock + std::chrono::nanoseconds(8'333'333));
@@ -230,7 +230,7 @@ TEST_F(HostTest, ASlidingDrawerKeepsFramesComingUntilItHasArrived) {
 
   // A clock at the end of its range asks for the last instant, never wraps.
   clock = rt::Instant::max() - std::chrono::milliseconds(1);
-  push(HostCommandKind::ToggleDrawer);
+  push(HostCommandKind::ToggleAppMenu);
   update();
   EXPECT_EQ(host->next_deadline(), rt::Instant::max());
 }

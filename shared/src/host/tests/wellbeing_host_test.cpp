@@ -343,7 +343,7 @@ TEST_F(WellbeingHostTest, HistoryRangeOffersTheRangesAndManageHabitsAndSetsTheVi
   run();
   EXPECT_EQ(buttons(), (std::vector<std::string>{"Today", "Week", "Month", "Manage habits"}));
 
-  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SetHistoryRange, core::wellbeing::WellbeingView::Month, {}});
+  ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SetWellbeingView, core::wellbeing::WellbeingView::Month, {}});
   run();
   EXPECT_EQ(state().view, 2);
 

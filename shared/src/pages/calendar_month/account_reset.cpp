@@ -16,6 +16,7 @@ void reset_month_page_for_account(CalendarContext& context) {
   // The new account's copy (or this one's again) is read afresh.
   context.copy_account->set(std::nullopt);
   context.copy_shown_since->set(std::nullopt);
+  context.served_at->set(std::nullopt);
   core::kd_sockets::wake_ui();
 }
 

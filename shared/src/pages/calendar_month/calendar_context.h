@@ -105,6 +105,9 @@ struct CalendarContext {
   // was last brought up to date (none once the service's answer replaced it).
   Cell<std::optional<std::string>> copy_account = make_cell<std::optional<std::string>>();
   Cell<std::optional<UtcTime>> copy_shown_since = make_cell<std::optional<UtcTime>>();
+  /// When the service's last window or sync landed: what the pages show was
+  /// current then, should the services stop answering later.
+  Cell<std::optional<UtcTime>> served_at = make_cell<std::optional<UtcTime>>();
 
   /// A fresh page state over `store`; the anchor is the first day of today's
   /// month in the store's zone.

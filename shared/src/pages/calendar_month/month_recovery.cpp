@@ -2,6 +2,8 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
+#include "core/kdCore/services_silence.h"
+#include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
 #include "local_settings/ui_text.h"
 #include "pages/calendar_month/calendar_context.h"
@@ -87,6 +89,14 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
     }
   }
 
+  // While the services do not answer, a save can leave its journaled change
+  // unsent. Nothing is checked then; once they answer again the journal is
+  // checked afresh, and the change goes out under its stored request id, so
+  // the services apply it once however often it is sent.
+  if (core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) {
+    context.recovery_owner->set(std::nullopt);
+    return handled;
+  }
   if (!context.recovery_slot->in_flight() && context.recovery_owner->get() != user) {
     if (event_recovery_check_start(context, user, std::nullopt, 0)) context.recovery_owner->set(user);
   }

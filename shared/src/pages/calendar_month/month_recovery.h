@@ -50,8 +50,9 @@ struct RecoveryDialogs {
 };
 
 /// The poll's recovery step: takes a finished run, then starts the
-/// automatic check when the signed-in user has not had one. True when a
-/// confirmed change was applied.
+/// automatic check when the signed-in user has not had one since signing in
+/// or since the services last stopped answering. True when a confirmed
+/// change was applied.
 bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialogs);
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -89,6 +89,7 @@ bool take_month_window_result(CalendarContext& context, const FailureDialog& sho
     context.failure_count->set(0);
     // The service's answer now stands where the saved copy stood.
     context.copy_shown_since->set(std::nullopt);
+    context.served_at->set(context.now());
     month_reload_clear(context, false);
     forget_applied_changes(context, result);
   } else {
@@ -111,6 +112,7 @@ bool take_sync_result(CalendarContext& context) {
   }
   context.sync_failure_count->set(0);
   context.sync_not_before->set(std::nullopt);
+  context.served_at->set(context.now());
   // The sync answered the request, unless another came while it ran. A
   // request left standing would keep the next sync due for ever, and a
   // reload asked for meanwhile would wait behind it.

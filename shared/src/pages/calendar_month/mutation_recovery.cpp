@@ -3,12 +3,18 @@
 #include <mutex>
 
 #include "core/horlane/journal_lock.h"
+#include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
 namespace horlane = core::horlane;
 
 namespace {
+
+// The service's refusals of a change made against an event version it no
+// longer holds: the event changed since (409001) or is gone (404001).
+constexpr std::uint32_t kEventChanged = 409001, kEventGone = 404001;
 
 constexpr const char* kReplaced = "The saved calendar change was replaced";
 constexpr const char* kMissingIdentity = "Missing saved change identity";
@@ -27,6 +33,18 @@ client_task::TaskResult<RecoveryValue> finish(const horlane::JournalPermit& perm
     return RecoveryValue{};
   }
   auto settled = horlane::settle_horlane_mutation(permit, client, owner, record);
+  if (!settled && (settled.error().code == kEventChanged || settled.error().code == kEventGone)) {
+    // Made while the services could not be reached, the change meets a newer
+    // version of its event: it can never apply as made. It is closed (never
+    // sent again; the account's next change may go ahead) and the user is
+    // told in plain words, not offered a retry that can only fail.
+    record.closed = true;
+    if (auto stored = horlane::store_horlane_mutation(permit, owner, record); !stored) {
+      return tl::unexpected(stored.error().message);
+    }
+    horlane::clear_unconfirmed_change(record);
+    return tl::unexpected(local_settings::ui_text(texts::program::your_change_could_not));
+  }
   if (!settled) {
     horlane::publish_unconfirmed_change(record, settled.error());
     return tl::unexpected(settled.error().message);

@@ -30,7 +30,8 @@ std::optional<UtcTime> saved_copy_shown_since(const CalendarContext& context) {
 
 std::string saved_copy_time_text(const CalendarContext& context) {
   namespace db = qim::vantrel_widgets::vantrel_calendar_db;
-  const auto since = saved_copy_shown_since(context);
+  auto since = saved_copy_shown_since(context);
+  if (!since) since = context.served_at->get();
   if (!since) return {};
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since->time_since_epoch()).count();
   const auto zone = context.store.time_zone();

@@ -20,8 +20,9 @@ void show_saved_copy(CalendarContext& context, const std::string& account);
 /// When the copy the pages show was last brought up to date; none once a
 /// load from the service landed, or when no copy is shown.
 std::optional<UtcTime> saved_copy_shown_since(const CalendarContext& context);
-/// The same as the offline mark shows it, in the display zone
-/// ("2026-12-18 09:30"); empty when none.
+/// When what the pages show was last brought up to date, as the offline mark
+/// shows it in the display zone ("2026-12-18 09:30"): the copy's time while
+/// it shows, else when the service's last answer landed; empty when none.
 std::string saved_copy_time_text(const CalendarContext& context);
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -2,6 +2,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
+#include "core/kdSockets/screen_error.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "local_settings/ui_text.h"
@@ -47,7 +48,10 @@ bool event_unconfirmed_change_dialog(std::shared_ptr<calendar_month::CalendarCon
   if (!pending || pending->record.owner != owner) return false;
   horlane::clear_unconfirmed_change(pending->record);
 
-  const std::string message = change_name(pending->record) + "\n\n" + pending->error_text + "\n\n" +
+  // The failure as the log has it names addresses and operations: the user
+  // reads its cause in the UI language.
+  const std::string message = change_name(pending->record) + "\n\n" +
+                              core::kd_sockets::screen_error_text(pending->error_text) + "\n\n" +
                               ui_text(texts::program::the_server_may_already);
   const std::string request_id = pending->record.request_uuid;
   auto start = [context, owner, request_id](std::uint8_t action, rt::OverlayHandle& handle, rt::OverlayId dialog) {

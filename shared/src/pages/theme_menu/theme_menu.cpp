@@ -25,7 +25,7 @@ std::size_t characters(const std::string& text) {
 
 }  // namespace
 
-std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, languages::Language language) {
+std::vector<ThemeMenuEntry> theme_menu_entries(local_settings::ThemeChoice current_theme, languages::Language language) {
   std::vector<ThemeMenuEntry> out;
   for (const ThemeOption& t : kThemeOptions) {
     const std::string name = theme_name(language, t.label);
@@ -43,7 +43,7 @@ std::array<float, 2> theme_menu_size(languages::Language language, float row_hei
 
 void page_dialog_build(const rt::OverlayHandle& overlays, ui_common::ShellState shell,
                        std::optional<std::array<float, 2>> point, std::optional<rt::LogicalRect> anchor) {
-  const std::uint8_t current = shell->lock()->theme;
+  const local_settings::ThemeChoice current = shell->lock()->theme;
   const auto language = local_settings::load_local_settings().language;
   const float row = std::max(qim::vantrel_theme::theme().row_height, 1.0f);
   const auto size = theme_menu_size(language, row);
@@ -68,9 +68,7 @@ void page_dialog_build(const rt::OverlayHandle& overlays, ui_common::ShellState 
     item.toggled = entry.marked;
     item.action = std::make_shared<std::function<void(rt::OverlayHandle&, rt::OverlayId, rt::WidgetId)>>(
         [shell, theme = entry.theme](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
-          if (auto choice = local_settings::theme_from_index(theme)) {
-            ui_common::host_command_push(*shell, {ui_common::HostCommandKind::SetTheme, *choice, {}});
-          }
+          ui_common::host_command_push(*shell, {ui_common::HostCommandKind::SetTheme, theme, {}});
         });
     items.items.emplace_back(std::move(item));
   }

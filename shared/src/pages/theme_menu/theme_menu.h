@@ -10,6 +10,7 @@
 
 #include "languages/language.h"
 #include "languages/text_id.h"
+#include "local_settings/local_settings.h"
 #include "texts/text_ids.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
@@ -19,25 +20,26 @@ namespace qim_app_shared::pages::theme_menu {
 
 /// The five themes in menu order, as (theme choice, its name).
 struct ThemeOption {
-  std::uint8_t theme;
+  local_settings::ThemeChoice theme;
   languages::TextId label;
 };
-inline constexpr std::array<ThemeOption, 5> kThemeOptions{{{4, texts::navigation::classic_light},
-                                                           {0, texts::navigation::classic_dark},
-                                                           {1, texts::navigation::coastal_light},
-                                                           {2, texts::navigation::graphite_dark},
-                                                           {3, texts::navigation::dizor_iror}}};
+inline constexpr std::array<ThemeOption, 5> kThemeOptions{
+    {{local_settings::ThemeChoice::classic_light, texts::navigation::classic_light},
+     {local_settings::ThemeChoice::classic_dark, texts::navigation::classic_dark},
+     {local_settings::ThemeChoice::coastal_light, texts::navigation::coastal_light},
+     {local_settings::ThemeChoice::graphite_dark, texts::navigation::graphite_dark},
+     {local_settings::ThemeChoice::super_pink, texts::navigation::dizor_iror}}};
 
 struct ThemeMenuEntry {
   std::string label;         // "( ) " and the name
   std::string marked_label;  // "(o) " and the name
   bool marked = false;
-  std::uint8_t theme = 0;
+  local_settings::ThemeChoice theme = local_settings::ThemeChoice::classic_dark;
   const std::string& shown() const { return marked ? marked_label : label; }
 };
 
 /// The entries in menu order, named in `language`.
-std::vector<ThemeMenuEntry> theme_menu_entries(std::uint8_t current_theme, languages::Language language);
+std::vector<ThemeMenuEntry> theme_menu_entries(local_settings::ThemeChoice current_theme, languages::Language language);
 /// Width from the longest name (8.5 per character plus 52, within 172..260)
 /// and height of five rows plus 48.
 std::array<float, 2> theme_menu_size(languages::Language language, float row_height);

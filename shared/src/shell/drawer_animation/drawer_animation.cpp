@@ -36,21 +36,21 @@ const char* flag(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
 
-std::string_view drawer_edge_name(std::uint8_t edge) {
+std::string_view drawer_edge_name(DrawerEdge edge) {
   switch (edge) {
-    case 0: return "Left";
-    case 1: return "Right";
-    case 2: return "Top";
-    case 3: return "Bottom";
+    case DrawerEdge::Left: return "Left";
+    case DrawerEdge::Right: return "Right";
+    case DrawerEdge::Top: return "Top";
+    case DrawerEdge::Bottom: return "Bottom";
   }
   return "Unknown";
 }
 
-std::string_view drawer_content_name(std::uint8_t content) {
+std::string_view drawer_content_name(DrawerContent content) {
   switch (content) {
-    case 0: return "AppMenu";
-    case 1: return "Calendars";
-    case 2: return "EventSearch";
+    case DrawerContent::AppMenu: return "AppMenu";
+    case DrawerContent::Calendars: return "Calendars";
+    case DrawerContent::EventSearch: return "EventSearch";
   }
   return "Unknown";
 }
@@ -81,8 +81,7 @@ void log_shell_drawer(bool animate, const DrawerLogState& before, const DrawerLo
   qim::log::info(kDrawerLogTarget, drawer_transition_line(seq, animate, before, after));
 }
 
-void DrawerAnimation::set_open(ShellSharedState& shell, std::uint8_t panel, std::uint8_t mode, bool animate,
-                               Instant now) {
+void DrawerAnimation::set_open(ShellSharedState& shell, DrawerEdge panel, DrawerContent mode, bool animate, Instant now) {
   if (shell.search_panel.present || shell.search_panel.progress > 0.0f) close(shell.search_panel, animate, now);
   const DrawerLogState before = DrawerLogState::of(shell);
   shell.drawer_panel = panel;
@@ -128,13 +127,12 @@ void close_drawer(ShellSharedState& shell, bool animate, Instant now) {
 }
 
 void toggle_app_menu(ShellSharedState& shell, bool animate, Instant now) {
-  const bool menu_open_left = shell.drawer.open_target && shell.drawer_panel == std::uint8_t(DrawerEdge::Left) &&
-                              shell.drawer_mode == std::uint8_t(DrawerContent::AppMenu);
+  const bool menu_open_left = shell.drawer.open_target && shell.drawer_panel == DrawerEdge::Left &&
+                              shell.drawer_mode == DrawerContent::AppMenu;
   if (menu_open_left) {
     close_drawer(shell, animate, now);
   } else {
-    DrawerAnimation::set_open(shell, std::uint8_t(DrawerEdge::Left), std::uint8_t(DrawerContent::AppMenu), animate,
-                              now);
+    DrawerAnimation::set_open(shell, DrawerEdge::Left, DrawerContent::AppMenu, animate, now);
   }
 }
 

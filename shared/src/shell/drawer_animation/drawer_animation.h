@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui_common/drawer_content.h"
 #include "ui_common/drawer_edge.h"
 #include "ui_common/shell_shared_state.h"
 
@@ -20,12 +21,11 @@ inline constexpr double kPanelSlideSeconds = 0.24;
 /// Log target of the drawer transition lines.
 inline constexpr std::string_view kDrawerLogTarget = "qim_app_shared::shell::drawer";
 
+using ui_common::DrawerContent;
 using ui_common::DrawerEdge;
-/// What the drawer shows (`ShellSharedState::drawer_mode`).
-enum class DrawerContent : std::uint8_t { AppMenu = 0, Calendars = 1, EventSearch = 2 };
 
-std::string_view drawer_edge_name(std::uint8_t edge);
-std::string_view drawer_content_name(std::uint8_t content);
+std::string_view drawer_edge_name(DrawerEdge edge);
+std::string_view drawer_content_name(DrawerContent content);
 
 /// What a drawer transition log line compares.
 struct DrawerLogState {
@@ -33,8 +33,8 @@ struct DrawerLogState {
   bool target_open = false;
   float progress = 0.0f;
   bool animation_active = false;
-  std::uint8_t edge = 0;
-  std::uint8_t content = 0;
+  DrawerEdge edge = DrawerEdge::Left;
+  DrawerContent content = DrawerContent::AppMenu;
 
   static DrawerLogState of(const ui_common::ShellSharedState& shell);
 };
@@ -49,9 +49,9 @@ void log_shell_drawer(bool animate, const DrawerLogState& before, const DrawerLo
 struct DrawerAnimation {
   /// Closes the search panel, then opens the drawer on `panel` and `mode`
   /// (logged). The caller holds the shell lock.
-  static void set_open(ui_common::ShellSharedState& shell, std::uint8_t panel, std::uint8_t mode, bool animate,
+  static void set_open(ui_common::ShellSharedState& shell, DrawerEdge panel, DrawerContent mode, bool animate,
                        ui_common::Instant now);
-  /// Closes `panel` (the drawer or the search panel); its bytes are kept.
+  /// Closes `panel` (the drawer or the search panel); its edge and content are kept.
   static void close(ui_common::SlidingPanel& panel, bool animate, ui_common::Instant now);
   /// Opens `panel` from its current progress.
   static void open(ui_common::SlidingPanel& panel, bool animate, ui_common::Instant now);

@@ -58,8 +58,12 @@ float app_menu_row_height(AppMenuAction action) {
     case AppMenuAction::Terms: return 28.0f;
     case AppMenuAction::Privacy:
     case AppMenuAction::About: return 16.0f;
-    default: return 44.0f;
+    case AppMenuAction::OpenPage:
+    case AppMenuAction::Theme:
+    case AppMenuAction::Language:
+    case AppMenuAction::SignOut: return 44.0f;
   }
+  return 44.0f;
 }
 
 float theme_menu_width(languages::Language language) {
@@ -106,9 +110,7 @@ std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& ent
         options.push_back({.value = tr(languages::Language::en, o.label), .label = tr(lang, o.label)});
       VantrelDropdown d = chooser(std::move(options), theme_option_index(ctx.theme), ctx, [shell = ctx.shell](std::size_t i) {
         if (i >= kThemeOptions.size()) return;
-        if (auto theme = local_settings::theme_from_index(kThemeOptions[i].theme)) {
-          push(shell, HostCommandKind::SetTheme, *theme);
-        }
+        push(shell, HostCommandKind::SetTheme, kThemeOptions[i].theme);
       });
       d.label = label;
       d.icon = chooser_icon("palette", "palette icon must be registered");

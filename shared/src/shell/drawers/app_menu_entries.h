@@ -28,7 +28,7 @@ struct AppMenuEntryContext {
   std::optional<qim::vantrel_overlay::runtime::OverlayHandle> overlay;
   AppMenuHooks hooks;
   languages::Language language = languages::Language::en;
-  std::uint8_t theme = 4;
+  local_settings::ThemeChoice theme = local_settings::ThemeChoice::classic_light;
 };
 
 /// Performs a button or link entry's action (not the choosers').

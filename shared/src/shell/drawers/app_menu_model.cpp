@@ -77,7 +77,7 @@ std::uint64_t app_menu_row_count(const std::vector<AppMenuEntry>& entries) {
   return n;
 }
 
-std::size_t theme_option_index(std::uint8_t theme) {
+std::size_t theme_option_index(local_settings::ThemeChoice theme) {
   for (std::size_t i = 0; i < kThemeOptions.size(); ++i) {
     if (kThemeOptions[i].theme == theme) return i;
   }
@@ -91,15 +91,21 @@ std::size_t language_option_index(languages::Language language) {
   return 0;
 }
 
-std::string app_menu_entry_label(const AppMenuEntry& entry, std::uint8_t theme, languages::Language language) {
+std::string app_menu_entry_label(const AppMenuEntry& entry, local_settings::ThemeChoice theme,
+                                 languages::Language language) {
   switch (entry.action) {
     case AppMenuAction::Theme:
       return std::string(languages::translate(language, kThemeOptions[theme_option_index(theme)].label));
     case AppMenuAction::Language:
       return std::string(languages::translate(language, languages::language_name(language)));
-    default:
+    case AppMenuAction::OpenPage:
+    case AppMenuAction::Terms:
+    case AppMenuAction::Privacy:
+    case AppMenuAction::About:
+    case AppMenuAction::SignOut:
       return entry.label;
   }
+  return entry.label;
 }
 
 }  // namespace qim_app_shared::shell::drawers

@@ -55,11 +55,12 @@ bool is_profile_link(const AppMenuEntry& entry);
 std::uint64_t app_menu_row_count(const std::vector<AppMenuEntry>& entries);
 
 /// The text an entry shows: the current theme's or language's name for those choosers.
-std::string app_menu_entry_label(const AppMenuEntry& entry, std::uint8_t theme, languages::Language language);
+std::string app_menu_entry_label(const AppMenuEntry& entry, local_settings::ThemeChoice theme,
+                                 languages::Language language);
 
 /// The theme chooser's options are the theme menu's; the option showing `theme`.
 using ::qim_app_shared::pages::theme_menu::kThemeOptions;
-std::size_t theme_option_index(std::uint8_t theme);
+std::size_t theme_option_index(local_settings::ThemeChoice theme);
 
 /// The language chooser's languages in order.
 inline constexpr std::array<languages::Language, 24> kLanguageOptions = [] {

@@ -88,9 +88,12 @@ std::unique_ptr<VantrelLabel> label(std::string text, float size, float line, st
   return l;
 }
 
-std::unique_ptr<VantrelButton> icon_button(const qim::vantrel_icon::IconSource* i, std::function<void()> action) {
+// The drawer is too narrow for labels: each icon names its action in its hover hint.
+std::unique_ptr<VantrelButton> icon_button(const qim::vantrel_icon::IconSource* i, std::string hint,
+                                           std::function<void()> action) {
   auto b = std::make_unique<VantrelButton>();
   b->icon = i;
+  b->hint = std::move(hint);
   b->icon_only = true;
   b->icon_size = {16.0f, 16.0f};
   b->on_tap = [action = std::move(action)](const vw::Rect&) {
@@ -182,9 +185,11 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
       if (row.kind == Kind::SectionHeader && !row.in_own_section) break;
       if (!other) {
         const auto* import = required_icon("calendarimport", "calendar import icon must be registered");
-        add(c, container, fixed(30, 30), icon_button(import, actions.import_calendars));
+        add(c, container, fixed(30, 30),
+            icon_button(import, tr(lang, texts::calendar_import::import_calendar), actions.import_calendars));
       }
-      auto button = icon_button(add_icon(), [add = actions.add_calendar, other] {
+      const languages::TextId add_text = other ? texts::calendar_list::add_other_calendar : texts::calendar_form::new_calendar;
+      auto button = icon_button(add_icon(), tr(lang, add_text), [add = actions.add_calendar, other] {
         if (add) add(other);
       });
       button->attention = !other && ctx.no_calendars_hint;
@@ -225,6 +230,7 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
         if (ctx.overlay) menu = std::move(menu).with_overlay(*ctx.overlay);
         menu.icon = required_icon("more", "more icon must be registered");
         menu.icon_mode = true;
+        menu.hint = tr(lang, texts::wellbeing::more_options);
         menu.icon_size = 16.0f;
         menu.menu_width = 208.0f;
         menu.menu_width_auto = false;
@@ -251,7 +257,7 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
       add(c, container, at_least(120, 44), label(row.title, 12, 16, {0, 0, 0, 0}));
       if (row.writable) {
         add(c, container, fixed(30, 30),
-            icon_button(required_icon("eventadd", "Event add icon must be registered"),
+            icon_button(required_icon("eventadd", "Event add icon must be registered"), tr(lang, texts::event::add_event),
                         [open = actions.add_external_event, id] {
                           if (open) open(id);
                         }));

@@ -26,7 +26,7 @@ void drawer_contents_step(ctl::VantrelController& c, const DrawersContainer& d, 
   const bool animating = shell.drawer.animation.running();
   const bool settled = shell.drawer.progress <= pages::kProgressEpsilon;
   const bool opening = animating && shell.drawer.open_target && settled;
-  const bool calendars = shell.drawer_mode == std::uint8_t(pages::DrawerContent::Calendars);
+  const bool calendars = shell.drawer_mode == ui_common::DrawerContent::Calendars;
   const bool at_rest_refresh = refresh && !animating;
 
   if (calendars && contents.calendar_model) {

@@ -33,27 +33,27 @@ float side_drawer_width(float area_width) { return clamp_then_cap(0.42f * area_w
 
 float end_drawer_height(float area_height) { return clamp_then_cap(0.34f * area_height, 260.0f, 360.0f, area_height); }
 
-LogicalRect drawer_rect(const DrawerArea& area, std::uint8_t edge, float progress) {
+LogicalRect drawer_rect(const DrawerArea& area, ui_common::DrawerEdge edge, float progress) {
   const float t = std::clamp(progress, 0.0f, 1.0f);
   const float centre_x = area.window_width * 0.5f;
   switch (edge) {
-    case 1: {  // right: slides out past the right edge
+    case ui_common::DrawerEdge::Right: {  // slides out past the right edge
       const float w = side_drawer_width(area.width);
       return {area.left + area.width - w + (1.0f - t) * w, area.top, w, area.height};
     }
-    case 2: {  // top: closes towards the centre, downwards
+    case ui_common::DrawerEdge::Top: {  // closes towards the centre, downwards
       const float h = end_drawer_height(area.height);
       return {centre_x - area.width * 0.5f, area.top + (1.0f - t) * h, area.width, h};
     }
-    case 3: {  // bottom: closes towards the centre, upwards
+    case ui_common::DrawerEdge::Bottom: {  // closes towards the centre, upwards
       const float h = end_drawer_height(area.height);
       return {centre_x - area.width * 0.5f, area.top + area.height - h - (1.0f - t) * h, area.width, h};
     }
-    default: {  // left: slides out past the left edge
-      const float w = side_drawer_width(area.width);
-      return {area.left - (1.0f - t) * w, area.top, w, area.height};
-    }
+    case ui_common::DrawerEdge::Left: break;
   }
+  // Left: slides out past the left edge.
+  const float w = side_drawer_width(area.width);
+  return {area.left - (1.0f - t) * w, area.top, w, area.height};
 }
 
 float app_bar_bottom(const ContentInsets& insets, bool frameless) { return insets.top + (frameless ? 34.0f : 0.0f) + 60.0f; }

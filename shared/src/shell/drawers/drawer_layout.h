@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ui_common/drawer_edge.h"
 #include "vantrel_controller/display_list/rect.h"
 #include "vantrel_controller/widget/widget_types.h"
 
@@ -40,8 +41,8 @@ float side_drawer_width(float area_width);
 /// Height of a top or bottom drawer: 0.34 of the area within 260..360, at most the area.
 float end_drawer_height(float area_height);
 
-/// The drawer at `progress` (0 closed .. 1 open) on `edge` (0 left, 1 right, 2 top, 3 bottom).
-LogicalRect drawer_rect(const DrawerArea& area, std::uint8_t edge, float progress);
+/// The drawer at `progress` (0 closed .. 1 open) on `edge`.
+LogicalRect drawer_rect(const DrawerArea& area, ui_common::DrawerEdge edge, float progress);
 
 /// Where the top app bar ends: below the title row when the window is frameless.
 float app_bar_bottom(const ContentInsets& insets, bool frameless);

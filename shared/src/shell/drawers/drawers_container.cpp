@@ -43,9 +43,9 @@ ctl::LayoutProps root_props(std::int32_t layer, std::uint8_t clip, bool takes_in
   return p;
 }
 
-ctl::LayoutProps drawer_props(const DrawerArea& area, std::uint8_t edge, bool takes_input) {
+ctl::LayoutProps drawer_props(const DrawerArea& area, ui_common::DrawerEdge edge, bool takes_input) {
   ctl::LayoutProps p = root_props(kDrawerLayer, 1, takes_input);
-  if (edge <= 1) {
+  if (edge == ui_common::DrawerEdge::Left || edge == ui_common::DrawerEdge::Right) {
     p.min_width = std::min(area.width, 320.0f);
     p.max_width = area.width;
   } else {
@@ -53,6 +53,17 @@ ctl::LayoutProps drawer_props(const DrawerArea& area, std::uint8_t edge, bool ta
     p.max_height = area.height;
   }
   return p;
+}
+
+// The framework drawer's side for the shell's edge.
+DrawerSide drawer_side(ui_common::DrawerEdge edge) {
+  switch (edge) {
+    case ui_common::DrawerEdge::Left: return DrawerSide::Left;
+    case ui_common::DrawerEdge::Right: return DrawerSide::Right;
+    case ui_common::DrawerEdge::Top: return DrawerSide::Top;
+    case ui_common::DrawerEdge::Bottom: return DrawerSide::Bottom;
+  }
+  return DrawerSide::Left;
 }
 
 void queue_close_drawer(ui_common::ShellStateCell& shell) {
@@ -84,9 +95,9 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
 
   auto drawer = std::make_unique<VantrelDrawer>(DrawerSide::Left);
   drawer->shared->dismiss_callback = std::make_shared<std::function<void()>>([shell] { queue_close_drawer(*shell); });
-  const LogicalRect open_left = drawer_rect(area, 0, 1.0f);
-  d.drawer = ctl::controller_insert_widget(c, std::nullopt, root_rect(open_left, area), drawer_props(area, 0, true),
-                                           std::move(drawer));
+  const LogicalRect open_left = drawer_rect(area, ui_common::DrawerEdge::Left, 1.0f);
+  d.drawer = ctl::controller_insert_widget(c, std::nullopt, root_rect(open_left, area),
+                                           drawer_props(area, ui_common::DrawerEdge::Left, true), std::move(drawer));
 
   auto backdrop = std::make_unique<VantrelOverlayBarrier>(kBackdropColour, ctl::Instant{});
   // A tap beside the results ends the search, as Escape does.
@@ -145,7 +156,7 @@ void drawers_container_sync(ctl::VantrelController& c, const DrawersContainer& d
   const float t = std::clamp(s.drawer.progress, 0.0f, 1.0f);
   const bool shown = s.drawer.progress > 0.0f || s.drawer.present;
   const bool open = s.drawer.open_target;
-  const bool calendars = s.drawer_mode == std::uint8_t(pages::DrawerContent::Calendars);
+  const bool calendars = s.drawer_mode == ui_common::DrawerContent::Calendars;
 
   // The no-calendars highlight lives only while the calendar drawer shows.
   if (!(shown && calendars) && d.calendar_drawer_runtime) {
@@ -173,7 +184,7 @@ void drawers_container_sync(ctl::VantrelController& c, const DrawersContainer& d
   ctl::controller_set_layout_props(c, d.drawer, drawer_props(area, s.drawer_panel, open));
   ctl::controller_set_opacity(c, d.drawer, t);
   if (auto* surface = ctl::controller_widget_as<VantrelDrawer>(c, d.drawer)) {
-    const auto side = DrawerSide(std::min<std::uint8_t>(s.drawer_panel, 3));
+    const DrawerSide side = drawer_side(s.drawer_panel);
     if (surface->side != side) {
       surface->side = side;
       surface->reconfigure();

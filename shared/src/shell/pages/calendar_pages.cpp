@@ -166,9 +166,24 @@ void build_calendar_pages(vc::VantrelController& c, CalendarPageContexts& ctx, c
       case PageKind::CalendarWeek:
         view = insert_view(c, mounted.content, area, time_grid_view<VantrelCalendarWeek>(ctx, ctx.today()));
         break;
-      default:
+      case PageKind::CalendarYear:
         view = mount_year_view(c, ctx, mounted.content, area);
         break;
+      case PageKind::Notifications:
+      case PageKind::Posts:
+      case PageKind::Login:
+      case PageKind::CreateAccount:
+      case PageKind::Verify:
+      case PageKind::Onboarding:
+      case PageKind::Profile:
+      case PageKind::PeerProfile:
+      case PageKind::Contacts:
+      case PageKind::Settings:
+      case PageKind::LinkedDevices:
+      case PageKind::Reminders:
+      case PageKind::Wellbeing:
+      case PageKind::WellbeingHabitDetail:
+        break;  // not a calendar view
     }
     ctx.cells(page).seen_revision = ctx.store.revision();
   }
@@ -211,9 +226,23 @@ std::optional<CalendarDate> calendar_view_day(vc::VantrelController& c, const Ca
     case PageKind::CalendarYear:
       if (auto* year = view_as<VantrelCalendarYear>(c, views, page)) return year->selected_date;
       return std::nullopt;
-    default:
+    case PageKind::Notifications:
+    case PageKind::Posts:
+    case PageKind::Login:
+    case PageKind::CreateAccount:
+    case PageKind::Verify:
+    case PageKind::Onboarding:
+    case PageKind::Profile:
+    case PageKind::PeerProfile:
+    case PageKind::Contacts:
+    case PageKind::Settings:
+    case PageKind::LinkedDevices:
+    case PageKind::Reminders:
+    case PageKind::Wellbeing:
+    case PageKind::WellbeingHabitDetail:
       return std::nullopt;
   }
+  return std::nullopt;
 }
 
 std::optional<CalendarDate> calendar_view_month(vc::VantrelController& c, const CalendarPageContexts& ctx,
@@ -228,9 +257,24 @@ std::optional<CalendarDate> calendar_view_month(vc::VantrelController& c, const 
     case PageKind::CalendarDay:
     case PageKind::CalendarWeek:
       return calendar_view_day(c, ctx, page, views);
-    default:
+    case PageKind::CalendarYear:
+    case PageKind::Notifications:
+    case PageKind::Posts:
+    case PageKind::Login:
+    case PageKind::CreateAccount:
+    case PageKind::Verify:
+    case PageKind::Onboarding:
+    case PageKind::Profile:
+    case PageKind::PeerProfile:
+    case PageKind::Contacts:
+    case PageKind::Settings:
+    case PageKind::LinkedDevices:
+    case PageKind::Reminders:
+    case PageKind::Wellbeing:
+    case PageKind::WellbeingHabitDetail:
       return std::nullopt;
   }
+  return std::nullopt;
 }
 
 bool month_view_mark_day(vc::VantrelController& c, const CalendarViews& views) {

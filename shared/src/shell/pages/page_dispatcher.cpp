@@ -53,7 +53,8 @@ ShellSharedState snapshot_of(ShellStateCell& cell) {
 
 void sync_hints(vc::VantrelController& c, PageViews& views, const ShellSharedState& snap, const DispatchFrame& f) {
   const bool no_calendars = event_onboarding::no_calendars_hint();
-  const auto calendar_list = app_bar::app_bar_anchor_lookup(views.top_app_bar, app_bar::AppBarCode::OpenCalendars);
+  const auto calendar_list =
+      app_bar::app_bar_anchor_lookup(views.top_app_bar, ui_common::HostCommandKind::OpenCalendarDrawer);
   if (views.overlay) {
     const SafeInsets in = f.metrics.insets;
     const std::array<float, 4> insets{in.left, in.right, in.top, in.bottom};
@@ -62,7 +63,7 @@ void sync_hints(vc::VantrelController& c, PageViews& views, const ShellSharedSta
                      insets,
                      std::string(languages::translate(f.language, texts::calendar_form::you_have_no_calendars)));
     hint_bubble_sync(views.first_event_hint, *views.overlay,
-                     app_bar::app_bar_anchor_lookup(views.bottom_app_bar, app_bar::AppBarCode::AddEvent),
+                     app_bar::app_bar_anchor_lookup(views.bottom_app_bar, ui_common::HostCommandKind::AddEvent),
                      first_event_hint_wanted(snap.current_page, f.bars_shown, free), insets,
                      std::string(languages::translate(f.language, texts::calendar_form::you_can_now_create)));
   }

@@ -80,9 +80,11 @@ YearDayColours build_year_day_colours(const CalendarHandle& store, DensityUse de
   const DayNumber year_start = day_number(std::chrono::year{year} / January / 1d);
   const DayNumber next_start = day_number(std::chrono::year{year + 1} / January / 1d);
   std::vector<DensityRecord> records;
+  bool counts_held = false;
   {
     auto locked = store.lock();
     for (const auto& [id, entry] : locked.state().density_entries) {
+      counts_held |= entry.zone_name == zone;
       const auto role = access.find(id);
       if (entry.zone_name != zone || role == access.end() || role->second != entry.role) continue;
       const std::int64_t first = day_number(entry.start);
@@ -96,6 +98,9 @@ YearDayColours build_year_day_colours(const CalendarHandle& store, DensityUse de
       }
     }
   }
+  // No counts from the service yet (none came, as on a start without the
+  // services with the saved copy shown): the days the held rows cover.
+  if (!counts_held) return store_day_colours(store, year, style, EventsCounted::All);
   YearDayColours out;
   const float a = std::clamp(grid_style::fade(style), 0.0f, 1.0f);
   for (const auto& r : records) {

@@ -1,6 +1,8 @@
 #include "core/horlane/client.h"
 
 #include "core/horlane/tests/client_fixture.h"
+#include "core/kdCore/services_silence.h"
+#include "core/kdCore/signed_in_session.h"
 #include "testing/client_fixtures/address_secrets.h"
 
 namespace qim_app_shared::core::horlane {
@@ -138,6 +140,18 @@ TEST_F(CalendarCall, FeedbackRefusalIsARejectionButATransportFailureIsNot) {
   auto dropped = horlane_call(client(), "HAPI_SubmitFeedback", {"hi"}, {}, {});
   ASSERT_FALSE(dropped);
   EXPECT_FALSE(is_horlane_api_rejection(dropped.error()));
+}
+
+// A call the services never answered marks the signed-in pages offline; the
+// next answer, even a refusal, ends it.
+TEST_F(CalendarCall, ACallLeftUnansweredMarksThePagesOfflineUntilTheNextAnswer) {
+  const auto offline = [] { return kd_core::shows_offline(kd_core::client_state_lock().session()); };
+  service.server().set_behaviour("HAPI_ListCalendars", {.drop_connection = true});
+  ASSERT_FALSE(horlane_call(client(), "HAPI_ListCalendars", {}, {}, {}));
+  EXPECT_TRUE(offline());
+  service.queue_reply("HAPI_GetWorkingTimeZone", FakeEnvelope::failure("HAPI_GetWorkingTimeZone", "No"));
+  ASSERT_FALSE(horlane_call(client(), "HAPI_GetWorkingTimeZone", {}, {}, {}));
+  EXPECT_FALSE(offline());
 }
 
 TEST_F(CalendarCall, ErrorsShowNoUserInfoOrQueryOfTheAddress) {

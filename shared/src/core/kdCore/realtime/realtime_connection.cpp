@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/kdCore/realtime/realtime_handler.h"
+#include "core/kdCore/services_silence.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
@@ -144,6 +145,10 @@ void realtime_mark_disconnected(std::uint64_t generation, const std::string& tex
   }
   released.reset();
   client_state_lock()->backend_reachability = BackendReachability::Unreachable;
+  // The services' own connection broke or could not be made: they no longer
+  // answer, and the pages say so until they do again.
+  note_services_answered(false);
+  ks::wake_ui();
 }
 
 std::uint32_t realtime_reconnect_delay(std::uint64_t generation) {

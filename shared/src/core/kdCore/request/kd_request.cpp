@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "core/kdCore/realtime_signals.h"
+#include "core/kdCore/services_silence.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
@@ -22,9 +23,9 @@ std::atomic<bool> g_tracing{false};
 
 bool tracing_enabled() { return g_tracing.load(std::memory_order_relaxed); }
 
-void set_reachability(kd_core::BackendReachability value) {
-  auto guard = kd_core::client_state_lock();
-  guard->backend_reachability = value;
+void set_reachability(kd_core::BackendReachability value, bool answered) {
+  kd_core::client_state_lock()->backend_reachability = value;
+  kd_core::note_services_answered(answered);
 }
 
 void redact(std::vector<std::string>& list, std::initializer_list<std::size_t> indexes) {
@@ -101,13 +102,15 @@ tl::expected<RObj, RequestFailure> send(RObj request, const BackendConfig& confi
   if (!reply) {
     set_reachability(classify_transport_error(reply.error()) == TransportErrorClass::Network
                          ? kd_core::BackendReachability::NetworkFailure
-                         : kd_core::BackendReachability::Unreachable);
+                         : kd_core::BackendReachability::Unreachable,
+                     reply.error().answer == qim::AnswerArrived::Yes);
     return failure(operation + " " + reply.error().message, reply.error().cause,
                    reply.error().answer == qim::AnswerArrived::No);
   }
   const auto status = reply->status;
   set_reachability(status >= 500 && status <= 599 ? kd_core::BackendReachability::Unreachable
-                                                   : kd_core::BackendReachability::Reachable);
+                                                   : kd_core::BackendReachability::Reachable,
+                   true);
   const std::string http_text = operation + " HTTP " + std::to_string(status);
   auto decoded = robj_decode(reply->body);
   if (status >= 400) {
@@ -203,6 +206,7 @@ void realtime_on_authenticated(std::uint64_t generation, const std::string& sess
   {
     auto guard = kd_core::client_state_lock();
     guard->backend_reachability = kd_core::BackendReachability::Reachable;
+    kd_core::note_services_answered(true);
     snapshot = kd_core::session_snapshot(guard.session());
     cached = guard->profile_small_pic_reply;
     if (snapshot.signed_in() && guard->session_stage == kd_core::SessionStage::ServicesReady) {

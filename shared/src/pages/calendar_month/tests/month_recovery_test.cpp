@@ -1,6 +1,8 @@
 #include "pages/calendar_month/month_recovery.h"
 
 #include "core/horlane/mutation_journal.h"
+#include "core/kdCore/services_silence.h"
+#include "core/kdCore/signed_in_session.h"
 #include "local_settings/ui_text.h"
 #include "texts/text_ids.h"
 #include "pages/calendar_month/tests/month_page_fixture.h"
@@ -37,6 +39,7 @@ class MonthRecovery : public MonthPageFixture {
 TEST_F(MonthRecovery, SignInChecksTheSavedChangeOnceAndAppliesIt) {
   lose_a_create_reply();
   context = CalendarContext::create(context->store);  // as after a restart
+  core::kd_core::note_services_answered(true);  // a new process waits for no answer
   EXPECT_FALSE(month_recovery_step(*context, dialogs()));
   EXPECT_EQ(context->recovery_slot->status(), recovery_status_text());
   EXPECT_EQ(context->recovery_owner->get(), std::optional<std::string>("u1"));
@@ -57,6 +60,40 @@ TEST_F(MonthRecovery, SignInChecksTheSavedChangeOnceAndAppliesIt) {
   EXPECT_TRUE((*stored)->observed);
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
+}
+
+// A change saved while the services did not answer is sent when they answer
+// again, not only after the next start, and the services apply it once.
+TEST_F(MonthRecovery, AChangeLeftUnsentWhileTheServicesWereSilentIsSentOnceTheyAnswerAgain) {
+  month_recovery_step(*context, dialogs());  // the check after signing in finds nothing
+  wait_idle(*context->recovery_slot);
+  EXPECT_FALSE(month_recovery_step(*context, dialogs()));
+  ASSERT_EQ(context->recovery_owner->get(), std::optional<std::string>("u1"));
+
+  lose_a_create_reply();
+  const auto offline = [] { return core::kd_core::shows_offline(core::kd_core::client_state_lock().session()); };
+  ASSERT_TRUE(offline()) << "the lost reply left the pages online";
+  EXPECT_FALSE(month_recovery_step(*context, dialogs()));
+  EXPECT_FALSE(context->recovery_slot->in_flight()) << "a check started while the services were silent";
+
+  core::kd_core::note_services_answered(true);
+  const bool applied_early = month_recovery_step(*context, dialogs());
+  wait_idle(*context->recovery_slot);
+  const bool applied_late = month_recovery_step(*context, dialogs());
+  EXPECT_TRUE(applied_early || applied_late) << "the change was not sent when the services answered again";
+  EXPECT_EQ(service.events().size(), 1u);
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
+  EXPECT_TRUE(shown.empty());
+
+  // Silent and back again: the confirmed change is not sent again.
+  core::kd_core::note_services_answered(false);
+  month_recovery_step(*context, dialogs());
+  core::kd_core::note_services_answered(true);
+  month_recovery_step(*context, dialogs());
+  wait_idle(*context->recovery_slot);
+  month_recovery_step(*context, dialogs());
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
+  EXPECT_EQ(service.events().size(), 1u);
 }
 
 TEST_F(MonthRecovery, AConfirmedRetryFromTheDialogClosesItAndSaysSo) {
@@ -95,6 +132,7 @@ TEST_F(MonthRecovery, AnUnreadableRecordIsToldOnceAndTheNextChangeSaves) {
     lose_a_create_reply(c.edit);
     c.damage(record_file);
     context = CalendarContext::create(context->store);  // as after a restart
+    core::kd_core::note_services_answered(true);  // a new process waits for no answer
     shown.clear();
     month_recovery_step(*context, dialogs());
     wait_idle(*context->recovery_slot);

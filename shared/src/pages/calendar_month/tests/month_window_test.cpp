@@ -243,7 +243,8 @@ TEST_F(MonthWindowPage, OnlyAFinalStatusSettlesTheWindow) {
 
 // After a restart the page shows the account's saved copy at once, with the
 // time it was last brought up to date, until the service's window replaces
-// it; a reset for the account lets the copy be read again.
+// it (and the time becomes the window's); a reset for the account lets the
+// copy be read again.
 TEST_F(MonthWindowPage, TheSavedCopyShowsAfterARestartUntilTheServicesWindowReplacesIt) {
   add_event_on_10_march("e1");
   reload_and_settle();
@@ -264,9 +265,12 @@ TEST_F(MonthWindowPage, TheSavedCopyShowsAfterARestartUntilTheServicesWindowRepl
   ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(seconds(10)));
   EXPECT_EQ(context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31)), march);
 
+  // Should the services stop answering later, the pages were current when
+  // the service's window landed.
+  clock->advance(hours(2));
   reload_and_settle();
   EXPECT_FALSE(saved_copy_shown_since(*context)) << "the service's window stands where the copy stood";
-  EXPECT_EQ(saved_copy_time_text(*context), "");
+  EXPECT_EQ(saved_copy_time_text(*context), "2025-03-15 14:00");
   EXPECT_EQ(context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31)), march);
 }
 

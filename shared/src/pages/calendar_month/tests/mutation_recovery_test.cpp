@@ -4,6 +4,8 @@
 #include <future>
 
 #include "core/horlane/tests/client_fixture.h"
+#include "local_settings/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::calendar_month {
 namespace {
@@ -143,6 +145,47 @@ TEST_F(Recovery, ClosingLetsTheNextChangeThrough) {
   EXPECT_FALSE(*finish) << "a closed change is never sent again";
   EXPECT_TRUE(core::horlane::horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
                                           create_fields("Dinner"), {}, {}));
+}
+
+// A change that meets a newer version of its event (changed or deleted on
+// the services meanwhile) can never apply: finishing it closes it and says so
+// in plain words, and it is never sent again.
+TEST_F(Recovery, AChangeThatMeetsANewerVersionOfItsEventIsClosedAndToldPlainly) {
+  tavik::testing::FakeTexts changed(36);
+  changed[0] = "ev-2";
+  changed[1] = "cal";
+  changed[23] = "5";
+  service.add_event(changed);
+  const struct {
+    const char* what;
+    const char* event;
+    const char* edit;
+  } cases[] = {{"changed meanwhile", "ev-2", "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e61"},
+               {"deleted meanwhile", "ev-gone", "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e62"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Texts fields(24);
+    fields[0] = c.event;
+    fields[1] = "cal";
+    fields[2] = "Edited offline";
+    fields[13] = "3";  // the version the change was made against
+    service.server().set_behaviour("HAPI_PatchEvent", {.drop_connection = true});
+    ASSERT_FALSE(core::horlane::horlane_call(editor(c.edit), "HAPI_PatchEvent", fields, {}, {}));
+    service.server().clear_behaviour("HAPI_PatchEvent");
+    const auto sent = service.requests("HAPI_PatchEvent").size();
+
+    auto result = recover(request(RecoveryMode::Finish));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), local_settings::ui_text(texts::program::your_change_could_not));
+    EXPECT_FALSE(core::horlane::unconfirmed_change_notice()) << "a retry is offered that can only fail";
+    auto stored = core::horlane::load_horlane_mutation("u1");
+    ASSERT_TRUE(stored && *stored);
+    EXPECT_TRUE((*stored)->closed);
+    auto again = recover(request(RecoveryMode::Finish));
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(*again);
+    EXPECT_EQ(service.requests("HAPI_PatchEvent").size(), sent + 1) << "the refused change was sent again";
+  }
 }
 
 }  // namespace

@@ -265,6 +265,9 @@ TEST_F(EventSave, APatchWhoseReplyWasLostIsOfferedAndRetriedWithItsIdentity) {
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[0], "Unconfirmed calendar change");
   EXPECT_EQ(texts[1].rfind("Quarterly review\n\n", 0), 0u) << texts[1];
+  for (const char* internal : {"127.0.0.1", "http", "HAPI_"}) {
+    EXPECT_EQ(texts[1].find(internal), std::string::npos) << "the dialog shows " << internal << ": " << texts[1];
+  }
   EXPECT_TRUE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
 
   ASSERT_TRUE(ui.press("Retry saved change"));

@@ -16,7 +16,7 @@ namespace vc = qim::vantrel_controller;
 const auto kEnglish = local_settings::Language::en;
 
 TEST(ThemeMenu, OnlyTheCurrentThemeIsMarked) {
-  const auto entries = theme_menu_entries(1, kEnglish);
+  const auto entries = theme_menu_entries(local_settings::ThemeChoice::coastal_light, kEnglish);
   std::vector<std::string> shown;
   for (const auto& e : entries) shown.push_back(e.shown());
   EXPECT_EQ(shown, (std::vector<std::string>{"( ) Classic Light", "( ) Classic Dark", "(o) Coastal Light",
@@ -36,7 +36,7 @@ TEST(ThemeMenu, WidthStaysWithinItsBoundsInEveryLanguage) {
 
 TEST(ThemeMenu, ChoosingTheCurrentThemeStillSendsTheCommand) {
   auto shell = std::make_shared<ui_common::ShellStateCell>();
-  shell->lock()->theme = 4;
+  shell->lock()->theme = local_settings::ThemeChoice::classic_light;
   auto controller = vc::controller_new({800, 600, 1});
   rt::OverlayHandle overlays = rt::overlay_runtime_new();
   page_dialog_build(overlays, shell, std::array<float, 2>{10.0f, 10.0f}, std::nullopt);

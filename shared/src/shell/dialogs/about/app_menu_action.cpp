@@ -41,7 +41,8 @@ void two_choices(const AppMenuAction& action) {
   for (const MenuChoice& choice : action.choices) {
     AppMenuAction next = action;
     next.kind = choice.kind;
-    next.value = choice.value;
+    next.page = choice.page;
+    next.edge = choice.edge;
     dlg::DialogButton b;
     b.label = choice.label;
     b.closes = true;
@@ -84,11 +85,11 @@ void app_menu_action(const AppMenuAction& action) {
   const auto& shell = action.app.shell;
   switch (action.kind) {
     case AppMenuKind::GoToPage:
-      push(shell, HostCommandKind::GoToPage, ui_common::page_kind_from_byte(action.value));
+      push(shell, HostCommandKind::GoToPage, action.page);
       push(shell, HostCommandKind::CloseDrawer);
       return;
     case AppMenuKind::DrawerCommand:
-      if (auto edge = ui_common::drawer_edge_from_byte(action.value)) push(shell, HostCommandKind::OpenDrawer, *edge);
+      push(shell, HostCommandKind::OpenDrawer, action.edge);
       return;
     case AppMenuKind::TwoChoices: return two_choices(action);
     case AppMenuKind::Terms:

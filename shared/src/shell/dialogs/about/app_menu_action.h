@@ -1,5 +1,5 @@
 #pragma once
-// What an app-menu entry does, by its kind and value: go to a page, open the
+// What an app-menu entry does, by its kind: go to a page, open a drawer, open the
 // about, terms or privacy dialog, ask a two-way question whose answers are
 // actions again, open the language menu or start signing out. Choosing in
 // the drawer's inline theme and language choosers lands here too.
@@ -10,13 +10,15 @@
 #include <string>
 
 #include "shell/pages/app_handles.h"
+#include "ui_common/drawer_edge.h"
+#include "ui_common/page_kind.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::shell::dialogs::about {
 
 enum class AppMenuKind : std::uint8_t {
-  GoToPage = 0,   // value: the page kind
-  DrawerCommand = 1,
+  GoToPage = 0,       // to `page`
+  DrawerCommand = 1,  // opens the drawer on `edge`
   TwoChoices = 2,
   Terms = 3,
   Privacy = 4,
@@ -31,7 +33,8 @@ enum class AppMenuKind : std::uint8_t {
 struct MenuChoice {
   std::string label;
   AppMenuKind kind = AppMenuKind::Nothing;
-  std::uint8_t value = 0;
+  ui_common::PageKind page = ui_common::PageKind::CalendarAgenda;
+  ui_common::DrawerEdge edge = ui_common::DrawerEdge::Left;
   bool gated = false;
 };
 
@@ -44,7 +47,8 @@ struct AppMenuAction {
   /// Asks before signing out (it needs the account's cells).
   std::function<void()> confirm_sign_out;
   AppMenuKind kind = AppMenuKind::GoToPage;
-  std::uint8_t value = 0;
+  ui_common::PageKind page = ui_common::PageKind::CalendarAgenda;
+  ui_common::DrawerEdge edge = ui_common::DrawerEdge::Left;
 };
 
 /// Performs `action` (UI thread).

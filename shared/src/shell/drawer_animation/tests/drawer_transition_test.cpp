@@ -13,10 +13,10 @@ using ui_common::ShellStateCell;
 
 namespace {
 
-constexpr auto kLeft = std::uint8_t(DrawerEdge::Left);
-constexpr auto kRight = std::uint8_t(DrawerEdge::Right);
-constexpr auto kMenu = std::uint8_t(DrawerContent::AppMenu);
-constexpr auto kCalendars = std::uint8_t(DrawerContent::Calendars);
+constexpr auto kLeft = DrawerEdge::Left;
+constexpr auto kRight = DrawerEdge::Right;
+constexpr auto kMenu = DrawerContent::AppMenu;
+constexpr auto kCalendars = DrawerContent::Calendars;
 
 TEST(DrawerTransition, MenuReplacesAnOpenCalendarDrawerAtOnceAndLogsTheSwitch) {
   ShellSharedState s;

@@ -41,12 +41,13 @@ TEST(AppMenuModel, SignedOutOffersSignInThird) {
 
 TEST(AppMenuModel, ChoosersShowTheCurrentThemeAndLanguage) {
   const auto entries = build_app_menu_model({.signed_in = false});
-  EXPECT_EQ(app_menu_entry_label(entries[1], 3, languages::Language::en), "Dizor Iror");
-  EXPECT_EQ(theme_option_index(3), 4u);
-  EXPECT_EQ(theme_option_index(4), 0u);
-  EXPECT_EQ(app_menu_entry_label(entries[0], 4, languages::Language::en), "English");
+  using local_settings::ThemeChoice;
+  EXPECT_EQ(app_menu_entry_label(entries[1], ThemeChoice::super_pink, languages::Language::en), "Dizor Iror");
+  EXPECT_EQ(theme_option_index(ThemeChoice::super_pink), 4u);
+  EXPECT_EQ(theme_option_index(ThemeChoice::classic_light), 0u);
+  EXPECT_EQ(app_menu_entry_label(entries[0], ThemeChoice::classic_light, languages::Language::en), "English");
   EXPECT_EQ(language_option_index(languages::Language::fi), 21u);
-  EXPECT_EQ(app_menu_entry_label(entries[2], 4, languages::Language::en), "Sign In");
+  EXPECT_EQ(app_menu_entry_label(entries[2], ThemeChoice::classic_light, languages::Language::en), "Sign In");
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_controller/viewport.h"
+#include "languages/translate.h"
+#include "texts/text_ids.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelViewport/mounted_viewport_spacer.h"
@@ -122,6 +126,30 @@ TEST_F(CalendarDrawerSyncTest, HeaderAndMessageTextsTakeTheRowsFreeWidth) {
     // Wider than the two 30 px buttons a header may hold beside it.
     EXPECT_GT(text->width, whole->width / 2) << "row " << row;
   }
+}
+
+// Labels do not fit the drawer: each icon-only control names its action
+// in its hover hint, in the user's language.
+TEST_F(CalendarDrawerSyncTest, EveryIconButtonNamesItsActionInItsHint) {
+  ctx.language = languages::Language::de;
+  sync({{.title = "Eigene", .in_own_section = true, .kind = Kind::SectionHeader}, calendar_row("admin", true, false),
+        {.title = "Weitere", .kind = Kind::OtherCalendarsHeader},
+        {.title = "Google", .external_id = "g1", .source = "google", .writable = true, .kind = Kind::ExternalCalendar}});
+  namespace vw = qim::vantrel_widgets;
+  std::vector<std::string> hints;
+  for (WidgetId row : rows()) {
+    for (WidgetId child : ctl::controller_children_of(*c, row)) {
+      const auto* button = ctl::controller_widget_as<vw::vantrel_button::VantrelButton>(*c, child);
+      const auto* menu = ctl::controller_widget_as<vw::vantrel_dropdown::VantrelDropdown>(*c, child);
+      if ((button && button->icon_only) || (menu && menu->icon_mode)) {
+        hints.emplace_back(ctl::controller_widget(*c, child)->hover_hint());
+      }
+    }
+  }
+  const auto de = [](languages::TextId id) { return std::string(languages::translate(languages::Language::de, id)); };
+  EXPECT_EQ(hints, (std::vector<std::string>{de(texts::calendar_import::import_calendar),
+                                             de(texts::calendar_form::new_calendar), de(texts::wellbeing::more_options),
+                                             de(texts::calendar_list::add_other_calendar), de(texts::event::add_event)}));
 }
 
 TEST_F(CalendarDrawerSyncTest, ScrollingMovesTheWindowAndSpacers) {

@@ -36,8 +36,8 @@ class DrawerContentsStepTest : public ::testing::Test {
     drawer_contents_step(*c, d, contents, copy, {}, refresh);
   }
   void open(DrawerContent content, bool animate) {
-    pages::DrawerAnimation::set_open(*shell->lock(), content == DrawerContent::Calendars ? 1 : 0, std::uint8_t(content),
-                                     animate, ui_common::Instant{});
+    const auto edge = content == DrawerContent::Calendars ? pages::DrawerEdge::Right : pages::DrawerEdge::Left;
+    pages::DrawerAnimation::set_open(*shell->lock(), edge, content, animate, ui_common::Instant{});
   }
   std::vector<WidgetId> mounted(const DrawerStateRef& s) { return s->window ? s->window->mounted_items : std::vector<WidgetId>{}; }
   std::vector<const void*> widgets(const DrawerStateRef& s) {

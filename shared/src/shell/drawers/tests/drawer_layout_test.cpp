@@ -25,13 +25,13 @@ TEST(DrawerLayout, InsetsShrinkTheAreaAndPlaceTheDrawers) {
   EXPECT_FLOAT_EQ(area.width, 960);
   EXPECT_FLOAT_EQ(area.height, 740);
   const float w = 0.42f * 960;
-  EXPECT_EQ(drawer_rect(area, 0, 1.0f), (LogicalRect{10, 20, w, 740}));
-  EXPECT_EQ(drawer_rect(area, 0, 0.0f), (LogicalRect{10 - w, 20, w, 740}));   // slid out to the left
-  EXPECT_EQ(drawer_rect(area, 1, 0.0f), (LogicalRect{970, 20, w, 740}));      // slid out to the right
+  EXPECT_EQ(drawer_rect(area, ui_common::DrawerEdge::Left, 1.0f), (LogicalRect{10, 20, w, 740}));
+  EXPECT_EQ(drawer_rect(area, ui_common::DrawerEdge::Left, 0.0f), (LogicalRect{10 - w, 20, w, 740}));   // slid out to the left
+  EXPECT_EQ(drawer_rect(area, ui_common::DrawerEdge::Right, 0.0f), (LogicalRect{970, 20, w, 740}));      // slid out to the right
   const float h = end_drawer_height(740);
   EXPECT_FLOAT_EQ(h, 260);  // 0.34 of 740 is raised to the minimum
-  EXPECT_EQ(drawer_rect(area, 2, 0.5f), (LogicalRect{20, 20 + 0.5f * h, 960, h}));              // half below its open place
-  EXPECT_EQ(drawer_rect(area, 3, 0.5f), (LogicalRect{20, 760 - h - 0.5f * h, 960, h}));        // half above it
+  EXPECT_EQ(drawer_rect(area, ui_common::DrawerEdge::Top, 0.5f), (LogicalRect{20, 20 + 0.5f * h, 960, h}));              // half below its open place
+  EXPECT_EQ(drawer_rect(area, ui_common::DrawerEdge::Bottom, 0.5f), (LogicalRect{20, 760 - h - 0.5f * h, 960, h}));        // half above it
 }
 
 TEST(DrawerLayout, SearchPanelHeight) {

@@ -52,7 +52,8 @@ TEST_F(DrawersContainerTest, ClosedDrawerHidesEverything) {
 }
 
 TEST_F(DrawersContainerTest, OneScrimTapQueuesOneCloseWhileTheDrawerOpens) {
-  pages::DrawerAnimation::set_open(*shell->lock(), 0, 0, true, ui_common::Instant{});
+  pages::DrawerAnimation::set_open(*shell->lock(), pages::DrawerEdge::Left, pages::DrawerContent::AppMenu, true,
+                                   ui_common::Instant{});
   shell->lock()->drawer.progress = 0.3f;  // part-way in
   sync();
   ASSERT_TRUE(visible(d.scrim));
@@ -63,7 +64,8 @@ TEST_F(DrawersContainerTest, OneScrimTapQueuesOneCloseWhileTheDrawerOpens) {
 }
 
 TEST_F(DrawersContainerTest, ClosingDrawerStaysVisibleButTakesNoInput) {
-  pages::DrawerAnimation::set_open(*shell->lock(), 0, 0, false, ui_common::Instant{});
+  pages::DrawerAnimation::set_open(*shell->lock(), pages::DrawerEdge::Left, pages::DrawerContent::AppMenu, false,
+                                   ui_common::Instant{});
   sync();
   EXPECT_EQ(hit_mode(d.scrim), 2);
   EXPECT_EQ(hit_mode(d.drawer), 2);
@@ -80,7 +82,7 @@ TEST_F(DrawersContainerTest, ClosingDrawerStaysVisibleButTakesNoInput) {
 }
 
 TEST_F(DrawersContainerTest, ListsFollowTheDrawerContent) {
-  pages::DrawerAnimation::set_open(*shell->lock(), 1, std::uint8_t(pages::DrawerContent::Calendars), false, {});
+  pages::DrawerAnimation::set_open(*shell->lock(), pages::DrawerEdge::Right, pages::DrawerContent::Calendars, false, {});
   sync();
   EXPECT_TRUE(visible(d.calendar_drawer_list));
   EXPECT_FALSE(visible(d.app_menu_list));

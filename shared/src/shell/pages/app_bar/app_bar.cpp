@@ -1,6 +1,7 @@
 #include "shell/pages/app_bar/app_bar.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -66,8 +67,26 @@ LayoutProps sized(float width, float height) {
   return p;
 }
 
-void push(const ui_common::ShellState& shell, HostCommandKind kind, ui_common::HostArgument argument = {}) {
-  ui_common::host_command_push(*shell, HostCommand{kind, std::move(argument), {}});
+void push(const ui_common::ShellState& shell, HostCommand command) { ui_common::host_command_push(*shell, std::move(command)); }
+
+// The view chooser's options in their order, and the page each opens.
+constexpr std::array<std::pair<languages::TextId, PageKind>, 4> kViews{{
+    {texts::calendar_views::year, PageKind::CalendarYear},
+    {texts::calendar_views::month, PageKind::CalendarMonth},
+    {texts::calendar_views::day, PageKind::CalendarDay},
+    {texts::calendar_views::agenda, PageKind::CalendarAgenda},
+}};
+
+std::string label_of(const AppBarAction& action, languages::Language language) {
+  return action.action.label ? std::string(languages::translate(language, *action.action.label)) : std::string();
+}
+
+// The chooser's option showing the action's view; -1 for a view it does not offer.
+std::int32_t picked_view(const AppBarAction& action) {
+  for (std::size_t i = 0; i < kViews.size(); ++i) {
+    if (action.action.label == kViews[i].first) return std::int32_t(i);
+  }
+  return -1;
 }
 
 std::unique_ptr<VantrelText> title_text(const std::string& title, BarSlot slot) {
@@ -82,18 +101,17 @@ std::unique_ptr<VantrelText> title_text(const std::string& title, BarSlot slot) 
 
 std::vector<vw::vantrel_dropdown::DropdownOption> view_options(languages::Language language) {
   std::vector<vw::vantrel_dropdown::DropdownOption> out;
-  for (const languages::TextId view : {texts::calendar_views::year, texts::calendar_views::month,
-                                       texts::calendar_views::day, texts::calendar_views::agenda}) {
+  for (const auto& [view, page] : kViews) {
     std::string name(languages::translate(language, view));
     out.push_back({name, name});
   }
   return out;
 }
 
-void style_for(VantrelButton& button, AppBarCode code) {
+void style_for(VantrelButton& button, const ui_common::Action& action) {
   const auto theme = qim::vantrel_theme::theme();
   button.style = vw::vantrel_button::ButtonStyle::bordered_from_theme();
-  if (code == AppBarCode::AddEvent) {
+  if (action.effect.kind == HostCommandKind::AddEvent) {
     const auto& a = theme.accent;
     button.style.fill = {a[0], a[1], a[2]};
     button.style.decoration = vw::WidgetDecoration::uniform(a, 2.0f, theme.corner_radius);
@@ -106,51 +124,46 @@ std::unique_ptr<vw::VantrelWidget> action_widget(const AppBarAction& action, con
   if (action.variant == ActionVariant::ViewPicker) {
     auto dropdown = std::make_unique<VantrelDropdown>();
     dropdown->options = view_options(f.language);
-    dropdown->label = action.text;
-    const auto it = std::find_if(dropdown->options.begin(), dropdown->options.end(),
-                                 [&](const auto& o) { return o.label == action.text; });
-    *dropdown->selected = it == dropdown->options.end() ? -1 : std::int32_t(it - dropdown->options.begin());
+    dropdown->label = label_of(action, f.language);
+    *dropdown->selected = picked_view(action);
     if (overlay) dropdown->overlay = *overlay;
     dropdown->on_change = std::make_shared<vw::vantrel_dropdown::DropdownChange>();
     dropdown->on_change->callback = [shell, animate](const vw::vantrel_dropdown::DropdownSelection& chosen) {
       const auto page = view_picker_page(chosen.index);
       if (!page) return;
       pages::DrawerAnimation::close(shell->lock()->search_panel, animate, std::chrono::steady_clock::now());
-      push(shell, HostCommandKind::GoToPage, *page);
+      push(shell, {HostCommandKind::GoToPage, *page, {}});
     };
     return dropdown;
   }
-  auto button = std::make_unique<VantrelButton>(action.variant == ActionVariant::TextAction ? action.text : "");
-  style_for(*button, action.code);
+  auto button = std::make_unique<VantrelButton>(action.variant == ActionVariant::TextAction ? label_of(action, f.language)
+                                                                                            : std::string());
+  style_for(*button, action.action);
   if (action.variant == ActionVariant::IconAction) {
     button->icon_only = true;
-    button->icon = qim::vantrel_icon::icon_catalog_find(action.text);
+    button->icon = qim::vantrel_icon::icon_catalog_find(action.action.icon);
     button->badge = action.badge;
     button->toggled = action.toggled;
   }
-  button->on_tap = [shell, code = action.code, argument = action.argument, animate](const vw::Rect&) {
-    app_bar_action_on_click(shell, code, argument, animate);
-  };
+  button->on_tap = [shell, effect = action.action.effect](const vw::Rect&) { push(shell, effect); };
   return button;
 }
 
 /// Brings a kept widget to a changed entry of the same key; true when
 /// something it shows changed.
-bool update_action(vc::VantrelController& c, WidgetId id, const AppBarAction& action) {
+bool update_action(vc::VantrelController& c, WidgetId id, const AppBarAction& action, languages::Language language) {
   if (auto* dropdown = vc::controller_widget_as<VantrelDropdown>(c, id)) {
-    const auto it = std::find_if(dropdown->options.begin(), dropdown->options.end(),
-                                 [&](const auto& o) { return o.label == action.text; });
-    *dropdown->selected = it == dropdown->options.end() ? -1 : std::int32_t(it - dropdown->options.begin());
-    dropdown->label = action.text;
+    *dropdown->selected = picked_view(action);
+    dropdown->label = label_of(action, language);
     return true;
   }
   auto* button = vc::controller_widget_as<VantrelButton>(c, id);
   if (!button) return false;
   if (action.variant == ActionVariant::TextAction) {
-    button->label = action.text;
+    button->label = label_of(action, language);
   } else {
     button->label.clear();
-    button->icon = qim::vantrel_icon::icon_catalog_find(action.text);
+    button->icon = qim::vantrel_icon::icon_catalog_find(action.action.icon);
     button->badge = action.badge;
     button->toggled = action.toggled;
   }
@@ -173,7 +186,7 @@ std::vector<MountedAppBarAction> sync_actions(vc::VantrelController& c, WidgetId
       mounted = *found;
       old.erase(found);
       if (!(mounted.action == entry)) {
-        if (mounted.action.variant == entry.variant && update_action(c, mounted.widget, entry)) {
+        if (mounted.action.variant == entry.variant && update_action(c, mounted.widget, entry, f.language)) {
           vc::controller_invalidate(c, mounted.widget);
         } else {
           vc::controller_remove_subtree(c, mounted.widget);
@@ -239,35 +252,8 @@ bool fit_title(vc::VantrelController& c, WidgetId title, float room) {
 }  // namespace
 
 std::optional<PageKind> view_picker_page(std::int64_t index) {
-  switch (index) {
-    case 0: return PageKind::CalendarYear;
-    case 1: return PageKind::CalendarMonth;
-    case 2: return PageKind::CalendarDay;
-    case 3: return PageKind::CalendarAgenda;
-    default: return std::nullopt;
-  }
-}
-
-void app_bar_action_on_click(const ui_common::ShellState& shell, AppBarCode code, const ui_common::HostArgument& argument,
-                             bool) {
-  switch (code) {
-    case AppBarCode::GoToToday: push(shell, HostCommandKind::GoToToday); return;
-    case AppBarCode::OpenCalendars: push(shell, HostCommandKind::OpenCalendarDrawer); return;
-    case AppBarCode::ToggleZoomLock: push(shell, HostCommandKind::ToggleMonthZoomLock); return;
-    case AppBarCode::AddEvent: push(shell, HostCommandKind::AddEvent); return;
-    case AppBarCode::ExportPdf: push(shell, HostCommandKind::OpenPdfExport); return;
-    case AppBarCode::Back: push(shell, HostCommandKind::GoBack); return;
-    case AppBarCode::BackToSettings: push(shell, HostCommandKind::BackToSettings); return;
-    case AppBarCode::Notifications: push(shell, HostCommandKind::GoToPage, PageKind::Notifications); return;
-    case AppBarCode::RefreshWellbeing: push(shell, HostCommandKind::RefreshWellbeing); return;
-    case AppBarCode::RefreshHabitDetail: push(shell, HostCommandKind::RefreshHabitDetail); return;
-    case AppBarCode::HistoryRange: push(shell, HostCommandKind::OpenWellbeingHistory); return;
-    case AppBarCode::SelectSection: push(shell, HostCommandKind::SelectWellbeingSection, argument); return;
-    case AppBarCode::NewHabit: push(shell, HostCommandKind::WellbeingAdd); return;
-    case AppBarCode::SetWellbeingView: push(shell, HostCommandKind::SetWellbeingView, argument); return;
-    case AppBarCode::ReloadCalendars:
-    case AppBarCode::ViewPicker: push(shell, HostCommandKind::ReloadCalendarList); return;
-  }
+  if (index < 0 || index >= std::int64_t(kViews.size())) return std::nullopt;
+  return kViews[std::size_t(index)].second;
 }
 
 AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellState& shell, const Overlay&,
@@ -343,7 +329,7 @@ AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellStat
   menu->style = vw::vantrel_button::ButtonStyle::bordered_from_theme();
   menu->icon_only = true;
   menu->icon = qim::vantrel_icon::icon_catalog_find("menu");
-  menu->on_tap = [shell](const vw::Rect&) { push(shell, HostCommandKind::ToggleAppMenu); };
+  menu->on_tap = [shell](const vw::Rect&) { push(shell, {HostCommandKind::ToggleAppMenu, {}, {}}); };
   bar.menu_button = vc::controller_insert_child(c, bar.leading_row, {}, sized(h, h), std::move(menu));
   return bar;
 }
@@ -413,8 +399,8 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
   {
     std::lock_guard lock(bar.state->lock);
     bar.state->anchors.clear();
-    for (const auto& m : new_left) bar.state->anchors.emplace_back(m.action.code, m.widget);
-    for (const auto& m : new_right) bar.state->anchors.emplace_back(m.action.code, m.widget);
+    for (const auto& m : new_left) bar.state->anchors.emplace_back(m.action.action.effect.kind, m.widget);
+    for (const auto& m : new_right) bar.state->anchors.emplace_back(m.action.action.effect.kind, m.widget);
     bar.state->left = std::move(new_left);
     bar.state->right = std::move(new_right);
   }
@@ -439,10 +425,10 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
   vw::vantrel_button_input::button_input_sync(bar.search, c);
 }
 
-std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, AppBarCode code) {
+std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, HostCommandKind kind) {
   std::lock_guard lock(bar.state->lock);
-  for (const auto& [c, id] : bar.state->anchors) {
-    if (c == code) return id;
+  for (const auto& [k, id] : bar.state->anchors) {
+    if (k == kind) return id;
   }
   return std::nullopt;
 }

@@ -42,8 +42,8 @@ struct AppBarState {
   std::mutex lock;
   std::vector<MountedAppBarAction> left, right;
   std::optional<AppBarModel> last_model;
-  /// The right actions' buttons by action code, for the hints that point at them.
-  std::vector<std::pair<AppBarCode, WidgetId>> anchors;
+  /// The actions' widgets by the kind of their effect, for the hints that point at them.
+  std::vector<std::pair<ui_common::HostCommandKind, WidgetId>> anchors;
 };
 
 struct AppBarWidgets {
@@ -82,12 +82,8 @@ void app_bar_sync(qim::vantrel_controller::VantrelController& controller, AppBar
                   const ui_common::ShellState& shell, const Overlay& overlay, const AppBarModel& model,
                   const AppBarFrame& frame);
 
-/// The first anchor registered for `code`; none when the bar shows no such action.
-std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, AppBarCode code);
-
-/// What tapping an action asks of the host.
-void app_bar_action_on_click(const ui_common::ShellState& shell, AppBarCode code, const ui_common::HostArgument& argument,
-                             bool animate);
+/// The first action whose effect is of `kind`; none when the bar shows no such action.
+std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, ui_common::HostCommandKind kind);
 
 /// The page kind of the view chooser's option; none for an index out of range.
 std::optional<ui_common::PageKind> view_picker_page(std::int64_t index);

@@ -6,57 +6,51 @@
 namespace qim_app_shared::shell::app_bar {
 
 using core::wellbeing::WellbeingSection;
+using ui_common::HostCommand;
+using ui_common::HostCommandKind;
 
 namespace {
 
 constexpr float kPickerWidth = 112.0f;
 constexpr float kTextWidth = 76.0f;
-// Keys of a bar's actions: the reload button, the view chooser, and every
-// other action by its code.
-enum class KeyClass : std::uint8_t { Reload, ViewPicker, ByCode };
-
-KeyClass key_class(AppBarCode code) {
-  if (code == AppBarCode::ReloadCalendars) return KeyClass::Reload;
-  if (code == AppBarCode::ViewPicker) return KeyClass::ViewPicker;
-  return KeyClass::ByCode;
-}
-bool carries_argument(AppBarCode code) {
-  return code == AppBarCode::SelectSection || code == AppBarCode::SetWellbeingView;
-}
 
 std::string text(languages::Language language, languages::TextId id) {
   return std::string(languages::translate(language, id));
 }
 
+HostCommand command(HostCommandKind kind, ui_common::HostArgument argument = {}) {
+  return {kind, std::move(argument), {}};
+}
+
 }  // namespace
 
-AppBarAction AppBarAction::view_picker(std::string view_name) {
-  return {ActionVariant::ViewPicker, std::move(view_name), AppBarCode::ViewPicker};
+AppBarAction AppBarAction::view_picker(languages::TextId view, PageKind page) {
+  return {ActionVariant::ViewPicker, {view, {}, command(HostCommandKind::GoToPage, page)}};
 }
-AppBarAction AppBarAction::icon(std::string name, AppBarCode code, bool toggled) {
-  return {ActionVariant::IconAction, std::move(name), code, {}, false, toggled};
+AppBarAction AppBarAction::icon(std::string_view name, HostCommand effect, bool toggled) {
+  return {ActionVariant::IconAction, {std::nullopt, name, std::move(effect)}, false, toggled};
 }
-AppBarAction AppBarAction::label(std::string label, AppBarCode code) {
-  return {ActionVariant::TextAction, std::move(label), code};
+AppBarAction AppBarAction::label(languages::TextId label, HostCommand effect) {
+  return {ActionVariant::TextAction, {label, {}, std::move(effect)}};
 }
 
 bool same_key(const AppBarAction& a, const AppBarAction& b) {
-  const KeyClass ka = key_class(a.code), kb = key_class(b.code);
-  if (ka != kb) return false;
-  if (ka != KeyClass::ByCode) return true;
-  if (a.code != b.code) return false;
-  return !carries_argument(a.code) || a.argument == b.argument;
+  const bool picker_a = a.variant == ActionVariant::ViewPicker, picker_b = b.variant == ActionVariant::ViewPicker;
+  if (picker_a || picker_b) return picker_a == picker_b;
+  return a.action.effect == b.action.effect;
 }
 
 float action_width(const AppBarAction& action, float control_height, float label_width) {
   switch (action.variant) {
     case ActionVariant::IconAction: return control_height;
     case ActionVariant::ViewPicker: return kPickerWidth;
-    case ActionVariant::TextAction:
-      return action.code == AppBarCode::NewHabit || action.code == AppBarCode::HistoryRange ||
-                     action.code == AppBarCode::SelectSection
+    case ActionVariant::TextAction: {
+      const HostCommandKind kind = action.action.effect.kind;
+      return kind == HostCommandKind::WellbeingNew || kind == HostCommandKind::OpenHistoryRange ||
+                     kind == HostCommandKind::SelectWellbeingSection
                  ? std::max(label_width, kTextWidth)
                  : kTextWidth;
+    }
   }
   return 0;
 }
@@ -64,11 +58,8 @@ float action_width(const AppBarAction& action, float control_height, float label
 namespace {
 
 // One entry of the wellbeing section picker: its name, sending the section.
-AppBarAction section_choice(languages::Language language, core::wellbeing::WellbeingSection section,
-                            languages::TextId name) {
-  AppBarAction a = AppBarAction::label(text(language, name), AppBarCode::SelectSection);
-  a.argument = section;
-  return a;
+AppBarAction section_choice(WellbeingSection section, languages::TextId name) {
+  return AppBarAction::label(name, command(HostCommandKind::SelectWellbeingSection, section));
 }
 
 }  // namespace
@@ -80,9 +71,10 @@ void mark_offline(AppBarModel& model, const std::string& offline_word) {
 AppBarModel page_app_bar_model(PageKind page, languages::Language language, const std::string& habit_name) {
   AppBarModel m;
   auto calendar = [&](languages::TextId view) {
-    m.right = {AppBarAction::view_picker(text(language, view)),
-               AppBarAction::icon("calplural", AppBarCode::OpenCalendars)};
+    m.right = {AppBarAction::view_picker(view, page),
+               AppBarAction::icon("calplural", command(HostCommandKind::OpenCalendarDrawer))};
   };
+  const AppBarAction back = AppBarAction::icon("arrowleft", command(HostCommandKind::GoBack));
   switch (page) {
     case PageKind::CalendarAgenda: calendar(texts::calendar_views::agenda); break;
     case PageKind::CalendarDay: calendar(texts::calendar_views::day); break;
@@ -90,21 +82,31 @@ AppBarModel page_app_bar_model(PageKind page, languages::Language language, cons
     case PageKind::CalendarWeek: calendar(texts::calendar_views::week); break;
     case PageKind::CalendarYear: calendar(texts::calendar_views::year); break;
     case PageKind::CreateAccount:
-    case PageKind::PeerProfile: m.right = {AppBarAction::icon("arrowleft", AppBarCode::Back)}; break;
-    case PageKind::LinkedDevices: m.right = {AppBarAction::icon("arrowleft", AppBarCode::BackToSettings)}; break;
+    case PageKind::PeerProfile: m.right = {back}; break;
+    case PageKind::LinkedDevices:
+      m.right = {AppBarAction::icon("arrowleft", command(HostCommandKind::BackToSettings))};
+      break;
     case PageKind::Wellbeing:
       m.title = text(language, texts::navigation::wellbeing);
-      m.right = {AppBarAction::label(text(language, texts::wellbeing::history_range), AppBarCode::HistoryRange),
-                 AppBarAction::label(text(language, texts::wellbeing::new_habit), AppBarCode::NewHabit)};
-      m.left = {section_choice(language, WellbeingSection::Habits, texts::wellbeing::habits),
-                section_choice(language, WellbeingSection::Journal, texts::wellbeing::three_good_things),
-                section_choice(language, WellbeingSection::Affirmations, texts::wellbeing::affirmations)};
+      m.right = {AppBarAction::label(texts::wellbeing::history_range, command(HostCommandKind::OpenHistoryRange)),
+                 AppBarAction::label(texts::wellbeing::new_habit, command(HostCommandKind::WellbeingNew))};
+      m.left = {section_choice(WellbeingSection::Habits, texts::wellbeing::habits),
+                section_choice(WellbeingSection::Journal, texts::wellbeing::three_good_things),
+                section_choice(WellbeingSection::Affirmations, texts::wellbeing::affirmations)};
       break;
     case PageKind::WellbeingHabitDetail:
       m.title = habit_name.empty() ? text(language, texts::wellbeing::habits) : habit_name;
-      m.right = {AppBarAction::icon("arrowleft", AppBarCode::Back)};
+      m.right = {back};
       break;
-    default: break;
+    case PageKind::Notifications:
+    case PageKind::Posts:
+    case PageKind::Login:
+    case PageKind::Verify:
+    case PageKind::Onboarding:
+    case PageKind::Profile:
+    case PageKind::Contacts:
+    case PageKind::Settings:
+    case PageKind::Reminders: break;  // a bare bar: the menu button alone
   }
   return m;
 }
@@ -112,17 +114,19 @@ AppBarModel page_app_bar_model(PageKind page, languages::Language language, cons
 std::optional<AppBarModel> page_icon_set(PageKind page, const IconSetInputs& in) {
   if (!ui_common::is_calendar_page(page)) return std::nullopt;
   AppBarModel m;
-  AppBarAction notifications = AppBarAction::icon("notifyread", AppBarCode::Notifications);
+  AppBarAction notifications =
+      AppBarAction::icon("notifyread", command(HostCommandKind::GoToPage, PageKind::Notifications));
   notifications.badge = in.unread_notifications;
   if (page == PageKind::CalendarMonth) {
     m.title = in.month_title;
-    m.left = {notifications, AppBarAction::icon("zoomlock", AppBarCode::ToggleZoomLock, in.zoom_locked),
-              AppBarAction::icon("caltoday", AppBarCode::GoToToday)};
+    m.left = {notifications,
+              AppBarAction::icon("zoomlock", command(HostCommandKind::ToggleMonthZoomLock), in.zoom_locked),
+              AppBarAction::icon("caltoday", command(HostCommandKind::GoToToday))};
   } else {
-    m.left = {notifications, AppBarAction::icon("caltoday", AppBarCode::GoToToday)};
+    m.left = {notifications, AppBarAction::icon("caltoday", command(HostCommandKind::GoToToday))};
   }
-  m.right = {AppBarAction::icon("calendarexportpdf", AppBarCode::ExportPdf),
-             AppBarAction::icon("eventadd", AppBarCode::AddEvent)};
+  m.right = {AppBarAction::icon("calendarexportpdf", command(HostCommandKind::OpenPdfExport)),
+             AppBarAction::icon("eventadd", command(HostCommandKind::AddEvent))};
   return m;
 }
 

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "languages/language.h"
+#include "languages/text_id.h"
+#include "ui_common/action.h"
 #include "ui_common/host_command.h"
 #include "ui_common/page_kind.h"
 
@@ -18,38 +21,18 @@ using ui_common::PageKind;
 
 enum class ActionVariant : std::uint8_t { ViewPicker = 0, IconAction = 1, TextAction = 2 };
 
-/// What tapping an action asks of the host; also the action's identity
-/// from frame to frame.
-enum class AppBarCode : std::uint8_t {
-  GoToToday = 0,
-  OpenCalendars = 1,
-  ToggleZoomLock = 2,
-  AddEvent = 3,
-  ExportPdf = 4,
-  Back = 5,
-  BackToSettings = 6,
-  Notifications = 7,
-  RefreshWellbeing = 8,
-  RefreshHabitDetail = 9,
-  HistoryRange = 10,
-  SelectSection = 11,  // argument: the section
-  NewHabit = 12,
-  SetWellbeingView = 13,  // argument: the view
-  ReloadCalendars = 14,
-  ViewPicker = 15,
-};
-
+/// One entry of a bar: how it is drawn, the action it stands for (also its
+/// identity from frame to frame) and the marks an icon wears.
 struct AppBarAction {
   ActionVariant variant = ActionVariant::IconAction;
-  std::string text;  // the chooser's view name, a text action's label, an icon action's icon name
-  AppBarCode code = AppBarCode::GoToToday;
-  ui_common::HostArgument argument;
+  ui_common::Action action;
   bool badge = false;
   bool toggled = false;
 
-  static AppBarAction view_picker(std::string view_name);
-  static AppBarAction icon(std::string name, AppBarCode code, bool toggled = false);
-  static AppBarAction label(std::string text, AppBarCode code);
+  /// The view chooser showing `view` (the view's name), which goes to `page`.
+  static AppBarAction view_picker(languages::TextId view, PageKind page);
+  static AppBarAction icon(std::string_view name, ui_common::HostCommand effect, bool toggled = false);
+  static AppBarAction label(languages::TextId label, ui_common::HostCommand effect);
 
   bool operator==(const AppBarAction&) const = default;
 };
@@ -61,8 +44,8 @@ struct AppBarModel {
 };
 
 /// Two entries are the same widget's when their keys match: the view
-/// chooser is one key; other actions by code, and by argument for the codes
-/// that carry one (the section and view choices).
+/// chooser is one key; other actions by their effect, argument included (the
+/// section and view choices differ by theirs).
 bool same_key(const AppBarAction& a, const AppBarAction& b);
 
 /// The width of an action (logical units): icons the control height, the

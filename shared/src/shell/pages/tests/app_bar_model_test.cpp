@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "languages/translate.h"
+#include "texts/text_ids.h"
 #include "local_settings/local_settings.h"
 
 namespace qim_app_shared::shell::app_bar {
@@ -9,9 +11,16 @@ namespace {
 
 constexpr auto kEnglish = local_settings::Language::en;
 
+using ui_common::HostCommand;
+using ui_common::HostCommandKind;
+
+// What each entry shows: its label in English, or its icon's name.
 std::vector<std::string> names(const std::vector<AppBarAction>& actions) {
   std::vector<std::string> out;
-  for (const auto& a : actions) out.push_back(a.text);
+  for (const auto& a : actions) {
+    out.push_back(a.action.label ? std::string(languages::translate(kEnglish, *a.action.label))
+                                 : std::string(a.action.icon));
+  }
   return out;
 }
 
@@ -61,37 +70,38 @@ TEST(AppBarModel, TopBarsByPage) {
   using core::wellbeing::WellbeingSection;
   const WellbeingSection order[] = {WellbeingSection::Habits, WellbeingSection::Journal, WellbeingSection::Affirmations};
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(sections[i].code, AppBarCode::SelectSection);
-    EXPECT_EQ(sections[i].argument, ui_common::HostArgument(order[i]));
+    EXPECT_EQ(sections[i].action.effect, (HostCommand{HostCommandKind::SelectWellbeingSection, order[i], {}}));
   }
   EXPECT_EQ(names(sections), (std::vector<std::string>{"Habits", "Three Good Things", "Affirmations"}));
-  EXPECT_EQ(page_app_bar_model(PageKind::LinkedDevices, kEnglish).right[0].code, AppBarCode::BackToSettings);
+  EXPECT_EQ(page_app_bar_model(PageKind::LinkedDevices, kEnglish).right[0].action.effect.kind,
+            HostCommandKind::BackToSettings);
 }
 
-TEST(AppBarModel, KeysSeparateCodesAndTheArgumentsOfTheCodesThatCarryOne) {
+TEST(AppBarModel, KeysSeparateEffectsArgumentsIncluded) {
   using core::wellbeing::WellbeingSection;
   using core::wellbeing::WellbeingView;
-  auto with_arg = [](AppBarCode code, ui_common::HostArgument arg) {
-    AppBarAction a = AppBarAction::icon("x", code);
-    a.argument = arg;
-    return a;
+  using K = HostCommandKind;
+  auto icon = [](std::string_view name, K kind, ui_common::HostArgument arg = {}) {
+    return AppBarAction::icon(name, HostCommand{kind, std::move(arg), {}});
   };
-  using C = AppBarCode;
+  namespace views = texts::calendar_views;
   struct Case {
     AppBarAction a, b;
     bool same;
   };
   for (const Case& k :
-       {Case{AppBarAction::icon("a", C::AddEvent), AppBarAction::icon("b", C::AddEvent), true},
-        Case{AppBarAction::icon("a", C::AddEvent), AppBarAction::icon("a", C::ExportPdf), false},
-        Case{with_arg(C::SelectSection, WellbeingSection::Habits), with_arg(C::SelectSection, WellbeingSection::Journal),
-             false},
-        Case{with_arg(C::SetWellbeingView, WellbeingView::Month), with_arg(C::SetWellbeingView, WellbeingView::Month),
+       {Case{icon("a", K::AddEvent), icon("b", K::AddEvent), true},
+        Case{icon("a", K::AddEvent), icon("a", K::OpenPdfExport), false},
+        Case{icon("x", K::SelectWellbeingSection, WellbeingSection::Habits),
+             icon("x", K::SelectWellbeingSection, WellbeingSection::Journal), false},
+        Case{icon("x", K::SetWellbeingView, WellbeingView::Month), icon("x", K::SetWellbeingView, WellbeingView::Month),
              true},
-        Case{with_arg(C::Notifications, WellbeingView::Today), with_arg(C::Notifications, WellbeingView::Week), true},
-        Case{AppBarAction::view_picker("Day"), AppBarAction::view_picker("Week"), true},
-        Case{AppBarAction::view_picker("Day"), AppBarAction::icon("a", C::OpenCalendars), false}}) {
-    EXPECT_EQ(same_key(k.a, k.b), k.same) << int(k.a.code) << " " << int(k.b.code);
+        Case{AppBarAction::view_picker(views::day, PageKind::CalendarDay),
+             AppBarAction::view_picker(views::week, PageKind::CalendarWeek), true},
+        Case{AppBarAction::view_picker(views::day, PageKind::CalendarDay), icon("a", K::OpenCalendarDrawer), false},
+        Case{icon("a", K::GoToPage, PageKind::CalendarDay),
+             AppBarAction::view_picker(views::day, PageKind::CalendarDay), false}}) {
+    EXPECT_EQ(same_key(k.a, k.b), k.same) << int(k.a.action.effect.kind) << " " << int(k.b.action.effect.kind);
   }
 }
 

@@ -160,15 +160,15 @@ TEST_F(ShellViews, ResizeRegionsStayClearOfTheWindowButtons) {
 TEST_F(ShellViews, TheBarsAnchorTheHintedButtonsOnCalendarPagesOnly) {
   build(true);
   show(PageKind::CalendarMonth);
-  EXPECT_TRUE(app_bar::app_bar_anchor_lookup(views->top_app_bar, app_bar::AppBarCode::OpenCalendars));
-  EXPECT_TRUE(app_bar::app_bar_anchor_lookup(views->bottom_app_bar, app_bar::AppBarCode::AddEvent));
+  EXPECT_TRUE(app_bar::app_bar_anchor_lookup(views->top_app_bar, ui_common::HostCommandKind::OpenCalendarDrawer));
+  EXPECT_TRUE(app_bar::app_bar_anchor_lookup(views->bottom_app_bar, ui_common::HostCommandKind::AddEvent));
   EXPECT_TRUE(shown(views->bottom_app_bar.root));
   const Edges top = edges_of(views->top_app_bar.root);
   EXPECT_NEAR(top.top, 34, 0.01);
   EXPECT_NEAR(top.bottom, 94, 0.01);
   show(PageKind::Settings);
-  EXPECT_FALSE(app_bar::app_bar_anchor_lookup(views->top_app_bar, app_bar::AppBarCode::OpenCalendars));
-  EXPECT_FALSE(app_bar::app_bar_anchor_lookup(views->bottom_app_bar, app_bar::AppBarCode::AddEvent));
+  EXPECT_FALSE(app_bar::app_bar_anchor_lookup(views->top_app_bar, ui_common::HostCommandKind::OpenCalendarDrawer));
+  EXPECT_FALSE(app_bar::app_bar_anchor_lookup(views->bottom_app_bar, ui_common::HostCommandKind::AddEvent));
   EXPECT_FALSE(shown(views->bottom_app_bar.root));
 }
 

@@ -105,14 +105,14 @@ TEST(PageStack, TheHistoryKeepsTheLatestSixtyFourPages) {
 TEST(DrawerAnimation, JumpsWithoutAnimationAndEasesOutWithIt) {
   const Instant t0{};
   ShellSharedState s;
-  DrawerAnimation::set_open(s, 0, 0, false, t0);
+  DrawerAnimation::set_open(s, DrawerEdge::Left, DrawerContent::AppMenu, false, t0);
   EXPECT_EQ(s.drawer.progress, 1.0f);
   EXPECT_TRUE(s.drawer.present && !s.drawer.animation.running());
   DrawerAnimation::close(s.drawer, false, t0);
   EXPECT_EQ(s.drawer.progress, 0.0f);
   EXPECT_FALSE(s.drawer.present);
 
-  DrawerAnimation::set_open(s, 1, 1, true, t0);
+  DrawerAnimation::set_open(s, DrawerEdge::Right, DrawerContent::Calendars, true, t0);
   ASSERT_TRUE(s.drawer.animation.running());
   EXPECT_TRUE(DrawerAnimation::step(s.drawer, t0 + std::chrono::milliseconds(120)));
   EXPECT_NEAR(s.drawer.progress, 1.0f - 0.125f, 1e-5f);  // halfway: 1 - (1 - 0.5)^3
@@ -132,9 +132,9 @@ TEST(DrawerAnimation, JumpsWithoutAnimationAndEasesOutWithIt) {
 TEST(DrawerAnimation, OpeningTheDrawerClosesTheSearchPanel) {
   ShellSharedState s;
   s.search_panel = {.progress = 1.0f, .present = true, .open_target = true};
-  DrawerAnimation::set_open(s, 2, 0, false, Instant{});
+  DrawerAnimation::set_open(s, DrawerEdge::Top, DrawerContent::AppMenu, false, Instant{});
   EXPECT_FALSE(s.search_panel.present || s.search_panel.open_target);
-  EXPECT_EQ(s.drawer_panel, 2);
+  EXPECT_EQ(s.drawer_panel, DrawerEdge::Top);
 }
 
 }  // namespace

@@ -81,5 +81,22 @@ TEST(YearDayColours, WithoutDensityEveryEventTintsEachDayItCovers) {
   EXPECT_EQ(y2026.at(ymd(2026, 3, 3)), (std::vector<DaySwatch>{{1.0f, 0.0f, 0.0f, 0.3f}}));
 }
 
+// Before the service's counts arrive (a start without the services shows the
+// saved copy's rows), the rows tint their days; once counts are held, the
+// counts alone do.
+TEST(YearDayColours, UntilTheServicesCountsArriveTheHeldRowsTintTheirDays) {
+  YearFixture f;
+  f.store.upsert_event_row(
+      db::test::timed_event("m1", "a", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)));
+  const YearDayColours before = build_year_day_colours(f.store, DensityUse::On, 2026, style());
+  EXPECT_EQ(before.size(), 1u);
+  EXPECT_TRUE(before.contains(ymd(2026, 3, 3)));
+
+  f.density("a", ymd(2026, 5, 5), {0, 2});
+  const YearDayColours counted = build_year_day_colours(f.store, DensityUse::On, 2026, style());
+  EXPECT_EQ(counted.size(), 1u);
+  EXPECT_TRUE(counted.contains(ymd(2026, 5, 6)));
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_calendar_year

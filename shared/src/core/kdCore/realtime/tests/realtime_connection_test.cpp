@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "core/kdCore/realtime/realtime_handler.h"
+#include "core/kdCore/services_silence.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/runtime_services.h"
@@ -53,8 +56,14 @@ TEST_F(RealtimeTest, ShuttingDownEndsTheConnectionTaskBeforeTheProcessTearsDown)
 TEST_F(RealtimeTest, FailuresInARowBackOffAndAuthenticationStartsAgain) {
   attach(Socket::Unavailable);  // every attempt fails at once
   std::uint64_t g = 0;
+  // The pages say offline while the connection fails, and no longer once it
+  // authenticates.
+  std::atomic<bool> offline_while_failing{false}, online_once_authenticated{false};
   m_on_reconnect_wait = [&](std::size_t index) {
-    if (index == 6) kd_sockets::realtime_on_authenticated(g, "k");
+    if (index != 6) return;
+    offline_while_failing = shows_offline(client_state_lock().session());
+    kd_sockets::realtime_on_authenticated(g, "k");
+    online_once_authenticated = !shows_offline(client_state_lock().session());
   };
   start();
   g = generation();
@@ -66,6 +75,8 @@ TEST_F(RealtimeTest, FailuresInARowBackOffAndAuthenticationStartsAgain) {
     EXPECT_EQ(waits[i], want[i]);
   }
   EXPECT_EQ(failures()[0], "QIM runtime realtime service is unavailable");
+  EXPECT_TRUE(offline_while_failing) << "the pages do not say offline while the connection fails";
+  EXPECT_TRUE(online_once_authenticated) << "the pages still say offline once the connection is back";
 }
 
 TEST_F(RealtimeTest, AnUnansweredHandshakeIsGivenUpAndRetried) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <thread>
 
+#include "core/kdCore/services_silence.h"
 #include "base/log.h"
 #include "core/kdCore/checkpoint.h"
 #include "core/kdCore/session_commit.h"
@@ -28,6 +29,7 @@ class KdRequest : public tavik::testing::ClientServicesTest {
  protected:
   kd_core::SessionSnapshot snap() { return kd_core::session_snapshot(kd_core::client_state_lock().session()); }
   BackendReachability reachability() { return kd_core::client_state_lock()->backend_reachability; }
+  bool offline() { return kd_core::shows_offline(kd_core::client_state_lock().session()); }
   std::string envelope(const std::string& p1, const std::string& p2,
                        std::vector<std::string> p3 = {}, const std::string& req = "") {
     RObj r;
@@ -127,6 +129,8 @@ TEST_F(KdRequest, StatusesAndBodiesGiveTheirErrorsAndReachability) {
       EXPECT_EQ(reply.error().message, c.error);
     }
     EXPECT_EQ(reachability(), c.reach);
+    // The services answered, if only to refuse: the pages are not offline.
+    EXPECT_FALSE(offline());
   }
 }
 
@@ -282,12 +286,23 @@ TEST_F(KdRequest, TransportFailuresAreClassified) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message, "API_X HTTP POST failed for http://127.0.0.1:1/api/API_X");
   EXPECT_EQ(reachability(), BackendReachability::NetworkFailure);
+  EXPECT_TRUE(offline()) << "a refused connection leaves the signed-in pages online";
 
   server().route_operation("API_Slow", [](const auto&) { return HttpReply::json("{}"); });
   server().set_behaviour("API_Slow", {.delay = std::chrono::milliseconds(2000)});
   BackendConfig quick{server().base_url(), std::chrono::milliseconds(200)};
   ASSERT_FALSE(kd_request_send(request, quick, "API_Slow"));
   EXPECT_EQ(reachability(), BackendReachability::Unreachable);
+  EXPECT_TRUE(offline()) << "an answer that never came leaves the signed-in pages online";
+  // The next answer, whatever it says, ends it.
+  server().route_operation("API_X", [](const auto&) { return HttpReply::json("", 503); });
+  ASSERT_FALSE(kd_request(snap(), RObj{}, "API_X"));
+  EXPECT_FALSE(offline()) << "the services answered again and the pages still say offline";
+  // Without a session there are no pages to mark.
+  ASSERT_FALSE(kd_request_send(request, *closed, "API_X"));
+  kd_core::client_state_lock()->session_token.clear();
+  EXPECT_FALSE(offline());
+  sign_in();
 
   attach_runtime_services(nullptr);
   auto none = kd_request(snap(), RObj{}, "API_X");

@@ -10,12 +10,12 @@ using ui_common::HostCommandKind;
 
 class AppMenu : public testing::AboutFixture {
  protected:
-  AppMenuAction action(AppMenuKind kind, std::uint8_t value = 0) {
+  AppMenuAction action(AppMenuKind kind, ui_common::PageKind page = ui_common::PageKind::CalendarAgenda) {
     AppMenuAction a;
     a.app.shell = shell;
     a.overlay = overlay;
     a.kind = kind;
-    a.value = value;
+    a.page = page;
     return a;
   }
   std::vector<HostCommand> commands() {
@@ -26,7 +26,7 @@ class AppMenu : public testing::AboutFixture {
 };
 
 TEST_F(AppMenu, APageEntryGoesThereThenClosesTheDrawer) {
-  app_menu_action(action(AppMenuKind::GoToPage, 2));
+  app_menu_action(action(AppMenuKind::GoToPage, ui_common::PageKind::CalendarMonth));
   EXPECT_EQ(commands(), (std::vector<HostCommand>{{.kind = HostCommandKind::GoToPage, .argument = ui_common::PageKind::CalendarMonth},
                                                    {.kind = HostCommandKind::CloseDrawer}}));
 }
@@ -71,7 +71,8 @@ TEST_F(AppMenu, ATwoWayQuestionRunsTheChosenActionAndAnEmptyChoiceNothing) {
   AppMenuAction ask = action(AppMenuKind::TwoChoices);
   ask.title = "Leave?";
   ask.message = "Go to the calendar?";
-  ask.choices = {MenuChoice{"Go", AppMenuKind::GoToPage, 2}, MenuChoice{"Stay", AppMenuKind::Nothing, 0}};
+  ask.choices = {MenuChoice{"Go", AppMenuKind::GoToPage, ui_common::PageKind::CalendarMonth},
+                 MenuChoice{"Stay", AppMenuKind::Nothing}};
   app_menu_action(ask);
   frame();
   EXPECT_EQ(commands(), std::vector<HostCommand>{{.kind = HostCommandKind::CloseDrawer}});
