@@ -114,13 +114,13 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
   // column (a day's event running on into the Monday), and on every line
   // it starts at its cell's left edge (not at an hour inside the day).
   bool chips_within_their_days(const Rgb& colour) const {
-    constexpr int kGridTop = 121, kBottomBar = 61, kEdge = 10;
-    const auto lines = display->area(left, top + kGridTop, width, height - kBottomBar - kGridTop);
+    constexpr int kEdge = 10;
+    const auto lines = display->area(left, top + kMonthGridTop, width, kMonthGridBottom - kMonthGridTop);
     if (lines.empty()) return false;
     bool weekend_chip = false;
-    for (int y = 0; y < height - kBottomBar - kGridTop; ++y) {
-      for (int c = 0; c < 7; ++c) {
-        const int from = width * c / 7, to = width * (c + 1) / 7;
+    for (int y = 0; y < kMonthGridBottom - kMonthGridTop; ++y) {
+      for (int c = 0; c < kMonthColumns; ++c) {
+        const int from = width * c / kMonthColumns, to = width * (c + 1) / kMonthColumns;
         int first = -1;
         for (int x = from; x < to && first < 0; ++x) {
           if (lines[static_cast<std::size_t>(y * width + x)].near(colour, 12)) first = x;

@@ -369,6 +369,7 @@ inline const Rgb kMonthWeekdayBand{0xE6, 0xEE, 0xFB};
 /// The month page's day cells at the window's opening size: six weeks from
 /// just under the weekday band to just above the bottom bar.
 inline constexpr int kMonthGridTop = 121, kMonthGridBottom = 911, kMonthRows = 6, kMonthColumns = 7;
+inline constexpr int kMonthRowHeight = (kMonthGridBottom - kMonthGridTop) / kMonthRows;
 /// The app menu drawer's entries of the calendar and of the settings (their
 /// rows at the window's opening size).
 inline constexpr int kCalendarEntry = 281, kSettingsEntry = 561;

@@ -23,9 +23,6 @@
 namespace tavik::testing {
 namespace {
 
-// The month grid: 6 rows of 7 day cells below the weekday band, at the
-// window's opening size.
-constexpr int kMonthGridTop = 121, kMonthGridBottom = 911, kMonthRowHeight = (kMonthGridBottom - kMonthGridTop) / 6;
 // The bottom bar's buttons, 44 wide and 12 apart from 14 in, 30 above the
 // window's foot: notifications, zoom lock and today at the left. A point of
 // the zoom lock's face clear of its icon.
