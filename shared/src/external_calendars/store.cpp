@@ -162,15 +162,19 @@ qim::Result<std::filesystem::path> external_store_path(std::string_view account)
 qim::Result<ExternalCalendarStore> ExternalCalendarStore::open_path(const std::filesystem::path& path) {
   std::lock_guard registry_lock(registry_mutex());
   if (auto found = registry().find(path); found != registry().end()) return found->second;
+  auto store = open_alone(path);
+  if (store) registry().emplace(path, *store);
+  return store;
+}
+
+qim::Result<ExternalCalendarStore> ExternalCalendarStore::open_alone(const std::filesystem::path& path) {
   if (auto folder = qim::base::ensure_private_dir(path.parent_path()); !folder) {
     return qim::fail("Could not open external calendars", std::nullopt, folder.error().message);
   }
   auto db = SqliteConnection::open_serialized_by_owner(path);
   if (!db) return qim::fail("Could not open external calendars", std::nullopt, db.error().message);
   if (auto r = prepare_schema(*db); !r) return tl::unexpected(r.error());
-  ExternalCalendarStore store(std::make_shared<Shared>(std::move(*db), path));
-  registry().emplace(path, store);
-  return store;
+  return ExternalCalendarStore(std::make_shared<Shared>(std::move(*db), path));
 }
 
 qim::Result<ExternalCalendarStore> ExternalCalendarStore::open(ExternalStoreSlot& slot) {

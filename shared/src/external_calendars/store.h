@@ -49,6 +49,10 @@ class ExternalCalendarStore {
   static qim::Result<ExternalCalendarStore> open(ExternalStoreSlot& slot);
   /// The store of the file at `path` through the registry (tests, benches).
   static qim::Result<ExternalCalendarStore> open_path(const std::filesystem::path& path);
+  /// A store of its own for the file at `path`, outside the registry: its
+  /// connection closes with its last handle. Only for a file that nothing
+  /// else in the process opens (reading one file once).
+  static qim::Result<ExternalCalendarStore> open_alone(const std::filesystem::path& path);
 
   /// Device calendars first, then by name ignoring ASCII case, then by id.
   qim::Result<std::vector<ExternalCalendarRow>> list_calendars() const;

@@ -23,6 +23,8 @@
 namespace tavik::testing {
 namespace {
 
+// The month grid: 6 rows of 7 day cells below the weekday band, at the
+// window's opening size.
 // The bottom bar's buttons, 44 wide and 12 apart from 14 in, 30 above the
 // window's foot: notifications, zoom lock and today at the left. A point of
 // the zoom lock's face clear of its icon.

@@ -25,6 +25,8 @@ namespace {
 const Rgb kTeamColour{0x8E, 0x24, 0xAA};
 const Rgb kFamilyColour{0xF4, 0x51, 0x1E};
 
+// The month grid: 6 rows of 7 day cells below the weekday band.
+
 class SharingWindowRun : public TwoWindowRun {
  protected:
   /// Pixels of the month grid near `colour`: more of them means another chip.

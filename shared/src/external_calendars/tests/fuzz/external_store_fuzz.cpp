@@ -41,16 +41,16 @@ void remove_database(const std::filesystem::path& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The store keeps each file it opened for the life of the process, one
-  // connection per file: every input gets a file of its own.
-  static std::uint64_t count = 0;
-  const std::filesystem::path path = scratch_dir() / (std::to_string(count++) + ".sqlite3");
+  const std::filesystem::path path = scratch_dir() / "calendars.sqlite3";
+  remove_database(path);
   {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  if (auto store = ec::ExternalCalendarStore::open_path(path)) {
+  // A store outside the process's registry, so that its connection closes
+  // with it instead of staying open for the rest of the run.
+  if (auto store = ec::ExternalCalendarStore::open_alone(path)) {
     if (auto calendars = store->list_calendars()) {
       (void)ec::external_calendar_rows(*calendars);
       for (const auto& calendar : *calendars) (void)store->find_calendar(calendar.id);
