@@ -32,12 +32,15 @@ std::string fresh_uuid() {
 }
 
 // The instant of a canonical time object as text; empty when it has none.
-std::string instant_text(const json& time) {
+// A date starts at midnight in the import's working zone, as an all-day
+// event made in the editor starts at its zone's midnight: the month places
+// such an event by its instants, so a midnight elsewhere would shift it.
+std::string instant_text(const json& time, const std::string& working_zone) {
   if (!time.is_object()) return {};
   const std::string kind = time.value("kind", "");
   try {
     if (kind == "instant" && time.contains("epoch_ms")) return std::to_string(time["epoch_ms"].get<long long>());
-    const auto ms = kind == "date" ? local_to_instant(time.value("date", "") + "T00:00:00", "UTC")
+    const auto ms = kind == "date" ? local_to_instant(time.value("date", "") + "T00:00:00", working_zone)
                                    : local_to_instant(time.value("local", ""), time.value("time_zone", ""));
     // A zone the database does not know gives no instant.
     if (kind != "date") date::locate_zone(time.value("time_zone", ""));
@@ -196,8 +199,8 @@ struct FakeCalendarImports::State {
     row[event_column::title] = doc.value("title", "");
     row[event_column::description] = doc.value("description", "");
     row[event_column::location] = doc.value("location", "");
-    row[event_column::start] = instant_text(doc.value("start", json()));
-    row[event_column::end] = instant_text(doc.value("end", json()));
+    row[event_column::start] = instant_text(doc.value("start", json()), job.working_time_zone);
+    row[event_column::end] = instant_text(doc.value("end", json()), job.working_time_zone);
     if (row[event_column::start].empty() || row[event_column::end].empty()) return;
     const json start = doc.value("start", json()), end = doc.value("end", json());
     const bool by_date = start.is_object() && start.value("kind", "") == "date";

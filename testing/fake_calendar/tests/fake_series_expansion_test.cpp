@@ -288,11 +288,13 @@ TEST_F(FakeSeriesService, AnImportedSeriesRepeatsWithItsExceptionsInPlace) {
 }
 
 // An all-day series names its moved and excluded occurrences by their dates,
-// and each of its events covers its own days.
+// and each of its events covers its own days: from midnight to midnight in
+// the import's working zone, an hour off UTC in January, since the month
+// places a master or a single event by its instants.
 TEST_F(FakeSeriesService, AnImportedAllDaySeriesKeepsItsMovedAndExcludedDaysOut) {
   FakeCalendarImports imports(service);
   const std::string job = call("HAPI_BeginCalendarImport", {"begin-1", "ics", "canonical_events_v1", "", "create",
-                                                            "", "Imported", "#123456", "", "Europe/London"})
+                                                            "", "Imported", "#123456", "", "Europe/Berlin"})
                               .p3.at(0);
   const auto day = [](const char* at) { return std::string(R"({"kind":"date","date":")") + at + R"("})"; };
   FakeEnvelope batch;
@@ -319,6 +321,11 @@ TEST_F(FakeSeriesService, AnImportedAllDaySeriesKeepsItsMovedAndExcludedDaysOut)
   for (const auto& [id, row] : service.events()) {
     if (row[event_column::status] == "cancelled") continue;
     shown[row[event_column::first_date] + "/" + row[event_column::end_date]] = row[event_column::title];
+    const auto midnight = [](const std::string& day) {
+      return std::to_string(*local_to_instant(day + "T00:00:00", "Europe/Berlin"));
+    };
+    EXPECT_EQ(row[event_column::start], midnight(row[event_column::first_date])) << row[event_column::title];
+    EXPECT_EQ(row[event_column::end], midnight(row[event_column::end_date])) << row[event_column::title];
   }
   EXPECT_EQ(shown, (std::map<std::string, std::string>{{"2027-01-02/2027-01-03", "Rowing"},
                                                        {"2027-01-10/2027-01-11", "Regatta"},

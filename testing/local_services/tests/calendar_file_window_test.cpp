@@ -15,9 +15,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "testing/local_services/tests/display_pixels.h"
 #include "testing/local_services/tests/file_drop.h"
 #include "testing/local_services/tests/local_window_run.h"
 
@@ -96,6 +98,40 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
     return shows_all({"Rowing club", "Rowing regatta", "Harbour festival"}) && !shows("Import calendar") &&
            !shows("Your calendars");
   }
+  // The colour of the calendar the latest import made, as its start named it.
+  std::optional<Rgb> imported_colour() const {
+    std::optional<Rgb> out;
+    for (const auto& call : journaled_calls()) {
+      const auto& p3 = call.envelope.p3;
+      if (call.envelope.req != "HAPI_BeginCalendarImport" || p3.size() < 8 || p3[7].size() != 7) continue;
+      const int hex = std::stoi(p3[7].substr(1), nullptr, 16);
+      out = Rgb{hex >> 16, (hex >> 8) & 0xFF, hex & 0xFF};
+    }
+    return out;
+  }
+  // Each of the file's events in the imported colour keeps to its own
+  // weekend day on the month: a chip of that colour never reaches a weekday
+  // column (a day's event running on into the Monday), and on every line
+  // it starts at its cell's left edge (not at an hour inside the day).
+  bool chips_within_their_days(const Rgb& colour) const {
+    constexpr int kEdge = 10;
+    const auto lines = display->area(left, top + kMonthGridTop, width, kMonthGridBottom - kMonthGridTop);
+    if (lines.empty()) return false;
+    bool weekend_chip = false;
+    for (int y = 0; y < kMonthGridBottom - kMonthGridTop; ++y) {
+      for (int c = 0; c < kMonthColumns; ++c) {
+        const int from = width * c / kMonthColumns, to = width * (c + 1) / kMonthColumns;
+        int first = -1;
+        for (int x = from; x < to && first < 0; ++x) {
+          if (lines[static_cast<std::size_t>(y * width + x)].near(colour, 12)) first = x;
+        }
+        if (first < 0) continue;
+        if (c < 5 || first > from + kEdge) return false;
+        weekend_chip = true;
+      }
+    }
+    return weekend_chip;
+  }
   bool open_calendar_drawer() {
     if (!click_until(796, 63, [&] { return shows("Your calendars"); }, 4)) return false;
     driven->wait_idle();
@@ -114,8 +150,12 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
       click_until(510, 29, [&] { return !shows("Your calendars"); });
     }
     const bool on_month = wait_until([&] { return events_on_month(); }, 90s);
+    const auto colour = imported_colour();
+    const bool placed = on_month && colour && wait_until([&] { return chips_within_their_days(*colour); }, 30s);
     screenshot(prefix + "-month");
     EXPECT_TRUE(on_month) << "the file's events are not on the month";
+    EXPECT_TRUE(placed) << "the file's events are not each within their own day's cell (see screenshots/" << prefix
+                        << "-month.png)";
   }
 
   fs::path file;
