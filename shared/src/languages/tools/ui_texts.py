@@ -368,11 +368,18 @@ def check(paths):
     return problems == 0
 
 
+def ascii_word_char(ch):
+    return ch.isascii() and (ch.isalnum() or ch == "_")
+
+
 def cpp_string(b):
-    """A C++ narrow string literal for UTF-8 bytes, split into short lines."""
+    """A C++ narrow string literal for UTF-8 bytes, split into short lines.
+    A line never ends inside a word, so no piece of the table reads as a
+    name its text only quotes (an operation name in a service message)."""
     out, line = [], []
     width = 0
-    for ch in b.decode("utf-8"):
+    text = b.decode("utf-8")
+    for index, ch in enumerate(text):
         if ch == "\\":
             piece = "\\\\"
         elif ch == '"':
@@ -389,7 +396,8 @@ def cpp_string(b):
             piece = ch
         line.append(piece)
         width += len(piece)
-        if width > 90:
+        inside_word = index + 1 < len(text) and ascii_word_char(ch) and ascii_word_char(text[index + 1])
+        if width > 90 and not inside_word:
             out.append('"' + "".join(line) + '"')
             line, width = [], 0
     if line or not out:
