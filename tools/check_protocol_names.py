@@ -58,7 +58,6 @@ PENDING = (
     "shared/src/calendar_import/import_upload.cpp",
     "shared/src/pages/calendar_month/sync_start.cpp",
     "shared/src/pages/import_dialog/import_tasks.cpp",
-    "shared/src/pages/reminders/effective_reminders.cpp",
     "shared/src/pages/wellbeing/affirmation_dialog/affirmation_tasks.cpp",
     "shared/src/pages/wellbeing/habit_draft/create_habit_request.cpp",
     "shared/src/pages/wellbeing/reflection_dialog/reflection_load.cpp",
