@@ -56,7 +56,6 @@ PENDING = (
     # Notifications, wellbeing, reminders, sync, search, import and export.
     "shared/src/calendar_export/export_gather.cpp",
     "shared/src/calendar_import/import_upload.cpp",
-    "shared/src/pages/calendar_month/sync_start.cpp",
     "shared/src/pages/import_dialog/import_tasks.cpp",
     "shared/src/pages/wellbeing/affirmation_dialog/affirmation_tasks.cpp",
     "shared/src/pages/wellbeing/habit_draft/create_habit_request.cpp",
