@@ -66,7 +66,6 @@ PENDING = (
     "shared/src/pages/wellbeing_checkin/checkin_dialog.cpp",
     "shared/src/pages/wellbeing_checkin/checkin_request.cpp",
     "shared/src/pages/wellbeing_manage/manage_form.cpp",
-    "shared/src/shell/search/event_search_task.h",
     "shared/src/wellbeing/controller/outbox_steps.cpp",
 )
 
