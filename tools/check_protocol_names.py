@@ -54,7 +54,6 @@ PENDING = (
     # Realtime events in the host.
     "shared/src/host/realtime_events/realtime_batch.cpp",
     # Notifications, wellbeing, reminders, sync, search, import and export.
-    "shared/src/calendar_export/export_gather.cpp",
     "shared/src/pages/wellbeing/affirmation_dialog/affirmation_tasks.cpp",
     "shared/src/pages/wellbeing/habit_draft/create_habit_request.cpp",
     "shared/src/pages/wellbeing/reflection_dialog/reflection_load.cpp",
