@@ -53,17 +53,6 @@ PENDING = (
     "shared/src/pages/event_editor/event_save_task.cpp",
     # Realtime events in the host.
     "shared/src/host/realtime_events/realtime_batch.cpp",
-    # Notifications, wellbeing, reminders, sync, search, import and export.
-    "shared/src/pages/wellbeing/affirmation_dialog/affirmation_tasks.cpp",
-    "shared/src/pages/wellbeing/habit_draft/create_habit_request.cpp",
-    "shared/src/pages/wellbeing/reflection_dialog/reflection_load.cpp",
-    "shared/src/pages/wellbeing/reflection_dialog/reflection_requests.cpp",
-    "shared/src/pages/wellbeing_catalogue/catalogue_dialog.cpp",
-    "shared/src/pages/wellbeing_catalogue/timer_rules.cpp",
-    "shared/src/pages/wellbeing_checkin/checkin_dialog.cpp",
-    "shared/src/pages/wellbeing_checkin/checkin_request.cpp",
-    "shared/src/pages/wellbeing_manage/manage_form.cpp",
-    "shared/src/wellbeing/controller/outbox_steps.cpp",
 )
 
 OPERATION = ("HAPI_", "API_")
