@@ -7,7 +7,6 @@
 #include "core/kdSockets/runtime_services.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_visibility/visibility_save.h"
-#include "pages/contacts/contacts_outcome.h"
 
 #include <utility>
 
@@ -26,12 +25,12 @@ void Host::present_due_reminders() {
 }
 
 void Host::take_calendar_list_results() {
-  const bool calendars_changed = std::exchange(m_account_bound.calendar_change_mark, false);
+  const bool calendars_changed = std::exchange(m_shared.account_bound.calendar_change_mark, false);
   // External calendars changed by an operation: the next external step
   // syncs them as if never requested.
-  if (std::exchange(m_account_bound.external_refresh_mark, false)) m_account_bound.last_sync_started.reset();
+  if (std::exchange(m_shared.account_bound.external_refresh_mark, false)) m_shared.account_bound.last_sync_started.reset();
   if (m_calendar_pages.take_calendar_list_results(calendars_changed)) {
-    m_changed = true;
+    m_shared.changed = true;
     wake();
   }
   // Every frame: the hints follow the lists and the signed-in account.
@@ -41,14 +40,14 @@ void Host::take_calendar_list_results() {
 
 void Host::hand_off_events() {
   if (!m_calendar_pages.hand_off_events()) return;
-  m_changed = true;
+  m_shared.changed = true;
   wake();
 }
 
 // The drawer's selection follows the signed-in account's stored choice; the
 // selection and add-event gestures run with their features.
 void Host::apply_calendar_gestures() {
-  m_calendar_pages.take_add_event_gestures(*m_calendar, m_shell->lock()->current_page);
+  m_calendar_pages.take_add_event_gestures(*m_shared.calendar, m_shared.shell->lock()->current_page);
   std::string account;
   {
     auto session = kc::client_state_lock();
@@ -62,63 +61,30 @@ void Host::apply_calendar_gestures() {
   const std::string before = restored.account;
   pages::calendar_visibility::restore_visibility_logged(restored, *services->storage, account);
   if (restored.account == before && !restored.save_blocked) return;
-  if (pages::calendar_visibility::apply_visibility(restored, m_calendar_pages.month().store)) m_changed = true;
-  std::lock_guard lock(m_account_bound.selection_mutex);
-  m_account_bound.selection.account = restored.account;
-  m_account_bound.selection.visible = restored.visible;
+  if (pages::calendar_visibility::apply_visibility(restored, m_calendar_pages.month().store)) m_shared.changed = true;
+  std::lock_guard lock(m_shared.account_bound.selection_mutex);
+  m_shared.account_bound.selection.account = restored.account;
+  m_shared.account_bound.selection.visible = restored.visible;
 }
 
 // Density runs whatever the page; only the year page seeds the store and loads.
 void Host::load_year_density() {
-  const bool year_page = m_shell->lock()->current_page == PageKind::CalendarYear;
+  const bool year_page = m_shared.shell->lock()->current_page == PageKind::CalendarYear;
   if (year_density::year_density_step(*m_year_density, m_calendar_pages.month(), year_page, now())) {
-    m_changed = true;
+    m_shared.changed = true;
     wake();
   }
 }
 
-void Host::load_current_page() {
-  const auto page = m_shell->lock()->current_page;
-  if (page == PageKind::Contacts) {
-    pages::contacts::contacts_first_load_step(m_contacts);
-    reload_failed_contacts();
-  }
-  m_calendar_pages.load_month_window(page);
-  load_profile_page(page);
-}
-
-// Lists that failed to load are loaded again once the services answer: the
-// first reload after a short pause, each further one after a longer pause,
-// and a short pause again as soon as the realtime connection comes back
-// (the signal the other pages reload by), however long the last one grew.
-void Host::reload_failed_contacts() {
-  const auto t = now();
-  const std::uint64_t epoch = core::kd_core::realtime_epoch();
-  if (!pages::contacts::contacts_reload_due(m_contacts)) {
-    m_contacts_reload.succeeded();
-    m_contacts_reload_epoch = epoch;
-    return;
-  }
-  // The services answered again: the pauses start over from the shortest.
-  if (std::exchange(m_contacts_reload_epoch, epoch) != epoch) m_contacts_reload.succeeded();
-  if (!m_contacts_reload.next_try()) {
-    m_contacts_reload.failed({}, t);
-    return;
-  }
-  if (!m_contacts_reload.may_try(t)) return;
-  // The next pause starts now, also when this reload cannot start (another
-  // contacts task runs), so a waiting page never asks for every frame.
-  m_contacts_reload.failed({}, t);
-  (void)pages::contacts::contacts_reload_start(m_contacts);
-}
+void Host::load_current_page() { m_calendar_pages.load_month_window(m_shared.page()); }
 
 // Connected calendars follow the calendar pages only while one is shown.
 void Host::step_external_calendars() {
-  const auto page = m_shell->lock()->current_page;
+  const auto page = m_shared.shell->lock()->current_page;
   if (std::uint8_t(page) > std::uint8_t(ui_common::PageKind::CalendarYear)) return;
-  ExternalStepPage shown{std::uint8_t(page), m_calendar->store, m_calendar_pages.month().anchor_date->get()};
-  if (external_calendar_step(m_external_calendars, m_account_bound, shown)) {
-    m_changed = true;
+  ExternalStepPage shown{std::uint8_t(page), m_shared.calendar->store, m_calendar_pages.month().anchor_date->get()};
+  if (external_calendar_step(m_external_calendars, m_shared.account_bound, shown)) {
+    m_shared.changed = true;
     wake();
   }
 }

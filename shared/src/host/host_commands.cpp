@@ -4,19 +4,14 @@
 
 #include "appthemes/app_theme.h"
 #include "base/log.h"
-#include "host/export_command.h"
 #include "host/host.h"
+#include "host/host_features.h"
 #include "local_settings/settings_store.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/navigation.h"
 #include "shell/drawer_animation/drawer_animation.h"
 #include "shell/pages/page_stack.h"
 #include "shell/dialogs/demo/animation_demo.h"
-#include "core/wellbeing/controller_hooks.h"
-#include "pages/wellbeing/new_entry/new_entry.h"
-#include "pages/wellbeing/habit_detail/habit_detail_step.h"
-#include "pages/wellbeing/page_sections/section_choice.h"
-#include "pages/wellbeing_history/view_dialog.h"
 
 namespace qim_app_shared::host {
 
@@ -29,25 +24,29 @@ using shell::pages::PageStack;
 
 void Host::run_host_command(const HostCommand& command, vc::VantrelController& controller, rt::OverlayHandle*,
                             FrameScope& f) {
+  if (auto* feature = m_features->command_owner(command.kind)) {
+    feature->handle(command, f);
+    return;
+  }
   switch (command.kind) {
     case HostCommandKind::OpenDrawer:
-      DrawerAnimation::set_open(*m_shell->lock(), host_argument<DrawerEdge>(command).value_or(DrawerEdge::Left),
-                                ui_common::DrawerContent::AppMenu, m_animate, now());
+      DrawerAnimation::set_open(*m_shared.shell->lock(), host_argument<DrawerEdge>(command).value_or(DrawerEdge::Left),
+                                ui_common::DrawerContent::AppMenu, m_shared.animate, now());
       return;
     case HostCommandKind::OpenCalendarDrawer:
-      DrawerAnimation::set_open(*m_shell->lock(), DrawerEdge::Right, ui_common::DrawerContent::Calendars, m_animate,
+      DrawerAnimation::set_open(*m_shared.shell->lock(), DrawerEdge::Right, ui_common::DrawerContent::Calendars, m_shared.animate,
                                 now());
       return;
     case HostCommandKind::CloseDrawer:
-      shell::pages::close_drawer(*m_shell->lock(), m_animate, now());
+      shell::pages::close_drawer(*m_shared.shell->lock(), m_shared.animate, now());
       return;
     case HostCommandKind::ToggleAppMenu:
-      shell::pages::toggle_app_menu(*m_shell->lock(), m_animate, now());
+      shell::pages::toggle_app_menu(*m_shared.shell->lock(), m_shared.animate, now());
       return;
     case HostCommandKind::ReloadCalendarList: {
       bool still_clear = false;
       {
-        auto shell = m_shell->lock();
+        auto shell = m_shared.shell->lock();
         shell->calendar_list_mark = 0;
         still_clear = shell->calendar_list_mark == 0;
       }
@@ -67,38 +66,38 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
       const auto page = host_argument<PageKind>(command);
       if (!page) return;
       const PageKind target = *page;
-      if (target == PageKind::CalendarDay && m_views && m_shell->lock()->current_page == PageKind::CalendarMonth) {
-        shell::pages::day_page_take_month_selection(controller, *m_calendar, m_views->calendar_views);
+      if (target == PageKind::CalendarDay && m_shared.views && m_shared.shell->lock()->current_page == PageKind::CalendarMonth) {
+        shell::pages::day_page_take_month_selection(controller, *m_shared.calendar, m_shared.views->calendar_views);
       }
       {
         // A page chosen, also the one shown, ends the search.
-        auto shell = m_shell->lock();
+        auto shell = m_shared.shell->lock();
         const bool searching = shell->search_field_open;
-        if (searching) shell::pages::end_search(*shell, m_animate, now());
+        if (searching) shell::pages::end_search(*shell, m_shared.animate, now());
         if (!PageStack::open(*shell, target) && !searching) return;
       }
-      m_changed = true;
+      m_shared.changed = true;
       wake();
       return;
     }
     case HostCommandKind::GoBack:
-      if (!PageStack::go_back(*m_shell->lock())) return;
-      m_changed = true;
+      if (!PageStack::go_back(*m_shared.shell->lock())) return;
+      m_shared.changed = true;
       wake();
       return;
     case HostCommandKind::GoToToday: {
       PageKind page;
       {
-        auto shell = m_shell->lock();
-        DrawerAnimation::close(shell->search_panel, m_animate, now());
+        auto shell = m_shared.shell->lock();
+        DrawerAnimation::close(shell->search_panel, m_shared.animate, now());
         page = shell->current_page;
       }
       if (page == PageKind::CalendarMonth) {
-        pages::calendar_month::calendar_page_goto_today(m_calendar_pages.month(), m_language);
+        pages::calendar_month::calendar_page_goto_today(m_calendar_pages.month(), m_shared.language);
         m_calendar_pages.load_month_window(page);
       }
-      m_calendar->request_today(page);
-      m_changed = true;
+      m_shared.calendar->request_today(page);
+      m_shared.changed = true;
       wake();
       return;
     }
@@ -108,47 +107,28 @@ void Host::run_host_command(const HostCommand& command, vc::VantrelController& c
     case HostCommandKind::OpenPageMenu:
       m_calendar_pages.open_theme_menu();
       return;
-    case HostCommandKind::OpenPdfExport:
-      if (m_views && m_views->overlay) open_pdf_export(*m_views->overlay, m_calendar->store, m_language,
-                                                   m_external_calendars.context);
-      return;
     case HostCommandKind::MarkDayOrDemo:
-      if (m_shell->lock()->current_page == PageKind::CalendarMonth) {
-        if (m_views && shell::pages::month_view_mark_day(controller, m_views->calendar_views)) wake();
-      } else if (m_views && m_views->overlay) {
-        shell::dialogs::demo::open_animation_demo(*m_views->overlay, m_language);
+      if (m_shared.shell->lock()->current_page == PageKind::CalendarMonth) {
+        if (m_shared.views && shell::pages::month_view_mark_day(controller, m_shared.views->calendar_views)) wake();
+      } else if (m_shared.views && m_shared.views->overlay) {
+        shell::dialogs::demo::open_animation_demo(*m_shared.views->overlay, m_shared.language);
       }
       return;
     case HostCommandKind::AddEvent:
       add_event_command(controller);
       return;
+    // Run by their features (host_features.cpp).
+    case HostCommandKind::OpenPdfExport:
     case HostCommandKind::RefreshWellbeing:
-      core::wellbeing::wellbeing_controller_mark_open(*m_wellbeing.state);
-      return;
     case HostCommandKind::RefreshHabitDetail:
-      pages::wellbeing::habit_detail_refresh(*m_detail_page, m_wellbeing);
-      return;
     case HostCommandKind::SelectWellbeingSection:
-      if (auto section = host_argument<core::wellbeing::WellbeingSection>(command)) {
-        pages::wellbeing::select_wellbeing_section(*m_wellbeing.state, *section);
-      }
-      return;
     case HostCommandKind::WellbeingNew:
-      if (m_views && m_views->overlay) {
-        pages::wellbeing::open_wellbeing_new_dialog(*m_views->overlay, m_wellbeing, m_calendar->store.time_zone());
-      }
-      return;
     case HostCommandKind::OpenHistoryRange:
-      if (m_views && m_views->overlay) pages::wellbeing_history::open_history_range_dialog(*m_views->overlay, m_wellbeing);
-      return;
     case HostCommandKind::SetWellbeingView:
-      if (auto view = host_argument<core::wellbeing::WellbeingView>(command)) {
-        core::wellbeing::wellbeing_controller_open(m_wellbeing, *view);
-      }
       return;
     case HostCommandKind::BackToSettings:
-      if (!PageStack::open(*m_shell->lock(), PageKind::Settings)) return;
-      m_changed = true;
+      if (!PageStack::open(*m_shared.shell->lock(), PageKind::Settings)) return;
+      m_shared.changed = true;
       wake();
       return;
   }
@@ -163,22 +143,22 @@ void Host::reset_calendar_list() {
 // "Add Event" on the day the shown calendar page stands on; other pages have
 // no add button, so a stray command there is dropped.
 void Host::add_event_command(vc::VantrelController& controller) {
-  const PageKind page = m_shell->lock()->current_page;
+  const PageKind page = m_shared.shell->lock()->current_page;
   if (!ui_common::is_calendar_page(page)) return;
   std::optional<shell::pages::CalendarDate> day;
-  if (m_views) day = shell::pages::calendar_view_day(controller, *m_calendar, page, m_views->calendar_views);
+  if (m_shared.views) day = shell::pages::calendar_view_day(controller, *m_shared.calendar, page, m_shared.views->calendar_views);
   m_calendar_pages.open_add_event(day);
 }
 
 // The lock is stored first: a preference that could not be written is not
 // shown either, so the button never claims what the next start would undo.
 void Host::toggle_month_zoom_command(vc::VantrelController& controller) {
-  if (m_shell->lock()->current_page != PageKind::CalendarMonth) return;
-  const bool locked = !m_calendar->month_zoom_locked;
+  if (m_shared.shell->lock()->current_page != PageKind::CalendarMonth) return;
+  const bool locked = !m_shared.calendar->month_zoom_locked;
   if (!local_settings::update_local_settings([locked](auto& s) { s.calendar_zoom_enabled = locked; })) return;
-  m_calendar->month_zoom_locked = locked;
-  if (m_views) shell::pages::month_view_set_zoom_lock(controller, m_views->calendar_views, locked);
-  m_changed = true;
+  m_shared.calendar->month_zoom_locked = locked;
+  if (m_shared.views) shell::pages::month_view_set_zoom_lock(controller, m_shared.views->calendar_views, locked);
+  m_shared.changed = true;
   wake();
 }
 
@@ -187,11 +167,11 @@ void Host::set_theme_command(local_settings::ThemeChoice choice, FrameScope& f) 
     f.settings_failed = true;
     return;
   }
-  auto shell = m_shell->lock();
+  auto shell = m_shared.shell->lock();
   shell->theme = choice;
   shell->dark = appthemes::theme_choice_is_dark(choice);
-  m_dark = shell->dark;
-  shell::pages::close_drawer(*shell, m_animate, now());
+  m_shared.dark = shell->dark;
+  shell::pages::close_drawer(*shell, m_shared.animate, now());
 }
 
 void Host::set_language_command(languages::Language language, FrameScope& f) {
