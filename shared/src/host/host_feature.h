@@ -69,7 +69,7 @@ class HostFeature {
   /// Drops what belongs to the signed-in account.
   virtual void reset_for_account() {}
   /// Adds this feature's pages and dialog hooks to views being built.
-  virtual void mount(shell::pages::PageViewsInputs&) {}
+  virtual void mount(shell::pages::PageViewsInputs&, rt::OverlayHandle*) {}
   /// Runs one of the commands host_features.cpp names this feature the owner of.
   virtual void handle(const ui_common::HostCommand&, FrameContext&) {}
   /// The application came back from a pause.

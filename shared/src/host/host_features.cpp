@@ -9,15 +9,20 @@ namespace qim_app_shared::host {
 
 using ui_common::HostCommandKind;
 
-HostFeatures::HostFeatures(HostShared& host, pages::calendar_month::CalendarContext& month,
-                           std::shared_ptr<external_calendars::ExternalStoreSlot> external,
-                           core::kd_core::ProfileCellRef header)
-    : wellbeing(host, realtime.cells()),
+// Within a phase the features run in this order, which is the order the
+// frame's work has always had: pushed events first, the calendar pages
+// before the features that share a phase with them.
+HostFeatures::HostFeatures(HostShared& host)
+    : notifications(host, realtime.cells()),
+      account(host, notifications.page()),
+      calendar(host, realtime.cells(), account.account_flow()),
+      wellbeing(host, realtime.cells()),
       contacts(host, realtime.cells()),
-      profile_posts(host, realtime.cells(), std::move(header)),
-      notifications(host, realtime.cells()),
-      import_export(host, month, std::move(external)),
-      m_all{&realtime, &wellbeing, &contacts, &profile_posts, &notifications, &import_export} {}
+      profile_posts(host, realtime.cells(), account.account_flow().profile),
+      import_export(host, calendar.month_pages().month(), calendar.external().context),
+      navigation(host),
+      m_all{&realtime, &calendar,      &wellbeing, &contacts,  &profile_posts,
+            &notifications, &account, &import_export, &navigation} {}
 
 void HostFeatures::step(FramePhase phase, FrameContext& frame) {
   for (auto* feature : m_all) feature->frame_step(phase, frame);
@@ -43,15 +48,15 @@ void HostFeatures::reset_for_account() {
   for (auto* feature : m_all) feature->reset_for_account();
 }
 
-void HostFeatures::mount(shell::pages::PageViewsInputs& inputs) {
-  for (auto* feature : m_all) feature->mount(inputs);
+void HostFeatures::mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) {
+  for (auto* feature : m_all) feature->mount(inputs, overlays);
 }
 
 void HostFeatures::resumed() {
   for (auto* feature : m_all) feature->resumed();
 }
 
-HostFeature* HostFeatures::command_owner(HostCommandKind kind) {
+HostFeature& HostFeatures::command_owner(HostCommandKind kind) {
   switch (kind) {
     case HostCommandKind::OpenDrawer:
     case HostCommandKind::OpenCalendarDrawer:
@@ -62,6 +67,7 @@ HostFeature* HostFeatures::command_owner(HostCommandKind kind) {
     case HostCommandKind::GoToPage:
     case HostCommandKind::GoBack:
     case HostCommandKind::BackToSettings:
+      return navigation;
     case HostCommandKind::ReloadCalendarList:
     case HostCommandKind::ToggleMonthZoomLock:
     case HostCommandKind::MarkDayOrDemo:
@@ -69,18 +75,18 @@ HostFeature* HostFeatures::command_owner(HostCommandKind kind) {
     case HostCommandKind::GoToToday:
     case HostCommandKind::AddEvent:
     case HostCommandKind::ShowEventDetail:
-      return nullptr;
+      return calendar;
     case HostCommandKind::OpenPdfExport:
-      return &import_export;
+      return import_export;
     case HostCommandKind::RefreshWellbeing:
     case HostCommandKind::RefreshHabitDetail:
     case HostCommandKind::SelectWellbeingSection:
     case HostCommandKind::WellbeingNew:
     case HostCommandKind::OpenHistoryRange:
     case HostCommandKind::SetWellbeingView:
-      return &wellbeing;
+      return wellbeing;
   }
-  return nullptr;
+  return navigation;  // not reached: every kind has its arm above
 }
 
 }  // namespace qim_app_shared::host

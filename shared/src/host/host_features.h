@@ -6,8 +6,11 @@
 #include <memory>
 #include <optional>
 
+#include "host/features/account_feature.h"
+#include "host/features/calendar_feature.h"
 #include "host/features/contacts_feature.h"
 #include "host/features/import_export_feature.h"
+#include "host/features/navigation_feature.h"
 #include "host/features/notifications_feature.h"
 #include "host/features/profile_posts_feature.h"
 #include "host/features/realtime_feature.h"
@@ -17,17 +20,20 @@
 namespace qim_app_shared::host {
 
 struct HostFeatures {
-  HostFeatures(HostShared& host, pages::calendar_month::CalendarContext& month,
-               std::shared_ptr<external_calendars::ExternalStoreSlot> external, core::kd_core::ProfileCellRef header);
+  explicit HostFeatures(HostShared& host);
   HostFeatures(const HostFeatures&) = delete;
   HostFeatures& operator=(const HostFeatures&) = delete;
 
+  // Declared in the order they are built: each takes what it needs of those above it.
   RealtimeFeature realtime;
+  NotificationsFeature notifications;
+  AccountFeature account;
+  CalendarFeature calendar;
   WellbeingFeature wellbeing;
   ContactsFeature contacts;
   ProfilePostsFeature profile_posts;
-  NotificationsFeature notifications;
   ImportExportFeature import_export;
+  NavigationFeature navigation;
 
   /// Every feature's part of `phase`, in registration order.
   void step(FramePhase phase, FrameContext& frame);
@@ -36,14 +42,13 @@ struct HostFeatures {
   /// The earliest frame any feature asks for without input.
   std::optional<rt::Instant> next_deadline(rt::Instant now);
   void reset_for_account();
-  void mount(shell::pages::PageViewsInputs& inputs);
+  void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays);
   void resumed();
-  /// The feature that runs commands of `kind`; none for the host's own
-  /// (drawers, pages, theme, language and the calendar pages' commands).
-  HostFeature* command_owner(ui_common::HostCommandKind kind);
+  /// The feature that runs commands of `kind`.
+  HostFeature& command_owner(ui_common::HostCommandKind kind);
 
  private:
-  std::array<HostFeature*, 6> m_all;
+  std::array<HostFeature*, 9> m_all;
 };
 
 }  // namespace qim_app_shared::host

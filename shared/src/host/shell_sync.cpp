@@ -10,7 +10,6 @@
 #include "base/fatal.h"
 #include "host/host.h"
 #include "host/instant_math.h"
-#include "pages/calendar_month/month_window.h"
 #include "host/host_features.h"
 #include "shell/drawer_animation/drawer_animation.h"
 #include "vantrel_controller/scrolling.h"
@@ -50,19 +49,7 @@ std::optional<rt::Instant> Host::next_deadline() {
   if (auto search = m_shared.shell->lock()->event_search; search.state) {
     if (auto launch_at = search.state->lock()->launch_at) consider(std::max(*launch_at, t));
   }
-  // The year page's next density load.
-  if (m_shared.shell->lock()->current_page == PageKind::CalendarYear) {
-    if (auto due = year_density::year_density_next_load(*m_year_density)) consider(std::max(*due, t));
-  }
-  // The calendar pages' pending window load or sync (debounce, throttles, retry pauses).
-  if (shows_month_loading_page(m_shared.shell->lock()->current_page)) {
-    const auto& month = m_calendar_pages.month();
-    if (auto due = pages::calendar_month::month_loading_next_deadline(month)) {
-      const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(*due - month.now());
-      consider(saturating_add(t, std::max(wait, std::chrono::nanoseconds::zero())));
-    }
-  }
-  // The features' own: the contacts page's reloads, the wellbeing pages' wake-ups.
+  // The features' own: the calendar pages' loads, the contacts page's reloads, the wellbeing pages' wake-ups.
   if (auto due = m_features->next_deadline(t)) consider(*due);
   return best;
 }
@@ -72,36 +59,36 @@ bool Host::sync_widgets(vc::VantrelController&, rt::OverlayHandle*, const rt::Ho
   const rt::Instant t = now();
   bool stats_on = m_shared.shell->lock()->frame_stats_visible;
   if (!stats_on) {
-    if (m_last_sync_at) {
-      m_last_sync_at.reset();
-      m_stats_elapsed = 0;
-      m_stats_frames = 0;
-      m_fps_sum = 0;
-      m_fps_windows = 0;
+    if (m_stats.last_sync_at) {
+      m_stats.last_sync_at.reset();
+      m_stats.elapsed = 0;
+      m_stats.frames = 0;
+      m_stats.fps_sum = 0;
+      m_stats.fps_windows = 0;
       auto shell = m_shared.shell->lock();
       shell->fps = shell->fps_average = shell->fps_max = shell->fps_min = shell->frame_time_ms = 0;
       changed = true;
     }
   } else {
-    if (m_last_sync_at) {
-      const float dt = std::chrono::duration<float>(t - *m_last_sync_at).count();
+    if (m_stats.last_sync_at) {
+      const float dt = std::chrono::duration<float>(t - *m_stats.last_sync_at).count();
       if (dt > 0) {
         auto shell = m_shared.shell->lock();
         if (std::abs(shell->frame_time_ms - dt * 1000.0f) > kProgressEpsilon) {
           shell->frame_time_ms = dt * 1000.0f;
           changed = true;
         }
-        m_stats_elapsed += dt;
-        m_stats_frames = saturating_increment(m_stats_frames);
-        if (m_stats_elapsed >= kStatsWindowSeconds) {
-          const float fps = float(m_stats_frames) / m_stats_elapsed;
-          m_stats_elapsed = 0;
-          m_stats_frames = 0;
-          m_fps_sum += fps;
-          m_fps_windows = saturating_increment(m_fps_windows);
+        m_stats.elapsed += dt;
+        m_stats.frames = saturating_increment(m_stats.frames);
+        if (m_stats.elapsed >= kStatsWindowSeconds) {
+          const float fps = float(m_stats.frames) / m_stats.elapsed;
+          m_stats.elapsed = 0;
+          m_stats.frames = 0;
+          m_stats.fps_sum += fps;
+          m_stats.fps_windows = saturating_increment(m_stats.fps_windows);
           const float max = shell->fps_max <= 0 || shell->fps_max < fps ? fps : shell->fps_max;
           const float min = shell->fps_min <= 0 || shell->fps_min > fps ? fps : shell->fps_min;
-          const float average = m_fps_sum / float(m_fps_windows);
+          const float average = m_stats.fps_sum / float(m_stats.fps_windows);
           changed = !(shell->fps == fps && shell->fps_average == average && shell->fps_max == max &&
                       shell->fps_min == min);
           shell->fps = fps;
@@ -111,7 +98,7 @@ bool Host::sync_widgets(vc::VantrelController&, rt::OverlayHandle*, const rt::Ho
         }
       }
     }
-    m_last_sync_at = t;
+    m_stats.last_sync_at = t;
   }
 
   bool moved = false;

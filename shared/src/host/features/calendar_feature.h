@@ -59,7 +59,7 @@ class CalendarFeature final : public HostFeature {
   void step_external_calendars();
   void step_series_recovery(rt::OverlayHandle* overlays);
   void apply_gestures();
-  bool month_scrolled_away() const;
+  bool month_scrolled_away();
   // Commands (calendar_commands.cpp).
   void reset_calendar_list();
   void add_event(qim::vantrel_controller::VantrelController& controller);

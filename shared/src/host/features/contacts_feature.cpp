@@ -81,7 +81,7 @@ std::optional<rt::Instant> ContactsFeature::next_deadline(rt::Instant now) {
 
 void ContactsFeature::reset_for_account() { pc::contacts_reset_for_account(m_handles); }
 
-void ContactsFeature::mount(shell::pages::PageViewsInputs& inputs) {
+void ContactsFeature::mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle*) {
   add_contacts_mount(inputs, m_page, m_handles, m_host.shell);
 }
 

@@ -24,7 +24,7 @@ class ContactsFeature final : public HostFeature {
   bool needs_frame() override;
   std::optional<rt::Instant> next_deadline(rt::Instant now) override;
   void reset_for_account() override;
-  void mount(shell::pages::PageViewsInputs& inputs) override;
+  void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
 
  private:
   void take_results(rt::OverlayHandle* overlays);

@@ -33,7 +33,7 @@ bool ImportExportFeature::needs_frame() {
 // Views rebuilt (for the account's theme or language) drop the dialogs with
 // their overlays: a calendar file's import that had not reached its upload
 // opens again over the new ones.
-void ImportExportFeature::mount(shell::pages::PageViewsInputs&) {
+void ImportExportFeature::mount(shell::pages::PageViewsInputs&, rt::OverlayHandle*) {
   if (auto dropped = std::exchange(m_file_import, nullptr);
       dropped && !m_calendar_file && !dropped->finished && !(dropped->import_started && dropped->review)) {
     m_calendar_file = m_file_import_path;

@@ -32,7 +32,7 @@ class ImportExportFeature final : public HostFeature {
 
   void frame_step(FramePhase phase, FrameContext& frame) override;
   bool needs_frame() override;
-  void mount(shell::pages::PageViewsInputs& inputs) override;
+  void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
   void handle(const ui_common::HostCommand& command, FrameContext& frame) override;
 
  private:

@@ -82,7 +82,7 @@ void ProfilePostsFeature::reset_for_account() {
   pages::posts::posts_reset(*m_posts, {});
 }
 
-void ProfilePostsFeature::mount(shell::pages::PageViewsInputs& inputs) {
+void ProfilePostsFeature::mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle*) {
   if (inputs.overlay) m_profile.overlay = *inputs.overlay;
   add_profile_mount(inputs, m_profile);
   add_peer_profile_mount(inputs, m_peer_profile);

@@ -31,7 +31,7 @@ class ProfilePostsFeature final : public HostFeature {
   void frame_step(FramePhase phase, FrameContext& frame) override;
   bool needs_frame() override;
   void reset_for_account() override;
-  void mount(shell::pages::PageViewsInputs& inputs) override;
+  void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
 
  private:
   void take_own_profile_result();

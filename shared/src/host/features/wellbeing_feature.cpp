@@ -80,7 +80,7 @@ void WellbeingFeature::reset_for_account() {
   cw::invalidate_wellbeing_controller(m_handles);
 }
 
-void WellbeingFeature::mount(shell::pages::PageViewsInputs& inputs) {
+void WellbeingFeature::mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle*) {
   add_wellbeing_mounts(inputs, m_handles, m_detail_page);
 }
 

@@ -31,7 +31,7 @@ class WellbeingFeature final : public HostFeature {
   bool needs_frame() override;
   std::optional<rt::Instant> next_deadline(rt::Instant now) override;
   void reset_for_account() override;
-  void mount(shell::pages::PageViewsInputs& inputs) override;
+  void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
   void handle(const ui_common::HostCommand& command, FrameContext& frame) override;
   void resumed() override;
 
