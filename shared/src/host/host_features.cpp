@@ -9,9 +9,9 @@ namespace qim_app_shared::host {
 
 using ui_common::HostCommandKind;
 
-// Within a phase the features run in this order, which is the order the
-// frame's work has always had: pushed events first, the calendar pages
-// before the features that share a phase with them.
+// Within a phase the features run in the order of m_all: pushed events
+// first, so every feature sees this frame's; then the calendar pages ahead
+// of the features that share a phase with them.
 HostFeatures::HostFeatures(HostShared& host)
     : notifications(host, realtime.cells()),
       account(host, notifications.page()),
