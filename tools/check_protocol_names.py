@@ -51,8 +51,6 @@ PENDING = (
     "shared/src/pages/calendar_month/month_recovery.cpp",
     "shared/src/pages/change_recovery/change_recovery_dialogs.cpp",
     "shared/src/pages/event_editor/event_save_task.cpp",
-    # Realtime events in the host.
-    "shared/src/host/realtime_events/realtime_batch.cpp",
 )
 
 OPERATION = ("HAPI_", "API_")
