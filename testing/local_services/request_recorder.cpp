@@ -100,6 +100,25 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
       }
     }
   }
+  if (m_interjections) {
+    for (const auto& [target, interjected] : m_interjections()) {
+      auto found = m_servers.find(target);
+      if (found == m_servers.end()) continue;
+      FakeServer* server = found->second.server;
+      (void)apply(target, interjected, [&] { return server->dispatch(interjected); });
+    }
+  }
+  HttpReply reply = apply(service, request, run);
+  if (m_holds.empty()) return reply;
+  const std::string operation = request_operation(request);
+  for (const auto& hold : m_holds) {
+    if (hold.operation == operation) wait_at(hold.file, operation);
+  }
+  return reply;
+}
+
+HttpReply RequestRecorder::apply(const std::string& service, const HttpRequestRecord& request,
+                                 const std::function<HttpReply()>& run) {
   JournalEntry entry{0, service, request, wall_ms()};
   // A read draws from the stream of the next write; it changes nothing
   // lasting, so what it draws need not be seen again.
@@ -116,12 +135,12 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
   if (auto found = m_servers.find(service); found != m_servers.end() && found->second.observer) {
     found->second.observer(request, reply);
   }
-  if (m_holds.empty()) return reply;
-  const std::string operation = request_operation(request);
-  for (const auto& hold : m_holds) {
-    if (hold.operation == operation) wait_at(hold.file, operation);
-  }
   return reply;
+}
+
+void RequestRecorder::interject(Interjections take) {
+  std::lock_guard lock(m_order);
+  m_interjections = std::move(take);
 }
 
 void RequestRecorder::hold_answers(std::vector<AnswerHold> holds) {
