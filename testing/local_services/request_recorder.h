@@ -90,8 +90,10 @@ class RequestRecorder {
   };
   HttpReply record(const std::string& service, const HttpRequestRecord& request,
                    const std::function<HttpReply()>& run);
-  /// Answers `request` through `run`, journaling it when it changed state.
-  HttpReply apply(const std::string& service, const HttpRequestRecord& request, const std::function<HttpReply()>& run);
+  /// Answers `request` through `run`, journaling it when it changed state;
+  /// `kept` turns false when that change could not be journaled.
+  HttpReply apply(const std::string& service, const HttpRequestRecord& request, const std::function<HttpReply()>& run,
+                  bool& kept);
   void enter(std::int64_t seq, std::int64_t at_ms, std::uint64_t key);
   std::uint64_t next_random();
 
