@@ -168,6 +168,21 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
     driven->wait_idle();
     return true;
   }
+  // From the open drawer, the import form with `path` chosen as its source
+  // through the file dialog; `shot` names the screenshot of the form.
+  void choose_file_in_import_form(const fs::path& path, const std::string& shot) {
+    ASSERT_TRUE(click_until(727, 87, [&] { return shows("Choose a source calendar"); })) << "no import form";
+    driven->wait_idle();
+    answer_file_dialog(path);
+    click(414, 391);
+    ASSERT_TRUE(wait_until([&] { return shows("A calendar file (.ics)"); }, 30s)) << "no source list";
+    driven->wait_idle();
+    click(414, 480);
+    const std::string name = path.filename().string();
+    const bool chosen = wait_until([&] { return shows(name) && !shows("Choose a source calendar"); }, 60s);
+    screenshot(shot);
+    ASSERT_TRUE(chosen) << "the form does not show " << name << " as its source";
+  }
   // From a plan back to the form, where a new calendar named `name` is
   // chosen instead, and on to its plan.
   void plan_into_new_calendar(const std::string& name, const std::string& plan) {
@@ -230,7 +245,7 @@ TEST_F(CalendarFileWindowRun, AFileGivenToTheProgramOrDroppedOnItsWindowOpensIts
   screenshot("calendar-file-argument-plan");
   ASSERT_TRUE(plan) << "no plan of the file given to the program";
   EXPECT_FALSE(shows("Rowing club"));
-  plan_into_new_calendar("week", kPlan);
+  ASSERT_NO_FATAL_FAILURE(plan_into_new_calendar("week", kPlan));
   import_rest_and_close("calendar-file-argument");
 
   // Dropped on the window, the file opens its plan again.
@@ -249,16 +264,7 @@ TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsC
 
   // The import dialog's second source, the file chosen in the file dialog.
   ASSERT_TRUE(open_calendar_drawer()) << "the calendar drawer did not open";
-  ASSERT_TRUE(click_until(727, 87, [&] { return shows("Choose a source calendar"); })) << "no import form";
-  driven->wait_idle();
-  answer_file_dialog(file);
-  click(414, 391);
-  ASSERT_TRUE(wait_until([&] { return shows("A calendar file (.ics)"); }, 30s)) << "no source list";
-  driven->wait_idle();
-  click(414, 480);
-  const bool chosen = wait_until([&] { return shows("week.ics") && !shows("Choose a source calendar"); }, 60s);
-  screenshot("calendar-file-dialog-chosen");
-  ASSERT_TRUE(chosen) << "the form does not show the chosen file as its source";
+  ASSERT_NO_FATAL_FAILURE(choose_file_in_import_form(file, "calendar-file-dialog-chosen"));
   EXPECT_TRUE(shows("A calendar file (.ics)"));
   click(414, 495);  // "Calendar name", under the chosen file's name
   run_command("xdotool type --delay 20 'Rowing'");
@@ -306,15 +312,7 @@ TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsC
   const std::size_t begun = imports_begun();
   ASSERT_GT(chips, 0) << "no chip of the imported calendar on the month";
   ASSERT_TRUE(open_calendar_drawer()) << "the calendar drawer did not open for the import back";
-  ASSERT_TRUE(click_until(727, 87, [&] { return shows("Choose a source calendar"); })) << "no import form";
-  driven->wait_idle();
-  answer_file_dialog(exported);
-  click(414, 391);
-  ASSERT_TRUE(wait_until([&] { return shows("A calendar file (.ics)"); }, 30s)) << "no source list";
-  driven->wait_idle();
-  click(414, 480);
-  ASSERT_TRUE(wait_until([&] { return shows("exported.ics") && !shows("Choose a source calendar"); }, 60s))
-      << "the form does not show the exported file as its source";
+  ASSERT_NO_FATAL_FAILURE(choose_file_in_import_form(exported, "calendar-file-back-source"));
   driven->wait_idle();
   click(414, kDestinationY);  // "Create new Tavik calendar"
   driven->wait_idle();
@@ -351,7 +349,7 @@ TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsC
       wait_until([&] { return shows_all({exported_plan, "Destination calendar: Personal"}); }, 120s);
   screenshot("calendar-file-reimport-plan");
   ASSERT_TRUE(planned) << "no plan of the exported file";
-  plan_into_new_calendar("exported", exported_plan);
+  ASSERT_NO_FATAL_FAILURE(plan_into_new_calendar("exported", exported_plan));
   import_rest_and_close("calendar-file-reimport", records);
 }
 
