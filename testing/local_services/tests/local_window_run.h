@@ -371,9 +371,9 @@ inline const Rgb kMonthWeekdayBand{0xE6, 0xEE, 0xFB};
 /// just under the weekday band to just above the bottom bar.
 inline constexpr int kMonthGridTop = 121, kMonthGridBottom = 911, kMonthRows = 6, kMonthColumns = 7;
 inline constexpr int kMonthRowHeight = (kMonthGridBottom - kMonthGridTop) / kMonthRows;
-/// The app menu drawer's entries of the calendar and of the settings (their
-/// rows at the window's opening size).
-inline constexpr int kCalendarEntry = 281, kSettingsEntry = 561;
+/// The app menu drawer's entries of the calendar, the posts and the settings
+/// (their rows at the window's opening size).
+inline constexpr int kCalendarEntry = 281, kPostsEntry = 561, kSettingsEntry = 617;
 /// A switch's track left of its knob when on; also a chosen tab's underline.
 inline const Rgb kSwitchOn{162, 191, 229};
 
