@@ -43,7 +43,7 @@ qim::Result<void> sharing_start_save(const std::shared_ptr<ApplySlot>& slot, hl:
 client_task::TaskResult<ApplyOutcome> sharing_save_task(const hl::SessionCredentials& session,
                                                         const std::string& calendar_id,
                                                         const std::vector<AccessMutation>& changes) {
-  auto applied = sharing_apply_batch(hl::horlane_client(session), calendar_id, core::kd_sockets::uuid_v7(), changes);
+  auto applied = cm::calendar_access_apply(hl::horlane_client(session), calendar_id, core::kd_sockets::uuid_v7(), changes);
   if (!applied) return tl::unexpected(applied.error().message);
   // From here on the batch is applied: a failed refresh or reload must not
   // read as a failed save, or the dialog would keep rows to send again.

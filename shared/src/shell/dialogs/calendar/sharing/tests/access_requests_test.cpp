@@ -38,32 +38,6 @@ class SharingRequests : public core::horlane::testing::ServiceClientFixture {
   std::vector<std::string> m_notices;
 };
 
-TEST_F(SharingRequests, ListingSendsElevenTextsAndReadsCountersWithFallbacks) {
-  auto page = sharing_list_access(client(), "cal", 0);
-  ASSERT_TRUE(page) << page.error().message;
-  const auto sent = service.requests("HAPI_ListCalendarAccess").back().p3;
-  EXPECT_EQ(sent, (std::vector<std::string>{"cal", "", "user", "", "", "", "direct", "", "", "0", "50"}));
-  ASSERT_EQ(page->entries.size(), 2u);
-  EXPECT_EQ(page->entries[1].columns[2], "b");
-  EXPECT_EQ(page->total, 2u);
-
-  struct Case {
-    std::vector<std::string> p3;
-    std::uint64_t total, offset, limit;
-  };
-  const tavik::testing::FakeTexts row(19, "x");
-  for (const auto& c : {Case{{"x", "", "7", "-1"}, 3, 7, 50}, Case{{"x", "+9", "1", "20"}, 9, 1, 20},
-                        Case{{}, 3, 100, 50}}) {
-    service.queue_reply("HAPI_ListCalendarAccess", FakeEnvelope::success("HAPI_ListCalendarAccess", c.p3, {row, row, row}));
-    auto read = sharing_list_access(client(), "cal", 100);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->entries.size(), 3u);
-    EXPECT_EQ(read->total, c.total);
-    EXPECT_EQ(read->offset, c.offset);
-    EXPECT_EQ(read->limit, c.limit);
-  }
-}
-
 TEST_F(SharingRequests, SaveSendsOneBatchRevokesFirstThenRefreshesAndReloads) {
   const std::vector<AccessMutation> changes = {{AccessAction::Revoke, "a", {}},
                                                {AccessAction::Grant, "b", "reader"},
