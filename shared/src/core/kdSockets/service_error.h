@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <tl/expected.hpp>
 
 #include "base/error.h"
 #include "core/kdSockets/failure_cause.h"
+#include "core/kdSockets/robj.h"
+#include "languages/text_id.h"
 
 namespace qim_app_shared::core::kd_sockets {
 
@@ -44,8 +47,14 @@ inline tl::unexpected<ServiceError> service_failure(FailureCause cause, std::str
 /// (a refusal), else the cause its words tell (failure_cause.h).
 ServiceError service_error(const qim::Error& error);
 
+/// A reply to `operation` that is not its success: a refusal (with its code
+/// when it gives six digits), or an answer to another operation (invalid).
+ServiceError service_refusal(const RObj& reply, std::string_view operation);
+
 /// The sentence the user reads for `error`, in the UI language: the code's
 /// message when the service gave one, else the cause's.
 std::string service_error_text(const ServiceError& error);
+/// The same, but `unknown` (a text id) when neither code nor cause says why.
+std::string service_error_text(const ServiceError& error, languages::TextId unknown);
 
 }  // namespace qim_app_shared::core::kd_sockets

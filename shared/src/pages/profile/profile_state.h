@@ -16,6 +16,7 @@
 #include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdSockets/robj.h"
 #include "core/public_identity/public_identity.h"
+#include "core/user_profile/profile_image_source.h"
 #include "languages/text_id.h"
 #include "vantrel_image/rgba_image.h"
 
@@ -26,20 +27,14 @@ using core::public_identity::PublicIdentity;
 
 enum class ProfileImageKind : std::uint8_t { Picture = 0, Banner = 1 };
 inline constexpr std::uint8_t kNoPickerTarget = 2;
-inline constexpr const char* kDefaultTokenHeader = "x-tavik-token";
+using core::user_profile::kDefaultTokenHeader;
 
 /// The decode bound of a kind: 512 for the picture, 1024 for the banner.
 inline std::uint32_t image_bound(ProfileImageKind kind) { return 512u * (std::uint32_t(kind) + 1u); }
 
-struct ProfileImageSource {
-  std::string url;
-  std::string token;
-  std::string token_header = kDefaultTokenHeader;
-  bool operator==(const ProfileImageSource&) const = default;
-};
-
-using BannerAnchor = std::array<float, 2>;
-inline constexpr BannerAnchor kCentreAnchor{0.5f, 0.5f};
+using core::user_profile::ProfileImageSource;
+using core::user_profile::BannerAnchor;
+using core::user_profile::kCentreAnchor;
 
 /// The profile's editable texts, in the order the record keeps them.
 struct ProfileRows {

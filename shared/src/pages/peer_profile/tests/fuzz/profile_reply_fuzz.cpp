@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)profile::image_source_from_push(*reply, profile::ProfileImageKind::Banner);
   (void)profile::small_picture_reply_from_push(*reply);
   (void)profile::banner_anchor_from_list(reply->p3);
-  (void)peer::peer_profile_from_reply(*reply, peer::PeerProfileRequest{"user", "Ada", "ada", "", "", ""});
-  for (std::size_t i = 0; i < 12; ++i) (void)peer::peer_anchor_value(reply->p3, i);
+  (void)peer::peer_profile_from_data(qim_app_shared::core::user_profile::peer_profile_decode(*reply),
+                                     peer::PeerProfileRequest{"user", "Ada", "ada", "", "", ""});
+  for (std::size_t i = 0; i < 12; ++i) (void)qim_app_shared::core::user_profile::peer_anchor_value(reply->p3, i);
   return 0;
 }
