@@ -16,6 +16,8 @@
 #include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdSockets/robj.h"
 #include "core/public_identity/public_identity.h"
+#include "core/kdSockets/service_error.h"
+#include "core/user_profile/own_profile_replies.h"
 #include "core/user_profile/profile_image_source.h"
 #include "languages/text_id.h"
 #include "vantrel_image/rgba_image.h"
@@ -25,7 +27,7 @@ namespace qim_app_shared::pages::profile {
 using SharedImage = std::shared_ptr<const qim::vantrel_image::RgbaImage>;
 using core::public_identity::PublicIdentity;
 
-enum class ProfileImageKind : std::uint8_t { Picture = 0, Banner = 1 };
+using core::user_profile::ProfileImageKind;
 inline constexpr std::uint8_t kNoPickerTarget = 2;
 using core::user_profile::kDefaultTokenHeader;
 
@@ -84,9 +86,14 @@ struct ImageDeleted {
 struct ImageUploaded {
   ProfileImageKind kind;
 };
+/// A failed task: a sentence of its own, or the service's failure the page
+/// words when it applies it (after the sentence, when both are given).
 struct Failed {
   std::string text;
+  std::optional<core::kd_sockets::ServiceError> error;
 };
+/// What the user reads for `failed`.
+std::string failed_text(const Failed& failed);
 
 /// What a profile task hands back, with the account it worked for: a
 /// result for another account than the signed-in one is dropped whole.
