@@ -22,8 +22,9 @@ CalendarAccessPage calendar_access_parse_page(const hl::RObj& reply, std::uint64
   return page;
 }
 
-qim::Result<CalendarAccessPage> calendar_access_list(const hl::HorlaneClient& client, const std::string& calendar_id,
-                                                     std::uint64_t offset, std::uint64_t limit) {
+kd_sockets::ServiceResult<CalendarAccessPage> calendar_access_list(const hl::HorlaneClient& client,
+                                                                    const std::string& calendar_id,
+                                                                    std::uint64_t offset, std::uint64_t limit) {
   hl::Texts fields(11);
   fields[0] = calendar_id;
   fields[2] = "user";
@@ -31,7 +32,7 @@ qim::Result<CalendarAccessPage> calendar_access_list(const hl::HorlaneClient& cl
   fields[9] = hl::decimal(offset);
   fields[10] = hl::decimal(limit);
   auto reply = hl::horlane_call(client, "HAPI_ListCalendarAccess", std::move(fields), {}, {});
-  if (!reply) return tl::unexpected(reply.error());
+  if (!reply) return tl::unexpected(kd_sockets::service_error(reply.error()));
   return calendar_access_parse_page(*reply, offset, limit);
 }
 
@@ -41,14 +42,18 @@ hl::Texts access_mutation_row(const AccessMutation& mutation) {
   return row;
 }
 
-qim::Result<void> calendar_access_apply(const hl::HorlaneClient& client, const std::string& calendar_id,
-                                        const std::string& change_id, const std::vector<AccessMutation>& changes) {
-  if (changes.empty()) return qim::fail("at least one calendar access mutation is required");
+kd_sockets::ServiceResult<void> calendar_access_apply(const hl::HorlaneClient& client, const std::string& calendar_id,
+                                                      const std::string& change_id,
+                                                      const std::vector<AccessMutation>& changes) {
+  if (changes.empty()) {
+    return kd_sockets::service_failure(kd_sockets::FailureCause::Unknown,
+                                       "at least one calendar access mutation is required");
+  }
   hl::Rows rows;
   rows.reserve(changes.size());
   for (const auto& change : changes) rows.push_back(access_mutation_row(change));
   auto reply = hl::horlane_call(client, "HAPI_BatchApplyCalendarAccess", {calendar_id, change_id}, std::move(rows), {});
-  if (!reply) return tl::unexpected(reply.error());
+  if (!reply) return tl::unexpected(kd_sockets::service_error(reply.error()));
   return {};
 }
 

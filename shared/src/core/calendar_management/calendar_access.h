@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/error.h"
 #include "core/horlane/client.h"
+#include "core/kdSockets/service_error.h"
 
 namespace qim_app_shared::core::calendar_management {
 
@@ -26,9 +26,9 @@ struct CalendarAccessPage {
 CalendarAccessPage calendar_access_parse_page(const horlane::RObj& reply, std::uint64_t offset, std::uint64_t limit);
 
 /// Direct user access to `calendar_id`, `limit` rows from `offset`.
-qim::Result<CalendarAccessPage> calendar_access_list(const horlane::HorlaneClient& client,
-                                                     const std::string& calendar_id, std::uint64_t offset,
-                                                     std::uint64_t limit);
+kd_sockets::ServiceResult<CalendarAccessPage> calendar_access_list(const horlane::HorlaneClient& client,
+                                                                    const std::string& calendar_id,
+                                                                    std::uint64_t offset, std::uint64_t limit);
 
 enum class AccessAction : std::uint8_t { Grant, Revoke };
 
@@ -44,7 +44,8 @@ struct AccessMutation {
 horlane::Texts access_mutation_row(const AccessMutation& mutation);
 
 /// Sends `changes` as one batch under the new request id `change_id`.
-qim::Result<void> calendar_access_apply(const horlane::HorlaneClient& client, const std::string& calendar_id,
-                                        const std::string& change_id, const std::vector<AccessMutation>& changes);
+kd_sockets::ServiceResult<void> calendar_access_apply(const horlane::HorlaneClient& client, const std::string& calendar_id,
+                                                      const std::string& change_id,
+                                                      const std::vector<AccessMutation>& changes);
 
 }  // namespace qim_app_shared::core::calendar_management

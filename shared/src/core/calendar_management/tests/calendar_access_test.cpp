@@ -22,7 +22,7 @@ class CalendarAccess : public horlane::testing::ServiceClientFixture {
 
 TEST_F(CalendarAccess, ListingSendsElevenTextsAndReadsCountersWithFallbacks) {
   auto page = calendar_access_list(client(), "cal", 0, 50);
-  ASSERT_TRUE(page) << page.error().message;
+  ASSERT_TRUE(page) << page.error().detail;
   const auto sent = service.requests("HAPI_ListCalendarAccess").back().p3;
   EXPECT_EQ(sent, (std::vector<std::string>{"cal", "", "user", "", "", "", "direct", "", "", "0", "50"}));
   ASSERT_EQ(page->rows.size(), 2u);

@@ -13,16 +13,17 @@ AccessPage sharing_access_page(cm::CalendarAccessPage page) {
   return AccessPage{app_pages::contacts::contact_entries_from_rows(page.rows), page.total, page.offset, page.limit};
 }
 
-qim::Result<AccessPage> sharing_list_access(const hl::HorlaneClient& client, const std::string& calendar_id,
-                                            std::uint64_t offset) {
+core::kd_sockets::ServiceResult<AccessPage> sharing_list_access(const hl::HorlaneClient& client,
+                                                                const std::string& calendar_id, std::uint64_t offset) {
   auto page = cm::calendar_access_list(client, calendar_id, offset, kSharingPageSize);
   if (!page) return tl::unexpected(page.error());
   return sharing_access_page(std::move(*page));
 }
 
-qim::Result<AccessSnapshot> sharing_load_snapshot(const hl::SessionCredentials& session, const std::string& calendar_id) {
+core::kd_sockets::ServiceResult<AccessSnapshot> sharing_load_snapshot(const hl::SessionCredentials& session,
+                                                                      const std::string& calendar_id) {
   auto contacts = rel::relationships_list_accepted_contacts(rel::relationships_client(session), 0, kSharingPageSize);
-  if (!contacts) return tl::unexpected(contacts.error());
+  if (!contacts) return tl::unexpected(core::kd_sockets::service_error(contacts.error()));
   auto access = sharing_list_access(hl::horlane_client(session), calendar_id, 0);
   if (!access) return tl::unexpected(access.error());
   AccessSnapshot snapshot;

@@ -43,7 +43,7 @@ TEST_F(SharingRequests, SaveSendsOneBatchRevokesFirstThenRefreshesAndReloads) {
                                                {AccessAction::Grant, "b", "reader"},
                                                {AccessAction::Grant, "c", "writer"}};
   auto saved = sharing_save_task(session(), "cal", changes);
-  ASSERT_TRUE(saved) << saved.error();
+  ASSERT_TRUE(saved) << saved.error().detail;
 
   const auto batches = service.requests("HAPI_BatchApplyCalendarAccess");
   ASSERT_EQ(batches.size(), 1u);
@@ -55,7 +55,7 @@ TEST_F(SharingRequests, SaveSendsOneBatchRevokesFirstThenRefreshesAndReloads) {
                                                      {"grant", "user", "c", "", "writer"}}));
 
   auto& done = std::get<AccessSaved>(*saved);
-  EXPECT_TRUE(done.follow_up_error.empty());
+  EXPECT_FALSE(done.follow_up_error);
   ASSERT_TRUE(done.lists.has_value());
   ASSERT_TRUE(done.snapshot.has_value());
   std::vector<std::string> reloaded;
@@ -78,10 +78,12 @@ TEST_F(SharingRequests, FailuresBeforeAndAfterTheBatch) {
   // Applied, but the reload fails: still saved, with the reload's text.
   service.queue_reply("HAPI_ListCalendarAccess", FakeEnvelope::failure("HAPI_ListCalendarAccess", "999999"), 500);
   auto saved = sharing_save_task(session(), "cal", {{AccessAction::Revoke, "a", {}}});
-  ASSERT_TRUE(saved) << saved.error();
+  ASSERT_TRUE(saved) << saved.error().detail;
   const auto& done = std::get<AccessSaved>(*saved);
   EXPECT_FALSE(done.snapshot.has_value());
-  EXPECT_FALSE(done.follow_up_error.empty());
+  // The reload's failure, kept with the service's code for the dialog to word.
+  ASSERT_TRUE(done.follow_up_error);
+  EXPECT_EQ(done.follow_up_error->code, 999999u);
   EXPECT_EQ(access.grants("cal"), (std::vector<FakeAccessGrant>{{"writer", "user", "b", "direct"}}));
 }
 
