@@ -27,26 +27,6 @@ CORE = "shared/src/core/"
 # change, which takes its line out of this list; a listed file without a
 # finding fails the check, so the list only shrinks.
 PENDING = (
-    # Profile, peer profile, contacts, sharing, posts and sign-in.
-    "shared/src/google_sign_in/google_desktop_sign_in.cpp",
-    "shared/src/pages/contacts/contact_listings.cpp",
-    "shared/src/pages/contacts_view/block_dialog.cpp",
-    "shared/src/pages/contacts_view/contact_actions.cpp",
-    "shared/src/pages/contacts_view/contact_form.cpp",
-    "shared/src/pages/contacts_view/contacts_header_actions.cpp",
-    "shared/src/pages/peer_profile/peer_profile_load.cpp",
-    "shared/src/pages/peer_profile/peer_profile_record.cpp",
-    "shared/src/pages/posts/posts_feed_rows.cpp",
-    "shared/src/pages/posts/posts_feed_state.cpp",
-    "shared/src/pages/profile/header_small_picture.cpp",
-    "shared/src/pages/profile/network/profile_load.cpp",
-    "shared/src/pages/profile/network/profile_upload.cpp",
-    "shared/src/pages/profile/picture_delete.cpp",
-    "shared/src/pages/profile/profile_replies.cpp",
-    "shared/src/pages/profile/profile_session_link.cpp",
-    "shared/src/pages/profile/profile_upload_watch.cpp",
-    "shared/src/pages/profile/public_details/public_details_save.cpp",
-    "shared/src/shell/dialogs/calendar/sharing/access_requests.cpp",
     # The event editor's save and the recovery of unconfirmed changes.
     "shared/src/pages/calendar_month/month_recovery.cpp",
     "shared/src/pages/change_recovery/change_recovery_dialogs.cpp",
