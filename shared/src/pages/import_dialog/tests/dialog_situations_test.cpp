@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "pages/import_dialog/import_task_registry.h"
 #include "pages/import_dialog/import_tasks.h"
 #include "pages/import_dialog/tests/dialog_driver.h"
@@ -223,18 +226,19 @@ TEST_F(DialogSituations, ALongReviewScrollsWithinItsListAboveTheStatusLineAndThe
   const auto lists = ids_of<vw::vantrel_list_view::VantrelListView>([](const auto&) { return true; });
   ASSERT_EQ(lists.size(), 1u);
   const auto below = ids_of<vw::vantrel_text::VantrelText>([&](const auto& t) { return t.text == status; });
-  auto buttons = ids_of<vw::vantrel_button::VantrelButton>(
-      [](const auto& b) { return b.label == "Back" || b.label == "Import rest"; });
+  const auto buttons = ids_of<vw::vantrel_button::VantrelButton>(
+      [](const auto& b) { return b.label == "Close" || b.label == "Back" || b.label == "Import rest"; });
   ASSERT_EQ(below.size(), 1u);
-  ASSERT_EQ(buttons.size(), 2u);
+  ASSERT_EQ(buttons.size(), 3u);
   vc::controller_ensure_layout(*c);
   const vw::Rect list = *vc::controller_widget_bounds(*c, lists[0]);
   std::vector<vw::Rect> kept_clear;
-  for (auto id : {below[0], buttons[0], buttons[1]}) kept_clear.push_back(*vc::controller_widget_bounds(*c, id));
+  for (auto id : {below[0], buttons[0], buttons[1], buttons[2]}) kept_clear.push_back(*vc::controller_widget_bounds(*c, id));
   for (const auto& r : kept_clear) EXPECT_FALSE(rects_overlap(list, r)) << "the list's own area is above them";
   const auto rows = vc::controller_children_of(*c, lists[0]);
   ASSERT_EQ(rows.size(), 10u);
-  EXPECT_LT(vc::controller_widget_bounds(*c, rows.back())->min_y(), list.min_y()) << "the rows are longer than the list";
+  EXPECT_LT(vc::controller_widget_bounds(*c, rows.back())->min_y(), list.min_y())
+      << "the rows are longer than the list";
 
   const auto drawn_within_list = [&] {
     int drawn = 0;
