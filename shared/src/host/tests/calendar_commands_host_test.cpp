@@ -50,7 +50,10 @@ TEST_F(CalendarCommandsHost, ReloadingTheCalendarListFetchesItAgainAtOnce) {
 TEST_F(CalendarCommandsHost, TheDayMarkStarsTheMonthsSelectedDayAndElsewhereOpensTheDemo) {
   show(PageKind::CalendarMonth);
   const cal::Day day = cal::Day{shell::pages::CalendarDate{std::chrono::year{2031}, std::chrono::March, std::chrono::day{9}}};
+  // As a tap leaves the month: without stored settings its zoom is locked,
+  // so the tapped day is the focused one too.
   month_view().state.selected_date = day;
+  month_view().state.focused_date = day;
   // Counted against what is open already: the page may show a hint of its own.
   const auto open = [&] { return overlays.handle().runtime->entries.size(); };
   const auto before_mark = open();
