@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ struct CalendarContext {
   Cell<std::optional<std::string>> detail_request = make_cell<std::optional<std::string>>();
   /// The user for whom the automatic check was last started.
   Cell<std::optional<std::string>> recovery_owner = make_cell<std::optional<std::string>>();
+  /// The request ids of the changes waiting in the journal when it started.
+  Cell<std::set<std::string>> recovery_seen = make_cell<std::set<std::string>>();
 
   // What the window load keeps between runs: its registration as a sync
   // client, the service's pacing hints and a generation that lets a newer
