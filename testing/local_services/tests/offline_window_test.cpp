@@ -149,6 +149,61 @@ TEST_F(OfflineRestartRun, AnEventSavedWhileTheServicesAreStoppedReachesThemOnceW
   EXPECT_EQ(creates().size(), 1u) << "the event was sent more than once";
 }
 
+// Two events saved one after the other while the services are stopped are
+// taken at once: each editor closes, and the month shows both marked as not
+// sent yet. Once the services are back each reaches them once, in the order
+// they were saved, and the marks go.
+TEST_F(OfflineRestartRun, EventsSavedWhileTheServicesAreStoppedShowAsNotSentAndReachThemOnceInOrder) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  const std::vector<std::string> titles = {"Off A", "Off B"};
+  // The titles of the creates that reached the services, in the order they came.
+  const auto creates = [&] {
+    std::vector<std::string> sent;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14) sent.push_back(envelope->p3[1]);
+    }
+    return sent;
+  };
+  const auto marked = [&](const std::string& title) {
+    for (const std::string& text : shown()) {
+      if (text.starts_with("Not sent yet: ") && text.find(title) != std::string::npos) return true;
+    }
+    return false;
+  };
+  const auto dimmed = [&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); };
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+      << "nothing says the month is offline";
+  for (const std::string& title : titles) {
+    ASSERT_TRUE(save_new_event(title)) << "no Add Event opened";
+    const bool taken = wait_until([&] { return !dimmed(); }, 30s);
+    screenshot("offline-taken");
+    ASSERT_TRUE(taken) << "the editor stayed open (see screenshots/offline-taken.png)";
+    EXPECT_TRUE(wait_until([&] { return marked(title); }, 30s))
+        << "the month does not show " << title << " as not sent yet (see screenshots/offline-taken.png)";
+    app.wait_idle();
+  }
+  screenshot("offline-two-waiting");
+  for (const std::string& title : titles) EXPECT_TRUE(marked(title)) << title;
+  ASSERT_TRUE(creates().empty());
+
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const bool sent = wait_until([&] { return creates().size() >= 2; }, 90s);
+  EXPECT_TRUE(sent) << "the saved events never reached the services";
+  const bool unmarked = wait_until([&] { return !shows_text_starting("Not sent yet: "); }, 90s);
+  app.wait_idle();
+  screenshot("offline-two-sent");
+  EXPECT_TRUE(unmarked) << "the month still marks events as not sent (see screenshots/offline-two-sent.png)";
+  for (const std::string& title : titles) EXPECT_TRUE(shows_text_starting(title)) << "the month lost " << title;
+  EXPECT_EQ(creates(), titles) << "not each once, in the order saved";
+}
+
 TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWithAnOfflineNotice) {
   start();
   ASSERT_TRUE(find_window(app)) << "no window";

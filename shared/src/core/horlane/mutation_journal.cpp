@@ -252,6 +252,15 @@ namespace {
 std::mutex g_waiting_mutex;
 std::map<std::string, HorlaneMutationQueue> g_waiting;
 std::uint64_t g_waiting_version = 0;
+// Request ids of changes a save of this process is sending now: they wait
+// for that save, not for the services.
+std::set<std::string> g_in_flight;
+
+void set_in_flight(const std::string& request_uuid, bool sending) {
+  std::lock_guard lock(g_waiting_mutex);
+  const bool changed = sending ? g_in_flight.insert(request_uuid).second : g_in_flight.erase(request_uuid) > 0;
+  if (changed) ++g_waiting_version;
+}
 
 void mirror_waiting(const std::string& owner, const HorlaneMutationQueue& queue) {
   HorlaneMutationQueue waiting;
@@ -366,7 +375,10 @@ qim::Result<void> store_horlane_mutation(const JournalPermit& permit, const std:
 HorlaneMutationQueue waiting_horlane_mutations(const std::string& owner) {
   std::lock_guard lock(g_waiting_mutex);
   auto found = g_waiting.find(owner);
-  return found == g_waiting.end() ? HorlaneMutationQueue{} : found->second;
+  if (found == g_waiting.end()) return {};
+  HorlaneMutationQueue waiting = found->second;
+  std::erase_if(waiting, [](const HorlaneMutationRecord& r) { return g_in_flight.count(r.request_uuid) > 0; });
+  return waiting;
 }
 
 std::uint64_t waiting_horlane_mutations_version() {
@@ -489,12 +501,17 @@ qim::Result<std::optional<std::string>> journal_mutation_before_send(const Horla
     if (previous.key == record->key) return std::optional<std::string>(previous.request_uuid);
   }
   if (std::any_of(queue->begin(), queue->end(), is_waiting_mutation)) return std::optional<std::string>{};
-  if (auto written = store_horlane_mutation(*permit, record->owner, *record); !written) return pass(written);
+  set_in_flight(record->request_uuid, true);
+  if (auto written = store_horlane_mutation(*permit, record->owner, *record); !written) {
+    set_in_flight(record->request_uuid, false);
+    return pass(written);
+  }
   return std::optional<std::string>(record->request_uuid);
 }
 
 qim::Result<void> withdraw_unsent_mutation(const std::string& owner, const std::string& request_uuid) {
   const JournalPermit permit = wait_for_horlane_journal();  // held while the record is read and removed
+  set_in_flight(request_uuid, false);
   auto queue = load_horlane_journal(owner);
   if (!queue) return pass(queue);
   auto record = std::find_if(queue->begin(), queue->end(),
@@ -535,6 +552,8 @@ qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
   if (same != queue->end()) record = std::move(*same);
 
   auto reply = settle_horlane_mutation(permit, client, owner, record);
+  // Settled or not, the save is over with it.
+  set_in_flight(record.request_uuid, false);
   if (reply) {
     clear_unconfirmed_change(record);
     return reply;
@@ -554,10 +573,20 @@ qim::Result<HorlaneMutationRecord> queue_horlane_mutation(const JournalPermit& p
   auto queue = load_horlane_journal(made->owner);
   if (!queue) return pass(queue);
   for (const auto& stored : *queue) {
-    if (stored.key == made->key) return stored;
+    if (stored.key == made->key) {
+      // Stored at Save, it now waits for the services.
+      set_in_flight(stored.request_uuid, false);
+      return stored;
+    }
   }
   if (auto stored = store_horlane_mutation(permit, made->owner, *made); !stored) return pass(stored);
   return std::move(*made);
+}
+
+qim::Result<HorlaneMutationRecord> queue_journaled_change(const HorlaneClient& client, std::string_view operation,
+                                                          Texts p3, Rows p4) {
+  const JournalPermit permit = wait_for_horlane_journal();
+  return queue_horlane_mutation(permit, client, operation, std::move(p3), std::move(p4));
 }
 
 qim::Result<bool> try_mark_horlane_mutation_observed(const std::string& owner,

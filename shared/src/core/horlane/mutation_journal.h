@@ -102,8 +102,14 @@ qim::Result<void> store_horlane_mutation(const JournalPermit& permit, const std:
 /// when the same change is already there).
 qim::Result<HorlaneMutationRecord> queue_horlane_mutation(const JournalPermit& permit, const HorlaneClient& client,
                                                          std::string_view operation, Texts p3, Rows p4);
+/// The same for a caller that does not hold the journal lock: waits for it,
+/// blocking this thread.
+qim::Result<HorlaneMutationRecord> queue_journaled_change(const HorlaneClient& client, std::string_view operation,
+                                                          Texts p3, Rows p4 = {});
 /// The waiting changes of `owner` as the journal last read or wrote them,
-/// without touching storage: what the pages show as not sent yet.
+/// without touching storage, less those a save of this process is sending
+/// now: what the pages show as not sent yet, and send once the services
+/// answer.
 HorlaneMutationQueue waiting_horlane_mutations(const std::string& owner);
 /// Rises whenever those change.
 std::uint64_t waiting_horlane_mutations_version();

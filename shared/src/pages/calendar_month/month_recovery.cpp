@@ -5,6 +5,7 @@
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
+#include "core/horlane/waiting_rows.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
@@ -82,6 +83,10 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
       } else if (!result.outcome->empty()) {
         for (const HorlaneMutationRecord& record : *result.outcome) {
           for (const auto& id : mutation_affected_event_ids(record)) record_changed_event_id(context, id);
+          // The services' row stands where the waiting change showed.
+          if (auto row = horlane::answered_event_row(record)) {
+            context.store.apply_mutation_row(qim::vantrel_widgets::vantrel_calendar_db::EventRow{std::move(*row), nullptr});
+          }
         }
         month_sync_request(context);
         // The page has applied the changes; the journal may forget them.

@@ -109,6 +109,13 @@ void apply_save_outcome(const EventDialogContext& context) {
   }
   EventSaveOutcome& outcome = **result;
   const EditorContext& editor = context.editor;
+  if (outcome.waiting) {
+    // Taken: the change waits in the journal, and the pages show it as not
+    // sent yet until the services have it.
+    qim::vantrel_overlay::runtime::overlay_close(context.overlay, *context.dialog);
+    outcome.mutation.reset();
+    return;
+  }
   if (outcome.split_result) {
     note(editor, event_series_key(*outcome.split_result));
     if (!outcome.split_result->empty() && !outcome.saved_row.empty()) {

@@ -4,6 +4,7 @@
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/rrule_text/frequency.h"
+#include "core/kdCore/services_silence.h"
 #include "core/kdSockets/uuid.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
@@ -223,7 +224,11 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   });
   const ReminderEditState& reminders = *context.reminders;
   if (reminders.account_identity != session->user_uuid) return languages::ui_text(texts::event::the_signed_in_account);
-  if (!reminders.loaded) return languages::ui_text(texts::event::wait_for_reminders_to);
+  // Reminders the services could not hand over while they do not answer
+  // stay as they are: an edit that leaves them alone may still be saved.
+  const bool reminders_unreachable = reminders.load_error && !reminders.changed &&
+                                     core::kd_core::shows_offline(core::kd_core::client_state_lock().session());
+  if (!reminders.loaded && !reminders_unreachable) return languages::ui_text(texts::event::wait_for_reminders_to);
 
   EventSaveRequest request;
   request.session = *session;
