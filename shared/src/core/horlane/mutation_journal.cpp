@@ -381,6 +381,15 @@ HorlaneMutationQueue waiting_horlane_mutations(const std::string& owner) {
   return waiting;
 }
 
+void mirror_horlane_journal(const std::string& owner) {
+  {
+    std::lock_guard lock(g_waiting_mutex);
+    // Read once, even when the read fails: the pages ask every frame.
+    if (!g_waiting.try_emplace(owner).second) return;
+  }
+  qim::ignore_result(load_horlane_journal(owner));
+}
+
 std::uint64_t waiting_horlane_mutations_version() {
   std::lock_guard lock(g_waiting_mutex);
   return g_waiting_version;

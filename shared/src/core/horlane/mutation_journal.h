@@ -111,6 +111,9 @@ qim::Result<HorlaneMutationRecord> queue_journaled_change(const HorlaneClient& c
 /// now: what the pages show as not sent yet, and send once the services
 /// answer.
 HorlaneMutationQueue waiting_horlane_mutations(const std::string& owner);
+/// Reads the journal of `owner` once per process, so that its waiting
+/// changes are known before a save or a check reads it.
+void mirror_horlane_journal(const std::string& owner);
 /// Rises whenever those change.
 std::uint64_t waiting_horlane_mutations_version();
 qim::Result<void> check_horlane_mutation_identity(const HorlaneMutationRecord& record);

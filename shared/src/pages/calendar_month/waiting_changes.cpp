@@ -17,11 +17,13 @@ bool waiting_changes_moved(const CalendarContext& context) {
 
 bool show_waiting_changes(CalendarContext& context) {
   CalendarHandle& store = context.store;
+  auto session = hl::snapshot_calendar_session();
+  // After a start, the journal's changes show before anything else reads it.
+  if (session) hl::mirror_horlane_journal(session->user_uuid);
   const std::uint64_t version = hl::waiting_horlane_mutations_version();
   if (version == context.waiting_shown_version->get() && store.revision() == context.waiting_shown_revision->get()) {
     return false;
   }
-  auto session = hl::snapshot_signed_in_session();
   const hl::HorlaneMutationQueue waiting =
       session ? hl::waiting_horlane_mutations(session->user_uuid) : hl::HorlaneMutationQueue{};
 

@@ -73,7 +73,7 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
   // A new event still waiting in the journal has no id at the services yet.
   if (hl::is_waiting_event_id(id))
     return edit_handoff_message_dialog(overlay, languages::ui_text(texts::program::this_event_has_not));
-  auto session = hl::snapshot_signed_in_session();
+  auto session = hl::snapshot_calendar_session();
   if (!session)
     return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::horlane_is_not_ready));
   std::optional<Texts> row;

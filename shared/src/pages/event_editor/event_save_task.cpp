@@ -107,6 +107,8 @@ bool may_wait(const EventSaveRequest& r) {
 // once they answer, and the pages show it as not sent yet meanwhile.
 bool must_wait(const hl::HorlaneClient& client) {
   if (core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) return true;
+  // Read afresh: what this process last saw of the journal may be behind it.
+  if (!hl::load_horlane_journal(client.credentials.user_uuid)) return false;
   return !hl::waiting_horlane_mutations(client.credentials.user_uuid).empty();
 }
 

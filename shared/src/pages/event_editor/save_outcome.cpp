@@ -93,7 +93,7 @@ void apply_save_outcome(const EventDialogContext& context) {
   if (!result) return;
   *context.save_in_flight = false;
   *context.rebuild_requested = true;
-  const auto session = hl::snapshot_signed_in_session();
+  const auto session = hl::snapshot_calendar_session();
   if (!session || session->user_uuid != context.reminders->account_identity) {
     // The outcome belongs to an account that is gone; the editor must not
     // stay blocked waiting for it.

@@ -215,7 +215,7 @@ qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d) {
 
 std::optional<std::string> prepare_event_save(const EventDialogContext& context, bool from_dialog) {
   if (*context.save_in_flight) return std::nullopt;
-  auto session = hl::snapshot_signed_in_session();
+  auto session = hl::snapshot_calendar_session();
   if (!session) return languages::ui_text(texts::event::horlane_is_not_ready);
   const EventDraft draft = context.draft->edit([](EventDraft& d) {
     // Every later save of this form carries the same identity.
