@@ -69,4 +69,5 @@ set(TAVIK_CATALOG_ICONS
   "calendar-range-up|keyboard_arrow_up|mono"
   "calendar-range-down|keyboard_arrow_down|mono"
   "menu|menu|mono"
+  "posts|dynamic_feed|mono"
 )

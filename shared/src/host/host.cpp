@@ -1,48 +1,26 @@
 #include "host/host.h"
-#include "pages/import_dialog/import_dialog_state.h"
-#include "languages/ui_text.h"
-
-#include "pages/calendar_month/month_poll.h"
-#include "pages/calendar_month/month_window.h"
-#include "pages/calendar_month/calendar_context.h"
-#include "pages/calendar_month/navigation.h"
-#include "vantrel_app/overlay_window/window_overlays.h"
-#include "host/peer_posts_mounts.h"
-#include "pages/profile/picture_editor/picture_editor.h"
 
 #include "appthemes/app_theme.h"
 #include "core/kdCore/realtime_signals.h"
 #include "core/kdCore/signed_in_session.h"
-#include "core/kdCore/transport_context.h"
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/runtime_services.h"
-#include "core/wellbeing/controller_hooks.h"
 #include "event_onboarding/first_event_progress.h"
 #include "event_onboarding/no_calendars_hint.h"
-#include "host/account_page_mounts.h"
-#include "host/app_menu_binding.h"
 #include "host/feedback_binding.h"
-#include "host/page_mounts.h"
-#include "host/settings_account_binding.h"
-#include "host/profile_mount.h"
-#include "host/contacts_mount.h"
-#include "pages/profile/profile_controller.h"
-#include "host/reminders_mount.h"
-#include "host/wellbeing_mounts.h"
-#include "pages/wellbeing/habit_detail/habit_detail_loads.h"
-#include "pages/wellbeing/habit_detail/habit_detail_step.h"
+#include "host/host_features.h"
 #include "host/window_icon.h"
-#include "shell/dialogs/external_event_editor/editor_entry_points.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+#include "languages/ui_text.h"
 #include "local_settings/settings_store.h"
-#include "calendar_export/dialog/export_dialog_registry.h"
-#include "host/import_command.h"
-#include "pages/import_dialog/import_task_registry.h"
+#include "pages/account_flow/account_flow.h"
 #include "shell/drawer_animation/drawer_animation.h"
+#include "shell/pages/calendar_pages.h"
 #include "shell/pages/page_stack.h"
+#include "shell/pages/page_views.h"
 #include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/native/runtime_services.h"
 #include "vantrel_app/overlay_window/window_overlays.h"
+#include "vantrel_theme/theme.h"
 
 namespace qim_app_shared::host {
 
@@ -51,106 +29,13 @@ namespace kc = core::kd_core;
 using shell::pages::DrawerAnimation;
 using shell::pages::PageStack;
 
-Host::Host(rt::WindowFrameMode mode)
-    : m_mode(mode),
-      m_shell(std::make_shared<ui_common::ShellStateCell>()),
-      m_calendar(std::make_shared<shell::pages::CalendarPageContexts>(shell::pages::CalendarStore::create())) {
+Host::Host(rt::WindowFrameMode mode) : m_mode(mode), m_features(std::make_unique<HostFeatures>(m_shared)) {
   m_theme = std::make_shared<const qim::vantrel_theme::Theme>(appthemes::app_theme_build(appthemes::ThemeChoice::classic_light));
-  m_notifications->counts_stale = m_realtime.counts_stale;  // pushed events mark the unread count stale
-  m_notifications->calendar = m_calendar->store;            // rows show times in the display zone
-  // The login page's Create Account button moves the shell to the sign-up page.
-  m_sign_in.login->go_to_create_account = [shell = std::weak_ptr(m_shell)] {
-    if (auto cell = shell.lock()) {
-      ui_common::host_command_push(
-          *cell, ui_common::HostCommand{ui_common::HostCommandKind::GoToPage,
-                                     ui_common::PageKind::CreateAccount, {}});
-    }
-  };
-  m_calendar->on_event_tap = [shell = m_shell](const std::string& event_id) {
-    ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, {}, event_id});
-  };
-  m_calendar->on_year_date_tapped = [this](const shell::pages::CalendarDate& day) {
-    m_year_tapped_day = day;
-    wake();
-  };
-  m_account_bound.resets.push_back([this] {
-    m_year_tapped_day.reset();
-    m_calendar_pages.reset_for_account();
-    m_calendar->reset_for_account();
-    m_reminder_page->refresh();  // the new account's reminders load afresh
+  m_shared.account_bound.resets.push_back([this] {
+    m_features->reset_for_account();
     return true;
   });
-  m_account_bound.resets.push_back([this] {
-    core::wellbeing::habit_detail_release(m_habit_detail);
-    pages::wellbeing::habit_detail_close(*m_detail_page);
-    core::wellbeing::invalidate_wellbeing_controller(m_wellbeing);
-    return true;
-  });
-  m_profile.header = m_account_flow.profile;
-  m_account_bound.resets.push_back([this] {
-    pages::profile::profile_reset_for_account(m_profile);
-    return true;
-  });
-  m_demand.add([slot = m_profile.slot, header = m_profile.header_picture->slot] {
-    return slot->has_result() || header->has_result();
-  });
-  add_feedback_frame_demand(m_demand);
-  m_account_bound.resets.push_back([this] {
-    pages::peer_profile::peer_profile_reset(m_peer_profile);
-    pages::posts::posts_reset(*m_posts, {});
-    return true;
-  });
-  m_demand.add([this] {
-    return m_peer_profile.slot->has_result() || m_posts->slots[0]->has_result() || m_posts->slots[1]->has_result() ||
-           pages::profile::picture_pick_pending(m_profile);
-  });
-  m_account_bound.resets.push_back([this] { return pages::contacts::contacts_reset_for_account(m_contacts); });
-  m_demand.add([this] { return pages::contacts::contacts_outcome_pending(m_contacts); });
-  m_demand.add([this] { return pages::series_review::series_recovery_needs_frame(m_series_recovery); });
-  m_account_bound.resets.push_back([this] {
-    pages::series_review::series_recovery_reset(m_series_recovery);
-    return false;
-  });
-  m_demand.add([this] { return pages::calendar_month::month_results_waiting(m_calendar_pages.month()); });
-  // A tapped "+N more" opens its day on the next frame (take_date_requests).
-  m_demand.add([this] { return m_calendar->month_view.lock()->opened_date.has_value(); });
-  // A month or agenda view scrolled into another month takes the loaded
-  // window with it on the next frame (take_date_requests).
-  m_demand.add([this] {
-    const auto page = m_shell->lock()->current_page;
-    auto* handle = page == PageKind::CalendarMonth    ? &m_calendar->month_view
-                   : page == PageKind::CalendarAgenda ? &m_calendar->agenda_view
-                                                      : nullptr;
-    if (!handle) return false;
-    const auto visible = handle->lock()->visible_range.month;
-    if (!visible) return false;
-    const shell::pages::CalendarDate shown{*visible}, anchor = m_calendar_pages.month().anchor_date->get();
-    return shown.year() != anchor.year() || shown.month() != anchor.month();
-  });
-  // A window load or sync whose pause is over starts in the frame it asks for.
-  m_demand.add([this] {
-    if (!shows_month_loading_page(m_shell->lock()->current_page)) return false;
-    const auto& month = m_calendar_pages.month();
-    const auto due = pages::calendar_month::month_loading_next_deadline(month);
-    return due && *due <= month.now();
-  });
-  m_account_bound.resets.push_back([this] {
-    forget_external_calendars(m_external_calendars, m_calendar->store);
-    return true;
-  });
-  // The year view's visible years feed the density load and the connected calendars' year window.
-  m_year_density->visible_years = m_external_calendars.year_visible_range;
-  m_calendar->on_visible_years = [cells = m_year_density](int first, int last) {
-    year_density::year_density_visible_years(*cells, first, last);
-  };
-  m_account_bound.resets.push_back([cells = m_year_density] {
-    year_density::year_density_reset(*cells);
-    return false;
-  });
-  m_demand.add([this] {
-    return m_shell->lock()->current_page == PageKind::CalendarYear &&
-           year_density::year_density_needs_frame(*m_year_density, m_calendar_pages.month(), now());
-  });
+  add_feedback_frame_demand(m_shared.demand);
 }
 
 Host::~Host() = default;
@@ -158,7 +43,7 @@ Host::~Host() = default;
 std::shared_ptr<const qim::platform::WindowIcon> Host::window_icon() { return host::window_icon(); }
 
 std::shared_ptr<const qim::vantrel_theme::Theme> Host::theme_palette() {
-  const auto choice = m_shell->lock()->theme;
+  const auto choice = m_shared.shell->lock()->theme;
   auto built = appthemes::app_theme_build(choice);
   if (!m_theme || !appthemes::app_theme_eq(*m_theme, built)) {
     m_theme = std::make_shared<const qim::vantrel_theme::Theme>(std::move(built));
@@ -169,16 +54,16 @@ std::shared_ptr<const qim::vantrel_theme::Theme> Host::theme_palette() {
 void Host::apply_settings(const local_settings::LocalSettings& settings) {
   const bool dark = appthemes::theme_choice_is_dark(settings.theme);
   {
-    auto shell = m_shell->lock();
+    auto shell = m_shared.shell->lock();
     shell->theme = settings.theme;
     shell->dark = dark;
   }
-  m_dark = dark;
+  m_shared.dark = dark;
   theme_palette();
-  m_routing.set_remembered(settings.last_viewed_page);
-  m_language = settings.language;
-  languages::set_frame_language(m_language);
-  m_calendar->month_zoom_locked = settings.calendar_zoom_enabled;
+  m_shared.routing.set_remembered(settings.last_viewed_page);
+  m_shared.language = settings.language;
+  languages::set_frame_language(m_shared.language);
+  m_shared.calendar->month_zoom_locked = settings.calendar_zoom_enabled;
 }
 
 void Host::attach_services(std::shared_ptr<qim::vantrel_app::native::RuntimeServices> services) {
@@ -198,7 +83,7 @@ void Host::attach_services(std::shared_ptr<qim::vantrel_app::native::RuntimeServ
     auto session = kc::client_state_lock();
     restored = session->restore_started;
   }
-  if (restored) m_shell->lock()->current_page = ui_common::landing_page(m_routing.remembered());
+  if (restored) m_shared.shell->lock()->current_page = ui_common::landing_page(m_shared.routing.remembered());
 }
 
 void Host::detach_services() { ks::attach_runtime_services(nullptr); }
@@ -214,13 +99,10 @@ void Host::on_deactivated() {
 }
 
 void Host::on_resumed() {
-  // The calendar settings notice, the mutation recovery notice, the sign-in
-  // continuation and the notification and wellbeing refreshes join here
-  // with their features.
   kc::raise_realtime_epoch();  // pages reload data loaded before the pause
   pages::account_flow::resume_saved_sign_in();
   wake();
-  core::wellbeing::mark_wellbeing_sync_dirty(*m_wellbeing.state);  // changes made while paused
+  m_features->resumed();
   on_activated();
 }
 
@@ -240,27 +122,27 @@ bool Host::escape_pressed() {
     // Only the sliding panels: Escape never leaves the page itself.
     // An open search field ends with its results: Escape leaves no field up
     // in place of the page's view chooser.
-    auto shell = m_shell->lock();
+    auto shell = m_shared.shell->lock();
     if (shell->search_panel.open_target || shell->search_field_open) {
-      shell::pages::end_search(*shell, m_animate, now());
+      shell::pages::end_search(*shell, m_shared.animate, now());
     } else if (shell->drawer.open_target) {
-      shell::pages::close_drawer(*shell, m_animate, now());
+      shell::pages::close_drawer(*shell, m_shared.animate, now());
     } else {
       return false;
     }
   }
-  m_changed = true;
+  m_shared.changed = true;
   wake();
   return true;
 }
 
 bool Host::navigate_back() {
   {
-    auto shell = m_shell->lock();
+    auto shell = m_shared.shell->lock();
     if (shell->search_panel.open_target || shell->search_panel.progress > 0.0f) {
-      DrawerAnimation::close(shell->search_panel, m_animate, now());
+      DrawerAnimation::close(shell->search_panel, m_shared.animate, now());
     } else if (shell->drawer.open_target || shell->drawer.progress > 0.0f) {
-      shell::pages::close_drawer(*shell, m_animate, now());
+      shell::pages::close_drawer(*shell, m_shared.animate, now());
     } else if (shell->current_page == PageKind::LinkedDevices) {
       // As the page's back arrow: to the settings page, not down the history.
       PageStack::open(*shell, PageKind::Settings);
@@ -268,74 +150,30 @@ bool Host::navigate_back() {
       return false;
     }
   }
-  m_changed = true;
+  m_shared.changed = true;
   wake();
   return true;
 }
 
 void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) {
-  // Views rebuilt (for the account's theme or language) drop the dialogs
-  // with their overlays: a calendar file's import that had not reached its
-  // upload opens again over the new ones.
-  if (auto dropped = std::exchange(m_file_import, nullptr);
-      dropped && !m_calendar_file && !dropped->finished && !(dropped->import_started && dropped->review)) {
-    m_calendar_file = m_file_import_path;
-  }
-  if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
-    pages::sign_in_flow::attach_overlay(m_sign_in, window->handle());
-    pages::account_flow::account_flow_attach(m_account_flow, m_sign_in, window->handle());
-  }
-  m_calendar_pages.set_overlays(overlays);
-  m_external_dialogs.share_stores(m_external_calendars.context);
-  m_calendar_pages.set_external_editor(m_external_dialogs.editor);
   m_views_theme = theme_palette();
-  m_dark = m_shell->lock()->dark;
-  m_language = local_settings::load_local_settings().language;
-  languages::set_frame_language(m_language);
-  // The month page's title follows the month from here on; it is made here
-  // for the month shown now, in the language the views are built in.
-  pages::calendar_month::calendar_view_retitle(m_calendar_pages.month(), m_language);
-  shell::pages::PageViewsInputs inputs{.shell = m_shell, .calendar = m_calendar,
+  m_shared.dark = m_shared.shell->lock()->dark;
+  m_shared.language = local_settings::load_local_settings().language;
+  languages::set_frame_language(m_shared.language);
+  shell::pages::PageViewsInputs inputs{.shell = m_shared.shell, .calendar = m_shared.calendar,
                                        .frameless = m_mode == rt::WindowFrameMode::Frameless,
-                                       .language = m_language};
+                                       .language = m_shared.language};
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     inputs.overlay = window->handle();
     bind_feedback_and_survey(*this, inputs, window->handle());
   }
-  add_page_mounts(inputs, m_sign_in, m_notifications);
-  m_calendar_management.calendars.lists = m_calendar_pages.month().calendar_lists;
-  m_calendar_management.profile = m_account_flow.profile;
-  bind_settings_account(*m_calendar_management.settings.account, m_account_flow, m_shell);
-  add_settings_page_mount(inputs, m_calendar_management);
-  if (inputs.overlay) {
-    inputs.fill_drawer_contents = [this, overlay = *inputs.overlay](shell::drawers::DrawerContents& contents) {
-      fill_calendar_drawer(contents, m_calendar_management, &m_calendar_pages.month(), &m_calendar_pages.visibility(),
-                           m_external_calendars.context, overlay, m_language);
-      shell::dialogs::calendar::external::bind_add_other_calendar(contents.calendar.actions, m_external_dialogs, overlay);
-      bind_import_calendars(contents.calendar.actions, &m_calendar_pages.month(), m_external_calendars.context, overlay);
-      shell::dialogs::external_event_editor::bind_add_external_event(
-          contents.calendar.actions, m_external_dialogs.editor, overlay,
-          [store = m_calendar->store] { return qim::vantrel_widgets::vantrel_calendar_db::zone_name(store.time_zone()); });
-      fill_app_menu(contents, m_shell, overlay, m_account_flow, m_notifications, m_language);
-    };
-  }
-  add_account_page_mounts(inputs, m_account_flow);
-  add_reminders_mount(inputs, m_reminder_page, m_calendar->store, m_shell);
-  if (inputs.overlay) m_profile.overlay = *inputs.overlay;
-  m_external_dialogs.overlay = inputs.overlay;
-  add_profile_mount(inputs, m_profile);
-  add_contacts_mount(inputs, m_contacts_page, m_contacts, m_shell);
-  add_peer_profile_mount(inputs, m_peer_profile);
-  add_posts_mount(inputs, m_posts, m_posts_tab);
-  add_wellbeing_mounts(inputs, m_wellbeing, m_detail_page);
-  m_views = shell::pages::build_page_views(controller, inputs);
-  m_changed = true;
+  m_features->mount(inputs, overlays);
+  m_shared.views = shell::pages::build_page_views(controller, inputs);
+  m_shared.changed = true;
 }
 
-void Host::wake() { ks::wake_ui(); }
-
 bool Host::shell_frame_demand() {
-  auto shell = m_shell->lock();
+  auto shell = m_shared.shell->lock();
   if (shell->drawer.animation.running() || shell->search_panel.animation.running() || !shell->commands.empty() ||
       shell->redraw) {
     return true;
@@ -349,36 +187,13 @@ bool Host::shell_frame_demand() {
 }
 
 bool Host::needs_frame() {
-  if (std::uint8_t(m_shell->lock()->current_page) <= std::uint8_t(ui_common::PageKind::CalendarYear) &&
-      external_calendars_need_frame(m_external_calendars)) {
-    return true;
-  }
-  if (shell::dialogs::external_event_editor::external_editor_needs_frame(m_external_dialogs.editor)) return true;
   if (kc::client_state_changed()) return true;
   if (event_onboarding::onboarding_hint_changed() || event_onboarding::first_event_progress_saved()) return true;
-  if (local_settings::load_local_settings().language != m_language) return true;
-  if (m_demand.any()) return true;
-  if (calendar_export::export_dialog_needs_frame()) return true;
-  if (pages::import_dialog::import_dialog_needs_frame()) return true;
-  if (!kc::transport_lock()->inbox.empty()) return true;
-  if (auto retry = m_routing.retry_at(); retry && now() >= *retry) return true;
-  if (auto reload = m_contacts_reload.next_try();
-      reload && now() >= *reload && m_shell->lock()->current_page == PageKind::Contacts) {
-    return true;
-  }
+  if (local_settings::load_local_settings().language != m_shared.language) return true;
+  if (m_shared.demand.any()) return true;
+  if (auto retry = m_shared.routing.retry_at(); retry && now() >= *retry) return true;
   if (shell_frame_demand()) return true;
-  // The wellbeing pages want the frame that takes a task's result or starts a due read.
-  const auto page = m_shell->lock()->current_page;
-  using core::wellbeing::WellbeingPageKind;
-  if (page == PageKind::Wellbeing) return core::wellbeing::wellbeing_frame_pump(m_wellbeing, WellbeingPageKind::Wellbeing);
-  if (page == PageKind::WellbeingHabitDetail) {
-    return core::wellbeing::wellbeing_frame_pump(m_wellbeing, WellbeingPageKind::HabitDetail, [this] {
-      const auto& state = m_detail_page->state;
-      return state && (pages::wellbeing::habit_detail_has_result(*state->load_slot) ||
-                       pages::wellbeing::habit_detail_has_result(*state->snapshot_slot));
-    });
-  }
-  return false;
+  return m_features->needs_frame();
 }
 
 }  // namespace qim_app_shared::host

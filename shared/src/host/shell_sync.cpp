@@ -10,8 +10,7 @@
 #include "base/fatal.h"
 #include "host/host.h"
 #include "host/instant_math.h"
-#include "pages/calendar_month/month_window.h"
-#include "wellbeing/controller/wellbeing_page_controller.h"
+#include "host/host_features.h"
 #include "shell/drawer_animation/drawer_animation.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -33,7 +32,7 @@ std::uint32_t saturating_increment(std::uint32_t v) {
 }  // namespace
 
 bool Host::is_animating() {
-  auto shell = m_shell->lock();
+  auto shell = m_shared.shell->lock();
   return shell->drawer.animation.running() || shell->search_panel.animation.running() || shell->frame_stats_visible;
 }
 
@@ -45,69 +44,51 @@ std::optional<rt::Instant> Host::next_deadline() {
   };
   if (is_animating()) consider(saturating_add(t, kAnimationFrame));
   // A failed remember of the shown page is retried once its pause is over.
-  if (auto retry = m_routing.retry_at()) consider(std::max(*retry, t));
-  // So is the contacts page's reload of lists that failed to load.
-  if (m_shell->lock()->current_page == PageKind::Contacts) {
-    if (auto reload = m_contacts_reload.next_try()) consider(std::max(*reload, t));
-  }
+  if (auto retry = m_shared.routing.retry_at()) consider(std::max(*retry, t));
   // The event search's typing pause ends on the UI clock the field armed it with.
-  if (auto search = m_shell->lock()->event_search; search.state) {
+  if (auto search = m_shared.shell->lock()->event_search; search.state) {
     if (auto launch_at = search.state->lock()->launch_at) consider(std::max(*launch_at, t));
   }
-  // The year page's next density load.
-  if (m_shell->lock()->current_page == PageKind::CalendarYear) {
-    if (auto due = year_density::year_density_next_load(*m_year_density)) consider(std::max(*due, t));
-  }
-  // The calendar pages' pending window load or sync (debounce, throttles, retry pauses).
-  if (shows_month_loading_page(m_shell->lock()->current_page)) {
-    const auto& month = m_calendar_pages.month();
-    if (auto due = pages::calendar_month::month_loading_next_deadline(month)) {
-      const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(*due - month.now());
-      consider(saturating_add(t, std::max(wait, std::chrono::nanoseconds::zero())));
-    }
-  }
-  if (const auto page = m_shell->lock()->current_page;
-      page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {
-    if (auto wake_at = pages::wellbeing_controller::wellbeing_next_wake(m_wellbeing)) consider(std::max(*wake_at, t));
-  }
+  // The features' own: the calendar pages' loads, the contacts page's reloads, the wellbeing pages' wake-ups.
+  if (auto due = m_features->next_deadline(t)) consider(*due);
   return best;
 }
 
 bool Host::sync_widgets(vc::VantrelController&, rt::OverlayHandle*, const rt::HostFrameInput&) {
   bool changed = false;
   const rt::Instant t = now();
-  bool stats_on = m_shell->lock()->frame_stats_visible;
+  bool stats_on = m_shared.shell->lock()->frame_stats_visible;
   if (!stats_on) {
-    if (m_last_sync_at) {
-      m_last_sync_at.reset();
-      m_stats_elapsed = 0;
-      m_stats_frames = 0;
-      m_fps_sum = 0;
-      m_fps_windows = 0;
-      auto shell = m_shell->lock();
+    if (m_stats.last_sync_at) {
+      m_stats.last_sync_at.reset();
+      m_stats.elapsed = 0;
+      m_stats.frames = 0;
+      m_stats.fps_sum = 0;
+      m_stats.fps_windows = 0;
+      auto shell = m_shared.shell->lock();
       shell->fps = shell->fps_average = shell->fps_max = shell->fps_min = shell->frame_time_ms = 0;
       changed = true;
     }
   } else {
-    if (m_last_sync_at) {
-      const float dt = std::chrono::duration<float>(t - *m_last_sync_at).count();
+    if (m_stats.last_sync_at) {
+      const float dt = std::chrono::duration<float>(t - *m_stats.last_sync_at).count();
       if (dt > 0) {
-        auto shell = m_shell->lock();
+        auto shell = m_shared.shell->lock();
         if (std::abs(shell->frame_time_ms - dt * 1000.0f) > kProgressEpsilon) {
           shell->frame_time_ms = dt * 1000.0f;
           changed = true;
         }
-        m_stats_elapsed += dt;
-        m_stats_frames = saturating_increment(m_stats_frames);
-        if (m_stats_elapsed >= kStatsWindowSeconds) {
-          const float fps = float(m_stats_frames) / m_stats_elapsed;
-          m_stats_elapsed = 0;
-          m_stats_frames = 0;
-          m_fps_sum += fps;
-          m_fps_windows = saturating_increment(m_fps_windows);
+        m_stats.elapsed += dt;
+        m_stats.frames = saturating_increment(m_stats.frames);
+        if (m_stats.elapsed >= kStatsWindowSeconds) {
+          const float fps = float(m_stats.frames) / m_stats.elapsed;
+          m_stats.elapsed = 0;
+          m_stats.frames = 0;
+          m_stats.fps_sum += fps;
+          m_stats.fps_windows = saturating_increment(m_stats.fps_windows);
           const float max = shell->fps_max <= 0 || shell->fps_max < fps ? fps : shell->fps_max;
           const float min = shell->fps_min <= 0 || shell->fps_min > fps ? fps : shell->fps_min;
-          const float average = m_fps_sum / float(m_fps_windows);
+          const float average = m_stats.fps_sum / float(m_stats.fps_windows);
           changed = !(shell->fps == fps && shell->fps_average == average && shell->fps_max == max &&
                       shell->fps_min == min);
           shell->fps = fps;
@@ -117,12 +98,12 @@ bool Host::sync_widgets(vc::VantrelController&, rt::OverlayHandle*, const rt::Ho
         }
       }
     }
-    m_last_sync_at = t;
+    m_stats.last_sync_at = t;
   }
 
   bool moved = false;
   {
-    auto shell = m_shell->lock();
+    auto shell = m_shared.shell->lock();
     moved = DrawerAnimation::step(shell->drawer, t);
     moved = DrawerAnimation::step(shell->search_panel, t) || moved;
     // The panels and the statistics are placed by the next frame pass. The
@@ -132,7 +113,7 @@ bool Host::sync_widgets(vc::VantrelController&, rt::OverlayHandle*, const rt::Ho
     if (moved || changed) shell->redraw = true;
   }
   if (!moved && !changed) return false;
-  if (!m_views) qim::fatal("shell widgets should be built before sync");
+  if (!m_shared.views) qim::fatal("shell widgets should be built before sync");
   return true;
 }
 
@@ -142,7 +123,7 @@ vc::ScrollOutcome Host::route_input(vc::VantrelController& controller, float amo
     const vc::ScrollOutcome outcome = vc::controller_scroll_at(controller, {point->first, point->second}, amount);
     if (outcome.moved) return outcome;
   }
-  if (!m_views) qim::fatal("shell widgets should be built before sync");
+  if (!m_shared.views) qim::fatal("shell widgets should be built before sync");
   // The calendar views and the habit detail page take the scroll that no
   // widget under the pointer took; they register with the shell.
   return {};

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 class AccountsWindowRun : public TwoWindowRun {
  protected:
   /// The drawer's Sign Out entry and its confirmation's Sign Out button (after Cancel, right of it).
-  static constexpr int kSignOutEntryY = 617, kConfirmX = 564, kConfirmY = 527;
+  static constexpr int kSignOutEntryY = 673, kConfirmX = 564, kConfirmY = 527;
   /// The public details dialog's two fields and its Save & Continue.
   static constexpr int kDialogFieldX = 414, kDisplayNameY = 480, kUserNameY = 526;
   static constexpr int kSaveContinueX = 554, kSaveContinueY = 572;

@@ -26,7 +26,7 @@ namespace {
 // profile button on the picture's corner.
 constexpr int kHeaderX = 174, kPictureY = 124, kNameY = 192;
 // The drawer's foot: the terms and the about entries.
-constexpr int kTermsY = 773, kAboutX = 67, kAboutY = 839;
+constexpr int kTermsY = 829, kAboutX = 67, kAboutY = 895;
 
 class ControlsWindowRun : public LocalServicesWindowRun {
  protected:

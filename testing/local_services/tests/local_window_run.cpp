@@ -6,9 +6,41 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "local_settings/settings_record.h"
+#include "local_settings/settings_store.h"
+#include "vantrel_app/native/file_secure_storage.h"
+
 namespace tavik::testing {
 
 namespace fs = std::filesystem;
+
+bool store_zoom_lock(const fs::path& data, const fs::path& state, bool locked) {
+  namespace ls = qim_app_shared::local_settings;
+  // The storage finds its folders as the program does, through the
+  // environment; the test's own values come back afterwards.
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  bool written = false;
+  {
+    qim::vantrel_app::native::FileSecureStorage storage;
+    ls::LocalSettings settings;
+    if (auto bytes = storage.read(ls::kLocalSettingsKey); bytes && *bytes) {
+      if (auto stored = ls::read_settings_record(**bytes)) settings = *stored;
+    }
+    settings.calendar_zoom_enabled = locked;
+    written = storage.write(ls::kLocalSettingsKey, ls::write_settings_record(settings)).has_value();
+  }
+  for (const auto& [name, value] : saved) {
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  return written;
+}
 
 std::string start_virtual_display(pid_t& server) {
   int number[2];

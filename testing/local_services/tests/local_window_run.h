@@ -105,6 +105,10 @@ struct PresentCounts {
   long long presented_pixels = -1, window_pixels = -1;
 };
 
+/// Writes `locked` as the month's zoom lock into the settings sealed under
+/// the data and state folders a run is given, keeping the rest of them.
+bool store_zoom_lock(const std::filesystem::path& data, const std::filesystem::path& state, bool locked);
+
 /// One running `./scripts/run --local` in a process group of its own, with
 /// its own home, state and data folders.
 struct LocalAppRun {
@@ -123,6 +127,11 @@ struct LocalAppRun {
   std::filesystem::path state;
   std::array<std::string, 2> ports;
   pid_t restarted_services = -1;
+  /// The month's zoom lock stored before each start, the rest of the stored
+  /// settings kept; none keeps what the program stored. Unlocked unless a
+  /// run asks otherwise: a locked month opens on today's week zoomed, and
+  /// the runs read and tap the plain grid.
+  std::optional<bool> stored_zoom_lock = false;
 
   /// Starts the command; `services_state` names the services' state folder
   /// (its database), shared by runs that talk to one service.
@@ -131,6 +140,7 @@ struct LocalAppRun {
     state = services_state;
     fs::create_directories(dir / "state");
     fs::create_directories(dir / "data");
+    if (stored_zoom_lock && !store_zoom_lock(dir / "data", services_state, *stored_zoom_lock)) return;
     int out[2];
     if (::pipe(out) != 0) return;
     group = ::fork();
@@ -360,9 +370,9 @@ inline const Rgb kMonthWeekdayBand{0xE6, 0xEE, 0xFB};
 /// just under the weekday band to just above the bottom bar.
 inline constexpr int kMonthGridTop = 121, kMonthGridBottom = 911, kMonthRows = 6, kMonthColumns = 7;
 inline constexpr int kMonthRowHeight = (kMonthGridBottom - kMonthGridTop) / kMonthRows;
-/// The app menu drawer's entries of the calendar and of the settings (their
-/// rows at the window's opening size).
-inline constexpr int kCalendarEntry = 281, kSettingsEntry = 561;
+/// The app menu drawer's entries of the calendar, the posts and the settings
+/// (their rows at the window's opening size).
+inline constexpr int kCalendarEntry = 281, kPostsEntry = 561, kSettingsEntry = 617;
 /// A switch's track left of its knob when on; also a chosen tab's underline.
 inline const Rgb kSwitchOn{162, 191, 229};
 

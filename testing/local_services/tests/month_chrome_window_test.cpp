@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,29 +142,36 @@ class MonthChromeWindowRun : public LocalServicesWindowRun {
 };
 
 TEST_F(MonthChromeWindowRun, TheBottomBarNamesTheShownMonthAndItsZoomLockDecidesWhetherATapZooms) {
+  app.stored_zoom_lock = true;
   start_signed_in();
   ASSERT_TRUE(wait_until([&] { return shows(month_title(0)); }, 20s)) << "the bar does not name this month";
 
-  // Stored locked at the start: unlocked, a tapped day is only selected;
-  // locked again, a tapped day's week zooms and the button shows it; and
-  // unlocked once more, the zoomed week eases back. This month's cells are
-  // full of chips, which a zoom moves and widens.
+  // Stored locked, the month opens on today's week (its second row) zoomed,
+  // and unlocked, that zoom eases back. Unlocked, a tapped day is only
+  // selected; locked again, the button shows it and a tapped day of the top
+  // week (whose cells stay where they are beside the zoomed week) zooms its
+  // week; and unlocked once more, the zoomed week eases back. This month's
+  // cells are full of chips, which a zoom moves and widens.
+  ASSERT_TRUE(app.wait_idle(2s, 60s)) << "the month kept loading";
   const Rgb locked_face = zoom_lock_face();
+  auto before = grid();
   toggle_zoom_lock();
+  const double unlocked_start = grid_changed(before);
   const Rgb unlocked_face = zoom_lock_face();
   EXPECT_FALSE(unlocked_face.near(locked_face, 8)) << "the button looks the same locked and unlocked";
-  auto before = grid();
+  before = grid();
   tap_day(1, 2);
   const double unlocked_tap = grid_changed(before);
   toggle_zoom_lock();
   EXPECT_TRUE(zoom_lock_face().near(locked_face, 8)) << "locked again, the button does not say so";
   before = grid();
-  tap_day(2, 4);
+  tap_day(0, 4);
   screenshot("month-zoom-locked-tap");
   const double locked_tap = grid_changed(before);
   before = grid();
   toggle_zoom_lock();
   const double unlocked_again = grid_changed(before);
+  EXPECT_GT(unlocked_start, 0.2) << "the month did not open zoomed on today's week, or unlocking left it so";
   EXPECT_LT(unlocked_tap, 0.05) << "an unlocked tap zoomed";
   EXPECT_GT(locked_tap, 0.2) << "a locked tap did not zoom its week (see screenshots/month-zoom-locked-tap.png)";
   EXPECT_GT(unlocked_again, 0.2) << "unlocking left the week zoomed";
@@ -178,6 +186,32 @@ TEST_F(MonthChromeWindowRun, TheBottomBarNamesTheShownMonthAndItsZoomLockDecides
     }
     ASSERT_TRUE(shows(title)) << "scrolled on, the bar does not name " << title;
   }
+}
+
+// The lock is kept: locked and started again, the month opens with the
+// button locked and today's week zoomed, where an unlocked start showed the
+// plain grid.
+TEST_F(MonthChromeWindowRun, AZoomLockSetBeforeARestartHoldsFromTheMonthsFirstFrames) {
+  start_signed_in();
+  ASSERT_TRUE(wait_until([&] { return shows(month_title(0)); }, 20s)) << "the month did not open";
+  ASSERT_TRUE(app.wait_idle(2s, 60s)) << "the month kept loading";
+  const auto unlocked_grid = grid();
+  const Rgb unlocked_face = zoom_lock_face();
+  toggle_zoom_lock();
+  const Rgb locked_face = zoom_lock_face();
+  ASSERT_FALSE(locked_face.near(unlocked_face, 8)) << "the button looks the same locked and unlocked";
+  ASSERT_TRUE(app.stop());
+
+  app.stored_zoom_lock.reset();  // what the program stored
+  std::filesystem::remove(home() / "shown");  // the first window's last frame
+  app.start(dir / "state");
+  ASSERT_TRUE(find_window(app)) << "no window after the restart";
+  ASSERT_TRUE(wait_until([&] { return shows(month_title(0)); }, 60s)) << "the restart did not open the month";
+  ASSERT_TRUE(app.wait_idle(2s, 60s)) << "the month kept loading";
+  screenshot("month-zoom-locked-restart");
+  EXPECT_TRUE(zoom_lock_face().near(locked_face, 8)) << "after the restart the button is not locked";
+  EXPECT_GT(grid_changed(unlocked_grid), 0.2)
+      << "after the restart the month opened unzoomed (see screenshots/month-zoom-locked-restart.png)";
 }
 
 TEST_F(MonthChromeWindowRun, ACalendarsNewColourReachesItsChipsAsTheDrawerShowsIt) {

@@ -3,7 +3,8 @@
 // and each change to it (one occurrence, this and the following ones, the
 // whole series deleted) shows in the month without a restart, and deleting
 // all of a series that "this and following" split says that the part split
-// off stays. Cells are
+// off stays, also when the program was restarted between the split and the
+// deletion. Cells are
 // compared with themselves before and after each step, and an edited
 // occurrence's cell with how it was before the series; what the window says
 // is read from the texts of its last frame.
@@ -155,13 +156,21 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
   const Step steps[] = {
       {"series-one-occurrence", 1, true, 0, " solo", 1, 2},
       {"series-this-and-following", 2, true, 1, " club", 2, kMonthRows - first},
-      // All events of the first series: its two weeks lose it; the series
-      // split off stays.
+      // All events of the first series, after a restart: its two weeks lose
+      // it; the series split off stays.
       {"series-deleted", 0, false, 2, "", 0, 2},
   };
   Cells was = created;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
+    if (!step.edit) {
+      // The split was made by the program that ran before this start.
+      ASSERT_TRUE(app.stop());
+      start();
+      ASSERT_TRUE(find_window(app)) << "no window after the restart";
+      was = settled();
+      screenshot("series-restarted");
+    }
     const int chip = chip_y(before, created, first + step.week, column);
     ASSERT_GE(chip, 0);
     ASSERT_TRUE(choose_on_card(column, chip, step.edit, step.scope));

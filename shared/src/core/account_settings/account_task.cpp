@@ -1,6 +1,7 @@
 #include "core/account_settings/account_task.h"
 
 #include "core/calendar_copy/copy_store.h"
+#include "core/horlane/event_delete/series_splits.h"
 #include "core/kdCore/account/account_deletion.h"
 #include "core/zun/client/sign_out.h"
 
@@ -55,10 +56,12 @@ bool account_sign_out_start(const AccountTaskSlotRef& slot, const kd_core::Sessi
   return start(slot, std::move(status), [snapshot]() -> TaskResult<AccountActionResult> {
     auto done = run_in_own_slot<zun::client::SignOutDone>(
         [&](auto own, std::uint64_t g) { zun::client::sign_out_task(snapshot, own, g); });
-    // The user left this device: the calendar's saved copy goes with the session.
+    // The user left this device: the calendar's saved copy and the series
+    // splits remembered go with the session.
     if (auto path = calendar_copy::calendar_copy_path(snapshot.user_uuid)) {
       qim::ignore_result(calendar_copy::delete_calendar_copy(*path));
     }
+    qim::ignore_result(horlane::event_delete::forget_series_splits(snapshot.user_uuid));
     if (!done) return tl::unexpected(done.error());
     return SignedOut{std::move(done->note)};
   });

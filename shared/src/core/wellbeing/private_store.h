@@ -2,8 +2,8 @@
 // Where a per-account SQLite file lies and how it is opened: in a folder of
 // its own below the application-data folder, named by the hex SHA-256 of the
 // account, every folder on the way down private to this user and the file
-// readable by its owner only. The wellbeing cache and the calendar's saved
-// copy are both kept this way.
+// readable by its owner only. The wellbeing cache, the calendar's saved copy
+// and the series splits remembered are kept this way.
 
 #include <filesystem>
 #include <string>

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/horlane/client.h"
+#include "core/kdCore/realtime/pushed_event_kind.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/runtime_services.h"
@@ -23,10 +24,6 @@ struct BatchEffects {
   bool profile_header_changed = false;
   std::vector<std::string> contact_event_types;
 };
-
-bool any_equal_ignoring_case(const std::string& code, std::initializer_list<const char*> names) {
-  return std::any_of(names.begin(), names.end(), [&](const char* n) { return ks::equals_ignore_ascii_case(code, n); });
-}
 
 std::string signed_in_user() {
   auto guard = kc::client_state_lock();
@@ -104,37 +101,46 @@ void count_calendar_change() {
 
 void apply_event(RealtimeHostCells& cells, const kc::RealtimeEvent& event, const std::string& own_device,
                  bool auto_manage_reminders, BatchEffects& effects) {
+  using kc::PushedEventKind;
   const std::string& code = event.api_code;
   if (is_profile_media_op(code)) {
     if (auto answer = profile_media_answer_from_event(event, signed_in_user())) apply_answer(cells, *answer, effects);
     return;
   }
-  if (ks::equals_ignore_ascii_case(code, "HAPI_WellbeingSyncDirty")) {
+  const PushedEventKind kind = kc::pushed_event_kind(code);
+  if (kind == PushedEventKind::WellbeingSyncDirty) {
     cells.wellbeing_dirty = true;
     return;
   }
-  if (ks::equals_ignore_ascii_case(code, "HAPI_HorlaneReminderDue") && auto_manage_reminders) {
-    queue_due_reminder(cells, event);
-  }
+  if (kind == PushedEventKind::ReminderDue && auto_manage_reminders) queue_due_reminder(cells, event);
   cells.notifications_refresh->store(true);
   cells.counts_stale->store(true);
   ks::wake_ui();
-  if (is_calendar_change_event(code)) {
-    if (realtime_event_is_new(cells.sync_seen_keys, event) && !is_own_change_event(event, own_device)) {
-      count_calendar_change();
-      effects.calendar_refresh = true;
-    }
-  } else if (any_equal_ignoring_case(code, {"HAPI_CalendarAccessGranted", "HAPI_CalendarAccessRevoked"})) {
-    if (realtime_event_is_new(cells.sync_seen_keys, event)) {
-      if (!is_own_change_event(event, own_device)) count_calendar_change();
-      effects.calendar_refresh = true;
-    }
-  } else if (code == "HAPI_HorlaneReminderScheduleUpserted" || code == "HAPI_HorlaneReminderScheduleCancelled") {
-    if (realtime_event_is_new(cells.sync_seen_keys, event)) count_calendar_change();
-  } else if (ks::equals_ignore_ascii_case(code, "HAPI_Relationships_ProjectionChanged")) {
-    if (realtime_event_is_new(cells.sync_seen_keys, event)) {
-      effects.contact_event_types.push_back(contact_event_type(event.payload));
-    }
+  switch (kind) {
+    case PushedEventKind::CalendarChange:
+      if (realtime_event_is_new(cells.sync_seen_keys, event) && !is_own_change_event(event, own_device)) {
+        count_calendar_change();
+        effects.calendar_refresh = true;
+      }
+      return;
+    case PushedEventKind::CalendarAccessChange:
+      if (realtime_event_is_new(cells.sync_seen_keys, event)) {
+        if (!is_own_change_event(event, own_device)) count_calendar_change();
+        effects.calendar_refresh = true;
+      }
+      return;
+    case PushedEventKind::ReminderScheduleChange:
+      if (realtime_event_is_new(cells.sync_seen_keys, event)) count_calendar_change();
+      return;
+    case PushedEventKind::RelationshipsChanged:
+      if (realtime_event_is_new(cells.sync_seen_keys, event)) {
+        effects.contact_event_types.push_back(contact_event_type(event.payload));
+      }
+      return;
+    case PushedEventKind::ReminderDue:
+    case PushedEventKind::WellbeingSyncDirty:
+    case PushedEventKind::Other:
+      return;
   }
 }
 
@@ -154,13 +160,6 @@ ContactRefreshKind contact_refresh_kind(const std::string& event_type) {
   }
   if (lower == "identity.relationship.contact_accepted") return ContactRefreshKind::Accepted;
   return ContactRefreshKind::Everything;
-}
-
-bool is_calendar_change_event(const std::string& api_code) {
-  return any_equal_ignoring_case(api_code, {"HAPI_PatchEvent", "HAPI_CreateEvent", "HAPI_DeleteEvent",
-                                            "HAPI_PatchCalendar", "HAPI_CreateCalendar", "HAPI_DeleteCalendar",
-                                            "HAPI_HorlaneSyncDirty", "HAPI_CreateRecurrenceException",
-                                            "HAPI_DeleteRecurrenceException"});
 }
 
 bool is_profile_media_op(const std::string& name) {

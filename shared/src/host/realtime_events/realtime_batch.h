@@ -64,7 +64,6 @@ struct RealtimeHostCells {
   std::uint64_t profile_header_syncs = 0;
 };
 
-bool is_calendar_change_event(const std::string& api_code);
 bool is_profile_media_op(const std::string& name);
 
 /// Applies one batch; `auto_manage_reminders` from the local settings.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/host_features.h"
 #include "core/kdCore/signed_in_session.h"
 #include "host/tests/calendar_host_fixture.h"
 #include "pages/calendar_month/calendar_context.h"
@@ -40,17 +41,20 @@ class CalendarCommandsHost : public testing::CalendarHostTest {
 TEST_F(CalendarCommandsHost, ReloadingTheCalendarListFetchesItAgainAtOnce) {
   show(PageKind::CalendarMonth);
   ASSERT_EQ(calendar.requests("HAPI_ListCalendars").size(), 1u);
-  ASSERT_TRUE(host->month_pages().month().calendar_lists->get().lists);
+  ASSERT_TRUE(host->features().calendar.month_pages().month().calendar_lists->get().lists);
   // Well within the loader's 30 s pause between loads of one account.
   push(HostCommandKind::ReloadCalendarList);
   EXPECT_EQ(calendar.requests("HAPI_ListCalendars").size(), 2u);
-  EXPECT_TRUE(host->month_pages().month().calendar_lists->get().lists);
+  EXPECT_TRUE(host->features().calendar.month_pages().month().calendar_lists->get().lists);
 }
 
 TEST_F(CalendarCommandsHost, TheDayMarkStarsTheMonthsSelectedDayAndElsewhereOpensTheDemo) {
   show(PageKind::CalendarMonth);
   const cal::Day day = cal::Day{shell::pages::CalendarDate{std::chrono::year{2031}, std::chrono::March, std::chrono::day{9}}};
+  // As a tap leaves the month: without stored settings its zoom is locked,
+  // so the tapped day is the focused one too.
   month_view().state.selected_date = day;
+  month_view().state.focused_date = day;
   // Counted against what is open already: the page may show a hint of its own.
   const auto open = [&] { return overlays.handle().runtime->entries.size(); };
   const auto before_mark = open();

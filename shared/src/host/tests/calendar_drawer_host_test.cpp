@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "host/host_features.h"
 #include "external_calendars/google/google_settings.h"
 #include "external_calendars/google/google_tokens.h"
 #include "external_calendars/store.h"
@@ -135,7 +136,7 @@ TEST_F(CalendarDrawerHost, AConnectedGoogleCalendarIsListedHiddenAndTakesANewEve
   // Its swatch hides the calendar from the calendar pages, and shows it again.
   const auto swatch = child_of<vw::vantrel_checkbox::VantrelCheckbox>(*row);
   ASSERT_TRUE(swatch);
-  auto& store = host->month_pages().month().store;
+  auto& store = host->features().calendar.month_pages().month().store;
   ASSERT_TRUE(store.is_calendar_visible(kCalendarId));
   tap(*swatch);
   EXPECT_FALSE(store.is_calendar_visible(kCalendarId));

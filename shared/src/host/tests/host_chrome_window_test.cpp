@@ -18,6 +18,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -211,6 +212,9 @@ TEST_F(HostChromeWindowTest, EveryShellPageRestsWithoutFrames) {
   auto counting = counting_renderer();
   std::vector<std::pair<PageKind, int>> idle;
   std::atomic<int> shown_page{-1};
+  // Nothing is stored, so the month opens with its zoom locked, on today's
+  // week zoomed: the page must rest once that zoom has eased in.
+  std::atomic<bool> month_locked{false};
   const int status = run_host_window(
       seen, counting,
       [&] {
@@ -239,8 +243,16 @@ TEST_F(HostChromeWindowTest, EveryShellPageRestsWithoutFrames) {
         auto session = core::kd_core::client_state_lock();
         session.session() = {};
       },
-      [&](vc::VantrelController&, const Host& host) { shown_page = int(host.shell_state()->lock()->current_page); });
+      [&](vc::VantrelController& controller, const Host& host) {
+        shown_page = int(host.shell_state()->lock()->current_page);
+        namespace cal = qim::vantrel_widgets::vantrel_calendar;
+        if (const auto id = host.page_views()->calendar_views[std::uint8_t(PageKind::CalendarMonth)])
+          if (const auto* month =
+                  dynamic_cast<const cal::VantrelCalendar*>(vc::controller_widget(controller, *id)))
+            month_locked = month_locked || month->state.zoom_on_tap;
+      });
   EXPECT_EQ(status, 0);
+  EXPECT_TRUE(month_locked) << "the month did not open with its zoom locked";
   ASSERT_EQ(idle.size(), 6u);
   for (const auto& [page, frames] : idle) EXPECT_EQ(frames, 0) << int(page);
   core::kd_sockets::set_service_addresses(kept);

@@ -1,4 +1,6 @@
 #include "host/host.h"
+#include "host/host_features.h"
+#include "pages/notifications/notifications_state.h"
 
 #include <gtest/gtest.h>
 
@@ -162,11 +164,11 @@ TEST_F(HostTest, AccountBoundStateIsResetOnTheFirstFrameAndOnEachAccountChangeOn
   update();
   EXPECT_EQ(resets, 1);
   sign_in("user-7");
-  const auto& wellbeing = host->wellbeing();
+  const auto& wellbeing = host->features().wellbeing.handles();
   wellbeing.state->state.model.generation = "gen-of-the-old-account";
   const auto revision = wellbeing.state->state.revision;
   auto old_load = wellbeing.request->start("");
-  auto& detail = host->habit_detail();
+  auto& detail = host->features().wellbeing.habit_detail();
   auto old_window = detail.windows_slot->start("");
   detail.view.emplace();
   update();
@@ -498,15 +500,15 @@ TEST_F(HostTest, TheNotificationsPageShowsTheServiceRowsUnderItsRoot) {
     header = find_widget<VantrelText>(*controller, [&](const VantrelText& t) { return t.text == counts; });
   }
   ASSERT_TRUE(header) << "no counts line; the page says: " << [&] {
-    std::lock_guard lock(host->notifications_page()->mutex);
-    const auto& s = host->notifications_page()->state;
+    std::lock_guard lock(host->features().notifications.page()->mutex);
+    const auto& s = host->features().notifications.page()->state;
     std::string seen = s.status + " (calendar total " + std::to_string(s.calendar_total) + ", owner \"" + s.owner +
                        "\"); the service saw:";
     for (const auto& call : zun.calls()) seen += " " + call.operation + "[" + call.authorization + "]";
     return seen;
   }();
   EXPECT_TRUE(shown(*controller, *header));
-  const auto& list = host->notifications_page()->state.calendar_items;
+  const auto& list = host->features().notifications.page()->state.calendar_items;
   EXPECT_EQ(list.size(), 3u);
   // Another page hides it with the notifications page's root.
   push(HostCommandKind::GoToPage, PageKind::CalendarMonth);

@@ -2,6 +2,7 @@
 // is current when one shows again; the month window itself loads only for
 // the pages that show it.
 
+#include "host/host_features.h"
 #include "host/tests/calendar_host_fixture.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
@@ -26,7 +27,7 @@ TEST_F(OffPageSyncHost, AWantedSyncRunsOnAnyPageAndAWindowReloadDoesNot) {
   sign_in();
   show(PageKind::CalendarMonth);
   ASSERT_EQ(sent("HAPI_LoadHorlaneEventWindows"), 1u);
-  auto& month = host->month_pages().month();
+  auto& month = host->features().calendar.month_pages().month();
 
   show(PageKind::Reminders);
   const std::size_t syncs = sent("HAPI_SyncHorlane");

@@ -3,6 +3,7 @@
 // created, shows it on the calendar pages, and drops it with the first
 // created event. An account that already had calendars is left alone.
 
+#include "host/host_features.h"
 #include "core/horlane/client_state.h"
 #include "event_onboarding/first_event_progress.h"
 #include "host/tests/calendar_host_fixture.h"
@@ -32,7 +33,7 @@ class OnboardingHintsHost : public testing::CalendarHostTest {
     form.name = name;
     const auto session = core::horlane::snapshot_signed_in_session();
     ASSERT_TRUE(session);
-    ASSERT_TRUE(pages::calendar_form::calendar_form_submit(host->calendar_management().calendars, *session,
+    ASSERT_TRUE(pages::calendar_form::calendar_form_submit(host->features().calendar.management().calendars, *session,
                                                            std::nullopt, form, overlays.handle()));
     settle();
   }

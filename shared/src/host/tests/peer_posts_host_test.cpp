@@ -5,6 +5,7 @@
 
 #include "core/kdSockets/backend_config.h"
 #include "host/host.h"
+#include "host/host_features.h"
 #include "local_settings/settings_store.h"
 #include "pages/profile/tests/profile_fixture.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -66,8 +67,8 @@ class PeerPostsHostTest : public tavik::testing::ClientServicesTest {
     ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, page, {}});
   }
   std::string status(std::size_t feed) {
-    std::lock_guard lock(host->posts().status->mutex);
-    return host->posts().status->status[feed];
+    std::lock_guard lock(host->features().profile_posts.posts().status->mutex);
+    return host->features().profile_posts.posts().status->status[feed];
   }
   std::unique_ptr<vc::VantrelController> controller = vc::controller_new({1000, 800, 1});
   std::unique_ptr<tavik::testing::FakePosts> posts;
@@ -93,11 +94,11 @@ TEST_F(PeerPostsHostTest, ThePostsPageLoadsBothFeedsOnceAndThenRests) {
 }
 
 TEST_F(PeerPostsHostTest, AChosenContactsProfileLoadsOncePerPeer) {
-  *host->peer_profile().selected = pages::peer_profile::PeerProfileRequest{"u-bo", "Bo", "", "", "", ""};
+  *host->features().profile_posts.peer_profile().selected = pages::peer_profile::PeerProfileRequest{"u-bo", "Bo", "", "", "", ""};
   show(PageKind::PeerProfile);
   settle();
   EXPECT_EQ(peers->requests(), (std::vector<tavik::testing::FakeTexts>{{"u-bo"}}));
-  const auto snap = pages::peer_profile::peer_profile_snapshot(*host->peer_profile().state);
+  const auto snap = pages::peer_profile::peer_profile_snapshot(*host->features().profile_posts.peer_profile().state);
   ASSERT_TRUE(snap.profile);
   EXPECT_TRUE(snap.profile->banner_image);
   EXPECT_FALSE(host->needs_frame());

@@ -12,6 +12,7 @@
 #include "core/wellbeing/tests/cache_samples.h"
 #include "core/wellbeing/tests/manual_gate_clock.h"
 #include "host/host.h"
+#include "host/host_features.h"
 #include "local_settings/settings_store.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
@@ -68,7 +69,7 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
     host = std::make_unique<Host>(rt::WindowFrameMode::Frameless);
     host->attach_services(nullptr);
     host->build_views(*controller, nullptr);
-    host->wellbeing().state->state.clock = clock;
+    host->features().wellbeing.handles().state->state.clock = clock;
   }
   void TearDown() override {
     ks::wait_for_spawned_tasks(std::chrono::seconds(10));
@@ -115,7 +116,7 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
     ui_common::host_command_push(*host->shell_state(), {HostCommandKind::GoToPage, page, {}});
   }
   std::size_t sent(const std::string& op) const { return service.requests(op).size(); }
-  wb::WellbeingControllerState& state() { return host->wellbeing().state->state; }
+  wb::WellbeingControllerState& state() { return host->features().wellbeing.handles().state->state; }
 
   tavik::testing::FakeCalendarService service;
   std::optional<tavik::testing::FakeWellbeing> fake;
@@ -139,7 +140,7 @@ TEST_F(WellbeingHostTest, TheWellbeingPagesRunTheControllerAndOtherPagesDoNot) {
                {PageKind::WellbeingHabitDetail, "HAPI_SyncMyWellbeing"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.page));
-    wb::invalidate_wellbeing_controller(host->wellbeing());
+    wb::invalidate_wellbeing_controller(host->features().wellbeing.handles());
     const auto before = sent(c.first_read);
     show(c.page);
     settle();
@@ -160,7 +161,7 @@ TEST_F(WellbeingHostTest, APendingRetryIsTheNextDeadlineAndThenOneFrameSendsIt) 
   clock->advance(std::chrono::seconds(2));
   EXPECT_TRUE(host->needs_frame());
   frame();
-  EXPECT_TRUE(host->wellbeing().request->busy());
+  EXPECT_TRUE(host->features().wellbeing.handles().request->busy());
   settle();
   EXPECT_EQ(sent("HAPI_GetMyWellbeingBootstrap"), 2u);
   EXPECT_EQ(state().model.generation, kGeneration);
@@ -215,7 +216,7 @@ TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
   // This fixture keeps no journal store, so the outbox reports "journal";
   // the dialogs only need a writable scope.
   state().outbox_error.clear();
-  ASSERT_TRUE(pages::wellbeing_controller::mutation_scope_if_writable(*host->wellbeing().state));
+  ASSERT_TRUE(pages::wellbeing_controller::mutation_scope_if_writable(*host->features().wellbeing.handles().state));
   const auto before = overlay.runtime->entries.size();
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, {}, {}});
   run();
@@ -265,12 +266,12 @@ TEST_F(WellbeingHostTest, TheHabitListShowsCardsAndAHabitOpensItsMonth) {
   EXPECT_GT(widgets_under<Grid>(*controller, host->page_views()->page_root(PageKind::Wellbeing)), 0u);
 
   const std::string habit = state().model.order.front();
-  ASSERT_TRUE(pages::wellbeing::open_habit_detail(*host->detail_page(), host->wellbeing(), habit, local_settings::Language::en));
+  ASSERT_TRUE(pages::wellbeing::open_habit_detail(*host->features().wellbeing.detail_page(), host->features().wellbeing.handles(), habit, local_settings::Language::en));
   show(PageKind::WellbeingHabitDetail);
   settle();
   EXPECT_EQ(host->shell_state()->lock()->current_page, PageKind::WellbeingHabitDetail);
-  ASSERT_TRUE(host->detail_page()->state);
-  EXPECT_FALSE(host->detail_page()->state->title.empty());
+  ASSERT_TRUE(host->features().wellbeing.detail_page()->state);
+  EXPECT_FALSE(host->features().wellbeing.detail_page()->state->title.empty());
   const auto root = host->page_views()->page_root(PageKind::WellbeingHabitDetail);
   ASSERT_EQ(widgets_under<Scroller>(*controller, root), 1u);
   std::vector<vc::WidgetId> ids;
@@ -278,7 +279,7 @@ TEST_F(WellbeingHostTest, TheHabitListShowsCardsAndAHabitOpensItsMonth) {
   for (auto id : ids) {
     if (auto* s = vc::controller_widget_as<Scroller>(*controller, id)) {
       ASSERT_EQ(s->months.size(), 1u);
-      EXPECT_EQ(s->selected_date, host->detail_page()->state->today);
+      EXPECT_EQ(s->selected_date, host->features().wellbeing.detail_page()->state->today);
       // The grid takes the page's width (inserted without a size, it once had none).
       vc::controller_ensure_layout(*controller);
       const auto bounds = vc::controller_widget_bounds(*controller, id);
@@ -292,7 +293,7 @@ TEST_F(WellbeingHostTest, TheHabitListShowsCardsAndAHabitOpensItsMonth) {
   // A new sign-in closes the page and leaves its body empty.
   sign_in_both("wb-host-page-2");
   settle();
-  EXPECT_FALSE(host->detail_page()->state);
+  EXPECT_FALSE(host->features().wellbeing.detail_page()->state);
   EXPECT_EQ(widgets_under<Scroller>(*controller, root), 0u);
 }
 

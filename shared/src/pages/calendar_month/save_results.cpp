@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "pages/calendar_month/calendar_context.h"
-#include "core/horlane/event_delete/series_splits.h"
 #include "languages/ui_text.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "texts/text_ids.h"
@@ -35,10 +34,9 @@ bool apply_saved(CalendarContext& context, const std::optional<SaveOutcome>& out
   return true;
 }
 
-// Whether a part split off the series `series_id` still has events in the
-// store: deleting all of one part leaves the others, which the user is told.
-bool other_split_part_remains(CalendarContext& context, const std::string& series_id) {
-  const auto parts = core::horlane::event_delete::split_series_parts(series_id);
+// Whether a part split off the deleted series (`parts`) still has events in
+// the store: deleting all of one part leaves the others, which the user is told.
+bool other_split_part_remains(CalendarContext& context, const std::vector<std::string>& parts) {
   if (parts.empty()) return false;
   auto locked = context.store.lock();
   const db::EventList& rows = locked.state().event_rows();
@@ -99,7 +97,7 @@ bool take_save_results(CalendarContext& context, const FailureDialog& show_failu
   remove_event_rows(context, done.all_events && !done.series_id.empty() ? done.series_id : done.event_id,
                     done.all_events);
   month_sync_request(context);
-  if (done.all_events && show_failure && other_split_part_remains(context, done.series_id)) {
+  if (done.all_events && show_failure && other_split_part_remains(context, done.split_parts)) {
     show_failure(languages::ui_text(texts::program::delete_event),
                  languages::ui_text(texts::program::only_this_part_of));
   }

@@ -2,6 +2,7 @@
 
 #include "languages/ui_text.h"
 #include "core/horlane/client.h"
+#include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/event_version.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/origin_client.h"
@@ -159,6 +160,14 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
     if (request.split) {
       if (!reply->p4.empty()) outcome.saved_row = reply->p4.front();
       outcome.split_result = std::move(reply->p3);
+      // Remembered for a later "All events" deletion of either part; the
+      // service links them nowhere. Not remembered, the deletion only says
+      // less, so a failure to write is no failure of the save.
+      if (!outcome.split_result->empty() && !outcome.saved_row.empty()) {
+        qim::ignore_result(hl::event_delete::note_series_split(client.credentials.user_uuid,
+                                                               outcome.split_result->front(),
+                                                               outcome.saved_row.front()));
+      }
     } else {
       outcome.saved_row = std::move(reply->p3);
     }

@@ -2,7 +2,6 @@
 
 #include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
-#include "core/horlane/event_delete/series_splits.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/event_created.h"
 #include "pages/event_editor/message_dialog.h"
@@ -116,12 +115,7 @@ void apply_save_outcome(const EventDialogContext& context) {
     outcome.mutation.reset();
     return;
   }
-  if (outcome.split_result) {
-    note(editor, event_series_key(*outcome.split_result));
-    if (!outcome.split_result->empty() && !outcome.saved_row.empty()) {
-      hl::event_delete::note_series_split(outcome.split_result->front(), outcome.saved_row.front());
-    }
-  }
+  if (outcome.split_result) note(editor, event_series_key(*outcome.split_result));
   note(editor, event_series_key(outcome.saved_row));
 
   const EventDraft before = context.draft->copy();

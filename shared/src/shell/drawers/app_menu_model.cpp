@@ -24,6 +24,7 @@ constexpr EntrySpec kSignedIn[] = {
     {texts::navigation::contacts, "group", AppMenuAction::OpenPage, PageKind::Contacts},
     {texts::navigation::reminders, "alarm", AppMenuAction::OpenPage, PageKind::Reminders},
     {texts::navigation::notifications, "notifyread", AppMenuAction::OpenPage, PageKind::Notifications},
+    {texts::program::posts, "posts", AppMenuAction::OpenPage, PageKind::Posts},
     {texts::navigation::settings, "settings", AppMenuAction::OpenPage, PageKind::Settings},
     {texts::navigation::sign_out, "keyoff", AppMenuAction::SignOut, PageKind(0)},
     {texts::navigation::language, "lang", AppMenuAction::Language, PageKind(0)},

@@ -84,6 +84,9 @@ std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, cons
   o.calendar = ctx.store;
   o.first_weekday = 0;  // weeks start on Monday
   o.view_handle = ctx.month_view;
+  // The stored zoom lock holds from the first frame: locked, the view opens
+  // on today's week zoomed, as a tap would leave it.
+  o.zoom_on_tap = ctx.month_zoom_locked;
   o.style = ctx.texts;
   o.on_event_tap = [tap = ctx.on_event_tap](const cal::EventSegmentKey& key) {
     if (tap && key.event_id()) tap(*key.event_id());

@@ -5,6 +5,7 @@
 #include "core/account_settings/account_settings.h"
 #include "core/account_settings/account_time_text.h"
 #include "core/calendar_copy/copy_store.h"
+#include "core/horlane/event_delete/series_splits.h"
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_account_operations.h"
@@ -98,17 +99,22 @@ TEST_F(AccountTasks, AScheduledDeletionSignsOutAndShowsTheDeadline) {
   EXPECT_NE(deletion_message(1767225600000, kEnglish).find("01 Jan 2026 \u00b7 00:00 UTC"), std::string::npos);
 }
 
-// Signing out leaves nothing of the account's saved calendar copy on this
-// device; another account's copy stays.
-TEST_F(AccountTasks, SigningOutDeletesTheAccountsCalendarCopy) {
-  const auto mine = *calendar_copy::calendar_copy_path(kc::current_session_snapshot().user_uuid);
-  const auto theirs = *calendar_copy::calendar_copy_path("another-user");
+// Signing out leaves nothing of the account's saved calendar copy and
+// remembered series splits on this device; another account's stay.
+TEST_F(AccountTasks, SigningOutDeletesTheAccountsCalendarCopyAndSeriesSplits) {
+  namespace splits = horlane::event_delete;
+  const std::string me = kc::current_session_snapshot().user_uuid, other = "another-user";
+  const auto mine = *calendar_copy::calendar_copy_path(me);
+  const auto theirs = *calendar_copy::calendar_copy_path(other);
   for (const auto& path : {mine, theirs}) ASSERT_TRUE(calendar_copy::save_calendar_copy(path, {.saved_at_ms = 1}, {}));
+  for (const auto& account : {me, other}) ASSERT_TRUE(splits::note_series_split(account, "series-a", "series-b"));
   ASSERT_TRUE(account_sign_out_start(cells.slot, kc::current_session_snapshot(), "signing out"));
   apply();
   EXPECT_FALSE(kc::current_session_snapshot().signed_in());
   EXPECT_FALSE(std::filesystem::exists(mine));
   EXPECT_TRUE(std::filesystem::exists(theirs));
+  EXPECT_FALSE(std::filesystem::exists(*splits::series_splits_path(me)));
+  EXPECT_EQ(splits::split_series_parts(other, "series-a"), std::vector<std::string>{"series-b"});
 }
 
 // A failed details load is shown once and not started again every frame

@@ -1,10 +1,12 @@
 #pragma once
 // What a finished deletion leaves for the calendar pages: the series whose
-// rows go (when all of it went), the event the user acted on, and the store
-// mutation held until the pages applied it.
+// rows go (when all of it went), the event the user acted on, the other parts
+// of that series by the splits remembered, and the store mutation held until
+// the pages applied it.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/kdSockets/client_task/task_slot.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
@@ -17,6 +19,9 @@ struct EventDeleteOutcome {
   std::optional<qim::vantrel_widgets::vantrel_calendar_db::MutationToken> mutation;
   /// The whole series (or the stand-alone event) is gone.
   bool all_events = false;
+  /// When all of a series went: the series a "this and following" split cut
+  /// off it (or it off them), which the deletion leaves.
+  std::vector<std::string> split_parts;
 };
 using EventDeleteSlot = client_task::TaskSlot<EventDeleteOutcome>;
 

@@ -1,5 +1,6 @@
 #include "core/horlane/event_delete/recurring_delete.h"
 
+#include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/event_delete/single_delete.h"
 #include "core/kdSockets/uuid.h"
 
@@ -74,6 +75,7 @@ std::optional<std::string> recurring_delete_start(CalendarHandle store, const st
           }
         }
         if (!done) return failed(pending, done.error());
+        if (pending.all_events) pending.split_parts = split_series_parts(session.user_uuid, pending.series_id);
         return std::move(pending);
       });
   if (!launched) return launched.error().message;

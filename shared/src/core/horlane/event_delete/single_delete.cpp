@@ -1,5 +1,6 @@
 #include "core/horlane/event_delete/single_delete.h"
 
+#include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/origin_client.h"
 #include "core/kdSockets/uuid.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
@@ -49,6 +50,7 @@ std::optional<std::string> single_event_delete_start(CalendarHandle store, const
           return tl::unexpected(deleted.error().message);
         }
         pending.event_id = *deleted;
+        pending.split_parts = split_series_parts(session.user_uuid, pending.series_id);
         return std::move(pending);
       });
   if (!launched) return launched.error().message;

@@ -20,7 +20,7 @@ TEST(AppMenuModel, SignedInListsEveryPageWithTheUnreadDotOnNotificationsOnly) {
   const auto entries = build_app_menu_model({.signed_in = true, .unread_notifications = true});
   EXPECT_EQ(labels(entries),
             (std::vector<std::string>{"Calendar", "Wellbeing", "My Profile", "Contacts", "Reminders", "Notifications",
-                                      "Settings", "Sign Out", "Language", "Theme", "Terms and Conditions",
+                                      "Posts", "Settings", "Sign Out", "Language", "Theme", "Terms and Conditions",
                                       "Privacy Policy", "About"}));
   for (const auto& e : entries) {
     SCOPED_TRACE(e.label);
@@ -28,7 +28,10 @@ TEST(AppMenuModel, SignedInListsEveryPageWithTheUnreadDotOnNotificationsOnly) {
     EXPECT_EQ(e.unread, notifications);
     EXPECT_EQ(e.dot_offset, (notifications ? std::array<std::int8_t, 2>{1, 0} : std::array<std::int8_t, 2>{0, 0}));
   }
-  EXPECT_EQ(app_menu_row_count(entries), 13u);  // the profile link becomes the header's button
+  EXPECT_EQ(app_menu_row_count(entries), 14u);  // the profile link becomes the header's button
+  EXPECT_EQ(entries[6].page, PageKind::Posts);
+  EXPECT_EQ(entries[6].action, AppMenuAction::OpenPage);
+  EXPECT_EQ(entries[6].icon_name, "posts");
 }
 
 TEST(AppMenuModel, SignedOutOffersSignInThird) {

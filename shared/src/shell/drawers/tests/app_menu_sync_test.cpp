@@ -52,8 +52,8 @@ TEST_F(AppMenuSyncTest, SigningInRebuildsTheListAndAddsTheProfileButton) {
   EXPECT_FALSE(state.header_button.has_value());
   const auto before = rows();
   sync(true);
-  EXPECT_EQ(state.item_count, 13u);
-  ASSERT_EQ(rows().size(), 13u);
+  EXPECT_EQ(state.item_count, 14u);
+  ASSERT_EQ(rows().size(), 14u);
   for (WidgetId id : before) EXPECT_EQ(ctl::controller_entry(*c, id), nullptr);
   ASSERT_TRUE(state.header_button.has_value());
   EXPECT_EQ(state.header_button->row, rows()[0]);

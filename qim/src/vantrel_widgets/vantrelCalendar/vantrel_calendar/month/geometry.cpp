@@ -362,6 +362,12 @@ float month_fill_progress(const MonthFill& fill, Instant now) {
   return (3.0f - 2.0f * q) * q * q;
 }
 
+void settle_month_fill(MonthFill& fill, Instant now) {
+  if (!fill.anim_start || now - *fill.anim_start < 200ms) return;
+  fill.anim_start.reset();
+  fill.weights = std::make_shared<const std::vector<std::pair<Day, float>>>();
+}
+
 void update_visible_range(MonthViewState& w, float height_px, float scale, float grid_height) {
   const float h = std::max(grid_height, 0.0f);
   const float offset = current_scroll_offset(w);
@@ -378,10 +384,7 @@ void update_visible_range(MonthViewState& w, float height_px, float scale, float
   w.month_fill_borrowed = true;
   MonthFill& fill = w.month_fill;
   const Instant now = w.now();
-  if (fill.anim_start && now - *fill.anim_start >= 200ms) {
-    fill.anim_start.reset();
-    fill.weights = std::make_shared<const std::vector<std::pair<Day, float>>>();
-  }
+  settle_month_fill(fill, now);
   if (fill.month != month) {
     if (fill.month) {
       const Day old = *fill.month;

@@ -88,5 +88,7 @@ void update_visible_range(MonthViewState& w, float height_px, float scale, float
 
 /// Smoothstep progress of the month tint fade (1 when none runs).
 float month_fill_progress(const MonthFill& fill, Instant now);
+/// Ends a month tint fade that has run its course: the faded months' weights go.
+void settle_month_fill(MonthFill& fill, Instant now);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

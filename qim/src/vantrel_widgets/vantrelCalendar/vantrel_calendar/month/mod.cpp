@@ -299,6 +299,13 @@ bool VantrelCalendar::is_animating() const {
   return state.scroll_anim_start && now - *state.scroll_anim_start < 220ms;
 }
 
+void VantrelCalendar::advance_animation(Instant, const LayoutContext&) {
+  auto& w = state;
+  current_scroll_offset(w);
+  focus_transition(w, month_view_scroll_progress(w));
+  settle_month_fill(w.month_fill, w.now());
+}
+
 std::optional<Instant> VantrelCalendar::next_deadline() const {
   const Instant now = state.now();
   std::optional<Instant> best;

@@ -87,6 +87,11 @@ class VantrelCalendar final : public VantrelWidget {
   bool scroll_by_drag(float delta, const LayoutContext& ctx) override { return scroll_by(delta, ctx); }
   bool accepts_drag_scroll() const override { return true; }
   bool is_animating() const override;
+  /// Ends the zoom, focus, scroll and tint animations that have run their
+  /// course. The frame that steps the view ends them, not its paint, so a
+  /// view that no frame paints (a window that does not draw) still comes to
+  /// rest and stops asking for frames.
+  void advance_animation(Instant now, const LayoutContext& ctx) override;
   std::optional<OwnShift> take_own_shift() override;
   std::optional<Instant> next_deadline() const override;
   bool take_redraw_request() override { return state.view_handle.take_changed(); }

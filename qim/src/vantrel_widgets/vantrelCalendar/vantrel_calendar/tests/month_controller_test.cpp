@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
+#include "vantrel_controller/scrolling.h"
+#include "vantrel_controller/timing.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
 
@@ -53,6 +57,71 @@ TEST(MonthController, LongPressThroughTheControllerSelectsADayAndADragExtendsIt)
   f.clock->advance(600ms);
   vantrel_controller::controller_pointer_up(*c, {p->first, p->second}, true);
   EXPECT_FALSE(view->state.view_handle.snapshot().range_start);
+}
+
+// Each animation of the view comes to rest after its course through the
+// frames that step it, painted or not (a window that does not draw still
+// steps them), and the view then asks for no frame: opened with the zoom
+// lock on today's week, a locked tap moving the zoom to another week, a
+// scroll whose month tint fades.
+TEST(MonthController, EveryAnimationRestsAfterItsCourseWithoutAPaint) {
+  namespace vc = vantrel_controller;
+  struct Case {
+    const char* name;
+    bool locked;
+    std::function<void(testing::MonthFixture&, vc::VantrelController&, vc::WidgetId, VantrelCalendar&)> start;
+  };
+  const auto tap = [](testing::MonthFixture& f, VantrelCalendar& view, Day d) {
+    std::optional<std::pair<float, float>> p;
+    for (const auto& cell : range_cell_rects(view.state, f.grid(), f.viewport))
+      if (cell.date == d) p = std::pair{cell.cx, cell.cy};
+    ASSERT_TRUE(p) << "no cell for the tapped day";
+    view.tap(p->first, p->second, f.local, f.viewport);
+  };
+  const Case cases[] = {
+      {"opened locked", true,
+       [](testing::MonthFixture& f, vc::VantrelController&, vc::WidgetId, VantrelCalendar& view) {
+         // As the month page opens it: on today, the lock stored on.
+         view.jump_to_date(view.today(), f.local.y, f.local.height, f.viewport.height, f.viewport.scale);
+       }},
+      {"locked tap on another week", true,
+       [&](testing::MonthFixture& f, vc::VantrelController&, vc::WidgetId, VantrelCalendar& view) {
+         tap(f, view, day(2026, 3, 12));
+         f.clock->advance(300ms);
+         DisplayList settled;
+         view.render(settled, f.local, f.viewport);
+         tap(f, view, day(2026, 3, 19));
+         EXPECT_TRUE(view.state.focus_anim_start) << "the focus did not move over";
+       }},
+      {"scroll into the next month", false,
+       [](testing::MonthFixture& f, vc::VantrelController& c, vc::WidgetId id, VantrelCalendar& view) {
+         const MaybeDay month = view.state.current_month;
+         while (view.state.current_month == month) {
+           vc::controller_scroll_dispatch(c, id, f.row_height());
+           ASSERT_LT(view.state.anchor_week, day(2026, 9, 1)) << "the month never changed";
+         }
+         EXPECT_TRUE(view.state.month_fill.anim_start) << "no tint fade";
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    testing::MonthFixture f(k.locked);
+    auto c = vc::controller_new(f.viewport);
+    auto* view = f.view.get();
+    const vc::WidgetId id = vc::controller_insert_widget(*c, std::nullopt, f.local, {}, std::move(f.view));
+    vc::controller_ensure_layout(*c);
+    DisplayList first;
+    view->render(first, f.local, f.viewport);
+    k.start(f, *c, id, *view);
+    ASSERT_TRUE(vc::controller_has_animation(*c)) << "nothing started";
+    // 400 ms of frames at 120 Hz, none of them painting the view.
+    for (int frame = 0; frame < 48; ++frame) {
+      f.clock->advance(std::chrono::nanoseconds(8'333'333));
+      vc::controller_advance_animations(*c, f.clock->monotonic_now());
+    }
+    EXPECT_FALSE(vc::controller_has_animation(*c)) << "still animating";
+    EXPECT_FALSE(view->next_deadline()) << "still asks for a frame";
+  }
 }
 
 }  // namespace

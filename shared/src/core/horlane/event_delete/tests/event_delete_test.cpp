@@ -1,14 +1,18 @@
 // Deletions against the loopback calendar service: what each sends, the
 // identities that make a repeated deletion the same request, and the
-// refusals that start nothing.
+// refusals that start nothing; the series splits remembered in each
+// account's file and named by a deletion of all of one part.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "core/horlane/event_delete/following_delete.h"
 #include "core/horlane/event_delete/recurring_delete.h"
+#include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/event_delete/single_delete.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "testing/fake_calendar/fake_calendar_series.h"
@@ -158,6 +162,52 @@ TEST_F(EventDelete, ChosenScopesSendWhatTheCurrentContextNames) {
       EXPECT_EQ(sent.back().p3.at(0), "series-1");
     }
   }
+}
+
+// The splits live in the account's own private file, not in the process:
+// each lookup reads them afresh, as a later start (or another window of the
+// account) does. A chain of splits names every other part; another
+// account's splits stay apart; a deletion of all of one part carries the
+// others, whichever way it was started.
+TEST_F(EventDelete, SplitsAreRememberedPerAccountInAPrivateFileAndNamedWhenAllOfAPartGoes) {
+  const auto sorted = [](std::vector<std::string> parts) {
+    std::sort(parts.begin(), parts.end());
+    return parts;
+  };
+  EXPECT_TRUE(split_series_parts("u1", "series-1").empty());
+  ASSERT_TRUE(note_series_split("u1", "series-1", "series-2"));
+  ASSERT_TRUE(note_series_split("u1", "series-2", "series-3"));
+  ASSERT_TRUE(note_series_split("u1", "series-2", "series-3"));  // the same split again
+  ASSERT_TRUE(note_series_split("u2", "series-1", "series-9"));
+
+  const auto path = *series_splits_path("u1");
+  EXPECT_NE(path, *series_splits_path("u2"));
+  struct stat file{}, folder{};
+  ASSERT_EQ(::stat(path.c_str(), &file), 0);
+  ASSERT_EQ(::stat(path.parent_path().c_str(), &folder), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600u);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+  EXPECT_EQ(sorted(split_series_parts("u1", "series-3")), (std::vector<std::string>{"series-1", "series-2"}));
+  EXPECT_EQ(split_series_parts("u2", "series-9"), std::vector<std::string>{"series-1"});
+  EXPECT_TRUE(split_series_parts("u1", "series-7").empty());
+
+  ASSERT_EQ(recurring_delete_start(store, slot, "occ-2", EditScope::All), std::nullopt);
+  auto from_card = finished();
+  ASSERT_TRUE(from_card) << from_card.error();
+  EXPECT_TRUE(from_card->all_events);
+  EXPECT_EQ(sorted(from_card->split_parts), (std::vector<std::string>{"series-2", "series-3"}));
+
+  service.add_event(event_row("series-3", "default"));
+  ASSERT_EQ(single_event_delete_start(store, slot, "series-3", "cal-1"), std::nullopt);
+  auto from_editor = finished();
+  ASSERT_TRUE(from_editor) << from_editor.error();
+  EXPECT_EQ(sorted(from_editor->split_parts), (std::vector<std::string>{"series-1", "series-2"}));
+
+  ASSERT_TRUE(forget_series_splits("u1"));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(split_series_parts("u1", "series-3").empty());
+  EXPECT_EQ(split_series_parts("u2", "series-9"), std::vector<std::string>{"series-1"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/kdCore/realtime/realtime_event.h"
 #include "core/kdCore/realtime/realtime_handler.h"
+#include "core/kdCore/realtime/pushed_event_kind.h"
 
 namespace qim_app_shared::core::kd_core {
 namespace {
@@ -39,6 +40,25 @@ TEST(RealtimeEventDecode, ReadsTheFirstStringOfEachKeyList) {
     EXPECT_EQ(event->api_code, *c.api_code);
     EXPECT_EQ(event->event_id, c.event_id);
   }
+}
+
+// Codes arrive in either case, except the reminder schedule codes, whose
+// other spellings are not the service's and must not make the calendar sync.
+TEST(PushedEventKinds, CodesAreMatchedIgnoringCaseExceptReminderSchedules) {
+  const std::pair<const char*, PushedEventKind> cases[] = {
+      {"HAPI_PatchEvent", PushedEventKind::CalendarChange},
+      {"hapi_deleterecurrenceexception", PushedEventKind::CalendarChange},
+      {"HAPI_HorlaneSyncDirty", PushedEventKind::CalendarChange},
+      {"hapi_calendaraccessrevoked", PushedEventKind::CalendarAccessChange},
+      {"HAPI_HorlaneReminderScheduleUpserted", PushedEventKind::ReminderScheduleChange},
+      {"hapi_horlanereminderscheduleupserted", PushedEventKind::Other},
+      {"HAPI_HORLANEREMINDERDUE", PushedEventKind::ReminderDue},
+      {"hapi_wellbeingsyncdirty", PushedEventKind::WellbeingSyncDirty},
+      {"HAPI_Relationships_ProjectionChanged", PushedEventKind::RelationshipsChanged},
+      {"HAPI_PatchEventX", PushedEventKind::Other},
+      {"", PushedEventKind::Other},
+  };
+  for (const auto& [code, kind] : cases) EXPECT_EQ(pushed_event_kind(code), kind) << code;
 }
 
 TEST(RealtimeEventDecode, TargetsAndActor) {

@@ -1,0 +1,22 @@
+#pragma once
+// Pushed events: the realtime inbox is applied once a frame, before every
+// other feature takes what it changed from the cells.
+
+#include "host/host_feature.h"
+#include "host/realtime_events/realtime_batch.h"
+
+namespace qim_app_shared::host {
+
+class RealtimeFeature final : public HostFeature {
+ public:
+  /// What pushed events changed, for the features that follow them.
+  realtime_events::RealtimeHostCells& cells() { return m_cells; }
+
+  void frame_step(FramePhase phase, FrameContext&) override;
+  bool needs_frame() override;
+
+ private:
+  realtime_events::RealtimeHostCells m_cells;
+};
+
+}  // namespace qim_app_shared::host

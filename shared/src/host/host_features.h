@@ -1,0 +1,54 @@
+#pragma once
+// The features the host runs, in the order they take part in each frame
+// phase, and the owner of every host command (host_features.cpp).
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "host/features/account_feature.h"
+#include "host/features/calendar_feature.h"
+#include "host/features/contacts_feature.h"
+#include "host/features/import_export_feature.h"
+#include "host/features/navigation_feature.h"
+#include "host/features/notifications_feature.h"
+#include "host/features/profile_posts_feature.h"
+#include "host/features/realtime_feature.h"
+#include "host/features/wellbeing_feature.h"
+#include "host/host_feature.h"
+
+namespace qim_app_shared::host {
+
+struct HostFeatures {
+  explicit HostFeatures(HostShared& host);
+  HostFeatures(const HostFeatures&) = delete;
+  HostFeatures& operator=(const HostFeatures&) = delete;
+
+  // Declared in the order they are built: each takes what it needs of those above it.
+  RealtimeFeature realtime;
+  NotificationsFeature notifications;
+  AccountFeature account;
+  CalendarFeature calendar;
+  WellbeingFeature wellbeing;
+  ContactsFeature contacts;
+  ProfilePostsFeature profile_posts;
+  ImportExportFeature import_export;
+  NavigationFeature navigation;
+
+  /// Every feature's part of `phase`, in registration order.
+  void step(FramePhase phase, FrameContext& frame);
+  /// Whether any feature waits for a frame.
+  bool needs_frame();
+  /// The earliest frame any feature asks for without input.
+  std::optional<rt::Instant> next_deadline(rt::Instant now);
+  void reset_for_account();
+  void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays);
+  void resumed();
+  /// The feature that runs commands of `kind`.
+  HostFeature& command_owner(ui_common::HostCommandKind kind);
+
+ private:
+  std::array<HostFeature*, 9> m_all;
+};
+
+}  // namespace qim_app_shared::host
