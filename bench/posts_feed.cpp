@@ -22,10 +22,8 @@ void BM_PostsFeed_unchanged(benchmark::State& state) {
     std::lock_guard lock(page.caches->mutex);
     auto& cache = page.caches->feeds[0];
     for (int i = 0; i < 200; ++i) {
-      pp::RObj post;
-      post.p3 = {"post", "p-" + std::to_string(i), "a", "Post text " + std::to_string(i), "2026-12-01"};
-      post.p4 = {{"1", "2", "3"}, {"4", "0", "6"}, {}, {"Author", "Line"}};
-      cache.posts.push_back(std::move(post));
+      cache.posts.push_back(pp::Post{"p-" + std::to_string(i), "Post text " + std::to_string(i), "2026-12-01",
+                                     "Author", "Line", "1", "2", "3", "4", "6"});
     }
     cache.total = 200;
     ++cache.revision;

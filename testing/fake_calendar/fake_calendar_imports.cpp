@@ -131,6 +131,7 @@ struct FakeCalendarImports::State {
       calendar[calendar_column::name] = request.p3[6];
       calendar[calendar_column::colour] = request.p3[7];
       calendar[calendar_column::primary] = "0";
+      calendar[calendar_column::status] = "active";
       calendar[calendar_column::role] = "owner";
       for (std::size_t column : {calendar_column::flag_a, calendar_column::flag_b, calendar_column::sharing_flag,
                                  calendar_column::sharing_count})

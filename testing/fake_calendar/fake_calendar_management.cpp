@@ -61,6 +61,7 @@ void install_fake_calendar_management(FakeCalendarService& service, std::string 
       row[calendar_column::colour] = request.p3[5];
       row[calendar_column::primary] = request.p3[6];
       row[calendar_column::visibility] = request.p3[7];
+      row[calendar_column::status] = "active";
       row[calendar_column::role] = "owner";
       row[calendar_column::flag_a] = request.p3[9];
       row[calendar_column::flag_b] = request.p3[10];

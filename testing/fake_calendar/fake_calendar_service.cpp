@@ -642,6 +642,13 @@ bool FakeCalendarService::accepts(const std::string& user_id, const std::string&
   return m_state->sessions.count({user_id, token}) > 0;
 }
 
+std::optional<std::string> FakeCalendarService::session_of(const std::string& user_id) const {
+  std::lock_guard lock(m_state->mutex);
+  const auto found = m_state->sessions.lower_bound({user_id, std::string()});
+  if (found == m_state->sessions.end() || found->first != user_id) return std::nullopt;
+  return found->second;
+}
+
 void FakeCalendarService::sign_out_everyone() {
   std::lock_guard lock(m_state->mutex);
   m_state->sessions.clear();

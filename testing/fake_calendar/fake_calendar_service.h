@@ -66,6 +66,8 @@ class FakeCalendarService {
   void sign_in(const std::string& user_id, const std::string& token);
   /// Whether requests with this p1 and p2 are accepted.
   bool accepts(const std::string& user_id, const std::string& token) const;
+  /// A session token the service accepts for this user, if one is signed in.
+  std::optional<std::string> session_of(const std::string& user_id) const;
   /// Forgets every session: their requests are refused from now on.
   void sign_out_everyone();
   /// Forgets one session, as a sign-out does.

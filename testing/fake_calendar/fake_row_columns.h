@@ -45,6 +45,7 @@ inline constexpr std::size_t name = 5;
 inline constexpr std::size_t second_line = 6;
 inline constexpr std::size_t colour = 7;
 inline constexpr std::size_t primary = 8;
+inline constexpr std::size_t status = 10;  // "active" for a calendar in use
 inline constexpr std::size_t visibility = 13;
 inline constexpr std::size_t role = 15;
 inline constexpr std::size_t sharing_label = 16;

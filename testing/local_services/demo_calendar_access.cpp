@@ -23,6 +23,7 @@ FakeTexts team_row(const std::string& id, const std::string& owner, const std::s
   r[calendar_column::name] = "Team";
   r[calendar_column::colour] = colour;
   r[calendar_column::primary] = "0";
+  r[calendar_column::status] = "active";
   r[calendar_column::role] = "owner";
   r[calendar_column::flag_a] = r[calendar_column::flag_b] = "0";
   r[calendar_column::sharing_flag] = r[calendar_column::sharing_count] = "0";

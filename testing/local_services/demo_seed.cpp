@@ -117,6 +117,7 @@ FakeTexts calendar_row(const std::string& id, const std::string& name, const std
   r[calendar_column::name] = name;
   r[calendar_column::colour] = colour;
   r[calendar_column::primary] = primary ? "1" : "0";
+  r[calendar_column::status] = "active";
   r[calendar_column::role] = role;
   r[calendar_column::sharing_label] = role == "owner" ? "" : "shared";
   r[calendar_column::flag_a] = "0";

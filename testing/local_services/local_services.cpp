@@ -24,6 +24,7 @@
 #include "testing/local_services/calendar_change_pushes.h"
 #include "testing/local_services/demo_calendar_access.h"
 #include "testing/local_services/demo_relationships.h"
+#include "testing/local_services/event_retitle.h"
 
 namespace tavik::testing {
 namespace {
@@ -302,6 +303,8 @@ void install_calendar_imports(LocalServices& services, const LocalServicesOption
 }  // namespace
 
 LocalServices::~LocalServices() {
+  // Nothing is interjected through a calendar service on its way out.
+  if (recorder) recorder->interject({});
   // No change is announced through services already gone.
   if (calendar) calendar->on_change({});
   // Servers stop before the recorder that wraps their requests.
@@ -416,6 +419,11 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   if (!options.mailbox.empty()) services->mailbox->deliver_to(options.mailbox);
   services->recorder->hold_answers(options.answer_holds);
   services->recorder->fail_answers(options.answer_failures);
+  if (!options.event_retitle.empty()) {
+    services->recorder->interject([&calendar = *services->calendar, file = options.event_retitle] {
+      return take_event_retitle(calendar, file);
+    });
+  }
   return services;
 }
 

@@ -63,6 +63,9 @@ struct LocalServicesOptions {
   std::vector<AnswerFailure> answer_failures;
   /// The notification service's port; 0: any free port.
   std::uint16_t notification_port = 0;
+  /// A control file asking for an event to be changed elsewhere (see
+  /// take_event_retitle); empty: none.
+  std::filesystem::path event_retitle;
 };
 
 struct LocalServices {

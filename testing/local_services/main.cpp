@@ -47,6 +47,9 @@ int usage() {
                "TAVIK_LOCAL_SERVICES_FAIL=OPERATION=FILE[,OPERATION=FILE]... refuses OPERATION (HTTP 503,\n"
                "nothing applied) while FILE exists, e.g. HAPI_ListCalendars=/tmp/calendars-down; each refusal\n"
                "adds a line to FILE.refused.\n"
+               "TAVIK_LOCAL_SERVICES_RETITLE=FILE: while FILE (an absolute path) exists, the next request is\n"
+               "preceded by the owner retitling, from another device, the event titled as FILE's first line to\n"
+               "its second line; FILE is then removed.\n"
                "SIGUSR1 ends every signed-in session; SIGINT or SIGTERM stops the services.\n");
   return 2;
 }
@@ -126,6 +129,14 @@ int main(int argc, char** argv) {
         options.answer_failures.push_back({std::move(operation), std::move(file)});
       })) {
     return 2;
+  }
+  if (const char* retitle = std::getenv("TAVIK_LOCAL_SERVICES_RETITLE"); retitle && *retitle) {
+    if (*retitle != '/') {
+      std::fprintf(stderr, "tavik-local-services: TAVIK_LOCAL_SERVICES_RETITLE: \"%s\" is not an absolute path\n",
+                   retitle);
+      return 2;
+    }
+    options.event_retitle = retitle;
   }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

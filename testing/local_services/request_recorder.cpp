@@ -100,6 +100,27 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
       }
     }
   }
+  if (m_interjections) {
+    for (const auto& [target, interjected] : m_interjections()) {
+      auto found = m_servers.find(target);
+      if (found == m_servers.end()) continue;
+      FakeServer* server = found->second.server;
+      bool kept = true;
+      (void)apply(target, interjected, [&] { return server->dispatch(interjected); }, kept);
+    }
+  }
+  bool kept = true;
+  HttpReply reply = apply(service, request, run, kept);
+  if (!kept || m_holds.empty()) return reply;
+  const std::string operation = request_operation(request);
+  for (const auto& hold : m_holds) {
+    if (hold.operation == operation) wait_at(hold.file, operation);
+  }
+  return reply;
+}
+
+HttpReply RequestRecorder::apply(const std::string& service, const HttpRequestRecord& request,
+                                 const std::function<HttpReply()>& run, bool& kept) {
   JournalEntry entry{0, service, request, wall_ms()};
   // A read draws from the stream of the next write; it changes nothing
   // lasting, so what it draws need not be seen again.
@@ -109,6 +130,7 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
   if (reply.status < 400 && request_may_change_state(request)) {
     if (!m_journal->append(entry)) {
       // Not kept: the client must not take the change as done.
+      kept = false;
       return HttpReply::json(R"({"error":"state could not be stored"})", 503);
     }
     m_next_seq = entry.seq + 1;
@@ -116,12 +138,12 @@ HttpReply RequestRecorder::record(const std::string& service, const HttpRequestR
   if (auto found = m_servers.find(service); found != m_servers.end() && found->second.observer) {
     found->second.observer(request, reply);
   }
-  if (m_holds.empty()) return reply;
-  const std::string operation = request_operation(request);
-  for (const auto& hold : m_holds) {
-    if (hold.operation == operation) wait_at(hold.file, operation);
-  }
   return reply;
+}
+
+void RequestRecorder::interject(Interjections take) {
+  std::lock_guard lock(m_order);
+  m_interjections = std::move(take);
 }
 
 void RequestRecorder::hold_answers(std::vector<AnswerHold> holds) {

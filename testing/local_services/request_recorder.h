@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/fake_services/fake_server.h"
@@ -75,6 +76,12 @@ class RequestRecorder {
   void hold_answers(std::vector<AnswerHold> holds);
   /// Refuses the requests named by `failures` from now on (replays are not refused).
   void fail_answers(std::vector<AnswerFailure> failures);
+  /// Requests a test has the services apply as if another client had sent
+  /// them, each with the service it goes to; mostly none.
+  using Interjections = std::function<std::vector<std::pair<std::string, HttpRequestRecord>>()>;
+  /// From now on, before each request is answered, what `take` gives is
+  /// applied and journaled first, so that the answer already sees it.
+  void interject(Interjections take);
 
  private:
   struct Attached {
@@ -83,6 +90,10 @@ class RequestRecorder {
   };
   HttpReply record(const std::string& service, const HttpRequestRecord& request,
                    const std::function<HttpReply()>& run);
+  /// Answers `request` through `run`, journaling it when it changed state;
+  /// `kept` turns false when that change could not be journaled.
+  HttpReply apply(const std::string& service, const HttpRequestRecord& request, const std::function<HttpReply()>& run,
+                  bool& kept);
   void enter(std::int64_t seq, std::int64_t at_ms, std::uint64_t key);
   std::uint64_t next_random();
 
@@ -98,6 +109,7 @@ class RequestRecorder {
   bool m_ready = false;
   std::vector<AnswerHold> m_holds;
   std::vector<AnswerFailure> m_failures;
+  Interjections m_interjections;
   std::int64_t m_builds = 0;
 };
 

@@ -32,7 +32,7 @@ enum class IcsSkipReason : std::uint8_t {
   UnsupportedRule,  // a repeat rule or date list the calendar cannot keep
   Cancelled,        // STATUS:CANCELLED on a whole event
   SeriesMissing,    // an overridden occurrence whose series is not in the file
-  AlreadyImported,  // the UID was imported into the chosen calendar before
+  AlreadyImported,  // the chosen calendar holds it: imported before, or exported from it
 };
 
 struct IcsSkippedEvent {

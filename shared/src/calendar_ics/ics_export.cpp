@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "calendar_export/export_gather.h"
+#include "calendar_ics/ics_export_uid.h"
 #include "calendar_ics/ics_writer.h"
 #include "core/civil_time/civil_text.h"
 #include "core/civil_time/zone_time.h"
@@ -65,7 +66,7 @@ std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row) {
     r.end = bound(end, zone, zone_name);
   }
   r.source_id = at(row, column::id);
-  r.source_uid = r.source_id + "@tavik.cal";
+  r.source_uid = export_uid(r.source_id);
   r.title = at(row, column::title);
   r.description = at(row, column::description);
   r.location = at(row, column::location);

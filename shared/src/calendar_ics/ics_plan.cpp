@@ -1,5 +1,6 @@
 #include "calendar_ics/ics_plan.h"
 
+#include "calendar_ics/ics_export_uid.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
@@ -19,15 +20,18 @@ std::string skip_reason_text(IcsSkipReason reason) {
   return {};
 }
 
-qim::Result<IcsImportPlan> plan_ics_import(IcsContents contents, const std::set<std::string>& imported_ids) {
+qim::Result<IcsImportPlan> plan_ics_import(IcsContents contents, const IcsTargetHoldings& target) {
   IcsImportPlan plan;
   plan.skipped = std::move(contents.skipped);
   std::vector<ImportSourceEvent> fresh;
   for (auto& event : contents.events) {
     auto& r = event.record;
-    // An occurrence of a series imported before stays with that series.
-    const bool known = imported_ids.count(r.source_id) ||
-                       (r.kind == ImportSourceKind::Exception && imported_ids.count(r.master_source_id));
+    // An occurrence of a series imported before stays with that series; an
+    // exported event shares its UID with its moved occurrences.
+    const auto exported = exported_event_id(r.source_uid);
+    const bool known = target.imported_ids.count(r.source_id) ||
+                       (r.kind == ImportSourceKind::Exception && target.imported_ids.count(r.master_source_id)) ||
+                       (exported && target.exported_ids.count(*exported));
     if (!known) {
       fresh.push_back(std::move(r));
       continue;

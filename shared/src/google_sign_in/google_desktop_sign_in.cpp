@@ -8,6 +8,7 @@
 #include "core/kdCore/account_state.h"
 #include "core/kdCore/device_identity.h"
 #include "core/kdCore/eauth/identity_client.h"
+#include "core/kdCore/native_auth/operations/google_desktop_login.h"
 #include "core/kdCore/native_auth/operations/service_connection.h"
 #include "core/kdCore/native_auth/operations/session_refresh.h"
 #include "core/kdCore/native_auth/operations/sign_in_completion.h"
@@ -34,8 +35,6 @@ using oauth_loopback::query_value;
 using oauth_loopback::query_value_or_empty;
 using oauth_loopback::url_port;
 using Clock = std::chrono::steady_clock;
-
-std::string entry(const std::vector<std::string>& p3, std::size_t i) { return i < p3.size() ? p3[i] : std::string(); }
 
 // Runs `call` on a worker and waits for it or for the cancel signal, which
 // is read first: a cancelled call's result is abandoned.
@@ -103,21 +102,6 @@ qim::Result<std::string> check_return(const std::string& return_url, const std::
   return code;
 }
 
-qim::Result<void> google_reply_commit(const kc::SignInOperation& op, const std::vector<std::string>& p3,
-                                      const std::string& identity_token) {
-  auto checkpoint = kc::session_snapshot_for_operation(op);
-  if (!checkpoint) return tl::unexpected(checkpoint.error());
-  const std::size_t n = p3.size();
-  if (n >= 7) {
-    if (ks::is_blank(p3[6]) || n < 8 || ks::is_blank(p3[7])) return qim::fail(na::kIncompleteResponse);
-    if (n == 8) return qim::fail("Identity omitted the completion stage");
-    if (auto applied = kc::session_apply_account_state(*checkpoint, p3[6], p3[7], p3[8]); !applied) {
-      return tl::unexpected(applied.error());
-    }
-  }
-  return kc::session_commit(op, std::move(*checkpoint), identity_token);
-}
-
 // Signing in with the returned code, inside one sign-in operation.
 qim::Result<kc::SignInOutcome> sign_in_with_code(const std::string& code, const std::string& verifier,
                                                  const std::string& redirect_uri, const std::string& attempt,
@@ -127,48 +111,9 @@ qim::Result<kc::SignInOutcome> sign_in_with_code(const std::string& code, const 
   }
   auto op = kc::auth_operation_begin(kc::NewSignIn::Yes);
   if (!op) return tl::unexpected(op.error());
-  auto descriptor = kc::device_descriptor(na::device_metadata_json());
-  if (!descriptor) return tl::unexpected(descriptor.error());
-  ks::RObj request;
-  request.p3 = {code, verifier, redirect_uri, attempt, state, ks::uuid_v7()};
-  request.p4 = kc::device_descriptor_rows(*descriptor);
-  if (!request.p4.empty()) request.p4[0].push_back(descriptor->os);
-  auto reply = kc::eauth::identity_call(std::move(request), "EAAPI_LoginWithGoogleDesktop",
-                                        kc::eauth::identity_backend_config());
-  if (!reply) return tl::unexpected(reply.error());
-  if (reply->p1 != "Success") {
-    return qim::fail(kc::eauth::identity_failure_error(*reply, "Google desktop sign-in failed"));
+  if (auto done = na::google_login_complete(*op, {code, verifier, redirect_uri, attempt, state}); !done) {
+    return tl::unexpected(done.error());
   }
-  const auto& p3 = reply->p3;
-  const std::size_t n = p3.size();
-  if (n == 0) return qim::fail("Identity omitted the user ID");
-  if (n == 1) return qim::fail("Identity omitted the Google JWT");
-  if (n == 2) return qim::fail("Identity omitted the Google session ID");
-  if (n < 5 || p3[4].empty()) return qim::fail("Identity omitted the recovery credential for Google sign-in");
-  const bool created = n > 5 && p3[5] == "true";
-  std::string username;
-  std::string email;
-  if (auto claims = na::decode_credential_profile(p3[1]); claims && !claims->username.empty()) {
-    username = claims->username;
-    email = claims->primary_email;
-  } else if (!(n >= 7 && p3[6] == "pending_public_identity")) {
-    return qim::fail("Identity Google JWT did not include the authoritative username");
-  }
-  if (!ks::is_uuid_text(ks::trim_unicode(p3[0]))) return qim::fail("Identity returned an invalid account identifier");
-  if (!ks::is_uuid_text(ks::trim_unicode(p3[2]))) return qim::fail("Identity returned an invalid session identifier");
-  if (ks::is_blank(p3[4])) return qim::fail("Identity omitted the recovery credential");
-
-  kc::Checkpoint checkpoint;
-  checkpoint.email = email;
-  checkpoint.login_identifier = username;
-  checkpoint.user_uuid = p3[0];
-  checkpoint.session_uuid = p3[2];
-  checkpoint.refresh_token = p3[4];
-  checkpoint.version = 1;
-  if (auto a = kc::session_apply_account_state(checkpoint, "active", "active", ""); !a) return tl::unexpected(a.error());
-  if (auto c = kc::session_commit(*op, std::move(checkpoint), std::string()); !c) return tl::unexpected(c.error());
-  if (auto c = google_reply_commit(*op, p3, p3[1]); !c) return tl::unexpected(c.error());
-  if (created) kc::report_account_event(p3[0], kc::AccountEvent::account_created);
 
   auto pending = kc::session_snapshot_for_operation(*op);
   if (pending && checkpoint_is_pending_public_identity(&*pending)) return kc::sign_in_outcome(*op);
@@ -201,22 +146,12 @@ qim::Result<kc::SignInOutcome> google_desktop_sign_in(GoogleAttempt attempt, con
   if (!pkce) return tl::unexpected(pkce.error());
 
   const CancelReceiver& cancel = attempt.cancel;
-  auto begun = unless_cancelled<ks::RObj>(cancel, [redirect_uri, challenge = pkce->challenge] {
-    ks::RObj request;
-    request.p3 = {redirect_uri, challenge, "S256", ks::uuid_v7()};
-    return kc::eauth::identity_call(std::move(request), "EAAPI_BeginGoogleDesktopLogin",
-                                    kc::eauth::identity_backend_config());
-  });
+  auto begun = unless_cancelled<na::GoogleLoginStart>(
+      cancel, [redirect_uri, challenge = pkce->challenge] { return na::google_login_begin(redirect_uri, challenge); });
   if (!begun) return tl::unexpected(begun.error());
-  if (begun->p1 != "Success") {
-    return qim::fail(kc::eauth::identity_failure_error(*begun, "Google desktop sign-in could not start"));
-  }
-  const std::string authorization_url = entry(begun->p3, 0);
-  const std::string login_attempt = entry(begun->p3, 1);
-  const std::string state = entry(begun->p3, 2);
-  if (authorization_url.empty()) return qim::fail("Identity omitted the Google authorization URL");
-  if (login_attempt.empty()) return qim::fail("Identity omitted the login attempt");
-  if (state.empty()) return qim::fail("Identity omitted the Google sign-in state");
+  const std::string& authorization_url = begun->authorization_url;
+  const std::string& login_attempt = begun->login_attempt;
+  const std::string& state = begun->state;
   if (auto checked = check_authorization_url(authorization_url, settings.authorization_host, state, redirect_uri);
       !checked) {
     return tl::unexpected(checked.error());

@@ -4,7 +4,8 @@
 // (dragged over X11 as a file manager drags it) opens its plan again. A file
 // chosen in the import dialog's second source does the same, and a
 // calendar exported from its menu in the drawer imports back to the same
-// events. What the window shows is read from the texts of its last frame.
+// events, into a new calendar, and to nothing new into the calendar it came
+// from. What the window shows is read from the texts of its last frame.
 // Offsets are from the window's top-left corner at its opening size.
 
 #include <gtest/gtest.h>
@@ -70,6 +71,14 @@ std::string calendar_file_text() {
          "\r\nSUMMARY:Harbour festival\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+// The import form's destination field: in the full form (a new calendar
+// asks for its name and colour) and in the shorter one an existing
+// calendar leaves, the dialog centred either way; the shorter one's Import.
+constexpr int kDestinationY = 451, kShortDestinationY = 553, kShortImportY = 609;
+// Entries of the destination list: "Create new Tavik calendar" under the
+// shorter form's field, "Rowing" (the sixth) under the full form's.
+constexpr int kNewCalendarEntryY = 602, kRowingEntryY = 694;
+
 class CalendarFileWindowRun : public LocalServicesWindowRun {
  protected:
   void SetUp() override {
@@ -132,10 +141,64 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
     }
     return weekend_chip;
   }
+  // The chips of `colour` on the month: on each column, each run of lines
+  // that holds the colour is one chip.
+  int chips_of(const Rgb& colour) const {
+    const auto lines = display->area(left, top + kMonthGridTop, width, kMonthGridBottom - kMonthGridTop);
+    int chips = 0;
+    for (int c = 0; c < kMonthColumns; ++c) {
+      const int from = width * c / kMonthColumns, to = width * (c + 1) / kMonthColumns;
+      bool in_chip = false;
+      for (int y = 0; y < kMonthGridBottom - kMonthGridTop; ++y) {
+        bool here = false;
+        for (int x = from; x < to && !here; ++x) here = lines[static_cast<std::size_t>(y * width + x)].near(colour, 12);
+        chips += here && !in_chip;
+        in_chip = here;
+      }
+    }
+    return chips;
+  }
+  std::size_t imports_begun() const {
+    std::size_t n = 0;
+    for (const auto& call : journaled_calls()) n += call.envelope.req == "HAPI_BeginCalendarImport";
+    return n;
+  }
   bool open_calendar_drawer() {
     if (!click_until(796, 63, [&] { return shows("Your calendars"); }, 4)) return false;
     driven->wait_idle();
     return true;
+  }
+  // From the open drawer, the import form with `path` chosen as its source
+  // through the file dialog; `shot` names the screenshot of the form.
+  void choose_file_in_import_form(const fs::path& path, const std::string& shot) {
+    ASSERT_TRUE(click_until(727, 87, [&] { return shows("Choose a source calendar"); })) << "no import form";
+    driven->wait_idle();
+    answer_file_dialog(path);
+    click(414, 391);
+    ASSERT_TRUE(wait_until([&] { return shows("A calendar file (.ics)"); }, 30s)) << "no source list";
+    driven->wait_idle();
+    click(414, 480);
+    const std::string name = path.filename().string();
+    const bool chosen = wait_until([&] { return shows(name) && !shows("Choose a source calendar"); }, 60s);
+    screenshot(shot);
+    ASSERT_TRUE(chosen) << "the form does not show " << name << " as its source";
+  }
+  // From a plan back to the form, where a new calendar named `name` is
+  // chosen instead, and on to its plan.
+  void plan_into_new_calendar(const std::string& name, const std::string& plan) {
+    click(431, 667);  // Back
+    ASSERT_TRUE(wait_until([&] { return shows("A calendar file (.ics)") && !shows(plan); }, 30s)) << "no form";
+    driven->wait_idle();
+    click(414, kShortDestinationY);
+    driven->wait_idle();
+    click(414, kNewCalendarEntryY);
+    driven->wait_idle();
+    click(414, 495);  // "Calendar name"
+    run_command("xdotool type --delay 20 '" + name + "'");
+    click(624, 711);  // Import
+    const bool planned = wait_until([&] { return shows_all({plan, "Destination calendar: " + name}); }, 120s);
+    screenshot("calendar-file-new-" + name);
+    ASSERT_TRUE(planned) << "no plan into a new calendar " << name;
   }
   // "Import rest" under a plan, then "Close" of the finished import.
   void import_rest_and_close(const std::string& prefix, std::uint64_t records = 3) {
@@ -174,18 +237,22 @@ TEST_F(CalendarFileWindowRun, AFileGivenToTheProgramOrDroppedOnItsWindowOpensIts
   app.args = {file.string()};
   start();
   ASSERT_TRUE(find_window(app)) << "no window after the restart";
-  // The plan comes first: how many records, into which calendar (a new one
-  // named after the file), and nothing on the month yet.
-  const bool plan = wait_until([&] { return shows_all({"Import calendar", kPlan, "Destination calendar: week"}); }, 120s);
+  // The plan comes first: how many records, into which calendar (the
+  // primary one), and nothing on the month yet. The user takes a new
+  // calendar named after the file instead.
+  const bool plan =
+      wait_until([&] { return shows_all({"Import calendar", kPlan, "Destination calendar: Personal"}); }, 120s);
   screenshot("calendar-file-argument-plan");
   ASSERT_TRUE(plan) << "no plan of the file given to the program";
   EXPECT_FALSE(shows("Rowing club"));
+  ASSERT_NO_FATAL_FAILURE(plan_into_new_calendar("week", kPlan));
   import_rest_and_close("calendar-file-argument");
 
   // Dropped on the window, the file opens its plan again.
   std::string error;
   ASSERT_TRUE(drop_file_on_window(window, x(414), y(500), file, error)) << error;
-  const bool dropped = wait_until([&] { return shows("Import calendar") && shows("Destination calendar: week"); }, 120s);
+  const bool dropped =
+      wait_until([&] { return shows("Import calendar") && shows("Destination calendar: Personal"); }, 120s);
   screenshot("calendar-file-drop-plan");
   EXPECT_TRUE(dropped) << "no plan of the dropped file";
 }
@@ -197,16 +264,7 @@ TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsC
 
   // The import dialog's second source, the file chosen in the file dialog.
   ASSERT_TRUE(open_calendar_drawer()) << "the calendar drawer did not open";
-  ASSERT_TRUE(click_until(727, 87, [&] { return shows("Choose a source calendar"); })) << "no import form";
-  driven->wait_idle();
-  answer_file_dialog(file);
-  click(414, 391);
-  ASSERT_TRUE(wait_until([&] { return shows("A calendar file (.ics)"); }, 30s)) << "no source list";
-  driven->wait_idle();
-  click(414, 480);
-  const bool chosen = wait_until([&] { return shows("week.ics") && !shows("Choose a source calendar"); }, 60s);
-  screenshot("calendar-file-dialog-chosen");
-  ASSERT_TRUE(chosen) << "the form does not show the chosen file as its source";
+  ASSERT_NO_FATAL_FAILURE(choose_file_in_import_form(file, "calendar-file-dialog-chosen"));
   EXPECT_TRUE(shows("A calendar file (.ics)"));
   click(414, 495);  // "Calendar name", under the chosen file's name
   run_command("xdotool type --delay 20 'Rowing'");
@@ -237,17 +295,61 @@ TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsC
   ASSERT_TRUE(click_until(347, 596, [&] { return !shows("Through (inclusive)"); })) << "the export dialog stayed";
   driven->wait_idle();
 
-  // Back in through a drop: this month's occurrences, each an event of its
-  // own now, all of them taken, into a calendar named after the file.
+  // What comes back in: this month's occurrences, each an event of its own now.
   const std::uint64_t records = occurrences_this_month();
   if (records == 0) return;  // the month ends before the coming Saturday
+
+  // Into the calendar it came from, the exported file adds nothing: its
+  // plan finds each event there already, and the month keeps its chips.
+  const auto colour = imported_colour();
+  ASSERT_TRUE(colour) << "no colour of the imported calendar";
+  // Counted on the month itself: the drawer the export came from dims it.
+  if (shows("Your calendars")) click_until(510, 29, [&] { return !shows("Your calendars"); });
+  run_command("xdotool mousemove " + std::to_string(x(200)) + " " + std::to_string(y(960)));
+  ASSERT_TRUE(wait_until([&] { return events_on_month(); }, 60s)) << "the month does not show the file's events";
+  driven->wait_idle();
+  const int chips = chips_of(*colour);
+  const std::size_t begun = imports_begun();
+  ASSERT_GT(chips, 0) << "no chip of the imported calendar on the month";
+  ASSERT_TRUE(open_calendar_drawer()) << "the calendar drawer did not open for the import back";
+  ASSERT_NO_FATAL_FAILURE(choose_file_in_import_form(exported, "calendar-file-back-source"));
+  driven->wait_idle();
+  click(414, kDestinationY);  // "Create new Tavik calendar"
+  driven->wait_idle();
+  click(414, kRowingEntryY);
+  driven->wait_idle();
+  screenshot("calendar-file-back-chosen");
+  click(624, kShortImportY);
+  const std::string nothing_new = "0 records to import; " + std::to_string(records) + " excluded.";
+  const bool found_there = wait_until(
+      [&] {
+        return shows_all({nothing_new, "Destination calendar: Rowing", "The event is already in this calendar."});
+      },
+      120s);
+  screenshot("calendar-file-back-plan");
+  ASSERT_TRUE(found_there) << "the plan of the file exported from Rowing, into Rowing, would add events "
+                              "(see screenshots/calendar-file-back-plan.png)";
+  // Closed with Escape: the plan's buttons sit lower as its list grows.
+  run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return !shows("Import calendar"); }, 30s)) << "the plan stayed open";
+  if (shows("Your calendars")) click_until(510, 29, [&] { return !shows("Your calendars"); });
+  run_command("xdotool mousemove " + std::to_string(x(200)) + " " + std::to_string(y(960)));
+  ASSERT_TRUE(wait_until([&] { return events_on_month(); }, 60s)) << "the month lost the file's events";
+  driven->wait_idle();
+  screenshot("calendar-file-back-month");
+  EXPECT_EQ(chips_of(*colour), chips) << "the month's chips of Rowing changed (see screenshots/calendar-file-back-month.png)";
+  EXPECT_EQ(imports_begun(), begun) << "an import began";
+
+  // Into other calendars it adds them all: dropped, its plan is for the
+  // primary calendar, and the user takes a new one named after the file.
   std::string error;
   ASSERT_TRUE(drop_file_on_window(window, x(200), y(500), exported, error)) << error;
   const std::string exported_plan = std::to_string(records) + " records to import; 0 excluded.";
   const bool planned =
-      wait_until([&] { return shows_all({exported_plan, "Destination calendar: exported"}); }, 120s);
+      wait_until([&] { return shows_all({exported_plan, "Destination calendar: Personal"}); }, 120s);
   screenshot("calendar-file-reimport-plan");
   ASSERT_TRUE(planned) << "no plan of the exported file";
+  ASSERT_NO_FATAL_FAILURE(plan_into_new_calendar("exported", exported_plan));
   import_rest_and_close("calendar-file-reimport", records);
 }
 

@@ -217,9 +217,9 @@ struct LocalAppRun {
     if (ours) restarted_services = -1;
     return ended;
   }
-  /// Starts the stopped services again on the ports and state they had, as
-  /// they come back; whether they listen (within a minute and a half: the
-  /// journal is replayed first).
+  /// Starts the stopped services again on the ports, state and environment
+  /// they had, as they come back; whether they listen (within a minute and
+  /// a half: the journal is replayed first).
   bool restart_services() {
     if (ports[0].empty() || restarted_services > 0) return false;
     const std::string program = TAVIK_LOCAL_SERVICES_PROGRAM;
@@ -227,6 +227,7 @@ struct LocalAppRun {
     restarted_services = ::fork();
     if (restarted_services == 0) {
       ::setpgid(0, group);
+      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO);
       ::execl(program.c_str(), program.c_str(), "--port", ports[0].c_str(), "--notification-port", ports[1].c_str(),

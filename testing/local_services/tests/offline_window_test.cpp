@@ -2,19 +2,29 @@
 // account comes back on its last page from what the device keeps (the
 // habits from the wellbeing cache), with a notice that says it is offline
 // rather than a sign-up or verification step, and its calendar pages stay
-// within reach from the drawer.
+// within reach from the drawer. Changes made while the services are away
+// reach them when they come back, unless the event changed there meanwhile.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/local_window_run.h"
 
 namespace tavik::testing {
 namespace {
+
+// What the window says when a change sent after the services came back
+// meets a newer version of its event.
+constexpr const char* kChangedElsewhere = "Your change could not be saved: the event was changed or deleted elsewhere";
 
 class OfflineRestartRun : public LocalServicesWindowRun {
  protected:
@@ -47,6 +57,20 @@ class OfflineRestartRun : public LocalServicesWindowRun {
       if (text.find(start) != std::string::npos) return true;
     }
     return false;
+  }
+  // A dialog dims the month's weekday band.
+  bool page_dimmed() const { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }
+  std::vector<Rgb> month_grid() const {
+    return display->area(left, top + kMonthGridTop, width, kMonthGridBottom - kMonthGridTop);
+  }
+  // Where the month first differs from `before`, reading line by line: the
+  // top left of a chip that came, as no chip above it moved.
+  std::optional<std::pair<int, int>> first_change(const std::vector<Rgb>& before) const {
+    const auto now = month_grid();
+    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
+      if (!now[i].near(before[i], 8)) return std::pair{int(i) % width, kMonthGridTop + int(i) / width};
+    }
+    return std::nullopt;
   }
 };
 
@@ -147,6 +171,79 @@ TEST_F(OfflineRestartRun, AnEventSavedWhileTheServicesAreStoppedReachesThemOnceW
   app.wait_idle();
   screenshot("offline-saved-sent");
   EXPECT_EQ(creates().size(), 1u) << "the event was sent more than once";
+}
+
+// An event edited while the services are stopped, and changed by its owner
+// on another device before they come back: the edit, sent once they answer,
+// meets a newer version of its event. The user reads that in plain words,
+// and the other device's change stays, on the services and on the month.
+TEST_F(OfflineRestartRun, AnEditThatMeetsAChangeMadeElsewhereMeanwhileIsRefusedInPlainWordsAndOverwritesNothing) {
+  const std::filesystem::path elsewhere = dir / "retitle";
+  app.env.emplace_back("TAVIK_LOCAL_SERVICES_RETITLE", elsewhere.string());
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+
+  // An event of the user's own on today, added with "+".
+  const auto before = month_grid();
+  ASSERT_TRUE(click_until(797, 942, [&] { return page_dimmed(); })) << "no Add Event";
+  app.wait_idle();
+  click(400, 409);
+  run_command("xdotool type --delay 20 'Boat trip'");
+  click(604, 742);  // Save
+  ASSERT_TRUE(wait_until([&] { return !page_dimmed() && shows_text_starting("Boat trip"); }, 60s))
+      << "the new event is not on the month";
+  app.wait_idle();
+  const auto chip = first_change(before);
+  ASSERT_TRUE(chip) << "the new event drew no chip";
+
+  // Its editor opens while the services answer; they stop before Save.
+  ASSERT_TRUE(click_until(chip->first + 12, chip->second + 6, [&] { return page_dimmed(); })) << "no event card";
+  app.wait_idle();
+  click(251, 621);  // Edit
+  app.wait_idle();
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  click(400, 409);
+  run_command("xdotool key End");
+  run_command("xdotool type --delay 20 ' on Sunday'");
+  click(604, 742);  // Save
+  app.wait_idle();
+  screenshot("conflict-saved-offline");
+
+  // Meanwhile the owner renames it on another device; the services take
+  // that change before they answer anything else.
+  std::ofstream(elsewhere) << "Boat trip\nBoat trip moved\n";
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 120s);
+  screenshot("conflict-told");
+  EXPECT_TRUE(told) << "nothing says the change could not be saved (see screenshots/conflict-told.png)";
+  EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the change elsewhere was never made";
+
+  // Whatever is open closes; the month shows the event as the other device left it.
+  for (int i = 0; i < 6 && page_dimmed(); ++i) {
+    run_command("xdotool key Escape");
+    app.wait_idle();
+  }
+  const bool kept =
+      wait_until([&] { return shows_text_starting("Boat trip moved") && !shows_text_starting("on Sunday"); }, 90s);
+  screenshot("conflict-month");
+  EXPECT_TRUE(kept) << "the month does not show the change made elsewhere (see screenshots/conflict-month.png)";
+  EXPECT_FALSE(page_dimmed()) << "a dialog stayed open";
+
+  // And so do the services, as their journal rebuilds them.
+  ASSERT_TRUE(app.stop());
+  LocalServicesOptions options;
+  options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
+  std::string error;
+  const auto services = start_local_services(options, error);
+  ASSERT_TRUE(services) << error;
+  std::multiset<std::string> titles;
+  for (const auto& [id, row] : services->calendar->events()) {
+    if (row.size() > 6 && row[6].starts_with("Boat trip")) titles.insert(row[6]);
+  }
+  EXPECT_EQ(titles, std::multiset<std::string>{"Boat trip moved"}) << "the edit overwrote the change made elsewhere";
 }
 
 // Two events saved one after the other while the services are stopped are

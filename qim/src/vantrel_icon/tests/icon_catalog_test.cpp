@@ -16,7 +16,7 @@ TEST(IconCatalog, FindsNothingBeforeRegistration) { EXPECT_EQ(icon_catalog_find(
 
 TEST(IconCatalog, RegistersOnceAndFindsByFoldedName) {
   auto icons = builtin_icon_catalog();
-  ASSERT_EQ(icons.size(), 68u);
+  ASSERT_EQ(icons.size(), 69u);
   EXPECT_EQ(icons.front()->name(), "wellbeing");
   EXPECT_EQ(icons.back()->name(), "menu");
   ASSERT_TRUE(icon_catalog_register(icons).has_value());

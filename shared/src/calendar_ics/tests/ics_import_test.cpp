@@ -1,12 +1,16 @@
 // A calendar file through the plan and the import's own upload to the
-// loopback calendar service; the same file imported again adds nothing.
+// loopback calendar service; the same file imported again adds nothing, and
+// neither does the calendar's own export imported back into it.
 // And the files the reader refuses or the events it leaves out, each with
 // the line or the reason the user reads.
 
 #include <gtest/gtest.h>
 
+#include "calendar_ics/ics_export.h"
+#include "calendar_ics/ics_exported_present.h"
 #include "calendar_ics/ics_plan.h"
 #include "calendar_ics/ics_reader.h"
+#include "calendar_ics/ics_writer.h"
 #include "calendar_import/import_job.h"
 #include "calendar_import/imported_ids.h"
 #include "calendar_import/tests/upload_fixture.h"
@@ -30,12 +34,18 @@ const std::string kFile = calendar(
 
 class IcsImport : public calendar_import::test::UploadFixture {
  protected:
-  IcsImportPlan plan() {
-    auto read = read_ics(kFile, "Europe/Berlin");
+  // The plan of `file` into `calendar`, with what that calendar holds.
+  IcsImportPlan plan(const std::string& file = kFile, const std::string& calendar = kTarget) {
+    auto read = read_ics(file, "Europe/Berlin");
     EXPECT_TRUE(read);
-    auto known = calendar_import::load_imported_ids("u1", kTarget);
-    EXPECT_TRUE(known);
-    auto planned = plan_ics_import(std::move(*read), *known);
+    IcsTargetHoldings holdings;
+    auto imported = calendar_import::load_imported_ids("u1", calendar);
+    EXPECT_TRUE(imported);
+    holdings.imported_ids = std::move(*imported);
+    auto exported = exported_events_present(client(), calendar, *read);
+    EXPECT_TRUE(exported) << exported.error().message;
+    holdings.exported_ids = std::move(*exported);
+    auto planned = plan_ics_import(std::move(*read), holdings);
     EXPECT_TRUE(planned);
     return std::move(*planned);
   }
@@ -67,6 +77,32 @@ TEST_F(IcsImport, AFileImportsOnceAndTheSameFileAgainAddsNothing) {
   ASSERT_EQ(second.skipped.size(), 2u);
   for (const auto& s : second.skipped) EXPECT_EQ(s.reason, IcsSkipReason::AlreadyImported);
   EXPECT_EQ(imports->documents().size(), 3u);
+}
+
+// Exported, every event (each occurrence one of its own) carries the
+// service's id in its UID: imported back into the calendar it came from,
+// the plan finds each of them there; into another calendar it adds them all.
+TEST_F(IcsImport, ACalendarsExportImportedBackIntoItAddsNothingAndIntoAnotherCalendarAddsAll) {
+  const auto outcome = import(plan());
+  ASSERT_TRUE(std::holds_alternative<calendar_import::ImportImported>(outcome));
+  auto events = list_calendar_events(client(), kTarget, 1'767'225'600'000, 1'775'001'600'000);  // 2026-01 to 2026-04
+  ASSERT_TRUE(events) << events.error().message;
+  // The series' first, moved and two later occurrences, and the day off.
+  ASSERT_EQ(events->size(), 5u);
+  const std::string exported = write_ics(*events, 0);
+
+  const IcsImportPlan back = plan(exported);
+  EXPECT_TRUE(back.accepted.empty());
+  ASSERT_EQ(back.skipped.size(), 5u);
+  for (const auto& s : back.skipped) EXPECT_EQ(s.reason, IcsSkipReason::AlreadyImported) << s.title;
+
+  const std::string other = "0c9e8d7f-6a5b-4c3d-2e1f-0a9b8c7d6e5f";
+  tavik::testing::FakeTexts own(23);
+  own[0] = other;
+  service.add_calendar("u1", own);
+  const IcsImportPlan elsewhere = plan(exported, other);
+  EXPECT_EQ(elsewhere.accepted.size(), 5u);
+  EXPECT_TRUE(elsewhere.skipped.empty());
 }
 
 struct Refused {

@@ -9,39 +9,25 @@ namespace {
 namespace rel = core::relationships;
 using rel::RelationshipsClient;
 
-qim::Result<ContactEntryPage> entry_page(const RelationshipsClient& client, std::string_view operation,
-                                         rel::Texts arguments) {
-  auto reply = rel::relationships_call(client, operation, std::move(arguments), {});
-  if (!reply) return tl::unexpected(reply.error());
-  return relationships_parse_address_book_page(*reply);
+qim::Result<ContactEntryPage> entry_page(qim::Result<rel::RelationshipRowsPage> page) {
+  if (!page) return tl::unexpected(page.error());
+  return contact_entry_page(std::move(*page));
 }
 
 }  // namespace
 
-ContactEntryPage relationships_parse_address_book_page(const core::kd_sockets::RObj& reply) {
-  return ContactEntryPage{contact_entries_from_rows(reply.p4), rel::relationships_counter(reply.p3, 0),
-                          rel::relationships_counter(reply.p3, 1), rel::relationships_counter(reply.p3, 2)};
+ContactEntryPage contact_entry_page(rel::RelationshipRowsPage page) {
+  return ContactEntryPage{contact_entries_from_rows(page.rows), page.total, page.offset, page.limit};
 }
 
-qim::Result<ContactEntryPage> relationships_list_address_book(const RelationshipsClient& client, std::string_view kind,
-                                                              std::string_view search, std::uint64_t offset,
-                                                              std::uint64_t limit) {
-  return entry_page(client, "HAPI_Relationships_ListAddressBookContacts",
-                    {std::string(kind), std::string(core::kd_sockets::trim_unicode(search)), std::to_string(offset),
-                     std::to_string(limit)});
+qim::Result<ContactEntryPage> contacts_address_book_page(const RelationshipsClient& client, std::string_view search,
+                                                         std::uint64_t offset) {
+  return entry_page(rel::relationships_list_address_book(client, search, offset, kContactsPageSize));
 }
 
-qim::Result<ContactEntryPage> relationships_list_contact_requests(const RelationshipsClient& client,
-                                                                  std::string_view direction, std::uint64_t offset,
-                                                                  std::uint64_t limit) {
-  return entry_page(client, "HAPI_Relationships_ListContactRequests",
-                    {std::string(direction), std::to_string(offset), std::to_string(limit)});
-}
-
-qim::Result<ContactEntryPage> relationships_list_relationships(const RelationshipsClient& client,
-                                                               std::uint64_t offset, std::uint64_t limit) {
-  return entry_page(client, "HAPI_Relationships_ListRelationships",
-                    {"all", std::to_string(offset), std::to_string(limit)});
+qim::Result<ContactEntryPage> contacts_requests_page(const RelationshipsClient& client,
+                                                     rel::RequestDirection direction) {
+  return entry_page(rel::relationships_list_contact_requests(client, direction, 0, kContactsPageSize));
 }
 
 qim::Result<rel::AcceptedContactsPage> contacts_accepted_page(const RelationshipsClient& client,
@@ -54,8 +40,8 @@ qim::Result<rel::AcceptedContactsPage> contacts_accepted_page(const Relationship
 qim::Result<std::pair<std::vector<ContactEntry>, std::vector<ContactEntry>>> contacts_request_lists(
     const RelationshipsClient& client) {
   auto both = run_together<ContactEntryPage, ContactEntryPage>(
-      [client] { return relationships_list_contact_requests(client, "incoming", 0, kContactsPageSize); },
-      [client] { return relationships_list_contact_requests(client, "outgoing", 0, kContactsPageSize); });
+      [client] { return contacts_requests_page(client, rel::RequestDirection::Incoming); },
+      [client] { return contacts_requests_page(client, rel::RequestDirection::Outgoing); });
   if (!both) return tl::unexpected(both.error());
   auto& [incoming, outgoing] = *both;
   return std::pair{std::move(incoming.entries), std::move(outgoing.entries)};
@@ -67,8 +53,8 @@ qim::Result<ContactLists> contacts_reload_lists(const RelationshipsClient& clien
   const std::string query(core::kd_sockets::trim_unicode(search));
   auto first = run_together<rel::AcceptedContactsPage, ContactEntryPage, ContactEntryPage>(
       [client, query] { return contacts_accepted_page(client, query, 0); },
-      [client] { return relationships_list_relationships(client, 0, kContactsPageSize); },
-      [client, query] { return relationships_list_address_book(client, "external", query, 0, kContactsPageSize); });
+      [client] { return entry_page(rel::relationships_list_relationships(client, 0, kContactsPageSize)); },
+      [client, query] { return contacts_address_book_page(client, query, 0); });
   if (!first) return tl::unexpected(first.error());
   auto& [accepted, relationships, address_book] = *first;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/relationships/relationship_listings.h"
 #include "core/relationships/relationships_client.h"
 #include "pages/contacts/contact_records.h"
 
@@ -25,18 +26,14 @@ struct ContactEntryPage {
   std::uint64_t limit = 0;
 };
 
-ContactEntryPage relationships_parse_address_book_page(const core::kd_sockets::RObj& reply);
+ContactEntryPage contact_entry_page(core::relationships::RelationshipRowsPage page);
 
-/// Saved contacts of `kind` matching `search` (trimmed).
-qim::Result<ContactEntryPage> relationships_list_address_book(const core::relationships::RelationshipsClient& client,
-                                                              std::string_view kind, std::string_view search,
-                                                              std::uint64_t offset, std::uint64_t limit);
-/// "incoming" or "outgoing" requests.
-qim::Result<ContactEntryPage> relationships_list_contact_requests(
-    const core::relationships::RelationshipsClient& client, std::string_view direction, std::uint64_t offset,
-    std::uint64_t limit);
-qim::Result<ContactEntryPage> relationships_list_relationships(const core::relationships::RelationshipsClient& client,
-                                                               std::uint64_t offset, std::uint64_t limit);
+/// Saved contacts entered by hand matching `search` (trimmed), from `offset`.
+qim::Result<ContactEntryPage> contacts_address_book_page(const core::relationships::RelationshipsClient& client,
+                                                         std::string_view search, std::uint64_t offset);
+/// The first page of requests in `direction`.
+qim::Result<ContactEntryPage> contacts_requests_page(const core::relationships::RelationshipsClient& client,
+                                                     core::relationships::RequestDirection direction);
 
 /// The first accepted page: listed when `search` is blank, else searched.
 qim::Result<core::relationships::AcceptedContactsPage> contacts_accepted_page(

@@ -25,12 +25,16 @@ std::string signed_in_owner() {
 std::optional<ContactsNotice> apply(ContactsPageState& state, client_task::TaskResult<ContactsOutcome> result) {
   const bool lists_loading = std::exchange(state.lists_loading, false);
   const bool quietly = std::exchange(state.lists_loading_quietly, false);
-  if (!result) {
-    state.message = result.error();
+  const auto fail = [&](std::string message) -> std::optional<ContactsNotice> {
+    state.message = std::move(message);
     // The lists stay as last loaded; they are loaded again once the services answer.
     if (lists_loading) state.reload_due = true;
     if (lists_loading && quietly) return std::nullopt;
-    return ContactsNotice{languages::ui_text(texts::contacts::contacts), result.error()};
+    return ContactsNotice{languages::ui_text(texts::contacts::contacts), state.message};
+  };
+  if (!result) return fail(result.error());
+  if (auto* failed = std::get_if<ContactsFailed>(&result->value)) {
+    return fail(core::kd_sockets::service_error_text(failed->error));
   }
   if (result->owner != signed_in_owner()) return std::nullopt;
   if (auto* loaded = std::get_if<ContactsLoaded>(&result->value)) {
@@ -45,7 +49,7 @@ std::optional<ContactsNotice> apply(ContactsPageState& state, client_task::TaskR
   } else if (auto* more = std::get_if<ContactsMore>(&result->value)) {
     contacts_apply_more(state, std::move(*more));
   } else if (auto* unlisted = std::get_if<ContactsChangedUnlisted>(&result->value)) {
-    state.message = unlisted->message + "\n" + unlisted->error;
+    state.message = unlisted->message + "\n" + core::kd_sockets::service_error_text(unlisted->error);
     return ContactsNotice{languages::ui_text(texts::contacts::contacts), state.message};
   }
   return std::nullopt;

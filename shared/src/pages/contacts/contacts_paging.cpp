@@ -73,9 +73,9 @@ void contacts_load_more_start(const ContactsHandles& handles) {
         auto pages = run_together<rel::AcceptedContactsPage, ContactEntryPage>(
             [client, search, accepted_count] { return contacts_accepted_page(client, search, accepted_count); },
             [client, search, saved_count] {
-              return relationships_list_address_book(client, "external", search, saved_count, kContactsPageSize);
+              return contacts_address_book_page(client, search, saved_count);
             });
-        if (!pages) return tl::unexpected(pages.error().message);
+        if (!pages) return contacts_failed(session.primary_login_identifier, pages.error());
         auto& [accepted, saved] = *pages;
         ContactsMore more{contact_name_records_build(std::move(accepted.entries)), std::move(saved.entries), message, accepted.total, saved.total};
         return ContactsOutcome{session.primary_login_identifier, std::move(more)};

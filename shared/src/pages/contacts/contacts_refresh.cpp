@@ -27,13 +27,13 @@ client_task::TaskResult<ContactsOutcome> refresh(RefreshInput in) {
   ContactLists lists = std::move(in.kept);
   if (in.scope >= 2) {
     auto reloaded = contacts_reload_lists(client, in.search, {}, {}, true);
-    if (!reloaded) return tl::unexpected(reloaded.error().message);
+    if (!reloaded) return contacts_failed(in.session.primary_login_identifier, reloaded.error());
     lists = std::move(*reloaded);
   } else if (in.scope == 1) {
     auto fetched = run_together<rel::AcceptedContactsPage, std::pair<std::vector<ContactEntry>, std::vector<ContactEntry>>>(
         [client] { return rel::relationships_list_accepted_contacts(client, 0, kContactsPageSize); },
         [client] { return contacts_request_lists(client); });
-    if (!fetched) return tl::unexpected(fetched.error().message);
+    if (!fetched) return contacts_failed(in.session.primary_login_identifier, fetched.error());
     auto& [accepted, requests] = *fetched;
     lists.accepted_total = accepted.total;
     lists.accepted = contact_name_records_build(std::move(accepted.entries));
@@ -41,7 +41,7 @@ client_task::TaskResult<ContactsOutcome> refresh(RefreshInput in) {
     lists.outgoing = std::move(requests.second);
   } else {
     auto requests = contacts_request_lists(client);
-    if (!requests) return tl::unexpected(requests.error().message);
+    if (!requests) return contacts_failed(in.session.primary_login_identifier, requests.error());
     lists.incoming = std::move(requests->first);
     lists.outgoing = std::move(requests->second);
   }

@@ -31,4 +31,8 @@ bool contacts_reset_for_account(const ContactsHandles& handles) {
 
 bool contacts_outcome_pending(const ContactsHandles& handles) { return handles.slot->has_result(); }
 
+ContactsOutcome contacts_failed(std::string owner, const qim::Error& error) {
+  return ContactsOutcome{std::move(owner), ContactsFailed{core::kd_sockets::service_error(error)}};
+}
+
 }  // namespace qim_app_shared::pages::contacts

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/kdSockets/client_task/task_slot.h"
+#include "core/kdSockets/service_error.h"
 #include "languages/text_id.h"
 #include "languages/ui_text.h"
 #include "pages/contacts/contact_records.h"
@@ -70,15 +71,22 @@ struct ContactsMore {
 /// stay, the success is reported, then the listing's error.
 struct ContactsChangedUnlisted {
   std::string message;
-  std::string error;
+  core::kd_sockets::ServiceError error;
+};
+/// A task whose request failed; the page words it when it applies it.
+struct ContactsFailed {
+  core::kd_sockets::ServiceError error;
 };
 
-/// What a finished contacts task leaves; a failure is the slot's error text.
+/// What a finished contacts task leaves.
 struct ContactsOutcome {
   /// Login identifier of the account the task ran for.
   std::string owner;
-  std::variant<ContactsLoaded, ContactsMore, ContactsChangedUnlisted> value;
+  std::variant<ContactsLoaded, ContactsMore, ContactsChangedUnlisted, ContactsFailed> value;
 };
+
+/// The outcome of a task for `owner` that failed with `error`.
+ContactsOutcome contacts_failed(std::string owner, const qim::Error& error);
 
 using ContactsSlot = client_task::TaskSlot<ContactsOutcome>;
 

@@ -13,15 +13,13 @@ namespace {
 namespace rel = core::relationships;
 using Outcome = client_task::TaskResult<ContactsOutcome>;
 
-Outcome failed(const qim::Error& error) { return tl::unexpected(error.message); }
-
 // The lists after a successful action, by what the action changed; the
 // lists it does not reload are the page's as they were at the click.
 qim::Result<ContactLists> follow_up(const rel::RelationshipsClient& client, ContactFollowUp kind,
                                     const std::string& search, ContactLists kept) {
   if (kind == ContactFollowUp::Reload) return contacts_reload_lists(client, search, {}, {}, true);
   if (kind == ContactFollowUp::Outgoing) {
-    auto outgoing = relationships_list_contact_requests(client, "outgoing", 0, kContactsPageSize);
+    auto outgoing = contacts_requests_page(client, rel::RequestDirection::Outgoing);
     if (!outgoing) return tl::unexpected(outgoing.error());
     kept.outgoing = std::move(outgoing->entries);
     return kept;
@@ -30,7 +28,7 @@ qim::Result<ContactLists> follow_up(const rel::RelationshipsClient& client, Cont
   // total that drives paging stay those of one listing.
   auto both = run_together<rel::AcceptedContactsPage, ContactEntryPage>(
       [client, search] { return contacts_accepted_page(client, search, 0); },
-      [client] { return relationships_list_contact_requests(client, "incoming", 0, kContactsPageSize); });
+      [client] { return contacts_requests_page(client, rel::RequestDirection::Incoming); });
   if (!both) return tl::unexpected(both.error());
   auto& [accepted, incoming] = *both;
   kept.accepted_total = accepted.total;
@@ -77,7 +75,7 @@ qim::Result<void> contacts_start_load(const ContactsHandles& handles, core::kd_c
         const auto client = rel::relationships_client(session);
         auto lists = contacts_reload_lists(client, search, std::move(incoming), std::move(outgoing),
                                            refresh_requests);
-        if (!lists) return failed(lists.error());
+        if (!lists) return contacts_failed(session.primary_login_identifier, lists.error());
         return ContactsOutcome{session.primary_login_identifier,
                                ContactsLoaded{std::move(*lists), std::move(success_text)}};
       });
@@ -115,13 +113,13 @@ std::optional<ContactsNotice> contacts_action_start(const ContactsHandles& handl
       [session = std::move(*session), action = std::move(action), success = std::move(success),
        search = std::move(search), kept = std::move(kept)]() mutable -> Outcome {
         const auto client = rel::relationships_client(session);
-        auto arguments = action.arguments;
-        arguments.push_back(core::kd_sockets::uuid_v7());
-        auto done = rel::relationships_call(client, action.operation, std::move(arguments), {});
-        if (!done) return failed(done.error());
         const std::string& owner = session.primary_login_identifier;
+        auto done = rel::relationships_change(client, action.change, core::kd_sockets::uuid_v7());
+        if (!done) return ContactsOutcome{owner, ContactsFailed{std::move(done.error())}};
         auto lists = follow_up(client, action.follow_up, search, std::move(kept));
-        if (!lists) return ContactsOutcome{owner, ContactsChangedUnlisted{success, lists.error().message}};
+        if (!lists) {
+          return ContactsOutcome{owner, ContactsChangedUnlisted{success, core::kd_sockets::service_error(lists.error())}};
+        }
         return ContactsOutcome{owner, ContactsLoaded{std::move(*lists), success}};
       });
   if (!launched) return ContactsNotice{title, launched.error().message};

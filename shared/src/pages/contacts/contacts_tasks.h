@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "core/kdCore/signed_in_session.h"
+#include "core/relationships/relationship_changes.h"
 #include "languages/text_id.h"
 #include "pages/contacts/contacts_state.h"
 
@@ -51,11 +52,10 @@ enum class ContactFollowUp : std::uint8_t {
   Outgoing,             // the outgoing requests
 };
 
-/// One relationship action: the operation with its texts (a fresh request
-/// id is appended to every call), and the texts it shows.
+/// One relationship action: the change (sent with a fresh request id), and
+/// the texts it shows.
 struct ContactAction {
-  std::string operation;
-  std::vector<std::string> arguments;
+  core::relationships::RelationshipChange change;
   languages::TextId in_progress_text;
   languages::TextId success_text;
   languages::TextId title_text;

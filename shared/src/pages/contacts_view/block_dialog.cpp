@@ -59,8 +59,7 @@ std::optional<ContactsNotice> contact_block_start(const std::string& kind, const
   if (trim_ascii(subject).empty())
     return ContactsNotice{languages::ui_text(texts::contacts::block_contact),
                           languages::ui_text(texts::program::subject_identifier_is_required)};
-  return contacts_action_start(page.handles, {"HAPI_Relationships_BlockSubject",
-                                              {kind, subject, reason},
+  return contacts_action_start(page.handles, {core::relationships::BlockSubject{{kind, subject}, reason},
                                               texts::contacts::blocking_subject,
                                               texts::contacts::subject_blocked,
                                               texts::contacts::block_contact});

@@ -14,9 +14,13 @@ void show_refusal(const std::optional<OverlayHandle>& overlay, std::optional<Con
   if (refused && overlay) contacts_show_message_dialog(*overlay, std::move(refused->title), std::move(refused->message));
 }
 
-ContactAction subject_operation(const SubjectAction& subject, std::string operation, languages::TextId in_progress,
+namespace rel = core::relationships;
+
+rel::RelationshipSubject subject_of(const SubjectAction& subject) { return {subject.kind, subject.value}; }
+
+ContactAction subject_operation(rel::RelationshipChange change, languages::TextId in_progress,
                                 languages::TextId success, languages::TextId title) {
-  return {std::move(operation), {subject.kind, subject.value}, in_progress, success, title, ContactFollowUp::Reload};
+  return {std::move(change), in_progress, success, title, ContactFollowUp::Reload};
 }
 
 }  // namespace
@@ -26,8 +30,7 @@ SubjectAction subject_action_of(const ContactEntry& entry, const ContactsPageCon
 }
 
 void contact_request_accept_start(const ContactEntry& entry, const ContactsPageContext& page) {
-  show_refusal(page.overlay, contacts_action_start(page.handles, {"HAPI_Relationships_AcceptContactRequest",
-                                                                  {text_at(entry.columns, 4)},
+  show_refusal(page.overlay, contacts_action_start(page.handles, {rel::AcceptContactRequest{text_at(entry.columns, 4)},
                                                                   texts::contacts::accepting_request,
                                                                   texts::contacts::contact_request_accepted,
                                                                   texts::contacts::accept_contact_request,
@@ -35,8 +38,7 @@ void contact_request_accept_start(const ContactEntry& entry, const ContactsPageC
 }
 
 void contact_request_decline_start(const ContactEntry& entry, const ContactsPageContext& page) {
-  show_refusal(page.overlay, contacts_action_start(page.handles, {"HAPI_Relationships_DeclineContactRequest",
-                                                                  {text_at(entry.columns, 4)},
+  show_refusal(page.overlay, contacts_action_start(page.handles, {rel::DeclineContactRequest{text_at(entry.columns, 4)},
                                                                   texts::contacts::declining_request,
                                                                   texts::contacts::contact_request_declined,
                                                                   texts::contacts::decline_contact_request}));
@@ -45,29 +47,27 @@ void contact_request_decline_start(const ContactEntry& entry, const ContactsPage
 std::optional<ContactsNotice> contact_request_cancel_start(const SubjectAction& subject) {
   return contacts_action_start(
       subject.page.handles,
-      subject_operation(subject, "HAPI_Relationships_RemoveContact", texts::contacts::cancelling_request,
+      subject_operation(rel::RemoveContact{subject_of(subject)}, texts::contacts::cancelling_request,
                         texts::contacts::contact_request_cancelled, texts::contacts::cancel_contact_request));
 }
 
 std::optional<ContactsNotice> contact_remove_start(const SubjectAction& subject) {
   return contacts_action_start(
       subject.page.handles,
-      subject_operation(subject, "HAPI_Relationships_RemoveContact", texts::contacts::removing_contact,
+      subject_operation(rel::RemoveContact{subject_of(subject)}, texts::contacts::removing_contact,
                         texts::contacts::contact_removed, texts::contacts::remove_contact));
 }
 
 std::optional<ContactsNotice> contact_mute_start(const SubjectAction& subject) {
-  auto action = subject_operation(subject, "HAPI_Relationships_MuteSubject", texts::contacts::muting_subject,
-                                  texts::contacts::subject_muted, texts::contacts::mute_contact);
-  action.arguments.push_back("0");  // no end
-  return contacts_action_start(subject.page.handles, std::move(action));
+  return contacts_action_start(subject.page.handles, subject_operation(rel::MuteSubject{subject_of(subject)}, texts::contacts::muting_subject,
+                                  texts::contacts::subject_muted, texts::contacts::mute_contact));
 }
 
 void contact_unmute_start(const SubjectAction& subject, const OverlayHandle& overlay) {
   show_refusal(overlay,
                contacts_action_start(
                    subject.page.handles,
-                   subject_operation(subject, "HAPI_Relationships_UnmuteSubject", texts::contacts::unmuting_subject,
+                   subject_operation(rel::UnmuteSubject{subject_of(subject)}, texts::contacts::unmuting_subject,
                                      texts::contacts::subject_unmuted, texts::contacts::unmute)));
 }
 
@@ -75,7 +75,7 @@ void contact_unblock_start(const SubjectAction& subject, const OverlayHandle& ov
   show_refusal(overlay,
                contacts_action_start(
                    subject.page.handles,
-                   subject_operation(subject, "HAPI_Relationships_UnblockSubject", texts::contacts::unblocking_subject,
+                   subject_operation(rel::UnblockSubject{subject_of(subject)}, texts::contacts::unblocking_subject,
                                      texts::contacts::subject_unblocked, texts::contacts::unblock)));
 }
 

@@ -65,8 +65,7 @@ std::optional<ContactsNotice> contact_form_save(const std::shared_ptr<ContactFor
     return ContactsNotice{title, languages::ui_text(texts::program::subject_identifier_is_required)};
   if (auto problem = contact_tags_problem(tags)) return ContactsNotice{title, std::move(*problem)};
   if (trim_ascii(tags).empty()) tags = "[]";
-  return contacts_action_start(page.handles, {"HAPI_Relationships_UpsertContact",
-                                              {kind, subject, name, notes, tags, "manual"},
+  return contacts_action_start(page.handles, {core::relationships::SaveContact{{kind, subject}, name, notes, tags},
                                               texts::contacts::saving_contact,
                                               texts::contacts::contact_saved,
                                               texts::contacts::contact});

@@ -64,8 +64,7 @@ std::optional<ContactsNotice> contacts_request_submit(const std::shared_ptr<Dial
   if (address.empty())
     return ContactsNotice{languages::ui_text(texts::contacts::request_contact),
                           languages::ui_text(texts::program::enter_an_e_mail)};
-  return contacts_action_start(page.handles, {"HAPI_Relationships_RequestContactByUname",
-                                              {address},
+  return contacts_action_start(page.handles, {core::relationships::RequestContact{address},
                                               texts::contacts::submitting_contact_request,
                                               texts::contacts::contact_request_submitted,
                                               texts::contacts::request_contact,

@@ -1,11 +1,13 @@
 #include "pages/import_dialog/calendar_file_tasks.h"
 
 #include "base/atomic_file.h"
+#include "calendar_ics/ics_exported_present.h"
 #include "calendar_ics/ics_lines.h"
 #include "calendar_ics/ics_plan.h"
 #include "calendar_ics/ics_reader.h"
 #include "calendar_import/imported_ids.h"
 #include "calendar_import/import_error.h"
+#include "core/horlane/client.h"
 #include "pages/import_dialog/import_tasks.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
@@ -48,13 +50,18 @@ ImportDialogResult calendar_file_choice_task(std::shared_ptr<file_dialog::FileDi
 
 ImportDialogResult calendar_file_import_task(ci::ImportJobRequest request, ChosenCalendarFile file) {
   const std::string owner = request.session.user_uuid;
-  std::set<std::string> imported;
+  ics::IcsTargetHoldings holdings;
   if (request.target && !request.target->empty()) {
-    auto known = ci::load_imported_ids(owner, (*request.target)[calendar_column::id]);
-    if (!known) return import_failure(owner, ci::import_error_text(known.error()));
-    imported = std::move(*known);
+    const std::string& calendar_id = (*request.target)[calendar_column::id];
+    auto imported = ci::load_imported_ids(owner, calendar_id);
+    if (!imported) return import_failure(owner, ci::import_error_text(imported.error()));
+    holdings.imported_ids = std::move(*imported);
+    auto exported =
+        ics::exported_events_present(core::horlane::horlane_client(request.session), calendar_id, *file.contents);
+    if (!exported) return import_failure(owner, ci::import_error_text(exported.error()));
+    holdings.exported_ids = std::move(*exported);
   }
-  auto plan = ics::plan_ics_import(*file.contents, imported);
+  auto plan = ics::plan_ics_import(*file.contents, holdings);
   if (!plan) return import_failure(owner, ci::import_error_text(plan.error()));
   auto shown = left_out(*plan);
   if (!request.confirmed_exclusions || ci::exclusions_differ(request.confirmed_exclusions, shown)) {

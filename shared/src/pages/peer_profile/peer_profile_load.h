@@ -12,7 +12,10 @@ namespace qim_app_shared::pages::peer_profile {
 inline constexpr std::uint32_t kPeerPictureBound = 720;
 inline constexpr std::uint32_t kPeerBannerBound = 1600;
 
-client_task::TaskResult<PeerProfile> peer_profile_load(const core::kd_core::SessionSnapshot& session,
+/// The profile with its images, or why the service gave none.
+using PeerProfileLoad = core::kd_sockets::ServiceResult<PeerProfile>;
+
+PeerProfileLoad peer_profile_load(const core::kd_core::SessionSnapshot& session,
                                                        const PeerProfileRequest& request);
 
 }  // namespace qim_app_shared::pages::peer_profile

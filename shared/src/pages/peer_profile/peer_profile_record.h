@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/kdSockets/robj.h"
+#include "core/user_profile/peer_profile.h"
 #include "pages/profile/profile_state.h"
 
 namespace qim_app_shared::pages::peer_profile {
@@ -30,12 +30,8 @@ struct PeerProfile {
   BannerAnchor banner_anchor = profile::kCentreAnchor;
 };
 
-/// The source at `url_at` and `token_at`; none when the address is missing or blank.
-std::optional<ProfileImageSource> image_source_from_reply(const Texts& p3, std::size_t url_at, std::size_t token_at);
-/// One anchor coordinate: a decimal number, a value above 1 read as a
-/// percentage, clamped to 0..1; 0.5 when missing or unreadable.
-float peer_anchor_value(const Texts& p3, std::size_t i);
-/// The record a successful reply describes, without images.
-PeerProfile peer_profile_from_reply(const core::kd_sockets::RObj& reply, const PeerProfileRequest& request);
+/// The record the service's profile describes, without images; a name or
+/// headline it leaves out is the contact's as the opener showed it.
+PeerProfile peer_profile_from_data(const core::user_profile::PeerProfileData& data, const PeerProfileRequest& request);
 
 }  // namespace qim_app_shared::pages::peer_profile

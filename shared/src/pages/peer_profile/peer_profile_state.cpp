@@ -5,6 +5,7 @@
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/screen_error.h"
+#include "core/kdSockets/service_error.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
@@ -70,18 +71,22 @@ void peer_profile_start(PeerProfileHandles& handles) {
     f.bump();
   }
   // Refused only while a load runs, whose result is the same profile.
-  qim::ignore_result(client_task::launch_task(handles.slot, loading_status(), [session = *session, request] {
-                 return peer_profile_load(session, request);
-               }));
+  qim::ignore_result(client_task::launch_task(
+      handles.slot, loading_status(),
+      [session = *session, request]() -> client_task::TaskResult<PeerProfileLoad> {
+        return peer_profile_load(session, request);
+      }));
 }
 
 bool peer_profile_apply(PeerProfileHandles& handles, const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
   auto result = handles.slot->take_result();
   if (!result) return false;
-  if (!*result) {
+  if (!*result || !result->value()) {
     {
       std::lock_guard lock(handles.state->mutex);
-      handles.state->fields.status = ks::screen_error_text(result->error());
+      handles.state->fields.status =
+          !*result ? ks::screen_error_text(result->error())
+                   : ks::service_error_text(result->value().error(), texts::program::profile_request_failed);
       handles.state->fields.bump();
     }
     if (overlay.runtime) {
@@ -90,7 +95,7 @@ bool peer_profile_apply(PeerProfileHandles& handles, const qim::vantrel_overlay:
     }
   } else {
     std::lock_guard lock(handles.state->mutex);
-    handles.state->fields.profile = std::move(result->value());
+    handles.state->fields.profile = std::move(*result->value());
     handles.state->fields.status.clear();
     handles.state->fields.bump();
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/kdSockets/client_task/task_slot.h"
+#include "core/kdSockets/service_error.h"
 #include "pages/peer_profile/peer_profile_record.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
@@ -31,7 +32,7 @@ struct PeerProfileState {
   PeerProfileFields fields;
 };
 
-using PeerProfileSlot = client_task::TaskSlot<PeerProfile>;
+using PeerProfileSlot = client_task::TaskSlot<core::kd_sockets::ServiceResult<PeerProfile>>;
 
 struct PeerProfileHandles {
   std::shared_ptr<PeerProfileState> state = std::make_shared<PeerProfileState>();

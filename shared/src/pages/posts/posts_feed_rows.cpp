@@ -19,14 +19,6 @@ namespace vw = qim::vantrel_widgets;
 
 namespace {
 
-std::string trimmed(const std::vector<std::string>& list, std::size_t i) {
-  return i < list.size() ? std::string(ks::trim_unicode(list[i])) : std::string();
-}
-
-std::string cell(const RObj& post, std::size_t row, std::size_t i) {
-  return row < post.p4.size() ? trimmed(post.p4[row], i) : std::string();
-}
-
 std::unique_ptr<vw::vantrel_text::VantrelText> text_widget(std::string text, float size, float line_height) {
   auto t = notifications::list_text(std::move(text), size, line_height, qim::vantrel_theme::theme().text_colour);
   t->wrap = true;
@@ -53,22 +45,19 @@ std::unique_ptr<vw::vantrel_card::VantrelCard> card() {
 
 }  // namespace
 
-std::string posts_post_card_text(const RObj& post) {
-  std::string author = cell(post, 3, 0);
-  std::string out = author.empty() ? languages::ui_text(texts::program::unknown_author) : author;
-  if (auto second = cell(post, 3, 1); !second.empty()) out += "\n" + second;
-  const std::string text = trimmed(post.p3, 3);
-  out += "\n" + (text.empty() ? std::string("[No post text]") : text);
-  const auto count = [&post](languages::TextId label, std::size_t row, std::size_t column) {
-    return languages::ui_text(label) + " " + cell(post, row, column);
+std::string posts_post_card_text(const Post& post) {
+  std::string out = post.author.empty() ? languages::ui_text(texts::program::unknown_author) : post.author;
+  if (!post.author_line.empty()) out += "\n" + post.author_line;
+  out += "\n" + (post.text.empty() ? std::string("[No post text]") : post.text);
+  const auto count = [](languages::TextId label, const std::string& value) {
+    return languages::ui_text(label) + " " + value;
   };
-  out += "\n" + count(texts::program::likes, 0, 0) + "  " + count(texts::program::support, 0, 1) + "  " +
-         count(texts::program::laugh, 0, 2) + "  " + count(texts::program::comments, 1, 0) + "  " +
-         count(texts::program::impressions, 1, 2);
-  const std::string id = trimmed(post.p3, 1), created = trimmed(post.p3, 4);
-  if (!id.empty() || !created.empty()) {
-    out += "\n" + languages::ui_text(texts::program::post) + " " + id + "  " +
-           languages::ui_text(texts::program::created) + " " + created;
+  out += "\n" + count(texts::program::likes, post.likes) + "  " + count(texts::program::support, post.support) +
+         "  " + count(texts::program::laugh, post.laugh) + "  " + count(texts::program::comments, post.comments) +
+         "  " + count(texts::program::impressions, post.impressions);
+  if (!post.id.empty() || !post.created.empty()) {
+    out += "\n" + languages::ui_text(texts::program::post) + " " + post.id + "  " +
+           languages::ui_text(texts::program::created) + " " + post.created;
   }
   return out;
 }
@@ -115,7 +104,7 @@ std::size_t posts_page_sync(PostsPageState& page, vc::VantrelController& c, vc::
       sync.total == total && sync.revision == revision) {
     return 0;
   }
-  std::vector<RObj> posts;
+  std::vector<Post> posts;
   {
     std::lock_guard lock(page.caches->mutex);
     posts = page.caches->feeds[i].posts;

@@ -13,7 +13,7 @@
 namespace qim_app_shared::pages::posts {
 
 /// Author, second author line, text, counts, then id and creation time.
-std::string posts_post_card_text(const RObj& post);
+std::string posts_post_card_text(const Post& post);
 /// The status, a line break and "Loaded N/T posts", "Loading feed..." or "No posts loaded yet".
 std::string posts_header_text(const std::string& status, std::uint64_t count, std::uint64_t total, bool in_flight);
 /// "Loading posts...", "Loading more posts...", "No posts in this feed." or none.

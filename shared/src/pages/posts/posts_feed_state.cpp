@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/service_error.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/placeholders.h"
 #include "languages/ui_text.h"
@@ -16,11 +17,6 @@ namespace {
 
 std::size_t at(PostsFeed feed) { return std::size_t(feed); }
 
-std::string post_id(const RObj& post) {
-  if (post.p3.size() < 2) return {};
-  return std::string(ks::trim_unicode(post.p3[1]));
-}
-
 void hold_load_more(PostsPageState& page, PostsFeed feed) {
   const auto range = page.ranges[at(feed)].range->get();
   std::lock_guard lock(page.status->mutex);
@@ -28,10 +24,6 @@ void hold_load_more(PostsPageState& page, PostsFeed feed) {
 }
 
 }  // namespace
-
-const char* posts_feed_operation(PostsFeed feed) {
-  return feed == PostsFeed::Following ? "API_PostsListFollowing" : "API_PostsListAll";
-}
 
 void posts_set_feed_status(PostsStatusCell& cell, PostsFeed feed, std::string text) {
   std::lock_guard lock(cell.mutex);
@@ -47,13 +39,12 @@ qim::Result<void> posts_start_load(PostsPageState& page, PostsFeed feed, std::ui
       slot,
       offset > 0 ? languages::ui_text(texts::program::loading_more_posts)
                  : languages::ui_text(texts::program::loading_posts),
-      [session = std::move(session), offset, feed]() -> client_task::TaskResult<PostsFeedResult> {
-        auto client = core::posts::posts_client(session);
-        auto reply = core::posts::posts_call(client, posts_feed_operation(feed),
-                                             {std::to_string(offset), std::to_string(core::posts::kPostsPageSize)});
-        if (!reply) return tl::unexpected(reply.error().message);
-        return PostsFeedResult{core::posts::posts_page_from_reply(std::move(*reply), offset, core::posts::kPostsPageSize),
-                               offset, feed};
+      [session = std::move(session), offset,
+       feed]() -> client_task::TaskResult<core::kd_sockets::ServiceResult<PostsFeedResult>> {
+        auto listed = core::posts::posts_list(core::posts::posts_client(session), feed, offset,
+                                              core::posts::kPostsPageSize);
+        if (!listed) return core::kd_sockets::ServiceResult<PostsFeedResult>(tl::unexpected(listed.error()));
+        return core::kd_sockets::ServiceResult<PostsFeedResult>(PostsFeedResult{std::move(*listed), offset, feed});
       });
   if (!started) return started;
   return {};
@@ -66,13 +57,13 @@ void posts_task_reset(PostsFeedSlot& slot) {
 void posts_apply_result(PostsPageState& page, PostsFeed feed) {
   auto taken = page.slots[at(feed)]->take_result();
   if (!taken) return;
-  if (!*taken) {
-    posts_set_feed_status(*page.status, feed,
-                          languages::ui_text(texts::program::failed_to_load_posts) + taken->error());
+  if (!*taken || !taken->value()) {
+    const std::string why = !*taken ? taken->error() : ks::service_error_text(taken->value().error());
+    posts_set_feed_status(*page.status, feed, languages::ui_text(texts::program::failed_to_load_posts) + why);
     hold_load_more(page, feed);
     return;
   }
-  PostsFeedResult& result = taken->value();
+  PostsFeedResult& result = *taken->value();
   std::uint64_t appended = 0, count = 0, total = 0;
   {
     std::lock_guard lock(page.caches->mutex);
@@ -85,12 +76,11 @@ void posts_apply_result(PostsPageState& page, PostsFeed feed) {
     }
     std::unordered_set<std::string> ids;
     for (const auto& post : cache.posts) {
-      if (auto id = post_id(post); !id.empty()) ids.insert(std::move(id));
+      if (!post.id.empty()) ids.insert(post.id);
     }
     const bool brought = !result.page.posts.empty();
     for (auto& post : result.page.posts) {
-      const std::string id = post_id(post);
-      if (!id.empty() && !ids.insert(id).second) continue;
+      if (!post.id.empty() && !ids.insert(post.id).second) continue;
       cache.posts.push_back(std::move(post));
       ++appended;
     }

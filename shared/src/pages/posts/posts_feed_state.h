@@ -19,26 +19,24 @@
 
 namespace qim_app_shared::pages::posts {
 
-using core::kd_sockets::RObj;
+using core::posts::Post;
+using core::posts::PostsFeed;
 using qim::vantrel_widgets::vantrel_list_view::VisibleRange;
 
-enum class PostsFeed : std::uint8_t { All = 0, Following = 1 };
 inline constexpr std::array<PostsFeed, 2> kPostsFeeds{PostsFeed::All, PostsFeed::Following};
 /// A feed's status before its first load.
 std::string waiting_for_data_text();
-
-/// "API_PostsListAll" or "API_PostsListFollowing".
-const char* posts_feed_operation(PostsFeed feed);
 
 struct PostsFeedResult {
   core::posts::PostsPage page;
   std::uint64_t offset = 0;
   PostsFeed feed = PostsFeed::All;
 };
-using PostsFeedSlot = client_task::TaskSlot<PostsFeedResult>;
+/// A page, or why the service gave none.
+using PostsFeedSlot = client_task::TaskSlot<core::kd_sockets::ServiceResult<PostsFeedResult>>;
 
 struct PostsFeedCache {
-  std::vector<RObj> posts;
+  std::vector<Post> posts;
   std::uint64_t total = 0;
   /// Moves with every change of the posts or the total.
   std::uint64_t revision = 0;

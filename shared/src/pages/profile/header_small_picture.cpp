@@ -42,8 +42,8 @@ void header_start_small_picture_download(ProfileHandles& handles) {
     if (guard->user_uuid != header->credentials[2]) return;
     answer = guard->profile_small_pic_reply;
   }
-  if (!answer || answer->req != "API_ProfileSmallPic") return;
-  auto source = picture_source_from_reply(*answer);
+  if (!answer) return;
+  auto source = core::user_profile::small_picture_source(*answer);
   if (!source) return;
   const std::string& user = header->credentials[2];
   if (user.empty()) return;

@@ -1,7 +1,6 @@
 #include "pages/profile/picture_delete.h"
 
-#include "core/kdSockets/replies.h"
-#include "core/kdCore/request/kd_request.h"
+#include "core/user_profile/own_profile_service.h"
 #include "languages/ui_text.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "texts/text_ids.h"
@@ -12,14 +11,6 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace ks = core::kd_sockets;
 namespace kc = core::kd_core;
 using languages::ui_text;
-
-namespace {
-
-const char* delete_operation(ProfileImageKind kind) {
-  return kind == ProfileImageKind::Picture ? "API_ProfilePicDelete" : "API_ProfileBannerDelete";
-}
-
-}  // namespace
 
 dlg::DialogContent picture_delete_dialog_content(ProfileHandles handles, kc::SessionSnapshot session,
                                                  ProfileImageKind kind) {
@@ -66,14 +57,8 @@ void picture_delete_confirmed(ProfileHandles& handles, const kc::SessionSnapshot
 }
 
 ProfileTaskResult profile_delete_picture(const kc::SessionSnapshot& session, ProfileImageKind kind) {
-  const std::string op = delete_operation(kind);
-  auto reply = ks::kd_request(session, ks::RObj{}, op);
-  if (!reply) return {session.user_uuid, Failed{reply.error().message}};
-  if (reply->req != op || reply->p1 != "Success") {
-    return {session.user_uuid,
-            Failed{op + " failed: " +
-                   ks::robj_failure_text(*reply, languages::ui_text(texts::program::profile_request_failed))}};
-  }
+  auto deleted = core::user_profile::user_profile_delete_image(session, kind);
+  if (!deleted) return {session.user_uuid, Failed{{}, std::move(deleted.error())}};
   return {session.user_uuid, ImageDeleted{kind}};
 }
 

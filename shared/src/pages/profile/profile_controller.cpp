@@ -163,9 +163,9 @@ bool profile_apply_result(ProfileHandles& handles) {
       }
       f.picture_busy = false;
       f.banner_busy = false;
-      f.set_literal_status(failed->text);
+      f.set_literal_status(failed_text(*failed));
     });
-    profile_show_message_dialog(handles, failed->text);
+    profile_show_message_dialog(handles, failed_text(*failed));
   }
   return true;
 }

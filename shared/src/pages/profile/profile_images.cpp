@@ -143,22 +143,11 @@ bool profile_apply_image_push(ProfileHandles& handles, ProfileImageKind kind, st
 }
 
 bool profile_dispatch_media_push(ProfileHandles& handles, const ks::RObj& push) {
-  if (push.p1 != "Success") return false;
-  bool applied = false;
-  if (push.req == "SAPI_ProfilePicEdit") {
-    applied = profile_apply_image_push(handles, ProfileImageKind::Picture,
-                                       image_source_from_push(push, ProfileImageKind::Picture), kCentreAnchor);
-  } else if (push.req == "SAPI_ProfileBannerEdit") {
-    applied = profile_apply_image_push(handles, ProfileImageKind::Banner,
-                                       image_source_from_push(push, ProfileImageKind::Banner),
-                                       banner_anchor_from_list(push.p3));
-  } else if (push.req == "SAPI_ProfilePicDelete") {
-    applied = profile_apply_image_deleted(handles, ProfileImageKind::Picture);
-  } else if (push.req == "SAPI_ProfileBannerDelete") {
-    applied = profile_apply_image_deleted(handles, ProfileImageKind::Banner);
-  } else {
-    return false;
-  }
+  auto change = core::user_profile::profile_media_push_decode(push);
+  if (!change) return false;
+  const bool applied = change->deleted
+                           ? profile_apply_image_deleted(handles, change->kind)
+                           : profile_apply_image_push(handles, change->kind, std::move(change->source), change->anchor);
   if (!applied) return false;
   // Refused while another profile task runs, which the page already shows.
   qim::ignore_result(profile_start_image_download(handles));

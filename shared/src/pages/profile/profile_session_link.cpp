@@ -25,15 +25,16 @@ void sync_profile_header_from_session(ProfileHandles& handles) {
   auto current = handles.header->header_snapshot();
   if (!current || current->credentials != header.credentials) handles.header->set_header(header);
   auto stored = handles.stored->get();
-  if (!stored || stored->user_id != header.owner_key || !basic || basic->req != "API_ProfileBasic") return;
+  if (!stored || stored->user_id != header.owner_key || !basic) return;
+  auto texts = core::user_profile::basic_answer_texts(*basic);
+  if (!texts) return;
   auto& rows = stored->profile.rows;
-  const auto& p3 = basic->p3;
-  if (!rows.public_identity) rows.display_name = reply_text(p3, 1);
-  rows.headline = reply_text(p3, 3);
-  rows.public_email = reply_text(p3, 4);
-  rows.telephone = reply_text(p3, 5);
-  rows.website = reply_text(p3, 6);
-  rows.extra_text = reply_text(p3, 9);
+  if (!rows.public_identity) rows.display_name = texts->display_name;
+  rows.headline = texts->headline;
+  rows.public_email = texts->public_email;
+  rows.telephone = texts->telephone;
+  rows.website = texts->website;
+  rows.extra_text = texts->extra_text;
   stored->profile.basic_reply = std::move(basic);
   handles.stored->set(std::move(stored));
 }

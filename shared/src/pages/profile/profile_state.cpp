@@ -5,8 +5,15 @@
 #include "core/kdCore/signed_in_session.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
+
+std::string failed_text(const Failed& failed) {
+  if (!failed.error) return failed.text;
+  std::string why = core::kd_sockets::service_error_text(*failed.error, texts::program::profile_request_failed);
+  return failed.text.empty() ? why : failed.text + ": " + why;
+}
 
 std::string& profile_field(ProfileRows& rows, ProfileField field) {
   switch (field) {

@@ -16,6 +16,9 @@
 #include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdSockets/robj.h"
 #include "core/public_identity/public_identity.h"
+#include "core/kdSockets/service_error.h"
+#include "core/user_profile/own_profile_replies.h"
+#include "core/user_profile/profile_image_source.h"
 #include "languages/text_id.h"
 #include "vantrel_image/rgba_image.h"
 
@@ -24,22 +27,16 @@ namespace qim_app_shared::pages::profile {
 using SharedImage = std::shared_ptr<const qim::vantrel_image::RgbaImage>;
 using core::public_identity::PublicIdentity;
 
-enum class ProfileImageKind : std::uint8_t { Picture = 0, Banner = 1 };
+using core::user_profile::ProfileImageKind;
 inline constexpr std::uint8_t kNoPickerTarget = 2;
-inline constexpr const char* kDefaultTokenHeader = "x-tavik-token";
+using core::user_profile::kDefaultTokenHeader;
 
 /// The decode bound of a kind: 512 for the picture, 1024 for the banner.
 inline std::uint32_t image_bound(ProfileImageKind kind) { return 512u * (std::uint32_t(kind) + 1u); }
 
-struct ProfileImageSource {
-  std::string url;
-  std::string token;
-  std::string token_header = kDefaultTokenHeader;
-  bool operator==(const ProfileImageSource&) const = default;
-};
-
-using BannerAnchor = std::array<float, 2>;
-inline constexpr BannerAnchor kCentreAnchor{0.5f, 0.5f};
+using core::user_profile::ProfileImageSource;
+using core::user_profile::BannerAnchor;
+using core::user_profile::kCentreAnchor;
 
 /// The profile's editable texts, in the order the record keeps them.
 struct ProfileRows {
@@ -89,9 +86,14 @@ struct ImageDeleted {
 struct ImageUploaded {
   ProfileImageKind kind;
 };
+/// A failed task: a sentence of its own, or the service's failure the page
+/// words when it applies it (after the sentence, when both are given).
 struct Failed {
   std::string text;
+  std::optional<core::kd_sockets::ServiceError> error;
 };
+/// What the user reads for `failed`.
+std::string failed_text(const Failed& failed);
 
 /// What a profile task hands back, with the account it worked for: a
 /// result for another account than the signed-in one is dropped whole.

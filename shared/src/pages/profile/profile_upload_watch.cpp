@@ -2,7 +2,7 @@
 
 #include <condition_variable>
 
-#include "core/kdCore/request/kd_request.h"
+#include "core/user_profile/own_profile_service.h"
 #include "pages/profile/network/profile_media.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_replies.h"
@@ -71,25 +71,26 @@ void profile_upload_watch_step(ProfileHandles& handles) {
 }
 
 ProfileTaskResult profile_fetch_current_image(const kc::SessionSnapshot& session, ProfileImageKind kind) {
-  const bool picture = kind == ProfileImageKind::Picture;
-  const std::string op = picture ? "API_ProfilePic" : "API_ProfileBanner";
-  auto reply = ks::kd_request(session, ks::RObj{}, op);
-  if (!reply) return {session.user_uuid, Failed{reply.error().message}};
-  if (reply->req != op || reply->p1 != "Success") return {session.user_uuid, Failed{op + " failed"}};
+  namespace up = core::user_profile;
+  // The service names no image yet: nothing to show, which the page reads
+  // as the profile's own failure.
+  const Failed none{{}, ks::ServiceError{ks::FailureCause::Unknown, std::nullopt, "the service named no image"}};
   ImageDownloaded done;
   done.kind = kind;
-  if (picture) {
-    auto source = picture_source_from_reply(*reply);
-    if (!source) return {session.user_uuid, Failed{op + " failed: no image"}};
-    done.source = std::move(*source);
+  if (kind == ProfileImageKind::Picture) {
+    auto source = up::user_profile_picture(session);
+    if (!source) return {session.user_uuid, Failed{{}, std::move(source.error())}};
+    if (!*source) return {session.user_uuid, none};
+    done.source = std::move(**source);
   } else {
-    auto found = banner_source_from_reply(*reply);
-    if (!found) return {session.user_uuid, Failed{op + " failed: no image"}};
-    done.source = std::move(found->first);
-    done.anchor = found->second;
+    auto banner = up::user_profile_banner(session);
+    if (!banner) return {session.user_uuid, Failed{{}, std::move(banner.error())}};
+    if (!*banner) return {session.user_uuid, none};
+    done.source = std::move((*banner)->source);
+    done.anchor = (*banner)->anchor;
   }
   auto bytes = profile_media_get(done.source);
-  if (!bytes) return {session.user_uuid, Failed{bytes.error().message}};
+  if (!bytes) return {session.user_uuid, Failed{{}, ks::service_error(bytes.error())}};
   done.image = decode_profile_image(*bytes, image_bound(kind));
   done.bytes = std::move(*bytes);
   return {session.user_uuid, std::move(done)};

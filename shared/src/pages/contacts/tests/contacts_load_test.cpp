@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/kdCore/session_commit.h"
+#include "core/kdSockets/failure_cause.h"
 #include "core/kdSockets/uuid.h"
 #include "pages/contacts/contacts_outcome.h"
 #include "pages/contacts/tests/contacts_fixture.h"
@@ -16,6 +17,7 @@ namespace {
 using testing::ContactsTest;
 using tavik::testing::FakeRelationshipFault;
 using Kind = FakeRelationshipFault::Kind;
+namespace rel = core::relationships;
 
 std::vector<std::string> names_of(const std::vector<ContactNameRecord>& records) {
   std::vector<std::string> names;
@@ -119,8 +121,7 @@ TEST_F(ContactsLoad, AFailedListLoadIsDueAgainAndTheReloadFailsQuietly) {
   EXPECT_EQ(names_of(s.lists->accepted), (std::vector<std::string>{"Abby Bo", "Cyd"}));
 
   fake.inject("HAPI_Relationships_RemoveContact", {Kind::FailCode, "210404"});
-  ASSERT_FALSE(contacts_action_start(handles, {"HAPI_Relationships_RemoveContact",
-                                               {"external_email", "abigail@example.org"},
+  ASSERT_FALSE(contacts_action_start(handles, {rel::RemoveContact{{"external_email", "abigail@example.org"}},
                                                texts::contacts::removing_contact,
                                                texts::contacts::contact_removed,
                                                texts::contacts::remove_contact}));
@@ -144,17 +145,20 @@ TEST_F(ContactsLoad, ARefreshWithoutRequestListsKeepsThePagesOwn) {
 TEST_F(ContactsLoad, ActionsRunOnTheOneSlotAndReloadWhatTheyChanged) {
   struct Case {
     ContactAction action;
+    std::string operation;  // and the texts it sends before the request id
+    std::vector<std::string> arguments;
     std::string message;
     std::vector<std::string> follow_up;  // operations after the action, in any order
     std::function<void(const ContactLists&)> check;
   };
   const std::vector<Case> cases = {
-      {{"HAPI_Relationships_AcceptContactRequest",
-        {"dee"},
+      {{rel::AcceptContactRequest{"dee"},
         texts::contacts::accepting_request,
         texts::contacts::contact_request_accepted,
         texts::contacts::accept_contact_request,
         ContactFollowUp::AcceptedAndIncoming},
+       "HAPI_Relationships_AcceptContactRequest",
+       {"dee"},
        "Contact request accepted.",
        {"HAPI_Relationships_ListAcceptedContacts", "HAPI_Relationships_ListContactRequests"},
        [](const ContactLists& l) {
@@ -162,46 +166,50 @@ TEST_F(ContactsLoad, ActionsRunOnTheOneSlotAndReloadWhatTheyChanged) {
          EXPECT_TRUE(l.incoming.empty());
          EXPECT_EQ(l.outgoing.size(), 1u);
        }},
-      {{"HAPI_Relationships_RemoveContact",
-        {"external_email", "abigail@example.org"},
+      {{rel::RemoveContact{{"external_email", "abigail@example.org"}},
         texts::contacts::removing_contact,
         texts::contacts::contact_removed,
         texts::contacts::remove_contact},
+       "HAPI_Relationships_RemoveContact",
+       {"external_email", "abigail@example.org"},
        "Contact removed.",
        {"HAPI_Relationships_ListAcceptedContacts", "HAPI_Relationships_ListRelationships",
         "HAPI_Relationships_ListAddressBookContacts", "HAPI_Relationships_ListContactRequests",
         "HAPI_Relationships_ListContactRequests"},
        [](const ContactLists& l) { EXPECT_TRUE(l.address_book.empty()); }},
-      {{"HAPI_Relationships_RequestContactByUname",
-        {"cyd"},
+      {{rel::RequestContact{"cyd"},
         texts::contacts::submitting_contact_request,
         texts::contacts::contact_request_submitted,
         texts::contacts::request_contact,
         ContactFollowUp::Outgoing},
+       "HAPI_Relationships_RequestContactByUname",
+       {"cyd"},
        "Relationships_RequestContactByUname failed",
        {},
        [](const ContactLists& l) { EXPECT_EQ(l.outgoing.size(), 1u); }},
-      {{"HAPI_Relationships_RequestContactByUname",
-        {"fay"},
+      {{rel::RequestContact{"fay"},
         texts::contacts::submitting_contact_request,
         texts::contacts::contact_request_submitted,
         texts::contacts::request_contact,
         ContactFollowUp::Outgoing},
+       "HAPI_Relationships_RequestContactByUname",
+       {"fay"},
        "Contact request submitted.",
        {"HAPI_Relationships_ListContactRequests"},
        [](const ContactLists& l) { EXPECT_EQ(l.outgoing.size(), 2u); }},
   };
   load();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.action.operation + " " + c.message);
+    SCOPED_TRACE(c.operation + " " + c.message);
     const auto before = operations_seen().size();
     ASSERT_FALSE(contacts_action_start(handles, c.action));
     const auto applied = settle();
     const auto ops = operations_seen();
     ASSERT_GT(ops.size(), before);
-    EXPECT_EQ(ops[before], c.action.operation);
-    auto sent = service.requests(c.action.operation).back().p3;
-    ASSERT_EQ(sent.size(), c.action.arguments.size() + 1);
+    EXPECT_EQ(ops[before], c.operation);
+    auto sent = service.requests(c.operation).back().p3;
+    ASSERT_EQ(sent.size(), c.arguments.size() + 1);
+    EXPECT_TRUE(std::equal(c.arguments.begin(), c.arguments.end(), sent.begin()));
     EXPECT_TRUE(core::kd_sockets::is_canonical_uuid(sent.back()));
     EXPECT_EQ(sent.back()[14], '7');
     std::multiset<std::string> follow(ops.begin() + before + 1, ops.end());
@@ -222,8 +230,7 @@ TEST_F(ContactsLoad, ActionsRunOnTheOneSlotAndReloadWhatTheyChanged) {
 TEST_F(ContactsLoad, AnAppliedActionWhoseListingFailedReportsSuccessThenTheError) {
   load();
   fake.inject("HAPI_Relationships_ListAddressBookContacts", {Kind::FailCode, "210404"});
-  ASSERT_FALSE(contacts_action_start(handles, {"HAPI_Relationships_RemoveContact",
-                                               {"external_email", "abigail@example.org"},
+  ASSERT_FALSE(contacts_action_start(handles, {rel::RemoveContact{{"external_email", "abigail@example.org"}},
                                                texts::contacts::removing_contact,
                                                texts::contacts::contact_removed,
                                                texts::contacts::remove_contact}));
@@ -242,9 +249,22 @@ TEST_F(ContactsLoad, AnAppliedActionWhoseListingFailedReportsSuccessThenTheError
   EXPECT_TRUE(gone);
 }
 
+TEST_F(ContactsLoad, AFailedActionIsToldByItsCauseNotByTheServicesWords) {
+  load();
+  fake.inject("HAPI_Relationships_RemoveContact", {Kind::NotJson500, ""});
+  ASSERT_FALSE(contacts_action_start(handles, {rel::RemoveContact{{"user", "bo"}},
+                                               texts::contacts::removing_contact,
+                                               texts::contacts::contact_removed,
+                                               texts::contacts::remove_contact}));
+  const auto applied = settle();
+  ASSERT_TRUE(applied.notice);
+  EXPECT_EQ(applied.notice->message,
+            core::kd_sockets::failure_cause_text(core::kd_sockets::FailureCause::Unavailable));
+  EXPECT_EQ(state().message, applied.notice->message);
+}
+
 TEST_F(ContactsLoad, StartsAreRefusedWithoutASessionOrWhileATaskRuns) {
-  const ContactAction remove{"HAPI_Relationships_RemoveContact",
-                             {"user", "bo"},
+  const ContactAction remove{rel::RemoveContact{{"user", "bo"}},
                              texts::contacts::removing_contact,
                              texts::contacts::contact_removed,
                              texts::contacts::remove_contact};

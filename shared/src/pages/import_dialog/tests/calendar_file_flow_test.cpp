@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "calendar_ics/ics_export.h"
+#include "calendar_ics/ics_writer.h"
+#include "core/horlane/client.h"
+#include "core/kdCore/signed_in_session.h"
 #include "pages/import_dialog/import_launchers.h"
 #include "pages/import_dialog/tests/dialog_driver.h"
 
@@ -40,14 +44,20 @@ class CalendarFileFlow : public test::DialogDriver {
     DialogDriver::TearDown();
     fs::remove_all(folder);
   }
-  ImportDialogHandle open_with_file() {
+  ImportDialogHandle open_with_file(const std::string& destination = test::kOwnCalendar) {
     auto state = open();
     state->file_dialogs = std::make_shared<file_dialog::ZenityFileDialogs>((folder / "dialog").string());
     choose_calendar_file(state);
     settle();
-    choose_import_destination(state, test::kOwnCalendar);
+    choose_import_destination(state, destination);
     frame();
     return state;
+  }
+  // A fresh dialog, as the next import opens one.
+  void reopen_overlay() {
+    rt::overlay_runtime_release(overlay);
+    overlay = rt::overlay_runtime_new();
+    inputs.overlay = overlay;
   }
   // What the source field shows: its chosen entry, else its placeholder.
   std::string source_field() {
@@ -87,6 +97,43 @@ TEST_F(CalendarFileFlow, ThePlanShowsBeforeTheImportAndTheSameFileAgainAddsNothi
   EXPECT_TRUE(shows("The event is already in this calendar."));
   EXPECT_FALSE(state->primary_enabled->load());
   EXPECT_EQ(imports->documents().size(), 3u);
+}
+
+// The calendar's own export, each event under the service's id, imported
+// back into that calendar finds every event already there and adds
+// nothing; into another calendar it adds them all.
+TEST_F(CalendarFileFlow, ACalendarsExportImportedBackIntoItAddsNothing) {
+  constexpr const char* kHome = "0b6a3c1e-2f4d-4e5a-9b7c-8d9e0f1a2b3c";
+  service.add_calendar("user-1", test::calendar_row(kHome, "owner", "active", "user", "Home"));
+  auto state = open_with_file();
+  press("Import");
+  settle();
+  press("Import rest");
+  settle();
+  ASSERT_EQ(state->status_text, "Imported 3 records, including recurrence and exceptions.");
+
+  const auto session = core::kd_core::current_session_snapshot();
+  auto events = calendar_ics::list_calendar_events(core::horlane::horlane_client(session), test::kOwnCalendar,
+                                                   1'767'225'600'000, 1'775'001'600'000);  // 2026-01 to 2026-04
+  ASSERT_TRUE(events) << events.error().message;
+  ASSERT_EQ(events->size(), 5u) << "the series' four occurrences and the day off";
+  std::ofstream(folder / "week.ics", std::ios::binary | std::ios::trunc) << calendar_ics::write_ics(*events, 0);
+
+  reopen_overlay();
+  state = open_with_file();
+  press("Import");
+  settle();
+  EXPECT_TRUE(shows("0 records to import; 5 excluded."));
+  EXPECT_TRUE(shows("The event is already in this calendar."));
+  EXPECT_FALSE(state->primary_enabled->load());
+
+  reopen_overlay();
+  state = open_with_file(kHome);
+  press("Import");
+  settle();
+  EXPECT_TRUE(shows("5 records to import; 0 excluded."));
+  EXPECT_TRUE(shows("Destination calendar: Home"));
+  EXPECT_EQ(imports->documents().size(), 3u) << "nothing is sent before the plan is confirmed";
 }
 
 // Opened for a file (given to the program or dropped on its window), the

@@ -14,14 +14,8 @@ namespace {
 
 using tavik::testing::FakeEnvelope;
 
-TEST(PeerAnchor, ReadsFractionsPercentagesAndFallsBackToTheCentre) {
-  struct Case {
-    const char* text;
-    float value;
-  };
-  const Case cases[] = {{"40", 0.4f}, {"0.25", 0.25f}, {"1.5", 0.015f}, {"-3", 0.0f}, {"abc", 0.5f}, {"", 0.5f}, {"1", 1.0f}};
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(peer_anchor_value({c.text}, 0), c.value) << c.text;
-  EXPECT_FLOAT_EQ(peer_anchor_value({}, 3), 0.5f);
+std::string label(languages::TextId id) {
+  return std::string(languages::translate(local_settings::load_local_settings().language, id));
 }
 
 TEST(PeerRecord, AbsentTextsFallBackToWhatTheContactShowed) {
@@ -39,17 +33,13 @@ TEST(PeerRecord, AbsentTextsFallBackToWhatTheContactShowed) {
   for (const auto& c : cases) {
     core::kd_sockets::RObj reply;
     reply.p3 = c.p3;
-    const auto p = peer_profile_from_reply(reply, c.request);
+    const auto p = peer_profile_from_data(core::user_profile::peer_profile_decode(reply), c.request);
     EXPECT_EQ(p.display_name, c.name);
     EXPECT_EQ(p.headline, c.headline);
     EXPECT_TRUE(p.public_email.empty() && p.telephone.empty() && p.website.empty() && p.description.empty());
     EXPECT_FALSE(p.picture_source || p.banner_source);
     EXPECT_EQ(p.banner_anchor, profile::kCentreAnchor);
   }
-}
-
-std::string label(languages::TextId id) {
-  return std::string(languages::translate(local_settings::load_local_settings().language, id));
 }
 
 TEST(PeerDetailLines, KeepOnlyNonBlankDetailsTrimmed) {
@@ -111,13 +101,9 @@ TEST_F(PeerProfileTest, AFailureIsShownOnceAndRetriedOnlyForAnotherPeer) {
   peers->script(FakeEnvelope::failure("API_PeerProfile", "Refused"));
   select("u-bo");
   ASSERT_TRUE(frame());
-  core::kd_sockets::RObj refusal;
-  refusal.req = "API_PeerProfile";
-  refusal.p1 = "Fail";
-  refusal.p2 = "Refused";
-  // The sentence alone: the operation's name stays in the log.
-  EXPECT_EQ(peer_profile_snapshot(*peer.state).status,
-            core::kd_sockets::robj_failure_text(refusal, "Profile could not be loaded."));
+  // A refusal that gives no reason reads as the profile's own failure; the
+  // operation's name stays in the log.
+  EXPECT_EQ(peer_profile_snapshot(*peer.state).status, label(texts::program::profile_request_failed));
   EXPECT_EQ(dialogs_queued(), 1u);
   EXPECT_FALSE(frame());
   EXPECT_EQ(peers->requests().size(), 1u);

@@ -36,7 +36,9 @@ class PostsPageTest : public tavik::testing::ClientServicesTest {
     std::lock_guard lock(page.status->mutex);
     return page.status->status[std::size_t(feed)];
   }
-  std::vector<tavik::testing::FakeTexts> asked(PostsFeed feed) { return fake->requests(posts_feed_operation(feed)); }
+  std::vector<tavik::testing::FakeTexts> asked(PostsFeed feed) {
+    return fake->requests(feed == PostsFeed::Following ? "API_PostsListFollowing" : "API_PostsListAll");
+  }
   void show_rows_up_to(PostsFeed feed, std::uint64_t last) {
     page.ranges[std::size_t(feed)].range->set(VisibleRange{0, last, last + 1, 100});
   }
@@ -91,6 +93,8 @@ TEST_F(PostsPageTest, AFailedLoadMoreWaitsForTheListToMove) {
   frame();
   frame();
   EXPECT_EQ(status(PostsFeed::All).rfind("Failed to load posts: ", 0), 0u) << status(PostsFeed::All);
+  // Why, in a sentence: never the operation's name.
+  EXPECT_EQ(status(PostsFeed::All).find("API_"), std::string::npos) << status(PostsFeed::All);
   for (int i = 0; i < 3; ++i) frame();
   EXPECT_EQ(asked(PostsFeed::All).size(), 2u);
   show_rows_up_to(PostsFeed::All, 19);
@@ -121,13 +125,13 @@ TEST_F(PostsPageTest, ARejectedSessionSignsOutAndTheFeedsStartOver) {
 }
 
 TEST(PostCardText, FillsMissingPartsWithTheirPlaceholders) {
-  RObj bare;
+  core::kd_sockets::RObj bare;
   bare.p3 = {"post", "", "", " Hello ", ""};
-  EXPECT_EQ(posts_post_card_text(bare), "Unknown author\nHello\nLikes   Support   Laugh   Comments   Impressions ");
-  RObj full;
+  EXPECT_EQ(posts_post_card_text(core::posts::post_from_envelope(bare)), "Unknown author\nHello\nLikes   Support   Laugh   Comments   Impressions ");
+  core::kd_sockets::RObj full;
   full.p3 = {"post", "p-1", "a", "", "2026-12-01"};
   full.p4 = {{"1", "2", "3"}, {"4", "5", "6"}, {}, {"Ada", " "}};
-  EXPECT_EQ(posts_post_card_text(full),
+  EXPECT_EQ(posts_post_card_text(core::posts::post_from_envelope(full)),
             "Ada\n[No post text]\nLikes 1  Support 2  Laugh 3  Comments 4  Impressions 6\nPost p-1  Created 2026-12-01");
 }
 

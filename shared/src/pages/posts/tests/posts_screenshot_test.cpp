@@ -26,10 +26,9 @@ TEST(PostsScreenshot, TheFirstFeedShowsItsHeaderAndPosts) {
     std::lock_guard lock(page.caches->mutex);
     auto& cache = page.caches->feeds[0];
     for (int i = 0; i < 6; ++i) {
-      RObj post;
-      post.p3 = {"post", "p-" + std::to_string(i), "a", "A note about week " + std::to_string(i), "2026-12-0" + std::to_string(i + 1)};
-      post.p4 = {{"3", "1", "0"}, {"2", "0", "40"}, {}, {"Dana Demo", "Planner of quiet weeks"}};
-      cache.posts.push_back(std::move(post));
+      cache.posts.push_back(Post{"p-" + std::to_string(i), "A note about week " + std::to_string(i),
+                                 "2026-12-0" + std::to_string(i + 1), "Dana Demo", "Planner of quiet weeks", "3", "1",
+                                 "0", "2", "40"});
     }
     cache.total = 6;
     ++cache.revision;

@@ -3,9 +3,7 @@
 #include <future>
 
 #include "base/log.h"
-#include "core/kdSockets/replies.h"
-#include "core/kdCore/request/kd_request.h"
-#include "core/kdSockets/text_util.h"
+#include "core/user_profile/own_profile_service.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
 #include "pages/profile/network/profile_media.h"
@@ -17,6 +15,7 @@ namespace qim_app_shared::pages::profile {
 
 namespace ks = core::kd_sockets;
 namespace kc = core::kd_core;
+namespace up = core::user_profile;
 
 namespace {
 
@@ -35,53 +34,44 @@ bool fetch_into(const ProfileImageSource& source, ProfileImageKind kind, std::op
   return true;
 }
 
-qim::Result<LoadedProfile> load(const kc::SessionSnapshot& session) {
-  auto all_f = std::async(std::launch::async, [&] { return ks::kd_request(session, RObj{}, "API_ProfileAll"); });
+// The whole profile, the identity and the small picture at once; then each
+// image the whole profile named, and the dedicated answer for one it did not.
+tl::expected<LoadedProfile, Failed> load(const kc::SessionSnapshot& session) {
+  auto all_f = std::async(std::launch::async, [&] { return up::user_profile_own(session); });
   auto identity_f = std::async(std::launch::async, [&] { return core::public_identity::public_identity_get(session); });
-  auto small_f = std::async(std::launch::async, [&] { return ks::kd_request(session, RObj{}, "API_ProfileSmallPic"); });
+  auto small_f = std::async(std::launch::async, [&] { return up::user_profile_small_picture_answer(session); });
   auto all = all_f.get();
   auto identity = identity_f.get();
   auto small = small_f.get();
-  if (!all) return tl::unexpected(all.error());
-  if (all->req != "API_ProfileAll" || all->p1 != "Success") {
-    return qim::fail("API_ProfileAll failed: " + ks::robj_failure_text(*all, "Profile request failed."));
-  }
-  if (!identity) return tl::unexpected(identity.error());
-  LoadedProfile profile = loaded_profile_from_all(*all);
-  if (small && small->req == "API_ProfileSmallPic" && small->p1 == "Success") profile.small_picture_reply = *small;
+  if (!all) return tl::unexpected(Failed{{}, std::move(all.error())});
+  if (!identity) return tl::unexpected(Failed{identity.error().message, std::nullopt});
+  LoadedProfile profile = loaded_profile_from(std::move(*all));
+  profile.small_picture_reply = std::move(small);
   loaded_profile_apply_identity(profile, *identity);
 
   if (profile.picture_source) {
     fetch_into(*profile.picture_source, ProfileImageKind::Picture, profile.picture_bytes, profile.picture_image,
-               "API_ProfileAll");
+               "the whole profile");
   }
   if (profile.banner_source) {
     fetch_into(*profile.banner_source, ProfileImageKind::Banner, profile.banner_bytes, profile.banner_image,
-               "API_ProfileAll");
+               "the whole profile");
   }
   if (!profile.picture_bytes) {
-    auto reply = ks::kd_request(session, RObj{}, "API_ProfilePic");
-    if (!reply) return tl::unexpected(reply.error());
-    if (reply->req != "API_ProfilePic") return qim::fail("API_ProfilePic failed: unexpected response " + reply->req);
-    if (auto source = picture_source_from_reply(*reply)) {
-      if (fetch_into(*source, ProfileImageKind::Picture, profile.picture_bytes, profile.picture_image,
-                     "API_ProfilePic")) {
-        profile.picture_source = std::move(*source);
-      }
+    auto source = up::user_profile_picture(session);
+    if (!source) return tl::unexpected(Failed{{}, std::move(source.error())});
+    if (*source && fetch_into(**source, ProfileImageKind::Picture, profile.picture_bytes, profile.picture_image,
+                              "the picture answer")) {
+      profile.picture_source = std::move(**source);
     }
   }
   if (!profile.banner_bytes) {
-    auto reply = ks::kd_request(session, RObj{}, "API_ProfileBanner");
-    if (!reply) return tl::unexpected(reply.error());
-    if (reply->req != "API_ProfileBanner") {
-      return qim::fail("API_ProfileBanner failed: unexpected response " + reply->req);
-    }
-    if (auto found = banner_source_from_reply(*reply)) {
-      if (fetch_into(found->first, ProfileImageKind::Banner, profile.banner_bytes, profile.banner_image,
-                     "API_ProfileBanner")) {
-        profile.banner_source = std::move(found->first);
-        profile.banner_anchor = found->second;
-      }
+    auto banner = up::user_profile_banner(session);
+    if (!banner) return tl::unexpected(Failed{{}, std::move(banner.error())});
+    if (*banner && fetch_into((*banner)->source, ProfileImageKind::Banner, profile.banner_bytes, profile.banner_image,
+                              "the banner answer")) {
+      profile.banner_source = std::move((*banner)->source);
+      profile.banner_anchor = (*banner)->anchor;
     }
   }
   return profile;
@@ -91,7 +81,7 @@ qim::Result<LoadedProfile> load(const kc::SessionSnapshot& session) {
 
 ProfileTaskResult profile_load(const kc::SessionSnapshot& session) {
   auto loaded = load(session);
-  if (!loaded) return {session.user_uuid, Failed{loaded.error().message}};
+  if (!loaded) return {session.user_uuid, std::move(loaded.error())};
   return {session.user_uuid, std::move(*loaded)};
 }
 

@@ -6,8 +6,7 @@
 #include "base/log.h"
 #include "base/url_redaction.h"
 #include "core/kdSockets/backend_config.h"
-#include "core/kdSockets/replies.h"
-#include "core/kdCore/request/kd_request.h"
+#include "core/user_profile/own_profile_service.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/url.h"
@@ -21,10 +20,6 @@ namespace ks = core::kd_sockets;
 namespace {
 
 constexpr auto kPutTimeout = std::chrono::seconds(600);
-
-const char* edit_operation(ProfileImageKind kind) {
-  return kind == ProfileImageKind::Picture ? "API_ProfilePicEdit" : "API_ProfileBannerEdit";
-}
 
 // Sends the bytes to the signed address; the error is the cause of the
 // "upload failed" text, never shown whole.
@@ -59,12 +54,6 @@ const char* profile_image_kind_log_name(ProfileImageKind kind) {
   return kind == ProfileImageKind::Picture ? "Avatar" : "Banner";
 }
 
-std::string anchor_text(float value) {
-  char buffer[64];
-  auto done = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  return std::string(buffer, done.ptr);
-}
-
 std::string anchor_log_text(BannerAnchor anchor) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "(%.4f,%.4f)", double(anchor[0]), double(anchor[1]));
@@ -81,26 +70,20 @@ qim::Result<void> signed_upload_url_allowed(const std::string& url, const std::s
 }
 
 ProfileTaskResult profile_upload_picture(const PictureUploadRequest& request) {
-  const std::string op = edit_operation(request.kind);
+  const std::string op = core::user_profile::user_profile_upload_log_name(request.kind);
   const std::string owner = request.session.user_uuid;
   qim::log::info(kProfileLogTarget, "profile: upload_profile_image request api=" + op +
                                         " bytes=" + std::to_string(request.bytes.size()) +
                                         " anchor=" + anchor_log_text(request.anchor));
-  ks::RObj edit;
-  if (request.kind == ProfileImageKind::Banner) edit.p3 = {anchor_text(request.anchor[0]), anchor_text(request.anchor[1])};
-  auto reply = ks::kd_request(request.session, std::move(edit), op);
-  if (!reply) return {owner, Failed{reply.error().message}};
-  if (reply->req != op || reply->p1 != "Success") {
-    return {owner,
-            Failed{op + " failed: " +
-                   ks::robj_failure_text(*reply, languages::ui_text(texts::program::profile_request_failed))}};
-  }
-  const std::string url = reply->p3.empty() ? std::string() : std::string(ks::trim_unicode(reply->p3[0]));
+  auto address = core::user_profile::user_profile_upload_address(request.session, request.kind, request.anchor);
+  if (!address) return {owner, Failed{{}, std::move(address.error())}};
+  const std::string& url = *address;
   qim::log::info(kProfileLogTarget, "profile: upload_profile_image signed_url_received api=" + op +
                                         " url_present=" + (url.empty() ? "false" : "true"));
   if (auto put = put_media(url, request.bytes); !put) {
     qim::log::warn(kProfileLogTarget, "profile: upload_profile_image api=" + op + " failed: " + put.error().message);
-    return {owner, Failed{op + " upload failed"}};
+    return {owner, Failed{{}, core::kd_sockets::ServiceError{core::kd_sockets::failure_cause(put.error().message),
+                                                             std::nullopt, op + " upload failed: " + put.error().message}}};
   }
   qim::log::info(kProfileLogTarget, "profile: upload_profile_image media upload completed api=" + op);
   return {owner, ImageUploaded{request.kind}};

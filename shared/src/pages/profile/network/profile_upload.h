@@ -22,8 +22,6 @@ struct PictureUploadRequest {
 
 /// "Avatar" or "Banner", as log lines name the kind.
 const char* profile_image_kind_log_name(ProfileImageKind kind);
-/// The shortest text that reads back as the same float, in plain notation ("0.5", "1").
-std::string anchor_text(float value);
 /// "(x,y)" with four decimals each.
 std::string anchor_log_text(BannerAnchor anchor);
 /// An address the bytes may go to: https, or http to a loopback host only

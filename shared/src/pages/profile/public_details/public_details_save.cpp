@@ -1,7 +1,6 @@
 #include "pages/profile/public_details/public_details_save.h"
 
-#include "core/kdSockets/replies.h"
-#include "core/kdCore/request/kd_request.h"
+#include "core/user_profile/own_profile_service.h"
 #include "core/kdSockets/text_util.h"
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/public_identity_submit.h"
@@ -23,47 +22,33 @@ bool contact_changed(const ProfileRows& a, const ProfileRows& b) {
          a.website != b.website || a.extra_text != b.extra_text;
 }
 
-bool succeeded(const RObj& reply, const char* operation) { return reply.req == operation && reply.p1 == "Success"; }
-
-qim::Result<void> save_contact(const kc::SessionSnapshot& session, const ProfileRows& rows) {
-  for (int attempt = 1;; ++attempt) {
-    auto basic = ks::kd_request(session, RObj{}, "API_ProfileBasic");
-    if (!basic) return tl::unexpected(basic.error());
-    if (!succeeded(*basic, "API_ProfileBasic") || basic->p3.size() < 10) {
-      return qim::fail("Could not read the current profile before saving.");
-    }
-    RObj edit;
-    edit.p3 = {basic->p3[1], "", rows.headline, rows.public_email, rows.telephone, rows.website, rows.extra_text};
-    auto reply = ks::kd_request(session, std::move(edit), "API_ProfileBasicEdit");
-    if (!reply) return tl::unexpected(reply.error());
-    if (succeeded(*reply, "API_ProfileBasicEdit")) return {};
-    if (attempt == 1 && reply->p2 == kStaleBasicProfileCode) continue;
-    return qim::fail(ks::robj_failure_text(*reply, "Profile details could not be saved."));
-  }
+core::user_profile::OwnProfileTexts texts_of(const ProfileRows& rows) {
+  return {rows.display_name, rows.headline, rows.public_email, rows.telephone, rows.website, rows.extra_text};
 }
 
-qim::Result<LoadedProfile> save(const kc::SessionSnapshot& session, const ProfileRows& edited,
+Failed failed(const qim::Error& error) { return Failed{error.message, std::nullopt}; }
+
+tl::expected<LoadedProfile, Failed> save(const kc::SessionSnapshot& session, const ProfileRows& edited,
                                 const LoadedProfile& loaded) {
-  if (!edited.public_identity) return qim::fail("Reload Profile before saving public details.");
+  if (!edited.public_identity) return tl::unexpected(
+        Failed{languages::ui_text(texts::additional::reload_profile_before_saving_public), {}});
   const auto& identity = *edited.public_identity;
   const auto language = languages::frame_language();
   const bool name_changed = ks::trim_unicode(edited.display_name) != identity.display_name;
   if (name_changed) {
     auto valid = pi::validate_profile_text(edited.display_name, language);
-    if (!valid) return tl::unexpected(valid.error());
+    if (!valid) return tl::unexpected(failed(valid.error()));
   }
   const bool contact = contact_changed(edited, loaded.rows);
   if (contact) {
-    if (auto saved = save_contact(session, edited); !saved) return tl::unexpected(saved.error());
+    if (auto saved = core::user_profile::user_profile_save_texts(session, texts_of(edited)); !saved) {
+      return tl::unexpected(Failed{{}, std::move(saved.error())});
+    }
   }
   const bool description = edited.description != loaded.rows.description;
   if (description) {
-    RObj bio;
-    bio.p3 = {edited.description};
-    auto reply = ks::kd_request(session, std::move(bio), "API_ProfileBioEdit");
-    if (!reply) return tl::unexpected(reply.error());
-    if (!succeeded(*reply, "API_ProfileBioEdit")) {
-      return qim::fail(ks::robj_failure_text(*reply, "Profile description could not be saved."));
+    if (auto saved = core::user_profile::user_profile_save_description(session, edited.description); !saved) {
+      return tl::unexpected(Failed{{}, std::move(saved.error())});
     }
   }
   PublicIdentity confirmed = identity;
@@ -74,20 +59,13 @@ qim::Result<LoadedProfile> save(const kc::SessionSnapshot& session, const Profil
       const std::string lead = contact || description
                                    ? languages::ui_text(texts::program::contact_details_were_saved)
                                    : languages::ui_text(texts::program::display_name_was_not);
-      return qim::fail(lead + ": " + submitted.error().message);
+      return tl::unexpected(Failed{lead + ": " + submitted.error().message, {}});
     }
     confirmed = std::move(*submitted);
   }
   LoadedProfile updated = loaded;
   updated.rows = edited;
-  if (updated.basic_reply && updated.basic_reply->p3.size() >= 10) {
-    auto& p3 = updated.basic_reply->p3;
-    p3[3] = edited.headline;
-    p3[4] = edited.public_email;
-    p3[5] = edited.telephone;
-    p3[6] = edited.website;
-    p3[9] = edited.extra_text;
-  }
+  if (updated.basic_reply) core::user_profile::basic_answer_apply_texts(*updated.basic_reply, texts_of(edited));
   loaded_profile_apply_identity(updated, confirmed);
   return updated;
 }
@@ -97,7 +75,7 @@ qim::Result<LoadedProfile> save(const kc::SessionSnapshot& session, const Profil
 ProfileTaskResult profile_save_public_details(const kc::SessionSnapshot& session, const ProfileRows& edited,
                                               const LoadedProfile& loaded) {
   auto saved = save(session, edited, loaded);
-  if (!saved) return {session.user_uuid, Failed{saved.error().message}};
+  if (!saved) return {session.user_uuid, std::move(saved.error())};
   return {session.user_uuid, Saved{std::move(*saved)}};
 }
 

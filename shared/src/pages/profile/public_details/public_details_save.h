@@ -9,9 +9,6 @@
 
 namespace qim_app_shared::pages::profile {
 
-/// The contact edit's answer that asks for a fresh read and one more try.
-inline constexpr const char* kStaleBasicProfileCode = "219850";
-
 /// Blocking: `Saved` with the updated profile, or `Failed`.
 ProfileTaskResult profile_save_public_details(const core::kd_core::SessionSnapshot& session, const ProfileRows& edited,
                                               const LoadedProfile& loaded);

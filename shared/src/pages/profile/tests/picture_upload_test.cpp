@@ -51,9 +51,16 @@ class PictureUploadTest : public ProfileTest {
   std::vector<std::string> lines;
 };
 
+// What the user reads for a failed task; empty when it did not fail.
 std::string failure_of(const ProfileTaskResult& r) {
   auto* failed = std::get_if<Failed>(&r.value);
-  return failed ? failed->text : std::string();
+  return failed ? failed_text(*failed) : std::string();
+}
+
+std::optional<core::kd_sockets::FailureCause> cause_of(const ProfileTaskResult& r) {
+  auto* failed = std::get_if<Failed>(&r.value);
+  if (!failed || !failed->error) return std::nullopt;
+  return failed->error->cause;
 }
 
 TEST_F(PictureUploadTest, TheEditAnswerAndThePutDecideTheOutcome) {
@@ -64,18 +71,18 @@ TEST_F(PictureUploadTest, TheEditAnswerAndThePutDecideTheOutcome) {
     std::optional<FakeEnvelope> reply;
     std::optional<int> put_status;
     std::string bytes;
-    std::string failure;  // empty: uploaded
+    std::optional<core::kd_sockets::FailureCause> failure;  // none: uploaded
     std::size_t puts;
   };
+  using Cause = core::kd_sockets::FailureCause;
   const std::string png = test_png(4, 4, 9);
   const Case cases[] = {
-      {"blank url", blank_url, std::nullopt, png, "API_ProfilePicEdit upload failed", 0},
-      {"reply for another operation", other_op, std::nullopt, png,
-       "API_ProfilePicEdit failed: " + core::kd_sockets::robj_failure_text({}, "Profile request failed."), 0},
-      {"put 204", std::nullopt, std::nullopt, png, "", 1},
-      {"put 403", std::nullopt, 403, png, "API_ProfilePicEdit upload failed", 1},
-      {"put 304", std::nullopt, 304, png, "API_ProfilePicEdit upload failed", 1},
-      {"no bytes", std::nullopt, std::nullopt, "", "API_ProfilePicEdit upload failed", 0},
+      {"blank url", blank_url, std::nullopt, png, Cause::Unknown, 0},
+      {"reply for another operation", other_op, std::nullopt, png, Cause::InvalidData, 0},
+      {"put 204", std::nullopt, std::nullopt, png, std::nullopt, 1},
+      {"put 403", std::nullopt, 403, png, Cause::Permission, 1},
+      {"put 304", std::nullopt, 304, png, Cause::Refused, 1},
+      {"no bytes", std::nullopt, std::nullopt, "", Cause::Unknown, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,8 +90,10 @@ TEST_F(PictureUploadTest, TheEditAnswerAndThePutDecideTheOutcome) {
     if (c.reply) edits->script("API_ProfilePicEdit", *c.reply);
     if (c.put_status) edits->script_put_status(*c.put_status);
     const auto result = profile_upload_picture(request(ProfileImageKind::Picture, c.bytes));
-    EXPECT_EQ(failure_of(result), c.failure);
-    EXPECT_EQ(std::holds_alternative<ImageUploaded>(result.value), c.failure.empty());
+    EXPECT_EQ(cause_of(result), c.failure);
+    EXPECT_EQ(std::holds_alternative<ImageUploaded>(result.value), !c.failure);
+    // The user reads a sentence, never the operation's name.
+    EXPECT_EQ(failure_of(result).find("API_"), std::string::npos) << failure_of(result);
     const auto uploads = edits->uploads();
     ASSERT_EQ(uploads.size(), puts_before + c.puts);
     if (c.puts) {
@@ -103,19 +112,6 @@ TEST_F(PictureUploadTest, ABannerSendsItsAnchorAsPlainShortestTexts) {
   EXPECT_EQ(edits->last_banner_anchor(), (std::vector<std::string>{"0.25", "0.75"}));
   EXPECT_TRUE(any_line_contains("anchor=(0.2500,0.7500)"));
   EXPECT_TRUE(edits->uploads().back().banner);
-}
-
-TEST(AnchorText, IsTheShortestPlainTextThatReadsBack) {
-  for (const float v : {0.5f, 1.0f, 0.0f, 0.25f, 0.1f, 0.333333f, 0.0001f}) {
-    const std::string text = anchor_text(v);
-    EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
-    EXPECT_EQ(std::stof(text), v) << text;
-    // One digit fewer no longer reads back (or there is nothing to drop).
-    if (text.find('.') != std::string::npos && text.size() > 3) {
-      EXPECT_NE(std::stof(text.substr(0, text.size() - 1)), v) << text;
-    }
-  }
-  EXPECT_EQ(anchor_text(1.0f), "1");
 }
 
 TEST(SignedUploadUrl, OnlyHttpsOrLoopbackBesideALoopbackService) {
@@ -157,7 +153,7 @@ TEST_F(PictureUploadTest, DeleteAsksFirstAndSendsOnlyWhenConfirmed) {
   EXPECT_TRUE(view.loaded->banner_image);
 }
 
-TEST_F(PictureUploadTest, ARefusedDeletionNamesTheOperationAndTheCodesMessage) {
+TEST_F(PictureUploadTest, ARefusedDeletionShowsTheCodesMessage) {
   auto refusal = FakeEnvelope::failure("API_ProfilePicDelete", "200011");
   edits->script("API_ProfilePicDelete", refusal);
   core::kd_sockets::RObj reply;
@@ -165,9 +161,8 @@ TEST_F(PictureUploadTest, ARefusedDeletionNamesTheOperationAndTheCodesMessage) {
   reply.p1 = refusal.p1;
   reply.p2 = refusal.p2;
   const auto result = profile_delete_picture(core::kd_core::current_session_snapshot(), ProfileImageKind::Picture);
-  EXPECT_EQ(failure_of(result), "API_ProfilePicDelete failed: " +
-                                    core::kd_sockets::robj_failure_text(reply, "Profile request failed."));
-  EXPECT_NE(failure_of(result), "API_ProfilePicDelete failed: Profile request failed.");
+  EXPECT_EQ(failure_of(result), core::kd_sockets::robj_failure_text(reply, "Profile request failed."));
+  EXPECT_NE(failure_of(result), languages::ui_text(texts::program::profile_request_failed));
 }
 
 TEST_F(PictureUploadTest, TheDeleteIconDoesNothingWhileAProfileTaskRuns) {

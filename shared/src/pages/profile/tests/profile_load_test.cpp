@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "languages/ui_text.h"
 #include "pages/profile/network/profile_load.h"
 #include "pages/profile/profile_controller.h"
 #include "pages/profile/profile_header_link.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/tests/profile_fixture.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::profile {
 namespace {
@@ -16,7 +18,7 @@ std::string status_of(ProfileHandles& h) { return profile_page_snapshot(*h.state
 TEST_F(ProfileTest, LoadReadsTextsIdentityAndBothPictures) {
   auto result = profile_load(kc::current_session_snapshot());
   auto* loaded = std::get_if<LoadedProfile>(&result.value);
-  ASSERT_TRUE(loaded) << std::get<Failed>(result.value).text;
+  ASSERT_TRUE(loaded) << failed_text(std::get<Failed>(result.value));
   EXPECT_EQ(result.owner, user);
   EXPECT_EQ(loaded->rows.display_name, "Ada Lovelace");
   EXPECT_EQ(loaded->rows.headline, "Analyst");
@@ -53,7 +55,7 @@ TEST_F(ProfileTest, MediaTheServiceRefusesOrCannotDecodeFallsBackOrKeepsBytes) {
     profiles->clear_log();
     auto result = profile_load(kc::current_session_snapshot());
     auto* loaded = std::get_if<LoadedProfile>(&result.value);
-    ASSERT_TRUE(loaded) << std::get<Failed>(result.value).text;
+    ASSERT_TRUE(loaded) << failed_text(std::get<Failed>(result.value));
     EXPECT_EQ(loaded->picture_bytes.has_value(), c.bytes_kept);
     const auto log = profiles->log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "API_ProfilePic") +
@@ -91,7 +93,8 @@ TEST_F(ProfileTest, WholeProfileRefusalFailsTheLoad) {
   profiles->script("API_ProfileAll", tavik::testing::FakeEnvelope::failure("API_ProfileAll", "Nope"));
   auto result = profile_load(kc::current_session_snapshot());
   ASSERT_TRUE(std::holds_alternative<Failed>(result.value));
-  EXPECT_TRUE(std::get<Failed>(result.value).text.starts_with("API_ProfileAll failed: "));
+  // A refusal that gives no code reads as the profile's own failure.
+  EXPECT_EQ(failed_text(std::get<Failed>(result.value)), languages::ui_text(texts::program::profile_request_failed));
 }
 
 TEST_F(ProfileTest, OpeningThePageShowsTheCachedProfileThenRefreshes) {

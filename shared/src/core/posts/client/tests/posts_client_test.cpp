@@ -22,10 +22,34 @@ TEST(PostsPageFromReply, ReadsTheTotalAsAnUnsignedNumberOnly) {
     kd_sockets::RObj reply;
     reply.p3 = c.p3;
     reply.p6.resize(2);
-    const auto page = posts_page_from_reply(std::move(reply), 20, kPostsPageSize);
+    const auto page = posts_page_from_reply(reply, 20, kPostsPageSize);
     EXPECT_EQ(page.total, c.total) << (c.p3.empty() ? "(none)" : c.p3[0]);
     EXPECT_EQ(page.posts.size(), 2u);
     EXPECT_EQ(page.offset, 20u);
+  }
+}
+
+TEST(PostFromEnvelope, ReadsEachPartFromItsPlaceTrimmedAndLeavesMissingOnesEmpty) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> p3;
+    std::vector<std::vector<std::string>> p4;
+    Post want;
+  };
+  const Case cases[] = {
+      {"every part",
+       {"post", " p-1 ", "x", " Hello ", "2026-12-01"},
+       {{"1", "2", "3"}, {"4", "5", "6"}, {}, {" Ada ", "@ada"}},
+       {"p-1", "Hello", "2026-12-01", "Ada", "@ada", "1", "2", "3", "4", "6"}},
+      {"short rows", {"post", "p-2"}, {{"1"}, {}, {}}, {"p-2", "", "", "", "", "1", "", "", "", ""}},
+      {"nothing", {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kd_sockets::RObj post;
+    post.p3 = c.p3;
+    post.p4 = c.p4;
+    EXPECT_EQ(post_from_envelope(post), c.want);
   }
 }
 
@@ -74,6 +98,48 @@ TEST_F(PostsCall, OnlyASuccessForTheSentOperationIsAnAnswer) {
     }
     EXPECT_EQ(server().request_count("API_PostsListAll"), before + c.sent);
   }
+}
+
+TEST_F(PostsCall, EachFeedAsksItsOwnListAndAFailureCarriesItsCause) {
+  for (const auto& [feed, op] : {std::pair{PostsFeed::All, "API_PostsListAll"},
+                                 std::pair{PostsFeed::Following, "API_PostsListFollowing"}}) {
+    SCOPED_TRACE(op);
+    auto page = posts_list(posts_client(kd_core::current_session_snapshot()), feed, 20, kPostsPageSize);
+    ASSERT_TRUE(page) << page.error().detail;
+    EXPECT_EQ(fake->requests(op).back(), (tavik::testing::FakeTexts{"20", "20"}));
+    EXPECT_EQ(page->offset, 20u);
+  }
+  struct Case {
+    const char* name;
+    std::optional<FakeEnvelope> reply;
+    std::optional<tavik::testing::RouteBehaviour> behaviour;
+    kd_sockets::FailureCause cause;
+    std::optional<std::uint32_t> code;
+  };
+  const Case cases[] = {
+      {"refused with a code", FakeEnvelope::failure("API_PostsListAll", "200009"), {},
+       kd_sockets::FailureCause::Refused, 200009},
+      {"http 503 without json", {}, tavik::testing::RouteBehaviour{.status = 503},
+       kd_sockets::FailureCause::Unavailable, {}},
+      {"half a reply", {}, tavik::testing::RouteBehaviour{.cut_after_headers = true}, kd_sockets::FailureCause::Network,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.reply) fake->script("API_PostsListAll", *c.reply);
+    if (c.behaviour) server().set_behaviour("/api/API_PostsListAll", *c.behaviour);
+    auto page = posts_list(posts_client(kd_core::current_session_snapshot()), PostsFeed::All, 0, kPostsPageSize);
+    if (c.behaviour) server().clear_behaviour("/api/API_PostsListAll");
+    ASSERT_FALSE(page);
+    EXPECT_EQ(page.error().cause, c.cause) << page.error().detail;
+    EXPECT_EQ(page.error().code, c.code);
+  }
+  // A reply that is no envelope at all; the route taken last stays.
+  server().route("/api/API_PostsListAll",
+                 [](const auto&) { return tavik::testing::HttpReply::json("{\"req\": [1, "); });
+  auto malformed = posts_list(posts_client(kd_core::current_session_snapshot()), PostsFeed::All, 0, kPostsPageSize);
+  ASSERT_FALSE(malformed);
+  EXPECT_EQ(malformed.error().cause, kd_sockets::FailureCause::InvalidData) << malformed.error().detail;
 }
 
 }  // namespace

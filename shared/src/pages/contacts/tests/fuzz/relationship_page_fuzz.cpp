@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto reply = qim_app_shared::core::kd_sockets::robj_decode(
       std::string_view(reinterpret_cast<const char*>(data), size));
   if (!reply) return 0;
-  (void)contacts::relationships_parse_address_book_page(*reply);
+  (void)contacts::contact_entry_page(qim_app_shared::core::relationships::relationships_parse_rows_page(*reply));
   (void)contacts::contact_entries_from_rows(reply->p4);
   return 0;
 }

@@ -42,10 +42,4 @@ std::vector<AccessRow> access_rows_from_entries(const std::vector<ContactEntry>&
   return rows;
 }
 
-Texts access_mutation_row(const AccessMutation& mutation) {
-  Texts row{mutation.action == AccessAction::Grant ? "grant" : "revoke", "user", mutation.subject_id, ""};
-  if (mutation.action == AccessAction::Grant && !hl::is_blank(mutation.permission)) row.push_back(mutation.permission);
-  return row;
-}
-
 }  // namespace qim_app_shared::shell::dialogs::calendar_sharing

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/calendar_management/calendar_access.h"
 #include "core/relationships/relationships_client.h"
 #include "pages/contacts/contact_records.h"
 
@@ -42,14 +43,9 @@ struct AccessPage {
   std::uint64_t limit = 0;
 };
 
-enum class AccessAction : std::uint8_t { Grant, Revoke };
-
-struct AccessMutation {
-  AccessAction action = AccessAction::Grant;
-  std::string subject_id;
-  /// Grants only; sent as it stands.
-  std::string permission;
-};
+using core::calendar_management::AccessAction;
+using core::calendar_management::AccessMutation;
+using core::calendar_management::access_mutation_row;
 
 /// The 64-bit FNV-1a hash of `text`'s bytes: the key of a list row.
 std::uint64_t row_key(std::string_view text);
@@ -65,9 +61,5 @@ AccessRow access_row_from_entry(const ContactEntry& entry);
 /// dialog edits, the baseline a save compares with, and the Current tab.
 std::vector<ContactEntry> direct_user_grants(const std::vector<ContactEntry>& entries);
 std::vector<AccessRow> access_rows_from_entries(const std::vector<ContactEntry>& entries);
-
-/// One batch row: action, "user", subject id, an empty text, then the
-/// permission only when it is not blank.
-Texts access_mutation_row(const AccessMutation& mutation);
 
 }  // namespace qim_app_shared::shell::dialogs::calendar_sharing

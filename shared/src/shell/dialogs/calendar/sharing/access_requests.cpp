@@ -7,41 +7,23 @@ namespace qim_app_shared::shell::dialogs::calendar_sharing {
 namespace hl = core::horlane;
 namespace rel = core::relationships;
 namespace app_pages = ::qim_app_shared::pages;
+namespace cm = core::calendar_management;
 
-namespace {
-
-std::uint64_t counter(const Texts& p3, std::size_t index, std::uint64_t fallback) {
-  if (index >= p3.size()) return fallback;
-  return hl::read_unsigned(p3[index]).value_or(fallback);
+AccessPage sharing_access_page(cm::CalendarAccessPage page) {
+  return AccessPage{app_pages::contacts::contact_entries_from_rows(page.rows), page.total, page.offset, page.limit};
 }
 
-}  // namespace
-
-AccessPage sharing_parse_access_page(const hl::RObj& reply, std::uint64_t offset, std::uint64_t limit) {
-  AccessPage page;
-  page.entries = app_pages::contacts::contact_entries_from_rows(reply.p4);
-  page.total = counter(reply.p3, 1, page.entries.size());
-  page.offset = counter(reply.p3, 2, offset);
-  page.limit = counter(reply.p3, 3, limit);
-  return page;
+core::kd_sockets::ServiceResult<AccessPage> sharing_list_access(const hl::HorlaneClient& client,
+                                                                const std::string& calendar_id, std::uint64_t offset) {
+  auto page = cm::calendar_access_list(client, calendar_id, offset, kSharingPageSize);
+  if (!page) return tl::unexpected(page.error());
+  return sharing_access_page(std::move(*page));
 }
 
-qim::Result<AccessPage> sharing_list_access(const hl::HorlaneClient& client, const std::string& calendar_id,
-                                            std::uint64_t offset) {
-  Texts p3(11);
-  p3[0] = calendar_id;
-  p3[2] = "user";
-  p3[6] = "direct";
-  p3[9] = hl::decimal(offset);
-  p3[10] = hl::decimal(kSharingPageSize);
-  auto reply = hl::horlane_call(client, "HAPI_ListCalendarAccess", std::move(p3), {}, {});
-  if (!reply) return tl::unexpected(reply.error());
-  return sharing_parse_access_page(*reply, offset, kSharingPageSize);
-}
-
-qim::Result<AccessSnapshot> sharing_load_snapshot(const hl::SessionCredentials& session, const std::string& calendar_id) {
+core::kd_sockets::ServiceResult<AccessSnapshot> sharing_load_snapshot(const hl::SessionCredentials& session,
+                                                                      const std::string& calendar_id) {
   auto contacts = rel::relationships_list_accepted_contacts(rel::relationships_client(session), 0, kSharingPageSize);
-  if (!contacts) return tl::unexpected(contacts.error());
+  if (!contacts) return tl::unexpected(core::kd_sockets::service_error(contacts.error()));
   auto access = sharing_list_access(hl::horlane_client(session), calendar_id, 0);
   if (!access) return tl::unexpected(access.error());
   AccessSnapshot snapshot;
@@ -50,17 +32,6 @@ qim::Result<AccessSnapshot> sharing_load_snapshot(const hl::SessionCredentials& 
   snapshot.entries = std::move(access->entries);
   snapshot.entries_total = access->total;
   return snapshot;
-}
-
-qim::Result<void> sharing_apply_batch(const hl::HorlaneClient& client, const std::string& calendar_id,
-                                      const std::string& change_id, const std::vector<AccessMutation>& changes) {
-  if (changes.empty()) return qim::fail("at least one calendar access mutation is required");
-  hl::Rows rows;
-  rows.reserve(changes.size());
-  for (const auto& change : changes) rows.push_back(access_mutation_row(change));
-  auto reply = hl::horlane_call(client, "HAPI_BatchApplyCalendarAccess", {calendar_id, change_id}, std::move(rows), {});
-  if (!reply) return tl::unexpected(reply.error());
-  return {};
 }
 
 }  // namespace qim_app_shared::shell::dialogs::calendar_sharing

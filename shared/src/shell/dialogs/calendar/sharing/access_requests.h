@@ -1,6 +1,6 @@
 #pragma once
-// The calendar service's two sharing operations and the snapshot the dialog
-// opens with. Pictures are not fetched here: each card fetches its own, so a
+// The sharing dialog's pages of access entries and the snapshot it opens
+// with. Pictures are not fetched here: each card fetches its own, so a
 // load never waits on a page of downloads. Blocking: worker threads only.
 
 #include <cstdint>
@@ -16,18 +16,13 @@ namespace qim_app_shared::shell::dialogs::calendar_sharing {
 inline constexpr std::uint64_t kSharingPageSize = 50;
 
 /// One page of the calendar's direct user access, from `offset`.
-qim::Result<AccessPage> sharing_list_access(const core::horlane::HorlaneClient& client,
-                                            const std::string& calendar_id, std::uint64_t offset);
-/// The decoded page of a list reply; counters fall back to the entry count,
-/// the requested offset and the requested limit.
-AccessPage sharing_parse_access_page(const core::horlane::RObj& reply, std::uint64_t offset, std::uint64_t limit);
+core::kd_sockets::ServiceResult<AccessPage> sharing_list_access(const core::horlane::HorlaneClient& client,
+                                                                const std::string& calendar_id, std::uint64_t offset);
+/// The page's rows as access entries.
+AccessPage sharing_access_page(core::calendar_management::CalendarAccessPage page);
 
 /// The first page of accepted contacts, then the first page of access.
-qim::Result<AccessSnapshot> sharing_load_snapshot(const core::horlane::SessionCredentials& session,
-                                                  const std::string& calendar_id);
-
-/// Sends `changes` as one batch under the new request id `change_id`.
-qim::Result<void> sharing_apply_batch(const core::horlane::HorlaneClient& client, const std::string& calendar_id,
-                                      const std::string& change_id, const std::vector<AccessMutation>& changes);
+core::kd_sockets::ServiceResult<AccessSnapshot> sharing_load_snapshot(const core::horlane::SessionCredentials& session,
+                                                                      const std::string& calendar_id);
 
 }  // namespace qim_app_shared::shell::dialogs::calendar_sharing

@@ -10,15 +10,15 @@ namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 namespace hl = core::horlane;
 namespace cm = core::calendar_management;
+namespace ks = core::kd_sockets;
 
 qim::Result<void> sharing_start_load(const std::shared_ptr<LoadSlot>& slot, hl::SessionCredentials session,
                                      std::string calendar_id) {
   return client_task::launch_task(
       slot, languages::ui_text(texts::sharing::loading_sharing),
-      [session = std::move(session), id = std::move(calendar_id)]() -> client_task::TaskResult<AccessSnapshot> {
-        auto snapshot = sharing_load_snapshot(session, id);
-        if (!snapshot) return tl::unexpected(snapshot.error().message);
-        return std::move(*snapshot);
+      [session = std::move(session),
+       id = std::move(calendar_id)]() -> client_task::TaskResult<ks::ServiceResult<AccessSnapshot>> {
+        return sharing_load_snapshot(session, id);
       });
 }
 
@@ -26,10 +26,11 @@ qim::Result<void> sharing_start_page(const std::shared_ptr<ApplySlot>& slot, hl:
                                      std::string calendar_id, std::uint64_t offset) {
   return client_task::launch_task(
       slot, languages::ui_text(texts::sharing::loading_shared_users),
-      [session = std::move(session), id = std::move(calendar_id), offset]() -> client_task::TaskResult<ApplyOutcome> {
+      [session = std::move(session), id = std::move(calendar_id),
+       offset]() -> client_task::TaskResult<ks::ServiceResult<ApplyOutcome>> {
         auto page = sharing_list_access(hl::horlane_client(session), id, offset);
-        if (!page) return tl::unexpected(page.error().message);
-        return SharedUsersPage{std::move(page->entries), page->total};
+        if (!page) return ks::ServiceResult<ApplyOutcome>(tl::unexpected(std::move(page.error())));
+        return ks::ServiceResult<ApplyOutcome>(SharedUsersPage{std::move(page->entries), page->total});
       });
 }
 
@@ -37,14 +38,16 @@ qim::Result<void> sharing_start_save(const std::shared_ptr<ApplySlot>& slot, hl:
                                      std::string calendar_id, std::vector<AccessMutation> changes) {
   return client_task::launch_task(slot, languages::ui_text(texts::sharing::saving_calendar_access),
                                   [session = std::move(session), id = std::move(calendar_id),
-                                   changes = std::move(changes)] { return sharing_save_task(session, id, changes); });
+                                   changes = std::move(changes)]() -> client_task::TaskResult<ks::ServiceResult<ApplyOutcome>> {
+                                    return sharing_save_task(session, id, changes);
+                                  });
 }
 
-client_task::TaskResult<ApplyOutcome> sharing_save_task(const hl::SessionCredentials& session,
-                                                        const std::string& calendar_id,
-                                                        const std::vector<AccessMutation>& changes) {
-  auto applied = sharing_apply_batch(hl::horlane_client(session), calendar_id, core::kd_sockets::uuid_v7(), changes);
-  if (!applied) return tl::unexpected(applied.error().message);
+ks::ServiceResult<ApplyOutcome> sharing_save_task(const hl::SessionCredentials& session,
+                                                  const std::string& calendar_id,
+                                                  const std::vector<AccessMutation>& changes) {
+  auto applied = cm::calendar_access_apply(hl::horlane_client(session), calendar_id, core::kd_sockets::uuid_v7(), changes);
+  if (!applied) return tl::unexpected(std::move(applied.error()));
   // From here on the batch is applied: a failed refresh or reload must not
   // read as a failed save, or the dialog would keep rows to send again.
   AccessSaved saved;
@@ -53,13 +56,13 @@ client_task::TaskResult<ApplyOutcome> sharing_save_task(const hl::SessionCredent
   if (lists) {
     saved.lists = std::move(*lists);
   } else {
-    saved.follow_up_error = lists.error().message;
+    saved.follow_up_error = ks::service_error(lists.error());
   }
   auto snapshot = sharing_load_snapshot(session, calendar_id);
   if (snapshot) {
     saved.snapshot = std::move(*snapshot);
-  } else if (saved.follow_up_error.empty()) {
-    saved.follow_up_error = snapshot.error().message;
+  } else if (!saved.follow_up_error) {
+    saved.follow_up_error = std::move(snapshot.error());
   }
   return ApplyOutcome{std::move(saved)};
 }

@@ -11,27 +11,30 @@
 #include <vector>
 
 #include "core/kdSockets/client_task/task_slot.h"
+#include "core/kdSockets/service_error.h"
 #include "core/horlane/listing.h"
 #include "shell/dialogs/calendar/sharing/access_requests.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 /// A batch was applied. The refresh of the calendar lists and the reload run
-/// after it; when one of them fails its text is in `follow_up_error` and the
-/// missing part is absent, but the batch stays applied.
+/// after it; when one of them fails its failure is in `follow_up_error` and
+/// the missing part is absent, but the batch stays applied.
 struct AccessSaved {
   std::optional<AccessSnapshot> snapshot;
   std::optional<core::horlane::CalendarLists> lists;
   std::string message;
-  std::string follow_up_error;
+  std::optional<core::kd_sockets::ServiceError> follow_up_error;
 };
 struct SharedUsersPage {
   std::vector<ContactEntry> entries;
   std::uint64_t total = 0;
 };
 using ApplyOutcome = std::variant<AccessSaved, SharedUsersPage>;
-using LoadSlot = client_task::TaskSlot<AccessSnapshot>;
-using ApplySlot = client_task::TaskSlot<ApplyOutcome>;
+/// Each slot holds its task's data or why the services gave none; the dialog
+/// words a failure when it takes it.
+using LoadSlot = client_task::TaskSlot<core::kd_sockets::ServiceResult<AccessSnapshot>>;
+using ApplySlot = client_task::TaskSlot<core::kd_sockets::ServiceResult<ApplyOutcome>>;
 
 /// Starts the first load with "Loading sharing…".
 qim::Result<void> sharing_start_load(const std::shared_ptr<LoadSlot>& slot, core::horlane::SessionCredentials session,
@@ -44,7 +47,7 @@ qim::Result<void> sharing_start_save(const std::shared_ptr<ApplySlot>& slot, cor
                                      std::string calendar_id, std::vector<AccessMutation> changes);
 
 /// The save's body: batch under a new request id, calendar refresh, reload.
-client_task::TaskResult<ApplyOutcome> sharing_save_task(const core::horlane::SessionCredentials& session,
+core::kd_sockets::ServiceResult<ApplyOutcome> sharing_save_task(const core::horlane::SessionCredentials& session,
                                                         const std::string& calendar_id,
                                                         const std::vector<AccessMutation>& changes);
 

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto reply = qim_app_shared::core::kd_sockets::robj_decode(
       std::string_view(reinterpret_cast<const char*>(data), size));
   if (!reply) return 0;
-  (void)qim_app_shared::core::posts::posts_page_from_reply(std::move(*reply), 0, 20);
+  (void)qim_app_shared::core::posts::posts_page_from_reply(*reply, 0, 20);
   return 0;
 }

@@ -38,38 +38,12 @@ class SharingRequests : public core::horlane::testing::ServiceClientFixture {
   std::vector<std::string> m_notices;
 };
 
-TEST_F(SharingRequests, ListingSendsElevenTextsAndReadsCountersWithFallbacks) {
-  auto page = sharing_list_access(client(), "cal", 0);
-  ASSERT_TRUE(page) << page.error().message;
-  const auto sent = service.requests("HAPI_ListCalendarAccess").back().p3;
-  EXPECT_EQ(sent, (std::vector<std::string>{"cal", "", "user", "", "", "", "direct", "", "", "0", "50"}));
-  ASSERT_EQ(page->entries.size(), 2u);
-  EXPECT_EQ(page->entries[1].columns[2], "b");
-  EXPECT_EQ(page->total, 2u);
-
-  struct Case {
-    std::vector<std::string> p3;
-    std::uint64_t total, offset, limit;
-  };
-  const tavik::testing::FakeTexts row(19, "x");
-  for (const auto& c : {Case{{"x", "", "7", "-1"}, 3, 7, 50}, Case{{"x", "+9", "1", "20"}, 9, 1, 20},
-                        Case{{}, 3, 100, 50}}) {
-    service.queue_reply("HAPI_ListCalendarAccess", FakeEnvelope::success("HAPI_ListCalendarAccess", c.p3, {row, row, row}));
-    auto read = sharing_list_access(client(), "cal", 100);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->entries.size(), 3u);
-    EXPECT_EQ(read->total, c.total);
-    EXPECT_EQ(read->offset, c.offset);
-    EXPECT_EQ(read->limit, c.limit);
-  }
-}
-
 TEST_F(SharingRequests, SaveSendsOneBatchRevokesFirstThenRefreshesAndReloads) {
   const std::vector<AccessMutation> changes = {{AccessAction::Revoke, "a", {}},
                                                {AccessAction::Grant, "b", "reader"},
                                                {AccessAction::Grant, "c", "writer"}};
   auto saved = sharing_save_task(session(), "cal", changes);
-  ASSERT_TRUE(saved) << saved.error();
+  ASSERT_TRUE(saved) << saved.error().detail;
 
   const auto batches = service.requests("HAPI_BatchApplyCalendarAccess");
   ASSERT_EQ(batches.size(), 1u);
@@ -81,7 +55,7 @@ TEST_F(SharingRequests, SaveSendsOneBatchRevokesFirstThenRefreshesAndReloads) {
                                                      {"grant", "user", "c", "", "writer"}}));
 
   auto& done = std::get<AccessSaved>(*saved);
-  EXPECT_TRUE(done.follow_up_error.empty());
+  EXPECT_FALSE(done.follow_up_error);
   ASSERT_TRUE(done.lists.has_value());
   ASSERT_TRUE(done.snapshot.has_value());
   std::vector<std::string> reloaded;
@@ -104,10 +78,12 @@ TEST_F(SharingRequests, FailuresBeforeAndAfterTheBatch) {
   // Applied, but the reload fails: still saved, with the reload's text.
   service.queue_reply("HAPI_ListCalendarAccess", FakeEnvelope::failure("HAPI_ListCalendarAccess", "999999"), 500);
   auto saved = sharing_save_task(session(), "cal", {{AccessAction::Revoke, "a", {}}});
-  ASSERT_TRUE(saved) << saved.error();
+  ASSERT_TRUE(saved) << saved.error().detail;
   const auto& done = std::get<AccessSaved>(*saved);
   EXPECT_FALSE(done.snapshot.has_value());
-  EXPECT_FALSE(done.follow_up_error.empty());
+  // The reload's failure, kept with the service's code for the dialog to word.
+  ASSERT_TRUE(done.follow_up_error);
+  EXPECT_EQ(done.follow_up_error->code, 999999u);
   EXPECT_EQ(access.grants("cal"), (std::vector<FakeAccessGrant>{{"writer", "user", "b", "direct"}}));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/kdSockets/failure_cause.h"
+
 #include "core/horlane/tests/client_fixture.h"
 #include "languages/ui_text.h"
 #include "core/kdCore/header_profile/profile_cell.h"
@@ -271,6 +273,16 @@ TEST_F(SharingDialog, ASavedBatchWhoseReloadFailsSaysSoAndLoadsAgain) {
   ASSERT_EQ(context->model->state.rows.size(), 1u);
   EXPECT_EQ(context->model->state.rows[0].subject_id, "b");
   EXPECT_EQ(grants(), (std::vector<std::string>{"b=reader"}));
+}
+
+TEST_F(SharingDialog, AFailedLoadSaysWhyInASentenceWithoutTheServicesWords) {
+  service.queue_http("HAPI_ListCalendarAccess", tavik::testing::HttpReply{503, "<html>busy</html>", "text/html", {}});
+  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  settle();
+  std::lock_guard lock(context->model->mutex);
+  EXPECT_EQ(context->model->state.notice,
+            core::kd_sockets::failure_cause_text(core::kd_sockets::FailureCause::Unavailable));
+  EXPECT_EQ(context->model->state.notice.find("HAPI_"), std::string::npos);
 }
 
 TEST_F(SharingDialog, SavingSignedOutSendsNothingAndSaysWhy) {

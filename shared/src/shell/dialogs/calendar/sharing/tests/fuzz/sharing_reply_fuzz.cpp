@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto reply = qim_app_shared::core::kd_sockets::robj_decode(
       std::string_view(reinterpret_cast<const char*>(data), size));
   if (!reply) return 0;
-  (void)sharing::sharing_parse_access_page(*reply, 0, sharing::kSharingPageSize);
+  (void)sharing::sharing_access_page(
+      qim_app_shared::core::calendar_management::calendar_access_parse_page(*reply, 0, sharing::kSharingPageSize));
   return 0;
 }
