@@ -277,3 +277,24 @@ function(tavik_add_layer_check)
   add_test(NAME layer_check_refuses_cycles_and_includes_up_a_floor
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/tests/check_layers_test.py)
 endfunction()
+
+# Fails the build when code outside the service clients in shared/src/core/
+# names a service operation or reads an envelope slot: pages call core's
+# typed operations. Runs again whenever a source or header changes.
+function(tavik_add_protocol_check)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/qim/*.h ${CMAKE_SOURCE_DIR}/qim/*.cpp
+       ${CMAKE_SOURCE_DIR}/shared/*.h ${CMAKE_SOURCE_DIR}/shared/*.cpp
+       ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/app/*.cpp)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/protocol_check.stamp
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_protocol_names.py ${CMAKE_SOURCE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/protocol_check.stamp
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/check_protocol_names.py ${CMAKE_SOURCE_DIR}/tools/check_ui_literals.py
+            ${_files}
+    COMMENT "Checking that only core/ speaks the service protocol")
+  add_custom_target(protocol_check ALL DEPENDS ${CMAKE_BINARY_DIR}/protocol_check.stamp)
+  add_test(NAME protocol_check_refuses_operation_names_above_core
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/tests/check_protocol_names_test.py)
+endfunction()

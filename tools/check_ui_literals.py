@@ -56,6 +56,14 @@ NOT_SHOWN = re.compile(
 COMPARED = re.compile(r"(?:==|!=)\s*$")
 
 
+def digit_separator(text, i):
+    """Whether the quote at `i` separates the digits of a number (604'800)."""
+    j = i
+    while j > 0 and (text[j - 1].isalnum() or text[j - 1] in "_'."):
+        j -= 1
+    return j < i and text[j].isdigit()
+
+
 def strip_comments(text):
     """The text with comments blanked (lines kept), and its string literals
     as (offset, content) pairs."""
@@ -88,7 +96,7 @@ def strip_comments(text):
             literals.append((i, text[i + 1:j]))
             out.append('"' + " " * (j - i - 1) + '"')
             i = j + 1
-        elif c == "'":
+        elif c == "'" and not digit_separator(text, i):
             j = i + 1
             while j < n and text[j] != "'":
                 j += 2 if text[j] == "\\" else 1

@@ -41,6 +41,8 @@ class CheckUiLiterals(unittest.TestCase):
             ('return {std::nullopt, "Checklist: one item per line"};', ["Checklist: one item per line"]),
             ('constexpr const char* kStatus = "Loading reminders\\xE2\\x80\\xA6";', ["Loading reminders\\xE2\\x80\\xA6"]),
             ('key = "Content-Type: text/plain";', []),
+            # A digit separator is no character literal: what follows it is still read.
+            ("constexpr int kMax = 604'800;\nlabel = \"Delete event\";", ["Delete event"]),
         ]
         for source, expected in cases:
             with self.subTest(source=source):

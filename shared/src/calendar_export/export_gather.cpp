@@ -5,9 +5,9 @@
 #include <future>
 #include <map>
 #include <mutex>
-#include <set>
 
 #include "calendar_export/ordered_fan_out.h"
+#include "core/horlane/unified_listing.h"
 #include "languages/translate.h"
 #include "texts/text_ids.h"
 
@@ -16,20 +16,6 @@ namespace qim_app_shared::calendar_export {
 namespace {
 
 using core::horlane::EventRow;
-
-bool is_blank(const std::string& text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
-
-bool current_or_empty(const std::string& status) {
-  if (status.empty()) return true;
-  std::string lower = status;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-  return lower == "current";
-}
-
-const std::string& at(const std::vector<std::string>& texts, std::size_t i) {
-  static const std::string empty;
-  return i < texts.size() ? texts[i] : empty;
-}
 
 qim::Result<std::vector<ExportItem>> service_part(const GatherInput& input, const std::atomic<bool>& stop) {
   if (input.service_calendar_ids.empty()) return std::vector<ExportItem>{};
@@ -107,31 +93,7 @@ qim::Result<std::vector<ExportItem>> google_part(const GatherInput& input) {
 
 qim::Result<std::vector<EventRow>> list_query_rows(const core::horlane::HorlaneClient& client, const FetchQuery& query,
                                                    const std::function<bool()>& cancelled) {
-  core::horlane::Rows p4;
-  for (const auto& id : *query.calendar_ids)
-    if (!is_blank(id)) p4.push_back({id});
-  std::vector<EventRow> rows;
-  if (p4.empty()) return rows;
-  std::string cursor_one, cursor_two, status;
-  std::set<std::pair<std::string, std::string>> seen;
-  while (true) {
-    if (cancelled()) return qim::fail("cancelled");
-    core::horlane::Texts p3{std::to_string(query.start_ms), std::to_string(query.end_ms), "300", cursor_one, cursor_two};
-    auto reply = core::horlane::horlane_call(client, "HAPI_ListEventsUnified", std::move(p3), p4, {});
-    if (!reply) return tl::unexpected(reply.error());
-    auto joined = core::horlane::join_unified_event_rows(*reply);
-    if (!joined) return tl::unexpected(joined.error());
-    for (auto& row : *joined) rows.push_back(std::move(row));
-    const auto& fields = reply->p3;
-    const bool more = at(fields, 1) == "1";
-    cursor_one = at(fields, 2);
-    cursor_two = at(fields, 3);
-    if (current_or_empty(status)) status = at(fields, 8);
-    if (!current_or_empty(status)) return qim::fail("Horlane event projection is pending");
-    if (!more) return rows;
-    if (cursor_one.empty() || cursor_two.empty()) return qim::fail("ListEventsUnified returned has_more=1 with empty cursor");
-    if (!seen.emplace(cursor_one, cursor_two).second) return qim::fail("ListEventsUnified repeated a page cursor");
-  }
+  return core::horlane::list_unified_events(client, *query.calendar_ids, query.start_ms, query.end_ms, cancelled);
 }
 
 qim::Result<GatheredItems> gather_export_items(const GatherInput& input) {

@@ -114,7 +114,8 @@ client_task::TaskResult<ExportOutcome> run_export(const ExportRequest& request, 
   if (!account || *account != request.session.user_uuid)
     return tl::unexpected(std::string("Account changed; export cancelled."));
 
-  if (request.status) set_export_status(*request.status, "Choose where to save the PDF\xE2\x80\xA6");
+  if (request.status) set_export_status(*request.status,
+                      std::string(languages::translate(options.language, texts::program::choose_where_to_save)));
   if (!services.dialogs) return tl::unexpected(std::string("Could not open the save dialog"));
   const auto saved = off_thread([&] {
     return file_dialog::save_file_with_dialog(*services.dialogs, request.file_name, "application/pdf", *pdf);

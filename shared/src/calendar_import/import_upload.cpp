@@ -1,12 +1,11 @@
 #include "calendar_import/import_upload.h"
 
 #include "calendar_import/canonical_records.h"
+#include "core/calendar_management/calendar_list_tasks.h"
 #include "core/calendar_management/text_policy.h"
 #include "core/horlane/import/import_requests.h"
 #include "core/horlane/listing.h"
-#include "core/kdSockets/robj.h"
 #include "core/kdSockets/runtime_services.h"
-#include "core/kdSockets/uuid.h"
 #include "event_onboarding/first_event_progress.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
@@ -16,6 +15,7 @@ namespace {
 namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 namespace hl = core::horlane;
+namespace cm = core::calendar_management;
 using hl::CalendarImportJob;
 
 class Upload {
@@ -77,27 +77,22 @@ class Upload {
     if (auto ok = guard(); !ok) return ok;
     const std::string column_11 =
         found->size() > calendar_column::patch_key ? (*found)[calendar_column::patch_key] : std::string();
-    const std::string policy = R"({"all_fields_policy":{"allow_emoji":true,"allowed_scripts":"all"}})";
-    auto patched = hl::horlane_call(m_client, "HAPI_PatchCalendar",
-                                    {m_ledger.job->calendar_uuid, "", m_ledger.description, "", "", "", column_11,
-                                     core::kd_sockets::uuid_v7(), "", policy, "1", "1"},
-                                    {}, {});
-    if (!patched) return tl::unexpected(patched.error());
-    return {};
+    cm::CalendarPatch patch;
+    patch.id = m_ledger.job->calendar_uuid;
+    patch.column_11 = column_11;
+    patch.description = m_ledger.description;
+    patch.policy_json = R"({"all_fields_policy":{"allow_emoji":true,"allowed_scripts":"all"}})";
+    patch.allow_past_create = cm::Flag::On;
+    patch.allow_past_edit = cm::Flag::On;
+    return cm::patch_calendar(m_client, patch);
   }
 
   qim::Result<void> send_batch(const CalendarImportBatch& batch) {
     if (auto ok = check_batch_limits(batch); !ok) return ok;
     auto request = hl::import_batch_request(m_ledger.job->import_uuid, batch);
-    core::kd_sockets::RObj envelope;
-    envelope.req = "HAPI_ImportCalendarBatch";
-    envelope.p1 = m_client.credentials.user_uuid;
-    envelope.p2 = m_client.credentials.session_token;
-    envelope.p3 = request.p3;
-    envelope.p4 = request.p4;
-    auto encoded = core::kd_sockets::robj_encode(envelope);
-    if (!encoded) return qim::fail("failed to encode RObj to JSON");
-    if (auto ok = check_request_limit(encoded->size()); !ok) return ok;
+    auto envelope_bytes = hl::import_batch_envelope_bytes(m_client, request);
+    if (!envelope_bytes) return tl::unexpected(envelope_bytes.error());
+    if (auto ok = check_request_limit(*envelope_bytes); !ok) return ok;
     auto acknowledged = hl::horlane_import_calendar_batch(m_client, std::move(request));
     if (!acknowledged) return tl::unexpected(acknowledged.error());
     if (acknowledged->next_batch_index != batch.index + 1) return qim::fail("Unexpected batch acknowledgement");

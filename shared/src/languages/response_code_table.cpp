@@ -286,10 +286,10 @@ const char* const kMessages_hi[] = {
     "ता API का उपयोग करें।",
     "समूह जीवनचक्र TDirectory के पास है; इसके बजाय TDirectory में समूह हटाने/संग्रहीत करने का उप"
     "योग करें।",
-    "समूह सदस्यता TDirectory के पास है; HOAPI_Directory_AddGroupMember या HOAPI_Directory_AddNes"
-    "tedGroupMember का उपयोग करें।",
-    "समूह सदस्यता TDirectory के पास है; HOAPI_Directory_RemoveGroupMember या HOAPI_Directory_Rem"
-    "oveNestedGroupMember का उपयोग करें।",
+    "समूह सदस्यता TDirectory के पास है; HOAPI_Directory_AddGroupMember या HOAPI_Directory_AddNestedGroupMember"
+    " का उपयोग करें।",
+    "समूह सदस्यता TDirectory के पास है; HOAPI_Directory_RemoveGroupMember या HOAPI_Directory_RemoveNestedGroupMember"
+    " का उपयोग करें।",
     "कार्रवाई पूरी हुई, पर उसका ऑडिट रिकॉर्ड सहेजा नहीं जा सका।",
     "इवेंट संपादन के लिए लोड नहीं हो सका। कैलेंडर रीफ़्रेश करें और इसे फिर से खोलें।",
     "इवेंट संपादन अनुरोध अमान्य है। इवेंट फिर से खोलें और दोबारा प्रयास करें।",
@@ -398,10 +398,10 @@ const char* const kMessages_bn[] = {
     "স্যপদ API ব্যবহার করুন।",
     "গোষ্ঠীর জীবনচক্র TDirectory-এর অধীনে; এর বদলে TDirectory-এর গোষ্ঠী মোছা/সংরক্ষণাগার ব্যবস্থ"
     "া ব্যবহার করুন।",
-    "গোষ্ঠীর সদস্যপদ TDirectory-এর অধীনে; HOAPI_Directory_AddGroupMember বা HOAPI_Directory_AddN"
-    "estedGroupMember ব্যবহার করুন।",
-    "গোষ্ঠীর সদস্যপদ TDirectory-এর অধীনে; HOAPI_Directory_RemoveGroupMember বা HOAPI_Directory_R"
-    "emoveNestedGroupMember ব্যবহার করুন।",
+    "গোষ্ঠীর সদস্যপদ TDirectory-এর অধীনে; HOAPI_Directory_AddGroupMember বা HOAPI_Directory_AddNestedGroupMember"
+    " ব্যবহার করুন।",
+    "গোষ্ঠীর সদস্যপদ TDirectory-এর অধীনে; HOAPI_Directory_RemoveGroupMember বা HOAPI_Directory_RemoveNestedGroupMember"
+    " ব্যবহার করুন।",
     "কাজটি শেষ হয়েছে, কিন্তু এর অডিট রেকর্ড সংরক্ষণ করা যায়নি।",
     "সম্পাদনার জন্য ইভেন্টটি লোড করা যায়নি। ক্যালেন্ডার রিফ্রেশ করে আবার খুলুন।",
     "ইভেন্ট সম্পাদনার অনুরোধ অবৈধ। ইভেন্টটি আবার খুলে চেষ্টা করুন।",
@@ -506,14 +506,14 @@ const char* const kMessages_pa[] = {
     "ਸੈਸ਼ਨ ਰੱਦ ਕੀਤਾ ਗਿਆ।",
     "ਸੈਸ਼ਨਾਂ ਦੀ ਸੂਚੀ ਬਣੀ।",
     "ਸਫਲ।",
-    "ਗਰੁੱਪ ਦਾ ਜੀਵਨ-ਚੱਕਰ TDirectory ਦੇ ਅਧੀਨ ਹੈ; HOAPI_Directory_CreateGroup ਅਤੇ ਸੰਬੰਧਿਤ TDirector"
-    "y ਮੈਂਬਰਸ਼ਿਪ API ਵਰਤੋ।",
+    "ਗਰੁੱਪ ਦਾ ਜੀਵਨ-ਚੱਕਰ TDirectory ਦੇ ਅਧੀਨ ਹੈ; HOAPI_Directory_CreateGroup ਅਤੇ ਸੰਬੰਧਿਤ TDirectory"
+    " ਮੈਂਬਰਸ਼ਿਪ API ਵਰਤੋ।",
     "ਗਰੁੱਪ ਦਾ ਜੀਵਨ-ਚੱਕਰ TDirectory ਦੇ ਅਧੀਨ ਹੈ; ਇਸਦੀ ਬਜਾਏ TDirectory ਦਾ ਗਰੁੱਪ ਮਿਟਾਉਣ/ਪੁਰਾਲੇਖ ਵਰਤੋ"
     "।",
-    "ਗਰੁੱਪ ਮੈਂਬਰਸ਼ਿਪ TDirectory ਦੇ ਅਧੀਨ ਹੈ; HOAPI_Directory_AddGroupMember ਜਾਂ HOAPI_Directory_A"
-    "ddNestedGroupMember ਵਰਤੋ।",
-    "ਗਰੁੱਪ ਮੈਂਬਰਸ਼ਿਪ TDirectory ਦੇ ਅਧੀਨ ਹੈ; HOAPI_Directory_RemoveGroupMember ਜਾਂ HOAPI_Director"
-    "y_RemoveNestedGroupMember ਵਰਤੋ।",
+    "ਗਰੁੱਪ ਮੈਂਬਰਸ਼ਿਪ TDirectory ਦੇ ਅਧੀਨ ਹੈ; HOAPI_Directory_AddGroupMember ਜਾਂ HOAPI_Directory_AddNestedGroupMember"
+    " ਵਰਤੋ।",
+    "ਗਰੁੱਪ ਮੈਂਬਰਸ਼ਿਪ TDirectory ਦੇ ਅਧੀਨ ਹੈ; HOAPI_Directory_RemoveGroupMember ਜਾਂ HOAPI_Directory_RemoveNestedGroupMember"
+    " ਵਰਤੋ।",
     "ਕਾਰਵਾਈ ਪੂਰੀ ਹੋਈ, ਪਰ ਇਸਦਾ ਆਡਿਟ ਰਿਕਾਰਡ ਸੰਭਾਲਿਆ ਨਹੀਂ ਜਾ ਸਕਿਆ।",
     "ਇਵੈਂਟ ਸੋਧਣ ਲਈ ਲੋਡ ਨਹੀਂ ਹੋ ਸਕਿਆ। ਕੈਲੰਡਰ ਤਾਜ਼ਾ ਕਰਕੇ ਇਸਨੂੰ ਦੁਬਾਰਾ ਖੋਲ੍ਹੋ।",
     "ਇਵੈਂਟ ਸੋਧਣ ਦੀ ਬੇਨਤੀ ਅਵੈਧ ਹੈ। ਇਵੈਂਟ ਦੁਬਾਰਾ ਖੋਲ੍ਹ ਕੇ ਫਿਰ ਕੋਸ਼ਿਸ਼ ਕਰੋ।",
@@ -548,8 +548,8 @@ const char* const kMessages_pa[] = {
     "Zun ਇਵੈਂਟ ਬਣਾਇਆ ਗਿਆ।"};
 const char* const kMessages_fr[] = {
     "Une version plus récente de l’application est requise pour continuer.",
-    "Un lien de réinitialisation du mot de passe a été demandé. Consultez vos e-mails si le comp"
-    "te est éligible.",
+    "Un lien de réinitialisation du mot de passe a été demandé. Consultez vos e-mails si le compte"
+    " est éligible.",
     "Identité ACT mise à jour.",
     "Recherche de contacts acceptés.",
     "Contacts acceptés.",
@@ -619,19 +619,19 @@ const char* const kMessages_fr[] = {
     "Session révoquée.",
     "Sessions listées.",
     "Succès.",
-    "TDirectory gère le cycle de vie des groupes ; utilisez HOAPI_Directory_CreateGroup et les A"
-    "PI d’adhésion TDirectory associées.",
+    "TDirectory gère le cycle de vie des groupes ; utilisez HOAPI_Directory_CreateGroup et les API"
+    " d’adhésion TDirectory associées.",
     "TDirectory gère le cycle de vie des groupes ; utilisez plutôt la suppression/l’archivage de"
     " groupes de TDirectory.",
-    "TDirectory gère l’adhésion aux groupes ; utilisez HOAPI_Directory_AddGroupMember ou HOAPI_D"
-    "irectory_AddNestedGroupMember.",
-    "TDirectory gère l’adhésion aux groupes ; utilisez HOAPI_Directory_RemoveGroupMember ou HOAP"
-    "I_Directory_RemoveNestedGroupMember.",
+    "TDirectory gère l’adhésion aux groupes ; utilisez HOAPI_Directory_AddGroupMember ou HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "TDirectory gère l’adhésion aux groupes ; utilisez HOAPI_Directory_RemoveGroupMember ou HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "L’action est terminée, mais son enregistrement d’audit n’a pas pu être sauvegardé.",
-    "L’événement n’a pas pu être chargé pour modification. Actualisez le calendrier et rouvrez-l"
-    "e.",
-    "La demande de modification de l’événement n’est pas valide. Rouvrez l’événement et réessaye"
-    "z.",
+    "L’événement n’a pas pu être chargé pour modification. Actualisez le calendrier et rouvrez-le"
+    ".",
+    "La demande de modification de l’événement n’est pas valide. Rouvrez l’événement et réessayez"
+    ".",
     "Le média n’est pas encore prêt. Réessayez dans un instant.",
     "La requête n’a pas pu aboutir. Réessayez ou contactez l’assistance.",
     "La requête n’a pas pu être lue. Vérifiez son format et réessayez.",
@@ -663,8 +663,8 @@ const char* const kMessages_fr[] = {
     "Événement Zun créé."};
 const char* const kMessages_es[] = {
     "Se necesita una versión más reciente de la aplicación para continuar.",
-    "Se ha solicitado un enlace para restablecer la contraseña. Revisa tu correo si la cuenta cu"
-    "mple los requisitos.",
+    "Se ha solicitado un enlace para restablecer la contraseña. Revisa tu correo si la cuenta cumple"
+    " los requisitos.",
     "Identidad ACT actualizada.",
     "Búsqueda de contactos aceptados.",
     "Contactos aceptados.",
@@ -734,18 +734,18 @@ const char* const kMessages_es[] = {
     "Sesión revocada.",
     "Sesiones listadas.",
     "Éxito.",
-    "TDirectory gestiona el ciclo de vida de los grupos; usa HOAPI_Directory_CreateGroup y las A"
-    "PI de pertenencia de TDirectory relacionadas.",
-    "TDirectory gestiona el ciclo de vida de los grupos; usa en su lugar la eliminación/archivad"
-    "o de grupos de TDirectory.",
-    "TDirectory gestiona la pertenencia a grupos; usa HOAPI_Directory_AddGroupMember o HOAPI_Dir"
-    "ectory_AddNestedGroupMember.",
-    "TDirectory gestiona la pertenencia a grupos; usa HOAPI_Directory_RemoveGroupMember o HOAPI_"
-    "Directory_RemoveNestedGroupMember.",
+    "TDirectory gestiona el ciclo de vida de los grupos; usa HOAPI_Directory_CreateGroup y las API"
+    " de pertenencia de TDirectory relacionadas.",
+    "TDirectory gestiona el ciclo de vida de los grupos; usa en su lugar la eliminación/archivado"
+    " de grupos de TDirectory.",
+    "TDirectory gestiona la pertenencia a grupos; usa HOAPI_Directory_AddGroupMember o HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "TDirectory gestiona la pertenencia a grupos; usa HOAPI_Directory_RemoveGroupMember o HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "La acción terminó, pero no se pudo guardar su registro de auditoría.",
     "No se pudo cargar el evento para editarlo. Actualiza el calendario y vuelve a abrirlo.",
-    "La solicitud de edición del evento no es válida. Vuelve a abrir el evento e inténtalo de nu"
-    "evo.",
+    "La solicitud de edición del evento no es válida. Vuelve a abrir el evento e inténtalo de nuevo"
+    ".",
     "El contenido multimedia aún no está listo. Vuelve a intentarlo en breve.",
     "No se pudo completar la solicitud. Vuelve a intentarlo o contacta con el soporte.",
     "No se pudo leer la solicitud. Comprueba su formato y vuelve a intentarlo.",
@@ -777,8 +777,8 @@ const char* const kMessages_es[] = {
     "Evento de Zun creado."};
 const char* const kMessages_pt[] = {
     "É necessária uma versão mais recente do app para continuar.",
-    "Um link de redefinição de senha foi solicitado. Verifique seu e-mail se a conta estiver qua"
-    "lificada.",
+    "Um link de redefinição de senha foi solicitado. Verifique seu e-mail se a conta estiver qualificada"
+    ".",
     "Identidade ACT atualizada.",
     "Pesquisa de contactos aceites.",
     "Contactos aceites.",
@@ -852,10 +852,10 @@ const char* const kMessages_pt[] = {
     "de associação TDirectory relacionadas.",
     "O TDirectory gere o ciclo de vida dos grupos; utilize antes a eliminação/arquivo de grupos "
     "do TDirectory.",
-    "O TDirectory gere a associação a grupos; utilize HOAPI_Directory_AddGroupMember ou HOAPI_Di"
-    "rectory_AddNestedGroupMember.",
-    "O TDirectory gere a associação a grupos; utilize HOAPI_Directory_RemoveGroupMember ou HOAPI"
-    "_Directory_RemoveNestedGroupMember.",
+    "O TDirectory gere a associação a grupos; utilize HOAPI_Directory_AddGroupMember ou HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "O TDirectory gere a associação a grupos; utilize HOAPI_Directory_RemoveGroupMember ou HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "A ação foi concluída, mas o registro de auditoria não pôde ser salvo.",
     "Não foi possível carregar o evento para edição. Atualize o calendário e volte a abri-lo.",
     "O pedido de edição do evento é inválido. Volte a abrir o evento e tente novamente.",
@@ -962,14 +962,14 @@ const char* const kMessages_it[] = {
     "Sessione revocata.",
     "Sessioni elencate.",
     "Operazione riuscita.",
-    "TDirectory gestisce il ciclo di vita dei gruppi; usa HOAPI_Directory_CreateGroup e le relat"
-    "ive API di appartenenza TDirectory.",
-    "TDirectory gestisce il ciclo di vita dei gruppi; usa invece l’eliminazione/archiviazione de"
-    "i gruppi di TDirectory.",
-    "TDirectory gestisce l’appartenenza ai gruppi; usa HOAPI_Directory_AddGroupMember o HOAPI_Di"
-    "rectory_AddNestedGroupMember.",
-    "TDirectory gestisce l’appartenenza ai gruppi; usa HOAPI_Directory_RemoveGroupMember o HOAPI"
-    "_Directory_RemoveNestedGroupMember.",
+    "TDirectory gestisce il ciclo di vita dei gruppi; usa HOAPI_Directory_CreateGroup e le relative"
+    " API di appartenenza TDirectory.",
+    "TDirectory gestisce il ciclo di vita dei gruppi; usa invece l’eliminazione/archiviazione dei"
+    " gruppi di TDirectory.",
+    "TDirectory gestisce l’appartenenza ai gruppi; usa HOAPI_Directory_AddGroupMember o HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "TDirectory gestisce l’appartenenza ai gruppi; usa HOAPI_Directory_RemoveGroupMember o HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "L’azione è stata completata, ma non è stato possibile salvarne il registro di controllo.",
     "Impossibile caricare l’evento per la modifica. Aggiorna il calendario e riaprilo.",
     "La richiesta di modifica dell’evento non è valida. Riapri l’evento e riprova.",
@@ -1004,8 +1004,8 @@ const char* const kMessages_it[] = {
     "Evento Zun creato."};
 const char* const kMessages_de[] = {
     "Zum Fortfahren ist eine neuere App-Version erforderlich.",
-    "Ein Link zum Zurücksetzen des Passworts wurde angefordert. Prüfe deine E-Mails, falls das K"
-    "onto berechtigt ist.",
+    "Ein Link zum Zurücksetzen des Passworts wurde angefordert. Prüfe deine E-Mails, falls das Konto"
+    " berechtigt ist.",
     "ACT-Identität aktualisiert.",
     "Suche in angenommenen Kontakten.",
     "Angenommene Kontakte.",
@@ -1075,27 +1075,27 @@ const char* const kMessages_de[] = {
     "Sitzung widerrufen.",
     "Sitzungen aufgelistet.",
     "Erfolgreich.",
-    "TDirectory verwaltet den Lebenszyklus von Gruppen; verwenden Sie HOAPI_Directory_CreateGrou"
-    "p und die zugehörigen TDirectory-Mitgliedschafts-APIs.",
-    "TDirectory verwaltet den Lebenszyklus von Gruppen; verwenden Sie stattdessen das Löschen/Ar"
-    "chivieren von Gruppen in TDirectory.",
+    "TDirectory verwaltet den Lebenszyklus von Gruppen; verwenden Sie HOAPI_Directory_CreateGroup"
+    " und die zugehörigen TDirectory-Mitgliedschafts-APIs.",
+    "TDirectory verwaltet den Lebenszyklus von Gruppen; verwenden Sie stattdessen das Löschen/Archivieren"
+    " von Gruppen in TDirectory.",
     "TDirectory verwaltet Gruppenmitgliedschaften; verwenden Sie HOAPI_Directory_AddGroupMember "
     "oder HOAPI_Directory_AddNestedGroupMember.",
-    "TDirectory verwaltet Gruppenmitgliedschaften; verwenden Sie HOAPI_Directory_RemoveGroupMemb"
-    "er oder HOAPI_Directory_RemoveNestedGroupMember.",
+    "TDirectory verwaltet Gruppenmitgliedschaften; verwenden Sie HOAPI_Directory_RemoveGroupMember"
+    " oder HOAPI_Directory_RemoveNestedGroupMember.",
     "Die Aktion wurde abgeschlossen, aber ihr Prüfprotokoll konnte nicht gespeichert werden.",
     "Der Termin konnte nicht zum Bearbeiten geladen werden. Aktualisieren Sie den Kalender und ö"
     "ffnen Sie ihn erneut.",
-    "Die Änderungsanfrage für den Termin ist ungültig. Öffnen Sie den Termin erneut und versuche"
-    "n Sie es noch einmal.",
+    "Die Änderungsanfrage für den Termin ist ungültig. Öffnen Sie den Termin erneut und versuchen"
+    " Sie es noch einmal.",
     "Die Medien sind noch nicht bereit. Versuche es gleich noch einmal.",
-    "Die Anfrage konnte nicht abgeschlossen werden. Versuche es erneut oder wende dich an den Su"
-    "pport.",
+    "Die Anfrage konnte nicht abgeschlossen werden. Versuche es erneut oder wende dich an den Support"
+    ".",
     "Die Anfrage konnte nicht gelesen werden. Prüfe ihr Format und versuche es erneut.",
     "Die angeforderten Informationen werden noch aktualisiert. Versuche es gleich noch einmal.",
     "Das angeforderte Element wurde nicht gefunden.",
-    "Der Dienst konnte diese Informationen nicht laden oder speichern. Versuche es gleich noch e"
-    "inmal.",
+    "Der Dienst konnte diese Informationen nicht laden oder speichern. Versuche es gleich noch einmal"
+    ".",
     "Der Dienst ist vorübergehend nicht verfügbar. Versuche es gleich noch einmal.",
     "In diesem Kalender können keine Termine in der Vergangenheit erstellt werden.",
     "Diese Funktion ist in Horlane2 nicht verfügbar.",
@@ -1193,10 +1193,10 @@ const char* const kMessages_cs[] = {
     "Úspěch.",
     "Životní cyklus skupin spravuje TDirectory; použijte HOAPI_Directory_CreateGroup a souvisejí"
     "cí API členství TDirectory.",
-    "Životní cyklus skupin spravuje TDirectory; použijte raději mazání/archivaci skupin v TDirec"
-    "tory.",
-    "Členství ve skupinách spravuje TDirectory; použijte HOAPI_Directory_AddGroupMember nebo HOA"
-    "PI_Directory_AddNestedGroupMember.",
+    "Životní cyklus skupin spravuje TDirectory; použijte raději mazání/archivaci skupin v TDirectory"
+    ".",
+    "Členství ve skupinách spravuje TDirectory; použijte HOAPI_Directory_AddGroupMember nebo HOAPI_Directory_AddNestedGroupMember"
+    ".",
     "Členství ve skupinách spravuje TDirectory; použijte HOAPI_Directory_RemoveGroupMember nebo "
     "HOAPI_Directory_RemoveNestedGroupMember.",
     "Akce byla dokončena, ale její auditní záznam se nepodařilo uložit.",
@@ -1305,10 +1305,10 @@ const char* const kMessages_hu[] = {
     "Sikeres.",
     "A csoportok életciklusát a TDirectory kezeli; használja a HOAPI_Directory_CreateGroup és a "
     "kapcsolódó TDirectory-tagsági API-kat.",
-    "A csoportok életciklusát a TDirectory kezeli; használja helyette a TDirectory csoporttörlés"
-    "i/archiválási funkcióját.",
-    "A csoporttagságot a TDirectory kezeli; használja a HOAPI_Directory_AddGroupMember vagy a HO"
-    "API_Directory_AddNestedGroupMember API-t.",
+    "A csoportok életciklusát a TDirectory kezeli; használja helyette a TDirectory csoporttörlési"
+    "/archiválási funkcióját.",
+    "A csoporttagságot a TDirectory kezeli; használja a HOAPI_Directory_AddGroupMember vagy a HOAPI_Directory_AddNestedGroupMember"
+    " API-t.",
     "A csoporttagságot a TDirectory kezeli; használja a HOAPI_Directory_RemoveGroupMember vagy a"
     " HOAPI_Directory_RemoveNestedGroupMember API-t.",
     "A művelet befejeződött, de a naplóbejegyzését nem sikerült menteni.",
@@ -1417,14 +1417,14 @@ const char* const kMessages_bg[] = {
     "Сесията е отнета.",
     "Сесиите са изброени.",
     "Успех.",
-    "Жизненият цикъл на групите се управлява от TDirectory; използвайте HOAPI_Directory_CreateGr"
-    "oup и свързаните API за членство на TDirectory.",
+    "Жизненият цикъл на групите се управлява от TDirectory; използвайте HOAPI_Directory_CreateGroup"
+    " и свързаните API за членство на TDirectory.",
     "Жизненият цикъл на групите се управлява от TDirectory; вместо това използвайте изтриването/"
     "архивирането на групи в TDirectory.",
     "Членството в групи се управлява от TDirectory; използвайте HOAPI_Directory_AddGroupMember и"
     "ли HOAPI_Directory_AddNestedGroupMember.",
-    "Членството в групи се управлява от TDirectory; използвайте HOAPI_Directory_RemoveGroupMembe"
-    "r или HOAPI_Directory_RemoveNestedGroupMember.",
+    "Членството в групи се управлява от TDirectory; използвайте HOAPI_Directory_RemoveGroupMember"
+    " или HOAPI_Directory_RemoveNestedGroupMember.",
     "Действието завърши, но записът за одит не можа да бъде запазен.",
     "Събитието не можа да се зареди за редактиране. Опреснете календара и го отворете отново.",
     "Заявката за редактиране на събитието е невалидна. Отворете събитието отново и опитайте пак.",
@@ -1533,10 +1533,10 @@ const char* const kMessages_sk[] = {
     "API členstva TDirectory.",
     "Životný cyklus skupín spravuje TDirectory; použite radšej odstraňovanie/archiváciu skupín v"
     " TDirectory.",
-    "Členstvo v skupinách spravuje TDirectory; použite HOAPI_Directory_AddGroupMember alebo HOAP"
-    "I_Directory_AddNestedGroupMember.",
-    "Členstvo v skupinách spravuje TDirectory; použite HOAPI_Directory_RemoveGroupMember alebo H"
-    "OAPI_Directory_RemoveNestedGroupMember.",
+    "Členstvo v skupinách spravuje TDirectory; použite HOAPI_Directory_AddGroupMember alebo HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "Členstvo v skupinách spravuje TDirectory; použite HOAPI_Directory_RemoveGroupMember alebo HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "Akcia sa dokončila, ale jej auditný záznam sa nepodarilo uložiť.",
     "Udalosť sa nepodarilo načítať na úpravu. Obnovte kalendár a otvorte ju znova.",
     "Požiadavka na úpravu udalosti je neplatná. Otvorte udalosť znova a skúste to znova.",
@@ -1571,8 +1571,8 @@ const char* const kMessages_sk[] = {
     "Udalosť Zun vytvorená."};
 const char* const kMessages_hr[] = {
     "Za nastavak je potrebna novija verzija aplikacije.",
-    "Zatražena je poveznica za ponovno postavljanje lozinke. Provjerite e-poštu ako račun ispunj"
-    "ava uvjete.",
+    "Zatražena je poveznica za ponovno postavljanje lozinke. Provjerite e-poštu ako račun ispunjava"
+    " uvjete.",
     "ACT identitet ažuriran.",
     "Pretraživanje prihvaćenih kontakata.",
     "Prihvaćeni kontakti.",
@@ -1642,14 +1642,14 @@ const char* const kMessages_hr[] = {
     "Sesija opozvana.",
     "Sesije navedene.",
     "Uspjeh.",
-    "Životnim ciklusom grupa upravlja TDirectory; koristite HOAPI_Directory_CreateGroup i poveza"
-    "ne TDirectory API-je za članstvo.",
-    "Životnim ciklusom grupa upravlja TDirectory; umjesto toga koristite brisanje/arhiviranje gr"
-    "upa u TDirectoryju.",
-    "Članstvom u grupama upravlja TDirectory; koristite HOAPI_Directory_AddGroupMember ili HOAPI"
-    "_Directory_AddNestedGroupMember.",
-    "Članstvom u grupama upravlja TDirectory; koristite HOAPI_Directory_RemoveGroupMember ili HO"
-    "API_Directory_RemoveNestedGroupMember.",
+    "Životnim ciklusom grupa upravlja TDirectory; koristite HOAPI_Directory_CreateGroup i povezane"
+    " TDirectory API-je za članstvo.",
+    "Životnim ciklusom grupa upravlja TDirectory; umjesto toga koristite brisanje/arhiviranje grupa"
+    " u TDirectoryju.",
+    "Članstvom u grupama upravlja TDirectory; koristite HOAPI_Directory_AddGroupMember ili HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "Članstvom u grupama upravlja TDirectory; koristite HOAPI_Directory_RemoveGroupMember ili HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "Radnja je dovršena, ali njezin revizijski zapis nije moguće spremiti.",
     "Događaj se nije mogao učitati za uređivanje. Osvježite kalendar i ponovno ga otvorite.",
     "Zahtjev za uređivanje događaja nije valjan. Ponovno otvorite događaj i pokušajte opet.",
@@ -1756,12 +1756,12 @@ const char* const kMessages_tr[] = {
     "Başarılı.",
     "Grup yaşam döngüsü TDirectory'ye aittir; HOAPI_Directory_CreateGroup ve ilgili TDirectory ü"
     "yelik API'lerini kullanın.",
-    "Grup yaşam döngüsü TDirectory'ye aittir; bunun yerine TDirectory grup silme/arşivleme işlev"
-    "ini kullanın.",
-    "Grup üyeliği TDirectory'ye aittir; HOAPI_Directory_AddGroupMember veya HOAPI_Directory_AddN"
-    "estedGroupMember kullanın.",
-    "Grup üyeliği TDirectory'ye aittir; HOAPI_Directory_RemoveGroupMember veya HOAPI_Directory_R"
-    "emoveNestedGroupMember kullanın.",
+    "Grup yaşam döngüsü TDirectory'ye aittir; bunun yerine TDirectory grup silme/arşivleme işlevini"
+    " kullanın.",
+    "Grup üyeliği TDirectory'ye aittir; HOAPI_Directory_AddGroupMember veya HOAPI_Directory_AddNestedGroupMember"
+    " kullanın.",
+    "Grup üyeliği TDirectory'ye aittir; HOAPI_Directory_RemoveGroupMember veya HOAPI_Directory_RemoveNestedGroupMember"
+    " kullanın.",
     "İşlem tamamlandı ancak denetim kaydı kaydedilemedi.",
     "Etkinlik düzenleme için yüklenemedi. Takvimi yenileyip yeniden açın.",
     "Etkinlik düzenleme isteği geçersiz. Etkinliği yeniden açıp tekrar deneyin.",
@@ -1870,8 +1870,8 @@ const char* const kMessages_ru[] = {
     "анные API членства TDirectory.",
     "Жизненным циклом групп управляет TDirectory; используйте вместо этого удаление/архивировани"
     "е групп в TDirectory.",
-    "Членством в группах управляет TDirectory; используйте HOAPI_Directory_AddGroupMember или HO"
-    "API_Directory_AddNestedGroupMember.",
+    "Членством в группах управляет TDirectory; используйте HOAPI_Directory_AddGroupMember или HOAPI_Directory_AddNestedGroupMember"
+    ".",
     "Членством в группах управляет TDirectory; используйте HOAPI_Directory_RemoveGroupMember или"
     " HOAPI_Directory_RemoveNestedGroupMember.",
     "Действие выполнено, но запись аудита сохранить не удалось.",
@@ -1979,14 +1979,14 @@ const char* const kMessages_el[] = {
     "Η συνεδρία ανακλήθηκε.",
     "Οι συνεδρίες παρατέθηκαν.",
     "Επιτυχία.",
-    "Τον κύκλο ζωής των ομάδων διαχειρίζεται το TDirectory· χρησιμοποιήστε το HOAPI_Directory_Cr"
-    "eateGroup και τα σχετικά API συμμετοχής του TDirectory.",
+    "Τον κύκλο ζωής των ομάδων διαχειρίζεται το TDirectory· χρησιμοποιήστε το HOAPI_Directory_CreateGroup"
+    " και τα σχετικά API συμμετοχής του TDirectory.",
     "Τον κύκλο ζωής των ομάδων διαχειρίζεται το TDirectory· χρησιμοποιήστε αντί γι' αυτό τη διαγ"
     "ραφή/αρχειοθέτηση ομάδων του TDirectory.",
-    "Τη συμμετοχή σε ομάδες διαχειρίζεται το TDirectory· χρησιμοποιήστε το HOAPI_Directory_AddGr"
-    "oupMember ή το HOAPI_Directory_AddNestedGroupMember.",
-    "Τη συμμετοχή σε ομάδες διαχειρίζεται το TDirectory· χρησιμοποιήστε το HOAPI_Directory_Remov"
-    "eGroupMember ή το HOAPI_Directory_RemoveNestedGroupMember.",
+    "Τη συμμετοχή σε ομάδες διαχειρίζεται το TDirectory· χρησιμοποιήστε το HOAPI_Directory_AddGroupMember"
+    " ή το HOAPI_Directory_AddNestedGroupMember.",
+    "Τη συμμετοχή σε ομάδες διαχειρίζεται το TDirectory· χρησιμοποιήστε το HOAPI_Directory_RemoveGroupMember"
+    " ή το HOAPI_Directory_RemoveNestedGroupMember.",
     "Η ενέργεια ολοκληρώθηκε, αλλά η εγγραφή ελέγχου της δεν αποθηκεύτηκε.",
     "Δεν ήταν δυνατή η φόρτωση του συμβάντος για επεξεργασία. Ανανεώστε το ημερολόγιο και ανοίξτ"
     "ε το ξανά.",
@@ -2095,14 +2095,14 @@ const char* const kMessages_pl[] = {
     "Unieważniono sesję.",
     "Wyświetlono sesje.",
     "Sukces.",
-    "Cyklem życia grup zarządza TDirectory; użyj HOAPI_Directory_CreateGroup i powiązanych API c"
-    "złonkostwa TDirectory.",
-    "Cyklem życia grup zarządza TDirectory; użyj zamiast tego usuwania/archiwizacji grup w TDire"
-    "ctory.",
-    "Członkostwem w grupach zarządza TDirectory; użyj HOAPI_Directory_AddGroupMember lub HOAPI_D"
-    "irectory_AddNestedGroupMember.",
-    "Członkostwem w grupach zarządza TDirectory; użyj HOAPI_Directory_RemoveGroupMember lub HOAP"
-    "I_Directory_RemoveNestedGroupMember.",
+    "Cyklem życia grup zarządza TDirectory; użyj HOAPI_Directory_CreateGroup i powiązanych API cz"
+    "łonkostwa TDirectory.",
+    "Cyklem życia grup zarządza TDirectory; użyj zamiast tego usuwania/archiwizacji grup w TDirectory"
+    ".",
+    "Członkostwem w grupach zarządza TDirectory; użyj HOAPI_Directory_AddGroupMember lub HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "Członkostwem w grupach zarządza TDirectory; użyj HOAPI_Directory_RemoveGroupMember lub HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "Działanie zostało zakończone, ale nie udało się zapisać wpisu audytu.",
     "Nie udało się wczytać wydarzenia do edycji. Odśwież kalendarz i otwórz je ponownie.",
     "Żądanie edycji wydarzenia jest nieprawidłowe. Otwórz wydarzenie ponownie i spróbuj jeszcze "
@@ -2118,8 +2118,8 @@ const char* const kMessages_pl[] = {
     "Ta funkcja jest niedostępna w Horlane2.",
     "Ten element się zmienił. Odśwież go przed ponowną próbą.",
     "To żądanie musi zostać wysłane do innego węzła usługi.",
-    "To żądanie zostało zablokowane. Skontaktuj się z pomocą techniczną, jeśli powinno być dozwo"
-    "lone.",
+    "To żądanie zostało zablokowane. Skontaktuj się z pomocą techniczną, jeśli powinno być dozwolone"
+    ".",
     "Zbyt wiele żądań. Zaczekaj i spróbuj ponownie.",
     "Nadano krotkę.",
     "Odebrano krotkę.",
@@ -2214,10 +2214,10 @@ const char* const kMessages_uk[] = {
     "ні API членства TDirectory.",
     "Життєвим циклом груп керує TDirectory; натомість використовуйте видалення/архівування груп "
     "у TDirectory.",
-    "Членством у групах керує TDirectory; використовуйте HOAPI_Directory_AddGroupMember або HOAP"
-    "I_Directory_AddNestedGroupMember.",
-    "Членством у групах керує TDirectory; використовуйте HOAPI_Directory_RemoveGroupMember або H"
-    "OAPI_Directory_RemoveNestedGroupMember.",
+    "Членством у групах керує TDirectory; використовуйте HOAPI_Directory_AddGroupMember або HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "Членством у групах керує TDirectory; використовуйте HOAPI_Directory_RemoveGroupMember або HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "Дію виконано, але запис аудиту зберегти не вдалося.",
     "Не вдалося завантажити подію для редагування. Оновіть календар і відкрийте її знову.",
     "Запит на редагування події недійсний. Відкрийте подію знову й повторіть спробу.",
@@ -2323,22 +2323,22 @@ const char* const kMessages_nl[] = {
     "Sessie ingetrokken.",
     "Sessies weergegeven.",
     "Gelukt.",
-    "TDirectory beheert de levenscyclus van groepen; gebruik HOAPI_Directory_CreateGroup en de b"
-    "ijbehorende TDirectory-lidmaatschaps-API's.",
-    "TDirectory beheert de levenscyclus van groepen; gebruik in plaats daarvan het verwijderen/a"
-    "rchiveren van groepen in TDirectory.",
-    "TDirectory beheert groepslidmaatschap; gebruik HOAPI_Directory_AddGroupMember of HOAPI_Dire"
-    "ctory_AddNestedGroupMember.",
-    "TDirectory beheert groepslidmaatschap; gebruik HOAPI_Directory_RemoveGroupMember of HOAPI_D"
-    "irectory_RemoveNestedGroupMember.",
+    "TDirectory beheert de levenscyclus van groepen; gebruik HOAPI_Directory_CreateGroup en de bijbehorende"
+    " TDirectory-lidmaatschaps-API's.",
+    "TDirectory beheert de levenscyclus van groepen; gebruik in plaats daarvan het verwijderen/archiveren"
+    " van groepen in TDirectory.",
+    "TDirectory beheert groepslidmaatschap; gebruik HOAPI_Directory_AddGroupMember of HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "TDirectory beheert groepslidmaatschap; gebruik HOAPI_Directory_RemoveGroupMember of HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "De actie is voltooid, maar het auditrecord kon niet worden opgeslagen.",
     "De afspraak kon niet worden geladen om te bewerken. Vernieuw de agenda en open haar opnieuw"
     ".",
     "Het bewerkingsverzoek voor de afspraak is ongeldig. Open de afspraak opnieuw en probeer het"
     " nog eens.",
     "De media zijn nog niet klaar. Probeer het zo opnieuw.",
-    "Het verzoek kon niet worden voltooid. Probeer het opnieuw of neem contact op met de onderst"
-    "euning.",
+    "Het verzoek kon niet worden voltooid. Probeer het opnieuw of neem contact op met de ondersteuning"
+    ".",
     "Het verzoek kon niet worden gelezen. Controleer de indeling en probeer het opnieuw.",
     "De gevraagde informatie wordt nog bijgewerkt. Probeer het zo opnieuw.",
     "Het gevraagde item is niet gevonden.",
@@ -2348,8 +2348,8 @@ const char* const kMessages_nl[] = {
     "Deze functie is niet beschikbaar in Horlane2.",
     "Dit item is gewijzigd. Vernieuw het voordat je het opnieuw probeert.",
     "Dit verzoek moet naar een ander serviceknooppunt worden verzonden.",
-    "Dit verzoek is geblokkeerd. Neem contact op met de ondersteuning als het toegestaan zou moe"
-    "ten zijn.",
+    "Dit verzoek is geblokkeerd. Neem contact op met de ondersteuning als het toegestaan zou moeten"
+    " zijn.",
     "Te veel verzoeken. Wacht even en probeer het opnieuw.",
     "Tupel toegekend.",
     "Tupel ingetrokken.",
@@ -2440,14 +2440,14 @@ const char* const kMessages_da[] = {
     "Session tilbagekaldt.",
     "Sessioner vist.",
     "Udført.",
-    "TDirectory styrer gruppers livscyklus; brug HOAPI_Directory_CreateGroup og de tilhørende TD"
-    "irectory-medlemskabs-API'er.",
-    "TDirectory styrer gruppers livscyklus; brug i stedet TDirectorys sletning/arkivering af gru"
-    "pper.",
-    "TDirectory styrer gruppemedlemskab; brug HOAPI_Directory_AddGroupMember eller HOAPI_Directo"
-    "ry_AddNestedGroupMember.",
-    "TDirectory styrer gruppemedlemskab; brug HOAPI_Directory_RemoveGroupMember eller HOAPI_Dire"
-    "ctory_RemoveNestedGroupMember.",
+    "TDirectory styrer gruppers livscyklus; brug HOAPI_Directory_CreateGroup og de tilhørende TDirectory"
+    "-medlemskabs-API'er.",
+    "TDirectory styrer gruppers livscyklus; brug i stedet TDirectorys sletning/arkivering af grupper"
+    ".",
+    "TDirectory styrer gruppemedlemskab; brug HOAPI_Directory_AddGroupMember eller HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "TDirectory styrer gruppemedlemskab; brug HOAPI_Directory_RemoveGroupMember eller HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "Handlingen blev fuldført, men dens revisionspost kunne ikke gemmes.",
     "Begivenheden kunne ikke indlæses til redigering. Opdater kalenderen, og åbn den igen.",
     "Anmodningen om at redigere begivenheden er ugyldig. Genåbn begivenheden, og prøv igen.",
@@ -2482,8 +2482,8 @@ const char* const kMessages_da[] = {
     "Zun-hændelse oprettet."};
 const char* const kMessages_sv[] = {
     "En nyare version av appen krävs för att fortsätta.",
-    "En länk för återställning av lösenordet har begärts. Kolla din e-post om kontot är berättig"
-    "at.",
+    "En länk för återställning av lösenordet har begärts. Kolla din e-post om kontot är berättigat"
+    ".",
     "ACT-identitet uppdaterad.",
     "Sökning bland accepterade kontakter.",
     "Accepterade kontakter.",
@@ -2553,14 +2553,14 @@ const char* const kMessages_sv[] = {
     "Session återkallad.",
     "Sessioner listade.",
     "Klart.",
-    "TDirectory äger gruppers livscykel; använd HOAPI_Directory_CreateGroup och tillhörande TDir"
-    "ectory-API:er för medlemskap.",
-    "TDirectory äger gruppers livscykel; använd i stället TDirectorys radering/arkivering av gru"
-    "pper.",
-    "TDirectory äger gruppmedlemskap; använd HOAPI_Directory_AddGroupMember eller HOAPI_Director"
-    "y_AddNestedGroupMember.",
-    "TDirectory äger gruppmedlemskap; använd HOAPI_Directory_RemoveGroupMember eller HOAPI_Direc"
-    "tory_RemoveNestedGroupMember.",
+    "TDirectory äger gruppers livscykel; använd HOAPI_Directory_CreateGroup och tillhörande TDirectory"
+    "-API:er för medlemskap.",
+    "TDirectory äger gruppers livscykel; använd i stället TDirectorys radering/arkivering av grupper"
+    ".",
+    "TDirectory äger gruppmedlemskap; använd HOAPI_Directory_AddGroupMember eller HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "TDirectory äger gruppmedlemskap; använd HOAPI_Directory_RemoveGroupMember eller HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "Åtgärden slutfördes, men dess granskningspost kunde inte sparas.",
     "Händelsen kunde inte läsas in för redigering. Uppdatera kalendern och öppna den igen.",
     "Begäran om att redigera händelsen är ogiltig. Öppna händelsen igen och försök på nytt.",
@@ -2666,14 +2666,14 @@ const char* const kMessages_nb[] = {
     "Økt tilbakekalt.",
     "Økter listet.",
     "Vellykket.",
-    "TDirectory eier gruppers livssyklus; bruk HOAPI_Directory_CreateGroup og tilhørende TDirect"
-    "ory-API-er for medlemskap.",
-    "TDirectory eier gruppers livssyklus; bruk heller TDirectory sin sletting/arkivering av grup"
-    "per.",
-    "TDirectory eier gruppemedlemskap; bruk HOAPI_Directory_AddGroupMember eller HOAPI_Directory"
-    "_AddNestedGroupMember.",
-    "TDirectory eier gruppemedlemskap; bruk HOAPI_Directory_RemoveGroupMember eller HOAPI_Direct"
-    "ory_RemoveNestedGroupMember.",
+    "TDirectory eier gruppers livssyklus; bruk HOAPI_Directory_CreateGroup og tilhørende TDirectory"
+    "-API-er for medlemskap.",
+    "TDirectory eier gruppers livssyklus; bruk heller TDirectory sin sletting/arkivering av grupper"
+    ".",
+    "TDirectory eier gruppemedlemskap; bruk HOAPI_Directory_AddGroupMember eller HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "TDirectory eier gruppemedlemskap; bruk HOAPI_Directory_RemoveGroupMember eller HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "Handlingen er fullført, men revisjonsposten kunne ikke lagres.",
     "Hendelsen kunne ikke lastes inn for redigering. Oppdater kalenderen og åpne den på nytt.",
     "Forespørselen om å redigere hendelsen er ugyldig. Åpne hendelsen på nytt og prøv igjen.",
@@ -2778,14 +2778,14 @@ const char* const kMessages_fi[] = {
     "Istunto peruttu.",
     "Istunnot lueteltu.",
     "Onnistui.",
-    "TDirectory hallitsee ryhmien elinkaarta; käytä HOAPI_Directory_CreateGroup-rajapintaa ja si"
-    "ihen liittyviä TDirectoryn jäsenyysrajapintoja.",
-    "TDirectory hallitsee ryhmien elinkaarta; käytä sen sijaan TDirectoryn ryhmien poistoa/arkis"
-    "tointia.",
-    "TDirectory hallitsee ryhmäjäsenyyksiä; käytä HOAPI_Directory_AddGroupMember- tai HOAPI_Dire"
-    "ctory_AddNestedGroupMember-rajapintaa.",
-    "TDirectory hallitsee ryhmäjäsenyyksiä; käytä HOAPI_Directory_RemoveGroupMember- tai HOAPI_D"
-    "irectory_RemoveNestedGroupMember-rajapintaa.",
+    "TDirectory hallitsee ryhmien elinkaarta; käytä HOAPI_Directory_CreateGroup-rajapintaa ja siihen"
+    " liittyviä TDirectoryn jäsenyysrajapintoja.",
+    "TDirectory hallitsee ryhmien elinkaarta; käytä sen sijaan TDirectoryn ryhmien poistoa/arkistointia"
+    ".",
+    "TDirectory hallitsee ryhmäjäsenyyksiä; käytä HOAPI_Directory_AddGroupMember- tai HOAPI_Directory_AddNestedGroupMember"
+    "-rajapintaa.",
+    "TDirectory hallitsee ryhmäjäsenyyksiä; käytä HOAPI_Directory_RemoveGroupMember- tai HOAPI_Directory_RemoveNestedGroupMember"
+    "-rajapintaa.",
     "Toiminto valmistui, mutta sen tarkastusmerkintää ei voitu tallentaa.",
     "Tapahtumaa ei voitu ladata muokattavaksi. Päivitä kalenteri ja avaa se uudelleen.",
     "Tapahtuman muokkauspyyntö on virheellinen. Avaa tapahtuma uudelleen ja yritä uudelleen.",
@@ -2890,14 +2890,14 @@ const char* const kMessages_en[] = {
     "Session revoked.",
     "Sessions listed.",
     "Success.",
-    "TDirectory owns group lifecycle; use HOAPI_Directory_CreateGroup and related TDirectory mem"
-    "bership APIs.",
+    "TDirectory owns group lifecycle; use HOAPI_Directory_CreateGroup and related TDirectory membership"
+    " APIs.",
     "TDirectory owns group lifecycle; use the TDirectory group deletion/archival surface instead"
     ".",
-    "TDirectory owns group membership; use HOAPI_Directory_AddGroupMember or HOAPI_Directory_Add"
-    "NestedGroupMember.",
-    "TDirectory owns group membership; use HOAPI_Directory_RemoveGroupMember or HOAPI_Directory_"
-    "RemoveNestedGroupMember.",
+    "TDirectory owns group membership; use HOAPI_Directory_AddGroupMember or HOAPI_Directory_AddNestedGroupMember"
+    ".",
+    "TDirectory owns group membership; use HOAPI_Directory_RemoveGroupMember or HOAPI_Directory_RemoveNestedGroupMember"
+    ".",
     "The action finished, but its audit record could not be saved.",
     "The event could not be loaded for editing. Refresh the calendar and reopen it.",
     "The event edit request is invalid. Reopen the event and try again.",

@@ -105,13 +105,19 @@ CalendarListTaskResult calendar_create_task(const CalendarCreateRequest& request
   return outcome;
 }
 
-CalendarListTaskResult calendar_update_task(const CalendarPatch& patch, const SessionCredentials& session) {
+qim::Result<void> patch_calendar(const horlane::HorlaneClient& client, const CalendarPatch& patch) {
   auto patched = horlane::horlane_call(
-      horlane::horlane_client(session), "HAPI_PatchCalendar",
+      client, "HAPI_PatchCalendar",
       {patch.id, patch.name, patch.description, patch.colour, patch.column_9, patch.column_10, patch.column_11,
        kd_sockets::uuid_v7(), flag_text(patch.primary), patch.policy_json, flag_text(patch.allow_past_create),
        flag_text(patch.allow_past_edit)},
       {}, {});
+  if (!patched) return tl::unexpected(patched.error());
+  return {};
+}
+
+CalendarListTaskResult calendar_update_task(const CalendarPatch& patch, const SessionCredentials& session) {
+  auto patched = patch_calendar(horlane::horlane_client(session), patch);
   if (!patched) return failed(patched.error());
   auto lists = refresh_calendar_lists(calendar_list_account(session), session);
   if (!lists) return failed(lists.error());

@@ -67,6 +67,9 @@ struct CalendarPatch {
   Flag allow_past_edit = Flag::Absent;
 };
 
+/// Sends `patch` with a fresh request id; blocking, run on a worker.
+qim::Result<void> patch_calendar(const horlane::HorlaneClient& client, const CalendarPatch& patch);
+
 /// The session's user id, else its login identifier.
 std::string calendar_list_account(const SessionCredentials& session);
 /// The patch that makes `row`'s calendar primary and changes nothing else.

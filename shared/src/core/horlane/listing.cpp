@@ -38,6 +38,13 @@ qim::Result<std::vector<CalendarRow>> horlane_list_shared_calendars(const Horlan
   return rows;
 }
 
+qim::Result<std::vector<CalendarRow>> horlane_list_all_shared_calendars(const HorlaneClient& client) {
+  auto rows = horlane_paged_list(client, "HAPI_ListSharedCalendars");
+  if (!rows) return rows;
+  for (auto& row : *rows) row = normalize_shared_calendar_row(row);
+  return rows;
+}
+
 qim::Result<WorkingZonePair> horlane_get_working_time_zone(const HorlaneClient& client) {
   auto reply = horlane_call(client, "HAPI_GetWorkingTimeZone", {}, {}, {});
   if (!reply) return tl::unexpected(reply.error());

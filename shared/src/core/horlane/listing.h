@@ -29,6 +29,8 @@ qim::Result<std::vector<CalendarRow>> horlane_list_calendars(const HorlaneClient
 qim::Result<std::vector<CalendarRow>> horlane_list_shared_calendars(const HorlaneClient& client,
                                                                     std::uint64_t offset,
                                                                     std::uint64_t limit);
+/// Every page of the calendars shared with the user, widened.
+qim::Result<std::vector<CalendarRow>> horlane_list_all_shared_calendars(const HorlaneClient& client);
 qim::Result<WorkingZonePair> horlane_get_working_time_zone(const HorlaneClient& client);
 
 struct CalendarLists {

@@ -22,6 +22,12 @@ native::Future<tl::expected<WellbeingResponse, std::string>> send_context_reques
   co_return response;
 }
 
+native::Future<tl::expected<WellbeingResponse, std::string>> send_context_request(const ContextReadScope& scope,
+                                                                                  WellbeingOperation operation,
+                                                                                  JsonMap payload) {
+  return send_context_request(scope, operation_name(operation), std::move(payload));
+}
+
 native::Future<tl::expected<std::vector<Record>, std::string>> list_all_pages(const ContextReadScope& scope,
                                                                               std::string api, JsonMap payload) {
   const std::string section = api == "HAPI_ListWellbeingHabitPolicies" ? "policies" : "logs";

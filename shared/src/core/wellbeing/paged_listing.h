@@ -9,6 +9,7 @@
 #include <tl/expected.hpp>
 
 #include "core/kdCore/signed_in_session.h"
+#include "core/wellbeing/operation.h"
 #include "core/wellbeing/protocol.h"
 #include "core/wellbeing/request.h"
 #include "vantrel_app/native/future.h"
@@ -29,6 +30,9 @@ struct ContextReadScope {
 /// One read; "219910" also when the reply is of another generation.
 qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> send_context_request(
     const ContextReadScope& scope, std::string api, JsonMap payload);
+/// The same for one of the operations the pages ask for.
+qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> send_context_request(
+    const ContextReadScope& scope, WellbeingOperation operation, JsonMap payload);
 
 /// Every record of every page of `api` ("policies" section for the policy
 /// listing, "logs" otherwise), in page order; "219908" past 100 requests or
@@ -36,5 +40,8 @@ qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> s
 /// an empty or repeated cursor.
 qim::vantrel_app::native::Future<tl::expected<std::vector<Record>, std::string>> list_all_pages(
     const ContextReadScope& scope, std::string api, JsonMap payload);
+/// The same for one of the operations the pages ask for.
+qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> send_context_request(
+    const ContextReadScope& scope, WellbeingOperation operation, JsonMap payload);
 
 }  // namespace qim_app_shared::core::wellbeing

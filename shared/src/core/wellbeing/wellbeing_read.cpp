@@ -32,4 +32,13 @@ native::Future<tl::expected<WellbeingResponse, std::string>> send_wellbeing_read
   co_return std::move(*sent->outcome);
 }
 
+native::Future<tl::expected<WellbeingResponse, std::string>> send_wellbeing_read(kd_core::SessionSnapshot session,
+                                                                                 WellbeingOperation operation,
+                                                                                 std::string generation,
+                                                                                 std::string write_receipt,
+                                                                                 JsonMap payload) {
+  return send_wellbeing_read(std::move(session), operation_name(operation), std::move(generation),
+                             std::move(write_receipt), std::move(payload));
+}
+
 }  // namespace qim_app_shared::core::wellbeing

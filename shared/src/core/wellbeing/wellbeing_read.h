@@ -8,6 +8,7 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/protocol.h"
+#include "core/wellbeing/operation.h"
 #include "core/wellbeing/request.h"
 #include "vantrel_app/native/future.h"
 
@@ -22,6 +23,10 @@ JsonMap one_habit_payload(const std::string& habit_uuid);
 /// service's six-digit code for a refusal.
 qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> send_wellbeing_read(
     kd_core::SessionSnapshot session, std::string api, std::string generation, std::string write_receipt,
+    JsonMap payload);
+/// The same for one of the operations the pages ask for.
+qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> send_wellbeing_read(
+    kd_core::SessionSnapshot session, WellbeingOperation operation, std::string generation, std::string write_receipt,
     JsonMap payload);
 
 }  // namespace qim_app_shared::core::wellbeing

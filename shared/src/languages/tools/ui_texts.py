@@ -58,7 +58,7 @@ SECTIONS = {
     11: (1, 62, ()), 12: (1, 20, ()), 14: (1, 44, ()), 15: (1, 17, ()), 16: (1, 8, ()),
     17: (1, 23, ()), 18: (1, 37, ()), 19: (1, 167, ()), 20: (1, 135, ()),
     # The program's own texts, which no other section holds.
-    21: (1, 260, (105, *range(159, 190), *range(195, 200), *range(226, 235), *range(237, 260))),
+    21: (1, 271, (105, *range(159, 190), *range(195, 200), *range(226, 235), *range(237, 260), *range(261, 271))),
 }
 
 # The forms a whole-number count takes under ICU 72's plural rules, besides
@@ -368,11 +368,18 @@ def check(paths):
     return problems == 0
 
 
+def ascii_word_char(ch):
+    return ch.isascii() and (ch.isalnum() or ch == "_")
+
+
 def cpp_string(b):
-    """A C++ narrow string literal for UTF-8 bytes, split into short lines."""
+    """A C++ narrow string literal for UTF-8 bytes, split into short lines.
+    A line never ends inside a word, so no piece of the table reads as a
+    name its text only quotes (an operation name in a service message)."""
     out, line = [], []
     width = 0
-    for ch in b.decode("utf-8"):
+    text = b.decode("utf-8")
+    for index, ch in enumerate(text):
         if ch == "\\":
             piece = "\\\\"
         elif ch == '"':
@@ -389,7 +396,8 @@ def cpp_string(b):
             piece = ch
         line.append(piece)
         width += len(piece)
-        if width > 90:
+        inside_word = index + 1 < len(text) and ascii_word_char(ch) and ascii_word_char(text[index + 1])
+        if width > 90 and not inside_word:
             out.append('"' + "".join(line) + '"')
             line, width = [], 0
     if line or not out:

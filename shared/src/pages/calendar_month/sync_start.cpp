@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <set>
 
 #include "core/horlane/client.h"
 #include "core/kdSockets/runtime_services.h"
-#include "core/horlane/listing.h"
-#include "core/horlane/text.h"
+#include "core/horlane/sync_changes.h"
 #include "languages/ui_text.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/sync_cursor.h"
@@ -22,14 +20,6 @@ namespace horlane = core::horlane;
 using namespace std::chrono;
 
 namespace {
-
-constexpr std::size_t kPageSize = 300;
-// A service that keeps answering "more" must not hold the page's loads for ever.
-constexpr std::size_t kMaxPages = 1000;
-
-std::string lower_trimmed(std::string_view text) { return horlane::ascii_lower(db::trim_text(text)); }
-
-const std::string& column(const TextRow& row, std::size_t i) { return horlane::text_at(row, i); }
 
 bool is_decimal_integer(std::string_view text) {
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
@@ -79,74 +69,9 @@ void start_sync(CalendarContext& context, const horlane::SessionCredentials& ses
 }
 
 client_task::TaskResult<SyncOutcome> sync_task(const SyncRequest& request) {
-  const horlane::HorlaneClient client = horlane::horlane_client(request.session);
-  SyncOutcome out;
-  out.start_token = request.token;
-  std::string token = request.token;
-  std::set<std::string> tokens_sent;
-  std::set<std::string> removed;
-  std::set<std::string> event_calendars;
-  bool calendars_changed = false;
-  bool zone_changed = false;
-  for (std::size_t page = 0;; ++page) {
-    if (page == kMaxPages) return tl::unexpected(std::string("HAPI_SyncHorlane did not finish within 1000 pages"));
-    const std::string sent(db::trim_text(token));
-    if (!tokens_sent.insert(sent).second) {
-      return tl::unexpected("HAPI_SyncHorlane returned the sync token " + sent + " again");
-    }
-    auto reply = horlane::horlane_call(client, "HAPI_SyncHorlane", {sent, std::to_string(kPageSize), "1"},
-                                       request.calendars, {});
-    if (!reply) return tl::unexpected(reply.error().message);
-    const std::string status = lower_trimmed(column(reply->p3, 0));
-    const std::string& next = column(reply->p3, 1);
-    const bool has_more = column(reply->p3, 4) == "1";
-    if (status == "server_behind") {
-      out.server_behind = true;
-      break;
-    }
-    if (status == "resync_required") out.resync_required = out.reload_needed = true;
-    if (status == "scope_changed") calendars_changed = out.reload_needed = true;
-    if (!db::trim_text(next).empty()) token = next;
-    if (reply->p5.size() > 1 && !reply->p5[1].empty()) out.calendar_rows = reply->p5[1];
-    if (!reply->p5.empty()) {
-      for (const auto& row : reply->p5[0]) {
-        calendars_changed = out.reload_needed = true;
-        const std::string id(db::trim_text(column(row, 1)));
-        if (lower_trimmed(column(row, 0)) == "calendar_scope_removed" && !id.empty()) removed.insert(id);
-      }
-    }
-    for (const auto& row : reply->p4) {
-      const std::string entity = lower_trimmed(column(row, 3));
-      const std::string change = lower_trimmed(column(row, 4));
-      if (entity == "working_timezone") zone_changed = true;
-      if (change == "calendar_delete") {
-        const std::string id(db::trim_text(column(row, 2)));
-        if (!id.empty()) removed.insert(id);
-      }
-      if (entity == "calendar" && (change == "calendar_upsert" || change == "calendar_delete")) {
-        calendars_changed = true;
-      }
-      if (entity.find("event") != std::string::npos) {
-        const std::string id(db::trim_text(column(row, 2)));
-        if (!id.empty()) event_calendars.insert(id);
-      }
-      out.reload_needed = true;
-    }
-    if (!has_more || out.resync_required) break;
-    if (db::trim_text(next).empty()) {
-      return tl::unexpected(std::string("HAPI_SyncHorlane returned has_more without a next sync token"));
-    }
-  }
-  out.removed_calendar_ids.assign(removed.begin(), removed.end());
-  out.changed_calendar_ids.assign(event_calendars.begin(), event_calendars.end());
-  if (!out.resync_required && !calendars_changed) out.calendar_rows.clear();
-  if (zone_changed && !out.server_behind) {
-    auto zone = horlane::horlane_get_working_time_zone(client);
-    if (!zone) return tl::unexpected(zone.error().message);
-    out.working_zone = std::move(*zone);
-  }
-  out.next_token = token;
-  return out;
+  auto outcome = horlane::sync_changes(horlane::horlane_client(request.session), request.token, request.calendars);
+  if (!outcome) return tl::unexpected(outcome.error().message);
+  return std::move(*outcome);
 }
 
 qim::Result<void> start_sync_task(std::shared_ptr<SyncSlot> slot, std::string status, SyncRequest request) {

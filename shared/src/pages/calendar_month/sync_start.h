@@ -26,7 +26,7 @@ std::vector<TextRow> sync_calendar_descriptors(const std::vector<TextRow>& calen
 /// Starts a sync when one is wanted and every throttle has run out.
 void start_sync(CalendarContext& context, const core::horlane::SessionCredentials& session);
 
-/// The task body: one `HAPI_SyncHorlane` call per page.
+/// The task body: the service's changes since the request's token.
 client_task::TaskResult<SyncOutcome> sync_task(const SyncRequest& request);
 
 /// Starts the task on `slot`; "task already in progress" while one runs.

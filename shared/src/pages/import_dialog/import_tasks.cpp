@@ -95,9 +95,8 @@ ImportDialogResult load_import_calendars(const core::kd_core::SessionSnapshot& s
   const hl::HorlaneClient client = hl::horlane_client(session);
   auto own = hl::horlane_list_calendars(client);
   if (!own) return ImportFailure{ci::import_error_text(own.error())};
-  auto shared = hl::horlane_paged_list(client, "HAPI_ListSharedCalendars");
+  auto shared = hl::horlane_list_all_shared_calendars(client);
   if (!shared) return ImportFailure{ci::import_error_text(shared.error())};
-  for (auto& row : *shared) row = hl::normalize_shared_calendar_row(row);
   data.destinations = import_destinations(*own, *shared);
 
   auto zone = hl::horlane_get_working_time_zone(client);

@@ -8,6 +8,7 @@
 #include <unicode/ustring.h>
 
 #include "base/utf8.h"
+#include "core/zun/client/calendar_notification.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
@@ -45,17 +46,25 @@ std::optional<std::array<float, 4>> parse_hex_colour_linear(std::string_view tex
   return std::array<float, 4>{linear((*bytes)[0]), linear((*bytes)[1]), linear((*bytes)[2]), 1.0f};
 }
 
-std::string calendar_title(const std::string& code, const Json& payload, languages::Language language) {
-  static const std::pair<const char*, languages::TextId> kTitles[] = {
-      {"HAPI_HorlaneReminderDue", texts::notifications::event_reminder},        {"HAPI_CreateEvent", texts::notifications::event_created},
-      {"HAPI_PatchEvent", texts::notifications::event_edited},                {"HAPI_DeleteEvent", texts::notifications::event_deleted},
-      {"HAPI_CreateRecurrenceException", texts::notifications::recurring_event_edited}, {"HAPI_DeleteRecurrenceException", texts::notifications::recurring_event_restored},
-      {"HAPI_CreateCalendar", texts::notifications::calendar_created},            {"HAPI_PatchCalendar", texts::notifications::calendar_edited},
-      {"HAPI_DeleteCalendar", texts::notifications::calendar_deleted},            {"HAPI_CalendarAccessGranted", texts::notifications::calendar_shared},
-      {"HAPI_CalendarAccessRevoked", texts::notifications::calendar_access_removed}};
-  for (const auto& [name, id] : kTitles) {
-    if (code == name) return ui(language, id);
+languages::TextId calendar_notification_title(zc::CalendarNotification kind) {
+  switch (kind) {
+    case zc::CalendarNotification::ReminderDue: return texts::notifications::event_reminder;
+    case zc::CalendarNotification::CalendarCreated: return texts::notifications::calendar_created;
+    case zc::CalendarNotification::CalendarEdited: return texts::notifications::calendar_edited;
+    case zc::CalendarNotification::CalendarDeleted: return texts::notifications::calendar_deleted;
+    case zc::CalendarNotification::EventCreated: return texts::notifications::event_created;
+    case zc::CalendarNotification::EventEdited: return texts::notifications::event_edited;
+    case zc::CalendarNotification::EventDeleted: return texts::notifications::event_deleted;
+    case zc::CalendarNotification::RecurringEventEdited: return texts::notifications::recurring_event_edited;
+    case zc::CalendarNotification::RecurringEventRestored: return texts::notifications::recurring_event_restored;
+    case zc::CalendarNotification::CalendarShared: return texts::notifications::calendar_shared;
+    case zc::CalendarNotification::CalendarAccessRemoved: return texts::notifications::calendar_access_removed;
   }
+  return texts::notifications::system_notification;
+}
+
+std::string calendar_title(const std::string& code, const Json& payload, languages::Language language) {
+  if (auto kind = zc::calendar_notification(code)) return ui(language, calendar_notification_title(*kind));
   return humanize_code(payload_text(payload, {"notificationType"}).value_or(code), language);
 }
 
@@ -82,8 +91,7 @@ std::string notifications_tab_label(zc::NotificationTab tab, std::int64_t total,
 }
 
 std::string humanize_code(std::string_view code, languages::Language language) {
-  std::string_view text = ks::trim_unicode(code);
-  if (text.size() >= 5 && text.substr(0, 5) == "HAPI_") text.remove_prefix(5);
+  const std::string_view text = zc::code_without_service_prefix(ks::trim_unicode(code));
   std::string spaced(text);
   std::replace(spaced.begin(), spaced.end(), '_', ' ');
   if (spaced.empty()) return ui(language, texts::notifications::system_notification);

@@ -21,7 +21,8 @@ std::string tab_name(zc::NotificationTab tab, languages::Language language);
 /// "Calendar — 12 total, 3 unread"; counts below 0 show as 0.
 std::string notifications_tab_label(zc::NotificationTab tab, std::int64_t total, std::int64_t unread,
                                     languages::Language language);
-/// "HAPI_SyncHorlane" → "Sync Horlane"; an empty result is "System notification".
+/// A notification code in words, without the service's operation prefix
+/// ("SyncHorlane" → "Sync Horlane"); an empty result is "System notification".
 std::string humanize_code(std::string_view code, languages::Language language);
 /// FNV-1a 64 of the event id; 0 becomes 1.
 std::uint64_t notification_row_key(std::string_view event_id);

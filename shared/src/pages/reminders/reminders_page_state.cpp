@@ -53,7 +53,7 @@ void ReminderPage::start_load(bool fresh) {
       slot, languages::ui_text(texts::reminders::loading_reminders),
       [session = *session, start = s.window_start_ms, end = s.window_end_ms,
        offset]() -> client_task::TaskResult<EffectiveRemindersPage> {
-        auto page = load_effective_reminders(core::horlane::horlane_client(session), start, end, offset);
+        auto page = core::horlane::load_effective_reminders(core::horlane::horlane_client(session), start, end, offset);
         if (!page) return tl::unexpected(page.error().message);
         return std::move(*page);
       });

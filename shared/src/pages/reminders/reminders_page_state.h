@@ -12,10 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "core/horlane/effective_reminders.h"
 #include "core/kdSockets/client_task/task_slot.h"
-#include "pages/reminders/effective_reminders.h"
 
 namespace qim_app_shared::pages::reminders {
+
+using core::horlane::EffectiveReminder;
+using core::horlane::EffectiveRemindersPage;
+using core::horlane::kReminderPageSize;
+
+/// The window the page lists: 400 days.
+inline constexpr std::int64_t kReminderWindowMs = 34'560'000'000;
 
 /// The calendar-change counter and the realtime epoch the rows belong to.
 using ChangeCounters = std::array<std::uint64_t, 2>;

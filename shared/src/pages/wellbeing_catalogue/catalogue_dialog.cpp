@@ -4,6 +4,7 @@
 
 #include "base/utf8.h"
 #include "core/kdSockets/runtime_services.h"
+#include "core/wellbeing/operation.h"
 #include "core/wellbeing/paged_listing.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
@@ -154,7 +155,7 @@ void load_habit_catalogue(CatalogueDialog& dialog, bool first_page) {
       core::kd_sockets::spawn_task([slot = s.task, g = *generation, read = std::move(read),
                                     payload = std::move(payload)]() mutable {
         auto reply = qim::vantrel_app::native::block_on(
-            cw::send_context_request(read, "HAPI_ListMyWellbeingHabits", std::move(payload)));
+            cw::send_context_request(read, cw::WellbeingOperation::ListMyHabits, std::move(payload)));
         slot->finish(g, std::move(reply));
       });
     }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/unicode_space.h"
+#include "core/wellbeing/operation.h"
 #include "core/wellbeing/policy_in_force.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {
@@ -69,7 +70,7 @@ bool may_resume(const cw::LoadedTimer& t, std::int64_t now_ms) {
 std::optional<cw::WellbeingRequest> timer_action_request(const cw::LoadedTimers& data, const TimerChoice& choice,
                                                          const std::string& generation) {
   cw::JsonMap m;
-  std::string api;
+  cw::WellbeingOperation operation{};
   if (shows_timer(data, choice.selected_timer)) {
     const cw::LoadedTimer& t = data.timers[choice.selected_timer];
     const std::string& a = choice.action;
@@ -80,7 +81,7 @@ std::optional<cw::WellbeingRequest> timer_action_request(const cw::LoadedTimers&
     cw::json_map_insert_i64(m, "expected_version", t.version);
     cw::json_map_insert_str(m, "expected_revision", t.revision);
     if (a != "finish") cw::json_map_insert_str(m, "action", a);
-    api = a == "finish" ? "HAPI_FinishWellbeingTimer" : "HAPI_UpdateWellbeingTimer";
+    operation = a == "finish" ? cw::WellbeingOperation::FinishTimer : cw::WellbeingOperation::UpdateTimer;
   } else {
     if (choice.action != "start" || !can_start_timer(data)) return std::nullopt;
     std::int64_t target = 0;
@@ -97,9 +98,9 @@ std::optional<cw::WellbeingRequest> timer_action_request(const cw::LoadedTimers&
     cw::json_map_insert_str(m, "expected_habit_revision", data.habit.revision);
     cw::json_map_insert_str(m, "mode", choice.mode);
     cw::json_map_insert_i64(m, "target_ms", target);
-    api = "HAPI_StartWellbeingTimer";
+    operation = cw::WellbeingOperation::StartTimer;
   }
-  auto request = cw::new_wellbeing_mutation(api, generation, m);
+  auto request = cw::new_wellbeing_mutation(operation, generation, m);
   if (!request) return std::nullopt;
   return std::move(*request);
 }

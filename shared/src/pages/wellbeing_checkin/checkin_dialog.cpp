@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/wellbeing/operation.h"
 #include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/text_rules.h"
@@ -35,7 +36,10 @@ constexpr languages::TextId kCouldNotLoad = texts::wellbeing::could_not_load_ref
 constexpr languages::TextId kDeleteThisAnswer = texts::wellbeing::delete_this_answer;
 constexpr languages::TextId kInvalidAnswer = texts::wellbeing::enter_a_valid_answer;
 
-constexpr const char* kDeleteApi = "HAPI_DeleteWellbeingHabitLog";
+// Whether a kept write deletes the day's answer rather than putting one.
+bool deletes_answer(const cw::WellbeingRequest& request) {
+  return cw::is_operation(request, cw::WellbeingOperation::DeleteHabitLog);
+}
 
 // The check-in whose context is loading, kept in the controller's state.
 struct CheckinTarget {
@@ -288,7 +292,7 @@ void save_checkin(CheckinDialog& dialog, bool remove) {
   if (s.saving || !wc::mutation_scope_matches(*dialog.handles.state, dialog.scope)) return;
   std::optional<cw::WellbeingRequest> request = s.pending_write;
   if (request) {
-    if ((request->api == kDeleteApi) != remove) return;
+    if (deletes_answer(*request) != remove) return;
   } else {
     request = build_checkin_request(s.draft, s.date, remove, dialog.scope.generation);
   }
@@ -334,9 +338,9 @@ void poll_checkin_dialog(CheckinDialog& dialog, dlg::VantrelController& c, const
   const bool logged = s.draft && find_logged_entry(s.context, s.draft->entry.uuid).has_value();
   wellbeing::set_gate(dialog.inputs_enabled, !s.saving);
   wellbeing::set_gate(dialog.delete_available,
-                      !s.saving && logged && (!s.pending_write || s.pending_write->api == kDeleteApi));
+                      !s.saving && logged && (!s.pending_write || deletes_answer(*s.pending_write)));
   wellbeing::set_gate(dialog.save_available,
-                      !s.saving && s.draft && (!s.pending_write || s.pending_write->api != kDeleteApi));
+                      !s.saving && s.draft && (!s.pending_write || !deletes_answer(*s.pending_write)));
   if (s.needs_rebuild && dialog.body != 0) {
     build_checkin_dialog(c, dialog.body, dialog.overlay, dialog.shared_from_this());
     s.needs_rebuild = false;

@@ -2,6 +2,7 @@
 
 #include "base/unicode_space.h"
 #include "base/utf8.h"
+#include "core/wellbeing/operation.h"
 #include "pages/wellbeing/habit_draft/decimal_answer.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {
@@ -103,7 +104,7 @@ std::optional<cw::WellbeingRequest> build_checkin_request(const std::optional<An
     cw::json_map_insert_str(payload, "action", "put");
     write_entry_json(payload, entry);
   }
-  auto request = cw::new_wellbeing_mutation(remove ? "HAPI_DeleteWellbeingHabitLog" : "HAPI_PutWellbeingHabitLog",
+  auto request = cw::new_wellbeing_mutation(remove ? cw::WellbeingOperation::DeleteHabitLog : cw::WellbeingOperation::PutHabitLog,
                                             generation, payload);
   if (!request) return std::nullopt;
   return std::move(*request);

@@ -4,6 +4,7 @@
 #include "base/utf8.h"
 #include "core/kdSockets/json_writer.h"
 #include "core/kdSockets/uuid.h"
+#include "core/wellbeing/operation.h"
 #include "core/wellbeing/policy_in_force.h"
 #include "core/wellbeing/text_rules.h"
 #include "pages/wellbeing/habit_draft/create_habit_request.h"
@@ -152,7 +153,7 @@ std::optional<cw::WellbeingRequest> habit_patch_request(const HabitManageForm& f
     cw::json_map_insert_i64(m, "policy_expected_version", 0);
     cw::json_map_insert_str(m, "policy_expected_revision", "");
   }
-  auto request = cw::new_wellbeing_mutation("HAPI_PatchWellbeingHabit", generation, m);
+  auto request = cw::new_wellbeing_mutation(cw::WellbeingOperation::PatchHabit, generation, m);
   if (!request) return std::nullopt;
   return std::move(*request);
 }
@@ -162,7 +163,7 @@ std::optional<cw::WellbeingRequest> habit_delete_request(const HabitManageForm& 
   cw::json_map_insert_str(m, "habit_uuid", form.loaded_habit.habit.uuid);
   cw::json_map_insert_i64(m, "expected_version", form.loaded_habit.version);
   cw::json_map_insert_str(m, "expected_revision", form.loaded_habit.revision);
-  auto request = cw::new_wellbeing_mutation("HAPI_DeleteWellbeingHabit", generation, m);
+  auto request = cw::new_wellbeing_mutation(cw::WellbeingOperation::DeleteHabit, generation, m);
   if (!request) return std::nullopt;
   return std::move(*request);
 }

@@ -1,5 +1,7 @@
 #include "shell/search/event_search_task.h"
 
+#include "core/horlane/event_search.h"
+
 namespace qim_app_shared::shell::search {
 
 using ui_common::EventSearchFound;
@@ -7,10 +9,10 @@ using ui_common::SearchSlot;
 
 void event_search_task(const core::horlane::HorlaneClient& client, std::string text, std::shared_ptr<SearchSlot> slot,
                        std::uint64_t generation) {
-  auto reply = core::horlane::horlane_call(client, kSearchOperation, {text, "ndl", "10"}, {}, {});
+  auto rows = core::horlane::search_events(client, text);
   client_task::TaskResult<EventSearchFound> outcome =
-      reply ? client_task::TaskResult<EventSearchFound>(EventSearchFound{std::move(text), std::move(reply->p4)})
-            : tl::unexpected(reply.error().message);
+      rows ? client_task::TaskResult<EventSearchFound>(EventSearchFound{std::move(text), std::move(*rows)})
+           : tl::unexpected(rows.error().message);
   slot->finish(generation, std::move(outcome));
 }
 

@@ -11,11 +11,8 @@
 
 namespace qim_app_shared::shell::search {
 
-/// The calendar-service operation that searches the user's events.
-inline constexpr const char* kSearchOperation = "HAPI_SearchEventsAuto";
-
-/// Runs on a worker thread: sends the text unchanged with "ndl" and "10",
-/// then stores the found rows (or the failure's text) in `slot` when its
+/// Runs on a worker thread: searches the user's events for the text, then
+/// stores the found rows (or the failure's text) in `slot` when its
 /// generation is still `generation`, and wakes the UI.
 void event_search_task(const core::horlane::HorlaneClient& client, std::string text,
                        std::shared_ptr<ui_common::SearchSlot> slot, std::uint64_t generation);

@@ -10,6 +10,7 @@
 #include "core/wellbeing/habit_reconciliation.h"
 #include "core/wellbeing/journal_loads.h"
 #include "core/wellbeing/model_installation.h"
+#include "core/wellbeing/operation.h"
 #include "core/wellbeing/policy_on_date.h"
 #include "wellbeing/controller/mutation_scope.h"
 
@@ -75,7 +76,7 @@ std::optional<wb::Invalidation> unreported_answer_day(const std::optional<wb::Mu
                                                       const wb::WellbeingResponse& body) {
   if (!journal) return std::nullopt;
   const auto sent = std::find_if(journal->pending.begin(), journal->pending.end(), [&](const wb::PendingMutation& m) {
-    return m.request.operation_uuid == operation_uuid && m.request.api == "HAPI_PutWellbeingHabitLog";
+    return m.request.operation_uuid == operation_uuid && wb::is_operation(m.request, wb::WellbeingOperation::PutHabitLog);
   });
   if (sent == journal->pending.end()) return std::nullopt;
   const auto payload = core::kd_sockets::parse_outside_json(sent->request.payload_json);

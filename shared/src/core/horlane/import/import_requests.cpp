@@ -1,6 +1,7 @@
 #include "core/horlane/import/import_requests.h"
 
 #include "core/civil_time/decimal_text.h"
+#include "core/kdSockets/robj.h"
 #include "core/kdSockets/uuid.h"
 
 namespace qim_app_shared::core::horlane {
@@ -71,6 +72,18 @@ ImportBatchRequest import_batch_request(const std::string& import_uuid, const Ca
   request.p4.reserve(batch.documents.size());
   for (const auto& document : batch.documents) request.p4.push_back({document});
   return request;
+}
+
+qim::Result<std::size_t> import_batch_envelope_bytes(const HorlaneClient& client, const ImportBatchRequest& request) {
+  kd_sockets::RObj envelope;
+  envelope.req = "HAPI_ImportCalendarBatch";
+  envelope.p1 = client.credentials.user_uuid;
+  envelope.p2 = client.credentials.session_token;
+  envelope.p3 = request.p3;
+  envelope.p4 = request.p4;
+  auto encoded = kd_sockets::robj_encode(envelope);
+  if (!encoded) return qim::fail("failed to encode RObj to JSON");
+  return encoded->size();
 }
 
 qim::Result<CalendarImportJob> horlane_import_calendar_batch(const HorlaneClient& client, ImportBatchRequest request) {

@@ -31,6 +31,8 @@ struct ImportBatchRequest {
   Rows p4;
 };
 ImportBatchRequest import_batch_request(const std::string& import_uuid, const CalendarImportBatch& batch);
+/// The bytes the batch's envelope takes as it would be sent by `client`.
+qim::Result<std::size_t> import_batch_envelope_bytes(const HorlaneClient& client, const ImportBatchRequest& request);
 qim::Result<CalendarImportJob> horlane_import_calendar_batch(const HorlaneClient& client, ImportBatchRequest request);
 
 /// Columns of an import checkpoint row.

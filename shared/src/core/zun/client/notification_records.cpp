@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/kdSockets/json_reader.h"
+#include "core/zun/client/calendar_notification.h"
 #include "core/kdSockets/outside_json.h"
 
 namespace qim_app_shared::core::zun::client {
@@ -172,11 +173,11 @@ qim::Result<std::string> ZunNotificationFilters::to_json() const {
 }
 
 const std::vector<std::string>& calendar_notification_codes() {
-  static const std::vector<std::string> codes = {
-      "HAPI_HorlaneReminderDue", "HAPI_CreateCalendar",           "HAPI_PatchCalendar",
-      "HAPI_DeleteCalendar",     "HAPI_CreateEvent",              "HAPI_PatchEvent",
-      "HAPI_DeleteEvent",        "HAPI_CreateRecurrenceException", "HAPI_DeleteRecurrenceException",
-      "HAPI_CalendarAccessGranted", "HAPI_CalendarAccessRevoked"};
+  static const std::vector<std::string> codes = [] {
+    std::vector<std::string> out;
+    for (const auto& entry : calendar_notification_kinds()) out.emplace_back(entry.code);
+    return out;
+  }();
   return codes;
 }
 

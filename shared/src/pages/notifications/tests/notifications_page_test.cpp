@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "gpu/gpu.h"
@@ -12,6 +13,7 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"
+#include "core/zun/client/calendar_notification.h"
 #include "pages/notifications/notification_dialogs.h"
 #include "pages/notifications/notification_texts.h"
 #include "pages/notifications/notifications_sync.h"
@@ -189,6 +191,16 @@ TEST(NotificationTexts, CodesTitlesAndLabels) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(humanize_code(c.code, kEnglish), c.want);
   }
+  // Each code of the Calendar tab has a title of its own, never its code in words.
+  std::set<std::string> titles;
+  for (const auto& entry : zc::calendar_notification_kinds()) {
+    zc::ZunNotificationItem item;
+    item.event.api_code = std::string(entry.code);
+    const std::string title = notification_display(item, NotificationTab::Calendar, nullptr, kEnglish).title;
+    EXPECT_NE(title, humanize_code(entry.code, kEnglish)) << entry.code;
+    titles.insert(title);
+  }
+  EXPECT_EQ(titles.size(), 11u);
   EXPECT_EQ(notifications_tab_label(NotificationTab::Calendar, 12, -3, kEnglish), "Calendar — 12 total, 0 unread");
   EXPECT_EQ(notification_row_key(""), 0xcbf29ce484222325ull);
   EXPECT_EQ(notification_row_key("a"), notification_row_key("a"));

@@ -1,6 +1,7 @@
 #include "pages/wellbeing/habit_draft/create_habit_request.h"
 
 #include "core/kdSockets/json_writer.h"
+#include "core/wellbeing/operation.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {
@@ -123,7 +124,7 @@ qim::Result<cw::WellbeingRequest> build_create_habit_request(const std::string& 
   JsonMap body;
   body.emplace("habit", write_habit_json(habit));
   body.emplace("policy", write_policy_json(policy));
-  return cw::new_wellbeing_mutation("HAPI_CreateWellbeingHabit", generation, body);
+  return cw::new_wellbeing_mutation(cw::WellbeingOperation::CreateHabit, generation, body);
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

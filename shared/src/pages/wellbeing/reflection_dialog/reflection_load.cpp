@@ -1,5 +1,6 @@
 #include "pages/wellbeing/reflection_dialog/reflection_load.h"
 
+#include "core/wellbeing/operation.h"
 #include "core/wellbeing/wellbeing_read.h"
 #include "core/wellbeing/zone.h"
 
@@ -55,7 +56,7 @@ native::Future<void> load_reflection_task(std::shared_ptr<ReflectionSlot> slot, 
   const std::string owner = session.user_uuid;
   cw::JsonMap payload;
   cw::json_map_insert_str(payload, "date", date);
-  auto response = co_await cw::send_wellbeing_read(std::move(session), "HAPI_GetMyThreeGoodThings", generation,
+  auto response = co_await cw::send_wellbeing_read(std::move(session), cw::WellbeingOperation::GetThreeGoodThings, generation,
                                                    std::move(write_receipt), std::move(payload));
   client_task::TaskResult<ReflectionDraft> outcome =
       response ? decode_reflection_response(owner, generation, date, fallback_zone, *response)

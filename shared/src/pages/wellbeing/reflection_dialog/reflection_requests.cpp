@@ -3,6 +3,7 @@
 #include "base/unicode_space.h"
 #include "base/utf8.h"
 #include "core/wellbeing/loaded_habit.h"
+#include "core/wellbeing/operation.h"
 #include "core/wellbeing/policy_in_force.h"
 #include "core/wellbeing/text_rules.h"
 #include "core/wellbeing/zone.h"
@@ -31,7 +32,7 @@ qim::Result<cw::WellbeingRequest> build_reflection_request(const ReflectionDraft
     cw::json_map_insert_str(body, "date", r.date);
     cw::json_map_insert_i64(body, "expected_version", draft.base_version);
     cw::json_map_insert_str(body, "expected_revision", draft.revision);
-    return cw::new_wellbeing_mutation("HAPI_DeleteMyThreeGoodThings", generation, body);
+    return cw::new_wellbeing_mutation(cw::WellbeingOperation::DeleteThreeGoodThings, generation, body);
   }
   if (!cw::is_canonical_date(r.date) || !cw::find_policy_zone(r.time_zone)) return refused();
   auto server_time = cw::utc_from_ms(draft.server_time_ms);
@@ -63,7 +64,7 @@ qim::Result<cw::WellbeingRequest> build_reflection_request(const ReflectionDraft
   cw::json_map_insert_i64(body, "expected_version", draft.base_version);
   cw::json_map_insert_str(body, "expected_revision", draft.revision);
   body.emplace("reflection", cw::json_map_text(reflection));
-  return cw::new_wellbeing_mutation("HAPI_PutMyThreeGoodThings", generation, body);
+  return cw::new_wellbeing_mutation(cw::WellbeingOperation::PutThreeGoodThings, generation, body);
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

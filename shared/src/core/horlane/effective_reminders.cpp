@@ -1,13 +1,13 @@
-#include "pages/reminders/effective_reminders.h"
+#include "core/horlane/effective_reminders.h"
 
 #include <cctype>
 #include <charconv>
 
-namespace qim_app_shared::pages::reminders {
+namespace qim_app_shared::core::horlane {
 
 namespace {
 
-qim::Result<std::uint64_t> read_unsigned(std::string_view text) {
+qim::Result<std::uint64_t> unsigned_field(std::string_view text) {
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   std::uint64_t value = 0;
@@ -18,7 +18,7 @@ qim::Result<std::uint64_t> read_unsigned(std::string_view text) {
   return value;
 }
 
-qim::Result<std::int64_t> read_signed(std::string_view text) {
+qim::Result<std::int64_t> signed_field(std::string_view text) {
   std::string_view digits = text;
   const bool plus = !digits.empty() && digits.front() == '+';
   if (plus) digits.remove_prefix(1);
@@ -64,7 +64,7 @@ qim::Result<EffectiveReminder> parse_effective_reminder(const Texts& row, std::i
   for (auto [index, field] :
        {std::pair{column::occurrence_start, &r.number_12}, std::pair{column::revision, &r.revision},
         std::pair{column::fire_at, &r.fire_at_ms}, std::pair{column::number_13, &r.number_13}}) {
-    auto value = read_signed(row[index]);
+    auto value = signed_field(row[index]);
     if (!value) return tl::unexpected(value.error());
     *field = *value;
   }
@@ -81,10 +81,10 @@ qim::Result<EffectiveReminder> parse_effective_reminder(const Texts& row, std::i
   return r;
 }
 
-qim::Result<EffectiveRemindersPage> load_effective_reminders(const core::horlane::HorlaneClient& client,
+qim::Result<EffectiveRemindersPage> load_effective_reminders(const HorlaneClient& client,
                                                              std::int64_t window_start, std::int64_t window_end,
                                                              std::uint64_t offset) {
-  auto reply = core::horlane::horlane_call(
+  auto reply = horlane_call(
       client, "HAPI_ListMyEffectiveReminders",
       {std::to_string(window_start), std::to_string(window_end), std::to_string(offset), std::to_string(kReminderPageSize)},
       {}, {});
@@ -92,7 +92,7 @@ qim::Result<EffectiveRemindersPage> load_effective_reminders(const core::horlane
   if (reply->p3.size() < 3) return qim::fail("Incomplete reminder pagination");
   std::uint64_t numbers[3] = {};
   for (std::size_t i = 0; i < 3; ++i) {
-    auto value = read_unsigned(reply->p3[i]);
+    auto value = unsigned_field(reply->p3[i]);
     if (!value) return tl::unexpected(value.error());
     numbers[i] = *value;
   }
@@ -115,4 +115,4 @@ qim::Result<EffectiveRemindersPage> load_effective_reminders(const core::horlane
   return page;
 }
 
-}  // namespace qim_app_shared::pages::reminders
+}  // namespace qim_app_shared::core::horlane

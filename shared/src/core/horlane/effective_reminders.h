@@ -11,14 +11,10 @@
 #include "base/error.h"
 #include "core/horlane/client.h"
 
-namespace qim_app_shared::pages::reminders {
-
-using core::horlane::Texts;
+namespace qim_app_shared::core::horlane {
 
 /// Rows asked for per page.
 inline constexpr std::uint64_t kReminderPageSize = 50;
-/// The window the page lists: 400 days.
-inline constexpr std::int64_t kReminderWindowMs = 34'560'000'000;
 
 /// Columns of a service row of the effective-reminder listing.
 namespace effective_reminder_column {
@@ -61,8 +57,8 @@ struct EffectiveRemindersPage {
 qim::Result<EffectiveReminder> parse_effective_reminder(const Texts& row, std::int64_t window_start,
                                                         std::int64_t window_end, const std::string& audience);
 /// Asks for the page at `offset` and checks it.
-qim::Result<EffectiveRemindersPage> load_effective_reminders(const core::horlane::HorlaneClient& client,
+qim::Result<EffectiveRemindersPage> load_effective_reminders(const HorlaneClient& client,
                                                              std::int64_t window_start, std::int64_t window_end,
                                                              std::uint64_t offset);
 
-}  // namespace qim_app_shared::pages::reminders
+}  // namespace qim_app_shared::core::horlane
