@@ -27,9 +27,7 @@ CORE = "shared/src/core/"
 # change, which takes its line out of this list; a listed file without a
 # finding fails the check, so the list only shrinks.
 PENDING = (
-    # The event editor's save and the recovery of unconfirmed changes.
-    "shared/src/pages/calendar_month/month_recovery.cpp",
-    "shared/src/pages/change_recovery/change_recovery_dialogs.cpp",
+    # The event editor's save.
     "shared/src/pages/event_editor/event_save_task.cpp",
 )
 
