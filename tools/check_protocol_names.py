@@ -26,12 +26,7 @@ CORE = "shared/src/core/"
 # Files whose calls still wait to move into core. Each is moved by its own
 # change, which takes its line out of this list; a listed file without a
 # finding fails the check, so the list only shrinks.
-PENDING = (
-    # The event editor's save and the recovery of unconfirmed changes.
-    "shared/src/pages/calendar_month/month_recovery.cpp",
-    "shared/src/pages/change_recovery/change_recovery_dialogs.cpp",
-    "shared/src/pages/event_editor/event_save_task.cpp",
-)
+PENDING = ()
 
 OPERATION = ("HAPI_", "API_")
 SLOT = re.compile(r"(?<![A-Za-z0-9_])p[1-6]\[")

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/journaled_change.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/waiting_rows.h"
 #include "core/kdCore/services_silence.h"
@@ -17,25 +18,6 @@
 namespace qim_app_shared::pages::calendar_month {
 
 namespace horlane = core::horlane;
-
-std::vector<std::string> mutation_affected_event_ids(const HorlaneMutationRecord& record) {
-  auto text = [](const std::vector<std::string>& texts, std::size_t i) {
-    return i < texts.size() ? texts[i] : std::string();
-  };
-  std::vector<std::string> ids;
-  if (record.api == "HAPI_PatchEvent" || record.api == "HAPI_DeleteEvent") {
-    ids.push_back(text(record.fields, 0));
-  } else if (record.api == "HAPI_CreateEvent") {
-    if (record.response) ids.push_back(text(record.response->p3, 0));
-  } else {
-    ids.push_back(text(record.fields, 1));
-    if (record.api == "HAPI_SplitRecurringSeries" && record.response && !record.response->p4.empty()) {
-      ids.push_back(text(record.response->p4[0], 0));
-    }
-  }
-  std::erase_if(ids, [](const std::string& id) { return id.empty(); });
-  return ids;
-}
 
 qim::Result<void> event_recovery_check_start(CalendarContext& context, const std::string& user,
                                              std::optional<std::uint64_t> dialog, std::uint8_t action,
@@ -82,7 +64,7 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
         }
       } else if (!result.outcome->empty()) {
         for (const HorlaneMutationRecord& record : *result.outcome) {
-          for (const auto& id : mutation_affected_event_ids(record)) record_changed_event_id(context, id);
+          for (const auto& id : horlane::journaled_change_event_ids(record)) record_changed_event_id(context, id);
           // The services' row stands where the waiting change showed.
           if (auto row = horlane::answered_event_row(record)) {
             context.store.apply_mutation_row(qim::vantrel_widgets::vantrel_calendar_db::EventRow{std::move(*row), nullptr});

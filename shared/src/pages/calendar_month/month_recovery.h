@@ -32,9 +32,6 @@ struct MonthRecoveryResult {
 };
 using MonthRecoverySlot = client_task::TaskSlot<MonthRecoveryResult>;
 
-/// The ids of the events a journaled change touched.
-std::vector<std::string> mutation_affected_event_ids(const HorlaneMutationRecord& record);
-
 /// Starts a recovery for `user`: "finish" for retry, "close" for keep.
 qim::Result<void> event_recovery_check_start(CalendarContext& context, const std::string& user,
                                              std::optional<std::uint64_t> dialog, std::uint8_t action,

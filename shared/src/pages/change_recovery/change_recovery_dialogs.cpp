@@ -1,6 +1,7 @@
 #include "pages/change_recovery/change_recovery_dialogs.h"
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/journaled_change.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/kdSockets/screen_error.h"
 #include "languages/translate.h"
@@ -20,12 +21,7 @@ namespace {
 
 // The title the stored request carried, or "Calendar change".
 std::string change_name(const horlane::HorlaneMutationRecord& record) {
-  std::size_t at = SIZE_MAX;
-  if (record.api == "HAPI_PatchEvent") at = 2;
-  if (record.api == "HAPI_CreateEvent") at = 1;
-  if (record.api == "HAPI_SplitRecurringSeries" || record.api == "HAPI_CreateRecurrenceException") at = 5;
-  if (at < record.fields.size() && !record.fields[at].empty()) return record.fields[at];
-  return ui_text(texts::additional::calendar_change);
+  return horlane::journaled_change_title(record).value_or(ui_text(texts::additional::calendar_change));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
     if (outcome.recurrence_set) {
       d.occurrence->recurrence = *outcome.recurrence_set;
       d.occurrence->occurrence_flag = false;
-    } else if (outcome.recurrence_error) {
+    } else if (outcome.recurrence_failure) {
       d.occurrence->occurrence_flag = true;
     }
   }
@@ -139,12 +139,20 @@ void apply_save_outcome(const EventDialogContext& context) {
     }
     reminders.own_reminders = std::move(own);
   }
-  if (!outcome.reminders_error) reminders.changed = false;
-  if (!outcome.reminders_error && !outcome.recurrence_error) {
+  if (!outcome.reminders_failure) reminders.changed = false;
+  if (!outcome.reminders_failure && !outcome.recurrence_failure) {
     if (*context.close_after_save) qim::vantrel_overlay::runtime::overlay_close(context.overlay, *context.dialog);
   } else {
-    std::string text = outcome.reminders_error.value_or("");
-    if (outcome.recurrence_error) text += (text.empty() ? "" : "\n") + *outcome.recurrence_error;
+    std::string text;
+    if (outcome.reminders_failure) {
+      text = languages::ui_text(texts::event::reminders_were_not_saved) + *outcome.reminders_failure +
+             languages::ui_text(texts::event::your_reminder_edits_are);
+    }
+    if (outcome.recurrence_failure) {
+      text += (text.empty() ? "" : "\n") +
+              replace_all(languages::ui_text(texts::additional::the_event_was_saved), "{error}",
+                          *outcome.recurrence_failure);
+    }
     show_message_dialog(context.overlay, languages::ui_text(texts::event::reminders), text);
   }
   if (!before.event_id || before.event_id->empty()) record_event_created(event_series_key(outcome.saved_row));

@@ -151,25 +151,5 @@ TEST_F(MonthRecovery, AnUnreadableRecordIsToldOnceAndTheNextChangeSaves) {
   }
 }
 
-TEST(MutationAffectedIds, EachOperationNamesItsEvents) {
-  core::horlane::HorlaneMutationRecord record;
-  core::kd_sockets::RObj reply;
-  reply.p3 = {"created-id"};
-  reply.p4 = {{"successor"}};
-  struct Case {
-    const char* api;
-    bool answered;
-    std::vector<std::string> ids;
-  };
-  for (const Case& c : {Case{"HAPI_PatchEvent", true, {"f0"}}, Case{"HAPI_CreateEvent", true, {"created-id"}},
-                        Case{"HAPI_CreateEvent", false, {}}, Case{"HAPI_SplitRecurringSeries", true, {"f1", "successor"}},
-                        Case{"HAPI_DeleteRecurrenceException", false, {"f1"}}}) {
-    record.api = c.api;
-    record.fields = {"f0", "f1"};
-    record.response = c.answered ? std::optional(reply) : std::nullopt;
-    EXPECT_EQ(mutation_affected_event_ids(record), c.ids) << c.api;
-  }
-}
-
 }  // namespace
 }  // namespace qim_app_shared::pages::calendar_month

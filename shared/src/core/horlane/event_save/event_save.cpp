@@ -1,0 +1,147 @@
+#include "core/horlane/event_save/event_save.h"
+
+#include <cctype>
+
+#include "core/horlane/event_delete/series_splits.h"
+#include "core/horlane/mutation_journal.h"
+#include "core/horlane/origin_client.h"
+#include "core/kdSockets/uuid.h"
+
+namespace qim_app_shared::core::horlane::event_save {
+
+namespace {
+
+/// Rows the service answers a write with.
+constexpr std::size_t kSavedRowColumns = 36;
+
+std::string text_or_empty(const Texts& row, std::size_t i) { return i < row.size() ? row[i] : std::string(); }
+
+Texts fields_of(const CreateEventRequest& c) {
+  std::string kind = std::string(trim(c.kind));
+  std::string lowered = kind;
+  for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const bool special = lowered == "special_day";
+  return {c.calendar_id,
+          c.title,
+          c.description,
+          c.location,
+          special ? std::string() : std::to_string(c.start_ms),
+          special ? std::string() : std::to_string(c.end_ms),
+          c.all_day ? "1" : "0",
+          "default",
+          c.availability.empty() ? "opaque" : c.availability,
+          c.repeat_rule,
+          "",
+          "",
+          "",
+          "",
+          kd_sockets::uuid_v7(),
+          c.kind.empty() ? "default" : c.kind,
+          c.local_start,
+          c.local_end,
+          c.special_start,
+          c.special_end,
+          c.zone_name,
+          origin_client_id(),
+          "",
+          ""};
+}
+
+Texts fields_of(const PatchEventRequest& p) {
+  return {p.event_id,    p.calendar_id,  p.title,         p.description,       p.location,
+          p.start_ms,    p.end_ms,       p.all_day,       "default",           p.availability,
+          p.repeat_rule, "",             "",              p.carried_version,   kd_sockets::uuid_v7(),
+          p.local_start, p.local_end,    p.special_start, p.special_end,       origin_client_id(),
+          "",            "",             p.zone_name,     p.mode};
+}
+
+Texts fields_of(const SplitSeriesRequest& s) {
+  return {s.calendar_id, s.series_id,   s.occurrence_start, s.series_revision, kd_sockets::uuid_v7(),
+          s.title,       s.description, s.location,         s.all_day,         "default",
+          s.availability, s.repeat_rule, s.explicit_dates,  "",                s.start,
+          s.end,         s.zone_name,   s.excluded_dates,   s.extra_dates,     s.stop};
+}
+
+Texts fields_of(const RecurrenceExceptionRequest& e) {
+  return {e.calendar_id, e.series_id, e.occurrence_start, e.cancelled ? "1" : "0", kd_sockets::uuid_v7(),
+          e.title,       e.description, e.location,       e.all_day,              "default",
+          e.availability, "",           e.start,          e.end,                  e.exception_revision,
+          e.special_start, e.special_end};
+}
+
+const char* operation_of(const CreateEventRequest&) { return "HAPI_CreateEvent"; }
+const char* operation_of(const RecurrenceExceptionRequest&) { return "HAPI_CreateRecurrenceException"; }
+const char* operation_of(const SplitSeriesRequest&) { return "HAPI_SplitRecurringSeries"; }
+const char* operation_of(const PatchEventRequest&) { return "HAPI_PatchEvent"; }
+
+// The operation and fields of a write, each call with fresh request ids.
+struct WireWrite {
+  const char* operation;
+  Texts fields;
+};
+WireWrite wire_of(const EventWrite& write) {
+  return std::visit([](const auto& w) { return WireWrite{operation_of(w), fields_of(w)}; }, write);
+}
+
+}  // namespace
+
+qim::Result<SavedEvent> save_event(const HorlaneClient& client, const EventWrite& write) {
+  auto wire = wire_of(write);
+  auto reply = horlane_call(client, wire.operation, std::move(wire.fields), {}, {});
+  if (!reply) return tl::unexpected(reply.error());
+  SavedEvent saved;
+  if (std::holds_alternative<SplitSeriesRequest>(write)) {
+    if (!reply->p4.empty()) saved.row = reply->p4.front();
+    saved.split_result = std::move(reply->p3);
+    // Remembered for a later "All events" deletion of either part; the
+    // service links them nowhere. Not remembered, the deletion only says
+    // less, so a failure to write is no failure of the save.
+    if (!saved.split_result->empty() && !saved.row.empty()) {
+      qim::ignore_result(event_delete::note_series_split(client.credentials.user_uuid, saved.split_result->front(),
+                                                         saved.row.front()));
+    }
+  } else {
+    saved.row = std::move(reply->p3);
+  }
+  // A written event comes back as a full row with its id; anything else
+  // would leave the editor without the event it just saved.
+  if (saved.row.size() != kSavedRowColumns || is_blank(text_or_empty(saved.row, 0))) {
+    return qim::fail("Horlane returned an invalid saved event.");
+  }
+  return saved;
+}
+
+qim::Result<void> queue_event_save(const HorlaneClient& client, const EventWrite& write) {
+  auto wire = wire_of(write);
+  auto queued = queue_journaled_change(client, wire.operation, std::move(wire.fields));
+  if (!queued) return tl::unexpected(queued.error());
+  return {};
+}
+
+std::optional<std::string> journal_event_save(const HorlaneClient& client, const EventWrite& write) {
+  auto wire = wire_of(write);
+  auto stored = journal_mutation_before_send(client, wire.operation, std::move(wire.fields), {});
+  return stored ? *stored : std::nullopt;
+}
+
+qim::Result<std::vector<reminder_definitions::ReminderDefinition>> save_event_reminders(
+    const HorlaneClient& client, const std::string& event_id, const std::string& version,
+    const std::vector<reminder_definitions::ReminderDefinition>& reminders) {
+  Rows rows;
+  for (const auto& reminder : reminders) rows.push_back(reminder.to_service_row());
+  auto reply = horlane_call(client, "HAPI_SetEventReminders", {event_id, version, kd_sockets::uuid_v7()},
+                            std::move(rows), {});
+  if (!reply) return tl::unexpected(reply.error());
+  return reminder_definitions::decode_reminder_definitions(reply->p4);
+}
+
+qim::Result<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneClient& client,
+                                                              const std::string& series_id) {
+  auto reply = horlane_call(client, "HAPI_GetEventRecurrenceSet", {series_id}, {}, {});
+  if (!reply) return tl::unexpected(reply.error());
+  auto set = edit_context::parse_recurrence_set(reply->p3);
+  if (set && set->series_id() != series_id) return qim::fail("Recurrence details belong to a different event");
+  return set;
+}
+
+}  // namespace qim_app_shared::core::horlane::event_save

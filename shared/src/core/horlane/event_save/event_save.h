@@ -1,0 +1,53 @@
+#pragma once
+// Saving one event at the calendar service, as a worker calls it: the event
+// write (sent now, put behind the account's waiting changes, or stored in
+// the journal before the task runs), the reminders of the saved event, and
+// the series details read back when a save can have changed them. Each
+// answers data, or the failure in the client's own words for the page to
+// put in a sentence.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "core/horlane/client.h"
+#include "core/horlane/edit_context/recurrence_set.h"
+#include "core/horlane/event_save/event_write.h"
+#include "core/horlane/reminder_definitions/reminder_definition.h"
+#include "core/horlane/text.h"
+
+namespace qim_app_shared::core::horlane::event_save {
+
+/// What the services stored for a write.
+struct SavedEvent {
+  /// The event as a full row with its id; for a split, the series that
+  /// carries on from the occurrence.
+  Texts row;
+  /// For a split only: the row of the series that now ends before it.
+  std::optional<Texts> split_result;
+};
+
+/// Sends `write` and answers the stored event; a split is remembered for a
+/// later "All events" deletion of either part.
+qim::Result<SavedEvent> save_event(const HorlaneClient& client, const EventWrite& write);
+
+/// Puts `write` behind the account's waiting changes without sending it.
+qim::Result<void> queue_event_save(const HorlaneClient& client, const EventWrite& write);
+
+/// Stores `write` in the journal at once (journal_mutation_before_send): its
+/// request id, or none when it could not be stored now.
+std::optional<std::string> journal_event_save(const HorlaneClient& client, const EventWrite& write);
+
+/// Replaces the caller's reminders of the event `event_id` at `version`;
+/// the reminders as stored.
+qim::Result<std::vector<reminder_definitions::ReminderDefinition>> save_event_reminders(
+    const HorlaneClient& client, const std::string& event_id, const std::string& version,
+    const std::vector<reminder_definitions::ReminderDefinition>& reminders);
+
+/// The recurrence details of the series `series_id`; a failure when the
+/// services answer for another event.
+qim::Result<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneClient& client,
+                                                              const std::string& series_id);
+
+}  // namespace qim_app_shared::core::horlane::event_save

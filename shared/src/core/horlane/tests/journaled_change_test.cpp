@@ -1,0 +1,49 @@
+#include "core/horlane/journaled_change.h"
+
+#include <gtest/gtest.h>
+
+namespace qim_app_shared::core::horlane {
+namespace {
+
+TEST(JournaledChange, EachOperationNamesItsEvents) {
+  HorlaneMutationRecord record;
+  core::kd_sockets::RObj reply;
+  reply.p3 = {"created-id"};
+  reply.p4 = {{"successor"}};
+  struct Case {
+    const char* api;
+    bool answered;
+    std::vector<std::string> ids;
+  };
+  for (const Case& c : {Case{"HAPI_PatchEvent", true, {"f0"}}, Case{"HAPI_CreateEvent", true, {"created-id"}},
+                        Case{"HAPI_CreateEvent", false, {}}, Case{"HAPI_SplitRecurringSeries", true, {"f1", "successor"}},
+                        Case{"HAPI_DeleteRecurrenceException", false, {"f1"}}}) {
+    record.api = c.api;
+    record.fields = {"f0", "f1"};
+    record.response = c.answered ? std::optional(reply) : std::nullopt;
+    EXPECT_EQ(journaled_change_event_ids(record), c.ids) << c.api;
+  }
+}
+
+TEST(JournaledChange, TitleIsReadWhereEachWriteCarriesIt) {
+  HorlaneMutationRecord record;
+  record.fields = {"f0", "f1", "f2", "f3", "f4", "f5", "f6"};
+  struct Case {
+    const char* api;
+    std::optional<std::string> title;
+  };
+  for (const Case& c : {Case{"HAPI_CreateEvent", "f1"}, Case{"HAPI_PatchEvent", "f2"},
+                        Case{"HAPI_SplitRecurringSeries", "f5"}, Case{"HAPI_CreateRecurrenceException", "f5"},
+                        Case{"HAPI_DeleteEvent", std::nullopt}}) {
+    record.api = c.api;
+    EXPECT_EQ(journaled_change_title(record), c.title) << c.api;
+  }
+  record.api = "HAPI_PatchEvent";
+  record.fields = {"id", "cal", ""};
+  EXPECT_EQ(journaled_change_title(record), std::nullopt) << "an untitled write";
+  record.fields = {"id"};
+  EXPECT_EQ(journaled_change_title(record), std::nullopt) << "a short request";
+}
+
+}  // namespace
+}  // namespace qim_app_shared::core::horlane
