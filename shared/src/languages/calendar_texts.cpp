@@ -44,6 +44,7 @@ CalendarTextSet calendar_texts_load(Language language) {
   t.more_events = dates(texts::calendar::more);
   t.busy = translate(language, texts::event::busy);
   t.untitled_event = translate(language, texts::event::untitled_event);
+  t.not_sent_event = translate(language, texts::program::not_sent_yet_event);
   for (std::uint8_t form = 1; form < t.more_events_forms.size(); ++form) {
     t.more_events_forms[form] = translate_form(language, texts::calendar::more, form);
   }

@@ -78,6 +78,11 @@ constexpr int kDestinationY = 451, kShortDestinationY = 553, kShortImportY = 609
 // Entries of the destination list: "Create new Tavik calendar" under the
 // shorter form's field, "Rowing" (the sixth) under the full form's.
 constexpr int kNewCalendarEntryY = 602, kRowingEntryY = 694;
+// A plan that leaves every event out: its Close button, under the list and
+// the two lines saying that nothing remains; the left part of the button's
+// face, between its border and its label.
+constexpr int kPlanCloseX = 280, kPlanCloseY = 692;
+constexpr int kCloseFaceX = 216, kCloseFaceY = 679, kCloseFaceWidth = 42, kCloseFaceHeight = 27;
 
 class CalendarFileWindowRun : public LocalServicesWindowRun {
  protected:
@@ -157,6 +162,16 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
       }
     }
     return chips;
+  }
+  // The face of the plan's Close button is its fill alone: no card of an
+  // excluded event scrolled past the list's edge crosses it.
+  bool close_face_clear() const {
+    const auto face = display->area(x(kCloseFaceX), y(kCloseFaceY), kCloseFaceWidth, kCloseFaceHeight);
+    if (face.empty()) return false;
+    for (const auto& p : face) {
+      if (!p.near(face.front(), 24)) return false;
+    }
+    return true;
   }
   std::size_t imports_begun() const {
     std::size_t n = 0;
@@ -329,8 +344,11 @@ TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsC
   screenshot("calendar-file-back-plan");
   ASSERT_TRUE(found_there) << "the plan of the file exported from Rowing, into Rowing, would add events "
                               "(see screenshots/calendar-file-back-plan.png)";
-  // Closed with Escape: the plan's buttons sit lower as its list grows.
-  run_command("xdotool key Escape");
+  // The list keeps its cards within it: the Close button under it is seen
+  // whole, and closes the plan.
+  EXPECT_TRUE(wait_until([&] { return close_face_clear(); }, 10s))
+      << "the plan's list runs over its Close button (see screenshots/calendar-file-back-plan.png)";
+  click(kPlanCloseX, kPlanCloseY);
   ASSERT_TRUE(wait_until([&] { return !shows("Import calendar"); }, 30s)) << "the plan stayed open";
   if (shows("Your calendars")) click_until(510, 29, [&] { return !shows("Your calendars"); });
   run_command("xdotool mousemove " + std::to_string(x(200)) + " " + std::to_string(y(960)));

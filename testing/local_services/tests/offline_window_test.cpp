@@ -246,6 +246,149 @@ TEST_F(OfflineRestartRun, AnEditThatMeetsAChangeMadeElsewhereMeanwhileIsRefusedI
   EXPECT_EQ(titles, std::multiset<std::string>{"Boat trip moved"}) << "the edit overwrote the change made elsewhere";
 }
 
+// Two events saved one after the other while the services are stopped are
+// taken at once: each editor closes, and the month shows both marked as not
+// sent yet. Once the services are back each reaches them once, in the order
+// they were saved, and the marks go.
+TEST_F(OfflineRestartRun, EventsSavedWhileTheServicesAreStoppedShowAsNotSentAndReachThemOnceInOrder) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  const std::vector<std::string> titles = {"Off A", "Off B"};
+  // The titles of the creates that reached the services, in the order they came.
+  const auto creates = [&] {
+    std::vector<std::string> sent;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14) sent.push_back(envelope->p3[1]);
+    }
+    return sent;
+  };
+  const auto marked = [&](const std::string& title) {
+    for (const std::string& text : shown()) {
+      if (text.starts_with("Not sent yet: ") && text.find(title) != std::string::npos) return true;
+    }
+    return false;
+  };
+  const auto dimmed = [&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); };
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+      << "nothing says the month is offline";
+  for (const std::string& title : titles) {
+    ASSERT_TRUE(save_new_event(title)) << "no Add Event opened";
+    const bool taken = wait_until([&] { return !dimmed(); }, 30s);
+    screenshot("offline-taken");
+    ASSERT_TRUE(taken) << "the editor stayed open (see screenshots/offline-taken.png)";
+    EXPECT_TRUE(wait_until([&] { return marked(title); }, 30s))
+        << "the month does not show " << title << " as not sent yet (see screenshots/offline-taken.png)";
+    app.wait_idle();
+  }
+  screenshot("offline-two-waiting");
+  for (const std::string& title : titles) EXPECT_TRUE(marked(title)) << title;
+  ASSERT_TRUE(creates().empty());
+
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const bool sent = wait_until([&] { return creates().size() >= 2; }, 90s);
+  EXPECT_TRUE(sent) << "the saved events never reached the services";
+  const bool unmarked = wait_until([&] { return !shows_text_starting("Not sent yet: "); }, 90s);
+  app.wait_idle();
+  screenshot("offline-two-sent");
+  EXPECT_TRUE(unmarked) << "the month still marks events as not sent (see screenshots/offline-two-sent.png)";
+  for (const std::string& title : titles) EXPECT_TRUE(shows_text_starting(title)) << "the month lost " << title;
+  EXPECT_EQ(creates(), titles) << "not each once, in the order saved";
+}
+
+// An event saved offline outlives the program: started again without the
+// services, the month shows it as not sent yet at once, and Add Event takes
+// another the same way. Started with the services at last, the program sends
+// both once, in the order they were saved.
+TEST_F(OfflineRestartRun, EventsSavedOfflineAndAfterAStartWithoutTheServicesReachThemOnceInOrderAfterTheNextStart) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  const auto creates = [&] {
+    std::vector<std::string> sent;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14) sent.push_back(envelope->p3[1]);
+    }
+    return sent;
+  };
+  const auto marked = [&](const std::string& title) {
+    for (const std::string& text : shown()) {
+      if (text.starts_with("Not sent yet: ") && text.find(title) != std::string::npos) return true;
+    }
+    return false;
+  };
+  const auto dimmed = [&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); };
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+      << "nothing says the month is offline";
+  ASSERT_TRUE(save_new_event("Off A")) << "no Add Event opened";
+  ASSERT_TRUE(wait_until([&] { return !dimmed() && marked("Off A"); }, 30s)) << "the first event was not taken";
+  app.wait_idle();
+  ASSERT_TRUE(app.stop());
+
+  {
+    LocalAppRun offline;
+    offline.dir = app.dir;
+    offline.without_services = true;
+    offline.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string());
+    std::filesystem::remove(home() / "shown");  // what the last run showed
+    offline.start(dir / "state");
+    driven = &offline;
+    struct StopAtEnd {
+      LocalAppRun& run;
+      ~StopAtEnd() { run.stop(); }
+    } stop_at_end{offline};
+    ASSERT_TRUE(find_window(offline)) << "no window";
+    const bool waiting = wait_until([&] { return marked("Off A"); }, 60s);
+    screenshot("offline-start-waiting");
+    EXPECT_TRUE(waiting) << "the event saved before the start is not shown as not sent (see "
+                            "screenshots/offline-start-waiting.png)";
+    // The offline notice opens over the month; closed, it leaves the month.
+    ASSERT_TRUE(wait_until([&] { return dimmed(); }, 30s)) << "no offline notice";
+    run_command("xdotool key Escape");
+    ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "Escape left the notice";
+    ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the saved copy shows no events";
+    offline.wait_idle();
+    ASSERT_TRUE(save_new_event("Off B")) << "no Add Event opened";
+    const bool taken = wait_until([&] { return !dimmed() && marked("Off B"); }, 30s);
+    screenshot("offline-start-added");
+    ASSERT_TRUE(taken) << "Add Event after a start without the services did not take the event (see "
+                          "screenshots/offline-start-added.png)";
+    offline.wait_idle();
+  }
+  EXPECT_TRUE(creates().empty());
+
+  LocalAppRun back;
+  back.dir = app.dir;
+  back.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string());
+  std::filesystem::remove(home() / "shown");
+  back.start(dir / "state");
+  driven = &back;
+  struct StopAtEnd {
+    LocalAppRun& run;
+    ~StopAtEnd() { run.stop(); }
+  } stop_at_end{back};
+  ASSERT_TRUE(find_window(back)) << "no window";
+  const bool sent = wait_until([&] { return creates().size() >= 2; }, 120s);
+  EXPECT_TRUE(sent) << "the saved events never reached the services";
+  const bool unmarked = wait_until(
+      [&] { return shows_text_starting("Off A") && shows_text_starting("Off B") && !shows_text_starting("Not sent yet: "); },
+      90s);
+  back.wait_idle();
+  screenshot("offline-start-sent");
+  EXPECT_TRUE(unmarked) << "the month still marks events as not sent (see screenshots/offline-start-sent.png)";
+  EXPECT_EQ(creates(), (std::vector<std::string>{"Off A", "Off B"})) << "not each once, in the order saved";
+}
+
 TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWithAnOfflineNotice) {
   start();
   ASSERT_TRUE(find_window(app)) << "no window";

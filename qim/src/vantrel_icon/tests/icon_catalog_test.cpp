@@ -18,7 +18,7 @@ TEST(IconCatalog, RegistersOnceAndFindsByFoldedName) {
   auto icons = builtin_icon_catalog();
   ASSERT_EQ(icons.size(), 69u);
   EXPECT_EQ(icons.front()->name(), "wellbeing");
-  EXPECT_EQ(icons.back()->name(), "menu");
+  EXPECT_EQ(icons.back()->name(), "posts");
   ASSERT_TRUE(icon_catalog_register(icons).has_value());
   EXPECT_TRUE(icon_catalog_register(icons).has_value());
   auto shorter = icon_catalog_register(icons.first(65));

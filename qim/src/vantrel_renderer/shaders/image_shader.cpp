@@ -78,24 +78,24 @@ vec2 quad_uv(int corner, vec2 lo, vec2 hi) {
 #endif
 
 QIM_VARYING vec2 v_uv;
-QIM_VARYING vec4 v_tint;
-QIM_VARYING vec4 v_rect;
-QIM_VARYING vec4 v_radius;
-QIM_VARYING vec4 v_clip_rect;
-QIM_VARYING vec4 v_clip_radius;
+QIM_INSTANCE_VARYING vec4 v_tint;
+QIM_INSTANCE_VARYING vec4 v_rect;
+QIM_INSTANCE_VARYING vec4 v_radius;
+QIM_INSTANCE_VARYING vec4 v_clip_rect;
+QIM_INSTANCE_VARYING vec4 v_clip_radius;
 #if defined(QIM_ENTRY_vs_filtered_main)
-QIM_VARYING vec4 v_color_matrix_0;
-QIM_VARYING vec4 v_color_matrix_1;
-QIM_VARYING vec4 v_color_matrix_2;
-QIM_VARYING vec4 v_color_matrix_3;
-QIM_VARYING vec4 v_color_matrix_offset;
+QIM_INSTANCE_VARYING vec4 v_color_matrix_0;
+QIM_INSTANCE_VARYING vec4 v_color_matrix_1;
+QIM_INSTANCE_VARYING vec4 v_color_matrix_2;
+QIM_INSTANCE_VARYING vec4 v_color_matrix_3;
+QIM_INSTANCE_VARYING vec4 v_color_matrix_offset;
 #endif
 #if defined(QIM_ENTRY_vs_glyph_main)
-QIM_VARYING vec2 v_uv_min;
-QIM_VARYING vec2 v_uv_max;
+QIM_INSTANCE_VARYING vec2 v_uv_min;
+QIM_INSTANCE_VARYING vec2 v_uv_max;
 QIM_VARYING vec2 v_local;
-QIM_VARYING vec4 v_phase_offsets;
-QIM_VARYING vec4 v_phase_blend;
+QIM_INSTANCE_VARYING vec4 v_phase_offsets;
+QIM_INSTANCE_VARYING vec4 v_phase_blend;
 #endif
 
 #ifdef QIM_VERTEX_STAGE

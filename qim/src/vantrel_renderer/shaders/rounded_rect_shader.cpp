@@ -92,26 +92,26 @@ float border_side_activity(vec2 p, vec4 rect, float width, vec4 mask) {
 }
 
 #if defined(QIM_ENTRY_vs_solid)
-QIM_VARYING vec4 v_rect;
-QIM_VARYING vec4 v_fill;
-QIM_VARYING float v_mode;
-QIM_VARYING vec4 v_clip_rect;
-QIM_VARYING vec4 v_clip_radius;
+QIM_INSTANCE_VARYING vec4 v_rect;
+QIM_INSTANCE_VARYING vec4 v_fill;
+QIM_INSTANCE_VARYING float v_mode;
+QIM_INSTANCE_VARYING vec4 v_clip_rect;
+QIM_INSTANCE_VARYING vec4 v_clip_radius;
 #else
-QIM_VARYING vec4 v_rect;
-QIM_VARYING vec4 v_radius;
-QIM_VARYING vec4 v_fill;
-QIM_VARYING vec4 v_border;
-QIM_VARYING float v_border_width;
-QIM_VARYING float v_mode;
-QIM_VARYING vec4 v_border_side_mask;
-QIM_VARYING vec4 v_clip_rect;
-QIM_VARYING vec4 v_clip_radius;
+QIM_INSTANCE_VARYING vec4 v_rect;
+QIM_INSTANCE_VARYING vec4 v_radius;
+QIM_INSTANCE_VARYING vec4 v_fill;
+QIM_INSTANCE_VARYING vec4 v_border;
+QIM_INSTANCE_VARYING float v_border_width;
+QIM_INSTANCE_VARYING float v_mode;
+QIM_INSTANCE_VARYING vec4 v_border_side_mask;
+QIM_INSTANCE_VARYING vec4 v_clip_rect;
+QIM_INSTANCE_VARYING vec4 v_clip_radius;
 #endif
 #if defined(QIM_ENTRY_vs_main)
-QIM_VARYING vec4 v_shadow_color;
-QIM_VARYING vec2 v_shadow_sigma_spread;
-QIM_VARYING vec4 v_shadow_side_mask;
+QIM_INSTANCE_VARYING vec4 v_shadow_color;
+QIM_INSTANCE_VARYING vec2 v_shadow_sigma_spread;
+QIM_INSTANCE_VARYING vec4 v_shadow_side_mask;
 #endif
 
 #ifdef QIM_VERTEX_STAGE

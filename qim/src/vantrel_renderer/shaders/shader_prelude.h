@@ -78,10 +78,16 @@ float rounded_rect_alpha(vec2 p, vec4 rect, vec4 radius, float mode) {
   return min(edge, corner);
 }
 
+// A varying whose value is the same at every corner of an instance (its
+// colour, rectangles and radii) is passed flat: the rasterizer then neither
+// sets it up for each triangle nor interpolates it for each pixel, which a
+// software rasterizer otherwise pays for in every small quad it draws.
 #if defined(QIM_VERTEX_STAGE)
 #define QIM_VARYING out
+#define QIM_INSTANCE_VARYING flat out
 #else
 #define QIM_VARYING in
+#define QIM_INSTANCE_VARYING flat in
 #endif
 
 #ifdef QIM_FRAGMENT_STAGE

@@ -36,6 +36,8 @@ struct CalendarTextSet {
   // What an event the user may only see as busy reads, and one without a title.
   std::string_view busy = "Busy";
   std::string_view untitled_event = "Untitled event";
+  // Around the label of an event whose change is not sent yet; "{event}" stands for the label.
+  std::string_view not_sent_event = "Not sent yet: {event}";
 };
 
 /// `more_events` in the form the set's language gives `count`.

@@ -1,6 +1,9 @@
 #include "core/horlane/mutation_journal.h"
 
 #include <cassert>
+#include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
 
 #include "core/horlane/request_identity.h"
@@ -100,11 +103,12 @@ std::string write_horlane_mutation_record(const HorlaneMutationRecord& record) {
   return out;
 }
 
-qim::Result<HorlaneMutationRecord> read_horlane_mutation_record(std::string_view json) {
+namespace {
+
+qim::Result<HorlaneMutationRecord> read_record(kd::JsonReader& r) {
   static constexpr std::string_view kKeys[] = {"owner",  "api",      "request_uuid",
                                                "key",    "fields",   "rows",
                                                "response", "closed", "observed"};
-  kd::JsonReader r(json);
   HorlaneMutationRecord record;
   unsigned seen = 0;
   if (auto b = r.begin_object(); !b) return pass(b);
@@ -169,13 +173,57 @@ qim::Result<HorlaneMutationRecord> read_horlane_mutation_record(std::string_view
     }
     if (!ok) return pass(ok);
   }
-  if (auto end = r.expect_end(); !end) return pass(end);
   for (std::size_t i = 0; i < std::size(kKeys); ++i) {
     if (i != 6 && !(seen & (1u << i))) {
       return tl::unexpected(record_error("missing field `" + std::string(kKeys[i]) + "`"));
     }
   }
   return record;
+}
+
+}  // namespace
+
+qim::Result<HorlaneMutationRecord> read_horlane_mutation_record(std::string_view json) {
+  kd::JsonReader r(json);
+  auto record = read_record(r);
+  if (!record) return record;
+  if (auto end = r.expect_end(); !end) return pass(end);
+  return record;
+}
+
+std::string write_horlane_mutation_queue(const HorlaneMutationQueue& queue) {
+  std::string out = "[";
+  for (const auto& record : queue) {
+    if (out.size() > 1) out += ',';
+    out += write_horlane_mutation_record(record);
+  }
+  out += ']';
+  return out;
+}
+
+qim::Result<HorlaneMutationQueue> read_horlane_mutation_queue(std::string_view json) {
+  kd::JsonReader r(json);
+  auto kind = r.peek();
+  if (!kind) return pass(kind);
+  HorlaneMutationQueue queue;
+  if (*kind == Kind::Object) {
+    // Journals written before changes could queue held one record.
+    auto record = read_record(r);
+    if (!record) return pass(record);
+    queue.push_back(std::move(*record));
+  } else {
+    if (auto b = r.begin_array(); !b) return pass(b);
+    while (true) {
+      auto more = r.next_element();
+      if (!more) return pass(more);
+      if (!*more) break;
+      auto record = read_record(r);
+      if (!record) return pass(record);
+      queue.push_back(std::move(*record));
+    }
+  }
+  if (auto end = r.expect_end(); !end) return pass(end);
+  return queue;
 }
 
 qim::Result<void> check_horlane_mutation_identity(const HorlaneMutationRecord& record) {
@@ -197,26 +245,70 @@ qim::Result<void> check_mutation_account(const std::string& expected_owner,
   return require_signed_in_owner(record_owner);
 }
 
-qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const std::string& owner) {
+namespace {
+
+// The changes of each account still waiting to reach the services, as the
+// journal last read or wrote them, for the pages that show them meanwhile.
+std::mutex g_waiting_mutex;
+std::map<std::string, HorlaneMutationQueue> g_waiting;
+std::uint64_t g_waiting_version = 0;
+// Request ids of changes a save of this process is sending now: they wait
+// for that save, not for the services.
+std::set<std::string> g_in_flight;
+
+void set_in_flight(const std::string& request_uuid, bool sending) {
+  std::lock_guard lock(g_waiting_mutex);
+  const bool changed = sending ? g_in_flight.insert(request_uuid).second : g_in_flight.erase(request_uuid) > 0;
+  if (changed) ++g_waiting_version;
+}
+
+void mirror_waiting(const std::string& owner, const HorlaneMutationQueue& queue) {
+  HorlaneMutationQueue waiting;
+  for (const auto& record : queue) {
+    if (is_waiting_mutation(record)) waiting.push_back(record);
+  }
+  std::lock_guard lock(g_waiting_mutex);
+  auto& held = g_waiting[owner];
+  if (held == waiting) return;
+  held = std::move(waiting);
+  ++g_waiting_version;
+}
+
+}  // namespace
+
+bool is_waiting_mutation(const HorlaneMutationRecord& record) { return !record.response && !record.closed; }
+
+qim::Result<HorlaneMutationQueue> load_horlane_journal(const std::string& owner) {
   if (auto signed_in = require_signed_in_owner(owner); !signed_in) return pass(signed_in);
   auto store = storage();
   if (!store) return pass(store);
   const std::string key = horlane_mutation_storage_key(owner);
   auto bytes = (*store)->read(key);
-  // The record can never be read again and was set aside: the change it
-  // held is lost, which the user is told, and the journal starts afresh
+  // The journal can never be read again and was set aside: the changes it
+  // held are lost, which the user is told, and the journal starts afresh
   // rather than refusing every later change.
   const auto lost = [&] {
-    std::lock_guard lock(g_notice_mutex);
-    g_set_aside_owners.insert(owner);
-    if (g_notice && g_notice->record.owner == owner) g_notice.reset();
-    return std::optional<HorlaneMutationRecord>{};
+    {
+      std::lock_guard lock(g_notice_mutex);
+      g_set_aside_owners.insert(owner);
+      if (g_notice && g_notice->record.owner == owner) g_notice.reset();
+    }
+    mirror_waiting(owner, {});
+    return HorlaneMutationQueue{};
   };
   if (!bytes && kd::is_stored_entry_set_aside(bytes.error())) return lost();
   if (!bytes) return pass(bytes);
-  if (!*bytes) return std::optional<HorlaneMutationRecord>{};
-  auto record = read_horlane_mutation_record(**bytes);
-  qim::Result<void> usable = record ? check_horlane_mutation_identity(*record) : pass(record);
+  if (!*bytes) {
+    mirror_waiting(owner, {});
+    return HorlaneMutationQueue{};
+  }
+  auto queue = read_horlane_mutation_queue(**bytes);
+  qim::Result<void> usable = queue ? qim::Result<void>{} : pass(queue);
+  if (queue) {
+    for (const auto& record : *queue) {
+      if (usable) usable = check_horlane_mutation_identity(record);
+    }
+  }
   if (!usable) {
     // It opened but holds no change this program can send: it is as lost
     // as one that cannot be opened, and goes aside the same way (or, where
@@ -224,18 +316,83 @@ qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const st
     if ((*store)->set_aside(key, **bytes)) return lost();
     return pass(usable);
   }
-  if (record->owner != owner) return qim::fail("Saved calendar change belongs to another account");
-  return std::optional<HorlaneMutationRecord>(std::move(*record));
+  for (const auto& record : *queue) {
+    if (record.owner != owner) return qim::fail("Saved calendar change belongs to another account");
+  }
+  mirror_waiting(owner, *queue);
+  return std::move(*queue);
+}
+
+qim::Result<void> store_horlane_journal(const JournalPermit& permit, const std::string& owner,
+                                        const HorlaneMutationQueue& queue) {
+  assert(permit.held() && "the journal is written only under its lock");
+  (void)permit;
+  for (const auto& record : queue) {
+    if (record.owner != owner) return qim::fail("Calendar account mismatch");
+  }
+  auto store = storage();
+  if (!store) return pass(store);
+  auto written = queue.empty() ? (*store)->remove(horlane_mutation_storage_key(owner))
+                               : (*store)->write(horlane_mutation_storage_key(owner), write_horlane_mutation_queue(queue));
+  if (written) mirror_waiting(owner, queue);
+  return written;
+}
+
+qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const std::string& owner) {
+  auto queue = load_horlane_journal(owner);
+  if (!queue) return pass(queue);
+  if (queue->empty()) return std::optional<HorlaneMutationRecord>{};
+  for (auto& record : *queue) {
+    if (is_waiting_mutation(record)) return std::optional<HorlaneMutationRecord>(std::move(record));
+  }
+  return std::optional<HorlaneMutationRecord>(std::move(queue->back()));
 }
 
 qim::Result<void> store_horlane_mutation(const JournalPermit& permit, const std::string& owner,
                                          const HorlaneMutationRecord& record) {
-  assert(permit.held() && "the journal is written only under its lock");
-  (void)permit;
   if (record.owner != owner) return qim::fail("Calendar account mismatch");
   auto store = storage();
   if (!store) return pass(store);
-  return (*store)->write(horlane_mutation_storage_key(owner), write_horlane_mutation_record(record));
+  // What cannot be read is replaced, as a single record always was.
+  HorlaneMutationQueue queue;
+  if (auto bytes = (*store)->read(horlane_mutation_storage_key(owner)); bytes && *bytes) {
+    if (auto read = read_horlane_mutation_queue(**bytes)) queue = std::move(*read);
+  }
+  std::erase_if(queue, [&](const HorlaneMutationRecord& r) { return r.owner != owner; });
+  auto same = std::find_if(queue.begin(), queue.end(),
+                           [&](const HorlaneMutationRecord& r) { return r.request_uuid == record.request_uuid; });
+  if (same != queue.end()) {
+    *same = record;
+  } else {
+    // A new change goes behind those still waiting; those settled (answered
+    // or given up) are forgotten, as a new change always replaced them.
+    std::erase_if(queue, [](const HorlaneMutationRecord& r) { return !is_waiting_mutation(r); });
+    queue.push_back(record);
+  }
+  return store_horlane_journal(permit, owner, queue);
+}
+
+HorlaneMutationQueue waiting_horlane_mutations(const std::string& owner) {
+  std::lock_guard lock(g_waiting_mutex);
+  auto found = g_waiting.find(owner);
+  if (found == g_waiting.end()) return {};
+  HorlaneMutationQueue waiting = found->second;
+  std::erase_if(waiting, [](const HorlaneMutationRecord& r) { return g_in_flight.count(r.request_uuid) > 0; });
+  return waiting;
+}
+
+void mirror_horlane_journal(const std::string& owner) {
+  {
+    std::lock_guard lock(g_waiting_mutex);
+    // Read once, even when the read fails: the pages ask every frame.
+    if (!g_waiting.try_emplace(owner).second) return;
+  }
+  qim::ignore_result(load_horlane_journal(owner));
+}
+
+std::uint64_t waiting_horlane_mutations_version() {
+  std::lock_guard lock(g_waiting_mutex);
+  return g_waiting_version;
 }
 
 qim::Result<void> check_saved_mutation_response(const HorlaneMutationRecord& record,
@@ -347,34 +504,36 @@ qim::Result<std::optional<std::string>> journal_mutation_before_send(const Horla
   if (!record) return pass(record);
   const std::optional<JournalPermit> permit = try_acquire_horlane_journal();
   if (!permit) return std::optional<std::string>{};
-  auto stored = load_horlane_mutation(record->owner);
-  if (!stored) return pass(stored);
-  if (*stored) {
-    const HorlaneMutationRecord& previous = **stored;
+  auto queue = load_horlane_journal(record->owner);
+  if (!queue) return pass(queue);
+  for (const HorlaneMutationRecord& previous : *queue) {
     if (previous.key == record->key) return std::optional<std::string>(previous.request_uuid);
-    if (!previous.response && !previous.closed) return std::optional<std::string>{};
   }
-  if (auto written = store_horlane_mutation(*permit, record->owner, *record); !written) return pass(written);
+  if (std::any_of(queue->begin(), queue->end(), is_waiting_mutation)) return std::optional<std::string>{};
+  set_in_flight(record->request_uuid, true);
+  if (auto written = store_horlane_mutation(*permit, record->owner, *record); !written) {
+    set_in_flight(record->request_uuid, false);
+    return pass(written);
+  }
   return std::optional<std::string>(record->request_uuid);
 }
 
 qim::Result<void> withdraw_unsent_mutation(const std::string& owner, const std::string& request_uuid) {
-  const JournalPermit permit = wait_for_horlane_journal();
-  (void)permit;  // held while the record is read and removed
-  auto stored = load_horlane_mutation(owner);
-  if (!stored) return pass(stored);
-  if (!*stored) return {};
-  const HorlaneMutationRecord& record = **stored;
-  if (record.request_uuid != request_uuid || record.response || record.closed) return {};
+  const JournalPermit permit = wait_for_horlane_journal();  // held while the record is read and removed
+  set_in_flight(request_uuid, false);
+  auto queue = load_horlane_journal(owner);
+  if (!queue) return pass(queue);
+  auto record = std::find_if(queue->begin(), queue->end(),
+                             [&](const HorlaneMutationRecord& r) { return r.request_uuid == request_uuid; });
+  if (record == queue->end() || !is_waiting_mutation(*record)) return {};
   // Another run (the check after a start) may have sent it meanwhile: one
   // whose result it could not learn is offered to the user, never dropped.
   if (auto notice = unconfirmed_change_notice();
       notice && notice->record.owner == owner && notice->record.request_uuid == request_uuid) {
     return {};
   }
-  auto store = storage();
-  if (!store) return pass(store);
-  return (*store)->remove(horlane_mutation_storage_key(owner));
+  queue->erase(record);
+  return store_horlane_journal(permit, owner, *queue);
 }
 
 qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
@@ -386,42 +545,70 @@ qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
   if (!made) return pass(made);
   HorlaneMutationRecord record = std::move(*made);
   const std::string owner = record.owner;
-  auto stored = load_horlane_mutation(owner);
-  if (!stored) return pass(stored);
-  if (*stored) {
-    HorlaneMutationRecord& previous = **stored;
-    if (previous.key == record.key) {
-      record = std::move(previous);
-    } else if (!previous.response && !previous.closed) {
-      const qim::Error refused{std::string(kUnconfirmedText)};
-      publish_unconfirmed_change(previous, refused);
-      return tl::unexpected(refused);
-    }
+  auto queue = load_horlane_journal(owner);
+  if (!queue) return pass(queue);
+  // Changes reach the services in the order they were made: this one goes
+  // only when no other change of the account waits before it.
+  auto first_waiting = std::find_if(queue->begin(), queue->end(), is_waiting_mutation);
+  auto same = std::find_if(queue->begin(), queue->end(),
+                           [&](const HorlaneMutationRecord& r) { return r.key == record.key; });
+  if (first_waiting != queue->end() && first_waiting != same &&
+      (same == queue->end() || is_waiting_mutation(*same))) {
+    const qim::Error refused{std::string(kUnconfirmedText)};
+    publish_unconfirmed_change(*first_waiting, refused);
+    return tl::unexpected(refused);
   }
+  if (same != queue->end()) record = std::move(*same);
 
   auto reply = settle_horlane_mutation(permit, client, owner, record);
+  // Settled or not, the save is over with it.
+  set_in_flight(record.request_uuid, false);
   if (reply) {
     clear_unconfirmed_change(record);
     return reply;
   }
-  if (auto again = load_horlane_mutation(owner); again && *again &&
-                                                 (*again)->request_uuid == record.request_uuid) {
-    publish_unconfirmed_change(**again, reply.error());
+  if (auto again = load_horlane_journal(owner)) {
+    for (const auto& stored : *again) {
+      if (stored.request_uuid == record.request_uuid) publish_unconfirmed_change(stored, reply.error());
+    }
   }
   return reply;
+}
+
+qim::Result<HorlaneMutationRecord> queue_horlane_mutation(const JournalPermit& permit, const HorlaneClient& client,
+                                                         std::string_view operation, Texts p3, Rows p4) {
+  auto made = horlane_mutation_record_of(client, operation, std::move(p3), std::move(p4));
+  if (!made) return pass(made);
+  auto queue = load_horlane_journal(made->owner);
+  if (!queue) return pass(queue);
+  for (const auto& stored : *queue) {
+    if (stored.key == made->key) {
+      // Stored at Save, it now waits for the services.
+      set_in_flight(stored.request_uuid, false);
+      return stored;
+    }
+  }
+  if (auto stored = store_horlane_mutation(permit, made->owner, *made); !stored) return pass(stored);
+  return std::move(*made);
+}
+
+qim::Result<HorlaneMutationRecord> queue_journaled_change(const HorlaneClient& client, std::string_view operation,
+                                                          Texts p3, Rows p4) {
+  const JournalPermit permit = wait_for_horlane_journal();
+  return queue_horlane_mutation(permit, client, operation, std::move(p3), std::move(p4));
 }
 
 qim::Result<bool> try_mark_horlane_mutation_observed(const std::string& owner,
                                                      const std::string& request_uuid) {
   const std::optional<JournalPermit> permit = try_acquire_horlane_journal();
   if (!permit) return false;
-  auto stored = load_horlane_mutation(owner);
-  if (!stored) return pass(stored);
-  if (!*stored) return false;
-  HorlaneMutationRecord& record = **stored;
-  if (record.request_uuid != request_uuid || !record.response || record.observed) return false;
-  record.observed = true;
-  if (auto written = store_horlane_mutation(*permit, owner, record); !written) return pass(written);
+  auto queue = load_horlane_journal(owner);
+  if (!queue) return pass(queue);
+  auto record = std::find_if(queue->begin(), queue->end(),
+                             [&](const HorlaneMutationRecord& r) { return r.request_uuid == request_uuid; });
+  if (record == queue->end() || !record->response || record->observed) return false;
+  record->observed = true;
+  if (auto written = store_horlane_journal(*permit, owner, *queue); !written) return pass(written);
   return true;
 }
 

@@ -5,12 +5,17 @@
 // the checked reply is stored with it. A retry of the same change reuses the
 // record and its id (so the service recognises the repetition) or returns the
 // stored reply without sending; while an account has a change with an unknown
-// result, no other journaled change of that account is sent.
+// result, no other journaled change of that account is sent. Changes saved
+// while the services do not answer wait in the account's journal, in order,
+// and go out one after another, each under its own request id, once they
+// answer again.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "core/horlane/client.h"
@@ -33,12 +38,22 @@ struct HorlaneMutationRecord {
   bool operator==(const HorlaneMutationRecord&) const = default;
 };
 
+/// An account's changes, oldest first.
+using HorlaneMutationQueue = std::vector<HorlaneMutationRecord>;
+
+/// Neither answered nor given up: still to be sent.
+bool is_waiting_mutation(const HorlaneMutationRecord& record);
+
 /// "tavikcal.horlane-mutation.v1." followed by the owner.
 std::string horlane_mutation_storage_key(std::string_view owner);
-/// The stored form: compact JSON, keys in field order, "response" an envelope or null.
+/// One record's form: compact JSON, keys in field order, "response" an envelope or null.
 std::string write_horlane_mutation_record(const HorlaneMutationRecord& record);
 /// Keys in any order; all but "response" required.
 qim::Result<HorlaneMutationRecord> read_horlane_mutation_record(std::string_view json);
+/// The stored form: a JSON array of records, oldest first.
+std::string write_horlane_mutation_queue(const HorlaneMutationQueue& queue);
+/// The array, or the single record earlier versions stored.
+qim::Result<HorlaneMutationQueue> read_horlane_mutation_queue(std::string_view json);
 
 /// The journaled path of `horlane_call`: waits for the journal lock (blocking
 /// this thread), then runs `horlane_journaled_call_holding`.
@@ -67,14 +82,40 @@ qim::Result<std::optional<std::string>> journal_mutation_before_send(const Horla
 /// meanwhile, so it is never sent later. Waits for the journal lock.
 qim::Result<void> withdraw_unsent_mutation(const std::string& owner, const std::string& request_uuid);
 
-/// The stored record of `owner`, nothing when none; the owner must be signed
-/// in. A record that can never be read again (damaged, or its sealing key
-/// gone) was set aside by the storage and counts as none, and
+/// The stored changes of `owner`; the owner must be signed in. A journal
+/// that can never be read again (damaged, or its sealing key gone) was set
+/// aside by the storage and counts as empty, and
 /// `take_set_aside_change_notice` then tells of it once.
+qim::Result<HorlaneMutationQueue> load_horlane_journal(const std::string& owner);
+/// Storage is written only under the journal lock, hence the permit. An
+/// empty queue removes the entry.
+qim::Result<void> store_horlane_journal(const JournalPermit& permit, const std::string& owner,
+                                        const HorlaneMutationQueue& queue);
+/// The account's first waiting change, else its latest; nothing when none.
 qim::Result<std::optional<HorlaneMutationRecord>> load_horlane_mutation(const std::string& owner);
-/// Storage is written only under the journal lock, hence the permit.
+/// Replaces the stored record with the same request id, or adds `record`
+/// behind the waiting ones (those answered or given up are then forgotten).
 qim::Result<void> store_horlane_mutation(const JournalPermit& permit, const std::string& owner,
                                          const HorlaneMutationRecord& record);
+/// For a change saved while the services do not answer: puts it behind the
+/// account's waiting changes without sending anything (the stored record
+/// when the same change is already there).
+qim::Result<HorlaneMutationRecord> queue_horlane_mutation(const JournalPermit& permit, const HorlaneClient& client,
+                                                         std::string_view operation, Texts p3, Rows p4);
+/// The same for a caller that does not hold the journal lock: waits for it,
+/// blocking this thread.
+qim::Result<HorlaneMutationRecord> queue_journaled_change(const HorlaneClient& client, std::string_view operation,
+                                                          Texts p3, Rows p4 = {});
+/// The waiting changes of `owner` as the journal last read or wrote them,
+/// without touching storage, less those a save of this process is sending
+/// now: what the pages show as not sent yet, and send once the services
+/// answer.
+HorlaneMutationQueue waiting_horlane_mutations(const std::string& owner);
+/// Reads the journal of `owner` once per process, so that its waiting
+/// changes are known before a save or a check reads it.
+void mirror_horlane_journal(const std::string& owner);
+/// Rises whenever those change.
+std::uint64_t waiting_horlane_mutations_version();
 qim::Result<void> check_horlane_mutation_identity(const HorlaneMutationRecord& record);
 qim::Result<void> check_mutation_account(const std::string& expected_owner,
                                          const std::string& record_owner);

@@ -1,5 +1,7 @@
 #include "pages/calendar_month/calendar_context.h"
 
+#include "core/horlane/mutation_journal.h"
+
 #include <limits>
 
 namespace qim_app_shared::pages::calendar_month {
@@ -9,6 +11,9 @@ std::shared_ptr<CalendarContext> CalendarContext::create(CalendarHandle store) {
   context->store = std::move(store);
   const CalendarDate today = context->store.today();
   context->anchor_date->set(CalendarDate{today.year(), today.month(), std::chrono::day{1}});
+  // A new page asks for no frame for changes earlier pages already showed;
+  // its first frame brings the store in line with them all the same.
+  context->waiting_shown_version->set(core::horlane::waiting_horlane_mutations_version());
   return context;
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,14 @@ struct CalendarContext {
   Cell<std::optional<std::string>> detail_request = make_cell<std::optional<std::string>>();
   /// The user for whom the automatic check was last started.
   Cell<std::optional<std::string>> recovery_owner = make_cell<std::optional<std::string>>();
+  /// The request ids of the changes waiting in the journal when it started.
+  Cell<std::set<std::string>> recovery_seen = make_cell<std::set<std::string>>();
+  /// What the store shows of the changes waiting in the journal: the
+  /// journal's and the store's state it was last brought in line with, and
+  /// the ids of the rows it shows for them.
+  Cell<std::uint64_t> waiting_shown_version = make_cell<std::uint64_t>(0);
+  Cell<std::uint64_t> waiting_shown_revision = make_cell<std::uint64_t>(0);
+  Cell<std::set<std::string>> waiting_shown_ids = make_cell<std::set<std::string>>();
 
   // What the window load keeps between runs: its registration as a sync
   // client, the service's pacing hints and a generation that lets a newer

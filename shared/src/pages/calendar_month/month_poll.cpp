@@ -1,6 +1,7 @@
 #include "pages/calendar_month/month_poll.h"
 
 #include "pages/calendar_month/calendar_context.h"
+#include "pages/calendar_month/waiting_changes.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -13,6 +14,7 @@ bool event_edit_handoff(CalendarContext& context, const MonthPageDialogs& dialog
   changed = take_month_window_result(context, dialogs.failure) || changed;
   changed = take_save_results(context, dialogs.failure, dialogs.unconfirmed) || changed;
   changed = take_sync_result(context) || changed;
+  changed = show_waiting_changes(context) || changed;
   return changed;
 }
 
@@ -29,7 +31,7 @@ bool month_results_waiting(const CalendarContext& context) {
   return context.calendar_list_slot->has_result() || context.window_slot->has_result() ||
          context.sync_slot->has_result() || context.event_delete_slot->has_result() ||
          context.recovery_slot->has_result() || present(*context.create_result) ||
-         present(*context.update_result) || present(*context.detail_request);
+         present(*context.update_result) || present(*context.detail_request) || waiting_changes_moved(context);
 }
 
 }  // namespace qim_app_shared::pages::calendar_month

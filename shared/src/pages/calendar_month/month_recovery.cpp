@@ -1,7 +1,11 @@
 #include "pages/calendar_month/month_recovery.h"
 
+#include <algorithm>
+#include <set>
+
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
+#include "core/horlane/waiting_rows.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
@@ -71,15 +75,24 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
     } else if ((*taken)->user == user) {
       const MonthRecoveryResult& result = **taken;
       if (!result.outcome) {
+        // Changes before the one it stopped at may have gone through.
+        month_sync_request(context);
         if (!(dialogs.unconfirmed && dialogs.unconfirmed(result.dialog)) && dialogs.message) {
           dialogs.message(result.outcome.error());
         }
-      } else if (*result.outcome) {
-        const HorlaneMutationRecord& record = **result.outcome;
-        for (const auto& id : mutation_affected_event_ids(record)) record_changed_event_id(context, id);
+      } else if (!result.outcome->empty()) {
+        for (const HorlaneMutationRecord& record : *result.outcome) {
+          for (const auto& id : mutation_affected_event_ids(record)) record_changed_event_id(context, id);
+          // The services' row stands where the waiting change showed.
+          if (auto row = horlane::answered_event_row(record)) {
+            context.store.apply_mutation_row(qim::vantrel_widgets::vantrel_calendar_db::EventRow{std::move(*row), nullptr});
+          }
+        }
         month_sync_request(context);
-        // The page has applied the change; the journal may forget it.
-        qim::ignore_result(horlane::try_mark_horlane_mutation_observed(user, record.request_uuid));
+        // The page has applied the changes; the journal may forget them.
+        for (const HorlaneMutationRecord& record : *result.outcome) {
+          qim::ignore_result(horlane::try_mark_horlane_mutation_observed(user, record.request_uuid));
+        }
         if (result.dialog) {
           if (dialogs.close) dialogs.close(*result.dialog);
           if (result.action != 1 && dialogs.message) dialogs.message(recovery_saved_message());
@@ -97,8 +110,19 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
     context.recovery_owner->set(std::nullopt);
     return handled;
   }
-  if (!context.recovery_slot->in_flight() && context.recovery_owner->get() != user) {
-    if (event_recovery_check_start(context, user, std::nullopt, 0)) context.recovery_owner->set(user);
+  // A change saved since the last run started is sent by a new one; those
+  // that run saw are not tried again (one it could not send is the user's
+  // to retry or give up).
+  std::set<std::string> waiting;
+  for (const auto& record : horlane::waiting_horlane_mutations(user)) waiting.insert(record.request_uuid);
+  const auto seen = context.recovery_seen->get();
+  const bool new_change =
+      std::any_of(waiting.begin(), waiting.end(), [&](const std::string& id) { return !seen.count(id); });
+  if (!context.recovery_slot->in_flight() && (context.recovery_owner->get() != user || new_change)) {
+    if (event_recovery_check_start(context, user, std::nullopt, 0)) {
+      context.recovery_owner->set(user);
+      context.recovery_seen->set(std::move(waiting));
+    }
   }
   return handled;
 }

@@ -1,5 +1,6 @@
 #include "pages/calendar_month/mutation_recovery.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "core/horlane/journal_lock.h"
@@ -19,19 +20,10 @@ constexpr std::uint32_t kEventChanged = 409001, kEventGone = 404001;
 constexpr const char* kReplaced = "The saved calendar change was replaced";
 constexpr const char* kMissingIdentity = "Missing saved change identity";
 
-client_task::TaskResult<RecoveryValue> finish(const horlane::JournalPermit& permit, const RecoveryRequest& request) {
-  const horlane::HorlaneClient client = horlane::horlane_client(request.credentials);
+// Sends one stored change; the error text when it did not go through.
+std::optional<std::string> settle(const horlane::JournalPermit& permit, const horlane::HorlaneClient& client,
+                                  HorlaneMutationRecord& record) {
   const std::string& owner = client.credentials.user_uuid;
-  auto loaded = horlane::load_horlane_mutation(owner);
-  if (!loaded) return tl::unexpected(loaded.error().message);
-  if (!*loaded) return RecoveryValue{};
-  HorlaneMutationRecord record = std::move(**loaded);
-  if (request.expected_request_id) {
-    if (record.request_uuid != *request.expected_request_id) return tl::unexpected(std::string(kReplaced));
-    if (record.closed) return RecoveryValue{};
-  } else if (record.closed || (record.observed && record.response)) {
-    return RecoveryValue{};
-  }
   auto settled = horlane::settle_horlane_mutation(permit, client, owner, record);
   if (!settled && (settled.error().code == kEventChanged || settled.error().code == kEventGone)) {
     // Made while the services could not be reached, the change meets a newer
@@ -40,31 +32,75 @@ client_task::TaskResult<RecoveryValue> finish(const horlane::JournalPermit& perm
     // told in plain words, not offered a retry that can only fail.
     record.closed = true;
     if (auto stored = horlane::store_horlane_mutation(permit, owner, record); !stored) {
-      return tl::unexpected(stored.error().message);
+      return stored.error().message;
     }
     horlane::clear_unconfirmed_change(record);
-    return tl::unexpected(languages::ui_text(texts::program::your_change_could_not));
+    return languages::ui_text(texts::program::your_change_could_not);
   }
   if (!settled) {
     horlane::publish_unconfirmed_change(record, settled.error());
-    return tl::unexpected(settled.error().message);
+    return settled.error().message;
   }
   horlane::clear_unconfirmed_change(record);
-  return RecoveryValue{std::move(record)};
+  return std::nullopt;
+}
+
+client_task::TaskResult<RecoveryValue> finish(const horlane::JournalPermit& permit, const RecoveryRequest& request) {
+  const horlane::HorlaneClient client = horlane::horlane_client(request.credentials);
+  const std::string& owner = client.credentials.user_uuid;
+  auto loaded = horlane::load_horlane_journal(owner);
+  if (!loaded) return tl::unexpected(loaded.error().message);
+  RecoveryValue done;
+  if (request.expected_request_id) {
+    // The one change the user asked about in the dialog.
+    auto record = std::find_if(loaded->begin(), loaded->end(), [&](const HorlaneMutationRecord& r) {
+      return r.request_uuid == *request.expected_request_id;
+    });
+    if (record == loaded->end()) {
+      if (loaded->empty()) return RecoveryValue{};
+      return tl::unexpected(std::string(kReplaced));
+    }
+    if (record->closed) return RecoveryValue{};
+    if (auto failed = settle(permit, client, *record)) return tl::unexpected(std::move(*failed));
+    done.push_back(std::move(*record));
+    return done;
+  }
+  // Every change still to send goes, oldest first, each under its own
+  // request id; answered ones the page has not applied yet are handed over
+  // again. One that can never apply is closed and the rest go on; any other
+  // failure stops the rest, which keep their order. A run that closed one
+  // answers with its message, and the page learns of the others from the
+  // sync it then asks for.
+  std::optional<std::string> given_up;
+  for (HorlaneMutationRecord& record : *loaded) {
+    if (record.closed || (record.observed && record.response)) continue;
+    if (!record.response) {
+      if (auto failed = settle(permit, client, record)) {
+        if (!record.closed) return tl::unexpected(std::move(*failed));
+        given_up = std::move(*failed);
+        continue;
+      }
+    }
+    done.push_back(std::move(record));
+  }
+  if (given_up) return tl::unexpected(std::move(*given_up));
+  return done;
 }
 
 client_task::TaskResult<RecoveryValue> close(const horlane::JournalPermit& permit, const RecoveryRequest& request) {
-  auto loaded = horlane::load_horlane_mutation(request.owner);
+  auto loaded = horlane::load_horlane_journal(request.owner);
   if (!loaded) return tl::unexpected(loaded.error().message);
-  if (!*loaded) return RecoveryValue{};
-  HorlaneMutationRecord record = std::move(**loaded);
-  if (record.request_uuid != *request.expected_request_id) return tl::unexpected(std::string(kReplaced));
-  record.closed = true;
-  if (auto stored = horlane::store_horlane_mutation(permit, request.owner, record); !stored) {
+  if (loaded->empty()) return RecoveryValue{};
+  auto record = std::find_if(loaded->begin(), loaded->end(), [&](const HorlaneMutationRecord& r) {
+    return r.request_uuid == *request.expected_request_id;
+  });
+  if (record == loaded->end()) return tl::unexpected(std::string(kReplaced));
+  record->closed = true;
+  if (auto stored = horlane::store_horlane_journal(permit, request.owner, *loaded); !stored) {
     return tl::unexpected(stored.error().message);
   }
-  horlane::clear_unconfirmed_change(record);
-  return RecoveryValue{std::move(record)};
+  horlane::clear_unconfirmed_change(*record);
+  return RecoveryValue{*record};
 }
 
 }  // namespace

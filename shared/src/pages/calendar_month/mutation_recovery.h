@@ -1,14 +1,16 @@
 #pragma once
-// Finishing or abandoning a calendar change whose result is unknown, outside
-// the save dialog: "finish" resends the stored change with its stored request
-// id (or takes its stored reply) and hands the confirmed record to the page;
-// "close" marks it closed so the account's next change may go ahead.
+// Finishing or abandoning calendar changes whose result is unknown, outside
+// the save dialog: "finish" resends the stored changes in order, each with
+// its stored request id (or takes its stored reply), and hands the confirmed
+// records to the page; "close" marks one closed so the account's next change
+// may go ahead.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
@@ -21,8 +23,10 @@ using core::horlane::SessionCredentials;
 
 enum class RecoveryMode { Finish, Close };
 
-/// Nothing (no change to finish), or the record as it now stands.
-using RecoveryValue = std::optional<HorlaneMutationRecord>;
+/// The changes the run settled (sent and answered, answered before and not
+/// yet applied by the page, or closed), oldest first; empty when there was
+/// nothing to do.
+using RecoveryValue = std::vector<HorlaneMutationRecord>;
 
 struct RecoveryRequest {
   RecoveryMode mode = RecoveryMode::Finish;

@@ -5,6 +5,7 @@
 #include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
+#include "core/kdCore/services_silence.h"
 #include "core/kdSockets/uuid.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
@@ -73,10 +74,15 @@ EventDraft new_event_draft(const LocalDateTime& first, const std::optional<Local
 void add_event_dialog_open(const EditorContext& context, const OverlayHandle& overlay,
                            std::optional<LocalDateTime> first, std::optional<LocalDateTime> last) {
   const std::string title = languages::ui_text(texts::event::add_event);
-  auto session = hl::snapshot_signed_in_session();
+  auto session = hl::snapshot_calendar_session();
   if (!session) return void(show_message_dialog(overlay, title, languages::ui_text(texts::event::horlane_is_not_ready)));
   std::optional<hl::CalendarLists> lists;
   if (context.calendar_lists) lists = context.calendar_lists(session->user_uuid);
+  if (!lists && core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) {
+    // Offline before the lists came: the calendars the pages show, those the
+    // user may write to.
+    lists = hl::CalendarLists{session->user_uuid, std::nullopt, {}, context.calendars.calendar_rows()};
+  }
   if (!lists) return void(show_message_dialog(overlay, title, languages::ui_text(texts::event::calendars_are_still_loading)));
   AddEventCalendars calendars = add_event_calendars(*lists);
   if (calendars.choices.empty())

@@ -2,6 +2,7 @@
 
 #include "core/horlane/event_delete/recurring_delete.h"
 #include "core/horlane/event_delete/single_delete.h"
+#include "core/horlane/waiting_rows.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
@@ -39,6 +40,12 @@ void finish_start(const std::optional<std::string>& refused, dlg::OverlayHandle&
 
 void event_view_delete_action(const EditorContext& context, const OverlayHandle& overlay, OverlayId card,
                               const CardDeleteTarget& target) {
+  // A new event still waiting in the journal has no id at the services yet.
+  if (core::horlane::is_waiting_event_id(target.event_id)) {
+    show_message_dialog(overlay, languages::ui_text(texts::program::delete_event),
+                        languages::ui_text(texts::program::this_event_has_not));
+    return;
+  }
   dlg::DialogContent content;
   content.has_title = true;
   dlg::DialogButton remove;

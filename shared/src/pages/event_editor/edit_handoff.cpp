@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "core/horlane/text.h"
+#include "core/horlane/waiting_rows.h"
+#include "core/kdCore/services_silence.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
@@ -68,7 +70,10 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
   if (id.empty()) return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::this_event_is_no));
   if (id.rfind("external:", 0) == 0)
     return edit_handoff_message_dialog(overlay, languages::ui_text(texts::program::this_event_belongs_to));
-  auto session = hl::snapshot_signed_in_session();
+  // A new event still waiting in the journal has no id at the services yet.
+  if (hl::is_waiting_event_id(id))
+    return edit_handoff_message_dialog(overlay, languages::ui_text(texts::program::this_event_has_not));
+  auto session = hl::snapshot_calendar_session();
   if (!session)
     return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::horlane_is_not_ready));
   std::optional<Texts> row;
@@ -85,6 +90,11 @@ qim::Result<void> edit_handoff_load_start(const EditHandoffState& handoff, EditH
   return client_task::launch_task(
       handoff.slot, languages::ui_text(texts::common::loading),
       [request = std::move(request)]() -> client_task::TaskResult<EventEditContext> {
+        // While the services do not answer, a plain event is edited as the
+        // pages hold it; the edit then waits in the journal for them.
+        if (core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) {
+          if (auto local = hl::edit_context::plain_event_edit_context(request.event_id, request.row)) return *local;
+        }
         auto loaded = hl::edit_context::load_event_edit_context(hl::horlane_client(request.session), request.event_id,
                                                                 request.row, request.scope);
         if (!loaded) return tl::unexpected(loaded.error().message);

@@ -34,7 +34,7 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
     show_message_dialog(overlay, title, languages::ui_text(texts::event::this_event_is_no));
     return true;
   }
-  auto session = hl::snapshot_signed_in_session();
+  auto session = hl::snapshot_calendar_session();
   if (!session) {
     show_message_dialog_in_place(overlay, waiting, title, languages::ui_text(texts::event::horlane_is_not_ready));
     return true;

@@ -29,7 +29,7 @@ void event_dialog_update(vc::VantrelController& c, const std::array<WidgetId, 3>
                          const EventDialogContext& context) {
   if (auto result = context.reminders_load_slot->take_result()) {
     const EventDraft form = context.draft->copy();
-    const std::string user = core::horlane::snapshot_signed_in_session().value_or(core::horlane::SessionCredentials{}).user_uuid;
+    const std::string user = core::horlane::snapshot_calendar_session().value_or(core::horlane::SessionCredentials{}).user_uuid;
     install_reminder_load(*context.reminders, std::move(*result), form.event_id, form.carried_text, user);
     *context.rebuild_requested = true;
   }

@@ -81,6 +81,9 @@ struct EventSaveOutcome {
   std::optional<std::string> recurrence_error;
   std::optional<MutationToken> mutation;
   bool is_split = false;
+  /// The write waits in the journal for the services (they did not answer,
+  /// or earlier changes wait before it); nothing else was saved.
+  bool waiting = false;
 };
 
 }  // namespace qim_app_shared::pages::event_editor

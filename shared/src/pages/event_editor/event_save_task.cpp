@@ -1,13 +1,12 @@
 #include "pages/event_editor/event_save_task.h"
 
-#include <charconv>
-#include <limits>
-
 #include "languages/ui_text.h"
 #include "core/horlane/client.h"
 #include "core/horlane/event_delete/series_splits.h"
+#include "core/horlane/event_version.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/origin_client.h"
+#include "core/kdCore/services_silence.h"
 #include "core/horlane/reminder_definitions/calendar_permission.h"
 #include "core/kdSockets/uuid.h"
 #include "pages/event_editor/editor_text.h"
@@ -96,6 +95,24 @@ std::optional<EventWrite> event_write_of(const EventSaveRequest& r) {
   return std::nullopt;
 }
 
+// A plain event's create or edit without reminder changes needs nothing back
+// from the services, so it may wait in the journal for them.
+bool may_wait(const EventSaveRequest& r) {
+  if (r.save_reminders || r.reminders_only_row || r.split || r.exception) return false;
+  if (r.create) return r.create->repeat_rule.empty();
+  return r.patch && r.patch->repeat_rule.empty() && !r.draft.occurrence && !r.draft.recurring_series;
+}
+
+// While the services do not answer, or changes of the account saved earlier
+// still wait for them, the write waits behind those: it goes out in its turn
+// once they answer, and the pages show it as not sent yet meanwhile.
+bool must_wait(const hl::HorlaneClient& client) {
+  if (core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) return true;
+  // Read afresh: what this process last saw of the journal may be behind it.
+  if (!hl::load_horlane_journal(client.credentials.user_uuid)) return false;
+  return !hl::waiting_horlane_mutations(client.credentials.user_uuid).empty();
+}
+
 bool needs_recurrence_refresh(const EventSaveRequest& r, bool is_split) {
   if (is_split) return true;
   const EventDraft& d = r.draft;
@@ -105,27 +122,7 @@ bool needs_recurrence_refresh(const EventSaveRequest& r, bool is_split) {
 
 }  // namespace
 
-std::string next_version_text(std::string_view version) {
-  constexpr std::uint64_t kMax = std::numeric_limits<std::int64_t>::max();
-  std::string_view digits = version;
-  bool negative = false;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-    negative = digits.front() == '-';
-    digits.remove_prefix(1);
-  }
-  std::int64_t value = 0;
-  std::uint64_t magnitude = 0;
-  const bool digits_only = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-  if (digits_only) {
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-    if (error == std::errc() && end == digits.data() + digits.size()) {
-      if (!negative && magnitude <= kMax) value = static_cast<std::int64_t>(magnitude);
-      if (negative && magnitude <= kMax + 1) value = static_cast<std::int64_t>(0 - magnitude);
-    }
-  }
-  if (value == std::numeric_limits<std::int64_t>::max()) return std::to_string(value);
-  return std::to_string(value + 1);
-}
+std::string next_version_text(std::string_view version) { return hl::next_event_version_text(version); }
 
 qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
   hl::HorlaneClient client = hl::horlane_client(request.session);
@@ -144,6 +141,14 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
   }
 
   EventSaveOutcome outcome;
+  if (may_wait(request) && must_wait(client)) {
+    auto write = event_write_of(request);
+    auto queued = hl::queue_journaled_change(client, write->operation, std::move(write->fields));
+    if (!queued) return tl::unexpected(queued.error());
+    outcome.waiting = true;
+    outcome.mutation = std::move(request.mutation);
+    return outcome;
+  }
   outcome.is_split = request.split.has_value();
   if (auto rule = build_repeat_rule(request.draft)) outcome.repeat_rule = *rule;
 

@@ -22,7 +22,7 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
                                      std::optional<OverlayId> replace) {
   const bool existing = draft->copy().event_id.has_value();
   const std::string account =
-      core::horlane::snapshot_signed_in_session().value_or(core::horlane::SessionCredentials{}).user_uuid;
+      core::horlane::snapshot_calendar_session().value_or(core::horlane::SessionCredentials{}).user_uuid;
   EventDialogContext context;
   context.calendar_choices = std::move(choices);
   context.overlay = overlay;

@@ -13,7 +13,7 @@ void start_reminder_definitions_load(const EventDialogContext& context) {
   ReminderEditState& s = *context.reminders;
   if (!s.event_row) return;
   Texts row = *s.event_row;
-  auto session = hl::snapshot_signed_in_session().value_or(hl::SessionCredentials{});
+  auto session = hl::snapshot_calendar_session().value_or(hl::SessionCredentials{});
   s.load_error.reset();
   auto started = client_task::launch_task(
       context.reminders_load_slot, languages::ui_text(texts::event::loading_reminders),

@@ -92,7 +92,7 @@ void apply_save_outcome(const EventDialogContext& context) {
   if (!result) return;
   *context.save_in_flight = false;
   *context.rebuild_requested = true;
-  const auto session = hl::snapshot_signed_in_session();
+  const auto session = hl::snapshot_calendar_session();
   if (!session || session->user_uuid != context.reminders->account_identity) {
     // The outcome belongs to an account that is gone; the editor must not
     // stay blocked waiting for it.
@@ -108,6 +108,13 @@ void apply_save_outcome(const EventDialogContext& context) {
   }
   EventSaveOutcome& outcome = **result;
   const EditorContext& editor = context.editor;
+  if (outcome.waiting) {
+    // Taken: the change waits in the journal, and the pages show it as not
+    // sent yet until the services have it.
+    qim::vantrel_overlay::runtime::overlay_close(context.overlay, *context.dialog);
+    outcome.mutation.reset();
+    return;
+  }
   if (outcome.split_result) note(editor, event_series_key(*outcome.split_result));
   note(editor, event_series_key(outcome.saved_row));
 

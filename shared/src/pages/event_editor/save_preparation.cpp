@@ -4,6 +4,7 @@
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/rrule_text/frequency.h"
+#include "core/kdCore/services_silence.h"
 #include "core/kdSockets/uuid.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
@@ -214,7 +215,7 @@ qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d) {
 
 std::optional<std::string> prepare_event_save(const EventDialogContext& context, bool from_dialog) {
   if (*context.save_in_flight) return std::nullopt;
-  auto session = hl::snapshot_signed_in_session();
+  auto session = hl::snapshot_calendar_session();
   if (!session) return languages::ui_text(texts::event::horlane_is_not_ready);
   const EventDraft draft = context.draft->edit([](EventDraft& d) {
     // Every later save of this form carries the same identity.
@@ -223,7 +224,11 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   });
   const ReminderEditState& reminders = *context.reminders;
   if (reminders.account_identity != session->user_uuid) return languages::ui_text(texts::event::the_signed_in_account);
-  if (!reminders.loaded) return languages::ui_text(texts::event::wait_for_reminders_to);
+  // Reminders the services could not hand over while they do not answer
+  // stay as they are: an edit that leaves them alone may still be saved.
+  const bool reminders_unreachable = reminders.load_error && !reminders.changed &&
+                                     core::kd_core::shows_offline(core::kd_core::client_state_lock().session());
+  if (!reminders.loaded && !reminders_unreachable) return languages::ui_text(texts::event::wait_for_reminders_to);
 
   EventSaveRequest request;
   request.session = *session;

@@ -259,7 +259,11 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
   auto list_view = std::make_unique<vw::vantrel_list_view::VantrelListView>();
   list_view->padding = {10, 10, 10, 10};
   list_view->row_spacing = 8;
-  const WidgetId list = vc::controller_insert_child(c, view.body, {}, fixed_height(210), std::move(list_view));
+  // The rows scroll within the list's fixed height; rows scrolled out of it
+  // are cut at its edges, not drawn over the status line and the buttons.
+  vc::LayoutProps list_props = fixed_height(210);
+  list_props.clip_children = 1;
+  const WidgetId list = vc::controller_insert_child(c, view.body, {}, list_props, std::move(list_view));
   std::size_t i = 0;
   for (const auto& excluded : review.exclusions) {
     auto card = std::make_unique<vw::vantrel_card::VantrelCard>();

@@ -30,6 +30,7 @@ using qim::vantrel_widgets::vantrel_overlay_barrier::VantrelOverlayBarrier;
 constexpr qim::vantrel_theme::Rgba kBackdropColour{0.03f, 0.05f, 0.1f, 0.28f};
 constexpr float kFeedbackHeight = 28.0f;
 constexpr float kFeedbackBottomGap = 24.0f;
+constexpr float kFeedbackTopGap = 8.0f;
 
 std::string text(languages::Language language, languages::TextId id) {
   return std::string(languages::translate(language, id));
@@ -118,7 +119,9 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
   auto menu_list = std::make_unique<VantrelListView>();
   menu_list->padding = {16, 16, 72, 24};
   menu_list->row_spacing = 12;
-  d.app_menu_list = ctl::controller_insert_widget(c, d.drawer, list_rect, {}, std::move(menu_list));
+  ctl::LayoutProps menu_props;
+  menu_props.clip_children = 1;  // rows scrolled past the list's edge are cut there
+  d.app_menu_list = ctl::controller_insert_widget(c, d.drawer, list_rect, menu_props, std::move(menu_list));
 
   auto feedback =
       std::make_unique<VantrelButton>(VantrelButton::bordered(text(in.language, texts::feedback::feedback)));
@@ -239,7 +242,11 @@ void drawers_container_sync(ctl::VantrelController& c, const DrawersContainer& d
   ctl::controller_set_layout_props(c, d.search_panel, root_props(kSearchPanelLayer, 1, panel_open));
 
   const LogicalRect lists = side_list_rect(area);
-  ctl::controller_place_widget(c, d.app_menu_list, child_rect(lists, lists, area));
+  // The menu's rows end above the feedback entry, so on a short window they
+  // scroll under their own edge instead of running behind the entry.
+  LogicalRect menu = lists;
+  if (feedback) menu.height = std::max(menu.height - kFeedbackBottomGap - kFeedbackHeight - kFeedbackTopGap, 0.0f);
+  ctl::controller_place_widget(c, d.app_menu_list, child_rect(menu, lists, area));
   ctl::controller_place_widget(c, d.calendar_drawer_list, child_rect(lists, lists, area));
   ctl::controller_set_visible(c, d.app_menu_list, shown && !calendars);
   ctl::controller_set_visible(c, d.calendar_drawer_list, shown && calendars);

@@ -38,6 +38,8 @@ inline constexpr std::size_t first_date = 30;
 inline constexpr std::size_t end_date = 31;
 /// Cleared ("0") once the event's reminders are saved.
 inline constexpr std::size_t reminders_flag = 32;
+/// The status of a row shown for a change the service has not taken yet.
+inline constexpr const char* waiting_status = "waiting";
 }  // namespace event_column
 
 /// Columns of a calendar row in the 23-column layout every reader sees once

@@ -80,6 +80,21 @@ TEST_F(DayQuery, RowLabelsReadTheLanguagesWords) {
   EXPECT_EQ(store.revision(), reset);
 }
 
+// A row the service has not taken yet reads the waiting words around its
+// usual label; a busy block never does.
+TEST_F(DayQuery, ARowTheServiceHasNotTakenYetReadsTheWaitingWords) {
+  auto row = store.event_row("a");
+  ASSERT_TRUE(row);
+  row->columns[event_column::status] = event_column::waiting_status;
+  store.upsert_event_row(*row);
+  const std::uint64_t before = store.revision();
+  store.set_row_labels("Busy", "Untitled event", "Not sent: {event}");
+  EXPECT_NE(store.revision(), before);
+  EXPECT_EQ(labels(ymd(2024, 6, 4), ymd(2024, 6, 4)),
+            (std::vector<std::string>{"w/hol/Holiday", "w/long/10:00 Trip", "w/a/Not sent: 09:00 Standup",
+                                      "w/b/Untitled event", "fb/-/22:00 Busy"}));
+}
+
 TEST_F(DayQuery, SwappedRangeFindsEventsButBusyBlocksKeepTheGivenOrder) {
   EXPECT_EQ(labels(ymd(2024, 6, 5), ymd(2024, 6, 3)),
             (std::vector<std::string>{"w/hol/Holiday", "w/long/10:00 Trip", "w/a/09:00 Standup",

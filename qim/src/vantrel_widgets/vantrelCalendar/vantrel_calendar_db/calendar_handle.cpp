@@ -213,12 +213,13 @@ void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
   s.advance_revision();
 }
 
-void CalendarHandle::set_row_labels(std::string busy, std::string untitled) {
+void CalendarHandle::set_row_labels(std::string busy, std::string untitled, std::string waiting) {
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
-  if (s.busy_label == busy && s.untitled_label == untitled) return;
+  if (s.busy_label == busy && s.untitled_label == untitled && s.waiting_label == waiting) return;
   s.busy_label = std::move(busy);
   s.untitled_label = std::move(untitled);
+  s.waiting_label = std::move(waiting);
   s.advance_revision();
 }
 
@@ -308,6 +309,7 @@ void CalendarHandle::reset_service_data() {
   // The labels follow the UI language, not the account.
   fresh.busy_label = std::move(s.busy_label);
   fresh.untitled_label = std::move(s.untitled_label);
+  fresh.waiting_label = std::move(s.waiting_label);
   s = std::move(fresh);
 }
 

@@ -95,10 +95,11 @@ class CalendarHandle {
   bool set_calendar_visible(std::string_view calendar_id, CalendarVisibility visibility);
   bool is_calendar_visible(std::string_view calendar_id) const;
   void set_free_busy_intervals(std::vector<FreeBusyInterval> intervals);
-  /// The texts the store's rows read for what the user may only see as busy
-  /// and for an event without a title; the views show the new ones when the
-  /// revision moves, which it does only when they changed.
-  void set_row_labels(std::string busy, std::string untitled);
+  /// The texts the store's rows read for what the user may only see as busy,
+  /// for an event without a title and around the label of a row the service
+  /// has not taken yet ("{event}" standing for it); the views show the new
+  /// ones when the revision moves, which it does only when they changed.
+  void set_row_labels(std::string busy, std::string untitled, std::string waiting = "{event}");
   /// Empties everything that came from the calendar service (account change,
   /// service behind the local state); keeps the external snapshot.
   void reset_service_data();

@@ -43,13 +43,19 @@ std::string event_row_label(const EventRow& row, const std::string& untitled) {
   return time + " " + title;
 }
 
+std::string waiting_row_label(const std::string& format, const std::string& label) {
+  const std::size_t at = format.find("{event}");
+  if (at == std::string::npos) return label;
+  return format.substr(0, at) + label + format.substr(at + 7);
+}
+
 std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const Date& first,
                                                                            const Date& last) const {
   const auto t_begin = m_store->clock->monotonic_now();
   const DayNumber a = day_number(first), b = day_number(last);
   const DayNumber lo = std::min(a, b), hi = std::max(a, b);
   std::vector<EventRow> copied;
-  std::string busy, untitled;
+  std::string busy, untitled, waiting;
   {
     std::lock_guard lock(m_store->mutex);
     const StoreState& s = m_store->state;
@@ -57,6 +63,7 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
     collect(*s.base->tables, s.base->events, lo, hi, copied);
     busy = s.busy_label;
     untitled = s.untitled_label;
+    waiting = s.waiting_label;
   }
   const auto elapsed = m_store->clock->monotonic_now() - t_begin;
   if (elapsed >= std::chrono::milliseconds(2) && qim::log::enabled(qim::log::Level::Info)) {
@@ -88,6 +95,9 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
       }
     } else {
       continue;
+    }
+    if (rec.details_visible && row.column(event_column::status) == event_column::waiting_status) {
+      rec.label = waiting_row_label(waiting, rec.label);
     }
     rec.calendar_id = calendar_id;
     rec.event_id = row.column(event_column::id);

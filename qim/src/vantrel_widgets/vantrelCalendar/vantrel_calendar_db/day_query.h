@@ -30,5 +30,7 @@ struct DayEventRow {
 
 /// `untitled`, the title of an all-day event, or "HH:MM title".
 std::string event_row_label(const EventRow& row, const std::string& untitled);
+/// `format` with "{event}" replaced by `label`; `label` when it has none.
+std::string waiting_row_label(const std::string& format, const std::string& label);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -73,6 +73,9 @@ struct StoreState {
   /// in the UI language.
   std::string busy_label = "Busy";
   std::string untitled_label = "Untitled event";
+  /// What a row the service has not taken yet reads: "{event}" stands for
+  /// its usual label.
+  std::string waiting_label = "{event}";
 
   const EventList& event_rows() const { return *events; }
   /// The event list, copied first when another state still shares it (a

@@ -131,6 +131,17 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
   return context;
 }
 
+std::optional<EventEditContext> plain_event_edit_context(const std::string& event_id,
+                                                         const std::optional<Texts>& store_row) {
+  if (!store_row || text_at(*store_row, event_column::id) != event_id || event_id.empty()) return std::nullopt;
+  const Texts& row = *store_row;
+  if (text_at(row, event_column::kind) == "recurrence_master" || !text_at(row, event_column::repeat_rule).empty() ||
+      (!text_at(row, event_column::series_id).empty() && text_at(row, event_column::series_id) != event_id)) {
+    return std::nullopt;
+  }
+  return EventEditContext{row, std::nullopt};
+}
+
 qim::Result<EventEditContext> load_event_edit_context(const HorlaneClient& client,
                                                       const std::string& event_id,
                                                       const std::optional<Texts>& store_row,

@@ -48,6 +48,11 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
                                                         const Tables& p5, EditScope requested,
                                                         bool occurrence_key_sent);
 
+/// The context of a plain event (neither a series nor part of one) from
+/// the row the pages hold, for editing it while the services do not answer;
+/// none for any other row.
+std::optional<EventEditContext> plain_event_edit_context(const std::string& event_id,
+                                                         const std::optional<Texts>& store_row);
 /// One request and its decoding; runs on a worker thread.
 qim::Result<EventEditContext> load_event_edit_context(const HorlaneClient& client,
                                                       const std::string& event_id,

@@ -277,6 +277,54 @@ TEST_F(Journal, AnUnreadableRecordIsSetAsideOnceAndChangesGoOn) {
   }
 }
 
+// Changes saved while the services do not answer wait behind each other in
+// the account's journal and go out in the order they were made, each once;
+// a journal written when it held a single record reads as that one change.
+TEST_F(Journal, ChangesSavedOfflineWaitInOrderAndASingleStoredRecordStillReads) {
+  constexpr const char* kOtherEdit = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60";
+  std::string lunch, dinner;
+  {
+    const JournalPermit permit = wait_for_horlane_journal();
+    auto first = queue_horlane_mutation(permit, editor(), "HAPI_CreateEvent", create_fields("Lunch"), {});
+    auto second = queue_horlane_mutation(permit, editor(kOtherEdit), "HAPI_CreateEvent", create_fields("Dinner"), {});
+    ASSERT_TRUE(first && second);
+    lunch = first->request_uuid;
+    dinner = second->request_uuid;
+    // The same change saved again is the one already waiting.
+    EXPECT_EQ(queue_horlane_mutation(permit, editor(), "HAPI_CreateEvent", create_fields("Lunch"), {})->request_uuid,
+              lunch);
+  }
+  EXPECT_EQ(service.server().request_count(), 0u);
+  const auto waiting = waiting_horlane_mutations("u1");
+  ASSERT_EQ(waiting.size(), 2u);
+  EXPECT_EQ(waiting[0].request_uuid, lunch);
+  EXPECT_EQ(waiting[1].request_uuid, dinner);
+
+  // The later change cannot overtake the earlier one.
+  auto early = horlane_call(editor(kOtherEdit), "HAPI_CreateEvent", create_fields("Dinner"), {}, {});
+  ASSERT_FALSE(early);
+  EXPECT_EQ(early.error().message, kUnconfirmed);
+  EXPECT_EQ(unconfirmed_change_notice()->record.request_uuid, lunch);
+  EXPECT_TRUE(service.requests("HAPI_CreateEvent").empty());
+
+  const auto version = waiting_horlane_mutations_version();
+  ASSERT_TRUE(horlane_call(editor(), "HAPI_CreateEvent", create_fields("Lunch"), {}, {}));
+  ASSERT_TRUE(horlane_call(editor(kOtherEdit), "HAPI_CreateEvent", create_fields("Dinner"), {}, {}));
+  const auto sent = service.requests("HAPI_CreateEvent");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].p3[14], lunch);
+  EXPECT_EQ(sent[1].p3[14], dinner);
+  EXPECT_TRUE(waiting_horlane_mutations("u1").empty());
+  EXPECT_NE(waiting_horlane_mutations_version(), version);
+
+  // The single-record form earlier versions stored.
+  auto record = load_horlane_journal("u1")->back();
+  ASSERT_TRUE(storage->write(horlane_mutation_storage_key("u1"), write_horlane_mutation_record(record)));
+  auto read = load_horlane_journal("u1");
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(*read, HorlaneMutationQueue{record});
+}
+
 TEST(JournalLock, WaitersAreServedInTurnAndTheLockIsHandedOver) {
   std::optional<JournalPermit> first = try_acquire_horlane_journal();
   ASSERT_TRUE(first);

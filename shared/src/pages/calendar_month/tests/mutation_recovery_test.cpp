@@ -65,7 +65,7 @@ class Recovery : public ClientFixture {
 TEST_F(Recovery, NothingStoredMeansNothingToDo) {
   auto result = recover(request(RecoveryMode::Finish));
   ASSERT_TRUE(result);
-  EXPECT_FALSE(*result);
+  EXPECT_TRUE(result->empty());
   EXPECT_TRUE(service.requests().empty());
 }
 
@@ -73,9 +73,9 @@ TEST_F(Recovery, FinishResendsTheSameRequestAndReturnsTheStoredReply) {
   const std::string request_id = lose_a_reply();
   auto result = recover(request(RecoveryMode::Finish));
   ASSERT_TRUE(result) << result.error();
-  ASSERT_TRUE(*result);
-  ASSERT_TRUE((*result)->response);
-  EXPECT_EQ((*result)->request_uuid, request_id);
+  ASSERT_EQ(result->size(), 1u);
+  ASSERT_TRUE(result->back().response);
+  EXPECT_EQ(result->back().request_uuid, request_id);
 
   const auto sent = service.requests("HAPI_CreateEvent");
   ASSERT_EQ(sent.size(), 2u);
@@ -85,8 +85,8 @@ TEST_F(Recovery, FinishResendsTheSameRequestAndReturnsTheStoredReply) {
 
   // A confirmed record is delivered again from storage without sending.
   auto again = recover(request(RecoveryMode::Finish, request_id));
-  ASSERT_TRUE(again && *again);
-  EXPECT_EQ((*again)->response, (*result)->response);
+  ASSERT_TRUE(again && again->size() == 1u);
+  EXPECT_EQ(again->back().response, result->back().response);
   EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
 }
 
@@ -98,16 +98,69 @@ TEST_F(Recovery, StartUpFinishHandsOverAConfirmedChangeUntilThePageHasAppliedIt)
   // Not yet applied by the page: every start-up finish hands it over again,
   // from storage.
   auto pending = recover(request(RecoveryMode::Finish));
-  ASSERT_TRUE(pending && *pending);
-  EXPECT_EQ((*pending)->request_uuid, request_id);
-  EXPECT_TRUE((*pending)->response);
+  ASSERT_TRUE(pending && pending->size() == 1u);
+  EXPECT_EQ(pending->back().request_uuid, request_id);
+  EXPECT_TRUE(pending->back().response);
 
   // Once applied, a start-up finish has nothing left to do.
   ASSERT_EQ(core::horlane::try_mark_horlane_mutation_observed("u1", request_id), true);
   auto done = recover(request(RecoveryMode::Finish));
   ASSERT_TRUE(done);
-  EXPECT_FALSE(*done);
+  EXPECT_TRUE(done->empty());
   EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), sent);
+}
+
+// Changes saved one after another while the services did not answer wait in
+// the journal; the check once they answer sends each once, in order, under
+// its own request id, and hands every one to the page.
+TEST_F(Recovery, FinishSendsEveryWaitingChangeOnceInTheOrderTheyWereMade) {
+  tavik::testing::FakeTexts stored(36);
+  stored[0] = "ev-kept";
+  stored[1] = "cal";
+  stored[23] = "3";
+  service.add_event(stored);
+  Texts patch(24);
+  patch[0] = "ev-kept";
+  patch[1] = "cal";
+  patch[2] = "Renamed offline";
+  patch[13] = "3";
+  const struct {
+    const char* edit;
+    const char* operation;
+    Texts fields;
+  } changes[] = {{"5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e71", "HAPI_CreateEvent", create_fields("First")},
+                 {"5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e72", "HAPI_PatchEvent", patch},
+                 {"5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e73", "HAPI_CreateEvent", create_fields("Second")}};
+  std::vector<std::string> ids;
+  {
+    const auto permit = core::horlane::wait_for_horlane_journal();
+    for (const auto& c : changes) {
+      auto queued = core::horlane::queue_horlane_mutation(permit, editor(c.edit), c.operation, c.fields, {});
+      ASSERT_TRUE(queued) << queued.error().message;
+      ids.push_back(queued->request_uuid);
+    }
+  }
+  auto result = recover(request(RecoveryMode::Finish));
+  ASSERT_TRUE(result) << result.error();
+  ASSERT_EQ(result->size(), 3u);
+  std::vector<std::string> sent;
+  for (const auto& e : service.requests()) {
+    if (e.req == "HAPI_CreateEvent") sent.push_back(e.p3.at(14));
+    if (e.req == "HAPI_PatchEvent") sent.push_back(e.p3.at(14));
+  }
+  EXPECT_EQ(sent, ids);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ((*result)[i].request_uuid, ids[i]);
+    EXPECT_TRUE((*result)[i].response);
+  }
+  EXPECT_EQ(service.events().size(), 3u);
+  EXPECT_EQ(service.events().at("ev-kept")[6], "Renamed offline");
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+
+  // Another check sends nothing again.
+  ASSERT_TRUE(recover(request(RecoveryMode::Finish)));
+  EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
+  EXPECT_EQ(service.requests("HAPI_PatchEvent").size(), 1u);
 }
 
 TEST_F(Recovery, AFailedFinishIsPublishedForTheDialog) {
@@ -137,12 +190,12 @@ TEST_F(Recovery, ClosingLetsTheNextChangeThrough) {
   EXPECT_FALSE(core::horlane::horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
                                            create_fields("Dinner"), {}, {}));
   auto closed = recover(request(RecoveryMode::Close, request_id));
-  ASSERT_TRUE(closed && *closed);
-  EXPECT_TRUE((*closed)->closed);
+  ASSERT_TRUE(closed && closed->size() == 1u);
+  EXPECT_TRUE(closed->back().closed);
   EXPECT_FALSE(core::horlane::unconfirmed_change_notice());
   auto finish = recover(request(RecoveryMode::Finish, request_id));
   ASSERT_TRUE(finish);
-  EXPECT_FALSE(*finish) << "a closed change is never sent again";
+  EXPECT_TRUE(finish->empty()) << "a closed change is never sent again";
   EXPECT_TRUE(core::horlane::horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
                                           create_fields("Dinner"), {}, {}));
 }
@@ -183,7 +236,7 @@ TEST_F(Recovery, AChangeThatMeetsANewerVersionOfItsEventIsClosedAndToldPlainly) 
     EXPECT_TRUE((*stored)->closed);
     auto again = recover(request(RecoveryMode::Finish));
     ASSERT_TRUE(again);
-    EXPECT_FALSE(*again);
+    EXPECT_TRUE(again->empty());
     EXPECT_EQ(service.requests("HAPI_PatchEvent").size(), sent + 1) << "the refused change was sent again";
   }
 }

@@ -20,7 +20,9 @@
 #include "pages/event_editor/save_preparation.h"
 #include "pages/event_editor/tests/editor_fixture.h"
 #include "event_onboarding/first_event_progress.h"
+#include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_recovery.h"
+#include "core/kdCore/services_silence.h"
 #include "pages/change_recovery/change_recovery_dialogs.h"
 #include "testing/fake_calendar/fake_event_reminders.h"
 #include "texts/text_ids.h"
@@ -169,6 +171,64 @@ TEST_F(EventSave, ANewPlainEventIsInTheStoreAtOnce) {
   EXPECT_EQ(stored->columns[6], "Standup");
   EXPECT_EQ(reloads, 0);
   EXPECT_EQ(syncs, 1);
+}
+
+// Saved while the services do not answer, a new event and an edit are taken
+// at once: the editor closes, the month shows both marked as not sent yet,
+// and once the services answer each reaches them once, in order, and shows
+// as they hold it, unmarked.
+TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInOrderLater) {
+  namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+  editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  const Texts row = stored_event("7");
+  {
+    Texts shown = row;
+    shown[9] = "1748854800000";
+    shown[10] = "1748856600000";
+    editor.calendars.upsert_event_row(db::EventRow{shown, nullptr});
+  }
+  const auto labels = [&] {
+    std::set<std::string> out;
+    const db::Date day{std::chrono::year{2025}, std::chrono::month{6}, std::chrono::day{2}};
+    for (const auto& r : editor.calendars.query_event_rows_by_day_key_range(day, day)) {
+      out.insert(r.label);
+    }
+    return out;
+  };
+  core::kd_core::note_services_answered(false);
+
+  auto created = open(new_form());
+  EXPECT_EQ(save(created), std::nullopt);
+  EventDraft d = form_of(row);
+  d.title = "Review moved";
+  auto edited = open(d, row);
+  // Its reminders could not be fetched; the edit leaves them alone.
+  edited.reminders->loaded = false;
+  edited.reminders->load_error = "no answer";
+  EXPECT_EQ(save(edited), std::nullopt);
+  for (const auto* context : {&created, &edited}) {
+    EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context->dialog)) << "the editor stayed";
+  }
+  EXPECT_TRUE(service.requests("HAPI_CreateEvent").empty());
+  EXPECT_TRUE(service.requests("HAPI_PatchEvent").empty());
+  ASSERT_TRUE(calendar_month::month_results_waiting(*month));
+  calendar_month::event_edit_handoff(*month, {});
+  EXPECT_EQ(labels(), (std::set<std::string>{"Not sent yet: 09:00 Standup", "Not sent yet: 09:00 Review moved"}));
+
+  core::kd_core::note_services_answered(true);
+  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::event_edit_handoff(*month, {});
+  const auto sent = service.requests();
+  std::vector<std::string> writes;
+  for (const auto& e : sent) {
+    if (e.req == "HAPI_CreateEvent" || e.req == "HAPI_PatchEvent") writes.push_back(e.req + " " + e.p3.at(e.req == "HAPI_CreateEvent" ? 1 : 2));
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"HAPI_CreateEvent Standup", "HAPI_PatchEvent Review moved"}));
+  EXPECT_EQ(service.events().at("ev-9")[6], "Review moved");
+  EXPECT_EQ(labels(), (std::set<std::string>{"09:00 Standup", "09:00 Review moved"}));
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
 }
 
 TEST_F(EventSave, OnlyACreatedEventCompletesTheFirstEventHintAndIsCounted) {

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "pages/import_dialog/import_task_registry.h"
 #include "pages/import_dialog/import_tasks.h"
 #include "pages/import_dialog/tests/dialog_driver.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/scene_build.h"
+#include "vantrel_controller/scrolling.h"
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
 
 using calendar_import::ExcludedImportRecord;
 namespace rt = test::rt;
+namespace vc = test::vc;
 namespace vw = test::vw;
 
 // What the user sees of one situation: the two buttons, the text (the
@@ -54,6 +62,20 @@ class DialogSituations : public test::DialogDriver {
     return {import_primary_button_label(state), state.primary_enabled->load(), import_secondary_button_label(state),
             state.secondary_enabled->load(), text, form ? "form" : review ? "review" : "empty",
             state.progress_dialog ? state.progress_dialog_mode : ProgressMode::None};
+  }
+    /// The shown widgets of type W, by id.
+  template <class W>
+  std::vector<rt::WidgetId> ids_of(const std::function<bool(const W&)>& wanted) {
+    std::vector<rt::WidgetId> out;
+    for (const auto& entry : overlay.runtime->entries) {
+      std::vector<rt::WidgetId> ids;
+      vc::controller_collect_subtree(*c, entry.root, ids);
+      for (auto id : ids) {
+        const auto* w = vc::controller_widget_as<W>(*c, id);
+        if (w && vc::controller_shown_chain(*c, id) && wanted(*w)) out.push_back(id);
+      }
+    }
+    return out;
   }
   /// Hands `result` to the dialog through its slot, as a task would.
   void deliver(ImportDialogState& state, ImportDialogResult result) {
@@ -160,6 +182,89 @@ TEST_F(DialogSituations, BackFromAReviewReturnsToTheForm) {
   EXPECT_EQ(seen(*state), (Seen{"Import", true, "Cancel import", false, "Choose a source calendar", "form",
                                 ProgressMode::None}));
   EXPECT_TRUE(shows("Choose a source calendar"));
+}
+
+bool rects_overlap(const vw::Rect& a, const vw::Rect& b) {
+  return a.min_x() < b.max_x() && b.min_x() < a.max_x() && a.min_y() < b.max_y() && b.min_y() < a.max_y();
+}
+
+// Where the renderer lets a batch draw: its clip narrowed by every clip of
+// its chain at that clip's resolved offset (window units).
+vw::Rect drawn_area(const vc::SceneBatch& batch) {
+  float lo_x = -1e9f, lo_y = -1e9f, hi_x = 1e9f, hi_y = 1e9f;
+  const auto narrow = [&](const vc::ClipRecord& clip, std::array<float, 2> offset) {
+    if (!clip.present()) return;
+    const float cx = clip.centre[0] + offset[0], cy = clip.centre[1] + offset[1];
+    lo_x = std::max(lo_x, cx - clip.size[0] * 0.5f);
+    hi_x = std::min(hi_x, cx + clip.size[0] * 0.5f);
+    lo_y = std::max(lo_y, cy - clip.size[1] * 0.5f);
+    hi_y = std::min(hi_y, cy + clip.size[1] * 0.5f);
+  };
+  narrow(batch.clip, {0.0f, 0.0f});
+  if (batch.clip_levels) {
+    for (const auto& level : *batch.clip_levels) narrow(level.clip, level.offset);
+  }
+  return vw::Rect{(lo_x + hi_x) * 0.5f, (lo_y + hi_y) * 0.5f, std::max(hi_x - lo_x, 0.0f), std::max(hi_y - lo_y, 0.0f)};
+}
+
+// Many excluded records scroll within the review list: what the renderer
+// draws of their cards stays inside the list, so the status line and the
+// buttons below it stay readable and pressable.
+TEST_F(DialogSituations, ALongReviewScrollsWithinItsListAboveTheStatusLineAndTheButtons) {
+  auto state = open();
+  ASSERT_NE(state, nullptr);
+  std::vector<ExcludedImportRecord> records;
+  std::vector<std::string> titles;
+  for (int i = 1; i <= 10; ++i) {
+    records.push_back(excluded("Chore " + std::to_string(i)));
+    titles.push_back(std::to_string(i) + ". Chore " + std::to_string(i));
+  }
+  deliver(*state, ImportNeedsReview{std::move(records), 0});
+  const std::string status = "No supported events remain. Correct the source or choose another calendar.";
+  ASSERT_TRUE(shows(status));
+
+  const auto lists = ids_of<vw::vantrel_list_view::VantrelListView>([](const auto&) { return true; });
+  ASSERT_EQ(lists.size(), 1u);
+  const auto below = ids_of<vw::vantrel_text::VantrelText>([&](const auto& t) { return t.text == status; });
+  const auto buttons = ids_of<vw::vantrel_button::VantrelButton>(
+      [](const auto& b) { return b.label == "Close" || b.label == "Back" || b.label == "Import rest"; });
+  ASSERT_EQ(below.size(), 1u);
+  ASSERT_EQ(buttons.size(), 3u);
+  vc::controller_ensure_layout(*c);
+  const vw::Rect list = *vc::controller_widget_bounds(*c, lists[0]);
+  std::vector<vw::Rect> kept_clear;
+  for (auto id : {below[0], buttons[0], buttons[1], buttons[2]}) kept_clear.push_back(*vc::controller_widget_bounds(*c, id));
+  for (const auto& r : kept_clear) EXPECT_FALSE(rects_overlap(list, r)) << "the list's own area is above them";
+  const auto rows = vc::controller_children_of(*c, lists[0]);
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_LT(vc::controller_widget_bounds(*c, rows.back())->min_y(), list.min_y())
+      << "the rows are longer than the list";
+
+  const auto drawn_within_list = [&] {
+    int drawn = 0;
+    for (const auto& batch : vc::controller_build_scene(*c).batches) {
+      if (!batch.text_runs) continue;
+      for (const auto& run : *batch.text_runs) {
+        if (std::find(titles.begin(), titles.end(), run.text) == titles.end()) continue;
+        ++drawn;
+        const vw::Rect clip = drawn_area(batch);
+        constexpr float kSlack = 1e-4f;
+        EXPECT_GE(clip.min_y(), list.min_y() - kSlack) << run.text;
+        EXPECT_LE(clip.max_y(), list.max_y() + kSlack) << run.text;
+        for (const auto& r : kept_clear) EXPECT_FALSE(rects_overlap(clip, r)) << run.text;
+      }
+    }
+    EXPECT_GT(drawn, 0);
+  };
+  drawn_within_list();
+
+  // The wheel over the list moves its rows, still cut at its edges.
+  const float before = vc::controller_widget_bounds(*c, rows.back())->y;
+  EXPECT_TRUE(vc::controller_scroll_at(*c, {list.x, list.y}, 0.5f).moved);
+  frame();
+  vc::controller_ensure_layout(*c);
+  EXPECT_GT(vc::controller_widget_bounds(*c, rows.back())->y, before);
+  drawn_within_list();
 }
 
 // A single record reads in the singular wherever the dialog counts records.

@@ -1,0 +1,95 @@
+#include "core/horlane/waiting_rows.h"
+
+#include "core/horlane/event_version.h"
+#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+
+namespace qim_app_shared::core::horlane {
+namespace {
+
+namespace column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+
+constexpr std::string_view kWaitingPrefix = "waiting:";
+constexpr std::size_t kRowColumns = 36;
+
+const std::string& field(const Texts& fields, std::size_t i) { return text_at(fields, i); }
+
+void set_if_given(Texts& row, std::size_t at, const std::string& value) {
+  if (!value.empty()) row[at] = value;
+}
+
+}  // namespace
+
+std::string waiting_event_id(const HorlaneMutationRecord& record) {
+  return std::string(kWaitingPrefix) + record.request_uuid;
+}
+
+bool is_waiting_event_id(const std::string& event_id) { return event_id.starts_with(kWaitingPrefix); }
+
+std::string waiting_change_event_id(const HorlaneMutationRecord& record) {
+  if (record.api == "HAPI_CreateEvent") return waiting_event_id(record);
+  if (record.api == "HAPI_PatchEvent") return field(record.fields, 0);
+  return {};
+}
+
+std::optional<Texts> answered_event_row(const HorlaneMutationRecord& record) {
+  if (record.api != "HAPI_CreateEvent" && record.api != "HAPI_PatchEvent") return std::nullopt;
+  if (!record.response || record.response->p3.size() != kRowColumns) return std::nullopt;
+  const Texts& row = record.response->p3;
+  // A series comes back as its master row; its occurrences come with a load.
+  if (text_at(row, column::kind) == "recurrence_master" || !text_at(row, column::repeat_rule).empty()) {
+    return std::nullopt;
+  }
+  return row;
+}
+
+std::optional<Texts> waiting_event_row(const HorlaneMutationRecord& record, const std::optional<Texts>& current) {
+  const Texts& f = record.fields;
+  Texts row;
+  if (record.api == "HAPI_CreateEvent") {
+    row.assign(kRowColumns, std::string());
+    row[column::id] = waiting_event_id(record);
+    row[column::calendar_id] = field(f, 0);
+    row[column::title] = field(f, 1);
+    row[column::description] = field(f, 2);
+    row[column::location] = field(f, 3);
+    row[column::start] = field(f, 4);
+    row[column::end] = field(f, 5);
+    row[column::all_day] = field(f, 6);
+    row[column::visibility] = field(f, 7);
+    row[column::transparency] = field(f, 8);
+    row[column::repeat_rule] = field(f, 9);
+    row[column::kind] = field(f, 15);
+    row[column::local_start] = field(f, 16);
+    row[column::local_end] = field(f, 17);
+    row[column::first_date] = field(f, 18);
+    row[column::end_date] = field(f, 19);
+    row[column::zone] = field(f, 20);
+    row[column::version] = next_event_version_text("0");
+  } else if (record.api == "HAPI_PatchEvent") {
+    if (!current || current->empty() || text_at(*current, column::id) != field(f, 0)) return std::nullopt;
+    row = *current;
+    if (row.size() < kRowColumns) row.resize(kRowColumns);
+    row[column::title] = field(f, 2);
+    row[column::description] = field(f, 3);
+    row[column::location] = field(f, 4);
+    set_if_given(row, column::start, field(f, 5));
+    set_if_given(row, column::end, field(f, 6));
+    row[column::all_day] = field(f, 7);
+    row[column::transparency] = field(f, 9);
+    row[column::repeat_rule] = field(f, 10);
+    set_if_given(row, column::local_start, field(f, 15));
+    set_if_given(row, column::local_end, field(f, 16));
+    set_if_given(row, column::first_date, field(f, 17));
+    set_if_given(row, column::end_date, field(f, 18));
+    set_if_given(row, column::zone, field(f, 22));
+    // The version the services give the event once they take the edit, so
+    // that a second edit made meanwhile is made against it.
+    row[column::version] = next_event_version_text(field(f, 13));
+  } else {
+    return std::nullopt;
+  }
+  row[column::status] = column::waiting_status;
+  return row;
+}
+
+}  // namespace qim_app_shared::core::horlane

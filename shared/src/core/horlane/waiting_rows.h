@@ -1,0 +1,34 @@
+#pragma once
+// How a change still waiting in the journal shows on the calendar pages
+// until the services take it: a new event as the row it will become, an
+// edited one as its row with the edit applied. Either row carries the
+// waiting status, which the views mark as not sent yet.
+
+#include <optional>
+#include <string>
+
+#include "core/horlane/mutation_journal.h"
+
+namespace qim_app_shared::core::horlane {
+
+/// The id the row of a waiting new event goes by until the services give
+/// the event its own: never one the services hand out.
+std::string waiting_event_id(const HorlaneMutationRecord& record);
+/// Whether `event_id` names the row of a waiting new event.
+bool is_waiting_event_id(const std::string& event_id);
+
+/// The event a waiting change shows as: the row of a new event, or
+/// `current` (the event's row as loaded) with the edit applied, its version
+/// the one the services will give it. None for other changes, and for an
+/// edit whose event is not loaded.
+std::optional<Texts> waiting_event_row(const HorlaneMutationRecord& record, const std::optional<Texts>& current);
+
+/// The row of a new or edited plain event as the services answered the
+/// change; none for other changes and before the answer.
+std::optional<Texts> answered_event_row(const HorlaneMutationRecord& record);
+
+/// The event the change touches as the pages know it now: the waiting new
+/// event's id, or the edited event's.
+std::string waiting_change_event_id(const HorlaneMutationRecord& record);
+
+}  // namespace qim_app_shared::core::horlane

@@ -1,0 +1,82 @@
+#include "pages/calendar_month/waiting_changes.h"
+
+#include <map>
+
+#include "core/horlane/client_state.h"
+#include "core/horlane/waiting_rows.h"
+#include "pages/calendar_month/failure_policy.h"
+
+namespace qim_app_shared::pages::calendar_month {
+
+namespace hl = core::horlane;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+bool waiting_changes_moved(const CalendarContext& context) {
+  return context.waiting_shown_version->get() != hl::waiting_horlane_mutations_version();
+}
+
+bool show_waiting_changes(CalendarContext& context) {
+  CalendarHandle& store = context.store;
+  auto session = hl::snapshot_calendar_session();
+  // After a start, the journal's changes show before anything else reads it.
+  if (session) hl::mirror_horlane_journal(session->user_uuid);
+  const std::uint64_t version = hl::waiting_horlane_mutations_version();
+  if (version == context.waiting_shown_version->get() && store.revision() == context.waiting_shown_revision->get()) {
+    return false;
+  }
+  const hl::HorlaneMutationQueue waiting =
+      session ? hl::waiting_horlane_mutations(session->user_uuid) : hl::HorlaneMutationQueue{};
+
+  // Each event as all its waiting changes leave it, oldest first. An edit
+  // applied again to the row it already produced gives the same row, so
+  // bringing the store in line again changes nothing.
+  std::map<std::string, hl::Texts> rows;
+  for (const auto& record : waiting) {
+    const std::string id = hl::waiting_change_event_id(record);
+    if (id.empty()) continue;
+    std::optional<hl::Texts> base;
+    if (auto found = rows.find(id); found != rows.end()) {
+      base = found->second;
+    } else if (auto stored = store.event_row(id)) {
+      base = stored->columns;
+    }
+    if (auto row = hl::waiting_event_row(record, base)) rows[id] = std::move(*row);
+  }
+
+  bool changed = false;
+  std::set<std::string> shown;
+  for (auto& [id, row] : rows) {
+    shown.insert(id);
+    const auto stored = store.event_row(id);
+    if (stored) {
+      hl::Texts fitted = row;
+      fitted.resize(stored->columns.size());
+      if (fitted == stored->columns) continue;
+    }
+    store.upsert_event_row(db::EventRow{std::move(row), nullptr});
+    changed = true;
+  }
+  // Changes no longer waiting: a new event's stand-in row goes (the
+  // services' row came with their answer), and an edit that was given up
+  // shows the event as the services hold it again.
+  for (const auto& id : context.waiting_shown_ids->get()) {
+    if (shown.count(id)) continue;
+    if (hl::is_waiting_event_id(id)) {
+      if (!store.event_row(id)) continue;
+      std::vector<std::string> cancelled(db::event_column::status + 1);
+      cancelled[db::event_column::id] = id;
+      cancelled[db::event_column::status] = "cancelled";
+      store.apply_mutation_row(db::EventRow{std::move(cancelled), nullptr});
+      changed = true;
+    } else {
+      record_changed_event_id(context, id);
+      month_sync_request(context);
+    }
+  }
+  context.waiting_shown_ids->set(std::move(shown));
+  context.waiting_shown_version->set(version);
+  context.waiting_shown_revision->set(store.revision());
+  return changed;
+}
+
+}  // namespace qim_app_shared::pages::calendar_month
