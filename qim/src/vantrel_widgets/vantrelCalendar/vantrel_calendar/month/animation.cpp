@@ -22,7 +22,7 @@ std::optional<Instant> animation_tick(float from, float to, std::optional<Instan
   if (!zoom_enabled || !(from > kNear || zoom_on_tap || to > kNear) || !start) return std::nullopt;
   if (now - *start >= 220ms) {
     if (std::abs(to - from) <= kNear) return std::nullopt;
-    return now;
+    return *start + 220ms;
   }
   return next_tick(*start, now, kTick120);
 }
@@ -30,7 +30,7 @@ std::optional<Instant> animation_tick(float from, float to, std::optional<Instan
 std::optional<Instant> month_fill_tick(std::optional<Instant> start, Instant now) {
   if (!start) return std::nullopt;
   const Instant end = *start + 200ms;
-  if (now >= end) return now;
+  if (now >= end) return end;
   return std::min(end, next_tick(*start, now, kTick60));
 }
 

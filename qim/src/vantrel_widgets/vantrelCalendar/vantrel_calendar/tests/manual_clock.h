@@ -1,8 +1,10 @@
 #pragma once
-// A clock the tests move by hand.
+// A clock the tests move by hand; it can also move on a little at each read,
+// as a real one does between two reads.
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_clock.h"
 
@@ -10,14 +12,16 @@ namespace qim::vantrel_widgets::vantrel_calendar::testing {
 
 class ManualClock final : public vantrel_calendar_db::CalendarClock {
  public:
-  std::chrono::steady_clock::time_point monotonic_now() const override { return steady; }
+  std::chrono::steady_clock::time_point monotonic_now() const override { return std::exchange(steady, steady + per_read); }
   vantrel_calendar_db::UtcTime utc_now() const override { return utc; }
   void advance(std::chrono::nanoseconds d) {
     steady += d;
     utc += std::chrono::duration_cast<vantrel_calendar_db::UtcTime::duration>(d);
   }
 
-  std::chrono::steady_clock::time_point steady{std::chrono::hours(1000)};
+  mutable std::chrono::steady_clock::time_point steady{std::chrono::hours(1000)};
+  /// How far the monotonic time moves on at each read (none unless set).
+  std::chrono::nanoseconds per_read{0};
   vantrel_calendar_db::UtcTime utc{};
 };
 

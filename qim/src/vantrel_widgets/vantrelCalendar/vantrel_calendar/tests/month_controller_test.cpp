@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/scrolling.h"
@@ -122,6 +123,39 @@ TEST(MonthController, EveryAnimationRestsAfterItsCourseWithoutAPaint) {
     EXPECT_FALSE(vc::controller_has_animation(*c)) << "still animating";
     EXPECT_FALSE(view->next_deadline()) << "still asks for a frame";
   }
+}
+
+// A month that is built but not shown (the month page behind the sign-in
+// page), opened locked so its zoom eases in, is stepped to rest by the first
+// frame after its course, and then asks for none: its deadline is due by a
+// turn that began before the view read the clock, as it always does with a
+// clock that moves on between reads. Its deadline used to be the clock's own
+// reading, always just ahead of the turn: never due, never slept on, so the
+// event loop spun without a frame to step it.
+TEST(MonthController, AHiddenMonthWhoseZoomHasRunItsCourseComesToRest) {
+  namespace vc = vantrel_controller;
+  testing::MonthFixture f(true);
+  auto c = vc::controller_new(f.viewport);
+  auto* view = f.view.get();
+  const vc::WidgetId id = vc::controller_insert_widget(*c, std::nullopt, f.local, {}, std::move(f.view));
+  vc::controller_set_visible(*c, id, false);
+  vc::controller_ensure_layout(*c);
+  view->jump_to_date(view->today(), f.local.y, f.local.height, f.viewport.height, f.viewport.scale);
+  ASSERT_TRUE(view->is_animating()) << "the zoom did not start";
+  f.clock->advance(300ms);
+  f.clock->per_read = std::chrono::microseconds(1);
+  const vc::MountedWidget* entry = vc::controller_entry(*c, id);
+  ASSERT_TRUE(entry);
+  // One turn of the event loop: its instant is read first.
+  const Instant turn = f.clock->monotonic_now();
+  const std::optional<Instant> due = vc::controller_entry_deadline(*c, *entry);
+  ASSERT_TRUE(due) << "a finished zoom not yet stepped asks for no frame";
+  EXPECT_LE(*due, turn) << "the finished zoom is not due by the turn";
+  // The frame that turn asks for steps the view to rest, even one stamped
+  // with the turn's own instant.
+  vc::controller_advance_animations(*c, turn);
+  EXPECT_FALSE(view->is_animating()) << "the frame did not step the hidden month";
+  EXPECT_FALSE(vc::controller_entry_deadline(*c, *entry)) << "the hidden month still asks for frames";
 }
 
 }  // namespace
