@@ -37,6 +37,23 @@ class OfflineRestartRun : public LocalServicesWindowRun {
   }
   bool dimmed() const { return !pixel(60, 300).near(kWellbeingGround, 6); }
 
+  // The titles of the event creates that reached the services, in the order they came.
+  std::vector<std::string> creates() const {
+    std::vector<std::string> sent;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14) sent.push_back(envelope->p3[1]);
+    }
+    return sent;
+  }
+  // Whether the month marks an event of this title as not sent yet.
+  bool marked(const std::string& title) const {
+    for (const std::string& text : shown()) {
+      if (text.starts_with("Not sent yet: ") && text.find(title) != std::string::npos) return true;
+    }
+    return false;
+  }
+
   // The demo's event titles among the texts the window shows.
   std::set<std::string> demo_titles_shown() const {
     static const char* const kTitles[] = {
@@ -257,29 +274,13 @@ TEST_F(OfflineRestartRun, EventsSavedWhileTheServicesAreStoppedShowAsNotSentAndR
   ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
   ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
   const std::vector<std::string> titles = {"Off A", "Off B"};
-  // The titles of the creates that reached the services, in the order they came.
-  const auto creates = [&] {
-    std::vector<std::string> sent;
-    for (const auto& request : journaled_requests()) {
-      const auto envelope = FakeEnvelope::from_json(request.body);
-      if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14) sent.push_back(envelope->p3[1]);
-    }
-    return sent;
-  };
-  const auto marked = [&](const std::string& title) {
-    for (const std::string& text : shown()) {
-      if (text.starts_with("Not sent yet: ") && text.find(title) != std::string::npos) return true;
-    }
-    return false;
-  };
-  const auto dimmed = [&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); };
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
   ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
       << "nothing says the month is offline";
   for (const std::string& title : titles) {
     ASSERT_TRUE(save_new_event(title)) << "no Add Event opened";
-    const bool taken = wait_until([&] { return !dimmed(); }, 30s);
+    const bool taken = wait_until([&] { return !page_dimmed(); }, 30s);
     screenshot("offline-taken");
     ASSERT_TRUE(taken) << "the editor stayed open (see screenshots/offline-taken.png)";
     EXPECT_TRUE(wait_until([&] { return marked(title); }, 30s))
@@ -311,27 +312,12 @@ TEST_F(OfflineRestartRun, EventsSavedOfflineAndAfterAStartWithoutTheServicesReac
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
   ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
-  const auto creates = [&] {
-    std::vector<std::string> sent;
-    for (const auto& request : journaled_requests()) {
-      const auto envelope = FakeEnvelope::from_json(request.body);
-      if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14) sent.push_back(envelope->p3[1]);
-    }
-    return sent;
-  };
-  const auto marked = [&](const std::string& title) {
-    for (const std::string& text : shown()) {
-      if (text.starts_with("Not sent yet: ") && text.find(title) != std::string::npos) return true;
-    }
-    return false;
-  };
-  const auto dimmed = [&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); };
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
   ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
       << "nothing says the month is offline";
   ASSERT_TRUE(save_new_event("Off A")) << "no Add Event opened";
-  ASSERT_TRUE(wait_until([&] { return !dimmed() && marked("Off A"); }, 30s)) << "the first event was not taken";
+  ASSERT_TRUE(wait_until([&] { return !page_dimmed() && marked("Off A"); }, 30s)) << "the first event was not taken";
   app.wait_idle();
   ASSERT_TRUE(app.stop());
 
@@ -353,13 +339,13 @@ TEST_F(OfflineRestartRun, EventsSavedOfflineAndAfterAStartWithoutTheServicesReac
     EXPECT_TRUE(waiting) << "the event saved before the start is not shown as not sent (see "
                             "screenshots/offline-start-waiting.png)";
     // The offline notice opens over the month; closed, it leaves the month.
-    ASSERT_TRUE(wait_until([&] { return dimmed(); }, 30s)) << "no offline notice";
+    ASSERT_TRUE(wait_until([&] { return page_dimmed(); }, 30s)) << "no offline notice";
     run_command("xdotool key Escape");
-    ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "Escape left the notice";
+    ASSERT_TRUE(wait_until([&] { return !page_dimmed(); }, 30s)) << "Escape left the notice";
     ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the saved copy shows no events";
     offline.wait_idle();
     ASSERT_TRUE(save_new_event("Off B")) << "no Add Event opened";
-    const bool taken = wait_until([&] { return !dimmed() && marked("Off B"); }, 30s);
+    const bool taken = wait_until([&] { return !page_dimmed() && marked("Off B"); }, 30s);
     screenshot("offline-start-added");
     ASSERT_TRUE(taken) << "Add Event after a start without the services did not take the event (see "
                           "screenshots/offline-start-added.png)";
