@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/horlane/tests/client_fixture.h"
 #include "core/relationships/relationships_client.h"
+#include "core/relationships/tests/relationships_fixture.h"
 #include "testing/fake_calendar/fake_relationships.h"
 
 namespace qim_app_shared::core::relationships {
@@ -11,16 +11,7 @@ using tavik::testing::FakeEnvelope;
 using tavik::testing::FakeRelationshipFault;
 using Kind = FakeRelationshipFault::Kind;
 
-class RelationshipsCall : public horlane::testing::ClientFixture {
- protected:
-  RelationshipsClient relationships() {
-    auto config = std::make_shared<kd_sockets::BackendConfig>();
-    config->base_url = service.base_url();
-    config->timeout = std::chrono::seconds(10);
-    return {horlane::snapshot_signed_in_session().value_or(kd_core::SessionSnapshot{}), config};
-  }
-  tavik::testing::FakeRelationships fake{service};
-};
+class RelationshipsCall : public testing::RelationshipsFixture {};
 
 TEST_F(RelationshipsCall, RepliesBecomeSuccessOrTheUsersFailureText) {
   struct Case {
