@@ -59,7 +59,12 @@ class InstalledProgram : public testing::Test {
     install_log = out;
   }
   static void TearDownTestSuite() {
-    if (!root.empty()) fs::remove_all(root);
+    if (root.empty()) return;
+    // A file of the program's shader cache can vanish while the folder is
+    // walked (the cache renames its temporary files into place); walk again.
+    std::error_code ec;
+    for (int i = 0; i < 5 && fs::remove_all(root, ec) == static_cast<std::uintmax_t>(-1); ++i) {
+    }
   }
   void SetUp() override {
     if (!fs::exists(kBuild / "app" / "tavikcal")) GTEST_SKIP() << "the application is not built here";
