@@ -370,6 +370,51 @@ TEST_F(OfflineRestartRun, AnEventDeletedWhileTheServicesAreStoppedGoesAtOnceAndR
   EXPECT_EQ(deletes().size(), 1u) << "the deletion was not sent exactly once";
 }
 
+// An event deleted while the services are stopped, and renamed by its owner
+// on another device before they come back: the deletion meets a newer
+// version of its event and is not sent. The user reads that in plain words,
+// and the event comes back as the other device left it.
+TEST_F(OfflineRestartRun, ADeletionThatMeetsAChangeMadeElsewhereMeanwhileIsRefusedInPlainWordsAndTheEventStays) {
+  const std::filesystem::path elsewhere = dir / "retitle";
+  app.env.emplace_back("TAVIK_LOCAL_SERVICES_RETITLE", elsewhere.string());
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  const auto before = month_grid();
+  ASSERT_TRUE(add_event("Boat trip")) << "the new event is not on the month";
+  ASSERT_TRUE(wait_until([&] { return creates().size() == 1; }, 60s)) << "the new event did not reach the services";
+  app.wait_idle();
+  const auto chip = first_change(before);
+  ASSERT_TRUE(chip) << "the new event drew no chip";
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+      << "nothing says the month is offline";
+  ASSERT_TRUE(delete_event_at(*chip)) << "a dialog stayed open";
+  ASSERT_TRUE(wait_until([&] { return !shows_text_starting("Boat trip"); }, 30s)) << "the event is still on the month";
+  app.wait_idle();
+
+  std::ofstream(elsewhere) << "Boat trip\nBoat moved\n";
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 120s);
+  screenshot("delete-conflict-told");
+  EXPECT_TRUE(told) << "nothing says the deletion could not be made (see screenshots/delete-conflict-told.png)";
+  EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the change elsewhere was never made";
+  for (int i = 0; i < 6 && page_dimmed(); ++i) {
+    run_command("xdotool key Escape");
+    app.wait_idle();
+  }
+  const bool back = wait_until([&] { return shows_text_starting("Boat moved"); }, 90s);
+  app.wait_idle();
+  screenshot("delete-conflict-month");
+  EXPECT_TRUE(back) << "the month does not show the event as changed elsewhere (see "
+                       "screenshots/delete-conflict-month.png)";
+  EXPECT_FALSE(page_dimmed()) << "a dialog stayed open";
+  EXPECT_TRUE(deletes().empty()) << "the deletion was sent over the change made elsewhere";
+}
+
 // A new event still waiting to be sent can be changed: one deleted before
 // the services answer never reaches them, and one edited reaches them as a
 // single create with the edited title.
