@@ -114,6 +114,25 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     app.wait_idle();
     return ::testing::AssertionSuccess();
   }
+  // Starts the stopped services again and waits for the window to say that
+  // a change sent then could not be saved, with a screenshot `shot`.
+  ::testing::AssertionResult conflict_told_after_restart(const std::string& shot) {
+    if (!app.restart_services()) return ::testing::AssertionFailure() << "the services did not start again";
+    const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 120s);
+    screenshot(shot);
+    if (!told) {
+      return ::testing::AssertionFailure() << "nothing says the change could not be saved (see screenshots/" << shot
+                                           << ".png)";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Closes whatever dialogs are open over the month.
+  void close_dialogs() {
+    for (int i = 0; i < 6 && page_dimmed(); ++i) {
+      run_command("xdotool key Escape");
+      app.wait_idle();
+    }
+  }
   // The titles of the events the services hold as their journal rebuilds
   // them, once the program and its services stopped.
   std::multiset<std::string> titles_kept(const std::string& start) const {
@@ -259,17 +278,11 @@ TEST_F(OfflineRestartRun, AnEditThatMeetsAChangeMadeElsewhereMeanwhileIsRefusedI
   // Meanwhile the owner renames it on another device; the services take
   // that change before they answer anything else.
   std::ofstream(elsewhere) << "Boat trip\nBoat trip moved\n";
-  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
-  const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 120s);
-  screenshot("conflict-told");
-  EXPECT_TRUE(told) << "nothing says the change could not be saved (see screenshots/conflict-told.png)";
+  EXPECT_TRUE(conflict_told_after_restart("conflict-told"));
   EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the change elsewhere was never made";
 
   // Whatever is open closes; the month shows the event as the other device left it.
-  for (int i = 0; i < 6 && page_dimmed(); ++i) {
-    run_command("xdotool key Escape");
-    app.wait_idle();
-  }
+  close_dialogs();
   const bool kept =
       wait_until([&] { return shows_text_starting("Boat trip moved") && !shows_text_starting("on Sunday"); }, 90s);
   screenshot("conflict-month");
@@ -310,17 +323,11 @@ TEST_F(OfflineRestartRun, AnEditOfAnEventDeletedElsewhereMeanwhileIsRefusedInPla
   // Meanwhile the owner deletes it on another device; the services take
   // that before they answer anything else.
   std::ofstream(elsewhere) << "Boat trip\n";
-  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
-  const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 120s);
-  screenshot("deleted-told");
-  EXPECT_TRUE(told) << "nothing says the change could not be saved (see screenshots/deleted-told.png)";
+  EXPECT_TRUE(conflict_told_after_restart("deleted-told"));
   EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the event was never deleted elsewhere";
 
   // Whatever is open closes; the month no longer shows the event, nor the edit as waiting.
-  for (int i = 0; i < 6 && page_dimmed(); ++i) {
-    run_command("xdotool key Escape");
-    app.wait_idle();
-  }
+  close_dialogs();
   const bool gone = wait_until([&] { return !shows_text_starting("Boat trip"); }, 90s);
   screenshot("deleted-month");
   EXPECT_TRUE(gone) << "the month still shows the deleted event (see screenshots/deleted-month.png)";
