@@ -490,15 +490,9 @@ TEST_F(OfflineRestartRun, ADeletionThatMeetsAChangeMadeElsewhereMeanwhileIsRefus
   app.wait_idle();
 
   std::ofstream(elsewhere) << "Boat trip\nBoat moved\n";
-  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
-  const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 120s);
-  screenshot("delete-conflict-told");
-  EXPECT_TRUE(told) << "nothing says the deletion could not be made (see screenshots/delete-conflict-told.png)";
+  EXPECT_TRUE(conflict_told_after_restart("delete-conflict-told"));
   EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the change elsewhere was never made";
-  for (int i = 0; i < 6 && page_dimmed(); ++i) {
-    run_command("xdotool key Escape");
-    app.wait_idle();
-  }
+  close_dialogs();
   const bool back = wait_until([&] { return shows_text_starting("Boat moved"); }, 90s);
   app.wait_idle();
   screenshot("delete-conflict-month");
@@ -506,6 +500,8 @@ TEST_F(OfflineRestartRun, ADeletionThatMeetsAChangeMadeElsewhereMeanwhileIsRefus
                        "screenshots/delete-conflict-month.png)";
   EXPECT_FALSE(page_dimmed()) << "a dialog stayed open";
   EXPECT_TRUE(deletes().empty()) << "the deletion was sent over the change made elsewhere";
+  ASSERT_TRUE(app.stop());
+  EXPECT_EQ(titles_kept("Boat"), std::multiset<std::string>{"Boat moved"});
 }
 
 // A new event still waiting to be sent can be changed: one deleted before
