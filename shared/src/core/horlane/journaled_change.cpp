@@ -23,6 +23,8 @@ std::vector<std::string> journaled_change_event_ids(const HorlaneMutationRecord&
   return ids;
 }
 
+bool journaled_change_deletes_event(const HorlaneMutationRecord& record) { return record.api == "HAPI_DeleteEvent"; }
+
 std::optional<std::string> journaled_change_title(const HorlaneMutationRecord& record) {
   std::size_t at = SIZE_MAX;
   if (record.api == "HAPI_PatchEvent") at = 2;

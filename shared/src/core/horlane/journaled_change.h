@@ -16,6 +16,9 @@ namespace qim_app_shared::core::horlane {
 /// a series change and, for a split, the series that carries on.
 std::vector<std::string> journaled_change_event_ids(const HorlaneMutationRecord& record);
 
+/// Whether the change deletes an event (or a whole series by its id).
+bool journaled_change_deletes_event(const HorlaneMutationRecord& record);
+
 /// The title an event write carried; none for other changes and untitled
 /// writes.
 std::optional<std::string> journaled_change_title(const HorlaneMutationRecord& record);

@@ -5,6 +5,7 @@
 
 #include "core/horlane/event_delete/queued_delete.h"
 #include "core/horlane/journal_lock.h"
+#include "core/horlane/journaled_change.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
@@ -35,7 +36,7 @@ std::optional<std::string> settle(const horlane::JournalPermit& permit, const ho
   qim::Result<horlane::RObj> settled = tl::unexpected(qim::Error("", kEventChanged));
   if (*queued_delete == QueuedDelete::Gone) settled = tl::unexpected(qim::Error("", kEventGone));
   if (*queued_delete == QueuedDelete::Send) settled = horlane::settle_horlane_mutation(permit, client, owner, record);
-  if (!settled && settled.error().code == kEventGone && record.api == "HAPI_DeleteEvent") {
+  if (!settled && settled.error().code == kEventGone && horlane::journaled_change_deletes_event(record)) {
     // Deleted elsewhere meanwhile: what the user asked for is done, and
     // nothing is left to send.
     record.closed = true;

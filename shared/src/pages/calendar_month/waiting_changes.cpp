@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/journaled_change.h"
 #include "core/horlane/waiting_rows.h"
 #include "pages/calendar_month/failure_policy.h"
 
@@ -51,7 +52,7 @@ bool show_waiting_changes(CalendarContext& context) {
   for (const auto& record : waiting) {
     const std::string id = hl::waiting_change_event_id(record);
     if (id.empty()) continue;
-    if (record.api == "HAPI_DeleteEvent") {
+    if (hl::journaled_change_deletes_event(record)) {
       rows.erase(id);
       deleted.insert(id);
       continue;
