@@ -153,6 +153,33 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     app.wait_idle();
     return ::testing::AssertionSuccess();
   }
+  // Adds an event titled `title` while the services answer, stops them and
+  // deletes it: a deletion made offline of an event the services hold. The
+  // month no longer shows it then (screenshot "offline-deleted").
+  ::testing::AssertionResult delete_new_event_offline(const std::string& title) {
+    const auto before = month_grid();
+    if (!add_event(title)) return ::testing::AssertionFailure() << "the new event is not on the month";
+    if (!wait_until([&] { return creates().size() == 1; }, 60s)) {
+      return ::testing::AssertionFailure() << "the new event did not reach the services";
+    }
+    app.wait_idle();
+    const auto chip = first_change(before);
+    if (!chip) return ::testing::AssertionFailure() << "the new event drew no chip";
+    if (!app.stop_services()) return ::testing::AssertionFailure() << "the services did not stop";
+    if (!wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s)) {
+      return ::testing::AssertionFailure() << "nothing says the month is offline";
+    }
+    const bool closed = delete_event_at(*chip);
+    const bool gone = closed && wait_until([&] { return !shows_text_starting(title); }, 30s);
+    screenshot("offline-deleted");
+    if (!closed) return ::testing::AssertionFailure() << "a dialog stayed open (see screenshots/offline-deleted.png)";
+    if (!gone) {
+      return ::testing::AssertionFailure() << "the deleted event is still on the month (see "
+                                              "screenshots/offline-deleted.png)";
+    }
+    app.wait_idle();
+    return ::testing::AssertionSuccess();
+  }
   // Starts the stopped services again and waits for the window to say that
   // a change sent then could not be saved, with a screenshot `shot`.
   ::testing::AssertionResult conflict_told_after_restart(const std::string& shot) {
@@ -404,22 +431,7 @@ TEST_F(OfflineRestartRun, AnEventDeletedWhileTheServicesAreStoppedGoesAtOnceAndR
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
   ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
-  const auto before = month_grid();
-  ASSERT_TRUE(add_event("Boat trip")) << "the new event is not on the month";
-  ASSERT_TRUE(wait_until([&] { return creates().size() == 1; }, 60s)) << "the new event did not reach the services";
-  app.wait_idle();
-  const auto chip = first_change(before);
-  ASSERT_TRUE(chip) << "the new event drew no chip";
-
-  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
-      << "nothing says the month is offline";
-  const bool closed = delete_event_at(*chip);
-  screenshot("offline-deleted");
-  ASSERT_TRUE(closed) << "a dialog stayed open (see screenshots/offline-deleted.png)";
-  EXPECT_TRUE(wait_until([&] { return !shows_text_starting("Boat trip"); }, 30s))
-      << "the deleted event is still on the month (see screenshots/offline-deleted.png)";
-  app.wait_idle();
+  ASSERT_TRUE(delete_new_event_offline("Boat trip"));
   ASSERT_TRUE(app.stop());
 
   {
@@ -475,19 +487,7 @@ TEST_F(OfflineRestartRun, ADeletionThatMeetsAChangeMadeElsewhereMeanwhileIsRefus
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
   ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
-  const auto before = month_grid();
-  ASSERT_TRUE(add_event("Boat trip")) << "the new event is not on the month";
-  ASSERT_TRUE(wait_until([&] { return creates().size() == 1; }, 60s)) << "the new event did not reach the services";
-  app.wait_idle();
-  const auto chip = first_change(before);
-  ASSERT_TRUE(chip) << "the new event drew no chip";
-
-  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
-      << "nothing says the month is offline";
-  ASSERT_TRUE(delete_event_at(*chip)) << "a dialog stayed open";
-  ASSERT_TRUE(wait_until([&] { return !shows_text_starting("Boat trip"); }, 30s)) << "the event is still on the month";
-  app.wait_idle();
+  ASSERT_TRUE(delete_new_event_offline("Boat trip"));
 
   std::ofstream(elsewhere) << "Boat trip\nBoat moved\n";
   EXPECT_TRUE(conflict_told_after_restart("delete-conflict-told"));
