@@ -33,12 +33,15 @@ std::optional<es::EventWrite> event_write_of(const EventSaveRequest& r) {
   return std::nullopt;
 }
 
-// A plain event's create or edit without reminder changes needs nothing back
-// from the services, so it may wait in the journal for them.
+// A write without reminder changes needs nothing back from the services, so
+// it may wait in the journal for them: a plain event's create or edit, one
+// occurrence overridden, a series cut at an occurrence, or every event of a
+// series edited. Each goes out as the one request it is when sent at once.
 bool may_wait(const EventSaveRequest& r) {
-  if (r.save_reminders || r.reminders_only_row || r.split || r.exception) return false;
+  if (r.save_reminders || r.reminders_only_row) return false;
   if (r.create) return r.create->repeat_rule.empty();
-  return r.patch && r.patch->repeat_rule.empty() && !r.draft.occurrence && !r.draft.recurring_series;
+  if (r.exception || r.split) return true;
+  return r.patch && (r.patch->repeat_rule.empty() || r.draft.occurrence || r.draft.recurring_series);
 }
 
 // While the services do not answer, or changes of the account saved earlier

@@ -1,5 +1,6 @@
 #include "core/horlane/edit_context/edit_context.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -140,6 +141,30 @@ std::optional<EventEditContext> plain_event_edit_context(const std::string& even
     return std::nullopt;
   }
   return EventEditContext{row, std::nullopt};
+}
+
+std::optional<EventEditContext> held_series_edit_context(const std::optional<Texts>& store_row,
+                                                         const std::optional<Texts>& master_row, EditScope scope) {
+  if (scope == EditScope::Following || !store_row || !master_row) return std::nullopt;
+  Texts master = *master_row;
+  const std::string series_id = text_at(master, event_column::id);
+  if (series_id.empty() || text_at(master, event_column::kind) != "recurrence_master" ||
+      text_at(master, event_column::repeat_rule).empty()) {
+    return std::nullopt;
+  }
+  Texts occurrence = *store_row;
+  const std::string& key = text_at(occurrence, event_column::occurrence_key);
+  if (text_at(occurrence, event_column::series_id) != series_id || key.empty()) return std::nullopt;
+  // The pages keep fewer columns than the services send.
+  master.resize(std::max(master.size(), kRowWidth));
+  occurrence.resize(std::max(occurrence.size(), kRowWidth));
+  // What the services would answer for the series as the held master row
+  // gives it.
+  const Texts details = {series_id, "", text_at(master, event_column::zone), text_at(master, event_column::local_start),
+                         "", text_at(master, event_column::repeat_rule), "", "", "", "", ""};
+  auto context = decode_event_edit_context(master, {std::move(occurrence)}, {{details}}, scope, true);
+  if (!context) return std::nullopt;
+  return std::move(*context);
 }
 
 qim::Result<EventEditContext> load_event_edit_context(const HorlaneClient& client,

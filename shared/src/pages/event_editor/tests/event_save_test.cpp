@@ -15,6 +15,8 @@
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/rrule_text/frequency.h"
 #include "pages/event_editor/editor_text.h"
+#include "core/horlane/edit_context/edit_context.h"
+#include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/save_outcome.h"
 #include "pages/event_editor/save_preparation.h"
@@ -228,6 +230,87 @@ TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInO
   EXPECT_EQ(writes, (std::vector<std::string>{"HAPI_CreateEvent Standup", "HAPI_PatchEvent Review moved"}));
   EXPECT_EQ(service.events().at("ev-9")[6], "Review moved");
   EXPECT_EQ(labels(), (std::set<std::string>{"09:00 Standup", "09:00 Review moved"}));
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
+// One occurrence and then the whole series edited while the services do not
+// answer, each opened from the rows the month holds: both are taken at once
+// and shown as not sent yet, then reach the services once each, in the
+// order made, with the requests a save sends when they answer.
+TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLater) {
+  namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+  namespace ec = core::horlane::edit_context;
+  editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
+  editor.calendars.set_time_zone("Europe/Berlin");
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  // A daily series from 2024-05-01 09:00 Berlin and its next two occurrences.
+  const auto series_row = [](std::string id, std::string kind, std::int64_t day) {
+    Texts row(36);
+    row[0] = std::move(id);
+    row[1] = "cal-1";
+    row[5] = std::move(kind);
+    row[6] = "Standup";
+    row[9] = std::to_string(1714546800000 + day * 86400000);
+    row[10] = std::to_string(1714550400000 + day * 86400000);
+    row[14] = "Europe/Berlin";
+    row[15] = "2024-05-0" + std::to_string(1 + day) + "T09:00:00";
+    row[16] = "2024-05-0" + std::to_string(1 + day) + "T10:00:00";
+    row[19] = "series-1";
+    row[21] = row[15];
+    row[23] = "7";
+    return row;
+  };
+  Texts master = series_row("series-1", "recurrence_master", 0);
+  master[17] = "FREQ=DAILY";
+  series.add_series(master, {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "FREQ=DAILY", "[]", "[]",
+                             "[]", "", ""});
+  for (const Texts& row : {master, series_row("occ-2", "recurrence_clone", 1), series_row("occ-3", "recurrence_clone", 2)}) {
+    if (row[0] != "series-1") series.add_occurrence(row);
+    editor.calendars.upsert_event_row(db::make_event_row(row));
+  }
+  const auto labels = [&](int day) {
+    std::set<std::string> out;
+    const db::Date date{std::chrono::year{2024}, std::chrono::month{5}, std::chrono::day{unsigned(1 + day)}};
+    for (const auto& r : editor.calendars.query_event_rows_by_day_key_range(date, date)) out.insert(r.label);
+    return out;
+  };
+  // The editor as it opens on an occurrence while the services do not answer.
+  const auto edited = [&](const std::string& id, EditScope scope, const std::string& title) {
+    const auto row = editor.calendars.event_row(id)->columns;
+    const auto held = ec::held_series_edit_context(row, editor.calendars.event_row("series-1")->columns, scope);
+    EXPECT_TRUE(held.has_value());
+    auto form = draft_from_handoff({*held, "Europe/Berlin", {}, std::nullopt});
+    EXPECT_TRUE(form.has_value()) << form.error().message;
+    form->draft.title = title;
+    return open(form->draft, held->row);
+  };
+  core::kd_core::note_services_answered(false);
+
+  auto one = edited("occ-2", EditScope::This, "Standup moved");
+  EXPECT_EQ(save(one), std::nullopt);
+  auto all = edited("occ-3", EditScope::All, "Daily");
+  EXPECT_EQ(save(all), std::nullopt);
+  for (const auto* context : {&one, &all}) {
+    EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context->dialog)) << "the editor stayed";
+  }
+  EXPECT_TRUE(service.requests("HAPI_CreateRecurrenceException").empty());
+  EXPECT_TRUE(service.requests("HAPI_PatchEvent").empty());
+  ASSERT_TRUE(calendar_month::month_results_waiting(*month));
+  calendar_month::event_edit_handoff(*month, {});
+  EXPECT_EQ(labels(1), (std::set<std::string>{"Not sent yet: 09:00 Standup moved"}));
+  EXPECT_EQ(labels(2), (std::set<std::string>{"Not sent yet: 09:00 Daily"}));
+
+  core::kd_core::note_services_answered(true);
+  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::event_edit_handoff(*month, {});
+  std::vector<std::string> writes;
+  for (const auto& e : service.requests()) {
+    if (e.req == "HAPI_CreateRecurrenceException") writes.push_back("this " + e.p3.at(2) + " " + e.p3.at(5));
+    if (e.req == "HAPI_PatchEvent") writes.push_back("all " + e.p3.at(0) + " " + e.p3.at(2) + " " + e.p3.at(13));
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"this 2024-05-02T09:00:00 Standup moved", "all series-1 Daily 7"}));
+  EXPECT_EQ(service.events().at("series-1")[6], "Daily");
   EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
 }
 
