@@ -9,7 +9,7 @@ namespace qim_app_shared::core::horlane {
 
 std::vector<std::string> journaled_change_event_ids(const HorlaneMutationRecord& record) {
   std::vector<std::string> ids;
-  if (record.api == "HAPI_PatchEvent" || record.api == "HAPI_DeleteEvent") {
+  if (record.api == "HAPI_PatchEvent" || record.api == "HAPI_DeleteEvent" || record.api == "HAPI_SetEventReminders") {
     ids.push_back(text_at(record.fields, 0));
   } else if (record.api == "HAPI_CreateEvent") {
     if (record.response) ids.push_back(text_at(record.response->p3, 0));

@@ -30,7 +30,7 @@ bool is_waiting_event_id(const std::string& event_id) { return event_id.starts_w
 
 std::string waiting_change_event_id(const HorlaneMutationRecord& record) {
   if (record.api == "HAPI_CreateEvent") return waiting_event_id(record);
-  if (record.api == "HAPI_PatchEvent") return field(record.fields, 0);
+  if (record.api == "HAPI_PatchEvent" || record.api == "HAPI_SetEventReminders") return field(record.fields, 0);
   return {};
 }
 
@@ -88,6 +88,13 @@ std::optional<Texts> waiting_event_row(const HorlaneMutationRecord& record, cons
     // The version the services give the event once they take the edit, so
     // that a second edit made meanwhile is made against it.
     row[column::version] = next_event_version_text(field(f, 13));
+  } else if (record.api == "HAPI_SetEventReminders") {
+    // The event as it was, waiting for its reminders, at the version the
+    // services give it once they take them.
+    if (!current || current->empty() || text_at(*current, column::id) != field(f, 0)) return std::nullopt;
+    row = *current;
+    if (row.size() < kRowColumns) row.resize(kRowColumns);
+    row[column::version] = next_event_version_text(field(f, 1));
   } else {
     return std::nullopt;
   }

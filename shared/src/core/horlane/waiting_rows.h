@@ -18,8 +18,8 @@ std::string waiting_event_id(const HorlaneMutationRecord& record);
 bool is_waiting_event_id(const std::string& event_id);
 
 /// The event a waiting change shows as: the row of a new event, or
-/// `current` (the event's row as loaded) with the edit applied, its version
-/// the one the services will give it. None for other changes, and for an
+/// `current` (the event's row as loaded) with the edit or the reminders'
+/// change applied, its version the one the services will give it. None for other changes, and for an
 /// edit whose event is not loaded.
 std::optional<Texts> waiting_event_row(const HorlaneMutationRecord& record, const std::optional<Texts>& current);
 
@@ -42,7 +42,7 @@ std::string waiting_change_series_id(const HorlaneMutationRecord& record);
 std::optional<Texts> waiting_series_row(const HorlaneMutationRecord& record, const Texts& row);
 
 /// The event the change touches as the pages know it now: the waiting new
-/// event's id, or the edited event's.
+/// event's id, or the edited event's (also when only its reminders change).
 std::string waiting_change_event_id(const HorlaneMutationRecord& record);
 
 }  // namespace qim_app_shared::core::horlane

@@ -17,7 +17,8 @@ TEST(JournaledChange, EachOperationNamesItsEvents) {
   };
   for (const Case& c : {Case{"HAPI_PatchEvent", true, {"f0"}}, Case{"HAPI_CreateEvent", true, {"created-id"}},
                         Case{"HAPI_CreateEvent", false, {}}, Case{"HAPI_SplitRecurringSeries", true, {"f1", "successor"}},
-                        Case{"HAPI_DeleteRecurrenceException", false, {"f1"}}}) {
+                        Case{"HAPI_DeleteRecurrenceException", false, {"f1"}},
+                        Case{"HAPI_SetEventReminders", true, {"f0"}}}) {
     record.api = c.api;
     record.fields = {"f0", "f1"};
     record.response = c.answered ? std::optional(reply) : std::nullopt;

@@ -96,5 +96,24 @@ TEST(WaitingSeriesRows, AnOverrideShowsAsTheOverrideItBecomes) {
   EXPECT_EQ(text_at(*again, column::version), "5");
 }
 
+// An event whose changed reminders wait shows as not sent yet, at the
+// version the services give it once they take them (so that an edit made
+// meanwhile is made against that); other events are left alone.
+TEST(WaitingRows, AnEventWhoseRemindersWaitShowsAsNotSentAtTheVersionTheyGiveIt) {
+  const auto reminders = change("HAPI_SetEventReminders", {"ev-1", "8", "req"});
+  EXPECT_EQ(waiting_change_event_id(reminders), "ev-1");
+  Texts row(32);
+  row[column::id] = "ev-1";
+  row[column::title] = "Optician";
+  row[column::version] = "7";
+  const auto shown = waiting_event_row(reminders, row);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(text_at(*shown, column::title), "Optician");
+  EXPECT_EQ(text_at(*shown, column::version), "9");
+  EXPECT_EQ(text_at(*shown, column::status), column::waiting_status);
+  row[column::id] = "ev-2";
+  EXPECT_FALSE(waiting_event_row(reminders, row).has_value());
+}
+
 }  // namespace
 }  // namespace qim_app_shared::core::horlane

@@ -314,6 +314,39 @@ TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLa
   EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
 }
 
+// Reminders changed in an edit saved while the services do not answer wait
+// with the edit: the editor closes at once, and once the services answer the
+// edit and then the reminders reach them, each once, the reminders made
+// against the version the edit gives the event.
+TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  const Texts row = stored_event("7");
+  editor.calendars.upsert_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(row));
+  core::kd_core::note_services_answered(false);
+  EventDraft d = form_of(row);
+  d.title = "Review moved";
+  auto edited = open(d, row);
+  edited.reminders->own_reminders = {reminder("personal", 10)};
+  edited.reminders->changed = true;
+  EXPECT_EQ(save(edited), std::nullopt);
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *edited.dialog)) << "the editor stayed";
+  EXPECT_EQ(operations(), std::vector<std::string>{}) << "sent while the services do not answer";
+  ASSERT_TRUE(calendar_month::month_results_waiting(*month));
+
+  core::kd_core::note_services_answered(true);
+  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::event_edit_handoff(*month, {});
+  EXPECT_EQ(operations(), (std::vector<std::string>{"HAPI_PatchEvent", "HAPI_SetEventReminders"}));
+  const auto set = service.requests("HAPI_SetEventReminders");
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].p3.at(0), "ev-9");
+  EXPECT_EQ(set[0].p3.at(1), "8");
+  EXPECT_EQ(set[0].p4, (tavik::testing::FakeRows{reminder("personal", 10).to_service_row()}));
+  EXPECT_EQ(series.reminder_definitions("ev-9").size(), 1u) << "the services did not take the reminders";
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
 TEST_F(EventSave, OnlyACreatedEventCompletesTheFirstEventHintAndIsCounted) {
   namespace eo = event_onboarding;
   // The ledger's keys for the event, once its background write has ended.
