@@ -117,6 +117,37 @@ class EventSave : public EditorFixture {
     return row;
   }
 
+  // A row of a daily series from 2024-05-01 09:00 Berlin, `day` days on.
+  static Texts series_row(std::string id, std::string kind, std::int64_t day) {
+    Texts row(36);
+    row[0] = std::move(id);
+    row[1] = "cal-1";
+    row[5] = std::move(kind);
+    row[6] = "Standup";
+    row[9] = std::to_string(1714546800000 + day * 86400000);
+    row[10] = std::to_string(1714550400000 + day * 86400000);
+    row[14] = "Europe/Berlin";
+    row[15] = "2024-05-0" + std::to_string(1 + day) + "T09:00:00";
+    row[16] = "2024-05-0" + std::to_string(1 + day) + "T10:00:00";
+    row[19] = "series-1";
+    row[21] = row[15];
+    row[23] = "7";
+    if (row[5] == "recurrence_master") row[17] = "FREQ=DAILY";
+    return row;
+  }
+  static Texts series_details() {
+    return {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "FREQ=DAILY", "[]", "[]", "[]", "", ""};
+  }
+  // The series and its next two occurrences, at the services and in the store.
+  void add_daily_series() {
+    series.add_series(series_row("series-1", "recurrence_master", 0), series_details());
+    for (const Texts& row : {series_row("series-1", "recurrence_master", 0), series_row("occ-2", "recurrence_clone", 1),
+                             series_row("occ-3", "recurrence_clone", 2)}) {
+      if (row[0] != "series-1") series.add_occurrence(row);
+      editor.calendars.upsert_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(row));
+    }
+  }
+
   EventDraft form_of(const Texts& row) {
     EventDraft d = new_form();
     d.calendar_id = row[1];
@@ -243,31 +274,7 @@ TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLa
   editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
   editor.calendars.set_time_zone("Europe/Berlin");
   auto month = calendar_month::CalendarContext::create(editor.calendars);
-  // A daily series from 2024-05-01 09:00 Berlin and its next two occurrences.
-  const auto series_row = [](std::string id, std::string kind, std::int64_t day) {
-    Texts row(36);
-    row[0] = std::move(id);
-    row[1] = "cal-1";
-    row[5] = std::move(kind);
-    row[6] = "Standup";
-    row[9] = std::to_string(1714546800000 + day * 86400000);
-    row[10] = std::to_string(1714550400000 + day * 86400000);
-    row[14] = "Europe/Berlin";
-    row[15] = "2024-05-0" + std::to_string(1 + day) + "T09:00:00";
-    row[16] = "2024-05-0" + std::to_string(1 + day) + "T10:00:00";
-    row[19] = "series-1";
-    row[21] = row[15];
-    row[23] = "7";
-    return row;
-  };
-  Texts master = series_row("series-1", "recurrence_master", 0);
-  master[17] = "FREQ=DAILY";
-  series.add_series(master, {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "FREQ=DAILY", "[]", "[]",
-                             "[]", "", ""});
-  for (const Texts& row : {master, series_row("occ-2", "recurrence_clone", 1), series_row("occ-3", "recurrence_clone", 2)}) {
-    if (row[0] != "series-1") series.add_occurrence(row);
-    editor.calendars.upsert_event_row(db::make_event_row(row));
-  }
+  add_daily_series();
   const auto labels = [&](int day) {
     std::set<std::string> out;
     const db::Date date{std::chrono::year{2024}, std::chrono::month{5}, std::chrono::day{unsigned(1 + day)}};
@@ -318,6 +325,53 @@ TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLa
 // with the edit: the editor closes at once, and once the services answer the
 // edit and then the reminders reach them, each once, the reminders made
 // against the version the edit gives the event.
+// "This and following" from an editor that opened while the services
+// answered, saved after they stopped: the split waits, and goes as the one
+// request it is once they answer. Its answer lost on the way, the retry
+// sends the same request under the same request id, and the services split
+// the series once.
+TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsRetriedWithItsRequestIdAndSplitsOnce) {
+  namespace ec = core::horlane::edit_context;
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  editor.calendars.set_time_zone("Europe/Berlin");
+  add_daily_series();
+  auto context = ec::decode_event_edit_context(series_row("series-1", "recurrence_master", 0),
+                                               {series_row("occ-3", "recurrence_clone", 2)}, {{series_details()}},
+                                               EditScope::Following, true);
+  ASSERT_TRUE(context.has_value()) << context.error().message;
+  auto form = draft_from_handoff({*context, "Europe/Berlin", {}, std::nullopt});
+  ASSERT_TRUE(form.has_value()) << form.error().message;
+  form->draft.title = "Standup later";
+  auto split = open(form->draft, context->row);
+  core::kd_core::note_services_answered(false);
+  EXPECT_EQ(save(split), std::nullopt);
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *split.dialog)) << "the editor stayed";
+  EXPECT_TRUE(service.requests("HAPI_SplitRecurringSeries").empty());
+
+  core::kd_core::note_services_answered(true);
+  service.apply_then_drop_next("HAPI_SplitRecurringSeries");
+  const auto recovery_step = [&] {
+    calendar_month::month_recovery_step(*month, change_recovery::recovery_dialogs(month, ui.overlays));
+    ui.step();
+  };
+  recovery_step();
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  recovery_step();
+  ASSERT_TRUE(ui.press("Retry saved change")) << "the lost answer was not offered for a retry";
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  recovery_step();
+
+  const auto splits = service.requests("HAPI_SplitRecurringSeries");
+  ASSERT_EQ(splits.size(), 2u);
+  EXPECT_EQ(splits[1].p3, splits[0].p3) << "the retry is not the same request";
+  EXPECT_EQ(splits[0].p3.at(2), "2024-05-03T09:00:00");
+  EXPECT_EQ(service.applied_mutations(), 1u) << "the series was split more than once";
+  std::size_t parts = 0;
+  for (const auto& [id, row] : service.events()) parts += row[5] == "recurrence_master";
+  EXPECT_EQ(parts, 2u);
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
 TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   const Texts row = stored_event("7");
