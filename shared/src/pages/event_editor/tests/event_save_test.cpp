@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <tuple>
 
 #include "analytics/ledger_store.h"
 #include "languages/ui_text.h"
@@ -370,6 +371,51 @@ TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsRetriedWithItsRequestIdAn
   for (const auto& [id, row] : service.events()) parts += row[5] == "recurrence_master";
   EXPECT_EQ(parts, 2u);
   EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
+// Edits of a series made offline that meet the series or the occurrence
+// changed elsewhere meanwhile never apply: each is given up, the user reads
+// why in plain words, and the change made elsewhere stays.
+TEST_F(EventSave, OfflineSeriesEditsThatMeetAChangeMadeElsewhereAreRefusedInPlainWords) {
+  namespace ec = core::horlane::edit_context;
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  editor.calendars.set_time_zone("Europe/Berlin");
+  add_daily_series();
+  core::kd_core::note_services_answered(false);
+  for (const auto& [id, scope, title] : {std::tuple{"occ-2", EditScope::This, "Standup moved"},
+                                         std::tuple{"occ-3", EditScope::All, "Daily"}}) {
+    const auto held = ec::held_series_edit_context(editor.calendars.event_row(id)->columns,
+                                                   editor.calendars.event_row("series-1")->columns, scope);
+    ASSERT_TRUE(held.has_value());
+    auto form = draft_from_handoff({*held, "Europe/Berlin", {}, std::nullopt});
+    ASSERT_TRUE(form.has_value()) << form.error().message;
+    form->draft.title = title;
+    auto context = open(form->draft, held->row);
+    EXPECT_EQ(save(context), std::nullopt);
+  }
+  // Meanwhile another device overrides the occurrence and renames the series.
+  Texts moved = series_row("occ-2x", "recurrence_exception", 1);
+  moved[6] = "Standup elsewhere";
+  series.add_occurrence(moved);
+  Texts renamed = service.events().at("series-1");
+  renamed[6] = "Renamed elsewhere";
+  renamed[23] = "8";
+  service.add_event(renamed);
+
+  core::kd_core::note_services_answered(true);
+  std::vector<std::string> told;
+  calendar_month::RecoveryDialogs dialogs;
+  dialogs.message = [&](const std::string& text) { told.push_back(text); };
+  calendar_month::month_recovery_step(*month, dialogs);
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::month_recovery_step(*month, dialogs);
+  EXPECT_EQ(told, std::vector<std::string>{languages::ui_text(texts::program::your_change_could_not)});
+  EXPECT_EQ(service.requests("HAPI_CreateRecurrenceException").size(), 1u);
+  EXPECT_EQ(service.requests("HAPI_PatchEvent").size(), 1u);
+  EXPECT_EQ(service.applied_mutations(), 0u);
+  EXPECT_EQ(service.events().at("series-1")[6], "Renamed elsewhere");
+  EXPECT_EQ(service.events().at("occ-2x")[6], "Standup elsewhere");
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty()) << "a refused change still waits";
 }
 
 TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
