@@ -149,6 +149,16 @@ class EventSave : public EditorFixture {
     }
   }
 
+  // The editor as it opens on the series' row `id` while the services do
+  // not answer (from the rows the store holds), retitled.
+  EventDialogContext held_edit(const std::string& id, EditScope scope, const std::string& title) {
+    const auto held = core::horlane::edit_context::held_series_edit_context(
+        editor.calendars.event_row(id)->columns, editor.calendars.event_row("series-1")->columns, scope);
+    auto form = draft_from_handoff({held.value(), "Europe/Berlin", {}, std::nullopt});
+    form.value().draft.title = title;
+    return open(form->draft, held->row);
+  }
+
   EventDraft form_of(const Texts& row) {
     EventDraft d = new_form();
     d.calendar_id = row[1];
@@ -271,7 +281,6 @@ TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInO
 // order made, with the requests a save sends when they answer.
 TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLater) {
   namespace db = qim::vantrel_widgets::vantrel_calendar_db;
-  namespace ec = core::horlane::edit_context;
   editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
   editor.calendars.set_time_zone("Europe/Berlin");
   auto month = calendar_month::CalendarContext::create(editor.calendars);
@@ -282,21 +291,11 @@ TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLa
     for (const auto& r : editor.calendars.query_event_rows_by_day_key_range(date, date)) out.insert(r.label);
     return out;
   };
-  // The editor as it opens on an occurrence while the services do not answer.
-  const auto edited = [&](const std::string& id, EditScope scope, const std::string& title) {
-    const auto row = editor.calendars.event_row(id)->columns;
-    const auto held = ec::held_series_edit_context(row, editor.calendars.event_row("series-1")->columns, scope);
-    EXPECT_TRUE(held.has_value());
-    auto form = draft_from_handoff({*held, "Europe/Berlin", {}, std::nullopt});
-    EXPECT_TRUE(form.has_value()) << form.error().message;
-    form->draft.title = title;
-    return open(form->draft, held->row);
-  };
   core::kd_core::note_services_answered(false);
 
-  auto one = edited("occ-2", EditScope::This, "Standup moved");
+  auto one = held_edit("occ-2", EditScope::This, "Standup moved");
   EXPECT_EQ(save(one), std::nullopt);
-  auto all = edited("occ-3", EditScope::All, "Daily");
+  auto all = held_edit("occ-3", EditScope::All, "Daily");
   EXPECT_EQ(save(all), std::nullopt);
   for (const auto* context : {&one, &all}) {
     EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context->dialog)) << "the editor stayed";
@@ -377,21 +376,13 @@ TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsRetriedWithItsRequestIdAn
 // changed elsewhere meanwhile never apply: each is given up, the user reads
 // why in plain words, and the change made elsewhere stays.
 TEST_F(EventSave, OfflineSeriesEditsThatMeetAChangeMadeElsewhereAreRefusedInPlainWords) {
-  namespace ec = core::horlane::edit_context;
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   editor.calendars.set_time_zone("Europe/Berlin");
   add_daily_series();
   core::kd_core::note_services_answered(false);
   for (const auto& [id, scope, title] : {std::tuple{"occ-2", EditScope::This, "Standup moved"},
                                          std::tuple{"occ-3", EditScope::All, "Daily"}}) {
-    const auto held = ec::held_series_edit_context(editor.calendars.event_row(id)->columns,
-                                                   editor.calendars.event_row("series-1")->columns, scope);
-    ASSERT_TRUE(held.has_value());
-    auto form = draft_from_handoff({*held, "Europe/Berlin", {}, std::nullopt});
-    ASSERT_TRUE(form.has_value()) << form.error().message;
-    form->draft.title = title;
-    auto context = open(form->draft, held->row);
-    EXPECT_EQ(save(context), std::nullopt);
+    EXPECT_EQ(save(held_edit(id, scope, title)), std::nullopt);
   }
   // Meanwhile another device overrides the occurrence and renames the series.
   Texts moved = series_row("occ-2x", "recurrence_exception", 1);
