@@ -194,6 +194,17 @@ TEST(HeldSeriesEditContext, BuildsThisAndAllFromHeldRowsAndNothingElse) {
   ASSERT_TRUE(overridden.has_value());
   EXPECT_EQ(overridden->occurrence->exception_revision, "3") << "a second override must name the first";
 
+  // A series that began before the held months: one occurrence still opens,
+  // its times in the zone its own row gives.
+  Texts berlin = held(occurrence_row());
+  berlin[14] = "Europe/Berlin";
+  auto masterless = held_series_edit_context(berlin, std::nullopt, EditScope::This);
+  ASSERT_TRUE(masterless.has_value());
+  EXPECT_EQ(masterless->row[0], "occ-2");
+  EXPECT_EQ(masterless->occurrence->series_id, "series-1");
+  EXPECT_EQ(masterless->occurrence->occurrence_start, "2024-05-02T09:00:00");
+  EXPECT_EQ(masterless->occurrence->recurrence.zone_name(), "Europe/Berlin");
+
   auto all = held_series_edit_context(held(occurrence_row()), master, EditScope::All);
   ASSERT_TRUE(all.has_value());
   EXPECT_EQ(all->row[0], "series-1");
@@ -207,6 +218,8 @@ TEST(HeldSeriesEditContext, BuildsThisAndAllFromHeldRowsAndNothingElse) {
   other_series[19] = "series-2";
   Texts no_key = held(occurrence_row());
   no_key[21].clear();
+  Texts zoneless = held(occurrence_row());
+  zoneless[14].clear();
   Texts ruleless = master;
   ruleless[17].clear();
   struct Refused {
@@ -216,6 +229,7 @@ TEST(HeldSeriesEditContext, BuildsThisAndAllFromHeldRowsAndNothingElse) {
   };
   for (const Refused& c : {Refused{"this and following", held(occurrence_row()), master, EditScope::Following},
                            Refused{"no master held", held(occurrence_row()), std::nullopt, EditScope::All},
+                           Refused{"no master, no zone", zoneless, std::nullopt, EditScope::This},
                            Refused{"no row", std::nullopt, master, EditScope::This},
                            Refused{"another series", other_series, master, EditScope::This},
                            Refused{"no occurrence key", no_key, master, EditScope::This},
