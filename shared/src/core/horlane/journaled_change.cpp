@@ -23,6 +23,15 @@ std::vector<std::string> journaled_change_event_ids(const HorlaneMutationRecord&
   return ids;
 }
 
+std::optional<std::pair<std::string, std::string>> journaled_split(const HorlaneMutationRecord& record) {
+  if (record.api != "HAPI_SplitRecurringSeries" || !record.response) return std::nullopt;
+  const auto& reply = *record.response;
+  if (reply.p3.empty() || reply.p3[0].empty() || reply.p4.empty() || reply.p4[0].empty() || reply.p4[0][0].empty()) {
+    return std::nullopt;
+  }
+  return std::pair{reply.p3[0], reply.p4[0][0]};
+}
+
 std::optional<std::string> journaled_change_title(const HorlaneMutationRecord& record) {
   std::size_t at = SIZE_MAX;
   if (record.api == "HAPI_PatchEvent") at = 2;

@@ -5,6 +5,7 @@
 
 #include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/journal_lock.h"
+#include "core/horlane/journaled_change.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
@@ -46,9 +47,8 @@ std::optional<std::string> settle(const horlane::JournalPermit& permit, const ho
   // A split sent from the journal is remembered as a save remembers its own,
   // for a later "All events" deletion of either part; not remembered, the
   // deletion only says less.
-  if (record.api == "HAPI_SplitRecurringSeries" && !settled->p3.empty() && !settled->p4.empty() &&
-      !settled->p4.front().empty()) {
-    qim::ignore_result(horlane::event_delete::note_series_split(owner, settled->p3.front(), settled->p4.front().front()));
+  if (auto split = horlane::journaled_split(record)) {
+    qim::ignore_result(horlane::event_delete::note_series_split(owner, split->first, split->second));
   }
   return std::nullopt;
 }

@@ -46,5 +46,19 @@ TEST(JournaledChange, TitleIsReadWhereEachWriteCarriesIt) {
   EXPECT_EQ(journaled_change_title(record), std::nullopt) << "a short request";
 }
 
+TEST(JournaledChange, OnlyAnAnsweredSplitNamesItsTwoParts) {
+  HorlaneMutationRecord record;
+  record.api = "HAPI_SplitRecurringSeries";
+  EXPECT_EQ(journaled_split(record), std::nullopt) << "not answered";
+  core::kd_sockets::RObj reply;
+  reply.p3 = {"earlier"};
+  record.response = reply;
+  EXPECT_EQ(journaled_split(record), std::nullopt) << "no successor";
+  record.response->p4 = {{"later"}};
+  EXPECT_EQ(journaled_split(record), (std::pair<std::string, std::string>{"earlier", "later"}));
+  record.api = "HAPI_DeleteRecurringFollowing";
+  EXPECT_EQ(journaled_split(record), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qim_app_shared::core::horlane

@@ -17,6 +17,7 @@
 #include "core/horlane/rrule_text/frequency.h"
 #include "pages/event_editor/editor_text.h"
 #include "core/horlane/edit_context/edit_context.h"
+#include "core/horlane/event_delete/series_splits.h"
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/save_outcome.h"
@@ -369,6 +370,8 @@ TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsRetriedWithItsRequestIdAn
   std::size_t parts = 0;
   for (const auto& [id, row] : service.events()) parts += row[5] == "recurrence_master";
   EXPECT_EQ(parts, 2u);
+  // Remembered as a save remembers its own split, for a later deletion.
+  EXPECT_EQ(core::horlane::event_delete::split_series_parts("u1", "series-1").size(), 1u);
   EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
 }
 
