@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/horlane/mutation_journal.h"
@@ -18,6 +19,10 @@ std::vector<std::string> journaled_change_event_ids(const HorlaneMutationRecord&
 
 /// Whether the change deletes an event (or a whole series by its id).
 bool journaled_change_deletes_event(const HorlaneMutationRecord& record);
+
+/// For a split the services answered: the series that now ends before the
+/// occurrence, and the one that carries on from it; none for anything else.
+std::optional<std::pair<std::string, std::string>> journaled_split(const HorlaneMutationRecord& record);
 
 /// The title an event write carried; none for other changes and untitled
 /// writes.

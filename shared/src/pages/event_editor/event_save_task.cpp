@@ -34,12 +34,18 @@ std::optional<es::EventWrite> event_write_of(const EventSaveRequest& r) {
   return std::nullopt;
 }
 
-// A plain event's create or edit without reminder changes needs nothing back
-// from the services, so it may wait in the journal for them.
+// A write that needs nothing back from the services may wait in the journal
+// for them: a plain event's create or edit, one occurrence overridden, a
+// series cut at an occurrence, or every event of a series edited. Each goes
+// out as the one request it is when sent at once. Changed reminders wait with
+// it where the event's id and the version it will have are known before the
+// services answer: with an edit of the event, or alone.
 bool may_wait(const EventSaveRequest& r) {
-  if (r.save_reminders || r.reminders_only_row || r.split || r.exception) return false;
+  if (r.reminders_only_row) return r.save_reminders;
+  if (r.save_reminders && !r.patch) return false;
   if (r.create) return r.create->repeat_rule.empty();
-  return r.patch && r.patch->repeat_rule.empty() && !r.draft.occurrence && !r.draft.recurring_series;
+  if (r.exception || r.split) return true;
+  return r.patch && (r.patch->repeat_rule.empty() || r.draft.occurrence || r.draft.recurring_series);
 }
 
 bool must_wait(const hl::HorlaneClient& client) { return hl::changes_wait_for_services(client.credentials.user_uuid); }
@@ -59,24 +65,17 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
   hl::HorlaneClient client = hl::horlane_client(request.session);
   client.edit_identity = request.draft.client_event_uuid;
 
-  if (request.save_reminders) {
-    auto manages = rd::calendar_can_manage(client, request.draft.calendar_id);
-    if (!manages || *manages != request.can_manage_group) {
-      // The event write stored at Save is not sent now, nor after a restart.
-      if (request.journaled_request_id) {
-        qim::ignore_result(hl::withdraw_unsent_mutation(client.credentials.user_uuid, *request.journaled_request_id));
-      }
-      if (!manages) return tl::unexpected(manages.error());
-      return qim::fail(languages::ui_text(texts::event::calendar_permissions_changed_close));
-    }
-  }
-
   EventSaveOutcome outcome;
+  // A new event still waiting to be sent: the create takes the edit in its
+  // place. One whose result is unknown cannot change until it is known, nor
+  // can its reminders, which need its id at the services.
+  const auto not_yet = [] { return qim::fail(languages::ui_text(texts::program::this_event_has_not)); };
+  if (request.reminders_only_row &&
+      hl::is_waiting_event_id(text_or_empty(*request.reminders_only_row, event_column::id))) {
+    return not_yet();
+  }
   if (request.patch && hl::is_waiting_event_id(request.patch->event_id)) {
-    // A new event still waiting to be sent: the create takes the edit in its
-    // place. One whose result is unknown cannot change until it is known.
-    const auto not_yet = [] { return qim::fail(languages::ui_text(texts::program::this_event_has_not)); };
-    if (!may_wait(request)) return not_yet();
+    if (request.save_reminders || !may_wait(request)) return not_yet();
     auto revised = es::revise_waiting_create(client, *request.patch);
     if (!revised) return tl::unexpected(revised.error());
     if (revised->state == hl::WaitingChangeState::Unsent) {
@@ -90,9 +89,35 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
     request.patch->event_id = text_or_empty(*made, event_column::id);
     request.patch->carried_version = text_or_empty(*made, event_column::version);
   }
-  if (may_wait(request) && must_wait(client)) {
-    auto queued = es::queue_event_save(client, *event_write_of(request));
-    if (!queued) return tl::unexpected(queued.error());
+
+  // Waiting, the reminders go as the editor left them; the services check
+  // the rights to them when they take them.
+  const bool waits = may_wait(request) && must_wait(client);
+  if (request.save_reminders && !waits) {
+    auto manages = rd::calendar_can_manage(client, request.draft.calendar_id);
+    if (!manages || *manages != request.can_manage_group) {
+      // The event write stored at Save is not sent now, nor after a restart.
+      if (request.journaled_request_id) {
+        qim::ignore_result(hl::withdraw_unsent_mutation(client.credentials.user_uuid, *request.journaled_request_id));
+      }
+      if (!manages) return tl::unexpected(manages.error());
+      return qim::fail(languages::ui_text(texts::event::calendar_permissions_changed_close));
+    }
+  }
+
+  if (waits) {
+    if (auto write = event_write_of(request)) {
+      auto queued = es::queue_event_save(client, *write);
+      if (!queued) return tl::unexpected(queued.error());
+    }
+    if (request.save_reminders) {
+      const Texts& row = request.reminders_only_row ? *request.reminders_only_row : Texts{};
+      const std::string id = request.patch ? request.patch->event_id : text_or_empty(row, event_column::id);
+      const std::string version = request.patch ? next_version_text(request.patch->carried_version)
+                                                : text_or_empty(row, event_column::version);
+      auto queued = es::queue_event_reminders(client, id, version, request.reminders);
+      if (!queued) return tl::unexpected(queued.error());
+    }
     outcome.waiting = true;
     outcome.mutation = std::move(request.mutation);
     return outcome;
