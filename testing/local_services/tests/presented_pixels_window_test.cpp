@@ -51,17 +51,12 @@ TEST_F(PresentedPixelsWindowRun, AWheelScrollOfTheDayPresentsLittleMoreThanWhatM
   EXPECT_LE(day, 0.20) << "a day scroll's presents carried " << int(day * 100) << " % of the window";
 }
 
-// Twenty notches carry the month's centre across one or two month
-// boundaries, and the tint then fades over the cells of the month left and
-// the month reached, which at the switch fill every week row shown. Each
-// frame where the tint reaches another screen level (five between the plain
-// and the tinted fill, so four or five frames a fade) changes the fill of all
-// those cells, about four fifths of the window, and must show it; the scroll
-// frames between the steps present a strip of 2 to 5 %. The toolbar and bars
-// are no longer sent with the steps, yet a run still presents a quarter to
-// two fifths of the window a frame, by how many scroll frames the machine
-// draws between the steps: above the mark, which the fade as it looks cannot
-// meet.
+// Twenty notches carry the month's centre across two month boundaries, and
+// the tint then fades over every week row shown. The fade moves the cells
+// only on the frames where the screen shows another level (five between the
+// plain and the tinted fill), but each of those draws the grid again, as the
+// two months' cells cover every row: about a third of the window a frame
+// over the scroll, above the mark for now.
 TEST_F(PresentedPixelsWindowRun, DISABLED_AWheelScrollOfTheMonthPresentsLittleMoreThanWhatMoved) {
   ASSERT_TRUE(on_month_page()) << "no month page, or the frame file counts no present";
   const double month = presented_share_of_scroll();
