@@ -285,9 +285,8 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
   }
   if (best.shift && (best.shift->from.empty() || !surface.contains(best.shift->from.moved(best.shift->dx, best.shift->dy))))
     return std::nullopt;
-  // Past half the frame, one whole pass costs less than several partial
-  // ones; what the window is shown again stays the boxes.
-  best.drawn_whole = covered(best.boxes) * 2 > surface.area();
+  // Past half the frame, one whole pass costs less than several partial ones.
+  if (covered(best.boxes) * 2 > surface.area()) return std::nullopt;
   return best;
 }
 

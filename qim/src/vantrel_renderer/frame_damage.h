@@ -59,10 +59,6 @@ struct DamageShift {
 struct Damage {
   std::optional<DamageShift> shift;
   std::vector<PixelBox> boxes;  // drawn again, after the shift
-  /// The boxes cover most of the frame: it is drawn whole, one pass costing
-  /// less than several partial ones, yet only the boxes (after the shift)
-  /// differ from the last frame, and only they are shown again.
-  bool drawn_whole = false;
 };
 
 class FrameDamage {
@@ -71,10 +67,10 @@ class FrameDamage {
 
   /// How to bring the last frame's pixels to `drawn`: the boxes to redraw,
   /// at most kMaxBoxes, none when nothing changed, after moving the pixels
-  /// of a region whose batches all moved alike by whole pixels (a scroll);
-  /// marked drawn whole when they cover most of it. Absent when the kept
-  /// frame cannot be trusted: the first frame, a new `frame_identity`
-  /// (target, size, clear colour, atlases), or draw order changed.
+  /// of a region whose batches all moved alike by whole pixels (a scroll).
+  /// Absent when the whole frame must be drawn: the first frame, a new
+  /// `frame_identity` (target, size, clear colour, atlases), draw order
+  /// changed, or damage covering most of it.
   std::optional<Damage> next(std::vector<DrawnBatch> drawn, std::uint64_t frame_identity, PixelBox surface);
   /// The next frame is drawn whole (the last one did not reach the target).
   void invalidate() { m_valid = false; }

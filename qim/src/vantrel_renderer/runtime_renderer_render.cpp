@@ -255,7 +255,7 @@ std::optional<Damage> frame_damage(Renderer& r, const gpu::SurfaceTexture& acqui
     const gpu::Extent size = acquired.texture->descriptor().size;
     damage = r.damage.next(drawn_batches(r, r.plan), frame_identity(r, *acquired.texture, clear),
                            {0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)});
-    if (damage && damage->shift && !damage->drawn_whole) {
+    if (damage && damage->shift) {
       // Moved pixels cannot be copied within one texture: the frame is built
       // in the surface's other texture from this one, and shown from there.
       const gpu::TextureDescriptor& d = acquired.texture->descriptor();
@@ -457,8 +457,8 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   auto view = r.device->create_view(target, {"qim surface view", view_format});
   gpu::CommandEncoder encoder("qim render encoder");
-  const EncodeStats pass = frame_encode(r, encoder, view, target, r.plan, clear, background,
-                                        damage && !damage->drawn_whole ? damage : std::nullopt, acquired.texture);
+  const EncodeStats pass =
+      frame_encode(r, encoder, view, target, r.plan, clear, background, damage, acquired.texture);
   t.submit_start = Clock::now();
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();  // the window's surface changed while drawing: the encoded work is dropped

@@ -80,22 +80,12 @@ TEST(FrameDamage, WholeFrameWhenKeptPixelsCannotBeTrusted) {
       {"new target or clear colour", [](auto&) {}, 8},
       {"order swapped", [](auto& d) { std::swap(d[1], d[2]); }},
       {"a key twice", [](auto& d) { d.push_back(d[1]); }},
+      {"most of the frame", [](auto& d) { d.push_back(batch(9, 1, {0, 0, 1000, 800})); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(damage_after(c.change, c.identity));
   }
-}
-
-TEST(FrameDamage, MostOfTheFrameChangedIsDrawnWholeButOnlyTheChangeIsShownAgain) {
-  const auto most = damage_after([](auto& d) { d.push_back(batch(9, 1, {0, 0, 1000, 800})); });
-  ASSERT_TRUE(most);
-  EXPECT_TRUE(most->drawn_whole);
-  EXPECT_TRUE(covers(most->boxes, {0, 0, 1000, 800}));
-  EXPECT_EQ(area(most->boxes), 1000 * 800) << "the rows below the change are shown as they were";
-  const auto little = damage_after([](auto& d) { d[1].content = 21; });
-  ASSERT_TRUE(little);
-  EXPECT_FALSE(little->drawn_whole);
 }
 
 TEST(FrameDamage, RunsRegroupedRedrawWhereTheirPartsOverlap) {

@@ -197,34 +197,6 @@ TEST(FrameRender, LostDeviceReturnsTheLossRecordBeforeTouchingAnything) {
   EXPECT_EQ(f.journal->count(CallKind::Acquire), 0u);
 }
 
-// A change over most of a kept frame draws it whole in one pass, yet the
-// window is shown again only where it changed, not the rows below.
-TEST(FrameRender, AChangeOverMostOfAKeptFrameIsDrawnWholeAndShownOnlyWhereItChanged) {
-  gpu::recording::Options options;
-  options.keeps_frames = true;
-  auto instance = std::make_shared<gpu::recording::RecordingInstance>(options);
-  auto context = render_context_create(RenderSurface{instance, *instance->create_headless_surface(), nullptr, 200, 100},
-                                       {std::make_shared<interop::DeviceHealth>(), 815});
-  ASSERT_TRUE(context);
-  const Surface s{kW, kH};
-  auto scene = [&](Vec4 fill) {
-    auto items = std::make_shared<PreparedItems>();
-    items->push_back(testing::item(1, {testing::shape(s, {0, 0, 200, 70}, fill)}));
-    items->back().content_revision = fill[2] > 0 ? 2 : 1;
-    items->push_back(testing::item(2, {testing::shape(s, {10, 80, 60, 95}, {0, 1, 0, 1})}));
-    return testing::request(items, kW, kH);
-  };
-  renderer_render_frame(*context->renderer, scene({1, 0, 0, 1}));
-  renderer_render_frame(*context->renderer, scene({1, 0, 0, 1}));
-  instance->journal()->clear();
-  renderer_render_frame(*context->renderer, scene({0, 0, 1, 1}));
-  EXPECT_EQ(instance->journal()->total(CallKind::BeginRenderPass), 200u * 100u) << "drawn whole";
-  EXPECT_EQ(instance->journal()->count(CallKind::Present), 1u);
-  const std::uint64_t shown = instance->journal()->total(CallKind::Present);
-  EXPECT_GE(shown, 200u * 70u);
-  EXPECT_LE(shown, 200u * 72u) << "the window is shown again below the recoloured band";
-}
-
 TEST(FrameRender, ClearColourIsClampedAndEncodedOnlyForNonSrgbViews) {
   auto linear = clear_colour_for_target({0.5f, 1.7f, 0.0f}, false);
   EXPECT_NEAR(linear[0], 0.7354, 1e-4);
