@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/horlane/change_refusal.h"
 #include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/journal_lock.h"
 #include "core/horlane/journaled_change.h"
@@ -15,10 +16,6 @@ namespace horlane = core::horlane;
 
 namespace {
 
-// The service's refusals of a change made against an event version it no
-// longer holds: the event changed since (409001) or is gone (404001).
-constexpr std::uint32_t kEventChanged = 409001, kEventGone = 404001;
-
 constexpr const char* kReplaced = "The saved calendar change was replaced";
 constexpr const char* kMissingIdentity = "Missing saved change identity";
 
@@ -27,16 +24,13 @@ std::optional<std::string> settle(const horlane::JournalPermit& permit, const ho
                                   HorlaneMutationRecord& record) {
   const std::string& owner = client.credentials.user_uuid;
   auto settled = horlane::settle_horlane_mutation(permit, client, owner, record);
-  if (!settled && (settled.error().code == kEventChanged || settled.error().code == kEventGone)) {
+  if (!settled && horlane::change_refused_for_good(settled.error())) {
     // Made while the services could not be reached, the change meets a newer
-    // version of its event: it can never apply as made. It is closed (never
-    // sent again; the account's next change may go ahead) and the user is
-    // told in plain words, not offered a retry that can only fail.
-    record.closed = true;
-    if (auto stored = horlane::store_horlane_mutation(permit, owner, record); !stored) {
-      return stored.error().message;
+    // version of its event: it can never apply as made. It is closed and the
+    // user is told in plain words, not offered a retry that can only fail.
+    if (auto closed = horlane::close_refused_change(permit, owner, record); !closed) {
+      return closed.error().message;
     }
-    horlane::clear_unconfirmed_change(record);
     return languages::ui_text(texts::program::your_change_could_not);
   }
   if (!settled) {
