@@ -415,6 +415,43 @@ TEST_F(EventSave, OfflineSeriesEditsThatMeetAChangeMadeElsewhereAreRefusedInPlai
   EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty()) << "a refused change still waits";
 }
 
+// A save whose answer went wrong leaves its change with an unknown result,
+// and the editor's dialog asks about it. When the check that sends it again
+// meets the event changed elsewhere meanwhile, the change is closed: the user
+// reads why, and the dialog offering a retry of it goes.
+TEST_F(EventSave, AnUnconfirmedChangeThatMeetsAChangeMadeElsewhereIsClosedAndItsRetryOfferGoes) {
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  editor.offer_unconfirmed_change = [month](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
+                                            qim::vantrel_overlay::runtime::OverlayId dialog) {
+    return change_recovery::event_unconfirmed_change_dialog(month, overlays, dialog);
+  };
+  const Texts row = stored_event("41");
+  EventDraft d = form_of(row);
+  d.title = "Quarterly review";
+  auto context = open(d, row);
+  service.queue_http("HAPI_PatchEvent", tavik::testing::HttpReply{503, "busy", "text/plain"});
+  EXPECT_EQ(save(context), std::nullopt);
+  ASSERT_EQ(top_texts().at(0), "Unconfirmed calendar change");
+  ASSERT_TRUE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+
+  Texts renamed = service.events().at("ev-9");
+  renamed[6] = "Renamed elsewhere";
+  renamed[23] = "42";
+  service.add_event(renamed);
+  const auto dialogs = change_recovery::recovery_dialogs(month, ui.overlays);
+  calendar_month::month_recovery_step(*month, dialogs);
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::month_recovery_step(*month, dialogs);
+  ui.step();
+
+  EXPECT_EQ(service.requests("HAPI_PatchEvent").size(), 2u);
+  EXPECT_EQ(top_texts().at(1), languages::ui_text(texts::program::your_change_could_not));
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog))
+      << "the retry offer for the closed change stayed open";
+  EXPECT_EQ(service.events().at("ev-9")[6], "Renamed elsewhere");
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
 TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   const Texts row = stored_event("7");
