@@ -4,7 +4,7 @@
 // rather than a sign-up or verification step, and its calendar pages stay
 // within reach from the drawer. Changes made while the services are away
 // reach them when they come back, unless the event changed there meanwhile
-// or is gone.
+// or is gone; an edit saved while they answer meets the same refusal.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <set>
@@ -125,6 +126,12 @@ class OfflineRestartRun : public LocalServicesWindowRun {
   // the services answer, stops them, and saves the title with `more` added:
   // an edit made offline of an event the services hold.
   ::testing::AssertionResult edit_new_event_offline(const std::string& title, const std::string& more) {
+    return edit_new_event(title, more, [&] { return app.stop_services(); });
+  }
+  // The same, with `meanwhile` in place of stopping the services: what
+  // happens while the editor is open, false when it could not be done.
+  ::testing::AssertionResult edit_new_event(const std::string& title, const std::string& more,
+                                            const std::function<bool()>& meanwhile) {
     const auto before = month_grid();
     if (!click_until(797, 942, [&] { return page_dimmed(); })) return ::testing::AssertionFailure() << "no Add Event";
     app.wait_idle();
@@ -145,7 +152,7 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     app.wait_idle();
     click(251, 621);  // Edit
     app.wait_idle();
-    if (!app.stop_services()) return ::testing::AssertionFailure() << "the services did not stop";
+    if (!meanwhile()) return ::testing::AssertionFailure() << "what happens while the editor is open failed";
     click(400, 409);
     run_command("xdotool key End");
     run_command("xdotool type --delay 20 '" + more + "'");
@@ -190,7 +197,36 @@ class OfflineRestartRun : public LocalServicesWindowRun {
       return ::testing::AssertionFailure() << "nothing says the change could not be saved (see screenshots/" << shot
                                            << ".png)";
     }
+    // The change is closed: no dialog still offers to retry it.
+    if (shows_text_starting("Unconfirmed calendar change")) {
+      return ::testing::AssertionFailure() << "a retry of the closed change is still offered (see screenshots/" << shot
+                                           << ".png)";
+    }
     return ::testing::AssertionSuccess();
+  }
+  // An event edited while the services answer, and changed or deleted by its
+  // owner on another device while the editor was open (`variable` names the
+  // services' control, `lines` what it is given): the services refuse the save.
+  // The user reads that in plain words over the editor, which keeps the edit,
+  // with no offer to retry a change whose result is unknown.
+  void online_edit_is_refused_in_plain_words(const char* variable, const std::string& lines, const std::string& shot) {
+    const std::filesystem::path file = dir / "elsewhere";
+    app.env.emplace_back(variable, file.string());
+    start();
+    ASSERT_TRUE(find_window(app)) << "no window";
+    ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+    ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+    ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+    // The services take the other device's change before they answer the save.
+    ASSERT_TRUE(edit_new_event("Boat trip", " on Sunday", [&] { return bool(std::ofstream(file) << lines); }));
+    const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 60s);
+    screenshot(shot);
+    EXPECT_TRUE(told) << "nothing says the change could not be saved (see screenshots/" << shot << ".png)";
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the change elsewhere was never made";
+    EXPECT_FALSE(shows_text_starting("Unconfirmed calendar change")) << "the refused change is offered for a retry";
+    // Over the editor, which keeps what the user typed.
+    EXPECT_TRUE(shows_text_starting("Edit Event")) << "the editor closed";
+    EXPECT_TRUE(shows_text_starting("Boat trip on Sunday")) << "the editor lost the edit";
   }
   // Closes whatever dialogs are open over the month.
   void close_dialogs() {
@@ -359,6 +395,14 @@ TEST_F(OfflineRestartRun, AnEditThatMeetsAChangeMadeElsewhereMeanwhileIsRefusedI
   ASSERT_TRUE(app.stop());
   EXPECT_EQ(titles_kept("Boat trip"), std::multiset<std::string>{"Boat trip moved"})
       << "the edit overwrote the change made elsewhere";
+}
+
+TEST_F(OfflineRestartRun, AnOnlineEditOfAnEventChangedElsewhereIsRefusedInPlainWords) {
+  online_edit_is_refused_in_plain_words("TAVIK_LOCAL_SERVICES_RETITLE", "Boat trip\nBoat trip moved\n", "online-changed-told");
+}
+
+TEST_F(OfflineRestartRun, AnOnlineEditOfAnEventDeletedElsewhereIsRefusedInPlainWords) {
+  online_edit_is_refused_in_plain_words("TAVIK_LOCAL_SERVICES_DELETE", "Boat trip\n", "online-deleted-told");
 }
 
 // An event edited while the services are stopped, and deleted by its owner

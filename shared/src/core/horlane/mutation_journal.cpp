@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "core/horlane/change_refusal.h"
 #include "core/horlane/request_identity.h"
 #include "core/kdSockets/json_reader.h"
 #include "core/kdSockets/json_writer.h"
@@ -583,6 +584,9 @@ qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
     clear_unconfirmed_change(record);
     return reply;
   }
+  // Refused outright, the change was not applied: its result is known, so it
+  // is closed rather than offered for a retry that can only be refused again.
+  if (change_refused_for_good(reply.error()) && close_refused_change(permit, owner, record)) return reply;
   if (auto again = load_horlane_journal(owner)) {
     for (const auto& stored : *again) {
       if (stored.request_uuid == record.request_uuid) publish_unconfirmed_change(stored, reply.error());

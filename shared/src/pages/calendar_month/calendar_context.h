@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -96,6 +97,9 @@ struct CalendarContext {
   Cell<std::optional<std::string>> recovery_owner = make_cell<std::optional<std::string>>();
   /// The request ids of the changes waiting in the journal when it started.
   Cell<std::set<std::string>> recovery_seen = make_cell<std::set<std::string>>();
+  /// The open unconfirmed-change dialogs by overlay id, each with the request
+  /// id of the change it asks about: closed once that change no longer waits.
+  Cell<std::map<std::uint64_t, std::string>> unconfirmed_dialogs = make_cell<std::map<std::uint64_t, std::string>>();
   /// What the store shows of the changes waiting in the journal: the
   /// journal's and the store's state it was last brought in line with, and
   /// the ids of the rows it shows for them.

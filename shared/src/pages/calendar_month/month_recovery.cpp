@@ -38,6 +38,23 @@ qim::Result<void> event_recovery_check_start(CalendarContext& context, const std
   return {};
 }
 
+namespace {
+
+void close_settled_change_dialogs(CalendarContext& context, const std::string& user, const RecoveryDialogs& dialogs) {
+  auto open_dialogs = context.unconfirmed_dialogs->get();
+  if (open_dialogs.empty()) return;
+  std::set<std::string> waiting;
+  for (const auto& record : horlane::waiting_horlane_mutations(user)) waiting.insert(record.request_uuid);
+  std::erase_if(open_dialogs, [&](const auto& dialog) {
+    if (waiting.count(dialog.second)) return false;
+    if (dialogs.close) dialogs.close(dialog.first);
+    return true;
+  });
+  context.unconfirmed_dialogs->set(std::move(open_dialogs));
+}
+
+}  // namespace
+
 bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialogs) {
   auto session = horlane::snapshot_signed_in_session();
   if (!session) return false;
@@ -51,6 +68,9 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
   }
 
   if (auto taken = context.recovery_slot->take_result()) {
+    // A dialog that asks about a change the run settled or closed offers a
+    // retry of what no longer waits: it goes.
+    close_settled_change_dialogs(context, user, dialogs);
     if (!*taken) {
       // The run ended with an error of its own.
       if (!(dialogs.unconfirmed && dialogs.unconfirmed(std::nullopt)) && dialogs.message) dialogs.message(taken->error());

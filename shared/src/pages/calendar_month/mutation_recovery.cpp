@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/horlane/change_refusal.h"
 #include "core/horlane/event_delete/queued_delete.h"
 #include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/journal_lock.h"
@@ -47,16 +48,13 @@ std::optional<std::string> settle(const horlane::JournalPermit& permit, const ho
     horlane::clear_unconfirmed_change(record);
     return std::nullopt;
   }
-  if (!settled && (settled.error().code == kEventChanged || settled.error().code == kEventGone)) {
+  if (!settled && horlane::change_refused_for_good(settled.error())) {
     // Made while the services could not be reached, the change meets a newer
-    // version of its event: it can never apply as made. It is closed (never
-    // sent again; the account's next change may go ahead) and the user is
-    // told in plain words, not offered a retry that can only fail.
-    record.closed = true;
-    if (auto stored = horlane::store_horlane_mutation(permit, owner, record); !stored) {
-      return stored.error().message;
+    // version of its event: it can never apply as made. It is closed and the
+    // user is told in plain words, not offered a retry that can only fail.
+    if (auto closed = horlane::close_refused_change(permit, owner, record); !closed) {
+      return closed.error().message;
     }
-    horlane::clear_unconfirmed_change(record);
     return languages::ui_text(texts::program::your_change_could_not);
   }
   if (!settled) {

@@ -79,11 +79,16 @@ bool event_unconfirmed_change_dialog(std::shared_ptr<calendar_month::CalendarCon
       dlg::message_dialog_content(ui_text(texts::additional::unconfirmed_calendar_change), message, std::move(buttons));
   content.min_size = std::array<float, 2>{300, 0};
   content.max_size = std::array<float, 2>{600, 0};
+  OverlayId shown = 0;
   if (replace) {
     dlg::overlay_update_dialog(overlays, *replace, dlg::application_dialog_spec(), std::move(content));
+    shown = *replace;
   } else {
-    dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(), std::move(content));
+    shown = dlg::overlay_open_dialog(overlays, dlg::application_dialog_spec(), std::move(content));
   }
+  auto open_dialogs = context->unconfirmed_dialogs->get();
+  open_dialogs[shown] = request_id;
+  context->unconfirmed_dialogs->set(std::move(open_dialogs));
   return true;
 }
 

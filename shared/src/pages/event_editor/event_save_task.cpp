@@ -1,6 +1,7 @@
 #include "pages/event_editor/event_save_task.h"
 
 #include "languages/ui_text.h"
+#include "core/horlane/change_refusal.h"
 #include "core/horlane/changes_wait.h"
 #include "core/horlane/client.h"
 #include "core/horlane/event_save/event_save.h"
@@ -129,6 +130,11 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
     outcome.saved_row = *request.reminders_only_row;
   } else if (auto write = event_write_of(request)) {
     auto saved = es::save_event(client, *write);
+    // Changed or deleted elsewhere since the editor opened: the journal has
+    // closed the change, and the user reads why in plain words.
+    if (!saved && hl::change_refused_for_good(saved.error())) {
+      return qim::fail(languages::ui_text(texts::program::your_change_could_not));
+    }
     if (!saved) return tl::unexpected(saved.error());
     outcome.saved_row = std::move(saved->row);
     outcome.split_result = std::move(saved->split_result);

@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <tuple>
 
 #include "analytics/ledger_store.h"
 #include "languages/ui_text.h"
+#include "core/horlane/client.h"
+#include "core/horlane/mutation_journal.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/rrule_text/frequency.h"
 #include "pages/event_editor/editor_text.h"
@@ -460,6 +463,43 @@ TEST_F(EventSave, OfflineSeriesEditsThatMeetAChangeMadeElsewhereAreRefusedInPlai
   EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty()) << "a refused change still waits";
 }
 
+// A save whose answer went wrong leaves its change with an unknown result,
+// and the editor's dialog asks about it. When the check that sends it again
+// meets the event changed elsewhere meanwhile, the change is closed: the user
+// reads why, and the dialog offering a retry of it goes.
+TEST_F(EventSave, AnUnconfirmedChangeThatMeetsAChangeMadeElsewhereIsClosedAndItsRetryOfferGoes) {
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  editor.offer_unconfirmed_change = [month](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
+                                            qim::vantrel_overlay::runtime::OverlayId dialog) {
+    return change_recovery::event_unconfirmed_change_dialog(month, overlays, dialog);
+  };
+  const Texts row = stored_event("41");
+  EventDraft d = form_of(row);
+  d.title = "Quarterly review";
+  auto context = open(d, row);
+  service.queue_http("HAPI_PatchEvent", tavik::testing::HttpReply{503, "busy", "text/plain"});
+  EXPECT_EQ(save(context), std::nullopt);
+  ASSERT_EQ(top_texts().at(0), "Unconfirmed calendar change");
+  ASSERT_TRUE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+
+  Texts renamed = service.events().at("ev-9");
+  renamed[6] = "Renamed elsewhere";
+  renamed[23] = "42";
+  service.add_event(renamed);
+  const auto dialogs = change_recovery::recovery_dialogs(month, ui.overlays);
+  calendar_month::month_recovery_step(*month, dialogs);
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::month_recovery_step(*month, dialogs);
+  ui.step();
+
+  EXPECT_EQ(service.requests("HAPI_PatchEvent").size(), 2u);
+  EXPECT_EQ(top_texts().at(1), languages::ui_text(texts::program::your_change_could_not));
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog))
+      << "the retry offer for the closed change stayed open";
+  EXPECT_EQ(service.events().at("ev-9")[6], "Renamed elsewhere");
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
 TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   const Texts row = stored_event("7");
@@ -680,6 +720,57 @@ TEST_F(EventSave, AStalePatchIsRefusedAndTheFormKeepsItsEdits) {
   EXPECT_EQ(top_texts().at(0), "Event");
   EXPECT_EQ(service.events().at("ev-9")[6], "Review");
   EXPECT_TRUE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+}
+
+// An edit of an event that another device changed or deleted after the
+// editor opened is refused by the service and was never applied: the user
+// reads why in plain words, not a retry offer for a change with an unknown
+// result, and the next save goes out at once.
+TEST_F(EventSave, AnEditOfAnEventChangedOrDeletedElsewhereIsRefusedInPlainWordsAndLeavesNothingWaiting) {
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  editor.offer_unconfirmed_change = [month](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
+                                            qim::vantrel_overlay::runtime::OverlayId dialog) {
+    return change_recovery::event_unconfirmed_change_dialog(month, overlays, dialog);
+  };
+  const std::pair<const char*, std::function<void()>> elsewhere[] = {
+      {"changed", [&] {
+         Texts renamed = service.events().at("ev-9");
+         renamed[6] = "Renamed elsewhere";
+         renamed[23] = "42";
+         service.add_event(renamed);
+       }},
+      {"deleted", [&] {
+         ASSERT_TRUE(core::horlane::horlane_call_once(client(), "HAPI_DeleteEvent",
+                                                      {"ev-9", "cal-1", "delete-elsewhere", "another-device"}, {}, {}));
+       }},
+  };
+  std::size_t creates = 0;
+  for (const auto& [what, change] : elsewhere) {
+    SCOPED_TRACE(what);
+    const Texts row = stored_event("41");
+    EventDraft d = form_of(row);
+    d.title = "Quarterly review";
+    auto context = open(d, row);
+    change();
+    const std::size_t applied = service.applied_mutations();
+    EXPECT_EQ(save(context), std::nullopt);
+    const auto texts = top_texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Event");
+    EXPECT_EQ(texts[1], languages::ui_text(texts::program::your_change_could_not));
+    EXPECT_TRUE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+    EXPECT_EQ(context.draft->copy().title, "Quarterly review") << "the form lost its edits";
+    EXPECT_EQ(service.applied_mutations(), applied);
+    EXPECT_FALSE(core::horlane::unconfirmed_change_notice()) << "the refused change is offered for a retry";
+    EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty()) << "the refused change still waits";
+
+    // Nothing holds the journal: the next save is sent as it is made.
+    auto next = open(new_form());
+    EXPECT_EQ(save(next), std::nullopt);
+    EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), ++creates);
+    EXPECT_EQ(service.applied_mutations(), applied + 1);
+    EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *next.dialog));
+  }
 }
 
 TEST_F(EventSave, WarningsKeepTheEditorOpen) {
