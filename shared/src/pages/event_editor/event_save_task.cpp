@@ -1,14 +1,12 @@
 #include "pages/event_editor/event_save_task.h"
 
-#include "languages/ui_text.h"
 #include "core/horlane/client.h"
 #include "core/horlane/event_save/event_save.h"
 #include "core/horlane/event_version.h"
 #include "core/horlane/mutation_journal.h"
-#include "core/kdCore/services_silence.h"
 #include "core/horlane/reminder_definitions/calendar_permission.h"
+#include "core/kdCore/services_silence.h"
 #include "pages/event_editor/repeat_rule.h"
-#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -20,6 +18,13 @@ namespace es = core::horlane::event_save;
 namespace rd = core::horlane::reminder_definitions;
 
 namespace {
+
+using core::kd_sockets::service_error;
+using core::kd_sockets::ServiceError;
+
+tl::unexpected<EventSaveFailure> failed(ServiceError error) {
+  return tl::unexpected(EventSaveFailure{false, std::move(error)});
+}
 
 std::string text_or_empty(const Texts& row, std::size_t i) { return i < row.size() ? row[i] : std::string(); }
 
@@ -62,7 +67,7 @@ bool needs_recurrence_refresh(const EventSaveRequest& r, bool is_split) {
 
 std::string next_version_text(std::string_view version) { return hl::next_event_version_text(version); }
 
-qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
+EventSaveResult event_save_task(EventSaveRequest request) {
   hl::HorlaneClient client = hl::horlane_client(request.session);
   client.edit_identity = request.draft.client_event_uuid;
 
@@ -73,15 +78,15 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
       if (request.journaled_request_id) {
         qim::ignore_result(hl::withdraw_unsent_mutation(client.credentials.user_uuid, *request.journaled_request_id));
       }
-      if (!manages) return tl::unexpected(manages.error());
-      return qim::fail(languages::ui_text(texts::event::calendar_permissions_changed_close));
+      if (!manages) return failed(service_error(manages.error()));
+      return tl::unexpected(EventSaveFailure{.permissions_changed = true});
     }
   }
 
   EventSaveOutcome outcome;
   if (may_wait(request) && must_wait(client)) {
     auto queued = es::queue_event_save(client, *event_write_of(request));
-    if (!queued) return tl::unexpected(queued.error());
+    if (!queued) return failed(std::move(queued.error()));
     outcome.waiting = true;
     outcome.mutation = std::move(request.mutation);
     return outcome;
@@ -93,11 +98,12 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
     outcome.saved_row = *request.reminders_only_row;
   } else if (auto write = event_write_of(request)) {
     auto saved = es::save_event(client, *write);
-    if (!saved) return tl::unexpected(saved.error());
+    if (!saved) return failed(std::move(saved.error()));
     outcome.saved_row = std::move(saved->row);
     outcome.split_result = std::move(saved->split_result);
   } else {
-    return qim::fail("Horlane returned an invalid saved event.");
+    // Nothing to write: the form built no request, so no cause the user could act on.
+    return failed(ServiceError{core::kd_sockets::FailureCause::Unknown, std::nullopt, "a save without an event write"});
   }
 
   if (request.save_reminders) {
@@ -112,7 +118,7 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
       }
       if (row.size() > event_column::reminders_flag) row[event_column::reminders_flag] = "0";
     } else {
-      outcome.reminders_failure = saved.error().message;
+      outcome.reminders_failure = std::move(saved.error());
     }
   }
 
@@ -121,7 +127,7 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
     if (set) {
       outcome.recurrence_set = std::move(*set);
     } else {
-      outcome.recurrence_failure = set.error().message;
+      outcome.recurrence_failure = std::move(set.error());
     }
   }
   outcome.mutation = std::move(request.mutation);
@@ -141,12 +147,12 @@ std::optional<std::string> journal_event_write(const EventSaveRequest& request) 
 qim::Result<void> launch_event_save_task(const std::shared_ptr<EventSaveSlot>& slot, std::string status,
                                          EventSaveRequest request) {
   auto shared = std::make_shared<EventSaveRequest>(std::move(request));
-  auto launched = client_task::launch_task(slot, std::move(status), [shared]() -> client_task::TaskResult<EventSaveOutcome> {
-    auto outcome = event_save_task(std::move(*shared));
-    shared->mutation.reset();
-    if (!outcome) return tl::unexpected(outcome.error().message);
-    return std::move(*outcome);
-  });
+  auto launched =
+      client_task::launch_task(slot, std::move(status), [shared]() -> client_task::TaskResult<EventSaveResult> {
+        auto result = event_save_task(std::move(*shared));
+        shared->mutation.reset();
+        return client_task::TaskResult<EventSaveResult>(tl::in_place, std::move(result));
+      });
   return launched;
 }
 

@@ -16,6 +16,7 @@
 #include "core/horlane/event_save/event_write.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/text.h"
+#include "core/kdSockets/service_error.h"
 
 namespace qim_app_shared::core::horlane::event_save {
 
@@ -28,12 +29,15 @@ struct SavedEvent {
   std::optional<Texts> split_result;
 };
 
+using kd_sockets::ServiceResult;
+
 /// Sends `write` and answers the stored event; a split is remembered for a
-/// later "All events" deletion of either part.
-qim::Result<SavedEvent> save_event(const HorlaneClient& client, const EventWrite& write);
+/// later "All events" deletion of either part. An answer without a full row
+/// and its id is invalid data.
+ServiceResult<SavedEvent> save_event(const HorlaneClient& client, const EventWrite& write);
 
 /// Puts `write` behind the account's waiting changes without sending it.
-qim::Result<void> queue_event_save(const HorlaneClient& client, const EventWrite& write);
+ServiceResult<void> queue_event_save(const HorlaneClient& client, const EventWrite& write);
 
 /// Stores `write` in the journal at once (journal_mutation_before_send): its
 /// request id, or none when it could not be stored now.
@@ -41,13 +45,13 @@ std::optional<std::string> journal_event_save(const HorlaneClient& client, const
 
 /// Replaces the caller's reminders of the event `event_id` at `version`;
 /// the reminders as stored.
-qim::Result<std::vector<reminder_definitions::ReminderDefinition>> save_event_reminders(
+ServiceResult<std::vector<reminder_definitions::ReminderDefinition>> save_event_reminders(
     const HorlaneClient& client, const std::string& event_id, const std::string& version,
     const std::vector<reminder_definitions::ReminderDefinition>& reminders);
 
-/// The recurrence details of the series `series_id`; a failure when the
+/// The recurrence details of the series `series_id`; invalid data when the
 /// services answer for another event.
-qim::Result<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneClient& client,
-                                                              const std::string& series_id);
+ServiceResult<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneClient& client,
+                                                                const std::string& series_id);
 
 }  // namespace qim_app_shared::core::horlane::event_save
