@@ -69,10 +69,18 @@ struct EventSaveOutcome {
 
 /// Why a save failed as a whole.
 struct EventSaveFailure {
-  /// The calendar's permissions differ from those the form was built for, so
-  /// the reminders it offers may not be the user's to change; nothing was sent.
-  bool permissions_changed = false;
-  /// Otherwise, the failure of the step that failed.
+  enum class Kind {
+    /// A step failed; `error` says why.
+    Service,
+    /// The calendar's permissions differ from those the form was built for,
+    /// so the reminders it offers may not be the user's to change; nothing
+    /// was sent.
+    PermissionsChanged,
+    /// The event is new and not yet at the services (or its result is not
+    /// known), so this change cannot be made to it yet.
+    NotSentYet,
+  };
+  Kind kind = Kind::Service;
   core::kd_sockets::ServiceError error;
 };
 

@@ -82,7 +82,14 @@ void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
 }  // namespace
 
 std::string save_failure_text(const EventSaveFailure& failure) {
-  if (failure.permissions_changed) return languages::ui_text(texts::event::calendar_permissions_changed_close);
+  switch (failure.kind) {
+    case EventSaveFailure::Kind::PermissionsChanged:
+      return languages::ui_text(texts::event::calendar_permissions_changed_close);
+    case EventSaveFailure::Kind::NotSentYet:
+      return languages::ui_text(texts::program::this_event_has_not);
+    case EventSaveFailure::Kind::Service:
+      break;
+  }
   return core::kd_sockets::service_error_text(failure.error);
 }
 
