@@ -51,12 +51,16 @@ TEST_F(PresentedPixelsWindowRun, AWheelScrollOfTheDayPresentsLittleMoreThanWhatM
   EXPECT_LE(day, 0.20) << "a day scroll's presents carried " << int(day * 100) << " % of the window";
 }
 
-// Twenty notches carry the month's centre across two month boundaries, and
-// the tint then fades over every week row shown. The fade moves the cells
-// only on the frames where the screen shows another level (five between the
-// plain and the tinted fill), but each of those draws the grid again, as the
-// two months' cells cover every row: about a third of the window a frame
-// over the scroll, above the mark for now.
+// Twenty notches carry the month's centre across one or two month
+// boundaries, and the tint then fades over the cells of the month left and
+// the month reached, which at the switch fill every week row shown. Each
+// frame where the tint reaches another screen level (five between the plain
+// and the tinted fill, so four or five frames a fade) changes the fill of all
+// those cells, about four fifths of the window, and must show it; past half
+// the window such a frame is presented whole. The scroll frames between the
+// steps present a strip of 2 to 5 %. A run presents a quarter to two fifths
+// of the window a frame, by how many scroll frames the machine draws between
+// the steps: above the mark, which the fade as it looks cannot meet.
 TEST_F(PresentedPixelsWindowRun, DISABLED_AWheelScrollOfTheMonthPresentsLittleMoreThanWhatMoved) {
   ASSERT_TRUE(on_month_page()) << "no month page, or the frame file counts no present";
   const double month = presented_share_of_scroll();
