@@ -12,6 +12,7 @@
 #include "external_calendars/google/google_events.h"
 #include "external_calendars/google/google_http.h"
 #include "external_calendars/google/google_settings.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::calendar_import {
@@ -47,7 +48,7 @@ qim::Result<std::vector<nlohmann::json>> read_google_import_items(const google::
     if (page->items.size() > kMaxImportItems - items.size()) {
       qim::log::warn(kLog, "Google import refused: the calendar lists more than " + std::to_string(kMaxImportItems) +
                                " items");
-      return qim::fail(import_text(texts::calendar_import::this_calendar_has_more));
+      return qim::fail(languages::ui_text(texts::calendar_import::this_calendar_has_more));
     }
     for (const auto& text : page->items) {
       // The page reader has checked the JSON; a wrong type inside an item

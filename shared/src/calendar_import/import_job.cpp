@@ -97,11 +97,6 @@ CalendarImportLock& calendar_import_lock() {
   return lock;
 }
 
-std::string import_text(languages::TextId text) {
-  const auto language = languages::frame_language();
-  return std::string(languages::translate(language, text));
-}
-
 std::string import_count_text(languages::TextId text, std::uint64_t count) {
   const auto language = languages::frame_language();
   // Beyond the signed range every language's rules give the same form as for the largest.
@@ -112,9 +107,10 @@ std::string import_count_text(languages::TextId text, std::uint64_t count) {
 ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
   if (request.resume) return common_tail(request, std::nullopt);
 
-  if (!request.prepared && !request.source) return failed(import_text(texts::calendar_import::choose_a_source_calendar));
+  if (!request.prepared && !request.source)
+    return failed(languages::ui_text(texts::calendar_import::choose_a_source_calendar));
   if (!request.target && qim::trim_unicode_space(request.new_calendar_name).empty())
-    return failed(import_text(texts::calendar_import::enter_the_new_calendar));
+    return failed(languages::ui_text(texts::calendar_import::enter_the_new_calendar));
   auto records = request.prepared ? qim::Result<std::vector<ImportSourceEvent>>(request.prepared->records)
                                   : read_google_records(*request.source);
   if (!records) return failed(records.error());
@@ -124,7 +120,7 @@ ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
   if (!review->excluded.empty() && exclusions_differ(request.confirmed_exclusions, review->excluded)) {
     return ImportNeedsReview{std::move(review->excluded), review->accepted.size()};
   }
-  if (review->accepted.empty()) return failed(import_text(texts::calendar_import::no_supported_events_to));
+  if (review->accepted.empty()) return failed(languages::ui_text(texts::calendar_import::no_supported_events_to));
 
   std::string workspace;
   if (request.target) {

@@ -84,8 +84,6 @@ CalendarImportLock& calendar_import_lock();
 /// The job's whole run; blocking, for a worker.
 ImportJobOutcome calendar_import_outcome(ImportJobRequest request);
 
-/// Section 18's UI text `index` in the user's language.
-std::string import_text(languages::TextId text);
 /// A section 18 text that holds a count, in the plural form the user's
 /// language gives `count`; the caller fills the count in.
 std::string import_count_text(languages::TextId text, std::uint64_t count);

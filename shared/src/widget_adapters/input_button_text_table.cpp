@@ -1,5 +1,7 @@
 #include "widget_adapters/input_button_text_table.h"
 
+#include <cstdint>
+
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
@@ -10,10 +12,8 @@ namespace qim_app_shared::widget_adapters {
 
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
 
-ib::InputButtonTexts input_button_texts(std::uint8_t index) {
+ib::InputButtonTexts input_button_texts(languages::Language language) {
   using languages::translate;
-  // An index past the last language reads English, as the text table does.
-  const auto language = languages::language_from_index(index).value_or(languages::Language::en);
   ib::InputButtonTexts t;
   t.calendar = languages::calendar_texts_load(language);
   t.cancel = translate(language, texts::common::cancel);
@@ -33,7 +33,12 @@ ib::InputButtonTexts input_button_texts(std::uint8_t index) {
 void install_input_button_texts() {
   ib::set_input_button_text_source({
       .ui_language = [] { return static_cast<std::uint8_t>(local_settings::load_local_settings().language); },
-      .texts = input_button_texts,
+      // The framework names a language by its byte; one past the last reads
+      // English, as the text table does.
+      .texts =
+          [](std::uint8_t index) {
+            return input_button_texts(languages::language_from_index(index).value_or(languages::Language::en));
+          },
   });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The input button's texts from the application's text table.
 
-#include <cstdint>
+#include "languages/language.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 struct InputButtonTexts;
@@ -9,8 +9,8 @@ struct InputButtonTexts;
 
 namespace qim_app_shared::widget_adapters {
 
-/// Every input button text in `language` (an index of `local_settings::Language`).
-qim::vantrel_widgets::vantrel_input_button::InputButtonTexts input_button_texts(std::uint8_t language);
+/// Every input button text in `language`.
+qim::vantrel_widgets::vantrel_input_button::InputButtonTexts input_button_texts(languages::Language language);
 
 /// Makes the input buttons read the text table in the language of the local
 /// settings. Called once at start, before any window is built; tests that

@@ -10,10 +10,6 @@ namespace {
 
 namespace kc = kd_core;
 
-std::string text(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 bool session_present(const kc::SessionSnapshot& s) {
   return !s.session_token.empty() && !s.user_uuid.empty() && !s.email.empty();
 }
@@ -54,15 +50,17 @@ void account_settings_pages_left(AccountCells& cells) {
 
 std::string deletion_message(std::int64_t deadline_ms, languages::Language language) {
   const auto deadline = deadline_text(deadline_ms, language);
-  return text(language, texts::settings::your_account_is_scheduled) +
-         deadline.value_or(text(language, texts::settings::the_scheduled_date)) +
-         text(language, texts::settings::sign_in_successfully_before);
+  return std::string(languages::translate(language, texts::settings::your_account_is_scheduled)) +
+         deadline.value_or(std::string(languages::translate(language, texts::settings::the_scheduled_date))) +
+         std::string(languages::translate(language, texts::settings::sign_in_successfully_before));
 }
 
 AccountTaskOutcome apply_account_task_result(AccountCells& cells, languages::Language language) {
   auto result = cells.slot->take_result();
   if (!result) return {};
-  if (!*result) return {.notice = AccountNotice{text(language, texts::settings::settings), result->error()}};
+  if (!*result)
+    return {.notice =
+                AccountNotice{std::string(languages::translate(language, texts::settings::settings)), result->error()}};
   const auto snapshot = kc::current_session_snapshot();
   AccountTaskOutcome outcome;
   std::visit(
@@ -92,8 +90,9 @@ AccountTaskOutcome apply_account_task_result(AccountCells& cells, languages::Lan
           outcome.leave = true;
         } else {
           outcome.leave = true;
-          outcome.notice = AccountNotice{text(language, texts::settings::account_deletion_scheduled),
-                                         deletion_message(r.deadline_ms, language)};
+          outcome.notice =
+              AccountNotice{std::string(languages::translate(language, texts::settings::account_deletion_scheduled)),
+                            deletion_message(r.deadline_ms, language)};
         }
       },
       **result);

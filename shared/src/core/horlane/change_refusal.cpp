@@ -12,6 +12,10 @@ bool change_refused_for_good(const qim::Error& error) {
   return error.code == kEventChanged || error.code == kEventGone;
 }
 
+bool change_refused_for_good(const kd_sockets::ServiceError& error) {
+  return error.code == kEventChanged || error.code == kEventGone;
+}
+
 qim::Result<void> close_refused_change(const JournalPermit& permit, const std::string& owner,
                                        HorlaneMutationRecord& record) {
   record.closed = true;

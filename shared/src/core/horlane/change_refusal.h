@@ -9,12 +9,14 @@
 #include "base/error.h"
 #include "core/horlane/journal_lock.h"
 #include "core/horlane/mutation_journal.h"
+#include "core/kdSockets/service_error.h"
 
 namespace qim_app_shared::core::horlane {
 
 /// True when the service answered that the event changed since (409001) or
 /// is gone (404001); never for a lost answer or a failed transport.
 bool change_refused_for_good(const qim::Error& error);
+bool change_refused_for_good(const kd_sockets::ServiceError& error);
 
 /// Marks `record` closed (never sent again; the account's next change may go
 /// ahead), stores it and empties the unconfirmed-change notice of it.

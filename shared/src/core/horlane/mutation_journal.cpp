@@ -407,6 +407,19 @@ std::uint64_t waiting_horlane_mutations_version() {
   return g_waiting_version;
 }
 
+namespace {
+
+// A stored or fresh answer that fails the check is an answer this client
+// cannot use: its log detail says so in the fixed form the failure's cause
+// is read from (failure_cause.h), whatever its message says.
+tl::unexpected<qim::Error> unusable_answer(const qim::Result<void>& checked) {
+  qim::Error error = checked.error();
+  if (error.cause.empty()) error.cause = "invalid reply from the calendar service";
+  return tl::unexpected(std::move(error));
+}
+
+}  // namespace
+
 qim::Result<void> check_saved_mutation_response(const HorlaneMutationRecord& record,
                                                 const RObj& reply) {
   if (reply.req != record.api || reply.p1 != "Success") {
@@ -456,7 +469,7 @@ qim::Result<RObj> settle_horlane_mutation(const JournalPermit& permit, const Hor
   }
   if (record.response) {
     if (auto checked = check_saved_mutation_response(record, *record.response); !checked) {
-      return pass(checked);
+      return unusable_answer(checked);
     }
     return *record.response;
   }
@@ -470,7 +483,7 @@ qim::Result<RObj> settle_horlane_mutation(const JournalPermit& permit, const Hor
 
   auto reply = horlane_call_once(client, record.api, record.fields, record.rows, {});
   if (!reply) return reply;
-  if (auto checked = check_saved_mutation_response(record, *reply); !checked) return pass(checked);
+  if (auto checked = check_saved_mutation_response(record, *reply); !checked) return unusable_answer(checked);
 
   // The stored reply never carries credentials.
   reply->p6.clear();

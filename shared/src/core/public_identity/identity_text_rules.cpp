@@ -11,10 +11,6 @@
 namespace qim_app_shared::core::public_identity {
 namespace {
 
-std::string ui_text(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 // White_Space trimmed at both ends, by code point.
 std::string_view trim_white_space(std::string_view s) {
   auto code_at = [&](std::int32_t& i, std::int32_t length) {
@@ -59,7 +55,7 @@ qim::Result<std::string> validate_profile_text(std::string_view text, languages:
     const auto category = u_charType(c);
     if (c < 0 || category == U_CONTROL_CHAR || category == U_FORMAT_CHAR || ++count > 100) ok = false;
   }
-  if (!ok) return qim::fail(ui_text(language, texts::additional::display_name_must_contain));
+  if (!ok) return qim::fail(std::string(languages::translate(language, texts::additional::display_name_must_contain)));
   return std::string(trimmed);
 }
 
@@ -74,9 +70,10 @@ qim::Result<std::string> validate_public_handle(std::string_view text, languages
   for (char c : handle) {
     ok = ok && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_');
   }
-  if (!ok) return qim::fail(ui_text(language, texts::additional::handle_rules));
+  if (!ok) return qim::fail(std::string(languages::translate(language, texts::additional::handle_rules)));
   for (auto reserved : kReserved) {
-    if (handle == reserved) return qim::fail(ui_text(language, texts::account_setup::that_username_is_unavailable));
+    if (handle == reserved)
+      return qim::fail(std::string(languages::translate(language, texts::account_setup::that_username_is_unavailable)));
   }
   return handle;
 }

@@ -28,6 +28,16 @@ native::Future<tl::expected<WellbeingResponse, std::string>> send_context_reques
   return send_context_request(scope, operation_name(operation), std::move(payload));
 }
 
+native::Future<tl::expected<WellbeingResponse, std::string>> send_habit_list(const ContextReadScope& scope,
+                                                                             const HabitListQuery& query) {
+  JsonMap payload;
+  json_map_insert_str(payload, "cursor", query.cursor);
+  json_map_insert_i64(payload, "limit", query.limit);
+  json_map_insert_str(payload, "search", query.search);
+  json_map_insert_str(payload, "status", query.status);
+  return send_context_request(scope, WellbeingOperation::ListMyHabits, std::move(payload));
+}
+
 native::Future<tl::expected<std::vector<Record>, std::string>> list_all_pages(const ContextReadScope& scope,
                                                                               std::string api, JsonMap payload) {
   const std::string section = api == "HAPI_ListWellbeingHabitPolicies" ? "policies" : "logs";

@@ -3,6 +3,7 @@
 // the generation it was sent under, and a listing followed page by page
 // under firm limits on requests, records and cursors.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,17 @@ qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> s
 /// The same for one of the operations the pages ask for.
 qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> send_context_request(
     const ContextReadScope& scope, WellbeingOperation operation, JsonMap payload);
+
+/// One page of the user's habits: from `cursor` (empty for the first), at
+/// most `limit`, matching `search` and of `status`.
+struct HabitListQuery {
+  std::string cursor;
+  std::int64_t limit = 0;
+  std::string search;
+  std::string status;
+};
+qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> send_habit_list(
+    const ContextReadScope& scope, const HabitListQuery& query);
 
 /// Every record of every page of `api` ("policies" section for the policy
 /// listing, "logs" otherwise), in page order; "219908" past 100 requests or

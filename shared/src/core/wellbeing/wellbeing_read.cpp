@@ -41,4 +41,14 @@ native::Future<tl::expected<WellbeingResponse, std::string>> send_wellbeing_read
                              std::move(write_receipt), std::move(payload));
 }
 
+native::Future<tl::expected<WellbeingResponse, std::string>> send_reflection_read(kd_core::SessionSnapshot session,
+                                                                                  std::string generation,
+                                                                                  std::string write_receipt,
+                                                                                  const std::string& date) {
+  JsonMap payload;
+  json_map_insert_str(payload, "date", date);
+  return send_wellbeing_read(std::move(session), WellbeingOperation::GetThreeGoodThings, std::move(generation),
+                             std::move(write_receipt), std::move(payload));
+}
+
 }  // namespace qim_app_shared::core::wellbeing

@@ -29,4 +29,8 @@ qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> s
     kd_core::SessionSnapshot session, WellbeingOperation operation, std::string generation, std::string write_receipt,
     JsonMap payload);
 
+/// The reflection of `date`, read the same way.
+qim::vantrel_app::native::Future<tl::expected<WellbeingResponse, std::string>> send_reflection_read(
+    kd_core::SessionSnapshot session, std::string generation, std::string write_receipt, const std::string& date);
+
 }  // namespace qim_app_shared::core::wellbeing

@@ -3,7 +3,9 @@
 // copy, the reminders to store, exactly one of a new event, an occurrence
 // override, a series split, a patch or "reminders only", and the open store
 // mutation that the save holds until its outcome is applied. What the task
-// answers: the saved row and the failures of the steps that may fail alone.
+// answers: the saved row and the failures of the steps that may fail alone,
+// or why the save failed as a whole. Failures are causes; the editor puts
+// them in words on the UI thread.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "core/horlane/event_save/event_write.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/text.h"
+#include "core/kdSockets/service_error.h"
 #include "pages/event_editor/event_draft.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
@@ -49,20 +52,41 @@ struct EventSaveRequest {
 
 struct EventSaveOutcome {
   Texts saved_row;
-  /// Why the reminders were not saved, in the client's words; the editor
-  /// puts it in a sentence.
-  std::optional<std::string> reminders_failure;
+  /// Why the reminders were not saved.
+  std::optional<core::kd_sockets::ServiceError> reminders_failure;
   std::optional<std::vector<ReminderDefinition>> saved_reminders;
   std::optional<Texts> split_result;
   std::optional<std::string> repeat_rule;
   std::optional<RecurrenceSet> recurrence_set;
-  /// Why the series details could not be read back, likewise.
-  std::optional<std::string> recurrence_failure;
+  /// Why the series details could not be read back.
+  std::optional<core::kd_sockets::ServiceError> recurrence_failure;
   std::optional<MutationToken> mutation;
   bool is_split = false;
   /// The write waits in the journal for the services (they did not answer,
   /// or earlier changes wait before it); nothing else was saved.
   bool waiting = false;
 };
+
+/// Why a save failed as a whole.
+struct EventSaveFailure {
+  enum class Kind {
+    /// A step failed; `error` says why.
+    Service,
+    /// The calendar's permissions differ from those the form was built for,
+    /// so the reminders it offers may not be the user's to change; nothing
+    /// was sent.
+    PermissionsChanged,
+    /// The event is new and not yet at the services (or its result is not
+    /// known), so this change cannot be made to it yet.
+    NotSentYet,
+    /// The service refused the change for good: the event changed or went
+    /// elsewhere since the form opened, and the journal has closed it.
+    ChangedElsewhere,
+  };
+  Kind kind = Kind::Service;
+  core::kd_sockets::ServiceError error;
+};
+
+using EventSaveResult = tl::expected<EventSaveOutcome, EventSaveFailure>;
 
 }  // namespace qim_app_shared::pages::event_editor

@@ -1,6 +1,5 @@
 #include "pages/event_editor/event_save_task.h"
 
-#include "languages/ui_text.h"
 #include "core/horlane/change_refusal.h"
 #include "core/horlane/changes_wait.h"
 #include "core/horlane/client.h"
@@ -10,7 +9,6 @@
 #include "core/horlane/waiting_rows.h"
 #include "core/horlane/reminder_definitions/calendar_permission.h"
 #include "pages/event_editor/repeat_rule.h"
-#include "texts/text_ids.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -22,6 +20,13 @@ namespace es = core::horlane::event_save;
 namespace rd = core::horlane::reminder_definitions;
 
 namespace {
+
+using core::kd_sockets::service_error;
+using core::kd_sockets::ServiceError;
+
+tl::unexpected<EventSaveFailure> failed(ServiceError error) {
+  return tl::unexpected(EventSaveFailure{EventSaveFailure::Kind::Service, std::move(error)});
+}
 
 std::string text_or_empty(const Texts& row, std::size_t i) { return i < row.size() ? row[i] : std::string(); }
 
@@ -62,7 +67,7 @@ bool needs_recurrence_refresh(const EventSaveRequest& r, bool is_split) {
 
 std::string next_version_text(std::string_view version) { return hl::next_event_version_text(version); }
 
-qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
+EventSaveResult event_save_task(EventSaveRequest request) {
   hl::HorlaneClient client = hl::horlane_client(request.session);
   client.edit_identity = request.draft.client_event_uuid;
 
@@ -70,7 +75,7 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
   // A new event still waiting to be sent: the create takes the edit in its
   // place. One whose result is unknown cannot change until it is known, nor
   // can its reminders, which need its id at the services.
-  const auto not_yet = [] { return qim::fail(languages::ui_text(texts::program::this_event_has_not)); };
+  const auto not_yet = [] { return tl::unexpected(EventSaveFailure{EventSaveFailure::Kind::NotSentYet}); };
   if (request.reminders_only_row &&
       hl::is_waiting_event_id(text_or_empty(*request.reminders_only_row, event_column::id))) {
     return not_yet();
@@ -78,7 +83,7 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
   if (request.patch && hl::is_waiting_event_id(request.patch->event_id)) {
     if (request.save_reminders || !may_wait(request)) return not_yet();
     auto revised = es::revise_waiting_create(client, *request.patch);
-    if (!revised) return tl::unexpected(revised.error());
+    if (!revised) return failed(std::move(revised.error()));
     if (revised->state == hl::WaitingChangeState::Unsent) {
       outcome.waiting = true;
       outcome.mutation = std::move(request.mutation);
@@ -101,15 +106,15 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
       if (request.journaled_request_id) {
         qim::ignore_result(hl::withdraw_unsent_mutation(client.credentials.user_uuid, *request.journaled_request_id));
       }
-      if (!manages) return tl::unexpected(manages.error());
-      return qim::fail(languages::ui_text(texts::event::calendar_permissions_changed_close));
+      if (!manages) return failed(service_error(manages.error()));
+      return tl::unexpected(EventSaveFailure{EventSaveFailure::Kind::PermissionsChanged});
     }
   }
 
   if (waits) {
     if (auto write = event_write_of(request)) {
       auto queued = es::queue_event_save(client, *write);
-      if (!queued) return tl::unexpected(queued.error());
+      if (!queued) return failed(std::move(queued.error()));
     }
     if (request.save_reminders) {
       const Texts& row = request.reminders_only_row ? *request.reminders_only_row : Texts{};
@@ -117,7 +122,7 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
       const std::string version = request.patch ? next_version_text(request.patch->carried_version)
                                                 : text_or_empty(row, event_column::version);
       auto queued = es::queue_event_reminders(client, id, version, request.reminders);
-      if (!queued) return tl::unexpected(queued.error());
+      if (!queued) return failed(std::move(queued.error()));
     }
     outcome.waiting = true;
     outcome.mutation = std::move(request.mutation);
@@ -133,13 +138,14 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
     // Changed or deleted elsewhere since the editor opened: the journal has
     // closed the change, and the user reads why in plain words.
     if (!saved && hl::change_refused_for_good(saved.error())) {
-      return qim::fail(languages::ui_text(texts::program::your_change_could_not));
+      return tl::unexpected(EventSaveFailure{EventSaveFailure::Kind::ChangedElsewhere, std::move(saved.error())});
     }
-    if (!saved) return tl::unexpected(saved.error());
+    if (!saved) return failed(std::move(saved.error()));
     outcome.saved_row = std::move(saved->row);
     outcome.split_result = std::move(saved->split_result);
   } else {
-    return qim::fail("Horlane returned an invalid saved event.");
+    // Nothing to write: the form built no request, so no cause the user could act on.
+    return failed(ServiceError{core::kd_sockets::FailureCause::Unknown, std::nullopt, "a save without an event write"});
   }
 
   if (request.save_reminders) {
@@ -154,7 +160,7 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
       }
       if (row.size() > event_column::reminders_flag) row[event_column::reminders_flag] = "0";
     } else {
-      outcome.reminders_failure = saved.error().message;
+      outcome.reminders_failure = std::move(saved.error());
     }
   }
 
@@ -163,7 +169,7 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
     if (set) {
       outcome.recurrence_set = std::move(*set);
     } else {
-      outcome.recurrence_failure = set.error().message;
+      outcome.recurrence_failure = std::move(set.error());
     }
   }
   outcome.mutation = std::move(request.mutation);
@@ -183,12 +189,12 @@ std::optional<std::string> journal_event_write(const EventSaveRequest& request) 
 qim::Result<void> launch_event_save_task(const std::shared_ptr<EventSaveSlot>& slot, std::string status,
                                          EventSaveRequest request) {
   auto shared = std::make_shared<EventSaveRequest>(std::move(request));
-  auto launched = client_task::launch_task(slot, std::move(status), [shared]() -> client_task::TaskResult<EventSaveOutcome> {
-    auto outcome = event_save_task(std::move(*shared));
-    shared->mutation.reset();
-    if (!outcome) return tl::unexpected(outcome.error().message);
-    return std::move(*outcome);
-  });
+  auto launched =
+      client_task::launch_task(slot, std::move(status), [shared]() -> client_task::TaskResult<EventSaveResult> {
+        auto result = event_save_task(std::move(*shared));
+        shared->mutation.reset();
+        return client_task::TaskResult<EventSaveResult>(tl::in_place, std::move(result));
+      });
   return launched;
 }
 

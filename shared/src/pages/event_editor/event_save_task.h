@@ -15,14 +15,14 @@
 
 namespace qim_app_shared::pages::event_editor {
 
-using EventSaveSlot = client_task::TaskSlot<EventSaveOutcome>;
+using EventSaveSlot = client_task::TaskSlot<EventSaveResult>;
 
 /// Column 23 read as a signed decimal (anything malformed or out of range
 /// counts as 0), plus one.
 std::string next_version_text(std::string_view version);
 
-/// The task's body: the outcome, or the text of the error that failed it.
-qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request);
+/// The task's body: the outcome, or why the save failed.
+EventSaveResult event_save_task(EventSaveRequest request);
 
 /// Puts the event write of `request` in the journal at once, on the calling
 /// thread, so that a Save the editor took is not lost if the process ends

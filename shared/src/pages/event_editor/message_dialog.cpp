@@ -9,11 +9,13 @@ namespace qim_app_shared::pages::event_editor {
 
 namespace dlg = qim::vantrel_overlay::dialog;
 
-dlg::DialogContent message_dialog_content(std::string title, std::string text) {
+namespace {
+
+dlg::DialogContent worded_content(std::string title, std::string text) {
   dlg::DialogContent content;
   content.title = std::move(title);
   content.has_title = true;
-  content.body = core::kd_sockets::screen_error_text(text);
+  content.body = std::move(text);
   dlg::DialogButton close;
   close.label = languages::ui_text(texts::common::close);
   close.closes = true;
@@ -23,9 +25,20 @@ dlg::DialogContent message_dialog_content(std::string title, std::string text) {
   return content;
 }
 
+}  // namespace
+
+dlg::DialogContent message_dialog_content(std::string title, std::string text) {
+  return worded_content(std::move(title), core::kd_sockets::screen_error_text(text));
+}
+
 dlg::OverlayId show_message_dialog(const dlg::OverlayHandle& overlay, std::string title, std::string text) {
   return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(),
                                   message_dialog_content(std::move(title), std::move(text)));
+}
+
+dlg::OverlayId show_worded_message_dialog(const dlg::OverlayHandle& overlay, std::string title, std::string text) {
+  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(),
+                                  worded_content(std::move(title), std::move(text)));
 }
 
 void show_message_dialog_unless_open(const dlg::OverlayHandle& overlay, ShownMessage& shown, std::string title,

@@ -9,10 +9,16 @@
 
 namespace qim_app_shared::pages::event_editor {
 
+/// `text` may be a failure's words for the log: it is screened
+/// (screen_error.h), so the user reads a sentence of the table.
 qim::vantrel_overlay::dialog::DialogContent message_dialog_content(std::string title, std::string text);
 /// Opens it; answers the new dialog's id.
 qim::vantrel_overlay::runtime::OverlayId show_message_dialog(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                                                              std::string title, std::string text);
+/// Opens a message already put in words from the table on this thread, shown
+/// as it stands (screening would cut a sentence made of several texts).
+qim::vantrel_overlay::runtime::OverlayId show_worded_message_dialog(
+    const qim::vantrel_overlay::runtime::OverlayHandle& overlay, std::string title, std::string text);
 /// In place of `in_place` when given, else as a new dialog.
 /// A message dialog opened by `show_message_dialog_unless_open`, kept by its
 /// caller between calls.

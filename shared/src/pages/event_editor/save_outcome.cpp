@@ -1,7 +1,8 @@
 #include "pages/event_editor/save_outcome.h"
 
-#include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
+#include "core/kdSockets/service_error.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/event_created.h"
 #include "pages/event_editor/message_dialog.h"
@@ -80,6 +81,20 @@ void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
 
 }  // namespace
 
+std::string save_failure_text(const EventSaveFailure& failure) {
+  switch (failure.kind) {
+    case EventSaveFailure::Kind::PermissionsChanged:
+      return languages::ui_text(texts::event::calendar_permissions_changed_close);
+    case EventSaveFailure::Kind::NotSentYet:
+      return languages::ui_text(texts::program::this_event_has_not);
+    case EventSaveFailure::Kind::ChangedElsewhere:
+      return languages::ui_text(texts::program::your_change_could_not);
+    case EventSaveFailure::Kind::Service:
+      break;
+  }
+  return core::kd_sockets::service_error_text(failure.error);
+}
+
 std::string event_series_key(const Texts& row) {
   if (row.size() > event_column::series_id && !hl::is_blank(row[event_column::series_id])) {
     return std::string(hl::trim(row[event_column::series_id]));
@@ -100,13 +115,18 @@ void apply_save_outcome(const EventDialogContext& context) {
                         languages::ui_text(texts::event::the_signed_in_account));
     return;
   }
-  if (!*result) {
+  if (!*result || !**result) {
     const auto& offer = context.editor.offer_unconfirmed_change;
     if (offer && offer(context.overlay, *context.dialog)) return;
-    show_message_dialog(context.overlay, languages::ui_text(texts::event::event), result->error());
+    const std::string title = languages::ui_text(texts::event::event);
+    if (!*result) {
+      show_message_dialog(context.overlay, title, result->error());
+    } else {
+      show_worded_message_dialog(context.overlay, title, save_failure_text((*result)->error()));
+    }
     return;
   }
-  EventSaveOutcome& outcome = **result;
+  EventSaveOutcome& outcome = ***result;
   const EditorContext& editor = context.editor;
   if (outcome.waiting) {
     // Taken: the change waits in the journal, and the pages show it as not
@@ -145,15 +165,16 @@ void apply_save_outcome(const EventDialogContext& context) {
   } else {
     std::string text;
     if (outcome.reminders_failure) {
-      text = languages::ui_text(texts::event::reminders_were_not_saved) + *outcome.reminders_failure +
+      text = languages::ui_text(texts::event::reminders_were_not_saved) +
+             core::kd_sockets::service_error_text(*outcome.reminders_failure) +
              languages::ui_text(texts::event::your_reminder_edits_are);
     }
     if (outcome.recurrence_failure) {
       text += (text.empty() ? "" : "\n") +
               replace_all(languages::ui_text(texts::additional::the_event_was_saved), "{error}",
-                          *outcome.recurrence_failure);
+                          core::kd_sockets::service_error_text(*outcome.recurrence_failure));
     }
-    show_message_dialog(context.overlay, languages::ui_text(texts::event::reminders), text);
+    show_worded_message_dialog(context.overlay, languages::ui_text(texts::event::reminders), text);
   }
   if (!before.event_id || before.event_id->empty()) record_event_created(event_series_key(outcome.saved_row));
   // The mutation ends here, after the store took the row.

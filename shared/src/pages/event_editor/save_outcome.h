@@ -12,6 +12,9 @@ namespace qim_app_shared::pages::event_editor {
 /// has one, else its id.
 std::string event_series_key(const Texts& row);
 
+/// The sentence the user reads for a failed save, in the UI language.
+std::string save_failure_text(const EventSaveFailure& failure);
+
 /// Takes the save result of `context` (nothing when none waits) and applies it.
 void apply_save_outcome(const EventDialogContext& context);
 

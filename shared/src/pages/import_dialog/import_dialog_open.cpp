@@ -3,6 +3,7 @@
 #include "calendar_import/import_job.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/ui_text.h"
 #include "pages/import_dialog/calendar_file_tasks.h"
 #include "pages/import_dialog/import_launchers.h"
 #include "pages/import_dialog/import_messages.h"
@@ -71,7 +72,7 @@ void open_import_form_dialog(const ImportDialogHandle& state, const ImportShellE
   rt::OverlaySpec spec = dlg::application_dialog_spec();
   spec.close_gate = state->close_enabled;
   dlg::DialogContent content;
-  content.title = ci::import_text(texts::calendar_import::import_calendar);
+  content.title = languages::ui_text(texts::calendar_import::import_calendar);
   content.has_title = true;
   content.body = std::shared_ptr<dlg::DialogBodyBuilder>(std::make_shared<ImportDialogBody>(state, effects));
   content.min_size = std::array<float, 2>{220, 0};
@@ -79,23 +80,23 @@ void open_import_form_dialog(const ImportDialogHandle& state, const ImportShellE
   std::weak_ptr<ImportDialogState> weak = state;
   // Close stays usable while a task runs: the task goes on (or is
   // abandoned with the state) and its progress dialog closes with it.
-  dlg::DialogButton close = button(import_ui_text(texts::common::close), std::make_shared<std::atomic<bool>>(true),
+  dlg::DialogButton close = button(languages::ui_text(texts::common::close), std::make_shared<std::atomic<bool>>(true),
                                    true, [](OverlayHandle&, OverlayId) {});
-  dlg::DialogButton secondary = button(ci::import_text(texts::calendar_import::cancel_import), state->secondary_enabled,
-                                       false, [weak](OverlayHandle&, OverlayId) {
+  dlg::DialogButton secondary = button(languages::ui_text(texts::calendar_import::cancel_import),
+                                       state->secondary_enabled, false, [weak](OverlayHandle&, OverlayId) {
                                          if (auto s = weak.lock()) cancel_import_or_back(s);
                                        });
   secondary.label_source = [weak] {
     auto s = weak.lock();
-    return s ? import_secondary_button_label(*s) : ci::import_text(texts::calendar_import::cancel_import);
+    return s ? import_secondary_button_label(*s) : languages::ui_text(texts::calendar_import::cancel_import);
   };
-  dlg::DialogButton primary = button(ci::import_text(texts::calendar_import::import_), state->primary_enabled, false,
+  dlg::DialogButton primary = button(languages::ui_text(texts::calendar_import::import_), state->primary_enabled, false,
                                      [weak](OverlayHandle& handle, OverlayId) {
                                        if (auto s = weak.lock()) start_import(s, handle);
                                      });
   primary.label_source = [weak] {
     auto s = weak.lock();
-    return s ? import_primary_button_label(*s) : ci::import_text(texts::calendar_import::import_);
+    return s ? import_primary_button_label(*s) : languages::ui_text(texts::calendar_import::import_);
   };
   content.buttons = {std::move(close), std::move(secondary), std::move(primary)};
   content.has_buttons = true;
@@ -151,7 +152,7 @@ ImportDialogHandle open_import_dialog(const ImportDialogInputs& inputs) {
   ImportDialogHandle state = import_dialog_state_new(*session);
   state->consent = inputs.consent;
   import_task_slot_register(state->task_slot);
-  if (!launch_import_task(*state, ci::import_text(texts::calendar_import::loading_calendars),
+  if (!launch_import_task(*state, languages::ui_text(texts::calendar_import::loading_calendars),
                           [session = *session, store = *store, file = inputs.calendar_file] {
                             auto loaded = load_import_calendars(session, store);
                             auto* data = std::get_if<CalendarData>(&loaded);
@@ -173,7 +174,7 @@ ImportDialogHandle open_import_dialog(const ImportDialogInputs& inputs) {
   auto loading_id = std::make_shared<OverlayId>(0);
   std::weak_ptr<ImportDialogState> weak = state;
   loading.buttons.push_back(
-      button(import_ui_text(texts::common::cancel), {}, true, [weak](OverlayHandle& handle, OverlayId) {
+      button(languages::ui_text(texts::common::cancel), {}, true, [weak](OverlayHandle& handle, OverlayId) {
         auto s = weak.lock();
         if (s && s->progress_dialog) cancel_busy_import_task(s, handle, *s->progress_dialog);
       }));
@@ -215,26 +216,26 @@ void open_import_progress_dialog(const ImportDialogHandle& state, OverlayId dial
   switch (mode) {
     case ProgressMode::Busy:
       progress.buttons.push_back(
-          button(import_ui_text(texts::common::cancel), {}, true, [weak, dialog](OverlayHandle& handle, OverlayId) {
+          button(languages::ui_text(texts::common::cancel), {}, true, [weak, dialog](OverlayHandle& handle, OverlayId) {
             if (auto s = weak.lock()) cancel_busy_import_task(s, handle, dialog);
           }));
       break;
     case ProgressMode::Import:
       progress.buttons.push_back(
-          button(import_ui_text(texts::common::close), state->close_enabled, true,
+          button(languages::ui_text(texts::common::close), state->close_enabled, true,
                  [dialog](OverlayHandle& handle, OverlayId) { rt::overlay_close(handle, dialog); }));
-      progress.buttons.push_back(button(ci::import_text(texts::calendar_import::cancel_import),
+      progress.buttons.push_back(button(languages::ui_text(texts::calendar_import::cancel_import),
                                         state->secondary_enabled, false, [weak](OverlayHandle&, OverlayId) {
                                           if (auto s = weak.lock()) cancel_import_or_back(s);
                                         }));
-      progress.buttons.push_back(button(ci::import_text(texts::calendar_import::resume), state->primary_enabled, false,
-                                        [weak](OverlayHandle& handle, OverlayId) {
+      progress.buttons.push_back(button(languages::ui_text(texts::calendar_import::resume), state->primary_enabled,
+                                        false, [weak](OverlayHandle& handle, OverlayId) {
                                           if (auto s = weak.lock()) start_import(s, handle);
                                         }));
       break;
     default:
       progress.buttons.push_back(
-          button(import_ui_text(texts::common::cancel), {}, true, [weak](OverlayHandle&, OverlayId) {
+          button(languages::ui_text(texts::common::cancel), {}, true, [weak](OverlayHandle&, OverlayId) {
             if (auto s = weak.lock()) cancel_google_connection(s);
           }));
       break;
@@ -249,7 +250,7 @@ void cancel_busy_import_task(const ImportDialogHandle& state, const OverlayHandl
   state->progress_dialog.reset();
   set_shared_flag(state->close_enabled, true);
   if (state->loaded) {
-    state->status_text = ci::import_text(texts::calendar_import::choose_a_source_calendar);
+    state->status_text = languages::ui_text(texts::calendar_import::choose_a_source_calendar);
   } else {
     rt::overlay_close(overlay, dialog);
   }
@@ -263,7 +264,7 @@ void cancel_google_connection(const ImportDialogHandle& state) {
   sender->send();
   state->busy = false;
   state->needs_rebuild = true;
-  state->status_text = ci::import_text(texts::calendar_import::choose_a_source_calendar);
+  state->status_text = languages::ui_text(texts::calendar_import::choose_a_source_calendar);
   state->progress_dialog.reset();
   set_shared_flag(state->close_enabled, true);
   core::kd_sockets::wake_ui();

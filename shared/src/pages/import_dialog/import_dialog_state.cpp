@@ -10,17 +10,12 @@ namespace qim_app_shared::pages::import_dialog {
 ImportDialogHandle import_dialog_state_new(core::kd_core::SessionSnapshot session) {
   auto state = std::make_shared<ImportDialogState>();
   state->session = std::move(session);
-  state->progress_status->text = import_ui_text(texts::calendar_import::loading_calendars);
+  state->progress_status->text = languages::ui_text(texts::calendar_import::loading_calendars);
   return state;
 }
 
 void set_shared_flag(const SharedFlag& flag, bool value) {
   if (flag->exchange(value) != value) core::kd_sockets::runtime_request_frame();
-}
-
-std::string import_ui_text(languages::TextId id) {
-  const auto language = languages::frame_language();
-  return std::string(languages::translate(language, id));
 }
 
 }  // namespace qim_app_shared::pages::import_dialog

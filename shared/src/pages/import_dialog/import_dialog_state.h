@@ -118,7 +118,4 @@ ImportDialogHandle import_dialog_state_new(core::kd_core::SessionSnapshot sessio
 /// Writes a shared button flag; a change requests a frame.
 void set_shared_flag(const SharedFlag& flag, bool value);
 
-/// Text `index` of the import's section in the UI language.
-std::string import_ui_text(languages::TextId id);
-
 }  // namespace qim_app_shared::pages::import_dialog

@@ -7,7 +7,7 @@
 #include "calendar_import/import_job.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
-#include "widget_adapters/colour_field/colour_input_button.h"
+#include "languages/ui_text.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "pages/import_dialog/import_tasks.h"
 #include "texts/text_ids.h"
@@ -18,14 +18,15 @@
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_icon/icon_catalog.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelCard/vantrel_card.h"
-#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
+#include "widget_adapters/colour_field/colour_input_button.h"
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
@@ -117,7 +118,7 @@ void build_statement(VantrelController& c, WidgetId parent, float width) {
                               std::make_unique<ui_common::DrawerIcon>(lock, theme.text_colour));
   const WidgetId text = vc::controller_insert_child(
       c, row, {}, {},
-      text_widget(ci::import_text(texts::calendar_import::your_data_will_be), 14, 20, theme.text_colour));
+      text_widget(languages::ui_text(texts::calendar_import::your_data_will_be), 14, 20, theme.text_colour));
   if (auto h = vc::controller_measure_content_height(c, text, text_width)) text_height = std::max(*h, 20.0f);
   vc::controller_set_layout_props(c, text, fixed_size(text_width, text_height));
   vc::controller_set_layout_props(c, card_id, fixed_height(std::max(text_height, 22.0f) + 24));
@@ -127,13 +128,14 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
   const ImportDialogHandle& state = view.state;
   build_statement(c, view.body, width);
 
-  auto source = dd::VantrelDropdown()
-                    .with_overlay(view.overlay)
-                    .with_options({dd::DropdownOption{.value = "google",
-                                                      .label = ci::import_text(texts::calendar_import::google_calendar)},
-                                   dd::DropdownOption{.value = kCalendarFileValue,
-                                                      .label = ci::import_text(texts::program::a_calendar_file_ics)}});
-  source.label = ci::import_text(texts::calendar_import::choose_a_source_calendar);
+  auto source =
+      dd::VantrelDropdown()
+          .with_overlay(view.overlay)
+          .with_options({dd::DropdownOption{.value = "google",
+                                            .label = languages::ui_text(texts::calendar_import::google_calendar)},
+                         dd::DropdownOption{.value = kCalendarFileValue,
+                                            .label = languages::ui_text(texts::program::a_calendar_file_ics)}});
+  source.label = languages::ui_text(texts::calendar_import::choose_a_source_calendar);
   // The body is built anew after each choice: the field shows the kind of
   // source chosen, and the placeholder only while there is none.
   if (state->file_source) {
@@ -162,7 +164,7 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
   }
 
   std::vector<dd::DropdownOption> options{
-      {.value = "", .label = ci::import_text(texts::calendar_import::create_new_tavik_calendar)}};
+      {.value = "", .label = languages::ui_text(texts::calendar_import::create_new_tavik_calendar)}};
   for (const auto& row : state->destinations) {
     dd::DropdownOption option;
     option.value = row.empty() ? std::string() : row[calendar_column::id];
@@ -196,7 +198,7 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
     description = state->new_calendar_form->description;
   }
   auto name_input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
-  name_input->placeholder = import_ui_text(texts::calendar_form::calendar_name);
+  name_input->placeholder = languages::ui_text(texts::calendar_form::calendar_name);
   name_input->set_text(name);
   name_input->on_change = [form = state->new_calendar_form](const std::string& text) {
     std::lock_guard lock(form->mutex);
@@ -218,7 +220,7 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
 
   auto description_input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>(
       vw::vantrel_text_input::VantrelTextInput().with_multi_line(true));
-  description_input->placeholder = import_ui_text(texts::calendar_form::description);
+  description_input->placeholder = languages::ui_text(texts::calendar_form::description);
   description_input->set_text(description);
   description_input->on_change = [form = state->new_calendar_form](const std::string& text) {
     std::lock_guard lock(form->mutex);
@@ -253,9 +255,9 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
       }
     }
     append_body_text(c, view.body,
-                     replaced(ci::import_text(texts::program::destination_calendar), "{}", destination));
+                     replaced(languages::ui_text(texts::program::destination_calendar), "{}", destination));
   }
-  append_body_text(c, view.body, ci::import_text(texts::calendar_import::scroll_to_review_excluded));
+  append_body_text(c, view.body, languages::ui_text(texts::calendar_import::scroll_to_review_excluded));
   auto list_view = std::make_unique<vw::vantrel_list_view::VantrelListView>();
   list_view->padding = {10, 10, 10, 10};
   list_view->row_spacing = 8;
@@ -275,10 +277,10 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
     vc::controller_insert_child(c, lines, {}, {},
                                 text_widget(std::to_string(++i) + ". " + excluded.title, 14, 20, theme.text_colour, true));
     vc::controller_insert_child(c, lines, {}, {},
-                                text_widget(import_ui_text(texts::event::starts) + ": " + excluded.start_label, 13, 19,
-                                            theme.text_secondary_colour));
+                                text_widget(languages::ui_text(texts::event::starts) + ": " + excluded.start_label, 13,
+                                            19, theme.text_secondary_colour));
     vc::controller_insert_child(c, lines, {}, {},
-                                text_widget(import_ui_text(texts::event::ends) + ": " + excluded.end_label, 13, 19,
+                                text_widget(languages::ui_text(texts::event::ends) + ": " + excluded.end_label, 13, 19,
                                             theme.text_secondary_colour));
     vc::controller_insert_child(c, lines, {}, {}, text_widget(excluded.reason, 14, 20, theme.text_colour));
     const auto measured = vc::controller_measure_content_height(c, lines, std::max(width - 56, 1.0f));

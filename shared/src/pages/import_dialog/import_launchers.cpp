@@ -5,6 +5,7 @@
 
 #include "core/calendar_management/calendar_row_readers.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/ui_text.h"
 #include "pages/import_dialog/calendar_file_tasks.h"
 #include "pages/import_dialog/import_messages.h"
 #include "pages/import_dialog/import_tasks.h"
@@ -121,8 +122,8 @@ void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay
   request.progress = state.progress;
   request.resume = state.resumable;
   state.import_started = true;
-  const std::string status = ci::import_text(state.resumable ? texts::calendar_import::import_calendar
-                                                             : texts::calendar_import::reading_source_calendar);
+  const std::string status = languages::ui_text(state.resumable ? texts::calendar_import::import_calendar
+                                                                : texts::calendar_import::reading_source_calendar);
   std::function<ImportDialogResult()> body;
   if (from_file) {
     body = [request = std::move(request), file = *state.file_source]() mutable {
@@ -146,13 +147,13 @@ void cancel_import_or_back(const ImportDialogHandle& handle) {
     return;
   }
   if (!state.review || state.resumable) {
-    launch_import_task(state, ci::import_text(texts::calendar_import::cancelling_import),
+    launch_import_task(state, languages::ui_text(texts::calendar_import::cancelling_import),
                        [session = state.session] { return run_import_cancel_task(session); });
     return;
   }
   state.review.reset();
   state.needs_rebuild = true;
-  state.status_text = ci::import_text(texts::calendar_import::choose_a_source_calendar);
+  state.status_text = languages::ui_text(texts::calendar_import::choose_a_source_calendar);
 }
 
 void choose_import_source(const ImportDialogHandle& handle, const std::string& value) {
@@ -164,7 +165,7 @@ void choose_import_source(const ImportDialogHandle& handle, const std::string& v
     state.needs_rebuild = true;
     return;
   }
-  launch_google_source_task(state, ci::import_text(texts::calendar_import::connecting_google_calendar));
+  launch_google_source_task(state, languages::ui_text(texts::calendar_import::connecting_google_calendar));
 }
 
 void choose_google_source_kind(const ImportDialogHandle& handle, const std::string& value) {
@@ -176,17 +177,17 @@ void choose_google_source_kind(const ImportDialogHandle& handle, const std::stri
   }
   if (!google.empty()) {
     state.source_picker = SourcePicker{false, std::move(google)};
-    state.status_text = ci::import_text(texts::calendar_import::choose_a_source_calendar);
+    state.status_text = languages::ui_text(texts::calendar_import::choose_a_source_calendar);
     state.needs_rebuild = true;
     core::kd_sockets::wake_ui();
     return;
   }
-  launch_google_source_task(state, ci::import_text(texts::calendar_import::loading_calendars));
+  launch_google_source_task(state, languages::ui_text(texts::calendar_import::loading_calendars));
 }
 
 void choose_calendar_file(const ImportDialogHandle& handle) {
   ImportDialogState& state = *handle;
-  launch_import_task(state, ci::import_text(texts::calendar_import::reading_source_calendar),
+  launch_import_task(state, languages::ui_text(texts::calendar_import::reading_source_calendar),
                      [dialogs = state.file_dialogs, zone = state.working_time_zone] {
                        return calendar_file_choice_task(dialogs, zone);
                      });
@@ -224,7 +225,7 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
     state.resumable = data->resumable;
     state.loaded = true;
     state.status_text =
-        state.resumable ? ci::import_text(texts::calendar_import::resume_the_saved_import) : std::string();
+        state.resumable ? languages::ui_text(texts::calendar_import::resume_the_saved_import) : std::string();
     if (data->file) take_opened_file(state, std::move(*data->file));
   } else if (auto* listed = std::get_if<SourceCalendars>(&value)) {
     state.source_picker = SourcePicker{listed->final_list, listed->calendars};
@@ -238,7 +239,7 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
         state.sources.push_back(std::move(calendar));
       }
     }
-    state.status_text = ci::import_text(texts::calendar_import::choose_a_source_calendar);
+    state.status_text = languages::ui_text(texts::calendar_import::choose_a_source_calendar);
   } else if (std::holds_alternative<ImportCancelled>(value)) {
     state.resumable = false;
     state.review.reset();
@@ -248,7 +249,7 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
   } else if (auto* review = std::get_if<ImportNeedsReview>(&value)) {
     state.review = ImportReviewShown{std::move(review->excluded), review->accepted};
     state.status_text =
-        review->accepted != 0 ? std::string() : ci::import_text(texts::calendar_import::no_supported_events_remain);
+        review->accepted != 0 ? std::string() : languages::ui_text(texts::calendar_import::no_supported_events_remain);
   } else if (auto* imported = std::get_if<ImportImported>(&value)) {
     state.resumable = false;
     state.finished = true;
@@ -264,13 +265,13 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
 }
 
 std::string import_primary_button_label(const ImportDialogState& state) {
-  if (state.resumable) return ci::import_text(texts::calendar_import::resume);
-  return ci::import_text(state.review ? texts::calendar_import::import_rest : texts::calendar_import::import_);
+  if (state.resumable) return languages::ui_text(texts::calendar_import::resume);
+  return languages::ui_text(state.review ? texts::calendar_import::import_rest : texts::calendar_import::import_);
 }
 
 std::string import_secondary_button_label(const ImportDialogState& state) {
-  return ci::import_text(!state.review || state.resumable ? texts::calendar_import::cancel_import
-                                                          : texts::calendar_import::back);
+  return languages::ui_text(!state.review || state.resumable ? texts::calendar_import::cancel_import
+                                                             : texts::calendar_import::back);
 }
 
 bool import_primary_enabled(const ImportDialogState& state) {
@@ -285,7 +286,7 @@ bool import_secondary_enabled(const ImportDialogState& state) {
 
 std::string import_progress_text(const ImportDialogState& state) {
   if (state.cancel_flag->load())
-    return state.busy ? ci::import_text(texts::calendar_import::cancelling_import) : state.status_text;
+    return state.busy ? languages::ui_text(texts::calendar_import::cancelling_import) : state.status_text;
   const auto [done, total] = state.progress->get();
   if (state.busy && total != 0) {
     // The noun counts the total: "0 of 1 record…".

@@ -1,5 +1,6 @@
 #include "calendar_import/import_job.h"
 #include "core/horlane/client_state.h"
+#include "languages/ui_text.h"
 #include "pages/import_dialog/import_dialog_view.h"
 #include "pages/import_dialog/import_tasks.h"
 #include "texts/text_ids.h"
@@ -16,7 +17,7 @@ void open_google_calendar_picker(std::vector<ImportSourceCalendar> calendars, co
   const auto session = core::horlane::snapshot_signed_in_session();
   if (!session || session->user_uuid != state->session.user_uuid) return;
   if (calendars.empty() && final_list) {
-    state->status_text = import_ui_text(texts::common::no_results);
+    state->status_text = languages::ui_text(texts::common::no_results);
     state->needs_rebuild = true;
     return;
   }
@@ -25,13 +26,11 @@ void open_google_calendar_picker(std::vector<ImportSourceCalendar> calendars, co
     options.push_back({calendar.name + " \u2014 " + calendar.account, source_local_id(calendar)});
   }
   if (!final_list)
-    options.push_back(
-        {calendar_import::import_text(texts::calendar_import::choose_another_google_calendar), kNewGoogleValue});
+    options.push_back({languages::ui_text(texts::calendar_import::choose_another_google_calendar), kNewGoogleValue});
   ib::VantrelInputButton picker =
       ib::VantrelInputButton()
           .localize()
-          .with_options(calendar_import::import_text(texts::calendar_import::choose_a_source_calendar),
-                        std::move(options))
+          .with_options(languages::ui_text(texts::calendar_import::choose_a_source_calendar), std::move(options))
           .with_overlay(overlay);
   picker.binding.text->replace(state->selected_source.value_or(std::string()));
   picker.on_value = ib::make_callback<const ib::InputValue&>([weak = std::weak_ptr(state)](const ib::InputValue& value) {

@@ -114,7 +114,7 @@ ImportFailure import_failure(const std::string& owner, std::string text) {
   auto ledger = ImportLedger::load(owner);
   if (!ledger) return ImportFailure{std::move(text), false, ledger_unreadable(ledger.error())};
   if (!*ledger || !ledger_resumable(**ledger)) return ImportFailure{std::move(text)};
-  std::string shown = ci::import_text(texts::calendar_import::error_resume_safely_continues);
+  std::string shown = languages::ui_text(texts::calendar_import::error_resume_safely_continues);
   const std::string placeholder = "{error}";
   if (const auto at = shown.find(placeholder); at != std::string::npos) shown.replace(at, placeholder.size(), text);
   return ImportFailure{std::move(shown), true};

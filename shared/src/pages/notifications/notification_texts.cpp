@@ -23,10 +23,6 @@ namespace ks = core::kd_sockets;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
 using Json = nlohmann::json;
 
-std::string ui(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 // The first of `keys` holding a string that is not blank, trimmed.
 std::optional<std::string> payload_text(const Json& payload, std::initializer_list<const char*> keys) {
   if (!payload.is_object()) return std::nullopt;
@@ -64,7 +60,8 @@ languages::TextId calendar_notification_title(zc::CalendarNotification kind) {
 }
 
 std::string calendar_title(const std::string& code, const Json& payload, languages::Language language) {
-  if (auto kind = zc::calendar_notification(code)) return ui(language, calendar_notification_title(*kind));
+  if (auto kind = zc::calendar_notification(code))
+    return std::string(languages::translate(language, calendar_notification_title(*kind)));
   return humanize_code(payload_text(payload, {"notificationType"}).value_or(code), language);
 }
 
@@ -73,28 +70,29 @@ std::string actor_text(const zc::ZunNotificationItem& item, languages::Language 
     auto trimmed = ks::trim_unicode(*candidate);
     if (!trimmed.empty()) return std::string(trimmed);
   }
-  return ui(language, texts::notifications::system);
+  return std::string(languages::translate(language, texts::notifications::system));
 }
 
 }  // namespace
 
 std::string tab_name(zc::NotificationTab tab, languages::Language language) {
-  return ui(language,
-            tab == zc::NotificationTab::Calendar ? texts::notifications::calendar : texts::notifications::system);
+  return std::string(languages::translate(
+      language, tab == zc::NotificationTab::Calendar ? texts::notifications::calendar : texts::notifications::system));
 }
 
 std::string notifications_tab_label(zc::NotificationTab tab, std::int64_t total, std::int64_t unread,
                                     languages::Language language) {
   return tab_name(tab, language) + " — " + std::to_string(std::max<std::int64_t>(total, 0)) + " " +
-         ui(language, texts::notifications::total) + ", " + std::to_string(std::max<std::int64_t>(unread, 0)) + " " +
-         ui(language, texts::notifications::unread);
+         std::string(languages::translate(language, texts::notifications::total)) + ", " +
+         std::to_string(std::max<std::int64_t>(unread, 0)) + " " +
+         std::string(languages::translate(language, texts::notifications::unread));
 }
 
 std::string humanize_code(std::string_view code, languages::Language language) {
   const std::string_view text = zc::code_without_service_prefix(ks::trim_unicode(code));
   std::string spaced(text);
   std::replace(spaced.begin(), spaced.end(), '_', ' ');
-  if (spaced.empty()) return ui(language, texts::notifications::system_notification);
+  if (spaced.empty()) return std::string(languages::translate(language, texts::notifications::system_notification));
   std::string out;
   std::size_t pos = 0;
   bool previous_lower = false;
@@ -151,7 +149,8 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
     d.label = languages::ui_text(texts::notifications::system);
     d.colour = {0.45f, 0.49f, 0.55f, 1.0f};
     auto reason = payload_text(payload, {"reason", "title", "notificationType"});
-    d.subject = reason ? humanize_code(*reason, language) : ui(language, texts::notifications::system_notification);
+    d.subject = reason ? humanize_code(*reason, language)
+                       : std::string(languages::translate(language, texts::notifications::system_notification));
     d.when = d.occurred;
     return d;
   }
@@ -164,7 +163,7 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
              !stored.empty()) {
     d.label = std::move(stored);
   } else {
-    d.label = calendar_id.value_or(ui(language, texts::notifications::calendar));
+    d.label = calendar_id.value_or(std::string(languages::translate(language, texts::notifications::calendar)));
   }
   d.colour = {0.31f, 0.47f, 0.77f, 1.0f};
   bool coloured = false;

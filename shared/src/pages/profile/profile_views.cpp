@@ -30,10 +30,6 @@ using vw::vantrel_image_box::api::VantrelImageBox;
 using vw::vantrel_text::VantrelText;
 using vw::vantrel_text_input::VantrelTextInput;
 
-std::string ui_text(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 struct FieldSpec {
   ProfileField field;
   languages::TextId label;
@@ -155,23 +151,26 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
   views.avatar = boxes.avatar;
 
   using Kind = ProfileImageKind;
-  views.picture_edit =
-      icon_action(c, boxes.picture_actions, "edit", ui_text(language, texts::additional::profile_picture),
-                  [handles]() mutable { picture_editor_pick(handles, Kind::Picture); });
+  views.picture_edit = icon_action(c, boxes.picture_actions, "edit",
+                                   std::string(languages::translate(language, texts::additional::profile_picture)),
+                                   [handles]() mutable { picture_editor_pick(handles, Kind::Picture); });
   views.picture_delete =
-      icon_action(c, boxes.picture_actions, "delete", ui_text(language, texts::additional::delete_profile_picture),
+      icon_action(c, boxes.picture_actions, "delete",
+                  std::string(languages::translate(language, texts::additional::delete_profile_picture)),
                   [handles]() mutable { picture_delete_confirm_open(handles, Kind::Picture); });
-  views.banner_edit = icon_action(c, boxes.banner_actions, "edit", ui_text(language, texts::additional::banner_picture),
+  views.banner_edit = icon_action(c, boxes.banner_actions, "edit",
+                                  std::string(languages::translate(language, texts::additional::banner_picture)),
                                   [handles]() mutable { picture_editor_pick(handles, Kind::Banner); });
   views.banner_delete =
-      icon_action(c, boxes.banner_actions, "delete", ui_text(language, texts::additional::delete_banner_picture),
+      icon_action(c, boxes.banner_actions, "delete",
+                  std::string(languages::translate(language, texts::additional::delete_banner_picture)),
                   [handles]() mutable { picture_delete_confirm_open(handles, Kind::Banner); });
 
   for (const auto& spec : kFields) {
     const bool description = spec.field == ProfileField::Description;
     auto input = std::make_unique<VantrelTextInput>();
     input->font_size = 18.0f;
-    input->placeholder = ui_text(language, spec.label);
+    input->placeholder = std::string(languages::translate(language, spec.label));
     input->multi_line = description;
     ProfileRows rows = view.rows;
     input->set_text(profile_field(rows, spec.field));
@@ -201,11 +200,12 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
 
   vc::LayoutProps button_props;
   button_props.min_height = button_props.max_height = theme.input_height;
-  auto save = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(language, texts::profile::save_profile)));
+  auto save = std::make_unique<VantrelButton>(
+      VantrelButton::bordered(std::string(languages::translate(language, texts::profile::save_profile))));
   save->on_tap = [handles](const auto&) mutable { profile_save_click(handles); };
   views.save = vc::controller_insert_child(c, column, {}, button_props, std::move(save));
-  auto reload =
-      std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(language, texts::additional::reload_profile)));
+  auto reload = std::make_unique<VantrelButton>(
+      VantrelButton::bordered(std::string(languages::translate(language, texts::additional::reload_profile))));
   reload->on_tap = [handles](const auto&) mutable { profile_reload_click(handles); };
   vc::controller_insert_child(c, column, {}, button_props, std::move(reload));
 
@@ -234,12 +234,12 @@ bool profile_views_sync(vc::VantrelController& c, const ProfileViews& views, Pro
            loaded ? loaded->banner_anchor : kCentreAnchor);
   sync_box(c, views.avatar, loaded ? loaded->picture_image : nullptr, view.picture_busy, in_flight, std::nullopt);
   if (auto* status = vc::controller_widget_as<VantrelText>(c, views.status)) {
-    status->text = in_flight ? ui_text(language, texts::profile::working) : view.status;
+    status->text = in_flight ? std::string(languages::translate(language, texts::profile::working)) : view.status;
     vc::controller_invalidate(c, views.status);
   }
   if (auto* save = vc::controller_widget_as<VantrelButton>(c, views.save)) {
     bool changed = vw::vantrel_button::button_set_feedback(*save, view.save_state);
-    const std::string label = ui_text(language, texts::profile::save_profile);
+    const std::string label = std::string(languages::translate(language, texts::profile::save_profile));
     if (save->label != label) {
       save->label = label;
       changed = true;

@@ -1,24 +1,23 @@
 #include "pages/settings/account_section.h"
 
 #include "base/unicode_space.h"
-#include "pages/settings_calendar/settings_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::settings {
 
 namespace dlg = qim::vantrel_overlay::dialog;
-using settings_calendar::settings_text;
 
 namespace {
 
 std::string line(languages::TextId label, std::string_view value) {
-  return settings_text(label) + ": " + std::string(value);
+  return languages::ui_text(label) + ": " + std::string(value);
 }
 
 std::string account_state_text(const std::string& state) {
-  if (state == "active") return settings_text(texts::settings::active);
-  if (state == "pending_verification") return settings_text(texts::settings::pending_verification);
-  if (state == "pending_account_identity") return settings_text(texts::settings::pending_identity);
+  if (state == "active") return languages::ui_text(texts::settings::active);
+  if (state == "pending_verification") return languages::ui_text(texts::settings::pending_verification);
+  if (state == "pending_account_identity") return languages::ui_text(texts::settings::pending_identity);
   return state;
 }
 
@@ -26,7 +25,8 @@ std::string account_state_text(const std::string& state) {
 
 std::string account_lines(const std::optional<AccountSummary>& details, const std::string& session_email) {
   if (!details)
-    return line(texts::settings::email, session_email) + "\n" + settings_text(texts::settings::account_data_not_loaded);
+    return line(texts::settings::email, session_email) + "\n" +
+           languages::ui_text(texts::settings::account_data_not_loaded);
   std::vector<std::string> lines;
   lines.push_back(
       line(texts::settings::email, details->primary_email.empty() ? session_email : details->primary_email));
@@ -46,17 +46,17 @@ std::string account_lines(const std::optional<AccountSummary>& details, const st
 
 void account_deletion_confirm_show(const dlg::OverlayHandle& overlay, std::function<void()> confirmed) {
   dlg::DialogContent content;
-  content.title = settings_text(texts::settings::delete_account);
+  content.title = languages::ui_text(texts::settings::delete_account);
   content.has_title = true;
-  content.body = settings_text(texts::settings::this_immediately_signs_you);
+  content.body = languages::ui_text(texts::settings::this_immediately_signs_you);
   dlg::DialogButton remove;
-  remove.label = settings_text(texts::settings::delete_account);
+  remove.label = languages::ui_text(texts::settings::delete_account);
   remove.closes = true;
   remove.action = [confirmed = std::move(confirmed)](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
     if (confirmed) confirmed();
   };
   dlg::DialogButton cancel;
-  cancel.label = settings_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons = {std::move(remove), std::move(cancel)};
   content.has_buttons = true;

@@ -2,18 +2,18 @@
 
 #include "core/calendar_management/working_zone.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/ui_text.h"
 #include "local_settings/settings_store.h"
-#include "pages/settings_calendar/settings_text.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "pages/wellbeing/shell_rows/text_rows.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
@@ -27,7 +27,6 @@ namespace ib = qim::vantrel_widgets::vantrel_input_button;
 namespace sc = settings_calendar;
 using qim::vantrel_widgets::vantrel_button::VantrelButton;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
-using sc::settings_text;
 
 vc::LayoutProps row_height() {
   vc::LayoutProps p;
@@ -80,16 +79,16 @@ void set_text(VantrelController& c, WidgetId id, const std::string& value) {
 
 void calendar_settings_message_dialog(const qim::vantrel_overlay::dialog::OverlayHandle& overlay,
                                       const std::string& message) {
-  sign_in_dialogs::sign_in_message_dialog_show(overlay, settings_text(texts::settings::settings), message);
+  sign_in_dialogs::sign_in_message_dialog_show(overlay, languages::ui_text(texts::settings::settings), message);
 }
 
 SettingsViews settings_view_build(VantrelController& c, WidgetId parent, const SettingsPageHandles& handles,
                                   const qim::vantrel_overlay::dialog::OverlayHandle& overlay) {
   SettingsViews views;
-  auto tabs =
-      std::make_unique<vw::vantrel_tab_view::VantrelTabView>(vw::vantrel_tab_view::VantrelTabView()
-                                                                 .with_tab(settings_text(texts::settings::account))
-                                                                 .with_tab(settings_text(texts::settings::calendar)));
+  auto tabs = std::make_unique<vw::vantrel_tab_view::VantrelTabView>(
+      vw::vantrel_tab_view::VantrelTabView()
+          .with_tab(languages::ui_text(texts::settings::account))
+          .with_tab(languages::ui_text(texts::settings::calendar)));
   tabs->bar_height = 44;
   tabs->indicator_thickness = 3;
   tabs->label_size = 14;
@@ -110,23 +109,23 @@ SettingsViews settings_view_build(VantrelController& c, WidgetId parent, const S
   // Account tab.
   const AccountSection& account = *handles.account;
   const WidgetId a = views.columns[0];
-  text(c, a, settings_text(texts::settings::account_details), 16);
+  text(c, a, languages::ui_text(texts::settings::account_details), 16);
   views.account_text_shown = account_lines(account.details ? account.details() : std::nullopt,
                                            account.session_email ? account.session_email() : std::string());
   views.account_text = wellbeing::mount_multiline_text(c, a, views.account_text_shown);
-  button(c, a, settings_text(texts::settings::manage_devices), account.manage_devices);
-  button(c, a, settings_text(texts::settings::sign_out), account.sign_out);
-  button(c, a, settings_text(texts::settings::delete_account), [overlay, remove = account.delete_account] {
+  button(c, a, languages::ui_text(texts::settings::manage_devices), account.manage_devices);
+  button(c, a, languages::ui_text(texts::settings::sign_out), account.sign_out);
+  button(c, a, languages::ui_text(texts::settings::delete_account), [overlay, remove = account.delete_account] {
     if (sc::settings_session()) account_deletion_confirm_show(overlay, remove);
   });
 
   // Calendar tab.
   const WidgetId k = views.columns[1];
-  text(c, k, settings_text(texts::settings::calendar), 16);
+  text(c, k, languages::ui_text(texts::settings::calendar), 16);
   views.placeholder = column(c, k, 0);
-  views.placeholder_text = text(c, views.placeholder, settings_text(texts::common::loading), 14);
+  views.placeholder_text = text(c, views.placeholder, languages::ui_text(texts::common::loading), 14);
   sc::CalendarSettingsPage calendar = handles.calendar;
-  views.refresh = button(c, views.placeholder, settings_text(texts::common::refresh),
+  views.refresh = button(c, views.placeholder, languages::ui_text(texts::common::refresh),
                          [calendar]() mutable { sc::refresh_clicked(calendar); });
   views.rows = column(c, k, 0);
   std::vector<ib::InputOption> zones;
@@ -136,26 +135,29 @@ SettingsViews settings_view_build(VantrelController& c, WidgetId parent, const S
           .localize()
           .with_overlay(overlay)
           .with_binding(calendar.inputs.zone.text, calendar.inputs.zone.revision)
-          .with_options(settings_text(texts::settings::working_time_zone), std::move(zones)));
+          .with_options(languages::ui_text(texts::settings::working_time_zone), std::move(zones)));
   views.zone = vc::controller_insert_child(c, views.rows, {}, row_height(), std::move(zone));
   views.sharing =
-      toggle(c, views.rows, settings_text(texts::settings::enable_calendar_sharing), calendar.inputs.sharing);
-  views.group = toggle(c, views.rows, settings_text(texts::settings::allow_group_reminders), calendar.inputs.group);
+      toggle(c, views.rows, languages::ui_text(texts::settings::enable_calendar_sharing), calendar.inputs.sharing);
+  views.group =
+      toggle(c, views.rows, languages::ui_text(texts::settings::allow_group_reminders), calendar.inputs.group);
 
   auto& prefs = *handles.preferences;
   sc::fill_local_preferences(prefs, local_settings::load_local_settings());
   using sc::LocalPreference;
-  toggle(c, k, settings_text(texts::settings::auto_manage_reminders), prefs.flag(LocalPreference::AutoManageReminders));
-  text(c, k, settings_text(texts::settings::notifications), 16);
-  toggle(c, k, settings_text(texts::settings::play_notification_sound), prefs.flag(LocalPreference::NotificationSound));
-  toggle(c, k, settings_text(texts::settings::vibrate_for_notifications),
+  toggle(c, k, languages::ui_text(texts::settings::auto_manage_reminders),
+         prefs.flag(LocalPreference::AutoManageReminders));
+  text(c, k, languages::ui_text(texts::settings::notifications), 16);
+  toggle(c, k, languages::ui_text(texts::settings::play_notification_sound),
+         prefs.flag(LocalPreference::NotificationSound));
+  toggle(c, k, languages::ui_text(texts::settings::vibrate_for_notifications),
          prefs.flag(LocalPreference::NotificationVibrate));
-  text(c, k, settings_text(texts::settings::shortcuts), 16);
-  toggle(c, k, settings_text(texts::settings::double_tap_a_day), prefs.flag(LocalPreference::DoubleTapCreateEvent),
+  text(c, k, languages::ui_text(texts::settings::shortcuts), 16);
+  toggle(c, k, languages::ui_text(texts::settings::double_tap_a_day), prefs.flag(LocalPreference::DoubleTapCreateEvent),
          true);
-  toggle(c, k, settings_text(texts::settings::long_tap_to_create), prefs.flag(LocalPreference::LongTapCreateEvent),
+  toggle(c, k, languages::ui_text(texts::settings::long_tap_to_create), prefs.flag(LocalPreference::LongTapCreateEvent),
          true);
-  views.save = button(c, k, settings_text(texts::settings::save_settings),
+  views.save = button(c, k, languages::ui_text(texts::settings::save_settings),
                       [calendar, preferences = handles.preferences, overlay]() mutable {
                         sc::save_clicked(calendar, *preferences, [overlay](const std::string& message) {
                           calendar_settings_message_dialog(overlay, message);
@@ -184,7 +186,7 @@ void settings_view_sync(VantrelController& c, SettingsViews& views, const Settin
   vc::controller_set_visible(c, views.placeholder, !loaded);
   vc::controller_set_visible(c, views.refresh, state.notice.has_value());
   // After a failed load the placeholder says why, rather than "Loading…".
-  set_text(c, views.placeholder_text, state.notice.value_or(settings_text(texts::common::loading)));
+  set_text(c, views.placeholder_text, state.notice.value_or(languages::ui_text(texts::common::loading)));
 
   const bool can = sc::can_save(calendar);
   {

@@ -2,7 +2,7 @@
 
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/screen_error.h"
-#include "pages/settings_calendar/settings_text.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::settings_calendar {
@@ -111,7 +111,7 @@ void calendar_settings_host_step(CalendarSettingsPage& page, bool settings_shown
     if (page.state->load_started && !page.state->reload_requested) return;
   }
   const PendingApply pending = pending_apply(page, PendingKind::Load);
-  auto generation = page.slot->start(settings_text(texts::common::loading));
+  auto generation = page.slot->start(languages::ui_text(texts::common::loading));
   if (!generation) return;  // refused: the next frame tries again
   core::kd_sockets::spawn_task(
       [slot = page.slot, g = *generation, snapshot = *session] { us::user_settings_list(slot, g, snapshot); });

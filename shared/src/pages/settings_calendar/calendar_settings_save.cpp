@@ -3,8 +3,8 @@
 #include "base/unicode_space.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/uuid.h"
+#include "languages/ui_text.h"
 #include "local_settings/settings_store.h"
-#include "pages/settings_calendar/settings_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::settings_calendar {
@@ -81,12 +81,12 @@ void save_clicked(CalendarSettingsPage& page, const LocalPreferenceCells& prefer
       show_message(written.error().message);
       return;
     }
-    show_message(settings_text(texts::settings::local_preference_saved_reload));
+    show_message(languages::ui_text(texts::settings::local_preference_saved_reload));
     return;
   }
   const CalendarUserSettings requested = page.input_values();
   if (qim::trim_unicode_space(requested.working_time_zone).empty()) {
-    show_message(settings_text(texts::settings::choose_a_working_time));
+    show_message(languages::ui_text(texts::settings::choose_a_working_time));
     return;
   }
   std::vector<UserSettingRow> entries;
@@ -96,7 +96,7 @@ void save_clicked(CalendarSettingsPage& page, const LocalPreferenceCells& prefer
   }
   const PendingApply pending = pending_apply(page, PendingKind::Save);
   CalendarSettingsSaveInput input{std::move(entries), requested, *session, values};
-  auto started = client_task::launch_task(page.slot, settings_text(texts::settings::saving_calendar_settings),
+  auto started = client_task::launch_task(page.slot, languages::ui_text(texts::settings::saving_calendar_settings),
                                           [input = std::move(input)] { return calendar_settings_save_task(input); });
   if (!started) {
     show_message(started.error().message);

@@ -15,10 +15,6 @@ namespace menu = qim::vantrel_overlay::menu;
 
 namespace {
 
-std::string theme_name(languages::Language language, languages::TextId text) {
-  return std::string(languages::translate(language, text));
-}
-
 std::size_t characters(const std::string& text) {
   return static_cast<std::size_t>(
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -29,7 +25,7 @@ std::size_t characters(const std::string& text) {
 std::vector<ThemeMenuEntry> theme_menu_entries(local_settings::ThemeChoice current_theme, languages::Language language) {
   std::vector<ThemeMenuEntry> out;
   for (const ThemeOption& t : kThemeOptions) {
-    const std::string name = theme_name(language, t.label);
+    const std::string name = std::string(languages::translate(language, t.label));
     out.push_back({"( ) " + name, "(o) " + name, t.theme == current_theme, t.theme});
   }
   return out;
@@ -37,7 +33,8 @@ std::vector<ThemeMenuEntry> theme_menu_entries(local_settings::ThemeChoice curre
 
 std::array<float, 2> theme_menu_size(languages::Language language, float row_height) {
   std::size_t longest = 0;
-  for (const ThemeOption& t : kThemeOptions) longest = std::max(longest, characters(theme_name(language, t.label)));
+  for (const ThemeOption& t : kThemeOptions)
+    longest = std::max(longest, characters(std::string(languages::translate(language, t.label))));
   const float width = std::clamp(static_cast<float>(longest) * 8.5f + 52.0f, 172.0f, 260.0f);
   return {width, 5.0f * std::max(row_height, 1.0f) + 48.0f};
 }

@@ -4,7 +4,6 @@
 
 #include "base/utf8.h"
 #include "core/kdSockets/runtime_services.h"
-#include "core/wellbeing/operation.h"
 #include "core/wellbeing/paged_listing.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
@@ -142,22 +141,17 @@ void load_habit_catalogue(CatalogueDialog& dialog, bool first_page) {
   } else if (s.loaded && !s.more) {
     code = "219900";
   } else {
-    cw::JsonMap payload;
-    cw::json_map_insert_str(payload, "cursor", s.cursor);
-    cw::json_map_insert_i64(payload, "limit", kCataloguePageSize);
-    cw::json_map_insert_str(payload, "search", s.query_search);
-    cw::json_map_insert_str(payload, "status", s.query_status);
+    cw::HabitListQuery query{s.cursor, static_cast<std::int64_t>(kCataloguePageSize), s.query_search, s.query_status};
     auto generation = s.task->start("");
     if (!generation) {
       code = "connection";
     } else {
       cw::ContextReadScope read{std::move(session->first), dialog.scope.generation, std::move(session->second)};
-      core::kd_sockets::spawn_task([slot = s.task, g = *generation, read = std::move(read),
-                                    payload = std::move(payload)]() mutable {
-        auto reply = qim::vantrel_app::native::block_on(
-            cw::send_context_request(read, cw::WellbeingOperation::ListMyHabits, std::move(payload)));
-        slot->finish(g, std::move(reply));
-      });
+      core::kd_sockets::spawn_task(
+          [slot = s.task, g = *generation, read = std::move(read), query = std::move(query)]() mutable {
+            auto reply = qim::vantrel_app::native::block_on(cw::send_habit_list(read, query));
+            slot->finish(g, std::move(reply));
+          });
     }
   }
   s.message = code.empty() ? "" : ww::with_detail(languages::ui_text(kCouldNotLoad), code);

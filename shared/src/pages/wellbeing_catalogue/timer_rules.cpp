@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "base/unicode_space.h"
-#include "core/wellbeing/operation.h"
 #include "core/wellbeing/policy_in_force.h"
+#include "core/wellbeing/timer_writes.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {
 namespace {
@@ -16,6 +16,11 @@ constexpr std::size_t kMaxPausableSegments = 255;
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+std::optional<cw::WellbeingRequest> made(qim::Result<cw::WellbeingRequest> request) {
+  if (!request) return std::nullopt;
+  return std::move(*request);
 }
 
 }  // namespace
@@ -69,40 +74,28 @@ bool may_resume(const cw::LoadedTimer& t, std::int64_t now_ms) {
 
 std::optional<cw::WellbeingRequest> timer_action_request(const cw::LoadedTimers& data, const TimerChoice& choice,
                                                          const std::string& generation) {
-  cw::JsonMap m;
-  cw::WellbeingOperation operation{};
   if (shows_timer(data, choice.selected_timer)) {
     const cw::LoadedTimer& t = data.timers[choice.selected_timer];
     const std::string& a = choice.action;
     const bool allowed = (a == "pause" && may_pause(t)) || (a == "resume" && may_resume(t, loaded_now_ms(data))) ||
                          a == "finish" || (a == "cancel" && choice.discard_confirmed);
     if (!allowed) return std::nullopt;
-    cw::json_map_insert_str(m, "timer_uuid", t.timer.uuid);
-    cw::json_map_insert_i64(m, "expected_version", t.version);
-    cw::json_map_insert_str(m, "expected_revision", t.revision);
-    if (a != "finish") cw::json_map_insert_str(m, "action", a);
-    operation = a == "finish" ? cw::WellbeingOperation::FinishTimer : cw::WellbeingOperation::UpdateTimer;
-  } else {
-    if (choice.action != "start" || !can_start_timer(data)) return std::nullopt;
-    std::int64_t target = 0;
-    if (choice.mode == "countdown") {
-      auto ms = parse_countdown_ms(choice.countdown_seconds);
-      if (!ms) return std::nullopt;
-      target = *ms;
-    } else if (choice.mode != "stopwatch") {
-      return std::nullopt;
-    }
-    cw::json_map_insert_str(m, "timer_uuid", choice.new_timer_uuid);
-    cw::json_map_insert_str(m, "habit_uuid", data.habit.habit.uuid);
-    cw::json_map_insert_i64(m, "expected_habit_version", data.habit.version);
-    cw::json_map_insert_str(m, "expected_habit_revision", data.habit.revision);
-    cw::json_map_insert_str(m, "mode", choice.mode);
-    cw::json_map_insert_i64(m, "target_ms", target);
-    operation = cw::WellbeingOperation::StartTimer;
+    if (a == "finish")
+      return made(cw::timer_write_request(cw::TimerFinish{t.timer.uuid, t.version, t.revision}, generation));
+    return made(cw::timer_write_request(cw::TimerChange{t.timer.uuid, t.version, t.revision, a}, generation));
   }
-  auto request = cw::new_wellbeing_mutation(operation, generation, m);
-  if (!request) return std::nullopt;
-  return std::move(*request);
+  if (choice.action != "start" || !can_start_timer(data)) return std::nullopt;
+  std::int64_t target = 0;
+  if (choice.mode == "countdown") {
+    auto ms = parse_countdown_ms(choice.countdown_seconds);
+    if (!ms) return std::nullopt;
+    target = *ms;
+  } else if (choice.mode != "stopwatch") {
+    return std::nullopt;
+  }
+  return made(cw::timer_write_request(cw::TimerStart{choice.new_timer_uuid, data.habit.habit.uuid, data.habit.version,
+                                                     data.habit.revision, choice.mode, target},
+                                      generation));
 }
 
 }  // namespace qim_app_shared::pages::wellbeing_catalogue

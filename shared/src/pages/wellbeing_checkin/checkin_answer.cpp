@@ -4,7 +4,6 @@
 
 #include "base/date_pattern.h"
 #include "base/ymd_date.h"
-#include "core/kdSockets/json_writer.h"
 #include "core/kdSockets/uuid.h"
 #include "core/wellbeing/entry_id.h"
 #include "languages/calendar_texts.h"
@@ -19,14 +18,6 @@ using wellbeing::parse_decimal_answer;
 constexpr __int128 kMillionth = 1'000'000;
 
 bool policy_active(const core::wellbeing::Policy& p) { return p.state == "active"; }
-
-std::string write_string_array(const std::vector<std::string>& items) {
-  return cw::json_array(items, [](const std::string& s) {
-    std::string out;
-    core::kd_sockets::append_json_string(out, s);
-    return out;
-  });
-}
 
 // A new entry of `kind` on `date`: the one the dialog writes when nothing is logged.
 Entry fresh_entry(std::string uuid, const EntryContext& context, std::string kind, std::string date) {
@@ -169,33 +160,6 @@ std::optional<std::string> format_duration_seconds(const std::string& value) {
     out += "." + fraction;
   }
   return out;
-}
-
-void write_entry_json(cw::JsonMap& payload, const std::optional<Entry>& entry) {
-  if (!entry) {
-    payload.insert_or_assign("entry", "null");
-    return;
-  }
-  const Entry& e = *entry;
-  cw::JsonMap m;
-  if (e.boolean) cw::json_map_insert_bool(m, "boolean", *e.boolean);
-  m.emplace("checked", write_string_array(e.checked));
-  cw::json_map_insert_i64(m, "created_at_ms", e.created_at_ms);
-  cw::json_map_insert_str(m, "date", e.date);
-  cw::json_map_insert_bool(m, "deleted", e.deleted);
-  cw::json_map_insert_str(m, "habit_uuid", e.habit_uuid);
-  cw::json_map_insert_str(m, "kind", e.kind);
-  cw::json_map_insert_str(m, "note", e.note);
-  cw::json_map_insert_i64(m, "occurred_at_ms", e.occurred_at_ms);
-  cw::json_map_insert_bool(m, "reporting_complete", e.reporting_complete);
-  cw::json_map_insert_str(m, "session_uuid", e.session_uuid);
-  cw::json_map_insert_str(m, "source", e.source);
-  cw::json_map_insert_str(m, "status", e.status);
-  cw::json_map_insert_i64(m, "updated_at_ms", e.updated_at_ms);
-  cw::json_map_insert_str(m, "uuid", e.uuid);
-  cw::json_map_insert_str(m, "value", e.value);
-  cw::json_map_insert_i64(m, "version", e.version);
-  payload.insert_or_assign("entry", cw::json_map_text(m));
 }
 
 }  // namespace qim_app_shared::pages::wellbeing_checkin

@@ -55,7 +55,4 @@ std::optional<std::string> parse_duration_seconds(const std::string& text);
 /// that is negative or not whole milliseconds.
 std::optional<std::string> format_duration_seconds(const std::string& value);
 
-/// Puts "entry" into `payload`: null without an entry, else its object.
-void write_entry_json(core::wellbeing::JsonMap& payload, const std::optional<Entry>& entry);
-
 }  // namespace qim_app_shared::pages::wellbeing_checkin

@@ -2,7 +2,7 @@
 
 #include "base/unicode_space.h"
 #include "base/utf8.h"
-#include "core/wellbeing/operation.h"
+#include "core/wellbeing/habit_log_writes.h"
 #include "pages/wellbeing/habit_draft/decimal_answer.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {
@@ -70,6 +70,11 @@ bool put_passes(const AnswerDraft& draft, Entry& entry, bool logged) {
   return true;
 }
 
+std::optional<cw::WellbeingRequest> made(qim::Result<cw::WellbeingRequest> request) {
+  if (!request) return std::nullopt;
+  return std::move(*request);
+}
+
 }  // namespace
 
 std::optional<cw::WellbeingRequest> build_checkin_request(const std::optional<AnswerDraft>& draft,
@@ -87,27 +92,19 @@ std::optional<cw::WellbeingRequest> build_checkin_request(const std::optional<An
   const cw::Policy& governing = entry.kind == "period" ? context.period->policy : context.policy;
   if (governing.state != "active" && !logged) return std::nullopt;
 
-  cw::JsonMap payload;
   auto record = context.records.find(entry.uuid);
   const bool has_record = record != context.records.end();
-  cw::json_map_insert_i64(payload, "expected_version", has_record ? record->second.version : 0);
-  cw::json_map_insert_str(payload, "expected_revision", has_record ? record->second.revision : "");
-  cw::json_map_insert_str(payload, "habit_uuid", context.habit.uuid);
-  cw::json_map_insert_i64(payload, "expected_habit_version", context.version);
-  cw::json_map_insert_str(payload, "expected_habit_revision", context.revision);
+  const cw::HabitLogBase base{.habit_uuid = context.habit.uuid,
+                              .expected_habit_version = context.version,
+                              .expected_habit_revision = context.revision,
+                              .expected_version = has_record ? record->second.version : 0,
+                              .expected_revision = has_record ? record->second.revision : ""};
   if (remove) {
     if (!logged) return std::nullopt;
-    cw::json_map_insert_str(payload, "action", "delete");
-    cw::json_map_insert_str(payload, "entry_uuid", entry.uuid);
-  } else {
-    if (!put_passes(*draft, entry, logged)) return std::nullopt;
-    cw::json_map_insert_str(payload, "action", "put");
-    write_entry_json(payload, entry);
+    return made(cw::habit_log_request(cw::HabitLogDelete{base, entry.uuid}, generation));
   }
-  auto request = cw::new_wellbeing_mutation(remove ? cw::WellbeingOperation::DeleteHabitLog : cw::WellbeingOperation::PutHabitLog,
-                                            generation, payload);
-  if (!request) return std::nullopt;
-  return std::move(*request);
+  if (!put_passes(*draft, entry, logged)) return std::nullopt;
+  return made(cw::habit_log_request(cw::HabitLogPut{base, std::move(entry)}, generation));
 }
 
 }  // namespace qim_app_shared::pages::wellbeing_checkin

@@ -2,12 +2,10 @@
 
 #include "base/unicode_space.h"
 #include "base/utf8.h"
-#include "core/kdSockets/json_writer.h"
 #include "core/kdSockets/uuid.h"
-#include "core/wellbeing/operation.h"
+#include "core/wellbeing/habit_writes.h"
 #include "core/wellbeing/policy_in_force.h"
 #include "core/wellbeing/text_rules.h"
-#include "pages/wellbeing/habit_draft/create_habit_request.h"
 
 namespace qim_app_shared::pages::wellbeing_manage {
 namespace {
@@ -129,41 +127,24 @@ std::optional<cw::WellbeingRequest> habit_patch_request(const HabitManageForm& f
 
   // The dialog has no description or time-of-day field: both are left as
   // they are rather than cleared or reset by every save.
-  cw::JsonMap m;
-  cw::json_map_insert_i64(m, "expected_version", loaded.version);
-  cw::json_map_insert_str(m, "expected_revision", loaded.revision);
-  cw::json_map_insert_str(m, "habit_uuid", h.uuid);
-  if (title != h.title) cw::json_map_insert_str(m, "title", title);
-  if (form.question_text != h.question) cw::json_map_insert_str(m, "question", form.question_text);
-  if (form.colour_text != h.colour) cw::json_map_insert_str(m, "colour", form.colour_text);
-  if (form.colour2_text != h.colour2) cw::json_map_insert_str(m, "colour2", form.colour2_text);
-  if (form.colour3_text != h.colour3) cw::json_map_insert_str(m, "colour3", form.colour3_text);
-  if (form.tags_text != joined_tags(h.tags)) {
-    m.emplace("tags", cw::json_array(tags, [](const std::string& t) {
-                std::string out;
-                core::kd_sockets::append_json_string(out, t);
-                return out;
-              }));
-  }
+  cw::HabitPatch patch{.habit_uuid = h.uuid, .expected_version = loaded.version, .expected_revision = loaded.revision};
+  if (title != h.title) patch.title = title;
+  if (form.question_text != h.question) patch.question = form.question_text;
+  if (form.colour_text != h.colour) patch.colour = form.colour_text;
+  if (form.colour2_text != h.colour2) patch.colour2 = form.colour2_text;
+  if (form.colour3_text != h.colour3) patch.colour3 = form.colour3_text;
+  if (form.tags_text != joined_tags(h.tags)) patch.tags = tags;
   if (const auto* policy = std::get_if<PolicyChange>(&change)) {
-    m.emplace("policy", wellbeing::write_policy_json(policy->policy));
-    cw::json_map_insert_i64(m, "policy_expected_version", policy->expected_version);
-    cw::json_map_insert_str(m, "policy_expected_revision", policy->expected_revision);
-  } else {
-    cw::json_map_insert_i64(m, "policy_expected_version", 0);
-    cw::json_map_insert_str(m, "policy_expected_revision", "");
+    patch.policy = cw::HabitPatch::PolicyWrite{policy->policy, policy->expected_version, policy->expected_revision};
   }
-  auto request = cw::new_wellbeing_mutation(cw::WellbeingOperation::PatchHabit, generation, m);
+  auto request = cw::habit_write_request(patch, generation);
   if (!request) return std::nullopt;
   return std::move(*request);
 }
 
 std::optional<cw::WellbeingRequest> habit_delete_request(const HabitManageForm& form, const std::string& generation) {
-  cw::JsonMap m;
-  cw::json_map_insert_str(m, "habit_uuid", form.loaded_habit.habit.uuid);
-  cw::json_map_insert_i64(m, "expected_version", form.loaded_habit.version);
-  cw::json_map_insert_str(m, "expected_revision", form.loaded_habit.revision);
-  auto request = cw::new_wellbeing_mutation(cw::WellbeingOperation::DeleteHabit, generation, m);
+  auto request = cw::habit_write_request(
+      cw::HabitDelete{form.loaded_habit.habit.uuid, form.loaded_habit.version, form.loaded_habit.revision}, generation);
   if (!request) return std::nullopt;
   return std::move(*request);
 }

@@ -24,10 +24,6 @@ using vw::vantrel_dropdown::VantrelDropdown;
 constexpr const char* kLogTarget = "qim_app_shared::shell::drawers";
 constexpr std::uint32_t kUnreadDot = qim::vantrel_theme::pack_rgba(0xDC, 0x26, 0x26);
 
-std::string tr(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 void push(const ui_common::ShellState& shell, HostCommandKind kind, ui_common::HostArgument argument = {}) {
   if (shell) ui_common::host_command_push(*shell, {.kind = kind, .argument = std::move(argument)});
 }
@@ -107,7 +103,8 @@ std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& ent
     case AppMenuAction::Theme: {
       std::vector<DropdownOption> options;
       for (const auto& o : kThemeOptions)
-        options.push_back({.value = tr(languages::Language::en, o.label), .label = tr(lang, o.label)});
+        options.push_back({.value = std::string(languages::translate(languages::Language::en, o.label)),
+                           .label = std::string(languages::translate(lang, o.label))});
       VantrelDropdown d = chooser(std::move(options), theme_option_index(ctx.theme), ctx, [shell = ctx.shell](std::size_t i) {
         if (i >= kThemeOptions.size()) return;
         push(shell, HostCommandKind::SetTheme, kThemeOptions[i].theme);
@@ -121,15 +118,15 @@ std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& ent
     case AppMenuAction::Language: {
       std::vector<DropdownOption> options;
       for (languages::Language l : kLanguageOptions) {
-        options.push_back(
-            {.value = std::string(local_settings::language_code(l)), .label = tr(l, languages::language_name(l))});
+        options.push_back({.value = std::string(local_settings::language_code(l)),
+                           .label = std::string(languages::translate(l, languages::language_name(l)))});
       }
       VantrelDropdown d = chooser(std::move(options), language_option_index(lang), ctx, [shell = ctx.shell](std::size_t i) {
         if (i < kLanguageOptions.size()) push(shell, HostCommandKind::SetLanguage, kLanguageOptions[i]);
       });
       d.label = label;
-      d.dialog_title = tr(lang, texts::navigation::language);
-      d.search_placeholder = tr(lang, texts::common::search);
+      d.dialog_title = std::string(languages::translate(lang, texts::navigation::language));
+      d.search_placeholder = std::string(languages::translate(lang, texts::common::search));
       d.icon = chooser_icon("lang", "lang icon must be registered");
       d.menu_width = 248.0f;
       d.menu_width_auto = false;

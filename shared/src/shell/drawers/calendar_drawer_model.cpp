@@ -19,10 +19,6 @@ const std::string& col(const CalendarRow& row, std::size_t i) {
 
 std::string_view trimmed(std::string_view s) { return qim::trim_unicode_space(s); }
 
-std::string tr(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 bool is_primary(const CalendarRow& row) {
   const std::string flag = qim::ascii_lower(trimmed(col(row, 8)));
   return flag == "true" || flag == "yes" || flag == "1";
@@ -57,7 +53,7 @@ std::string localise_word(std::string_view lower, std::string_view as_given, lan
       {"primary", texts::calendar_list::primary}, {"free_busy", texts::sharing::free_busy},
       {"free-busy", texts::sharing::free_busy}};
   for (const Word& w : kWords) {
-    if (w.word == lower) return tr(language, w.text);
+    if (w.word == lower) return std::string(languages::translate(language, w.text));
   }
   return std::string(as_given);
 }
@@ -102,7 +98,9 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
                                                     bool from_own_list, bool is_default, languages::Language language) {
   CalendarDrawerRow r;
   r.kind = Kind::Calendar;
-  r.title = trimmed(col(row, 5)).empty() ? tr(language, texts::calendar_form::untitled_calendar) : col(row, 5);
+  r.title = trimmed(col(row, 5)).empty()
+                ? std::string(languages::translate(language, texts::calendar_form::untitled_calendar))
+                : col(row, 5);
 
   const bool user_kind = row.size() > 4 && col(row, 3) == "user";
   const std::string_view owner = user_kind ? std::string_view(col(row, 4)) : std::string_view();
@@ -123,7 +121,7 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
   }
   std::vector<std::string> parts{localise_drawer_label(label, language)};
   if (row.size() > 4 && col(row, 3) == "group" && !trimmed(col(row, 4)).empty())
-    parts.push_back(tr(language, texts::calendar_list::group_linked));
+    parts.push_back(std::string(languages::translate(language, texts::calendar_list::group_linked)));
   if (auto description = trimmed(col(row, 6)); !description.empty()) parts.emplace_back(description);
   for (std::size_t i = 0; i < parts.size(); ++i) r.subtitle += (i ? " | " : "") + parts[i];
 
@@ -138,9 +136,11 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
 void append_other_calendars_section(std::vector<CalendarDrawerRow>& rows,
                                     const tl::expected<std::vector<ExternalCalendarInfo>, std::string>& external,
                                     languages::Language language) {
-  rows.push_back(heading(Kind::OtherCalendarsHeader, tr(language, texts::calendar_list::other_calendars), false));
+  rows.push_back(heading(Kind::OtherCalendarsHeader,
+                         std::string(languages::translate(language, texts::calendar_list::other_calendars)), false));
   if (!external) {
-    rows.push_back(message(tr(language, texts::calendar_list::calendar_load_failed), external.error()));
+    rows.push_back(message(std::string(languages::translate(language, texts::calendar_list::calendar_load_failed)),
+                           external.error()));
     return;
   }
   for (const ExternalCalendarInfo& cal : *external) {
@@ -161,32 +161,41 @@ std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerI
   const languages::Language lang = in.language;
   if (!in.lists) {
     if (in.list_task.in_flight) {
-      rows.push_back(message(in.list_task.text, tr(lang, texts::calendar_list::owned_and_shared_calendars)));
+      rows.push_back(message(in.list_task.text, std::string(languages::translate(
+                                                    lang, texts::calendar_list::owned_and_shared_calendars))));
     } else if (in.offline) {
-      rows.push_back(message(tr(lang, texts::program::offline), tr(lang, texts::program::you_are_offline_showing)));
+      rows.push_back(message(std::string(languages::translate(lang, texts::program::offline)),
+                             std::string(languages::translate(lang, texts::program::you_are_offline_showing))));
     } else if (!in.signed_in) {
-      rows.push_back(message(tr(lang, texts::calendar_list::sign_in_to_load),
-                             tr(lang, texts::calendar_list::this_drawer_uses_the)));
+      rows.push_back(message(std::string(languages::translate(lang, texts::calendar_list::sign_in_to_load)),
+                             std::string(languages::translate(lang, texts::calendar_list::this_drawer_uses_the))));
     } else if (in.list_failure) {
-      rows.push_back(message(tr(lang, texts::calendar_list::calendar_load_failed), *in.list_failure));
+      rows.push_back(message(std::string(languages::translate(lang, texts::calendar_list::calendar_load_failed)),
+                             *in.list_failure));
     } else {
-      rows.push_back(message(tr(lang, texts::calendar_list::no_calendars_loaded),
-                             tr(lang, texts::calendar_list::open_this_drawer_again)));
+      rows.push_back(message(std::string(languages::translate(lang, texts::calendar_list::no_calendars_loaded)),
+                             std::string(languages::translate(lang, texts::calendar_list::open_this_drawer_again))));
     }
   } else {
     const auto& lists = *in.lists;
     const std::string default_id = default_calendar_id(lists.own);
-    rows.push_back(heading(Kind::SectionHeader, tr(lang, texts::calendar_list::your_calendars), true));
+    rows.push_back(heading(Kind::SectionHeader,
+                           std::string(languages::translate(lang, texts::calendar_list::your_calendars)), true));
     for (const CalendarRow& row : lists.own) {
       const bool is_default = !default_id.empty() && default_id == trimmed(col(row, 0));
       rows.push_back(calendar_drawer_row_from_calendar(lists.account, row, true, is_default, lang));
     }
-    if (lists.own.empty()) rows.push_back(message(tr(lang, texts::calendar_list::no_calendars), {}, true));
-    rows.push_back(heading(Kind::SectionHeader, tr(lang, texts::calendar_list::calendars_shared_with_you), false));
+    if (lists.own.empty())
+      rows.push_back(message(std::string(languages::translate(lang, texts::calendar_list::no_calendars)), {}, true));
+    rows.push_back(heading(Kind::SectionHeader,
+                           std::string(languages::translate(lang, texts::calendar_list::calendars_shared_with_you)),
+                           false));
     for (const CalendarRow& row : lists.shared) {
       rows.push_back(calendar_drawer_row_from_calendar(lists.account, row, false, false, lang));
     }
-    if (lists.shared.empty()) rows.push_back(message(tr(lang, texts::calendar_list::no_calendars_shared_with), {}));
+    if (lists.shared.empty())
+      rows.push_back(
+          message(std::string(languages::translate(lang, texts::calendar_list::no_calendars_shared_with)), {}));
   }
   append_other_calendars_section(rows, in.external, lang);
   return rows;

@@ -36,10 +36,6 @@ using vw::vantrel_label::VantrelLabel;
 
 constexpr const char* kLogTarget = "qim_app_shared::shell::drawers";
 
-std::string tr(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 const qim::vantrel_icon::IconSource* icon(std::string_view name) { return qim::vantrel_icon::icon_catalog_find(name); }
 
 // A control whose icon the catalog lacks is still built, without its icon,
@@ -161,12 +157,13 @@ std::vector<std::pair<std::string, std::string>> calendar_more_options(const Cal
   const std::string_view role = row.columns->size() > 15 ? qim::trim_unicode_space((*row.columns)[15]) : "";
   if (!row.in_own_section && !qim::ascii_iequals(role, "admin")) return {};
   std::vector<std::pair<std::string, std::string>> options{
-      {"edit", tr(language, texts::calendar_form::edit_calendar)},
-      {"sharing", tr(language, texts::sharing::share)},
-      {"export_ics", tr(language, texts::program::export_as_ics)},
-      {"delete", tr(language, texts::calendar_form::delete_calendar)}};
+      {"edit", std::string(languages::translate(language, texts::calendar_form::edit_calendar))},
+      {"sharing", std::string(languages::translate(language, texts::sharing::share))},
+      {"export_ics", std::string(languages::translate(language, texts::program::export_as_ics))},
+      {"delete", std::string(languages::translate(language, texts::calendar_form::delete_calendar))}};
   if (row.in_own_section && !row.is_default)
-    options.emplace_back("make_primary", tr(language, texts::calendar_form::make_primary));
+    options.emplace_back("make_primary",
+                         std::string(languages::translate(language, texts::calendar_form::make_primary)));
   return options;
 }
 
@@ -186,12 +183,14 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
       if (!other) {
         const auto* import = required_icon("calendarimport", "calendar import icon must be registered");
         add(c, container, fixed(30, 30),
-            icon_button(import, tr(lang, texts::calendar_import::import_calendar), actions.import_calendars));
+            icon_button(import, std::string(languages::translate(lang, texts::calendar_import::import_calendar)),
+                        actions.import_calendars));
       }
       const languages::TextId add_text = other ? texts::calendar_list::add_other_calendar : texts::calendar_form::new_calendar;
-      auto button = icon_button(add_icon(), tr(lang, add_text), [add = actions.add_calendar, other] {
-        if (add) add(other);
-      });
+      auto button = icon_button(add_icon(), std::string(languages::translate(lang, add_text)),
+                                [add = actions.add_calendar, other] {
+                                  if (add) add(other);
+                                });
       button->attention = !other && ctx.no_calendars_hint;
       const WidgetId id = ctl::controller_insert_widget(c, container, vw::Rect{}, fixed(30, 30), std::move(button));
       if (!other) add_button = id;
@@ -230,7 +229,7 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
         if (ctx.overlay) menu = std::move(menu).with_overlay(*ctx.overlay);
         menu.icon = required_icon("more", "more icon must be registered");
         menu.icon_mode = true;
-        menu.hint = tr(lang, texts::wellbeing::more_options);
+        menu.hint = std::string(languages::translate(lang, texts::wellbeing::more_options));
         menu.icon_size = 16.0f;
         menu.menu_width = 208.0f;
         menu.menu_width_auto = false;
@@ -257,7 +256,8 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
       add(c, container, at_least(120, 44), label(row.title, 12, 16, {0, 0, 0, 0}));
       if (row.writable) {
         add(c, container, fixed(30, 30),
-            icon_button(required_icon("eventadd", "Event add icon must be registered"), tr(lang, texts::event::add_event),
+            icon_button(required_icon("eventadd", "Event add icon must be registered"),
+                        std::string(languages::translate(lang, texts::event::add_event)),
                         [open = actions.add_external_event, id] {
                           if (open) open(id);
                         }));

@@ -32,10 +32,6 @@ constexpr float kFeedbackHeight = 28.0f;
 constexpr float kFeedbackBottomGap = 24.0f;
 constexpr float kFeedbackTopGap = 8.0f;
 
-std::string text(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 ctl::LayoutProps root_props(std::int32_t layer, std::uint8_t clip, bool takes_input) {
   ctl::LayoutProps p;
   p.z = layer;
@@ -79,7 +75,7 @@ LogicalRect side_list_rect(const DrawerArea& area) { return {0, 0, side_drawer_w
 std::string search_empty_text(const ui_common::EventSearch& search, languages::Language language) {
   auto status = search.state->lock()->status_text;
   if (status && !status->empty()) return *status;
-  return text(language, texts::common::no_results);
+  return std::string(languages::translate(language, texts::common::no_results));
 }
 
 DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in) {
@@ -123,8 +119,8 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
   menu_props.clip_children = 1;  // rows scrolled past the list's edge are cut there
   d.app_menu_list = ctl::controller_insert_widget(c, d.drawer, list_rect, menu_props, std::move(menu_list));
 
-  auto feedback =
-      std::make_unique<VantrelButton>(VantrelButton::bordered(text(in.language, texts::feedback::feedback)));
+  auto feedback = std::make_unique<VantrelButton>(
+      VantrelButton::bordered(std::string(languages::translate(in.language, texts::feedback::feedback))));
   feedback->on_tap = [shell, open = in.open_feedback](const Rect&) {
     queue_close_drawer(*shell);
     if (open) open();
@@ -146,9 +142,9 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
     if (d.search_results_list) ctl::controller_set_visible(c, *d.search_results_list, false);
   }
 
-  d.search_empty_label =
-      ctl::controller_insert_widget(c, d.search_panel, Rect{0, 0, panel_rect.width, panel_rect.height}, {},
-                                    std::make_unique<VantrelLabel>(text(in.language, texts::common::no_results)));
+  d.search_empty_label = ctl::controller_insert_widget(
+      c, d.search_panel, Rect{0, 0, panel_rect.width, panel_rect.height}, {},
+      std::make_unique<VantrelLabel>(std::string(languages::translate(in.language, texts::common::no_results))));
   ctl::controller_set_visible(c, d.search_empty_label, false);
   return d;
 }
@@ -212,7 +208,7 @@ void drawers_container_sync(ctl::VantrelController& c, const DrawersContainer& d
   ctl::controller_set_visible(c, d.feedback_button, feedback);
   if (feedback) {
     if (auto* button = ctl::controller_widget_as<VantrelButton>(c, d.feedback_button)) {
-      std::string label = text(in.language, texts::feedback::feedback);
+      std::string label = std::string(languages::translate(in.language, texts::feedback::feedback));
       if (button->label != label) {
         button->label = std::move(label);
         ctl::controller_invalidate(c, d.feedback_button);

@@ -68,6 +68,9 @@ TEST_F(InputButtonTextTableTest, AGivenLanguageWinsOverTheSettings) {
   const ib::VantrelInputButton button = ib::VantrelInputButton().localize_to(std::uint8_t(french));
   EXPECT_EQ(button.texts.search, languages::translate(french, texts::common::search));
   EXPECT_EQ(button.texts.colour, languages::translate(french, texts::calendar_export::colour));
+  // A byte past the last language reads English, as the text table does.
+  const ib::VantrelInputButton past = ib::VantrelInputButton().localize_to(std::uint8_t(languages::kLanguageCount));
+  EXPECT_EQ(past.texts.cancel, languages::translate(Language::en, texts::common::cancel));
 }
 
 }  // namespace

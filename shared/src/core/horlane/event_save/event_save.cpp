@@ -13,6 +13,10 @@ namespace qim_app_shared::core::horlane::event_save {
 
 namespace {
 
+using kd_sockets::FailureCause;
+using kd_sockets::service_error;
+using kd_sockets::service_failure;
+
 /// Rows the service answers a write with.
 constexpr std::size_t kSavedRowColumns = 36;
 
@@ -87,10 +91,10 @@ WireWrite wire_of(const EventWrite& write) {
 
 }  // namespace
 
-qim::Result<SavedEvent> save_event(const HorlaneClient& client, const EventWrite& write) {
+ServiceResult<SavedEvent> save_event(const HorlaneClient& client, const EventWrite& write) {
   auto wire = wire_of(write);
   auto reply = horlane_call(client, wire.operation, std::move(wire.fields), {}, {});
-  if (!reply) return tl::unexpected(reply.error());
+  if (!reply) return tl::unexpected(service_error(reply.error()));
   SavedEvent saved;
   if (std::holds_alternative<SplitSeriesRequest>(write)) {
     if (!reply->p4.empty()) saved.row = reply->p4.front();
@@ -108,15 +112,15 @@ qim::Result<SavedEvent> save_event(const HorlaneClient& client, const EventWrite
   // A written event comes back as a full row with its id; anything else
   // would leave the editor without the event it just saved.
   if (saved.row.size() != kSavedRowColumns || is_blank(text_or_empty(saved.row, 0))) {
-    return qim::fail("Horlane returned an invalid saved event.");
+    return service_failure(FailureCause::InvalidData, std::string(wire.operation) + " answered no saved event row");
   }
   return saved;
 }
 
-qim::Result<void> queue_event_save(const HorlaneClient& client, const EventWrite& write) {
+ServiceResult<void> queue_event_save(const HorlaneClient& client, const EventWrite& write) {
   auto wire = wire_of(write);
   auto queued = queue_journaled_change(client, wire.operation, std::move(wire.fields));
-  if (!queued) return tl::unexpected(queued.error());
+  if (!queued) return tl::unexpected(service_error(queued.error()));
   return {};
 }
 
@@ -160,16 +164,18 @@ Texts create_fields_with(Texts f, const PatchEventRequest& p) {
 
 }  // namespace
 
-qim::Result<WaitingChangeFound> revise_waiting_create(const HorlaneClient& client, const PatchEventRequest& edit) {
+ServiceResult<WaitingChangeFound> revise_waiting_create(const HorlaneClient& client, const PatchEventRequest& edit) {
   const std::string request_id = waiting_request_id(edit.event_id);
   const JournalPermit permit = wait_for_horlane_journal();
   auto queue = load_horlane_journal(client.credentials.user_uuid);
-  if (!queue) return tl::unexpected(queue.error());
+  if (!queue) return tl::unexpected(service_error(queue.error()));
   auto create = std::find_if(queue->begin(), queue->end(), [&](const HorlaneMutationRecord& r) {
     return r.request_uuid == request_id && r.api == "HAPI_CreateEvent";
   });
   if (create == queue->end()) return WaitingChangeFound{};
-  return revise_waiting_mutation(permit, client, request_id, create_fields_with(create->fields, edit));
+  auto revised = revise_waiting_mutation(permit, client, request_id, create_fields_with(create->fields, edit));
+  if (!revised) return tl::unexpected(service_error(revised.error()));
+  return std::move(*revised);
 }
 
 std::optional<std::string> journal_event_save(const HorlaneClient& client, const EventWrite& write) {
@@ -193,7 +199,7 @@ Rows reminder_rows(const std::vector<reminder_definitions::ReminderDefinition>& 
 
 }  // namespace
 
-qim::Result<std::vector<reminder_definitions::ReminderDefinition>> save_event_reminders(
+ServiceResult<std::vector<reminder_definitions::ReminderDefinition>> save_event_reminders(
     const HorlaneClient& client, const std::string& event_id, const std::string& version,
     const std::vector<reminder_definitions::ReminderDefinition>& reminders) {
   // Sent at once, the reminders follow the write they belong to straight
@@ -202,25 +208,30 @@ qim::Result<std::vector<reminder_definitions::ReminderDefinition>> save_event_re
   direct.edit_identity.reset();
   auto reply = horlane_call(direct, "HAPI_SetEventReminders", {event_id, version, kd_sockets::uuid_v7()},
                             reminder_rows(reminders), {});
-  if (!reply) return tl::unexpected(reply.error());
-  return reminder_definitions::decode_reminder_definitions(reply->p4);
+  if (!reply) return tl::unexpected(service_error(reply.error()));
+  auto stored = reminder_definitions::decode_reminder_definitions(reply->p4);
+  if (!stored) return service_failure(FailureCause::InvalidData, stored.error().message);
+  return std::move(*stored);
 }
 
-qim::Result<void> queue_event_reminders(const HorlaneClient& client, const std::string& event_id,
-                                        const std::string& version,
-                                        const std::vector<reminder_definitions::ReminderDefinition>& reminders) {
+ServiceResult<void> queue_event_reminders(const HorlaneClient& client, const std::string& event_id,
+                                          const std::string& version,
+                                          const std::vector<reminder_definitions::ReminderDefinition>& reminders) {
   auto queued = queue_journaled_change(client, "HAPI_SetEventReminders", {event_id, version, ""}, reminder_rows(reminders));
-  if (!queued) return tl::unexpected(queued.error());
+  if (!queued) return tl::unexpected(service_error(queued.error()));
   return {};
 }
 
-qim::Result<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneClient& client,
-                                                              const std::string& series_id) {
+ServiceResult<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneClient& client,
+                                                                const std::string& series_id) {
   auto reply = horlane_call(client, "HAPI_GetEventRecurrenceSet", {series_id}, {}, {});
-  if (!reply) return tl::unexpected(reply.error());
+  if (!reply) return tl::unexpected(service_error(reply.error()));
   auto set = edit_context::parse_recurrence_set(reply->p3);
-  if (set && set->series_id() != series_id) return qim::fail("Recurrence details belong to a different event");
-  return set;
+  if (!set) return service_failure(FailureCause::InvalidData, set.error().message);
+  if (set->series_id() != series_id) {
+    return service_failure(FailureCause::InvalidData, "Recurrence details belong to a different event");
+  }
+  return std::move(*set);
 }
 
 }  // namespace qim_app_shared::core::horlane::event_save

@@ -17,6 +17,7 @@
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/text.h"
+#include "core/kdSockets/service_error.h"
 
 namespace qim_app_shared::core::horlane::event_save {
 
@@ -29,12 +30,15 @@ struct SavedEvent {
   std::optional<Texts> split_result;
 };
 
+using kd_sockets::ServiceResult;
+
 /// Sends `write` and answers the stored event; a split is remembered for a
-/// later "All events" deletion of either part.
-qim::Result<SavedEvent> save_event(const HorlaneClient& client, const EventWrite& write);
+/// later "All events" deletion of either part. An answer without a full row
+/// and its id is invalid data.
+ServiceResult<SavedEvent> save_event(const HorlaneClient& client, const EventWrite& write);
 
 /// Puts `write` behind the account's waiting changes without sending it.
-qim::Result<void> queue_event_save(const HorlaneClient& client, const EventWrite& write);
+ServiceResult<void> queue_event_save(const HorlaneClient& client, const EventWrite& write);
 
 /// For an edit of a new event still waiting to be sent (`edit.event_id` its
 /// waiting row's id): the queued create takes the edit's contents in its
@@ -42,7 +46,7 @@ qim::Result<void> queue_event_save(const HorlaneClient& client, const EventWrite
 /// Waits for the journal lock. Any state but Unsent leaves the journal as it
 /// was: Answered gives the create with the services' reply, whose event the
 /// edit then applies to.
-qim::Result<WaitingChangeFound> revise_waiting_create(const HorlaneClient& client, const PatchEventRequest& edit);
+ServiceResult<WaitingChangeFound> revise_waiting_create(const HorlaneClient& client, const PatchEventRequest& edit);
 
 /// Stores `write` in the journal at once (journal_mutation_before_send): its
 /// request id, or none when it could not be stored now.
@@ -50,20 +54,20 @@ std::optional<std::string> journal_event_save(const HorlaneClient& client, const
 
 /// Replaces the caller's reminders of the event `event_id` at `version`;
 /// the reminders as stored.
-qim::Result<std::vector<reminder_definitions::ReminderDefinition>> save_event_reminders(
+ServiceResult<std::vector<reminder_definitions::ReminderDefinition>> save_event_reminders(
     const HorlaneClient& client, const std::string& event_id, const std::string& version,
     const std::vector<reminder_definitions::ReminderDefinition>& reminders);
 
 /// Puts the same replacement behind the account's waiting changes (after
 /// the write it goes with), to be sent when the services answer; `version`
 /// is the one the event has once the changes before it are taken.
-qim::Result<void> queue_event_reminders(const HorlaneClient& client, const std::string& event_id,
-                                        const std::string& version,
-                                        const std::vector<reminder_definitions::ReminderDefinition>& reminders);
+ServiceResult<void> queue_event_reminders(const HorlaneClient& client, const std::string& event_id,
+                                          const std::string& version,
+                                          const std::vector<reminder_definitions::ReminderDefinition>& reminders);
 
-/// The recurrence details of the series `series_id`; a failure when the
+/// The recurrence details of the series `series_id`; invalid data when the
 /// services answer for another event.
-qim::Result<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneClient& client,
-                                                              const std::string& series_id);
+ServiceResult<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneClient& client,
+                                                                const std::string& series_id);
 
 }  // namespace qim_app_shared::core::horlane::event_save

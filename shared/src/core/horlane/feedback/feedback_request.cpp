@@ -10,10 +10,6 @@
 namespace qim_app_shared::core::horlane::feedback {
 namespace {
 
-std::string message(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 bool all_hex(std::string_view s) {
@@ -60,15 +56,16 @@ FeedbackRequest FeedbackRequest::make() {
 }
 
 std::optional<std::string> FeedbackRequest::validate(languages::Language language) const {
-  if (kind != "bug" && kind != "feature") return message(language, texts::feedback::choose_bug_report_or);
+  if (kind != "bug" && kind != "feature")
+    return std::string(languages::translate(language, texts::feedback::choose_bug_report_or));
   if (qim::trim_unicode_space(title).empty() || title.size() > kTitleLimit)
-    return message(language, texts::feedback::enter_a_title_of);
+    return std::string(languages::translate(language, texts::feedback::enter_a_title_of));
   if (qim::trim_unicode_space(description).empty() || description.size() > kDescriptionLimit) {
-    return message(language, texts::feedback::enter_a_description_of);
+    return std::string(languages::translate(language, texts::feedback::enter_a_description_of));
   }
   if (!parses_as_uuid(request_uuid) || client_version.size() > kClientFieldLimit ||
       client_platform.size() > kClientFieldLimit) {
-    return message(language, texts::feedback::this_saved_request_is);
+    return std::string(languages::translate(language, texts::feedback::this_saved_request_is));
   }
   return std::nullopt;
 }

@@ -13,11 +13,19 @@
 #include <tuple>
 
 #include "analytics/ledger_store.h"
-#include "languages/ui_text.h"
 #include "core/horlane/client.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/rrule_text/frequency.h"
+#include "core/kdCore/services_silence.h"
+#include "core/kdSockets/replies.h"
+#include "event_onboarding/first_event_progress.h"
+#include "languages/response_codes.h"
+#include "languages/translate.h"
+#include "languages/ui_text.h"
+#include "pages/calendar_month/month_poll.h"
+#include "pages/calendar_month/month_recovery.h"
+#include "pages/change_recovery/change_recovery_dialogs.h"
 #include "pages/event_editor/editor_text.h"
 #include "core/horlane/edit_context/edit_context.h"
 #include "core/horlane/event_delete/series_splits.h"
@@ -26,11 +34,6 @@
 #include "pages/event_editor/save_outcome.h"
 #include "pages/event_editor/save_preparation.h"
 #include "pages/event_editor/tests/editor_fixture.h"
-#include "event_onboarding/first_event_progress.h"
-#include "pages/calendar_month/month_poll.h"
-#include "pages/calendar_month/month_recovery.h"
-#include "core/kdCore/services_silence.h"
-#include "pages/change_recovery/change_recovery_dialogs.h"
 #include "testing/fake_calendar/fake_event_reminders.h"
 #include "texts/text_ids.h"
 
@@ -803,6 +806,96 @@ TEST_F(EventSave, WarningsKeepTheEditorOpen) {
   EXPECT_TRUE(context.reminders->changed);
   EXPECT_EQ(context.draft->copy().carried_text, "42");
   EXPECT_TRUE(context.draft->copy().occurrence->occurrence_flag);
+}
+
+// A failed save comes back as a cause and is worded on the UI thread: the
+// editor says why in the user's language, never in the service's words.
+struct SaveFailureCase {
+  const char* name;
+  tavik::testing::FakeEnvelope reply;
+  std::string shown;
+};
+
+void PrintTo(const SaveFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class FailedSave : public EventSave, public ::testing::WithParamInterface<SaveFailureCase> {};
+
+TEST_P(FailedSave, SaysItsCauseInTheTablesWords) {
+  service.queue_reply("HAPI_CreateEvent", GetParam().reply);
+  auto context = open(new_form());
+  EXPECT_EQ(save(context), std::nullopt);
+  const auto texts = top_texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "Event");
+  EXPECT_EQ(texts[1], GetParam().shown);
+  EXPECT_TRUE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
+}
+
+std::string english_code(std::string_view code) {
+  return std::string(*languages::response_code_message(code, languages::Language::en));
+}
+
+Texts short_row() {
+  Texts row(5);
+  row[0] = "ev-short";
+  return row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedSave,
+    ::testing::Values(
+        SaveFailureCase{"ARefusalWithACode", tavik::testing::FakeEnvelope::failure("HAPI_CreateEvent", "200009"),
+                        english_code("200009")},
+        SaveFailureCase{"ARefusalAsNotAllowed", tavik::testing::FakeEnvelope::failure("HAPI_CreateEvent", "200008"),
+                        english_code("200008")},
+        // Before, the journal's English words for it showed as they stood.
+        SaveFailureCase{
+            "AnAnswerWithoutTheSavedEvent", tavik::testing::FakeEnvelope::success("HAPI_CreateEvent", short_row()),
+            std::string(languages::translate(languages::Language::en, texts::program::service_reply_unreadable))}),
+    [](const ::testing::TestParamInfo<SaveFailureCase>& info) { return std::string(info.param.name); });
+
+// Failures of the steps after the write are told together, each sentence
+// whole, in the user's language.
+TEST_F(EventSave, TheStepsThatFailedAfterTheWriteAreToldWholeInGerman) {
+  using languages::Language;
+  namespace ks = core::kd_sockets;
+  languages::set_frame_language(Language::de);
+  ks::set_response_texts({
+      .current_language = [] { return languages::frame_language(); },
+      .message = [](std::string_view code, Language language) -> std::optional<std::string> {
+        if (auto text = languages::response_code_message(code, language)) return std::string(*text);
+        return std::nullopt;
+      },
+      .default_message =
+          [](Language language) { return std::string(languages::response_code_generic_failure(language)); },
+  });
+  Texts row = stored_event("41");
+  row[5] = "recurrence_master";
+  row[17] = "FREQ=DAILY";
+  service.add_event(row);
+  EventDraft d = form_of(row);
+  d.recurring_series = true;
+  d.preserved_repeat_rule = row[17];
+  d.occurrence.emplace();
+  d.occurrence->edit_scope = EditScope::All;
+  d.occurrence->series_id = "ev-9";
+  auto context = open(d, row);
+  context.reminders->own_reminders = {reminder("personal", 15)};
+  context.reminders->changed = true;
+  service.queue_reply("HAPI_SetEventReminders",
+                      tavik::testing::FakeEnvelope::failure("HAPI_SetEventReminders", "200008"));
+  service.server().set_behaviour("HAPI_GetEventRecurrenceSet", tavik::testing::RouteBehaviour{.status = 503});
+  EXPECT_EQ(save(context), std::nullopt);
+  const auto texts = top_texts();
+  languages::set_frame_language(Language::en);
+  ks::set_response_texts({});
+  const auto german = [](languages::TextId text) { return std::string(languages::translate(Language::de, text)); };
+  const auto code = [](std::string_view c) { return std::string(*languages::response_code_message(c, Language::de)); };
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], german(texts::event::reminders));
+  EXPECT_EQ(texts[1], german(texts::event::reminders_were_not_saved) + code("200008") +
+                          german(texts::event::your_reminder_edits_are) + "\n" +
+                          replace_all(german(texts::additional::the_event_was_saved), "{error}", code("200002")));
 }
 
 TEST_F(EventSave, ANonManagerKeepsTheGroupRemindersItCouldNotChange) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/kdSockets/runtime_services.h"
+#include "languages/ui_text.h"
 #include "pages/settings/settings_views.h"
-#include "pages/settings_calendar/settings_text.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_user_settings/fake_user_settings.h"
 #include "testing/page_screenshot/page_screenshot.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/kdCore/session_commit.h"
+#include "languages/ui_text.h"
 #include "local_settings/settings_store.h"
 #include "pages/settings_calendar/calendar_settings_save.h"
-#include "pages/settings_calendar/settings_text.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_user_settings/fake_user_settings.h"
 #include "texts/text_ids.h"
@@ -151,14 +151,14 @@ TEST_F(CalendarSettings, AFailedServiceCallLeavesTheLocalPreferencesWritten) {
 TEST_F(CalendarSettings, SavingBeforeAnythingLoadedWritesTheLocalPreferencesOnly) {
   vw::flag_binding_set(preferences.flag(LocalPreference::AutoManageReminders), false);
   save_clicked(page, preferences, show);
-  EXPECT_EQ(messages, (std::vector<std::string>{settings_text(texts::settings::local_preference_saved_reload)}));
+  EXPECT_EQ(messages, (std::vector<std::string>{languages::ui_text(texts::settings::local_preference_saved_reload)}));
   EXPECT_FALSE(local_settings::load_local_settings().auto_manage_reminders);
   EXPECT_TRUE(fake.requests(kBatchSetMySettings).empty());
 
   loaded();
   vw::set_bound_text(*page.inputs.zone.text, *page.inputs.zone.revision, "  ");
   save_clicked(page, preferences, show);
-  EXPECT_EQ(messages.back(), settings_text(texts::settings::choose_a_working_time));
+  EXPECT_EQ(messages.back(), languages::ui_text(texts::settings::choose_a_working_time));
   EXPECT_TRUE(fake.requests(kBatchSetMySettings).empty());
 }
 

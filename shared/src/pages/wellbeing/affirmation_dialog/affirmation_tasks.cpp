@@ -5,7 +5,7 @@
 #include <date/tz.h>
 
 #include "core/kdSockets/runtime_services.h"
-#include "core/wellbeing/operation.h"
+#include "core/wellbeing/affirmation_writes.h"
 #include "languages/ui_text.h"
 #include "core/kdSockets/uuid.h"
 #include "core/wellbeing/affirmation_selection.h"
@@ -92,11 +92,8 @@ void save_affirmation_task(AffirmationDialog& dialog) {
   if (m.saving) return;
   std::optional<cw::WellbeingRequest> request = m.submitted_request;
   if (!request && usable(m.draft.config)) {
-    cw::JsonMap payload;
-    payload.emplace("automation", cw::encode_affirmation_config(m.draft.config));
-    cw::json_map_insert_str(payload, "expected_revision", m.draft.revision);
-    cw::json_map_insert_i64(payload, "expected_version", m.draft.version);
-    auto made = cw::new_wellbeing_mutation(cw::WellbeingOperation::SetAffirmationAutomation, dialog.scope.generation, payload);
+    auto made = cw::affirmation_request(cw::AffirmationSave{m.draft.config, m.draft.version, m.draft.revision},
+                                        dialog.scope.generation);
     if (made) request = std::move(*made);
   }
   submit_write(dialog.handles, dialog.scope, std::move(request), {m.submitted_request, m.saving, m.message},
@@ -126,11 +123,8 @@ void preview_affirmation_task(AffirmationDialog& dialog) {
       std::find(reminder.weekdays.begin(), reminder.weekdays.end(), day) == reminder.weekdays.end()) {
     return refuse(languages::ui_text(texts::wellbeing::check_the_texts_timezone));
   }
-  cw::JsonMap payload;
-  payload.emplace("automation", cw::encode_affirmation_config(d.config));
-  cw::json_map_insert_str(payload, "date", d.preview_date);
-  cw::json_map_insert_str(payload, "reminder_uuid", reminder.uuid);
-  auto request = cw::new_wellbeing_request(cw::WellbeingOperation::PreviewAffirmation, dialog.scope.generation, payload);
+  auto request =
+      cw::affirmation_request(cw::AffirmationPreview{d.config, d.preview_date, reminder.uuid}, dialog.scope.generation);
   if (!request) return refuse(languages::ui_text(texts::wellbeing::check_the_texts_timezone));
   auto session = wc::mutations_session_snapshot(dialog.handles, dialog.scope);
   if (!session) return refuse(session.error());

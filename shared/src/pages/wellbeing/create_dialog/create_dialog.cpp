@@ -14,7 +14,7 @@
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "pages/wellbeing/dialog_rows/dialog_write.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
-#include "pages/wellbeing/habit_draft/create_habit_request.h"
+#include "core/wellbeing/habit_writes.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
@@ -236,7 +236,7 @@ void save_new_habit(NewHabitDialog& dialog) {
   std::optional<cw::WellbeingRequest> request = s.retained_request;
   if (!request) {
     auto built = build_habit_draft(s.draft);
-    auto made = built ? build_create_habit_request(dialog.scope.generation, built->first, built->second)
+    auto made = built ? core::wellbeing::habit_create_request(dialog.scope.generation, built->first, built->second)
                       : qim::Result<cw::WellbeingRequest>(tl::unexpected(qim::Error("invalid")));
     if (made) request = std::move(*made);
   }

@@ -8,7 +8,7 @@
 #include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/zone.h"
 #include "pages/wellbeing/dialog_texts/dialog_texts.h"
-#include "pages/wellbeing/habit_draft/create_habit_request.h"
+#include "core/wellbeing/habit_writes.h"
 #include "pages/wellbeing/habit_draft/habit_draft.h"
 #include "texts/text_ids.h"
 
@@ -61,7 +61,7 @@ tl::expected<cw::WellbeingRequest, std::string> preset_habit_request(cw::Wellbei
   }
   auto built = build_habit_draft(draft);
   if (!built) return tl::unexpected(std::string("invalid preset"));
-  auto request = build_create_habit_request(generation, built->first, built->second);
+  auto request = core::wellbeing::habit_create_request(generation, built->first, built->second);
   if (!request) return tl::unexpected(std::string("request"));
   return std::move(*request);
 }

@@ -1,6 +1,5 @@
 #include "pages/wellbeing/reflection_dialog/reflection_load.h"
 
-#include "core/wellbeing/operation.h"
 #include "core/wellbeing/wellbeing_read.h"
 #include "core/wellbeing/zone.h"
 
@@ -54,10 +53,7 @@ native::Future<void> load_reflection_task(std::shared_ptr<ReflectionSlot> slot, 
                                           core::kd_core::SessionSnapshot session, std::string write_receipt,
                                           std::string generation, std::string date, std::string fallback_zone) {
   const std::string owner = session.user_uuid;
-  cw::JsonMap payload;
-  cw::json_map_insert_str(payload, "date", date);
-  auto response = co_await cw::send_wellbeing_read(std::move(session), cw::WellbeingOperation::GetThreeGoodThings, generation,
-                                                   std::move(write_receipt), std::move(payload));
+  auto response = co_await cw::send_reflection_read(std::move(session), generation, std::move(write_receipt), date);
   client_task::TaskResult<ReflectionDraft> outcome =
       response ? decode_reflection_response(owner, generation, date, fallback_zone, *response)
                : client_task::TaskResult<ReflectionDraft>(tl::unexpected(response.error()));

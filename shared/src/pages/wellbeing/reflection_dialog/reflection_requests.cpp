@@ -3,8 +3,8 @@
 #include "base/unicode_space.h"
 #include "base/utf8.h"
 #include "core/wellbeing/loaded_habit.h"
-#include "core/wellbeing/operation.h"
 #include "core/wellbeing/policy_in_force.h"
+#include "core/wellbeing/reflection_writes.h"
 #include "core/wellbeing/text_rules.h"
 #include "core/wellbeing/zone.h"
 
@@ -28,11 +28,7 @@ qim::Result<cw::WellbeingRequest> build_reflection_request(const ReflectionDraft
   const Reflection& r = draft.reflection;
   if (draft.remove) {
     if (!draft.exists || draft.base_version <= 0) return refused();
-    cw::JsonMap body;
-    cw::json_map_insert_str(body, "date", r.date);
-    cw::json_map_insert_i64(body, "expected_version", draft.base_version);
-    cw::json_map_insert_str(body, "expected_revision", draft.revision);
-    return cw::new_wellbeing_mutation(cw::WellbeingOperation::DeleteThreeGoodThings, generation, body);
+    return cw::reflection_write_request(cw::DeleteReflection{r.date, draft.base_version, draft.revision}, generation);
   }
   if (!cw::is_canonical_date(r.date) || !cw::find_policy_zone(r.time_zone)) return refused();
   auto server_time = cw::utc_from_ms(draft.server_time_ms);
@@ -48,23 +44,15 @@ qim::Result<cw::WellbeingRequest> build_reflection_request(const ReflectionDraft
   if (!r.complete) {
     while (!items.empty() && items.back().text.empty() && items.back().why.empty()) items.pop_back();
   }
-  cw::JsonMap reflection;
-  cw::json_map_insert_str(reflection, "uuid", r.uuid);
-  cw::json_map_insert_str(reflection, "date", r.date);
-  cw::json_map_insert_str(reflection, "time_zone", r.time_zone);
-  reflection.emplace("items", cw::json_array(items, [](const ReflectionItem& item) {
-                       cw::JsonMap m;
-                       cw::json_map_insert_str(m, "text", item.text);
-                       cw::json_map_insert_str(m, "why", item.why);
-                       return cw::json_map_text(m);
-                     }));
-  cw::json_map_insert_bool(reflection, "complete", r.complete);
-  cw::json_map_insert_i64(reflection, "version", r.version);
-  cw::JsonMap body;
-  cw::json_map_insert_i64(body, "expected_version", draft.base_version);
-  cw::json_map_insert_str(body, "expected_revision", draft.revision);
-  body.emplace("reflection", cw::json_map_text(reflection));
-  return cw::new_wellbeing_mutation(cw::WellbeingOperation::PutThreeGoodThings, generation, body);
+  cw::PutReflection put{.uuid = r.uuid,
+                        .date = r.date,
+                        .time_zone = r.time_zone,
+                        .complete = r.complete,
+                        .version = r.version,
+                        .expected_version = draft.base_version,
+                        .expected_revision = draft.revision};
+  for (const auto& item : items) put.items.push_back({item.text, item.why});
+  return cw::reflection_write_request(put, generation);
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

@@ -11,8 +11,9 @@
 
 namespace qim_app_shared::pages::wellbeing {
 
-/// HAPI_PutMyThreeGoodThings, or HAPI_DeleteMyThreeGoodThings when the
-/// draft asks to delete a live entry; failure (no reason) when a rule fails.
+/// The save of the draft's reflection, or the deletion of the stored entry
+/// when the draft asks to delete a live one; failure (no reason) when a rule
+/// fails.
 qim::Result<core::wellbeing::WellbeingRequest> build_reflection_request(const ReflectionDraft& draft,
                                                                          const std::string& generation);
 

@@ -16,10 +16,6 @@ namespace dlg = qim::vantrel_overlay::dialog;
 constexpr float kDocumentWidth = 520.0f;
 constexpr std::string_view kTitleJoin = " \u00b7 ";
 
-std::string tr(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 md_dialog::DocumentButton button(std::string label, std::function<void(const OverlayHandle&)> action, bool gated) {
   md_dialog::DocumentButton b;
   b.button.label = std::move(label);
@@ -35,10 +31,10 @@ md_dialog::DocumentButton button(std::string label, std::function<void(const Ove
 
 void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, languages::Language language) {
   const languages::Language ui = languages::frame_language();
-  std::string title =
-      tr(ui, kind == DocumentKind::Terms ? texts::navigation::terms_and_conditions : texts::navigation::privacy_policy);
+  std::string title = std::string(languages::translate(
+      ui, kind == DocumentKind::Terms ? texts::navigation::terms_and_conditions : texts::navigation::privacy_policy));
   if (language == kEnglish && ui != kEnglish)
-    title += std::string(kTitleJoin) + tr(ui, texts::additional::english_version);
+    title += std::string(kTitleJoin) + std::string(languages::translate(ui, texts::additional::english_version));
   md_dialog::DocumentDialogSpec spec;
   spec.title = about_apply_version(title);
   spec.text = about_apply_version(about_document(kind, language));
@@ -46,26 +42,28 @@ void about_show_policy(const OverlayHandle& overlay, DocumentKind kind, language
   spec.read_gate = kind == DocumentKind::Terms;
   if (language != kEnglish) {
     spec.buttons.push_back(button(
-        tr(ui, texts::additional::english_version),
+        std::string(languages::translate(ui, texts::additional::english_version)),
         [kind](const OverlayHandle& h) { about_show_policy(h, kind, kEnglish); }, false));
   }
-  spec.buttons.push_back(button(tr(ui, texts::common::close), {}, true));
+  spec.buttons.push_back(button(std::string(languages::translate(ui, texts::common::close)), {}, true));
   md_dialog::document_dialog_open(overlay, std::move(spec));
 }
 
 void about_dialog_open(const OverlayHandle& overlay) {
   const languages::Language ui = languages::frame_language();
   md_dialog::DocumentDialogSpec spec;
-  spec.title = about_apply_version(tr(ui, texts::navigation::about));
+  spec.title = about_apply_version(std::string(languages::translate(ui, texts::navigation::about)));
   spec.text = about_apply_version(about_document(DocumentKind::About, ui));
   spec.width = kDocumentWidth;
   spec.buttons.push_back(button(
-      tr(ui, texts::common::licences), [](const OverlayHandle& h) { licences::licences_list_show(h); }, false));
+      std::string(languages::translate(ui, texts::common::licences)),
+      [](const OverlayHandle& h) { licences::licences_list_show(h); }, false));
   if (signed_in_snapshot()) {
     spec.buttons.push_back(button(
-        tr(ui, texts::feedback::feedback), [](const OverlayHandle& h) { feedback::feedback_dialog_show(h); }, false));
+        std::string(languages::translate(ui, texts::feedback::feedback)),
+        [](const OverlayHandle& h) { feedback::feedback_dialog_show(h); }, false));
   }
-  spec.buttons.push_back(button(tr(ui, texts::common::close), {}, true));
+  spec.buttons.push_back(button(std::string(languages::translate(ui, texts::common::close)), {}, true));
   md_dialog::document_dialog_open(overlay, std::move(spec));
 }
 

@@ -14,10 +14,6 @@ namespace {
 constexpr float kPickerWidth = 112.0f;
 constexpr float kTextWidth = 76.0f;
 
-std::string text(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 HostCommand command(HostCommandKind kind, ui_common::HostArgument argument = {}) {
   return {kind, std::move(argument), {}};
 }
@@ -87,7 +83,7 @@ AppBarModel page_app_bar_model(PageKind page, languages::Language language, cons
       m.right = {AppBarAction::icon("arrowleft", command(HostCommandKind::BackToSettings))};
       break;
     case PageKind::Wellbeing:
-      m.title = text(language, texts::navigation::wellbeing);
+      m.title = std::string(languages::translate(language, texts::navigation::wellbeing));
       m.right = {AppBarAction::label(texts::wellbeing::history_range, command(HostCommandKind::OpenHistoryRange)),
                  AppBarAction::label(texts::wellbeing::new_habit, command(HostCommandKind::WellbeingNew))};
       m.left = {section_choice(WellbeingSection::Habits, texts::wellbeing::habits),
@@ -95,7 +91,7 @@ AppBarModel page_app_bar_model(PageKind page, languages::Language language, cons
                 section_choice(WellbeingSection::Affirmations, texts::wellbeing::affirmations)};
       break;
     case PageKind::WellbeingHabitDetail:
-      m.title = habit_name.empty() ? text(language, texts::wellbeing::habits) : habit_name;
+      m.title = habit_name.empty() ? std::string(languages::translate(language, texts::wellbeing::habits)) : habit_name;
       m.right = {back};
       break;
     case PageKind::Notifications:

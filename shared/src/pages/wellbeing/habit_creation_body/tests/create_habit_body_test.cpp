@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pages/wellbeing/habit_draft/create_habit_request.h"
+#include "core/wellbeing/habit_writes.h"
 #include "pages/wellbeing/habit_draft/habit_draft.h"
 
 namespace qim_app_shared::pages::wellbeing {
@@ -54,7 +54,7 @@ TEST(CreateHabitBody, ReadsWrittenBodiesBack) {
   ASSERT_TRUE(built);
   for (bool interrupted : {false, true}) {
     built->second.interrupted_on_start = interrupted;
-    auto request = build_create_habit_request("g", built->first, built->second);
+    auto request = core::wellbeing::habit_create_request("g", built->first, built->second);
     ASSERT_TRUE(request);
     auto read = decode_create_habit_text(request->payload_json);
     ASSERT_TRUE(read) << read.error().message;

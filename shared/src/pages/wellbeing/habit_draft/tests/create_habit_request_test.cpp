@@ -1,4 +1,4 @@
-#include "pages/wellbeing/habit_draft/create_habit_request.h"
+#include "core/wellbeing/habit_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(CreateHabitRequest, WritesEveryObjectInKeyOrder) {
   d.policy.schedule.ordinal_weekdays.push_back({2, 4});
   auto built = build_habit_draft(d);
   ASSERT_TRUE(built);
-  auto request = build_create_habit_request("gen-1", built->first, built->second);
+  auto request = core::wellbeing::habit_create_request("gen-1", built->first, built->second);
   ASSERT_TRUE(request);
   EXPECT_EQ(request->api, "HAPI_CreateWellbeingHabit");
   EXPECT_EQ(request->generation, "gen-1");
@@ -86,8 +86,8 @@ TEST(CreateHabitRequest, OmitsAbsentMembersAndRenewsTheOperation) {
   d.habit.title = "Sleep";
   auto built = build_habit_draft(d);
   ASSERT_TRUE(built);
-  auto a = build_create_habit_request("g", built->first, built->second);
-  auto b = build_create_habit_request("g", built->first, built->second);
+  auto a = core::wellbeing::habit_create_request("g", built->first, built->second);
+  auto b = core::wellbeing::habit_create_request("g", built->first, built->second);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a->operation_uuid, b->operation_uuid);
   EXPECT_EQ(a->payload_json, b->payload_json);

@@ -34,7 +34,6 @@ using dlg::WidgetId;
 constexpr const char* kLogTarget = "qim_app_shared::shell::dialogs::about::feedback";
 constexpr float kDescriptionHeight = 120.0f;
 
-std::string tr(languages::TextId id) { return languages::ui_text(id); }
 void enable_buttons(FeedbackDialogState& state, bool on) { set_buttons_enabled(state.buttons_enabled, on); }
 
 std::unique_ptr<vw::VantrelWidget> kind_select(const std::shared_ptr<FeedbackDialogState>& state,
@@ -45,15 +44,16 @@ std::unique_ptr<vw::VantrelWidget> kind_select(const std::shared_ptr<FeedbackDia
           .localize()
           .with_overlay(overlay)
           .with_binding(binding.text, binding.revision)
-          .with_options(tr(texts::feedback::request_type),
-                        {{tr(texts::feedback::bug_report), "bug"}, {tr(texts::feedback::feature_request), "feature"}}));
+          .with_options(languages::ui_text(texts::feedback::request_type),
+                        {{languages::ui_text(texts::feedback::bug_report), "bug"},
+                         {languages::ui_text(texts::feedback::feature_request), "feature"}}));
   select->enabled = !state->locked;
   return select;
 }
 
 std::unique_ptr<vw::VantrelWidget> text_input(const std::shared_ptr<FeedbackDialogState>& state, bool title) {
   auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
-  input->placeholder = tr(title ? texts::feedback::title : texts::feedback::description);
+  input->placeholder = languages::ui_text(title ? texts::feedback::title : texts::feedback::description);
   input->multi_line = !title;
   input->read_only = state->locked;
   input->set_text(title ? state->request.title : state->request.description);
@@ -112,7 +112,7 @@ class FeedbackBody final : public dlg::DialogBodyBuilder {
       if (feedback_dialog_take_result(*state)) {
         rt::overlay_post_completion(overlay, [id = frame.id](OverlayHandle& h) {
           rt::overlay_close(h, id);
-          feedback_notice_dialog(h, tr(texts::feedback::thank_you_your_feedback));
+          feedback_notice_dialog(h, languages::ui_text(texts::feedback::thank_you_your_feedback));
         });
         return;
       }
@@ -142,11 +142,11 @@ class FeedbackBody final : public dlg::DialogBodyBuilder {
 
 void feedback_notice_dialog(const OverlayHandle& overlay, const std::string& text) {
   dlg::DialogContent content;
-  content.title = tr(texts::feedback::bug_or_feature_request);
+  content.title = languages::ui_text(texts::feedback::bug_or_feature_request);
   content.has_title = true;
   content.body = text;
   dlg::DialogButton close;
-  close.label = tr(texts::common::close);
+  close.label = languages::ui_text(texts::common::close);
   close.closes = true;
   content.buttons.push_back(std::move(close));
   content.has_buttons = true;
@@ -159,7 +159,7 @@ void feedback_dialog_submit(FeedbackDialogState& state) {
   if (state.slot->in_flight()) return;
   auto snapshot = signed_in_snapshot_for_user(state.owner);
   if (!snapshot) {
-    state.status = tr(texts::feedback::sign_in_to_submit);
+    state.status = languages::ui_text(texts::feedback::sign_in_to_submit);
     return;
   }
   if (!state.locked) {
@@ -177,7 +177,7 @@ void feedback_dialog_submit(FeedbackDialogState& state) {
   }
   state.locked = true;
   enable_buttons(state, false);
-  state.status = tr(texts::feedback::submitting);
+  state.status = languages::ui_text(texts::feedback::submitting);
   if (auto started = feedback_submit_task(state.slot, state.status, *snapshot, state.request); !started) {
     state.status = started.error().message;
     enable_buttons(state, true);
@@ -206,27 +206,27 @@ bool feedback_dialog_take_result(FeedbackDialogState& state) {
 
 void feedback_dialog_show(const OverlayHandle& overlay) {
   auto snapshot = signed_in_snapshot();
-  if (!snapshot) return feedback_notice_dialog(overlay, tr(texts::feedback::sign_in_to_submit));
+  if (!snapshot) return feedback_notice_dialog(overlay, languages::ui_text(texts::feedback::sign_in_to_submit));
   auto state = std::make_shared<FeedbackDialogState>();
   state->owner = snapshot->user_uuid;
   const PendingRead pending = load_pending_feedback(state->owner);
   if (!pending && pending.error() == PendingReadFailure::Storage)
-    return feedback_notice_dialog(overlay, tr(texts::feedback::could_not_access_local));
+    return feedback_notice_dialog(overlay, languages::ui_text(texts::feedback::could_not_access_local));
   if (!pending) {
     // A stored request that cannot be read is dropped rather than offered for ever.
     qim::log::warn(kLogTarget, "dropping an unreadable pending feedback request");
     (void)remove_pending_feedback(state->owner);
     state->request = FeedbackRequest::make();
-    state->status = tr(texts::feedback::this_saved_request_is);
+    state->status = languages::ui_text(texts::feedback::this_saved_request_is);
   } else if (*pending && (*pending)->validate(languages::frame_language())) {
     qim::log::warn(kLogTarget, "dropping a pending feedback request that fails its checks");
     (void)remove_pending_feedback(state->owner);
     state->request = FeedbackRequest::make();
-    state->status = tr(texts::feedback::this_saved_request_is);
+    state->status = languages::ui_text(texts::feedback::this_saved_request_is);
   } else if (*pending) {
     state->request = **pending;
     state->locked = true;
-    state->status = tr(texts::feedback::submission_could_not_be);
+    state->status = languages::ui_text(texts::feedback::submission_could_not_be);
   } else {
     state->request = FeedbackRequest::make();
   }
@@ -234,7 +234,7 @@ void feedback_dialog_show(const OverlayHandle& overlay) {
   feedback_slot_list().add(state->slot);
 
   dlg::DialogContent content;
-  content.title = tr(texts::feedback::bug_or_feature_request);
+  content.title = languages::ui_text(texts::feedback::bug_or_feature_request);
   content.has_title = true;
   content.body = std::make_shared<FeedbackBody>(state);
   content.message_size = 72;
@@ -242,11 +242,11 @@ void feedback_dialog_show(const OverlayHandle& overlay) {
   content.min_size = std::array<float, 2>{220, 0};
   content.max_size = std::array<float, 2>{600, 0};
   dlg::DialogButton cancel;
-  cancel.label = tr(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   cancel.enabled = state->buttons_enabled;
   dlg::DialogButton submit;
-  submit.label = tr(texts::feedback::submit);
+  submit.label = languages::ui_text(texts::feedback::submit);
   submit.enabled = state->buttons_enabled;
   submit.action = [state](OverlayHandle&, rt::OverlayId, WidgetId) { feedback_dialog_submit(*state); };
   content.buttons.push_back(std::move(cancel));

@@ -27,10 +27,6 @@ namespace ld = qim::vantrel_templates::list_dialog;
 constexpr std::string_view kVersionPlaceholder = "${appversion}";
 constexpr std::string_view kVersion = "2.4.4";
 
-std::string tr(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 std::string with_version(std::string text) {
   for (std::size_t at = text.find(kVersionPlaceholder); at != std::string::npos;
        at = text.find(kVersionPlaceholder, at + kVersion.size())) {
@@ -47,7 +43,7 @@ const Component& component_at(std::size_t index) {
 
 dlg::DialogButton close_button(languages::Language language) {
   dlg::DialogButton close;
-  close.label = tr(language, texts::common::close);
+  close.label = std::string(languages::translate(language, texts::common::close));
   close.closes = true;
   return close;
 }
@@ -65,7 +61,7 @@ class LicencesListBody final : public dlg::DialogBodyBuilder {
     ld::ListDialogOptions options;
     options.options = keys;
     options.searchable = true;
-    options.search_placeholder = tr(m_language, texts::common::search);
+    options.search_placeholder = std::string(languages::translate(m_language, texts::common::search));
     options.selection_mode = ld::ListSelectionCode::None;
     const qim::vantrel_theme::Theme theme = qim::vantrel_theme::theme();
     options.row_builder = [overlay = m_overlay, theme](std::uint64_t item) {
@@ -89,7 +85,8 @@ class LicencesListBody final : public dlg::DialogBodyBuilder {
     };
     ld::ListDialogList list = ld::build_list_dialog_content(c, ctx.content_host, options);
     // "No results" takes the list's place in the column under the field.
-    auto empty = std::make_unique<vw::vantrel_text::VantrelText>(tr(m_language, texts::common::no_results));
+    auto empty = std::make_unique<vw::vantrel_text::VantrelText>(
+        std::string(languages::translate(m_language, texts::common::no_results)));
     empty->wrap = true;
     const dlg::WidgetId none = vc::controller_insert_child(c, list.outer, vw::Rect{}, {}, std::move(empty));
     vc::controller_set_visible(c, none, false);
@@ -116,7 +113,7 @@ void licences_list_show(const OverlayHandle& overlay) {
   licence_index();
   const languages::Language language = languages::frame_language();
   dlg::DialogContent content;
-  content.title = tr(language, texts::common::licences);
+  content.title = std::string(languages::translate(language, texts::common::licences));
   content.has_title = true;
   content.body = std::make_shared<LicencesListBody>(overlay, language);
   content.padding = qim::vantrel_overlay::runtime::Insets{12, 12, 12, 12};
@@ -131,7 +128,8 @@ std::string licence_component_text(std::size_t index, languages::Language langua
   const Component& component = component_at(index);
   const std::string_view notices = carried_licence_notices();
   std::string text = component.name + "\n" + component.licence + "\n\n" +
-                     tr(language, texts::additional::source_licence_information) + "\n" + component.source + "\n\n";
+                     std::string(languages::translate(language, texts::additional::source_licence_information)) + "\n" +
+                     component.source + "\n\n";
   for (const auto& [offset, length] : component.notices) {
     text.append(notices.substr(offset, length));
     text += "\n\n";

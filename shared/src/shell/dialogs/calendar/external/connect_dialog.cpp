@@ -5,7 +5,6 @@
 
 #include "base/fatal.h"
 #include "languages/ui_text.h"
-#include "shell/dialogs/calendar/external/external_texts.h"
 #include "texts/text_ids.h"
 #include "ui_common/drawer_icon.h"
 #include "vantrel_controller/controller_table.h"
@@ -95,7 +94,7 @@ dlg::DialogBodyHook ConnectGoogleBody::build(dlg::OverlayHandle& handle, dlg::Va
   const WidgetId text_id = vc::controller_insert_child(c, row, vw::Rect{}, {}, std::move(text));
 
   auto button = std::make_unique<vw::vantrel_button::VantrelButton>(
-      vw::vantrel_button::VantrelButton::bordered(external_text(texts::calendar_import::google_calendar)));
+      vw::vantrel_button::VantrelButton::bordered(languages::ui_text(texts::calendar_import::google_calendar)));
   button->icon = catalogued("googlecalendar", "Google Calendar icon must be registered");
   button->icon_size = {38, 38};
   button->on_tap = [cells = m_cells, overlay = handle, dialog = ctx.overlay_id](const vw::Rect&) {
@@ -130,7 +129,7 @@ qim::vantrel_overlay::runtime::OverlayId open_add_other_calendar_dialog(
   content.has_title = true;
   content.body = std::make_shared<ConnectGoogleBody>(cells);
   dlg::DialogButton cancel;
-  cancel.label = external_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   content.has_buttons = true;

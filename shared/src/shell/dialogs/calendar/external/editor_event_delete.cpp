@@ -2,7 +2,6 @@
 
 #include "external_calendars/session.h"
 #include "languages/ui_text.h"
-#include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -44,7 +43,7 @@ void confirm_editor_event_delete(const EditorDeleteRequest& request,
   content.has_title = true;
   content.body = editor_delete_message(request);
   dlg::DialogButton cancel;
-  cancel.label = external_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton remove;
   remove.label = languages::ui_text(texts::common::delete_);

@@ -2,7 +2,6 @@
 
 #include "external_calendars/stored_events.h"
 #include "languages/ui_text.h"
-#include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -33,7 +32,7 @@ void external_event_delete_confirm(const ec::ExternalEditorContext& context, std
   content.has_title = true;
   content.body = std::string(languages::ui_text(texts::event::delete_this_event_permanently));
   dlg::DialogButton cancel;
-  cancel.label = external_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   dlg::DialogButton remove;
   remove.label = languages::ui_text(texts::common::delete_);
@@ -53,7 +52,7 @@ void confirm_external_event_delete(const ec::ExternalEditorContext& context, con
                                    qim::vantrel_overlay::runtime::OverlayId card) {
   auto started = start_delete(context, event_id);
   if (!started) {
-    open_notice_dialog(overlay, external_text(texts::additional::external_calendar), started.error().message);
+    open_notice_dialog(overlay, languages::ui_text(texts::additional::external_calendar), started.error().message);
     return;
   }
   qim::vantrel_overlay::runtime::overlay_close(overlay, confirm);
@@ -64,7 +63,7 @@ bool external_delete_step(const ec::ExternalEditorContext& context,
                           const qim::vantrel_overlay::runtime::OverlayHandle& overlay) {
   auto result = context.delete_slot->take_result();
   if (!result) return false;
-  if (!*result) open_notice_dialog(overlay, external_text(texts::additional::external_calendar), result->error());
+  if (!*result) open_notice_dialog(overlay, languages::ui_text(texts::additional::external_calendar), result->error());
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include "external_calendars/stored_events.h"
 #include "external_calendars/sync/window_replacement.h"
 #include "languages/ui_text.h"
-#include "shell/dialogs/calendar/external/external_texts.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "shell/drawers/calendar_drawer_rows.h"
 #include "texts/text_ids.h"
@@ -47,7 +46,7 @@ void add_google_calendar_start(const qim::vantrel_overlay::runtime::OverlayHandl
   qim::vantrel_overlay::runtime::overlay_close(overlay, dialog);
   auto store = ec::ExternalCalendarStore::open(*cells.stores);
   if (!store) {
-    open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar), store.error().message);
+    open_notice_dialog(overlay, languages::ui_text(texts::calendar_import::google_calendar), store.error().message);
     return;
   }
   auto started =
@@ -59,7 +58,7 @@ void add_google_calendar_start(const qim::vantrel_overlay::runtime::OverlayHandl
                                  return true;
                                });
   if (!started)
-    open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar), started.error().message);
+    open_notice_dialog(overlay, languages::ui_text(texts::calendar_import::google_calendar), started.error().message);
 }
 
 class ChooserBody final : public dlg::DialogBodyBuilder {
@@ -171,11 +170,11 @@ void open_google_calendar_chooser(const qim::vantrel_overlay::runtime::OverlayHa
                                   std::vector<GoogleCalendarCandidate> candidates, std::string account,
                                   std::string owner_key) {
   dlg::DialogContent content;
-  content.title = external_text(texts::additional::choose_a_google_calendar);
+  content.title = languages::ui_text(texts::additional::choose_a_google_calendar);
   content.has_title = true;
   content.body = std::make_shared<ChooserBody>(cells, std::move(candidates), std::move(account), std::move(owner_key));
   dlg::DialogButton cancel;
-  cancel.label = external_text(texts::common::cancel);
+  cancel.label = languages::ui_text(texts::common::cancel);
   cancel.closes = true;
   content.buttons.push_back(std::move(cancel));
   content.has_buttons = true;

@@ -1,6 +1,5 @@
 #include "shell/dialogs/calendar/external/google_connect.h"
 
-#include "shell/dialogs/calendar/external/external_texts.h"
 #include "languages/ui_text.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "texts/text_ids.h"
@@ -23,7 +22,7 @@ void start_google_connect(const GoogleConnectCells& cells, const qim::vantrel_ov
       client_task::launch_task(cells.slot, languages::ui_text(texts::program::connecting_google_calendar),
                                [settings = *cells.settings] { return google_connect_task(settings); });
   if (!started)
-    open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar), started.error().message);
+    open_notice_dialog(overlay, languages::ui_text(texts::calendar_import::google_calendar), started.error().message);
 }
 
 }  // namespace qim_app_shared::shell::dialogs::calendar::external

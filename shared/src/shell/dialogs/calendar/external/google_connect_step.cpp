@@ -1,7 +1,7 @@
 #include "shell/dialogs/calendar/external/google_connect_step.h"
 
 #include "external_calendars/google/google_consent.h"
-#include "shell/dialogs/calendar/external/external_texts.h"
+#include "languages/ui_text.h"
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 #include "texts/text_ids.h"
 
@@ -24,11 +24,12 @@ bool google_connect_step(const GoogleConnectCells& connect, const GoogleAddCells
       // A connection that failed changed no calendar: it is told under the
       // service's name, a browser that did not open in the user's language.
       const std::string& error = result->error();
-      open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar),
-                         error == google::kBrowserOpenFailed ? external_text(texts::program::could_not_open_a) : error);
+      open_notice_dialog(
+          overlay, languages::ui_text(texts::calendar_import::google_calendar),
+          error == google::kBrowserOpenFailed ? languages::ui_text(texts::program::could_not_open_a) : error);
     } else if ((*result)->calendars.empty()) {
-      open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar),
-                         external_text(texts::additional::this_google_account_has));
+      open_notice_dialog(overlay, languages::ui_text(texts::calendar_import::google_calendar),
+                         languages::ui_text(texts::additional::this_google_account_has));
     } else {
       open_google_calendar_chooser(overlay, add, google_calendar_candidates(**result), (*result)->account,
                                    (*result)->access_token);
@@ -36,7 +37,8 @@ bool google_connect_step(const GoogleConnectCells& connect, const GoogleAddCells
   }
   if (auto result = add.slot->take_result()) {
     taken = true;
-    if (!*result) open_notice_dialog(overlay, external_text(texts::calendar_import::google_calendar), result->error());
+    if (!*result)
+      open_notice_dialog(overlay, languages::ui_text(texts::calendar_import::google_calendar), result->error());
   }
   return taken;
 }

@@ -1,12 +1,12 @@
-#include "pages/wellbeing/habit_draft/create_habit_request.h"
+#include "core/wellbeing/habit_writes.h"
 
 #include "core/kdSockets/json_writer.h"
 #include "core/wellbeing/operation.h"
 
-namespace qim_app_shared::pages::wellbeing {
+namespace qim_app_shared::core::wellbeing {
 namespace {
 
-namespace cw = core::wellbeing;
+namespace cw = ::qim_app_shared::core::wellbeing;
 using cw::JsonMap;
 using cw::json_map_insert_bool;
 using cw::json_map_insert_i64;
@@ -119,12 +119,42 @@ std::string write_policy_json(const cw::Policy& p) {
   return cw::json_map_text(m);
 }
 
-qim::Result<cw::WellbeingRequest> build_create_habit_request(const std::string& generation, const cw::Habit& habit,
-                                                             const cw::Policy& policy) {
+qim::Result<WellbeingRequest> habit_create_request(const std::string& generation, const Habit& habit,
+                                                   const Policy& policy) {
   JsonMap body;
   body.emplace("habit", write_habit_json(habit));
   body.emplace("policy", write_policy_json(policy));
-  return cw::new_wellbeing_mutation(cw::WellbeingOperation::CreateHabit, generation, body);
+  return new_wellbeing_mutation(WellbeingOperation::CreateHabit, generation, body);
 }
 
-}  // namespace qim_app_shared::pages::wellbeing
+qim::Result<WellbeingRequest> habit_write_request(const HabitPatch& patch, const std::string& generation) {
+  JsonMap m;
+  json_map_insert_i64(m, "expected_version", patch.expected_version);
+  json_map_insert_str(m, "expected_revision", patch.expected_revision);
+  json_map_insert_str(m, "habit_uuid", patch.habit_uuid);
+  if (patch.title) json_map_insert_str(m, "title", *patch.title);
+  if (patch.question) json_map_insert_str(m, "question", *patch.question);
+  if (patch.colour) json_map_insert_str(m, "colour", *patch.colour);
+  if (patch.colour2) json_map_insert_str(m, "colour2", *patch.colour2);
+  if (patch.colour3) json_map_insert_str(m, "colour3", *patch.colour3);
+  if (patch.tags) m.emplace("tags", string_array(*patch.tags));
+  if (patch.policy) {
+    m.emplace("policy", write_policy_json(patch.policy->policy));
+    json_map_insert_i64(m, "policy_expected_version", patch.policy->expected_version);
+    json_map_insert_str(m, "policy_expected_revision", patch.policy->expected_revision);
+  } else {
+    json_map_insert_i64(m, "policy_expected_version", 0);
+    json_map_insert_str(m, "policy_expected_revision", "");
+  }
+  return new_wellbeing_mutation(WellbeingOperation::PatchHabit, generation, m);
+}
+
+qim::Result<WellbeingRequest> habit_write_request(const HabitDelete& remove, const std::string& generation) {
+  JsonMap m;
+  json_map_insert_str(m, "habit_uuid", remove.habit_uuid);
+  json_map_insert_i64(m, "expected_version", remove.expected_version);
+  json_map_insert_str(m, "expected_revision", remove.expected_revision);
+  return new_wellbeing_mutation(WellbeingOperation::DeleteHabit, generation, m);
+}
+
+}  // namespace qim_app_shared::core::wellbeing
