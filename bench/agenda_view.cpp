@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void agenda_view(benchmark::State& state, int count) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     agenda::VantrelCalendarAgenda::Options options;
-    options.store = store;
+    options.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
     agenda::VantrelCalendarAgenda view(std::move(options));
     DisplayList first;
     view.render(first, local, viewport);

@@ -13,6 +13,7 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ struct WeekPage {
     calendar[db::calendar_column::role] = "owner";
     store.set_calendar_rows({calendar});
     for (int i = 0; i < 300; ++i) store.upsert_event_row(event(i));
-    view.state.grid.store = store;
+    view.state.grid.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
     view.show_date(kMonday);
   }
   void paint() {

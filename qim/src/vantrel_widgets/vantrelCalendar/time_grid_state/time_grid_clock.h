@@ -14,7 +14,7 @@ Date time_grid_today(const TimeGridState& state);
 /// Reads and clears the shared go-to-today request.
 bool take_today_request(CalendarViewHandle& view);
 /// The monotonic instant at which the wall clock reaches its next whole minute.
-Instant next_minute_boundary(const vantrel_calendar_db::CalendarClock& clock);
+Instant next_minute_boundary(const calendar_time::CalendarClock& clock);
 /// When the grid must be painted again: each minute boundary while it shows
 /// today (now, when the stored one has passed), never otherwise.
 std::optional<Instant> time_grid_next_deadline(const TimeGridState& state);

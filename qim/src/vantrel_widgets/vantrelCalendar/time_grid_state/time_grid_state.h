@@ -73,7 +73,7 @@ struct TimeGridState {
 
   const Date& date() const { return grid.shown_day; }
   /// The store's clock, or the system clocks without a store.
-  const vantrel_calendar_db::CalendarClock& clock() const;
+  const calendar_time::CalendarClock& clock() const;
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -24,7 +24,7 @@ bool usable(float h) { return std::isfinite(h) && h > kTiny; }
 }  // namespace
 
 VantrelCalendarAgenda::VantrelCalendarAgenda(Options options) : m_options(std::move(options)) {
-  if (!m_options.clock) m_options.clock = std::make_shared<vantrel_calendar_db::CalendarClock>();
+  if (!m_options.clock) m_options.clock = std::make_shared<calendar_time::CalendarClock>();
   const Day t = today();
   anchor_week = vantrel_calendar::week_start(t, 0);
   selected_date = t;

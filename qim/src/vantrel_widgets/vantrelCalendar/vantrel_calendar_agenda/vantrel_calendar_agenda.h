@@ -46,7 +46,7 @@ struct RetainedWeek {
 class VantrelCalendarAgenda final : public VantrelWidget {
  public:
   struct Options {
-    std::optional<vantrel_calendar_db::CalendarHandle> store;
+    std::shared_ptr<const day_source::DayRangeSource> store;
     vantrel_calendar::CalendarViewHandle view;
     std::shared_ptr<const vantrel_calendar::MonthPalette> styles =
         std::make_shared<const vantrel_calendar::MonthPalette>();
@@ -54,7 +54,7 @@ class VantrelCalendarAgenda final : public VantrelWidget {
     vantrel_calendar::DayLabelSizing metrics;
     std::function<void(const EventKey&)> on_event;
     /// The system clocks when empty; used without a store.
-    std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock;
+    std::shared_ptr<const calendar_time::CalendarClock> clock;
   };
 
   /// Built on the current week with today selected.
@@ -119,7 +119,7 @@ class VantrelCalendarAgenda final : public VantrelWidget {
   }
 
  private:
-  const vantrel_calendar_db::CalendarHandle* store() const { return m_options.store ? &*m_options.store : nullptr; }
+  const day_source::DayRangeSource* store() const { return m_options.store ? m_options.store.get() : nullptr; }
   /// Moves anchor and offset so the offset lies within the anchor week; false when it ran out of dates.
   bool normalise(float width, const LayoutContext& viewport);
   void paint_week(DisplayList& list, const WeekSpan& week, float width, const LayoutContext& viewport,

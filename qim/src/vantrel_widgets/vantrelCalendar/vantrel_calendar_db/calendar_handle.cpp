@@ -323,14 +323,6 @@ std::vector<EventRow> series_rows(const StoreState& state, std::string_view id) 
   return out;
 }
 
-UtcTime CalendarClock::utc_now() const {
-  return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-}
-
-std::chrono::steady_clock::time_point CalendarClock::monotonic_now() const {
-  return std::chrono::steady_clock::now();
-}
-
 std::string format_ms(std::chrono::steady_clock::duration d) {
   const double ms = std::chrono::duration<double, std::milli>(d).count();
   char buf[48];

@@ -27,11 +27,7 @@ namespace qim::vantrel_widgets::vantrel_calendar_db {
 
 class MutationToken;  // mutation_token.h
 
-/// A calendar colour in linear light.
-struct LinearRgb {
-  float r = 0, g = 0, b = 0;
-  bool operator==(const LinearRgb&) const = default;
-};
+using day_source::LinearRgb;
 
 enum class CalendarVisibility { Visible, Hidden };
 

@@ -50,7 +50,7 @@ struct RetainedYears {
 class VantrelCalendarYear final : public VantrelWidget {
  public:
   struct Options {
-    std::optional<vantrel_calendar_db::CalendarHandle> store;
+    std::shared_ptr<const day_source::DayRangeSource> store;
     /// On: the store's density cells tint the days, and the years stop at 2000 and 2099.
     DensityUse density = DensityUse::Off;
     vantrel_calendar::CalendarViewHandle view;
@@ -62,7 +62,7 @@ class VantrelCalendarYear final : public VantrelWidget {
     std::function<void(int, int)> on_visible_years;
     std::function<void(const Date&)> on_date_tapped;
     /// The system clocks when empty; used without a store.
-    std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock;
+    std::shared_ptr<const calendar_time::CalendarClock> clock;
   };
 
   /// Built showing today's year at its top, today selected.
@@ -107,7 +107,7 @@ class VantrelCalendarYear final : public VantrelWidget {
 
  private:
   void report_visible_years();
-  const vantrel_calendar_db::CalendarClock& clock() const;
+  const calendar_time::CalendarClock& clock() const;
 
   Options m_options;
   YearColourCache m_colour_cache;

@@ -4,11 +4,19 @@
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_lanes.h"
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
 using namespace vantrel_calendar_db::test;
+using vantrel_calendar_db::CalendarHandle;
+
+// The store read as the month view reads it.
+EventLaneLayout layout_event_lanes(const CalendarHandle& store, const Date& first, const Date& last,
+                                   const LaneContinuationHint& hint) {
+  return vantrel_calendar::layout_event_lanes(vantrel_calendar_db::StoreDaySource(store), first, last, hint);
+}
 using vantrel_calendar_db::EventRow;
 
 // The week of Monday 3 June 2024, in Paris.

@@ -4,11 +4,13 @@
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid/day_rows_cache.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
 using namespace vantrel_calendar_db::test;
+using vantrel_calendar_db::CalendarHandle;
 using vantrel_calendar_db::find_zone;
 
 std::int64_t paris(unsigned month, unsigned day, int hour, int minute = 0) {
@@ -74,14 +76,14 @@ TEST(ClipEventToLocalDay, HoursFollowTheClockOnChangeDays) {
 }
 
 TEST(EventLastLocalDate, LocalDateRowsEndTheDayBeforeTheirEndDate) {
-  DayEventRow record;
+  DayItem record;
   record.first_date = ymd(2024, 6, 4);
   record.end_date = ymd(2024, 6, 6);
   EXPECT_EQ(event_last_local_date(record, nullptr), ymd(2024, 6, 5));
   record.end_date = ymd(2024, 6, 4);
   EXPECT_EQ(event_last_local_date(record, nullptr), std::nullopt);
 
-  DayEventRow timed;
+  DayItem timed;
   timed.start = utc_ms(2024, 6, 4, 10);
   timed.end = utc_ms(2024, 6, 5);  // ends exactly at midnight: still the 4th
   EXPECT_EQ(event_last_local_date(timed, nullptr), ymd(2024, 6, 4));
@@ -93,7 +95,7 @@ class TimeGrid : public ::testing::Test {
   void SetUp() override {
     store.set_time_zone("Europe/Paris");
     store.set_calendar_rows({calendar("w", "writer")});
-    view.store = store;
+    view.store = vantrel_calendar_db::day_source_of(store);
     view.shown_day = ymd(2024, 6, 4);
     view.scroll_min = 0.0f;
     view.scroll_max = 20.0f;

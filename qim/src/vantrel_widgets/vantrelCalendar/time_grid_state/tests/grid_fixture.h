@@ -7,6 +7,7 @@
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_state.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar::testing {
 
@@ -20,7 +21,7 @@ struct GridFixture {
     store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#ff0000"),
                              vantrel_calendar_db::test::calendar("plain", "owner", ""),
                              vantrel_calendar_db::test::calendar("shared", "reader")});
-    state.grid.store = store;
+    state.grid.store = vantrel_calendar_db::day_source_of(store);
   }
   /// Sets the wall clock to a local time of the store's zone.
   void set_local_time(int y, unsigned m, unsigned d, int h, int mi, int s = 0) {

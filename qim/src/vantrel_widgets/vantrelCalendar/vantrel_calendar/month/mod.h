@@ -29,9 +29,9 @@ inline constexpr std::uint64_t kMonthGridPart = 1;
 class VantrelCalendar final : public VantrelWidget {
  public:
   struct Options {
-    std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock;  // system clocks when empty
+    std::shared_ptr<const calendar_time::CalendarClock> clock;  // system clocks when empty
     CalendarViewHandle view_handle;
-    std::optional<vantrel_calendar_db::CalendarHandle> calendar;
+    std::shared_ptr<const day_source::DayRangeSource> calendar;
     /// The language's calendar texts; English when none.
     std::optional<calendar_localization::CalendarTextSet> style;
     std::shared_ptr<const MonthPalette> palette = std::make_shared<const MonthPalette>();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
@@ -240,7 +241,7 @@ TEST(MonthViewEvents, TapOnAnEventCallsTheCallback) {
   VantrelCalendar::Options o;
   o.clock = f.clock;
   o.view_handle = CalendarViewHandle{f.clock};
-  o.calendar = f.store;
+  o.calendar = vantrel_calendar_db::day_source_of(f.store);
   o.selected_date = day(2026, 3, 4);
   o.on_event_tap = [&](const EventSegmentKey& k) { tapped = k; };
   VantrelCalendar view(std::move(o));

@@ -3,12 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
 namespace t = vantrel_calendar_db::test;
 using std::chrono::days;
+
+// The store read as the month view reads it.
+std::uint64_t week_signature(const vantrel_calendar_db::CalendarHandle& store, Day first, Day last) {
+  return vantrel_calendar::week_signature(vantrel_calendar_db::StoreDaySource(store), first, last);
+}
+std::shared_ptr<const EventLaneLayout> week_layout(WeekLayoutCache& cache,
+                                                   const vantrel_calendar_db::CalendarHandle& store, Day week,
+                                                   bool prefer_hint) {
+  return vantrel_calendar::week_layout(cache, vantrel_calendar_db::StoreDaySource(store), week, prefer_hint);
+}
 
 Day day(int y, unsigned m, unsigned d) { return Day{std::chrono::year{y} / m / d}; }
 

@@ -6,6 +6,7 @@
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {
 namespace {
@@ -39,7 +40,7 @@ struct Agenda {
     for (int h : {9, 11, 13}) add("t" + std::to_string(h), 6, h);
     view.set_selection_enabled(true);
     VantrelCalendarAgenda::Options o;
-    o.store = store;
+    o.store = vantrel_calendar_db::day_source_of(store);
     o.view = view;
     o.clock = clock;
     o.on_event = [this](const EventKey& k) { tapped.push_back(k); };

@@ -13,6 +13,7 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_day {
 namespace {
@@ -37,7 +38,7 @@ struct DayFixture {
     store.set_time_zone("Europe/Paris");
     store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#ff0000")});
     set_time(2025, 1, 6, 12, 0);
-    view.state.grid.store = store;
+    view.state.grid.store = vantrel_calendar_db::day_source_of(store);
     view.show_date(ymd(2025, 1, 8));
   }
   std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {

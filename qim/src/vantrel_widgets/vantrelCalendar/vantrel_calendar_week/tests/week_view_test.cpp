@@ -12,6 +12,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_week {
 namespace {
@@ -34,7 +35,7 @@ struct WeekFixture {
     store.set_time_zone("America/New_York");
     store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#00ff00")});
     set_time(2025, 2, 3, 12, 0);
-    view.state.grid.store = store;
+    view.state.grid.store = vantrel_calendar_db::day_source_of(store);
     view.show_date(ymd(2025, 1, 8));
   }
   std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {

@@ -2,12 +2,19 @@
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/tests/year_fixture.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_year {
 namespace {
 
 using db::test::ymd;
 using testing::YearFixture;
+
+// The store read as the year view reads it.
+YearDayColours build_year_day_colours(const db::CalendarHandle& store, DensityUse density, int year,
+                                      const vantrel_calendar::MonthColourSet& style) {
+  return vantrel_calendar_year::build_year_day_colours(db::StoreDaySource(store), density, year, style);
+}
 
 vantrel_calendar::MonthColourSet style() {
   auto s = vantrel_calendar::month_colours_from_theme(vantrel_theme::theme());
