@@ -62,7 +62,7 @@ db::CalendarHandle year_store(int count) {
   }
   store.set_calendar_rows(std::move(calendars));
   const db::Date today = store.today();
-  for (int i = 0; i < count; ++i) store.upsert_event_row(event(today, i, count));
+  for (int i = 0; i < count; ++i) store.put_event_row(event(today, i, count), db::RowKind::Staged);
   return store;
 }
 

@@ -89,7 +89,7 @@ db::CalendarHandle month_store(std::shared_ptr<const db::CalendarClock> clock = 
     c[db::event_column::end] = std::to_string(utc_ms(d, hour + 1));
     c[db::event_column::all_day] = "0";
     c[db::event_column::transparency] = "opaque";
-    store.upsert_event_row(db::EventRow{std::move(c), nullptr});
+    store.put_event_row(db::EventRow{std::move(c), nullptr}, db::RowKind::Staged);
   }
   return store;
 }

@@ -59,7 +59,7 @@ struct WeekPage {
     calendar[db::calendar_column::colour] = "#336699";
     calendar[db::calendar_column::role] = "owner";
     store.set_calendar_rows({calendar});
-    for (int i = 0; i < 300; ++i) store.upsert_event_row(event(i));
+    for (int i = 0; i < 300; ++i) store.put_event_row(event(i), db::RowKind::Staged);
     view.state.grid.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
     view.show_date(kMonday);
   }
@@ -94,7 +94,7 @@ void BM_WeekPaintCold(benchmark::State& s) {
   const db::EventRow touched = event(0);
   for (auto _ : s) {
     s.PauseTiming();
-    page.store.upsert_event_row(touched);  // a new store revision empties the rows cache
+    page.store.put_event_row(touched, db::RowKind::Staged);  // a new store revision empties the rows cache
     s.ResumeTiming();
     page.paint();
   }

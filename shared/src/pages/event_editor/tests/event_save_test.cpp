@@ -186,7 +186,7 @@ TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInO
     Texts shown = row;
     shown[9] = "1748854800000";
     shown[10] = "1748856600000";
-    editor.calendars.upsert_event_row(db::EventRow{shown, nullptr});
+    editor.calendars.put_event_row(db::EventRow{shown, nullptr}, db::RowKind::Staged);
   }
   const auto labels = [&] {
     std::set<std::string> out;

@@ -9,6 +9,8 @@
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
+using vantrel_calendar_db::RowKind;
+
 using namespace vantrel_calendar_db::test;
 using vantrel_calendar_db::CalendarHandle;
 using vantrel_calendar_db::find_zone;
@@ -108,16 +110,16 @@ TEST_F(TimeGrid, ScrollsToTheFirstTimedOneDayEvent) {
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 9.0f) << "an empty day";
 
-  store.upsert_event_row(day_event("hol", "w", "2024-06-04", "2024-06-05"));
-  store.upsert_event_row(timed_event("trip", "w", paris(6, 3, 6), paris(6, 4, 12)));
+  store.put_event_row(day_event("hol", "w", "2024-06-04", "2024-06-05"), RowKind::Staged);
+  store.put_event_row(timed_event("trip", "w", paris(6, 3, 6), paris(6, 4, 12)), RowKind::Staged);
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 9.0f) << "all-day and two-date events do not count";
 
-  store.upsert_event_row(timed_event("late", "w", paris(6, 4, 18), paris(6, 4, 19)));
+  store.put_event_row(timed_event("late", "w", paris(6, 4, 18), paris(6, 4, 19)), RowKind::Staged);
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 16.35f);
 
-  store.upsert_event_row(timed_event("early", "w", paris(6, 4, 7, 30), paris(6, 4, 8)));
+  store.put_event_row(timed_event("early", "w", paris(6, 4, 7, 30), paris(6, 4, 8)), RowKind::Staged);
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 7.5f);
 
@@ -128,7 +130,7 @@ TEST_F(TimeGrid, ScrollsToTheFirstTimedOneDayEvent) {
 
 TEST_F(TimeGrid, CacheFollowsTheStoreRevision) {
   EXPECT_TRUE(refresh_day_rows_cache(view, view.shown_day).empty());
-  store.upsert_event_row(timed_event("a", "w", paris(6, 4, 9), paris(6, 4, 10)));
+  store.put_event_row(timed_event("a", "w", paris(6, 4, 9), paris(6, 4, 10)), RowKind::Staged);
   const auto rows = refresh_day_rows_cache(view, view.shown_day);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].event_id, "a");

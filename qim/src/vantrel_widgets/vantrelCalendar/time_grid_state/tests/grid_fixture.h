@@ -11,6 +11,8 @@
 
 namespace qim::vantrel_widgets::vantrel_calendar::testing {
 
+using vantrel_calendar_db::RowKind;
+
 struct GridFixture {
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   vantrel_calendar_db::CalendarHandle store = vantrel_calendar_db::CalendarHandle::create(clock);
@@ -29,7 +31,7 @@ struct GridFixture {
                                                         m, d, h, mi);
     clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{ms} + std::chrono::seconds{s}};
   }
-  void add(vantrel_calendar_db::EventRow row) { store.upsert_event_row(std::move(row)); }
+  void add(vantrel_calendar_db::EventRow row) { store.put_event_row(std::move(row), RowKind::Staged); }
   /// UTC ms of a local time of the store's zone.
   std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {
     return vantrel_calendar_db::test::local_ms(vantrel_calendar_db::zone_name(store.time_zone()).c_str(), y, m, d, h,

@@ -8,6 +8,8 @@
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
+using vantrel_calendar_db::RowKind;
+
 using namespace std::chrono_literals;
 using testing::day;
 using testing::MonthFixture;
@@ -214,7 +216,8 @@ TEST(MonthViewGrid, ASelectionLeftOnTodayFollowsTodayWhenTheStoresZoneArrives) {
 TEST(MonthViewEvents, EventBoxesSitInTheirDayColumnAndTapsReachThePage) {
   namespace t = vantrel_calendar_db::test;
   MonthFixture f;
-  f.store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"));
+  f.store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"),
+                        RowKind::Staged);
   f.paint();
   // Scan the Wednesday cell's column from top to bottom for the event box.
   const Rect g = f.grid();
@@ -236,7 +239,8 @@ TEST(MonthViewEvents, EventBoxesSitInTheirDayColumnAndTapsReachThePage) {
 TEST(MonthViewEvents, TapOnAnEventCallsTheCallback) {
   namespace t = vantrel_calendar_db::test;
   MonthFixture f;
-  f.store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"));
+  f.store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"),
+                        RowKind::Staged);
   std::optional<EventSegmentKey> tapped;
   VantrelCalendar::Options o;
   o.clock = f.clock;

@@ -8,6 +8,8 @@
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
+using vantrel_calendar_db::RowKind;
+
 namespace t = vantrel_calendar_db::test;
 using std::chrono::days;
 
@@ -42,9 +44,11 @@ TEST_F(WeekCacheTest, TheNinetySeventhWeekEmptiesTheCacheFirst) {
 
 TEST_F(WeekCacheTest, SignatureFollowsOnlyWhatTheWeekShows) {
   const Day week = day(2026, 3, 2), next = week + days{7};
-  store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "A"));
+  store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "A"),
+                      RowKind::Staged);
   const auto before = sig(week), before_next = sig(next);
-  store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "B"));
+  store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "B"),
+                      RowKind::Staged);
   EXPECT_NE(sig(week), before);
   EXPECT_EQ(sig(next), before_next);
   // Hiding a calendar changes every week.
@@ -55,19 +59,22 @@ TEST_F(WeekCacheTest, SignatureFollowsOnlyWhatTheWeekShows) {
 
 TEST_F(WeekCacheTest, AnEventRunningInFollowsEarlierChanges) {
   const Day week = day(2026, 3, 9);
-  store.upsert_event_row(t::timed_event("long", "c1", t::utc_ms(2026, 3, 6, 9), t::utc_ms(2026, 3, 9, 10)));
+  store.put_event_row(t::timed_event("long", "c1", t::utc_ms(2026, 3, 6, 9), t::utc_ms(2026, 3, 9, 10)),
+                      RowKind::Staged);
   const auto before = sig(week);
-  store.upsert_event_row(t::timed_event("x", "c1", t::utc_ms(2026, 3, 2, 9), t::utc_ms(2026, 3, 2, 10)));
+  store.put_event_row(t::timed_event("x", "c1", t::utc_ms(2026, 3, 2, 9), t::utc_ms(2026, 3, 2, 10)), RowKind::Staged);
   EXPECT_NE(sig(week), before);
 }
 
 TEST_F(WeekCacheTest, LayoutIsKeptUntilItsWeekChanges) {
   WeekLayoutCache cache;
   const Day week = day(2026, 3, 2);
-  store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "A"));
+  store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "A"),
+                      RowKind::Staged);
   const auto a = week_layout(cache, store, week, false);
   EXPECT_EQ(week_layout(cache, store, week, false), a);
-  store.upsert_event_row(t::timed_event("e2", "c1", t::utc_ms(2026, 3, 4, 9), t::utc_ms(2026, 3, 4, 10), "B"));
+  store.put_event_row(t::timed_event("e2", "c1", t::utc_ms(2026, 3, 4, 9), t::utc_ms(2026, 3, 4, 10), "B"),
+                      RowKind::Staged);
   const auto b = week_layout(cache, store, week, false);
   EXPECT_NE(b, a);
   std::size_t segments = 0;

@@ -48,8 +48,9 @@ struct Agenda {
     paint();
   }
   void add(std::string id, unsigned day, int hour) {
-    store.upsert_event_row(db::test::timed_event(id, "c1", local_ms("Europe/Paris", 2026, 1, day, hour, 0),
-                                                 local_ms("Europe/Paris", 2026, 1, day, hour + 1, 0)));
+    store.put_event_row(db::test::timed_event(id, "c1", local_ms("Europe/Paris", 2026, 1, day, hour, 0),
+                                              local_ms("Europe/Paris", 2026, 1, day, hour + 1, 0)),
+                        db::RowKind::Staged);
   }
   void paint(const LayoutContext& v = kViewport) {
     DisplayList out;
@@ -197,8 +198,9 @@ TEST(AgendaView, AResizeKeepsTheSameFractionOfTheAnchorWeekAtTheTop) {
 
 TEST(AgendaView, AnOvernightEventIsListedOnBothDaysWithItsCutEnds) {
   Agenda a;
-  a.store.upsert_event_row(db::test::timed_event("late", "c1", local_ms("Europe/Paris", 2026, 1, 8, 22, 0),
-                                                 local_ms("Europe/Paris", 2026, 1, 9, 2, 0), "Late"));
+  a.store.put_event_row(db::test::timed_event("late", "c1", local_ms("Europe/Paris", 2026, 1, 8, 22, 0),
+                                              local_ms("Europe/Paris", 2026, 1, 9, 2, 0), "Late"),
+                        db::RowKind::Staged);
   DisplayList out;
   a.agenda->render(out, kWidget, kViewport);
   // Closed boxes are rounded rectangles; a box cut at a day's end is a tag-shaped mask image.

@@ -17,6 +17,8 @@
 namespace qim::vantrel_widgets::vantrel_calendar_week {
 namespace {
 
+using vantrel_calendar_db::RowKind;
+
 using namespace std::chrono_literals;
 using vantrel_calendar_db::test::day_event;
 using vantrel_calendar_db::test::local_ms;
@@ -115,7 +117,8 @@ TEST(WeekView, HeadsAndTitleAreWrittenAsTheLanguageWritesDates) {
 
 TEST(WeekView, ButtonsMoveAWeekAndTheTitlePicksADay) {
   WeekFixture f;
-  f.store.upsert_event_row(timed_event("sun", "c1", f.at(2025, 1, 19, 13), f.at(2025, 1, 19, 14), "Brunch"));
+  f.store.put_event_row(timed_event("sun", "c1", f.at(2025, 1, 19, 13), f.at(2025, 1, 19, 14), "Brunch"),
+                        RowKind::Staged);
   f.paint();
   const auto buttons = vantrel_calendar::time_grid_button_rects(f.view.state, f.local, f.viewport);
   EXPECT_TRUE(f.view.tap(buttons.next.x, buttons.next.y, f.local, f.viewport));
@@ -143,7 +146,8 @@ TEST(WeekView, DeadlineTicksOnlyWhileTheCurrentWeekIsShown) {
 
 TEST(WeekView, ChipsAcrossMidnightPointAcrossTheColumns) {
   WeekFixture f;
-  f.store.upsert_event_row(timed_event("night", "c1", f.at(2025, 1, 7, 22), f.at(2025, 1, 8, 2), "Night"));
+  f.store.put_event_row(timed_event("night", "c1", f.at(2025, 1, 7, 22), f.at(2025, 1, 8, 2), "Night"),
+                        RowKind::Staged);
   const DisplayList out = f.paint();
   const WeekGeometry w = f.geometry(1);
   const Rect tue = w.chip(1, 0, f.viewport), wed = w.chip(2, 0, f.viewport);
@@ -197,10 +201,11 @@ TEST(WeekView, ChipsAcrossMidnightPointAcrossTheColumns) {
 TEST(WeekView, BusiestDaySetsTheBandAndOtherPointsSelectNothing) {
   WeekFixture f;
   for (int i = 0; i < 5; ++i)
-    f.store.upsert_event_row(day_event("t" + std::to_string(i), "c1", "2025-01-09", "2025-01-10", "T" + std::to_string(i)));
-  f.store.upsert_event_row(day_event("fri", "c1", "2025-01-10", "2025-01-11", "Friday"));
-  f.store.upsert_event_row(timed_event("mon", "c1", f.at(2025, 1, 6, 9), f.at(2025, 1, 6, 10), "Mon"));
-  f.store.upsert_event_row(timed_event("tue", "c1", f.at(2025, 1, 7, 9), f.at(2025, 1, 7, 10), "Tue"));
+    f.store.put_event_row(day_event("t" + std::to_string(i), "c1", "2025-01-09", "2025-01-10", "T" + std::to_string(i)),
+                          RowKind::Staged);
+  f.store.put_event_row(day_event("fri", "c1", "2025-01-10", "2025-01-11", "Friday"), RowKind::Staged);
+  f.store.put_event_row(timed_event("mon", "c1", f.at(2025, 1, 6, 9), f.at(2025, 1, 6, 10), "Mon"), RowKind::Staged);
+  f.store.put_event_row(timed_event("tue", "c1", f.at(2025, 1, 7, 9), f.at(2025, 1, 7, 10), "Tue"), RowKind::Staged);
   const DisplayList out = f.paint();
   EXPECT_TRUE(has_text(out, "+2 more"));
   EXPECT_FALSE(has_text(out, "T3"));

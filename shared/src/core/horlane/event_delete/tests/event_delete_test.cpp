@@ -55,7 +55,7 @@ class EventDelete : public testing::ClientFixture {
     for (const Texts& row : {master, event_row("occ-1", "recurrence_clone", "series-1", "2024-05-01T09:00:00"),
                              event_row("occ-2", "recurrence_clone", "series-1", "2024-05-02T09:00:00")}) {
       series.add_occurrence(row);
-      store.upsert_event_row(db::make_event_row(row));
+      store.put_event_row(db::make_event_row(row), db::RowKind::Staged);
     }
   }
   void TearDown() override {
@@ -75,7 +75,7 @@ class EventDelete : public testing::ClientFixture {
 
 TEST_F(EventDelete, APlainEventIsDeletedByIdAndTheMutationWaitsForThePages) {
   service.add_event(event_row("ev-1", "default"));
-  store.upsert_event_row(db::make_event_row(event_row("ev-1", "default")));
+  store.put_event_row(db::make_event_row(event_row("ev-1", "default")), db::RowKind::Staged);
   EXPECT_EQ(single_event_delete_start(store, slot, "ev-1", "cal-1"), std::nullopt);
   auto outcome = finished();
   ASSERT_TRUE(outcome) << outcome.error();
