@@ -24,7 +24,7 @@
 #include "testing/local_services/calendar_change_pushes.h"
 #include "testing/local_services/demo_calendar_access.h"
 #include "testing/local_services/demo_relationships.h"
-#include "testing/local_services/event_retitle.h"
+#include "testing/local_services/event_elsewhere.h"
 
 namespace tavik::testing {
 namespace {
@@ -419,10 +419,13 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   if (!options.mailbox.empty()) services->mailbox->deliver_to(options.mailbox);
   services->recorder->hold_answers(options.answer_holds);
   services->recorder->fail_answers(options.answer_failures);
-  if (!options.event_retitle.empty()) {
-    services->recorder->interject([&calendar = *services->calendar, file = options.event_retitle] {
-      return take_event_retitle(calendar, file);
-    });
+  if (!options.event_retitle.empty() || !options.event_deletion.empty()) {
+    services->recorder->interject(
+        [&calendar = *services->calendar, retitle = options.event_retitle, deletion = options.event_deletion] {
+          auto changes = take_event_retitle(calendar, retitle);
+          for (auto& change : take_event_deletion(calendar, deletion)) changes.push_back(std::move(change));
+          return changes;
+        });
   }
   return services;
 }

@@ -66,6 +66,9 @@ struct LocalServicesOptions {
   /// A control file asking for an event to be changed elsewhere (see
   /// take_event_retitle); empty: none.
   std::filesystem::path event_retitle;
+  /// A control file asking for an event to be deleted elsewhere (see
+  /// take_event_deletion); empty: none.
+  std::filesystem::path event_deletion;
 };
 
 struct LocalServices {

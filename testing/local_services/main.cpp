@@ -50,6 +50,8 @@ int usage() {
                "TAVIK_LOCAL_SERVICES_RETITLE=FILE: while FILE (an absolute path) exists, the next request is\n"
                "preceded by the owner retitling, from another device, the event titled as FILE's first line to\n"
                "its second line; FILE is then removed.\n"
+               "TAVIK_LOCAL_SERVICES_DELETE=FILE: the same, the owner deleting the event titled as FILE's\n"
+               "first line.\n"
                "SIGUSR1 ends every signed-in session; SIGINT or SIGTERM stops the services.\n");
   return 2;
 }
@@ -137,6 +139,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     options.event_retitle = retitle;
+  }
+  if (const char* deletion = std::getenv("TAVIK_LOCAL_SERVICES_DELETE"); deletion && *deletion) {
+    if (*deletion != '/') {
+      std::fprintf(stderr, "tavik-local-services: TAVIK_LOCAL_SERVICES_DELETE: \"%s\" is not an absolute path\n",
+                   deletion);
+      return 2;
+    }
+    options.event_deletion = deletion;
   }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -17,8 +17,6 @@ namespace {
 using namespace std::chrono;
 
 constexpr std::int64_t kDayMs = 86'400'000;
-constexpr std::int64_t kLowestWindowStart = 946'771'200'000;   // 2000-01-02T00:00:00Z
-constexpr std::int64_t kHighestWindowEnd = 4'102'358'400'000;  // 2099-12-31T00:00:00Z
 
 template <class F>
 auto off_thread(F&& work) {

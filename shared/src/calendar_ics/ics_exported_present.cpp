@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "calendar_export/export_range.h"
 #include "calendar_ics/ics_export.h"
 #include "calendar_ics/ics_export_uid.h"
 #include "calendar_import/import_review.h"
@@ -12,6 +13,11 @@ namespace qim_app_shared::calendar_ics {
 namespace {
 
 constexpr std::int64_t kDayMs = 86'400'000;
+// The dates the calendar holds, and the longest span one listing covers
+// (the longest an export lists at once).
+constexpr std::int64_t kFirstMs = calendar_export::kLowestWindowStart - kDayMs;
+constexpr std::int64_t kLastMs = calendar_export::kHighestWindowEnd + kDayMs;
+constexpr std::int64_t kStepMs = 366 * kDayMs;
 
 }  // namespace
 
@@ -30,11 +36,32 @@ qim::Result<std::set<std::string>> exported_events_present(const core::horlane::
     to = std::max({to, *start, end ? *end : *start});
   }
   std::set<std::string> present;
+  const auto look = [&](std::int64_t start_ms, std::int64_t end_ms) -> qim::Result<void> {
+    auto listed = list_calendar_events(client, calendar_id, start_ms, end_ms);
+    if (!listed) return tl::unexpected(listed.error());
+    for (const auto& event : *listed) {
+      if (named.count(event.record.source_id)) present.insert(event.record.source_id);
+    }
+    return {};
+  };
   if (named.empty()) return present;
-  auto listed = list_calendar_events(client, calendar_id, from - kDayMs, to + kDayMs);
-  if (!listed) return tl::unexpected(listed.error());
-  for (const auto& event : *listed) {
-    if (named.count(event.record.source_id)) present.insert(event.record.source_id);
+  std::int64_t before = from - kDayMs, after = to + kDayMs;
+  if (auto looked = look(before, after); !looked) return tl::unexpected(looked.error());
+  before = std::min(before, kLastMs);
+  after = std::max(after, kFirstMs);
+  // Each listing covers a year at most, the nearest first: an event moved
+  // since the export is found soon, one deleted since only after them all.
+  while (present.size() < named.size() && (before > kFirstMs || after < kLastMs)) {
+    if (after < kLastMs) {
+      const std::int64_t next = std::min(after, kLastMs - kStepMs) + kStepMs;
+      if (auto looked = look(after, next); !looked) return tl::unexpected(looked.error());
+      after = next;
+    }
+    if (present.size() < named.size() && before > kFirstMs) {
+      const std::int64_t previous = std::max(before, kFirstMs + kStepMs) - kStepMs;
+      if (auto looked = look(previous, before); !looked) return tl::unexpected(looked.error());
+      before = previous;
+    }
   }
   return present;
 }

@@ -13,8 +13,11 @@
 namespace qim_app_shared::calendar_ics {
 
 /// The ids of the events of `calendar_id` that the file's exported UIDs
-/// name. The calendar is listed over the span of those events only (a day
-/// more on each side for the zones); nothing is asked when the file has none.
+/// name, wherever in the calendar they are now. The calendar is listed over
+/// the span of those events first (a day more on each side for the zones);
+/// only when some of them are not there (moved since, or deleted) is the
+/// rest of it listed, a year at a time outward from that span, until each
+/// is found. Nothing is asked when the file names none.
 qim::Result<std::set<std::string>> exported_events_present(const core::horlane::HorlaneClient& client,
                                                            const std::string& calendar_id, const IcsContents& contents);
 

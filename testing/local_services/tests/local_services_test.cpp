@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include <date/date.h>
@@ -262,58 +263,79 @@ TEST_F(LocalServicesTest, AnArmedFailureRefusesTheOperationWithoutApplyingIt) {
   EXPECT_EQ(services->feedback->records().size(), 1u);
 }
 
-// An armed retitle: the next request finds the event changed by its owner
-// elsewhere, so a patch made against the version before is refused; the
-// file goes, and the change is kept like any other across a restart.
-TEST_F(LocalServicesTest, AnArmedRetitleChangesTheEventBeforeTheNextAnswerAndLastsAcrossARestart) {
+// An armed change elsewhere: the next request finds the event retitled or
+// deleted by its owner on another device, so a patch made against the
+// version before is refused; the file goes, and the change is kept like any
+// other across a restart.
+TEST_F(LocalServicesTest, AnArmedChangeElsewhereComesBeforeTheNextAnswerAndLastsAcrossARestart) {
   namespace fs = std::filesystem;
-  const fs::path control = dir / "retitle";
-  const std::string calendar = "44444444-4444-4444-8444-444444444444", event = "ev-boat";
-  LocalServicesOptions options{0, database, {{kUser, "tok"}}};
-  options.event_retitle = control;
-  options.prepare = [&](LocalServices& s) {
-    FakeTexts own(23);
-    own[0] = calendar;
-    s.calendar->add_calendar(kUser, own);
-    FakeTexts row(36);
-    row[0] = event;
-    row[1] = calendar;
-    row[4] = "confirmed";
-    row[5] = "default";
-    row[6] = "Boat trip";
-    row[9] = "1767261600000";
-    row[10] = "1767265200000";
-    row[23] = "1";
-    s.calendar->add_event(row);
+  struct Case {
+    const char* name;
+    fs::path LocalServicesOptions::*control;
+    const char* file;
+    const char* refusal;  // the patch's
+    std::optional<std::string> title;  // after; none: deleted
+    const char* version;
   };
-  const auto title = [&](LocalServices& s) { return s.calendar->events()[event][6]; };
-  std::string error;
-  auto services = start_local_services(options, error);
-  ASSERT_TRUE(services) << error;
+  const Case cases[] = {
+      {"retitle", &LocalServicesOptions::event_retitle, "Boat trip\nMoved boat trip\n", "409001", "Moved boat trip", "2"},
+      {"deletion", &LocalServicesOptions::event_deletion, "Boat trip\n", "404001", std::nullopt, ""},
+  };
+  const std::string calendar = "44444444-4444-4444-8444-444444444444", event = "ev-boat";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path control = dir / c.name;
+    LocalServicesOptions options{0, (dir / (std::string(c.name) + ".sqlite")).string(), {{kUser, "tok"}}};
+    options.*c.control = control;
+    options.prepare = [&](LocalServices& s) {
+      FakeTexts own(23);
+      own[0] = calendar;
+      s.calendar->add_calendar(kUser, own);
+      FakeTexts row(36);
+      row[0] = event;
+      row[1] = calendar;
+      row[4] = "confirmed";
+      row[5] = "default";
+      row[6] = "Boat trip";
+      row[9] = "1767261600000";
+      row[10] = "1767265200000";
+      row[23] = "1";
+      s.calendar->add_event(row);
+    };
+    const auto title = [&](LocalServices& s) -> std::optional<std::string> {
+      const auto events = s.calendar->events();
+      const auto found = events.find(event);
+      if (found == events.end()) return std::nullopt;
+      return found->second[6];
+    };
+    std::string error;
+    auto services = start_local_services(options, error);
+    ASSERT_TRUE(services) << error;
 
-  std::ofstream(control) << "Boat trip\nMoved boat trip\n";
-  FakeEnvelope patch;
-  patch.req = "HAPI_PatchEvent";
-  patch.p1 = kUser;
-  patch.p2 = "tok";
-  patch.p3 = FakeTexts(23);
-  patch.p3[0] = event;
-  patch.p3[1] = calendar;
-  patch.p3[2] = "Boat trip, made here";
-  patch.p3[13] = "1";  // the version this client saw
-  patch.p3[14] = kOperation;
-  const auto reply = FakeEnvelope::from_json(
-      post(services->base_url() + "/api/horlane/HAPI_PatchEvent", patch.to_json(), 30000).body);
-  ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->p2, "409001") << "the change made elsewhere came first";
-  EXPECT_EQ(title(*services), "Moved boat trip");
-  EXPECT_FALSE(fs::exists(control));
+    std::ofstream(control) << c.file;
+    FakeEnvelope patch;
+    patch.req = "HAPI_PatchEvent";
+    patch.p1 = kUser;
+    patch.p2 = "tok";
+    patch.p3 = FakeTexts(23);
+    patch.p3[0] = event;
+    patch.p3[1] = calendar;
+    patch.p3[2] = "Boat trip, made here";
+    patch.p3[13] = "1";  // the version this client saw
+    patch.p3[14] = kOperation;
+    const auto reply = FakeEnvelope::from_json(
+        post(services->base_url() + "/api/horlane/HAPI_PatchEvent", patch.to_json(), 30000).body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->p2, c.refusal) << "the change made elsewhere came first";
+    EXPECT_EQ(title(*services), c.title);
+    EXPECT_FALSE(fs::exists(control));
 
-  services.reset();
-  services = start_local_services(options, error);
-  ASSERT_TRUE(services) << error;
-  EXPECT_EQ(title(*services), "Moved boat trip");
-  EXPECT_EQ(services->calendar->events()[event][23], "2");
+    services.reset();
+    services = start_local_services(options, error);
+    ASSERT_TRUE(services) << error;
+    EXPECT_EQ(title(*services), c.title);
+    if (c.title) EXPECT_EQ(services->calendar->events()[event][23], c.version);
+  }
 }
 
 // A held answer: the change is stored before the wait, and removing the file

@@ -3,10 +3,12 @@
 // habits from the wellbeing cache), with a notice that says it is offline
 // rather than a sign-up or verification step, and its calendar pages stay
 // within reach from the drawer. Changes made while the services are away
-// reach them when they come back, unless the event changed there meanwhile.
+// reach them when they come back, unless the event changed there meanwhile
+// or is gone.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,73 @@ class OfflineRestartRun : public LocalServicesWindowRun {
   std::vector<Rgb> month_grid() const {
     return display->area(left, top + kMonthGridTop, width, kMonthGridBottom - kMonthGridTop);
   }
+  // Adds an event titled `title` on today with "+", opens its editor while
+  // the services answer, stops them, and saves the title with `more` added:
+  // an edit made offline of an event the services hold.
+  ::testing::AssertionResult edit_new_event_offline(const std::string& title, const std::string& more) {
+    const auto before = month_grid();
+    if (!click_until(797, 942, [&] { return page_dimmed(); })) return ::testing::AssertionFailure() << "no Add Event";
+    app.wait_idle();
+    click(400, 409);
+    run_command("xdotool type --delay 20 '" + title + "'");
+    click(604, 742);  // Save
+    if (!wait_until([&] { return !page_dimmed() && shows_text_starting(title); }, 60s)) {
+      return ::testing::AssertionFailure() << "the new event is not on the month";
+    }
+    app.wait_idle();
+    const auto chip = first_change(before);
+    if (!chip) return ::testing::AssertionFailure() << "the new event drew no chip";
+
+    // Its editor opens while the services answer; they stop before Save.
+    if (!click_until(chip->first + 12, chip->second + 6, [&] { return page_dimmed(); })) {
+      return ::testing::AssertionFailure() << "no event card";
+    }
+    app.wait_idle();
+    click(251, 621);  // Edit
+    app.wait_idle();
+    if (!app.stop_services()) return ::testing::AssertionFailure() << "the services did not stop";
+    click(400, 409);
+    run_command("xdotool key End");
+    run_command("xdotool type --delay 20 '" + more + "'");
+    click(604, 742);  // Save
+    app.wait_idle();
+    return ::testing::AssertionSuccess();
+  }
+  // Starts the stopped services again and waits for the window to say that
+  // a change sent then could not be saved, with a screenshot `shot`.
+  ::testing::AssertionResult conflict_told_after_restart(const std::string& shot) {
+    if (!app.restart_services()) return ::testing::AssertionFailure() << "the services did not start again";
+    const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 120s);
+    screenshot(shot);
+    if (!told) {
+      return ::testing::AssertionFailure() << "nothing says the change could not be saved (see screenshots/" << shot
+                                           << ".png)";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Closes whatever dialogs are open over the month.
+  void close_dialogs() {
+    for (int i = 0; i < 6 && page_dimmed(); ++i) {
+      run_command("xdotool key Escape");
+      app.wait_idle();
+    }
+  }
+  // The titles of the events the services hold as their journal rebuilds
+  // them, once the program and its services stopped.
+  std::multiset<std::string> titles_kept(const std::string& start) const {
+    LocalServicesOptions options;
+    options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
+    std::string error;
+    const auto services = start_local_services(options, error);
+    EXPECT_TRUE(services) << error;
+    std::multiset<std::string> titles;
+    if (!services) return titles;
+    for (const auto& [id, row] : services->calendar->events()) {
+      if (row.size() > 6 && row[6].starts_with(start)) titles.insert(row[6]);
+    }
+    return titles;
+  }
+
   // Where the month first differs from `before`, reading line by line: the
   // top left of a chip that came, as no chip above it moved.
   std::optional<std::pair<int, int>> first_change(const std::vector<Rgb>& before) const {
@@ -203,46 +272,17 @@ TEST_F(OfflineRestartRun, AnEditThatMeetsAChangeMadeElsewhereMeanwhileIsRefusedI
   ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
   ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
 
-  // An event of the user's own on today, added with "+".
-  const auto before = month_grid();
-  ASSERT_TRUE(click_until(797, 942, [&] { return page_dimmed(); })) << "no Add Event";
-  app.wait_idle();
-  click(400, 409);
-  run_command("xdotool type --delay 20 'Boat trip'");
-  click(604, 742);  // Save
-  ASSERT_TRUE(wait_until([&] { return !page_dimmed() && shows_text_starting("Boat trip"); }, 60s))
-      << "the new event is not on the month";
-  app.wait_idle();
-  const auto chip = first_change(before);
-  ASSERT_TRUE(chip) << "the new event drew no chip";
-
-  // Its editor opens while the services answer; they stop before Save.
-  ASSERT_TRUE(click_until(chip->first + 12, chip->second + 6, [&] { return page_dimmed(); })) << "no event card";
-  app.wait_idle();
-  click(251, 621);  // Edit
-  app.wait_idle();
-  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  click(400, 409);
-  run_command("xdotool key End");
-  run_command("xdotool type --delay 20 ' on Sunday'");
-  click(604, 742);  // Save
-  app.wait_idle();
+  ASSERT_TRUE(edit_new_event_offline("Boat trip", " on Sunday"));
   screenshot("conflict-saved-offline");
 
   // Meanwhile the owner renames it on another device; the services take
   // that change before they answer anything else.
   std::ofstream(elsewhere) << "Boat trip\nBoat trip moved\n";
-  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
-  const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 120s);
-  screenshot("conflict-told");
-  EXPECT_TRUE(told) << "nothing says the change could not be saved (see screenshots/conflict-told.png)";
+  EXPECT_TRUE(conflict_told_after_restart("conflict-told"));
   EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the change elsewhere was never made";
 
   // Whatever is open closes; the month shows the event as the other device left it.
-  for (int i = 0; i < 6 && page_dimmed(); ++i) {
-    run_command("xdotool key Escape");
-    app.wait_idle();
-  }
+  close_dialogs();
   const bool kept =
       wait_until([&] { return shows_text_starting("Boat trip moved") && !shows_text_starting("on Sunday"); }, 90s);
   screenshot("conflict-month");
@@ -251,16 +291,69 @@ TEST_F(OfflineRestartRun, AnEditThatMeetsAChangeMadeElsewhereMeanwhileIsRefusedI
 
   // And so do the services, as their journal rebuilds them.
   ASSERT_TRUE(app.stop());
-  LocalServicesOptions options;
-  options.database = (dir / "state" / "tavik-local-services" / "state.sqlite").string();
-  std::string error;
-  const auto services = start_local_services(options, error);
-  ASSERT_TRUE(services) << error;
-  std::multiset<std::string> titles;
-  for (const auto& [id, row] : services->calendar->events()) {
-    if (row.size() > 6 && row[6].starts_with("Boat trip")) titles.insert(row[6]);
+  EXPECT_EQ(titles_kept("Boat trip"), std::multiset<std::string>{"Boat trip moved"})
+      << "the edit overwrote the change made elsewhere";
+}
+
+// An event edited while the services are stopped, and deleted by its owner
+// on another device before they come back: the edit, sent once they answer,
+// finds no event. The user reads that in plain words; the edit is sent once
+// and then dropped, the event is not made again, and the next change goes.
+TEST_F(OfflineRestartRun, AnEditOfAnEventDeletedElsewhereMeanwhileIsRefusedInPlainWordsAndMakesItNoMore) {
+  const std::filesystem::path elsewhere = dir / "delete";
+  app.env.emplace_back("TAVIK_LOCAL_SERVICES_DELETE", elsewhere.string());
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_TRUE(edit_new_event_offline("Boat trip", " on Sunday"));
+  screenshot("deleted-saved-offline");
+  // The edits of the event that reached the services, refused or not.
+  const auto edits = [&] {
+    std::size_t sent = 0;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      sent += envelope && envelope->req == "HAPI_PatchEvent" && envelope->p3.size() > 2 &&
+              envelope->p3[2] == "Boat trip on Sunday";
+    }
+    return sent;
+  };
+
+  // Meanwhile the owner deletes it on another device; the services take
+  // that before they answer anything else.
+  std::ofstream(elsewhere) << "Boat trip\n";
+  EXPECT_TRUE(conflict_told_after_restart("deleted-told"));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the event was never deleted elsewhere";
+
+  // Whatever is open closes; the month no longer shows the event, nor the edit as waiting.
+  close_dialogs();
+  const bool gone = wait_until([&] { return !shows_text_starting("Boat trip"); }, 90s);
+  screenshot("deleted-month");
+  EXPECT_TRUE(gone) << "the month still shows the deleted event (see screenshots/deleted-month.png)";
+  EXPECT_FALSE(page_dimmed()) << "a dialog stayed open";
+
+  // The edit is not kept waiting: the next event saved reaches the services.
+  ASSERT_TRUE(save_new_event("After the conflict")) << "no Add Event opened";
+  const bool next = wait_until(
+      [&] {
+        const auto sent = creates();
+        return std::find(sent.begin(), sent.end(), "After the conflict") != sent.end();
+      },
+      90s);
+  app.wait_idle();
+  screenshot("deleted-next-change");
+  EXPECT_TRUE(next) << "a change saved after the conflict never reached the services "
+                       "(see screenshots/deleted-next-change.png)";
+  EXPECT_EQ(edits(), 1u) << "the edit of the deleted event was not sent once";
+  std::vector<std::string> made;
+  for (const std::string& title : creates()) {
+    if (title.starts_with("Boat trip")) made.push_back(title);
   }
-  EXPECT_EQ(titles, std::multiset<std::string>{"Boat trip moved"}) << "the edit overwrote the change made elsewhere";
+  EXPECT_EQ(made, std::vector<std::string>{"Boat trip"}) << "the deleted event was made again";
+
+  ASSERT_TRUE(app.stop());
+  EXPECT_TRUE(titles_kept("Boat trip").empty()) << "the services hold the deleted event again";
 }
 
 // Two events saved one after the other while the services are stopped are

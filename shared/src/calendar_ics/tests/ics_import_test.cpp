@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "calendar_ics/ics_export.h"
 #include "calendar_ics/ics_exported_present.h"
 #include "calendar_ics/ics_plan.h"
@@ -103,6 +105,48 @@ TEST_F(IcsImport, ACalendarsExportImportedBackIntoItAddsNothingAndIntoAnotherCal
   const IcsImportPlan elsewhere = plan(exported, other);
   EXPECT_EQ(elsewhere.accepted.size(), 5u);
   EXPECT_TRUE(elsewhere.skipped.empty());
+}
+
+// An exported event the user moved far from the file's dates since is
+// still found in the calendar, before the dates or after them, and left
+// out; one deleted since is added again.
+TEST_F(IcsImport, AnExportedEventMovedFarFromTheFilesDatesIsStillLeftOutAndADeletedOneIsAddedAgain) {
+  constexpr std::int64_t kHour = 3'600'000, kDay = 24 * kHour;
+  constexpr std::int64_t kJanuary5 = 1'767'607'200'000;  // 2026-01-05T10:00:00Z
+  const auto put = [&](const std::string& id, const std::string& title, std::int64_t start_ms) {
+    tavik::testing::FakeTexts row(36);
+    row[0] = id;
+    row[1] = kTarget;
+    row[4] = "confirmed";
+    row[5] = "default";
+    row[6] = title;
+    row[9] = std::to_string(start_ms);
+    row[10] = std::to_string(start_ms + kHour);
+    row[23] = "1";
+    service.add_event(std::move(row));
+  };
+  put("ev-later", "Moved later", kJanuary5);
+  put("ev-earlier", "Moved earlier", kJanuary5 + 7 * kDay);
+  put("ev-gone", "Deleted", kJanuary5 + 14 * kDay);
+  put("ev-stays", "Stays", kJanuary5 + 21 * kDay);
+  auto events = list_calendar_events(client(), kTarget, kJanuary5 - kDay, kJanuary5 + 28 * kDay);
+  ASSERT_TRUE(events) << events.error().message;
+  ASSERT_EQ(events->size(), 4u);
+  const std::string exported = write_ics(*events, 0);
+
+  put("ev-later", "Moved later", kJanuary5 + 3 * 365 * kDay);
+  put("ev-earlier", "Moved earlier", kJanuary5 - 2 * 365 * kDay);
+  ASSERT_TRUE(core::horlane::horlane_call(client(), "HAPI_DeleteEvent", {"ev-gone", kTarget, "delete-1", ""}, {}, {}));
+
+  const IcsImportPlan back = plan(exported);
+  ASSERT_EQ(back.accepted.size(), 1u);
+  EXPECT_EQ(back.accepted[0].title, "Deleted");
+  std::multiset<std::string> left_out;
+  for (const auto& s : back.skipped) {
+    EXPECT_EQ(s.reason, IcsSkipReason::AlreadyImported) << s.title;
+    left_out.insert(s.title);
+  }
+  EXPECT_EQ(left_out, (std::multiset<std::string>{"Moved earlier", "Moved later", "Stays"}));
 }
 
 struct Refused {
