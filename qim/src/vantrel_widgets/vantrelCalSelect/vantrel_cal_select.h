@@ -1,7 +1,7 @@
 #pragma once
 // A compact month calendar for picking one date or a range of dates: a header
 // with navigation arrows, the month's title and a today button, a row of
-// weekday names and six weeks of days, Monday first. It reads no store; today
+// weekday names and six weeks of days, Monday first. It reads no day source; today
 // is the system's local date.
 
 #include <functional>
@@ -19,7 +19,7 @@ class IconSource;  // catalog icons live for the whole run
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
 
-/// The first day of the month holding today's date in the store's display
+/// The first day of the month holding today's date in the source's display
 /// zone (UTC without one), the zone every calendar view takes "today" in.
 calendar_time::Date local_today(const day_source::DayRangeSource& store);
 

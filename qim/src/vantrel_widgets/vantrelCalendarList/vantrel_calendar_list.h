@@ -2,7 +2,7 @@
 // A vertically scrolling list of events: each a rounded band in its
 // calendar's colour, the date and time span on the left, the title and an
 // optional second line on the right. A tap on a row hands its item to the
-// owner. The list reads no store; its owner replaces the items.
+// owner. The list reads no day source; its owner replaces the items.
 
 #include <functional>
 #include <optional>
@@ -47,7 +47,7 @@ class VantrelCalendarList final : public VantrelWidget {
   std::function<void(const CalendarListItem&)> on_select;
   std::optional<Rect> last_rect;  // recorded at every paint
   float last_offset = 0, last_height = 0;
-  calendar_time::ZoneRef time_zone = nullptr;  // the store's display zone; none is UTC
+  calendar_time::ZoneRef time_zone = nullptr;  // the source's display zone; none is UTC
 
   /// The index of the row under a point of the widget `local`.
   std::optional<std::size_t> row_at(float x, float y, const Rect& local, const LayoutContext& viewport) const;

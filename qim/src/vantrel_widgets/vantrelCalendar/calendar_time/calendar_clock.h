@@ -1,5 +1,5 @@
 #pragma once
-// Where the calendar views, the store and its loads read the time. Tests
+// Where the calendar views and the data behind them read the time. Tests
 // install a clock of their own so that window ages and slow-operation logs
 // are exact.
 

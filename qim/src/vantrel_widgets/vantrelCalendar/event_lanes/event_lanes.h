@@ -18,7 +18,7 @@ using day_source::CalendarColours;
 using day_source::DayItem;
 using DaySource = day_source::DayRangeSource;
 
-/// The lanes of the store's events over `first`..`last` (inclusive).
+/// The lanes of the source's items over `first`..`last` (inclusive).
 EventLaneLayout layout_event_lanes(const DaySource& store, const Date& first, const Date& last,
                                    const LaneContinuationHint& hint);
 EventLaneLayout layout_event_lanes_unhinted(const DaySource& store, const Date& first, const Date& last);

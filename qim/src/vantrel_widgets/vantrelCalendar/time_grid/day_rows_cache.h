@@ -1,7 +1,7 @@
 #pragma once
 // The day and week views ask for the same days every frame. This cache keeps
-// each day's rows for as long as the store's revision stays the same, so those
-// asks become lookups until something in the store changes.
+// each day's rows for as long as the source's revision stays the same, so those
+// asks become lookups until something in the source changes.
 
 #include <cstdint>
 #include <memory>
@@ -14,13 +14,13 @@
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
-/// One view's cache of day rows (UI thread; the lock is taken before the store's).
+/// One view's cache of day rows (UI thread; the lock is taken before the source's).
 class DayRowsCache {
  public:
   /// The most days kept; asking for another empties the cache first.
   static constexpr std::size_t kMaxDays = 64;
 
-  /// The rows of local `day`, cached for the store's current revision.
+  /// The rows of local `day`, cached for the source's current revision.
   std::vector<DayItem> refresh(const DaySource* store, const Date& day);
   std::size_t size() const;
 

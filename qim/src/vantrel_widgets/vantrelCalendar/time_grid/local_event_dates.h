@@ -1,7 +1,7 @@
 #pragma once
 // Where an event falls in local time: the first and last local date it covers
-// and the hours it occupies within one local day, in the store's display zone
-// (UTC without a store or zone).
+// and the hours it occupies within one local day, in the source's display zone
+// (UTC without a source or zone).
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +22,7 @@ struct DaySpan {
   bool operator==(const DaySpan&) const = default;
 };
 
-/// The display zone of a store; none (UTC) without a store.
+/// The display zone of a source; none (UTC) without a source.
 ZoneRef store_zone(const DaySource* store);
 
 /// `first_date` when given, else the local date of `start`; none out of range.

@@ -1,5 +1,5 @@
 #pragma once
-// Today in the system's local time zone, for the widgets that have no store
+// Today in the system's local time zone, for the widgets that have no day source
 // (the date selectors) and the views built without one.
 
 #include "vantrel_widgets/vantrelCalendar/calendar_time/calendar_clock.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Today and the once-a-minute refresh of a time grid. Both read the store's
+// Today and the once-a-minute refresh of a time grid. Both read the source's
 // clock and display zone, so that what the grid calls today and where it draws
 // the current time agree with every other calendar view.
 
@@ -9,7 +9,7 @@
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
-/// Today in the store's display zone (UTC without a store or zone).
+/// Today in the source's display zone (UTC without a source or zone).
 Date time_grid_today(const TimeGridState& state);
 /// Reads and clears the shared go-to-today request.
 bool take_today_request(CalendarViewHandle& view);

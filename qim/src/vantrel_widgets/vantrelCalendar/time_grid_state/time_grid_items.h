@@ -36,7 +36,7 @@ struct TimedItem {
 };
 
 struct TimeGridItems {
-  std::vector<AllDayItem> all_day;  // the store's order
+  std::vector<AllDayItem> all_day;  // the source's order
   std::vector<TimedItem> timed;     // by start, end, then label
 };
 
@@ -46,7 +46,7 @@ struct EventLane {
   bool operator==(const EventLane&) const = default;
 };
 
-/// The items of `date` in `state`'s store, coloured from `style` where a calendar has no colour.
+/// The items of `date` in `state`'s day source, coloured from `style` where a calendar has no colour.
 /// "09:00–10:00 - Title" in `zone` (a title that starts with the start time
 /// shows it once); the label alone when a time cannot be worked out.
 std::string timed_event_label(const DayItem& row, ZoneRef zone);

@@ -1,6 +1,6 @@
 #pragma once
 // The agenda asks for the same days on every paint, hit test and scroll step.
-// This cache keeps each day's rows, shared, until the store's revision moves;
+// This cache keeps each day's rows, shared, until the source's revision moves;
 // it holds at most 256 days and starts afresh beyond that.
 
 #include <cstdint>
@@ -21,7 +21,7 @@ using DayRows = std::shared_ptr<const std::vector<DayItem>>;
 class AgendaRowsCache {
  public:
   static constexpr std::size_t kMaxDays = 256;
-  /// The rows of local `day` (none without a store).
+  /// The rows of local `day` (none without a source).
   DayRows rows(const day_source::DayRangeSource* store, Day day);
   std::size_t size() const;
 

@@ -15,7 +15,7 @@ using namespace std::chrono;
 constexpr float kTiny = 1.1920929e-7f;
 constexpr int kWeekWalk = 256;
 
-// The weeks whose seven days all exist as dates of the store.
+// The weeks whose seven days all exist as dates.
 const Day kFirstMonday = vantrel_calendar::week_start(Day{year{-32767} / January / 1d}, 0) + days{7};
 const Day kLastMonday = vantrel_calendar::week_start(Day{year{32767} / December / 31d}, 0) - days{7};
 

@@ -53,7 +53,7 @@ class VantrelCalendarAgenda final : public VantrelWidget {
     calendar_localization::CalendarTextSet texts = calendar_localization::kEnglishCalendarTexts;
     vantrel_calendar::DayLabelSizing metrics;
     std::function<void(const EventKey&)> on_event;
-    /// The system clocks when empty; used without a store.
+    /// The system clocks when empty; used without a source.
     std::shared_ptr<const calendar_time::CalendarClock> clock;
   };
 
@@ -68,7 +68,7 @@ class VantrelCalendarAgenda final : public VantrelWidget {
   /// Week drawings built and reused over the widget's life.
   std::uint64_t weeks_built = 0, weeks_reused = 0;
 
-  /// Today: the store's display zone, or the local zone without a store.
+  /// Today: the source's display zone, or the local zone without a source.
   Day today() const;
   /// The height of `monday`'s week (window units) in `viewport` for a widget `width` units wide.
   float week_height(Day monday, float width, const LayoutContext& viewport);

@@ -51,7 +51,7 @@ class VantrelCalendarYear final : public VantrelWidget {
  public:
   struct Options {
     std::shared_ptr<const day_source::DayRangeSource> store;
-    /// On: the store's density cells tint the days, and the years stop at 2000 and 2099.
+    /// On: the source's day counts tint the days, and the years stop at 2000 and 2099.
     DensityUse density = DensityUse::Off;
     vantrel_calendar::CalendarViewHandle view;
     std::shared_ptr<const vantrel_calendar::MonthPalette> styles =
@@ -61,7 +61,7 @@ class VantrelCalendarYear final : public VantrelWidget {
     vantrel_calendar::DayLabelSizing metrics;
     std::function<void(int, int)> on_visible_years;
     std::function<void(const Date&)> on_date_tapped;
-    /// The system clocks when empty; used without a store.
+    /// The system clocks when empty; used without a source.
     std::shared_ptr<const calendar_time::CalendarClock> clock;
   };
 
@@ -78,7 +78,7 @@ class VantrelCalendarYear final : public VantrelWidget {
   std::optional<ScrollReport> scroll_report;
   YearLimits limits;
 
-  /// Today: the store's display zone, or the local zone without a store.
+  /// Today: the source's display zone, or the local zone without a source.
   Date today() const;
   /// Scrolls by `delta` window units (positive: later years).
   bool scroll_by(float delta, const LayoutContext& viewport);

@@ -2,7 +2,7 @@
 // Everything the month view remembers between frames: the scroll position
 // over an endless strip of week rows, the zoom and focus of a tapped day and
 // their animations, the month tint fade, and the shared parts (view handle,
-// calendar store, caches). Geometry, input and painting are free functions
+// day source, caches). Geometry, input and painting are free functions
 // over this record.
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/celebration_mark.h"
@@ -60,8 +60,8 @@ struct MonthViewState {
   Day anchor_week{};
   float scroll_offset = 0, scroll_from = 0, scroll_to = 0;
   MaybeDay selected_date;
-  /// The day a jump to today selected and the store's zone it was today in.
-  /// The store starts without a zone (today is the UTC date) until the
+  /// The day a jump to today selected and the source's zone it was today in.
+  /// The source starts without a zone (today is the UTC date) until the
   /// account's zone loads; a selection still on that day then follows today.
   MaybeDay today_selected;
   calendar_time::ZoneRef today_zone = nullptr;
