@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/local_services/tests/local_window_run.h"
@@ -34,6 +35,33 @@ class RemindersWindowRun : public LocalServicesWindowRun {
       }
     }
     return n;
+  }
+  // The offsets (ms) of the reminders each HAPI_SetEventReminders sent, in order.
+  std::vector<std::string> reminders_sent() const {
+    std::vector<std::string> sent;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (!envelope || envelope->req != "HAPI_SetEventReminders") continue;
+      sent.emplace_back();
+      for (const auto& row : envelope->p4) sent.back() += (row.size() > 2 ? row[2] : "?") + ";";
+    }
+    return sent;
+  }
+  bool shows_within(const std::string& part) const {
+    for (const std::string& text : shown()) {
+      if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Finds the event `title` with the search and opens its editor from its card.
+  bool open_editor_of(const std::string& title) {
+    click(78, 63);
+    run_command("xdotool type --delay 20 '" + title + "'");
+    if (!wait_until([&] { return shows(title); }, 30s)) return false;
+    app.wait_idle_but_caret();
+    if (!click_until(400, 128, [&] { return dimmed() && shows("Edit"); })) return false;
+    app.wait_idle_but_caret();
+    return click_until(251, 605, [&] { return shows("Edit Event"); });
   }
   // The offsets (ms) of the reminders the last HAPI_SetEventReminders sent.
   std::string last_reminders_sent() const {
@@ -85,13 +113,7 @@ TEST_F(RemindersWindowRun, AReminderAddedShowsIsSavedListedAgainAndEditableByIts
 
   // Opened anew (found by the search, its card's Edit), the Reminders tab
   // lists it again.
-  click(78, 63);
-  run_command("xdotool type --delay 20 'Dentist'");
-  ASSERT_TRUE(wait_until([&] { return shows("Dentist"); }, 30s)) << "the search did not find the event";
-  app.wait_idle_but_caret();
-  ASSERT_TRUE(click_until(400, 128, [&] { return dimmed() && shows("Edit"); })) << "no event card";
-  app.wait_idle_but_caret();
-  ASSERT_TRUE(click_until(251, 605, [&] { return shows("Edit Event"); })) << "Edit opened no editor";
+  ASSERT_TRUE(open_editor_of("Dentist")) << "the search, the card or Edit did not open the editor";
   app.wait_idle_but_caret();
   click(kRemindersTabX, kTabsY);
   ASSERT_TRUE(wait_until([&] { return shows(added); }, 30s)) << "the saved reminder is not listed";
@@ -119,6 +141,53 @@ TEST_F(RemindersWindowRun, AReminderAddedShowsIsSavedListedAgainAndEditableByIts
   click(kEditorSaveX, kEditorSaveY);  // Update
   EXPECT_TRUE(wait_until([&] { return last_reminders_sent() == "1500000;"; }, 60s))
       << "reminders sent: " << last_reminders_sent();
+}
+
+// A reminder added to an event whose editor opened while the services
+// answered, saved after they stopped: the editor closes at once, the event
+// shows as not sent yet, and once the services answer again the reminder
+// reaches them once.
+TEST_F(RemindersWindowRun, AReminderSavedWhileTheServicesAreStoppedReachesThemOnceWhenTheyComeBack) {
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  app.wait_idle();
+  ASSERT_TRUE(save_new_event("Optician")) << "no Add Event opened";
+  ASSERT_TRUE(wait_until([&] { return !dimmed() && shows_within("Optician"); }, 60s)) << "the event was not saved";
+  app.wait_idle();
+
+  ASSERT_TRUE(open_editor_of("Optician")) << "the search, the card or Edit did not open the editor";
+  app.wait_idle_but_caret();
+  click(kRemindersTabX, kTabsY);
+  ASSERT_TRUE(wait_until([&] { return shows("No reminders"); }, 30s)) << "the reminders did not load";
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_within("Offline, last updated 20"); }, 60s))
+      << "nothing says the services are away";
+  app.wait_idle_but_caret();
+  click(kAddX, kButtonsWithoutRowY);
+  ASSERT_TRUE(wait_until([&] { return shows("Minutes before"); }, 15s)) << "Add opened no row editor";
+  app.wait_idle_but_caret();
+  click(kSetX, kSetY);
+  ASSERT_TRUE(wait_until([&] { return shows("10 minutes before · Notification · Personal · Normal"); }, 15s))
+      << "Set left no row in the list";
+  app.wait_idle_but_caret();
+  click(kEditorSaveX, kEditorSaveY);  // Update
+  const bool taken = wait_until([&] { return !dimmed(); }, 30s);
+  app.wait_idle();
+  screenshot("reminders-offline-taken");
+  ASSERT_TRUE(taken) << "the editor stayed open (see screenshots/reminders-offline-taken.png)";
+  EXPECT_TRUE(shows_within("Not sent yet: ")) << "nothing shows the change as not sent yet";
+  EXPECT_TRUE(reminders_sent().empty());
+
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const bool sent = wait_until([&] { return !reminders_sent().empty(); }, 90s);
+  EXPECT_TRUE(sent) << "the reminder never reached the services";
+  const bool unmarked = wait_until([&] { return !shows_within("Not sent yet: ") && !shows_within("Offline"); }, 90s);
+  app.wait_idle();
+  screenshot("reminders-offline-sent");
+  EXPECT_TRUE(unmarked) << "the month still marks the event as not sent (see screenshots/reminders-offline-sent.png)";
+  EXPECT_EQ(reminders_sent(), std::vector<std::string>{"600000;"}) << "not once";
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ class SeriesWindowRun : public LocalServicesWindowRun {
     }
     return false;
   }
+  bool says_within(const std::string& part) const {
+    for (const std::string& text : shown()) {
+      if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
   bool dimmed() const { return !pixel(20, 103).near(Rgb{0xE6, 0xEE, 0xFB}, 24); }
   // Clicks and waits for a dialog to open over the page.
   bool click_to_dialog(int dx, int dy) const {
@@ -90,6 +96,36 @@ class SeriesWindowRun : public LocalServicesWindowRun {
     driven->wait_idle();
     return true;
   }
+  // "+" opens Add Event on today; `title`, the Time page's Repeat Frequency
+  // picks weeks; Save. False when the editor stayed open.
+  bool add_weekly(const std::string& title) {
+    if (!click_to_dialog(797, 942)) return false;
+    driven->wait_idle();
+    click(400, 409);
+    run_command("xdotool type --delay 20 '" + title + "'");
+    click(415, 252);  // Time
+    driven->wait_idle_but_caret();
+    click(415, 491);  // Repeat Frequency
+    driven->wait_idle();
+    click(414, 478);  // its dropdown
+    driven->wait_idle();
+    click(414, 683);  // Weeks
+    driven->wait_idle();
+    click(463, 525);  // Set
+    driven->wait_idle();
+    screenshot("series-add-weekly");
+    return click_to_page(604, 742);
+  }
+  // The column and row of the cell drawn as today (in a warm tint); -1s when none.
+  std::pair<int, int> today_cell() const {
+    for (int row = 0; row < kMonthRows; ++row) {
+      for (int c = 0; c < kMonthColumns; ++c) {
+        const Rgb p = pixel(c * column_width() + 10, kMonthGridTop + row * row_height() + 6);
+        if (p.r - p.b > 15) return {c, row};
+      }
+    }
+    return {-1, -1};
+  }
   // In the open editor: adds `more` to the title and updates.
   bool retitle(const std::string& more) {
     click(400, 409);
@@ -108,35 +144,14 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
 
   // "+" opens Add Event on today; the Time page's Repeat Frequency picks
   // weeks; Save.
-  ASSERT_TRUE(click_to_dialog(797, 942)) << "no Add Event";
-  driven->wait_idle();
-  click(400, 409);
-  run_command("xdotool type --delay 20 'Swim'");
-  click(415, 252);  // Time
-  driven->wait_idle_but_caret();
-  click(415, 491);  // Repeat Frequency
-  driven->wait_idle();
-  click(414, 478);  // its dropdown
-  driven->wait_idle();
-  click(414, 683);  // Weeks
-  driven->wait_idle();
-  click(463, 525);  // Set
-  driven->wait_idle();
-  screenshot("series-add-weekly");
-  ASSERT_TRUE(click_to_page(604, 742)) << "the editor stayed open after Save";
+  ASSERT_TRUE(add_weekly("Swim")) << "the editor stayed open after Save";
   const Cells created = settled();
   screenshot("series-created");
 
   // Every week from today (the cell drawn in a warm tint) down shows it.
   // (Other cells are not compared: the calendars the first sync brings may
   // change them too.)
-  int column = -1, first = -1;
-  for (int row = 0; row < kMonthRows && column < 0; ++row) {
-    for (int c = 0; c < kMonthColumns && column < 0; ++c) {
-      const Rgb p = pixel(c * column_width() + 10, kMonthGridTop + row * row_height() + 6);
-      if (p.r - p.b > 15) column = c, first = row;
-    }
-  }
+  const auto [column, first] = today_cell();
   ASSERT_GE(column, 0) << "no cell is drawn as today";
   ASSERT_LE(first, kMonthRows - 4) << "today is too low in the month for four weeks";
   for (int row = first; row < kMonthRows; ++row) {
@@ -197,6 +212,77 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
     }
     was = now;
   }
+}
+
+// The services stop while the month shows a weekly event. One occurrence
+// ("This event") and then the whole series ("All events") are edited: each
+// editor closes at once, and the month marks the edited occurrences as not
+// sent yet. Once the services answer again, each change reaches them once,
+// in the order made, and the month shows both without the marks.
+TEST_F(SeriesWindowRun, OneOccurrenceAndTheWholeSeriesEditedOfflineReachTheServicesOnceInOrder) {
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  const Cells before = settled();
+  ASSERT_TRUE(add_weekly("Lap")) << "the editor stayed open after Save";
+  const Cells created = settled();
+  const auto [column, first] = today_cell();
+  ASSERT_GE(column, 0) << "no cell is drawn as today";
+  ASSERT_LE(first, kMonthRows - 3) << "today is too low in the month for three weeks";
+  const int one_chip = chip_y(before, created, first + 1, column);
+  const int all_chip = chip_y(before, created, first + 2, column);
+  ASSERT_GE(one_chip, 0);
+  ASSERT_GE(all_chip, 0);
+  // The series' writes that reached the services, in the order they came.
+  const auto writes = [&] {
+    std::vector<std::string> sent;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (!envelope) continue;
+      if (envelope->req == "HAPI_CreateRecurrenceException" && envelope->p3.size() > 5) {
+        sent.push_back("this: " + envelope->p3[5]);
+      } else if (envelope->req == "HAPI_PatchEvent" && envelope->p3.size() > 2) {
+        sent.push_back("all: " + envelope->p3[2]);
+      }
+    }
+    return sent;
+  };
+  const auto marked = [&](const std::string& title) {
+    for (const std::string& text : shown()) {
+      if (text.starts_with("Not sent yet: ") && text.find(title) != std::string::npos) return true;
+    }
+    return false;
+  };
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return says_within("Offline, last updated 20"); }, 60s)) << "nothing says the month is offline";
+  ASSERT_TRUE(choose_on_card(column, one_chip, true, 0));
+  const bool one_taken = retitle(" solo");
+  screenshot("series-offline-one");
+  ASSERT_TRUE(one_taken) << "the editor or a warning stayed open (see screenshots/series-offline-one.png)";
+  EXPECT_TRUE(wait_until([&] { return marked("Lap solo"); }, 30s))
+      << "the edited occurrence is not shown as not sent yet (see screenshots/series-offline-one.png)";
+  ASSERT_TRUE(choose_on_card(column, all_chip, true, 2));
+  const bool all_taken = retitle(" all");
+  screenshot("series-offline-all");
+  ASSERT_TRUE(all_taken) << "the editor or a warning stayed open (see screenshots/series-offline-all.png)";
+  EXPECT_TRUE(wait_until([&] { return marked("Lap all"); }, 30s))
+      << "the edited series is not shown as not sent yet (see screenshots/series-offline-all.png)";
+  EXPECT_TRUE(marked("Lap solo")) << "the series' edit hid the occurrence's own";
+  EXPECT_TRUE(writes().empty()) << "a change reached the stopped services";
+
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const bool sent = wait_until([&] { return writes().size() >= 2; }, 90s);
+  EXPECT_TRUE(sent) << "the changes never reached the services";
+  const bool unmarked =
+      wait_until([&] { return !says("Not sent yet: ") && !says_within("Offline") && says_within("Lap solo") &&
+                              says_within("Lap all"); },
+                 90s);
+  driven->wait_idle();
+  screenshot("series-offline-sent");
+  EXPECT_TRUE(unmarked) << "the month does not show both changes as taken (see screenshots/series-offline-sent.png)";
+  EXPECT_EQ(writes(), (std::vector<std::string>{"this: Lap solo", "all: Lap all"})) << "not each once, in the order made";
 }
 
 }  // namespace

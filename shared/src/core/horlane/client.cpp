@@ -72,6 +72,7 @@ JournaledOp horlane_is_journaled_op(std::string_view operation) {
       {"HAPI_DeleteRecurringFollowing", 4},
       {"HAPI_CreateRecurrenceException", 4},
       {"HAPI_DeleteRecurrenceException", 3},
+      {"HAPI_SetEventReminders", 2},
   };
   for (const auto& e : kJournaled) {
     if (e.name == operation) return {true, e.position};

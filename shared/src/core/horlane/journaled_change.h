@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/horlane/mutation_journal.h"
@@ -15,6 +16,10 @@ namespace qim_app_shared::core::horlane {
 /// event, a new event once the services answered with its id, the series of
 /// a series change and, for a split, the series that carries on.
 std::vector<std::string> journaled_change_event_ids(const HorlaneMutationRecord& record);
+
+/// For a split the services answered: the series that now ends before the
+/// occurrence, and the one that carries on from it; none for anything else.
+std::optional<std::pair<std::string, std::string>> journaled_split(const HorlaneMutationRecord& record);
 
 /// The title an event write carried; none for other changes and untitled
 /// writes.

@@ -404,6 +404,8 @@ qim::Result<void> check_saved_mutation_response(const HorlaneMutationRecord& rec
   const Texts& p3 = reply.p3;
   const Texts& fields = record.fields;
   if (api == "HAPI_DeleteRecurrenceException" && p3.empty()) return {};
+  // The reminders as stored come back as rows, read by the page's sync.
+  if (api == "HAPI_SetEventReminders") return {};
   if (api == "HAPI_DeleteEvent") {
     if (p3.size() > 2 && p3[0] == field_at(fields, 0) && p3[1] == "cancelled") return {};
     return qim::fail("Invalid event deletion response");

@@ -17,6 +17,9 @@ void set_if_given(Texts& row, std::size_t at, const std::string& value) {
   if (!value.empty()) row[at] = value;
 }
 
+// Whether a patch is made to every event of a series rather than to one event.
+bool patches_series(const Texts& fields) { return !field(fields, 10).empty() || !field(fields, 23).empty(); }
+
 }  // namespace
 
 std::string waiting_event_id(const HorlaneMutationRecord& record) {
@@ -27,7 +30,7 @@ bool is_waiting_event_id(const std::string& event_id) { return event_id.starts_w
 
 std::string waiting_change_event_id(const HorlaneMutationRecord& record) {
   if (record.api == "HAPI_CreateEvent") return waiting_event_id(record);
-  if (record.api == "HAPI_PatchEvent") return field(record.fields, 0);
+  if (record.api == "HAPI_PatchEvent" || record.api == "HAPI_SetEventReminders") return field(record.fields, 0);
   return {};
 }
 
@@ -85,9 +88,55 @@ std::optional<Texts> waiting_event_row(const HorlaneMutationRecord& record, cons
     // The version the services give the event once they take the edit, so
     // that a second edit made meanwhile is made against it.
     row[column::version] = next_event_version_text(field(f, 13));
+  } else if (record.api == "HAPI_SetEventReminders") {
+    // The event as it was, waiting for its reminders, at the version the
+    // services give it once they take them.
+    if (!current || current->empty() || text_at(*current, column::id) != field(f, 0)) return std::nullopt;
+    row = *current;
+    if (row.size() < kRowColumns) row.resize(kRowColumns);
+    row[column::version] = next_event_version_text(field(f, 1));
   } else {
     return std::nullopt;
   }
+  row[column::status] = column::waiting_status;
+  return row;
+}
+
+std::string waiting_change_series_id(const HorlaneMutationRecord& record) {
+  if (record.api == "HAPI_CreateRecurrenceException" || record.api == "HAPI_SplitRecurringSeries") {
+    return field(record.fields, 1);
+  }
+  if (record.api == "HAPI_PatchEvent" && patches_series(record.fields)) return field(record.fields, 0);
+  return {};
+}
+
+std::optional<Texts> waiting_series_row(const HorlaneMutationRecord& record, const Texts& current) {
+  const Texts& f = record.fields;
+  const std::string series = waiting_change_series_id(record);
+  if (series.empty() || text_at(current, column::series_id) != series || text_at(current, column::id) == series) {
+    return std::nullopt;
+  }
+  const bool overridden = text_at(current, column::kind) == "recurrence_exception";
+  const std::string& key = text_at(current, column::occurrence_key);
+  Texts row = current;
+  if (row.size() < kRowColumns) row.resize(kRowColumns);
+  std::size_t words = 0;  // where the title is; description and location follow
+  if (record.api == "HAPI_CreateRecurrenceException") {
+    if (key.empty() || key != field(f, 2)) return std::nullopt;
+    words = 5;
+    // The override the services make of it, and the version they give it.
+    row[column::kind] = "recurrence_exception";
+    row[column::version] = next_event_version_text(overridden ? text_at(current, column::version) : "0");
+  } else if (record.api == "HAPI_SplitRecurringSeries") {
+    if (overridden || key.empty() || key < field(f, 2)) return std::nullopt;
+    words = 5;
+  } else {
+    if (overridden) return std::nullopt;
+    words = 2;
+  }
+  row[column::title] = field(f, words);
+  row[column::description] = field(f, words + 1);
+  row[column::location] = field(f, words + 2);
   row[column::status] = column::waiting_status;
   return row;
 }

@@ -18,8 +18,8 @@ std::string waiting_event_id(const HorlaneMutationRecord& record);
 bool is_waiting_event_id(const std::string& event_id);
 
 /// The event a waiting change shows as: the row of a new event, or
-/// `current` (the event's row as loaded) with the edit applied, its version
-/// the one the services will give it. None for other changes, and for an
+/// `current` (the event's row as loaded) with the edit or the reminders'
+/// change applied, its version the one the services will give it. None for other changes, and for an
 /// edit whose event is not loaded.
 std::optional<Texts> waiting_event_row(const HorlaneMutationRecord& record, const std::optional<Texts>& current);
 
@@ -27,8 +27,22 @@ std::optional<Texts> waiting_event_row(const HorlaneMutationRecord& record, cons
 /// change; none for other changes and before the answer.
 std::optional<Texts> answered_event_row(const HorlaneMutationRecord& record);
 
+/// The series a waiting change to one occurrence, to a series from an
+/// occurrence on, or to every event of a series concerns; empty for other
+/// changes.
+std::string waiting_change_series_id(const HorlaneMutationRecord& record);
+
+/// How `row`, a row of that series as the pages hold it, shows while the
+/// change waits: the overridden occurrence, or each occurrence the edit of
+/// the series reaches, with the words the change gives it and the waiting
+/// status (an overridden occurrence also as the override it becomes, so
+/// that a second edit of it is made against that). None for rows the change
+/// leaves: other occurrences, those overridden on their own, and the series'
+/// own row, which `waiting_event_row` shows.
+std::optional<Texts> waiting_series_row(const HorlaneMutationRecord& record, const Texts& row);
+
 /// The event the change touches as the pages know it now: the waiting new
-/// event's id, or the edited event's.
+/// event's id, or the edited event's (also when only its reminders change).
 std::string waiting_change_event_id(const HorlaneMutationRecord& record);
 
 }  // namespace qim_app_shared::core::horlane

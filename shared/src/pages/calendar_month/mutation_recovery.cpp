@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/journal_lock.h"
+#include "core/horlane/journaled_change.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
@@ -42,6 +44,12 @@ std::optional<std::string> settle(const horlane::JournalPermit& permit, const ho
     return settled.error().message;
   }
   horlane::clear_unconfirmed_change(record);
+  // A split sent from the journal is remembered as a save remembers its own,
+  // for a later "All events" deletion of either part; not remembered, the
+  // deletion only says less.
+  if (auto split = horlane::journaled_split(record)) {
+    qim::ignore_result(horlane::event_delete::note_series_split(owner, split->first, split->second));
+  }
   return std::nullopt;
 }
 

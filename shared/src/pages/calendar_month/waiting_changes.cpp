@@ -1,6 +1,7 @@
 #include "pages/calendar_month/waiting_changes.h"
 
 #include <map>
+#include <vector>
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/waiting_rows.h"
@@ -41,6 +42,24 @@ bool show_waiting_changes(CalendarContext& context) {
       base = stored->columns;
     }
     if (auto row = hl::waiting_event_row(record, base)) rows[id] = std::move(*row);
+  }
+  for (const auto& record : waiting) {
+    // A change to a series shows on the occurrences it reaches.
+    const std::string series = hl::waiting_change_series_id(record);
+    if (series.empty()) continue;
+    std::vector<db::EventRow> held;
+    {
+      const auto locked = store.lock();
+      held = db::series_rows(locked.state(), series);
+    }
+    for (const db::EventRow& event : held) {
+      if (event.columns.empty() || event.columns[db::event_column::id].empty()) continue;
+      const std::string& id = event.columns[db::event_column::id];
+      auto found = rows.find(id);
+      if (auto row = hl::waiting_series_row(record, found != rows.end() ? found->second : event.columns)) {
+        rows[id] = std::move(*row);
+      }
+    }
   }
 
   bool changed = false;

@@ -77,9 +77,13 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
   if (!session)
     return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::horlane_is_not_ready));
   std::optional<Texts> row;
+  std::optional<Texts> master_row;
   if (auto stored = context.calendars.event_row(id)) row = stored->columns;
+  if (const std::string series = row ? hl::text_at(*row, event_column::series_id) : std::string(); !series.empty()) {
+    if (auto master = context.calendars.event_row(series)) master_row = master->columns;
+  }
   handoff.dialog->set(waiting);
-  auto started = edit_handoff_load_start(handoff, EditHandoffRequest{*session, id, std::move(row), scope});
+  auto started = edit_handoff_load_start(handoff, EditHandoffRequest{*session, id, std::move(row), std::move(master_row), scope});
   if (!started) {
     handoff.dialog->set(std::nullopt);
     edit_handoff_message_dialog(overlay, started.error().message);
@@ -90,10 +94,14 @@ qim::Result<void> edit_handoff_load_start(const EditHandoffState& handoff, EditH
   return client_task::launch_task(
       handoff.slot, languages::ui_text(texts::common::loading),
       [request = std::move(request)]() -> client_task::TaskResult<EventEditContext> {
-        // While the services do not answer, a plain event is edited as the
-        // pages hold it; the edit then waits in the journal for them.
+        // While the services do not answer, a plain event, one occurrence
+        // or a whole series is edited as the pages hold it; the edit then
+        // waits in the journal for them.
         if (core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) {
           if (auto local = hl::edit_context::plain_event_edit_context(request.event_id, request.row)) return *local;
+          if (auto held = hl::edit_context::held_series_edit_context(request.row, request.master_row, request.scope)) {
+            return *held;
+          }
         }
         auto loaded = hl::edit_context::load_event_edit_context(hl::horlane_client(request.session), request.event_id,
                                                                 request.row, request.scope);

@@ -25,6 +25,9 @@ struct EditHandoffRequest {
   core::horlane::SessionCredentials session;
   std::string event_id;
   std::optional<Texts> row;
+  /// The row's series as the pages hold it, for an edit made while the
+  /// services do not answer.
+  std::optional<Texts> master_row;
   EditScope scope = EditScope::All;
 };
 

@@ -33,12 +33,18 @@ std::optional<es::EventWrite> event_write_of(const EventSaveRequest& r) {
   return std::nullopt;
 }
 
-// A plain event's create or edit without reminder changes needs nothing back
-// from the services, so it may wait in the journal for them.
+// A write that needs nothing back from the services may wait in the journal
+// for them: a plain event's create or edit, one occurrence overridden, a
+// series cut at an occurrence, or every event of a series edited. Each goes
+// out as the one request it is when sent at once. Changed reminders wait with
+// it where the event's id and the version it will have are known before the
+// services answer: with an edit of the event, or alone.
 bool may_wait(const EventSaveRequest& r) {
-  if (r.save_reminders || r.reminders_only_row || r.split || r.exception) return false;
+  if (r.reminders_only_row) return r.save_reminders;
+  if (r.save_reminders && !r.patch) return false;
   if (r.create) return r.create->repeat_rule.empty();
-  return r.patch && r.patch->repeat_rule.empty() && !r.draft.occurrence && !r.draft.recurring_series;
+  if (r.exception || r.split) return true;
+  return r.patch && (r.patch->repeat_rule.empty() || r.draft.occurrence || r.draft.recurring_series);
 }
 
 // While the services do not answer, or changes of the account saved earlier
@@ -66,7 +72,10 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
   hl::HorlaneClient client = hl::horlane_client(request.session);
   client.edit_identity = request.draft.client_event_uuid;
 
-  if (request.save_reminders) {
+  // Waiting, the reminders go as the editor left them; the services check
+  // the rights to them when they take them.
+  const bool waits = may_wait(request) && must_wait(client);
+  if (request.save_reminders && !waits) {
     auto manages = rd::calendar_can_manage(client, request.draft.calendar_id);
     if (!manages || *manages != request.can_manage_group) {
       // The event write stored at Save is not sent now, nor after a restart.
@@ -79,9 +88,19 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
   }
 
   EventSaveOutcome outcome;
-  if (may_wait(request) && must_wait(client)) {
-    auto queued = es::queue_event_save(client, *event_write_of(request));
-    if (!queued) return tl::unexpected(queued.error());
+  if (waits) {
+    if (auto write = event_write_of(request)) {
+      auto queued = es::queue_event_save(client, *write);
+      if (!queued) return tl::unexpected(queued.error());
+    }
+    if (request.save_reminders) {
+      const Texts& row = request.reminders_only_row ? *request.reminders_only_row : Texts{};
+      const std::string id = request.patch ? request.patch->event_id : text_or_empty(row, event_column::id);
+      const std::string version = request.patch ? next_version_text(request.patch->carried_version)
+                                                : text_or_empty(row, event_column::version);
+      auto queued = es::queue_event_reminders(client, id, version, request.reminders);
+      if (!queued) return tl::unexpected(queued.error());
+    }
     outcome.waiting = true;
     outcome.mutation = std::move(request.mutation);
     return outcome;

@@ -1,5 +1,6 @@
 #include "core/horlane/edit_context/edit_context.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -140,6 +141,46 @@ std::optional<EventEditContext> plain_event_edit_context(const std::string& even
     return std::nullopt;
   }
   return EventEditContext{row, std::nullopt};
+}
+
+std::optional<EventEditContext> held_series_edit_context(const std::optional<Texts>& store_row,
+                                                         const std::optional<Texts>& master_row, EditScope scope) {
+  if (scope == EditScope::Following || !store_row) return std::nullopt;
+  Texts occurrence = *store_row;
+  Texts master;
+  if (master_row) {
+    master = *master_row;
+    if (text_at(master, event_column::kind) != "recurrence_master" || text_at(master, event_column::repeat_rule).empty()) {
+      return std::nullopt;
+    }
+  } else {
+    // One occurrence needs of its series only the id and the zone its times
+    // are given in, which the occurrence's row carries: a series that began
+    // before the months the pages hold still has its occurrences changed.
+    const std::string& kind = text_at(occurrence, event_column::kind);
+    if (scope != EditScope::This || (kind != "recurrence_clone" && kind != "recurrence_exception") ||
+        text_at(occurrence, event_column::zone).empty()) {
+      return std::nullopt;
+    }
+    master = occurrence;
+    master[event_column::id] = text_at(occurrence, event_column::series_id);
+    master[event_column::kind] = "recurrence_master";
+    master[event_column::version].clear();
+  }
+  const std::string series_id = text_at(master, event_column::id);
+  if (series_id.empty()) return std::nullopt;
+  const std::string& key = text_at(occurrence, event_column::occurrence_key);
+  if (text_at(occurrence, event_column::series_id) != series_id || key.empty()) return std::nullopt;
+  // The pages keep fewer columns than the services send.
+  master.resize(std::max(master.size(), kRowWidth));
+  occurrence.resize(std::max(occurrence.size(), kRowWidth));
+  // What the services would answer for the series as the held master row
+  // gives it.
+  const Texts details = {series_id, "", text_at(master, event_column::zone), text_at(master, event_column::local_start),
+                         "", text_at(master, event_column::repeat_rule), "", "", "", "", ""};
+  auto context = decode_event_edit_context(master, {std::move(occurrence)}, {{details}}, scope, true);
+  if (!context) return std::nullopt;
+  return std::move(*context);
 }
 
 qim::Result<EventEditContext> load_event_edit_context(const HorlaneClient& client,

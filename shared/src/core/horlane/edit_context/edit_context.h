@@ -53,6 +53,16 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
 /// none for any other row.
 std::optional<EventEditContext> plain_event_edit_context(const std::string& event_id,
                                                          const std::optional<Texts>& store_row);
+/// The context of one occurrence ("This event") or of every event of a
+/// series ("All events") built from the rows the pages hold, for editing it
+/// while the services do not answer: `store_row` the chosen occurrence,
+/// `master_row` its series with the rule (needed for "All events" only).
+/// The recurrence details beyond the rule (extra and excluded dates) are
+/// not held, so "This and following", which carries them over, is never
+/// built this way; none either when a row is missing or does not belong to
+/// the series.
+std::optional<EventEditContext> held_series_edit_context(const std::optional<Texts>& store_row,
+                                                         const std::optional<Texts>& master_row, EditScope scope);
 /// One request and its decoding; runs on a worker thread.
 qim::Result<EventEditContext> load_event_edit_context(const HorlaneClient& client,
                                                       const std::string& event_id,

@@ -124,15 +124,35 @@ std::optional<std::string> journal_event_save(const HorlaneClient& client, const
   return stored ? *stored : std::nullopt;
 }
 
+namespace {
+
+Rows reminder_rows(const std::vector<reminder_definitions::ReminderDefinition>& reminders) {
+  Rows rows;
+  for (const auto& reminder : reminders) rows.push_back(reminder.to_service_row());
+  return rows;
+}
+
+}  // namespace
+
 qim::Result<std::vector<reminder_definitions::ReminderDefinition>> save_event_reminders(
     const HorlaneClient& client, const std::string& event_id, const std::string& version,
     const std::vector<reminder_definitions::ReminderDefinition>& reminders) {
-  Rows rows;
-  for (const auto& reminder : reminders) rows.push_back(reminder.to_service_row());
-  auto reply = horlane_call(client, "HAPI_SetEventReminders", {event_id, version, kd_sockets::uuid_v7()},
-                            std::move(rows), {});
+  // Sent at once, the reminders follow the write they belong to straight
+  // away and need no place in the journal.
+  HorlaneClient direct = client;
+  direct.edit_identity.reset();
+  auto reply = horlane_call(direct, "HAPI_SetEventReminders", {event_id, version, kd_sockets::uuid_v7()},
+                            reminder_rows(reminders), {});
   if (!reply) return tl::unexpected(reply.error());
   return reminder_definitions::decode_reminder_definitions(reply->p4);
+}
+
+qim::Result<void> queue_event_reminders(const HorlaneClient& client, const std::string& event_id,
+                                        const std::string& version,
+                                        const std::vector<reminder_definitions::ReminderDefinition>& reminders) {
+  auto queued = queue_journaled_change(client, "HAPI_SetEventReminders", {event_id, version, ""}, reminder_rows(reminders));
+  if (!queued) return tl::unexpected(queued.error());
+  return {};
 }
 
 qim::Result<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneClient& client,

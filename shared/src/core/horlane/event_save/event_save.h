@@ -45,6 +45,13 @@ qim::Result<std::vector<reminder_definitions::ReminderDefinition>> save_event_re
     const HorlaneClient& client, const std::string& event_id, const std::string& version,
     const std::vector<reminder_definitions::ReminderDefinition>& reminders);
 
+/// Puts the same replacement behind the account's waiting changes (after
+/// the write it goes with), to be sent when the services answer; `version`
+/// is the one the event has once the changes before it are taken.
+qim::Result<void> queue_event_reminders(const HorlaneClient& client, const std::string& event_id,
+                                        const std::string& version,
+                                        const std::vector<reminder_definitions::ReminderDefinition>& reminders);
+
 /// The recurrence details of the series `series_id`; a failure when the
 /// services answer for another event.
 qim::Result<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneClient& client,

@@ -17,7 +17,8 @@ TEST(JournaledChange, EachOperationNamesItsEvents) {
   };
   for (const Case& c : {Case{"HAPI_PatchEvent", true, {"f0"}}, Case{"HAPI_CreateEvent", true, {"created-id"}},
                         Case{"HAPI_CreateEvent", false, {}}, Case{"HAPI_SplitRecurringSeries", true, {"f1", "successor"}},
-                        Case{"HAPI_DeleteRecurrenceException", false, {"f1"}}}) {
+                        Case{"HAPI_DeleteRecurrenceException", false, {"f1"}},
+                        Case{"HAPI_SetEventReminders", true, {"f0"}}}) {
     record.api = c.api;
     record.fields = {"f0", "f1"};
     record.response = c.answered ? std::optional(reply) : std::nullopt;
@@ -43,6 +44,20 @@ TEST(JournaledChange, TitleIsReadWhereEachWriteCarriesIt) {
   EXPECT_EQ(journaled_change_title(record), std::nullopt) << "an untitled write";
   record.fields = {"id"};
   EXPECT_EQ(journaled_change_title(record), std::nullopt) << "a short request";
+}
+
+TEST(JournaledChange, OnlyAnAnsweredSplitNamesItsTwoParts) {
+  HorlaneMutationRecord record;
+  record.api = "HAPI_SplitRecurringSeries";
+  EXPECT_EQ(journaled_split(record), std::nullopt) << "not answered";
+  core::kd_sockets::RObj reply;
+  reply.p3 = {"earlier"};
+  record.response = reply;
+  EXPECT_EQ(journaled_split(record), std::nullopt) << "no successor";
+  record.response->p4 = {{"later"}};
+  EXPECT_EQ(journaled_split(record), (std::pair<std::string, std::string>{"earlier", "later"}));
+  record.api = "HAPI_DeleteRecurringFollowing";
+  EXPECT_EQ(journaled_split(record), std::nullopt);
 }
 
 }  // namespace

@@ -435,6 +435,10 @@ TEST(JournalRecord, SavedRepliesMustAnswerTheStoredRequest) {
        reply("HAPI_CreateRecurrenceException", exception_row), "Saved occurrence belongs to another series"},
       {"removed exception", "HAPI_DeleteRecurrenceException", {"cal", "s1"},
        reply("HAPI_DeleteRecurrenceException", {}), ""},
+      {"reminders stored", "HAPI_SetEventReminders", {"ev", "8"},
+       reply("HAPI_SetEventReminders", {}, {{"personal"}}), ""},
+      {"reminders answered for another change", "HAPI_SetEventReminders", {"ev", "8"},
+       reply("HAPI_PatchEvent", {}), "Invalid calendar mutation response"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/kdCore/services_silence.h"
 #include "pages/event_editor/edit_handoff_step.h"
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
@@ -140,6 +141,37 @@ TEST_F(EditHandoff, FollowingFromTheFirstOccurrenceEditsTheSeries) {
   ASSERT_TRUE(loaded && *loaded);
   EXPECT_EQ((**loaded).occurrence->edit_scope, EditScope::All);
   EXPECT_EQ((**loaded).row[0], "series-1");
+}
+
+// While the services do not answer, one occurrence and the whole series
+// open in the editor from the rows the month holds, asking nothing.
+TEST_F(EditHandoff, OfflineOneOccurrenceAndTheWholeSeriesOpenFromTheHeldRows) {
+  core::kd_core::note_services_answered(false);
+  struct Answering {
+    ~Answering() { core::kd_core::note_services_answered(true); }
+  } answering_at_end;
+  const struct {
+    const char* scope;
+    const char* row;
+    EditScope applies;
+  } cases[] = {{"this", "occ-2", EditScope::This}, {"all", "series-1", EditScope::All}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scope);
+    hook.edit(ui.overlays, card, "occ-2");
+    ui.step();
+    choose(c.scope);
+    ASSERT_TRUE(ui.press("Edit"));
+    ASSERT_TRUE(step_until([&] { return editor.handoff.slot->is_loaded(); }));
+    const auto loaded = editor.handoff.slot->result();
+    ASSERT_TRUE(loaded && *loaded) << (loaded ? (*loaded).error() : std::string("none"));
+    EXPECT_EQ((**loaded).row[0], c.row);
+    ASSERT_TRUE((**loaded).occurrence.has_value());
+    EXPECT_EQ((**loaded).occurrence->edit_scope, c.applies);
+    EXPECT_EQ((**loaded).occurrence->occurrence_start, "2024-05-02T09:00:00");
+    edit_handoff_cancel(editor.handoff);
+    editor.handoff.dialog->set(std::nullopt);
+  }
+  EXPECT_TRUE(service.requests("HAPI_GetEventEditContext").empty());
 }
 
 TEST_F(EditHandoff, TwoPressesStartOneLoad) {

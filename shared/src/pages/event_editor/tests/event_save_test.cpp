@@ -9,12 +9,16 @@
 
 #include <atomic>
 #include <memory>
+#include <tuple>
 
 #include "analytics/ledger_store.h"
 #include "languages/ui_text.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/rrule_text/frequency.h"
 #include "pages/event_editor/editor_text.h"
+#include "core/horlane/edit_context/edit_context.h"
+#include "core/horlane/event_delete/series_splits.h"
+#include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/save_outcome.h"
 #include "pages/event_editor/save_preparation.h"
@@ -113,6 +117,48 @@ class EventSave : public EditorFixture {
     row[23] = std::move(version);
     service.add_event(row);
     return row;
+  }
+
+  // A row of a daily series from 2024-05-01 09:00 Berlin, `day` days on.
+  static Texts series_row(std::string id, std::string kind, std::int64_t day) {
+    Texts row(36);
+    row[0] = std::move(id);
+    row[1] = "cal-1";
+    row[5] = std::move(kind);
+    row[6] = "Standup";
+    row[9] = std::to_string(1714546800000 + day * 86400000);
+    row[10] = std::to_string(1714550400000 + day * 86400000);
+    row[14] = "Europe/Berlin";
+    row[15] = "2024-05-0" + std::to_string(1 + day) + "T09:00:00";
+    row[16] = "2024-05-0" + std::to_string(1 + day) + "T10:00:00";
+    row[19] = "series-1";
+    row[21] = row[15];
+    row[23] = "7";
+    if (row[5] == "recurrence_master") row[17] = "FREQ=DAILY";
+    return row;
+  }
+  static Texts series_details() {
+    return {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "FREQ=DAILY", "[]", "[]", "[]", "", ""};
+  }
+  // The series and its next two occurrences, at the services and in the store.
+  void add_daily_series() {
+    series.add_series(series_row("series-1", "recurrence_master", 0), series_details());
+    for (const Texts& row : {series_row("series-1", "recurrence_master", 0), series_row("occ-2", "recurrence_clone", 1),
+                             series_row("occ-3", "recurrence_clone", 2)}) {
+      if (row[0] != "series-1") series.add_occurrence(row);
+      editor.calendars.put_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(row),
+                                     qim::vantrel_widgets::vantrel_calendar_db::RowKind::Staged);
+    }
+  }
+
+  // The editor as it opens on the series' row `id` while the services do
+  // not answer (from the rows the store holds), retitled.
+  EventDialogContext held_edit(const std::string& id, EditScope scope, const std::string& title) {
+    const auto held = core::horlane::edit_context::held_series_edit_context(
+        editor.calendars.event_row(id)->columns, editor.calendars.event_row("series-1")->columns, scope);
+    auto form = draft_from_handoff({held.value(), "Europe/Berlin", {}, std::nullopt});
+    form.value().draft.title = title;
+    return open(form->draft, held->row);
   }
 
   EventDraft form_of(const Texts& row) {
@@ -228,6 +274,172 @@ TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInO
   EXPECT_EQ(writes, (std::vector<std::string>{"HAPI_CreateEvent Standup", "HAPI_PatchEvent Review moved"}));
   EXPECT_EQ(service.events().at("ev-9")[6], "Review moved");
   EXPECT_EQ(labels(), (std::set<std::string>{"09:00 Standup", "09:00 Review moved"}));
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
+// One occurrence and then the whole series edited while the services do not
+// answer, each opened from the rows the month holds: both are taken at once
+// and shown as not sent yet, then reach the services once each, in the
+// order made, with the requests a save sends when they answer.
+TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLater) {
+  namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+  editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
+  editor.calendars.set_time_zone("Europe/Berlin");
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  add_daily_series();
+  const auto labels = [&](int day) {
+    std::set<std::string> out;
+    const db::Date date{std::chrono::year{2024}, std::chrono::month{5}, std::chrono::day{unsigned(1 + day)}};
+    for (const auto& r : editor.calendars.query_event_rows_by_day_key_range(date, date)) out.insert(r.label);
+    return out;
+  };
+  core::kd_core::note_services_answered(false);
+
+  auto one = held_edit("occ-2", EditScope::This, "Standup moved");
+  EXPECT_EQ(save(one), std::nullopt);
+  auto all = held_edit("occ-3", EditScope::All, "Daily");
+  EXPECT_EQ(save(all), std::nullopt);
+  for (const auto* context : {&one, &all}) {
+    EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context->dialog)) << "the editor stayed";
+  }
+  EXPECT_TRUE(service.requests("HAPI_CreateRecurrenceException").empty());
+  EXPECT_TRUE(service.requests("HAPI_PatchEvent").empty());
+  ASSERT_TRUE(calendar_month::month_results_waiting(*month));
+  calendar_month::event_edit_handoff(*month, {});
+  EXPECT_EQ(labels(1), (std::set<std::string>{"Not sent yet: 09:00 Standup moved"}));
+  EXPECT_EQ(labels(2), (std::set<std::string>{"Not sent yet: 09:00 Daily"}));
+
+  core::kd_core::note_services_answered(true);
+  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::event_edit_handoff(*month, {});
+  std::vector<std::string> writes;
+  for (const auto& e : service.requests()) {
+    if (e.req == "HAPI_CreateRecurrenceException") writes.push_back("this " + e.p3.at(2) + " " + e.p3.at(5));
+    if (e.req == "HAPI_PatchEvent") writes.push_back("all " + e.p3.at(0) + " " + e.p3.at(2) + " " + e.p3.at(13));
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"this 2024-05-02T09:00:00 Standup moved", "all series-1 Daily 7"}));
+  EXPECT_EQ(service.events().at("series-1")[6], "Daily");
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
+// Reminders changed in an edit saved while the services do not answer wait
+// with the edit: the editor closes at once, and once the services answer the
+// edit and then the reminders reach them, each once, the reminders made
+// against the version the edit gives the event.
+// "This and following" from an editor that opened while the services
+// answered, saved after they stopped: the split waits, and goes as the one
+// request it is once they answer. Its answer lost on the way, the retry
+// sends the same request under the same request id, and the services split
+// the series once.
+TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsRetriedWithItsRequestIdAndSplitsOnce) {
+  namespace ec = core::horlane::edit_context;
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  editor.calendars.set_time_zone("Europe/Berlin");
+  add_daily_series();
+  auto context = ec::decode_event_edit_context(series_row("series-1", "recurrence_master", 0),
+                                               {series_row("occ-3", "recurrence_clone", 2)}, {{series_details()}},
+                                               EditScope::Following, true);
+  ASSERT_TRUE(context.has_value()) << context.error().message;
+  auto form = draft_from_handoff({*context, "Europe/Berlin", {}, std::nullopt});
+  ASSERT_TRUE(form.has_value()) << form.error().message;
+  form->draft.title = "Standup later";
+  auto split = open(form->draft, context->row);
+  core::kd_core::note_services_answered(false);
+  EXPECT_EQ(save(split), std::nullopt);
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *split.dialog)) << "the editor stayed";
+  EXPECT_TRUE(service.requests("HAPI_SplitRecurringSeries").empty());
+
+  core::kd_core::note_services_answered(true);
+  service.apply_then_drop_next("HAPI_SplitRecurringSeries");
+  const auto recovery_step = [&] {
+    calendar_month::month_recovery_step(*month, change_recovery::recovery_dialogs(month, ui.overlays));
+    ui.step();
+  };
+  recovery_step();
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  recovery_step();
+  ASSERT_TRUE(ui.press("Retry saved change")) << "the lost answer was not offered for a retry";
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  recovery_step();
+
+  const auto splits = service.requests("HAPI_SplitRecurringSeries");
+  ASSERT_EQ(splits.size(), 2u);
+  EXPECT_EQ(splits[1].p3, splits[0].p3) << "the retry is not the same request";
+  EXPECT_EQ(splits[0].p3.at(2), "2024-05-03T09:00:00");
+  EXPECT_EQ(service.applied_mutations(), 1u) << "the series was split more than once";
+  std::size_t parts = 0;
+  for (const auto& [id, row] : service.events()) parts += row[5] == "recurrence_master";
+  EXPECT_EQ(parts, 2u);
+  // Remembered as a save remembers its own split, for a later deletion.
+  EXPECT_EQ(core::horlane::event_delete::split_series_parts("u1", "series-1").size(), 1u);
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
+// Edits of a series made offline that meet the series or the occurrence
+// changed elsewhere meanwhile never apply: each is given up, the user reads
+// why in plain words, and the change made elsewhere stays.
+TEST_F(EventSave, OfflineSeriesEditsThatMeetAChangeMadeElsewhereAreRefusedInPlainWords) {
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  editor.calendars.set_time_zone("Europe/Berlin");
+  add_daily_series();
+  core::kd_core::note_services_answered(false);
+  for (const auto& [id, scope, title] : {std::tuple{"occ-2", EditScope::This, "Standup moved"},
+                                         std::tuple{"occ-3", EditScope::All, "Daily"}}) {
+    EXPECT_EQ(save(held_edit(id, scope, title)), std::nullopt);
+  }
+  // Meanwhile another device overrides the occurrence and renames the series.
+  Texts moved = series_row("occ-2x", "recurrence_exception", 1);
+  moved[6] = "Standup elsewhere";
+  series.add_occurrence(moved);
+  Texts renamed = service.events().at("series-1");
+  renamed[6] = "Renamed elsewhere";
+  renamed[23] = "8";
+  service.add_event(renamed);
+
+  core::kd_core::note_services_answered(true);
+  std::vector<std::string> told;
+  calendar_month::RecoveryDialogs dialogs;
+  dialogs.message = [&](const std::string& text) { told.push_back(text); };
+  calendar_month::month_recovery_step(*month, dialogs);
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::month_recovery_step(*month, dialogs);
+  EXPECT_EQ(told, std::vector<std::string>{languages::ui_text(texts::program::your_change_could_not)});
+  EXPECT_EQ(service.requests("HAPI_CreateRecurrenceException").size(), 1u);
+  EXPECT_EQ(service.requests("HAPI_PatchEvent").size(), 1u);
+  EXPECT_EQ(service.applied_mutations(), 0u);
+  EXPECT_EQ(service.events().at("series-1")[6], "Renamed elsewhere");
+  EXPECT_EQ(service.events().at("occ-2x")[6], "Standup elsewhere");
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty()) << "a refused change still waits";
+}
+
+TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  const Texts row = stored_event("7");
+  editor.calendars.put_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(row),
+                                 qim::vantrel_widgets::vantrel_calendar_db::RowKind::Staged);
+  core::kd_core::note_services_answered(false);
+  EventDraft d = form_of(row);
+  d.title = "Review moved";
+  auto edited = open(d, row);
+  edited.reminders->own_reminders = {reminder("personal", 10)};
+  edited.reminders->changed = true;
+  EXPECT_EQ(save(edited), std::nullopt);
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *edited.dialog)) << "the editor stayed";
+  EXPECT_EQ(operations(), std::vector<std::string>{}) << "sent while the services do not answer";
+  ASSERT_TRUE(calendar_month::month_results_waiting(*month));
+
+  core::kd_core::note_services_answered(true);
+  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::event_edit_handoff(*month, {});
+  EXPECT_EQ(operations(), (std::vector<std::string>{"HAPI_PatchEvent", "HAPI_SetEventReminders"}));
+  const auto set = service.requests("HAPI_SetEventReminders");
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].p3.at(0), "ev-9");
+  EXPECT_EQ(set[0].p3.at(1), "8");
+  EXPECT_EQ(set[0].p4, (tavik::testing::FakeRows{reminder("personal", 10).to_service_row()}));
+  EXPECT_EQ(series.reminder_definitions("ev-9").size(), 1u) << "the services did not take the reminders";
   EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
 }
 

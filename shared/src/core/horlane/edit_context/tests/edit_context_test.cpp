@@ -168,6 +168,76 @@ TEST(EditContextReply, StandAloneEventHasNoOccurrence) {
   EXPECT_EQ(got->row[0], "ev-1");
 }
 
+// Offline, an occurrence or a whole series is edited from the rows the
+// pages hold (32 columns), as the services would have answered for them.
+TEST(HeldSeriesEditContext, BuildsThisAndAllFromHeldRowsAndNothingElse) {
+  const auto held = [](Texts row) {
+    row.resize(32);
+    return row;
+  };
+  Texts master = held(master_row());
+  master[15] = "2024-05-01T09:00:00";
+  Texts exception = held(occurrence_row("recurrence_exception"));
+
+  auto one = held_series_edit_context(held(occurrence_row()), master, EditScope::This);
+  ASSERT_TRUE(one.has_value());
+  EXPECT_EQ(one->row[0], "occ-2");
+  ASSERT_TRUE(one->occurrence.has_value());
+  EXPECT_EQ(one->occurrence->series_id, "series-1");
+  EXPECT_EQ(one->occurrence->series_revision, "7");
+  EXPECT_EQ(one->occurrence->occurrence_start, "2024-05-02T09:00:00");
+  EXPECT_EQ(one->occurrence->exception_revision, "");
+  EXPECT_EQ(one->occurrence->recurrence.zone_name(), "Europe/Berlin");
+  EXPECT_EQ(one->occurrence->edit_scope, EditScope::This);
+
+  auto overridden = held_series_edit_context(exception, master, EditScope::This);
+  ASSERT_TRUE(overridden.has_value());
+  EXPECT_EQ(overridden->occurrence->exception_revision, "3") << "a second override must name the first";
+
+  // A series that began before the held months: one occurrence still opens,
+  // its times in the zone its own row gives.
+  Texts berlin = held(occurrence_row());
+  berlin[14] = "Europe/Berlin";
+  auto masterless = held_series_edit_context(berlin, std::nullopt, EditScope::This);
+  ASSERT_TRUE(masterless.has_value());
+  EXPECT_EQ(masterless->row[0], "occ-2");
+  EXPECT_EQ(masterless->occurrence->series_id, "series-1");
+  EXPECT_EQ(masterless->occurrence->occurrence_start, "2024-05-02T09:00:00");
+  EXPECT_EQ(masterless->occurrence->recurrence.zone_name(), "Europe/Berlin");
+
+  auto all = held_series_edit_context(held(occurrence_row()), master, EditScope::All);
+  ASSERT_TRUE(all.has_value());
+  EXPECT_EQ(all->row[0], "series-1");
+  EXPECT_EQ(all->row[23], "7");
+  EXPECT_EQ(all->row.size(), 36u);
+  EXPECT_EQ(all->occurrence->edit_scope, EditScope::All);
+  EXPECT_EQ(all->occurrence->recurrence.texts[5], "FREQ=DAILY;INTERVAL=1");
+
+  // What cannot be built soundly from held rows is not built.
+  Texts other_series = held(occurrence_row());
+  other_series[19] = "series-2";
+  Texts no_key = held(occurrence_row());
+  no_key[21].clear();
+  Texts zoneless = held(occurrence_row());
+  zoneless[14].clear();
+  Texts ruleless = master;
+  ruleless[17].clear();
+  struct Refused {
+    const char* why;
+    std::optional<Texts> row, master;
+    EditScope scope;
+  };
+  for (const Refused& c : {Refused{"this and following", held(occurrence_row()), master, EditScope::Following},
+                           Refused{"no master held", held(occurrence_row()), std::nullopt, EditScope::All},
+                           Refused{"no master, no zone", zoneless, std::nullopt, EditScope::This},
+                           Refused{"no row", std::nullopt, master, EditScope::This},
+                           Refused{"another series", other_series, master, EditScope::This},
+                           Refused{"no occurrence key", no_key, master, EditScope::This},
+                           Refused{"a master without a rule", held(occurrence_row()), ruleless, EditScope::All}}) {
+    EXPECT_FALSE(held_series_edit_context(c.row, c.master, c.scope).has_value()) << c.why;
+  }
+}
+
 TEST(EditContextRequest, NamesTheSeriesAndOccurrenceOfAStoreRow) {
   Texts row19(19, "");
   Texts blank19 = occurrence_row();
