@@ -3,11 +3,12 @@
 # service address refused) on a virtual display of its own. Once the page
 # has drawn a few hundred frames (its logo's introduction is over), the CPU
 # the process used over five seconds (utime + stime of /proc/<pid>/stat, in
-# clock ticks) and the frames it drew meanwhile; then the same with the
-# window hidden. Then, on the same display, the yardstick: a bare window
-# (bench/bare_gl_window.cpp) that animates a region of the logo's size 60
-# times a second with 400 small blended quads, and with none (the region only
-# cleared, read back and put into the window). Run by hand, like the other
+# clock ticks) and the frames it drew meanwhile, also per frame and split
+# between its threads; then the same with the window hidden. Then, on the
+# same display, the yardstick: a bare window (bench/bare_gl_window.cpp) that
+# animates a region of the logo's size 60 times a second with 400 small
+# blended quads, and with none (the region only cleared, read back and put
+# into the window). Run by hand, like the other
 # benchmarks (the yardstick needs the bench_bare_gl_window target):
 #   bench/signin_idle_cpu.sh [build folder]
 set -euo pipefail
@@ -22,13 +23,29 @@ start_signed_out_app "$work/state" TAVIKCAL_FRAME_COUNT_FILE="$work/frames"
 
 drawn() { sed -n 's/^drawn *//p' "$work/frames" 2>/dev/null || echo 0; }
 ticks() { awk '{ print $14 + $15 }' "/proc/${1:-$app_pid}/stat"; }
+# The application's CPU ticks by kind of thread, one "kind ticks" line each:
+# the software rasteriser's threads counted together, the others by name.
+thread_ticks() {
+  awk '{ name = $0; sub(/^[0-9]+ \(/, "", name); sub(/\) [^)]*$/, "", name); gsub(/ /, "_", name)
+         if (name ~ /^llvmpipe/) name = "rasteriser"; else if (name !~ /^qim-/) name = "main+other"
+         rest = $0; sub(/^.*\) /, "", rest); split(rest, f, " "); sum[name] += f[12] + f[13] }
+       END { for (k in sum) print k, sum[k] }' /proc/"$app_pid"/task/*/stat 2>/dev/null
+}
 measure() {
-  local t0 f0 t1 f1
-  t0=$(ticks); f0=$(drawn)
+  local t0 f0 t1 f1 k0 k1
+  k0=$(thread_ticks); t0=$(ticks); f0=$(drawn)
   sleep "$span"
-  t1=$(ticks); f1=$(drawn)
+  t1=$(ticks); f1=$(drawn); k1=$(thread_ticks)
   awk -v t="$((t1 - t0))" -v f="$((f1 - f0))" -v s="$span" -v hz="$(getconf CLK_TCK)" -v what="$1" \
-    'BEGIN { printf "%-8s %6.1f CPU ticks/s (%.3f core)  %6.1f frames/s\n", what, t / s, t / s / hz, f / s }'
+    'BEGIN { printf "%-8s %6.1f CPU ticks/s (%.3f core)  %6.1f frames/s", what, t / s, t / s / hz, f / s
+             if (f > 0) printf "  %.3f ticks/frame", t / f
+             printf "\n" }'
+  # Where a frame's ticks go: per kind of thread, over the same span.
+  [ "$((f1 - f0))" -gt 0 ] || return 0
+  printf '%s\n--\n%s\n' "$k0" "$k1" | awk -v f="$((f1 - f0))" -v s="$span" '
+    $0 == "--" { after = 1; next }
+    { if (after) b[$1] = $2; else a[$1] = $2 }
+    END { for (k in b) if (b[k] - a[k] > 0) printf "           %-16s %6.1f ticks/s  %.3f ticks/frame\n", k, (b[k] - a[k]) / s, (b[k] - a[k]) / f }'
 }
 
 wait_for '[ "$(drawn)" -ge 300 ]' 1800 || { echo "the page did not draw 300 frames in three minutes" >&2; exit 1; }

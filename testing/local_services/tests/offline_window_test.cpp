@@ -48,6 +48,45 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     }
     return sent;
   }
+  // The ids of the events whose deletion reached the services, in the order they came.
+  std::vector<std::string> deletes() const {
+    std::vector<std::string> sent;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "HAPI_DeleteEvent" && !envelope->p3.empty()) sent.push_back(envelope->p3[0]);
+    }
+    return sent;
+  }
+  // Adds an all-day event on a day with room for its chip; true once the
+  // month shows it.
+  bool add_event(const std::string& title) {
+    return save_new_event(title) && wait_until([&] { return !page_dimmed() && shows_text_starting(title); }, 60s);
+  }
+  // Opens the card of the all-day event whose chip is at `chip` and presses
+  // Edit or Delete on it.
+  bool press_on_card(std::pair<int, int> chip, bool edit) {
+    if (!click_until(chip.first + 12, chip.second + 6, [&] { return page_dimmed(); })) return false;
+    driven->wait_idle();
+    click(edit ? 251 : 414, 595);  // Edit or Delete
+    driven->wait_idle();
+    return true;
+  }
+  // Deletes the plain event whose chip is at `chip`: its card's Delete, then
+  // the question's default button, Delete. True once no dialog is left.
+  bool delete_event_at(std::pair<int, int> chip) {
+    if (!press_on_card(chip, false)) return false;
+    run_command("xdotool key Return");
+    return wait_until([&] { return !page_dimmed(); }, 30s);
+  }
+  // Adds `more` to the title of the event whose chip is at `chip` and saves.
+  bool retitle_event_at(std::pair<int, int> chip, const std::string& more) {
+    if (!press_on_card(chip, true)) return false;
+    click(400, 409);
+    run_command("xdotool key End");
+    run_command("xdotool type --delay 20 '" + more + "'");
+    click(604, 742);  // Save
+    return wait_until([&] { return !page_dimmed(); }, 30s);
+  }
   // Whether the month marks an event of this title as not sent yet.
   bool marked(const std::string& title) const {
     for (const std::string& text : shown()) {
@@ -111,6 +150,33 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     run_command("xdotool key End");
     run_command("xdotool type --delay 20 '" + more + "'");
     click(604, 742);  // Save
+    app.wait_idle();
+    return ::testing::AssertionSuccess();
+  }
+  // Adds an event titled `title` while the services answer, stops them and
+  // deletes it: a deletion made offline of an event the services hold. The
+  // month no longer shows it then (screenshot "offline-deleted").
+  ::testing::AssertionResult delete_new_event_offline(const std::string& title) {
+    const auto before = month_grid();
+    if (!add_event(title)) return ::testing::AssertionFailure() << "the new event is not on the month";
+    if (!wait_until([&] { return creates().size() == 1; }, 60s)) {
+      return ::testing::AssertionFailure() << "the new event did not reach the services";
+    }
+    app.wait_idle();
+    const auto chip = first_change(before);
+    if (!chip) return ::testing::AssertionFailure() << "the new event drew no chip";
+    if (!app.stop_services()) return ::testing::AssertionFailure() << "the services did not stop";
+    if (!wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s)) {
+      return ::testing::AssertionFailure() << "nothing says the month is offline";
+    }
+    const bool closed = delete_event_at(*chip);
+    const bool gone = closed && wait_until([&] { return !shows_text_starting(title); }, 30s);
+    screenshot("offline-deleted");
+    if (!closed) return ::testing::AssertionFailure() << "a dialog stayed open (see screenshots/offline-deleted.png)";
+    if (!gone) {
+      return ::testing::AssertionFailure() << "the deleted event is still on the month (see "
+                                              "screenshots/offline-deleted.png)";
+    }
     app.wait_idle();
     return ::testing::AssertionSuccess();
   }
@@ -354,6 +420,140 @@ TEST_F(OfflineRestartRun, AnEditOfAnEventDeletedElsewhereMeanwhileIsRefusedInPla
 
   ASSERT_TRUE(app.stop());
   EXPECT_TRUE(titles_kept("Boat trip").empty()) << "the services hold the deleted event again";
+}
+
+// An event deleted while the services are stopped goes from the month at
+// once and stays gone after a restart without them; once the services answer
+// the deletion reaches them once, and the event is gone there too.
+TEST_F(OfflineRestartRun, AnEventDeletedWhileTheServicesAreStoppedGoesAtOnceAndReachesThemOnce) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_TRUE(delete_new_event_offline("Boat trip"));
+  ASSERT_TRUE(app.stop());
+
+  {
+    LocalAppRun offline;
+    offline.dir = app.dir;
+    offline.without_services = true;
+    offline.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string());
+    std::filesystem::remove(home() / "shown");
+    offline.start(dir / "state");
+    driven = &offline;
+    struct StopAtEnd {
+      LocalAppRun& run;
+      ~StopAtEnd() { run.stop(); }
+    } stop_at_end{offline};
+    ASSERT_TRUE(find_window(offline)) << "no window";
+    ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the saved copy shows no events";
+    offline.wait_idle();
+    screenshot("offline-deleted-restart");
+    EXPECT_FALSE(shows_text_starting("Boat trip"))
+        << "the deleted event came back after a restart (see screenshots/offline-deleted-restart.png)";
+  }
+  EXPECT_TRUE(deletes().empty());
+
+  LocalAppRun back;
+  back.dir = app.dir;
+  back.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string());
+  std::filesystem::remove(home() / "shown");
+  back.start(dir / "state");
+  driven = &back;
+  struct StopAtEnd {
+    LocalAppRun& run;
+    ~StopAtEnd() { run.stop(); }
+  } stop_at_end{back};
+  ASSERT_TRUE(find_window(back)) << "no window";
+  EXPECT_TRUE(wait_until([&] { return !deletes().empty(); }, 120s)) << "the deletion never reached the services";
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  back.wait_idle();
+  screenshot("offline-deleted-sent");
+  EXPECT_FALSE(shows_text_starting("Boat trip")) << "see screenshots/offline-deleted-sent.png";
+  EXPECT_FALSE(shows_text_starting(kChangedElsewhere)) << "see screenshots/offline-deleted-sent.png";
+  EXPECT_EQ(deletes().size(), 1u) << "the deletion was not sent exactly once";
+}
+
+// An event deleted while the services are stopped, and renamed by its owner
+// on another device before they come back: the deletion meets a newer
+// version of its event and is not sent. The user reads that in plain words,
+// and the event comes back as the other device left it.
+TEST_F(OfflineRestartRun, ADeletionThatMeetsAChangeMadeElsewhereMeanwhileIsRefusedInPlainWordsAndTheEventStays) {
+  const std::filesystem::path elsewhere = dir / "retitle";
+  app.env.emplace_back("TAVIK_LOCAL_SERVICES_RETITLE", elsewhere.string());
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_TRUE(delete_new_event_offline("Boat trip"));
+
+  std::ofstream(elsewhere) << "Boat trip\nBoat moved\n";
+  EXPECT_TRUE(conflict_told_after_restart("delete-conflict-told"));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the change elsewhere was never made";
+  close_dialogs();
+  const bool back = wait_until([&] { return shows_text_starting("Boat moved"); }, 90s);
+  app.wait_idle();
+  screenshot("delete-conflict-month");
+  EXPECT_TRUE(back) << "the month does not show the event as changed elsewhere (see "
+                       "screenshots/delete-conflict-month.png)";
+  EXPECT_FALSE(page_dimmed()) << "a dialog stayed open";
+  EXPECT_TRUE(deletes().empty()) << "the deletion was sent over the change made elsewhere";
+  ASSERT_TRUE(app.stop());
+  EXPECT_EQ(titles_kept("Boat"), std::multiset<std::string>{"Boat moved"});
+}
+
+// A new event still waiting to be sent can be changed: one deleted before
+// the services answer never reaches them, and one edited reaches them as a
+// single create with the edited title.
+TEST_F(OfflineRestartRun, AWaitingNewEventCanBeEditedOrDeletedAndOnlyItsFinalFormIsSent) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+      << "nothing says the month is offline";
+
+  // Saved first, so that it would reach the services first were it still queued.
+  const auto before = month_grid();
+  ASSERT_TRUE(add_event("Gone")) << "the event was not taken";
+  ASSERT_TRUE(wait_until([&] { return marked("Gone"); }, 30s));
+  app.wait_idle();
+  auto chip = first_change(before);
+  ASSERT_TRUE(chip) << "the new event drew no chip";
+  const bool closed = delete_event_at(*chip);
+  screenshot("offline-waiting-deleted");
+  ASSERT_TRUE(closed) << "a dialog stayed open (see screenshots/offline-waiting-deleted.png)";
+  EXPECT_TRUE(wait_until([&] { return !shows_text_starting("Gone") && !shows_text_starting("Not sent yet"); }, 30s))
+      << "the deleted waiting event is still on the month (see screenshots/offline-waiting-deleted.png)";
+  app.wait_idle();
+
+  const auto before_kept = month_grid();
+  ASSERT_TRUE(add_event("Kept")) << "the event was not taken";
+  ASSERT_TRUE(wait_until([&] { return marked("Kept"); }, 30s));
+  app.wait_idle();
+  chip = first_change(before_kept);
+  ASSERT_TRUE(chip) << "the new event drew no chip";
+  const bool saved = retitle_event_at(*chip, " 2");
+  screenshot("offline-waiting-edited");
+  ASSERT_TRUE(saved) << "the editor stayed open (see screenshots/offline-waiting-edited.png)";
+  EXPECT_TRUE(wait_until([&] { return marked("Kept 2"); }, 30s))
+      << "the month does not show the edit as not sent yet (see screenshots/offline-waiting-edited.png)";
+  app.wait_idle();
+  ASSERT_TRUE(creates().empty());
+
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  EXPECT_TRUE(wait_until([&] { return !creates().empty(); }, 90s)) << "the edited event never reached the services";
+  const bool unmarked =
+      wait_until([&] { return shows_text_starting("Kept 2") && !shows_text_starting("Not sent yet: "); }, 90s);
+  app.wait_idle();
+  screenshot("offline-waiting-sent");
+  EXPECT_TRUE(unmarked) << "the month still marks events as not sent (see screenshots/offline-waiting-sent.png)";
+  EXPECT_FALSE(shows_text_starting("Gone")) << "see screenshots/offline-waiting-sent.png";
+  EXPECT_EQ(creates(), std::vector<std::string>{"Kept 2"}) << "not one create with the final contents";
 }
 
 // Two events saved one after the other while the services are stopped are

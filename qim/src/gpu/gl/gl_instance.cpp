@@ -50,7 +50,11 @@ class GlSurface final : public Surface {
     std::lock_guard lock(m_mutex);
     if (!m_config || !m_texture) return {AcquireStatus::Validation, nullptr};
     if (m_window) {
-      const auto state = m_window->state();
+      // The server tells this connection of every change to the window's
+      // size or state, so it is asked only after one: asking for every frame
+      // made the presenting thread wait on the server each frame.
+      if (m_window->take_structure_changed() || !m_window_state) m_window_state = m_window->state();
+      const std::optional<X11Window::State>& state = m_window_state;
       if (!state) return {AcquireStatus::Lost, nullptr};
       m_window_size = {state->width, state->height};
       if (state->width == 0 || state->height == 0) return {AcquireStatus::Occluded, nullptr};
@@ -104,6 +108,8 @@ class GlSurface final : public Surface {
   std::optional<SurfaceConfiguration> m_config;
   std::shared_ptr<Texture> m_texture;
   Extent m_window_size{0, 0};
+  /// The window's size and state as last asked of the server.
+  std::optional<X11Window::State> m_window_state;
   bool m_presented = false;
 };
 

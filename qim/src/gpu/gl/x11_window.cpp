@@ -35,9 +35,10 @@ std::shared_ptr<X11Window> X11Window::open(void* sdl_window, std::string* why) {
   const char* name = x->XDisplayString(info.info.x11.display);
   for (int attempt = 0; attempt < 20; ++attempt) {
     if (Display* display = x->XOpenDisplay(name)) {
-      // Lost pixels are reported to every connection that asks, this one
-      // included; the window's own connection keeps its choice of events.
-      x->XSelectInput(display, info.info.x11.window, ExposureMask);
+      // Lost pixels and changes of size or state are reported to every
+      // connection that asks, this one included; the window's own connection
+      // keeps its choice of events.
+      x->XSelectInput(display, info.info.x11.window, ExposureMask | StructureNotifyMask);
       return std::shared_ptr<X11Window>(new X11Window(*x, display, info.info.x11.window));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -98,6 +99,14 @@ bool X11Window::take_exposed() {
   bool exposed = false;
   while (m_x.XCheckTypedWindowEvent(display, m_window, Expose, &event)) exposed = true;
   return exposed;
+}
+
+bool X11Window::take_structure_changed() {
+  auto* display = static_cast<Display*>(m_display);
+  XEvent event;
+  bool changed = false;
+  while (m_x.XCheckWindowEvent(display, m_window, StructureNotifyMask, &event)) changed = true;
+  return changed;
 }
 
 namespace {

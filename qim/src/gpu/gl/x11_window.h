@@ -49,6 +49,10 @@ class X11Window {
   /// Whether the server lost some of the window's pixels (it was uncovered
   /// or mapped again) since the last call, so they must all be shown again.
   bool take_exposed();
+  /// Whether the server reported a change of the window's size, place or
+  /// state (configured, mapped, unmapped, destroyed) since the last call, so
+  /// `state` may answer differently; no round trip.
+  bool take_structure_changed();
   /// The pixel the screen shows at a window position (tests and screenshots).
   std::optional<std::array<std::uint8_t, 3>> pixel(int x, int y) const;
   /// Every pixel the screen shows of the window, rows top first, RGB bytes;

@@ -21,10 +21,10 @@ namespace qim::platform {
 // Every Xlib function the program and its tests call, by its own name.
 #define QIM_XLIB_FUNCTIONS(X)                                                                                  \
   X(XInitThreads) X(XOpenDisplay) X(XCloseDisplay) X(XDisplayString) X(XSync) X(XFlush) X(XFree)               \
-  X(XSetErrorHandler) X(XSetIOErrorHandler) X(XSelectInput) X(XCheckTypedWindowEvent) X(XIfEvent)              \
+  X(XSetErrorHandler) X(XSetIOErrorHandler) X(XSelectInput) X(XCheckTypedWindowEvent) X(XCheckWindowEvent)        \
   X(XSendEvent) X(XInternAtom) X(XQueryPointer) X(XUngrabPointer) X(XGetWindowAttributes)                      \
   X(XSetWindowBackground) X(XMapWindow) X(XDestroyWindow) X(XCreateGC) X(XFreeGC) X(XCreateImage)              \
-  X(XGetImage) X(XPutImage) X(XCopyArea)
+  X(XGetImage) X(XPutImage) X(XCopyArea) X(XIfEvent)
 
 struct XlibApi {
 #define QIM_XLIB_SLOT(name) decltype(&::name) name = nullptr;

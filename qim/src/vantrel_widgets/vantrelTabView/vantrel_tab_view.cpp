@@ -49,7 +49,10 @@ std::optional<Instant> VantrelTabView::next_deadline() const {
   if (!m_duration) return std::nullopt;
   const Instant now = clock();
   const auto elapsed = now - m_start;
-  if (elapsed >= *m_duration) return now;
+  // A switch that has run its course asks for its fixed end, which is due at
+  // once: the clock's own reading would lie just past any turn of the event
+  // loop that reads the clock before it, never due and never slept on.
+  if (elapsed >= *m_duration) return m_start + *m_duration;
   const auto frame = std::chrono::nanoseconds(1'000'000'000 / 120);
   const auto frames = elapsed / frame + 1;
   return m_start + frames * frame;

@@ -23,6 +23,8 @@ std::vector<std::string> journaled_change_event_ids(const HorlaneMutationRecord&
   return ids;
 }
 
+bool journaled_change_deletes_event(const HorlaneMutationRecord& record) { return record.api == "HAPI_DeleteEvent"; }
+
 std::optional<std::pair<std::string, std::string>> journaled_split(const HorlaneMutationRecord& record) {
   if (record.api != "HAPI_SplitRecurringSeries" || !record.response) return std::nullopt;
   const auto& reply = *record.response;

@@ -17,6 +17,9 @@ namespace qim_app_shared::core::horlane {
 /// a series change and, for a split, the series that carries on.
 std::vector<std::string> journaled_change_event_ids(const HorlaneMutationRecord& record);
 
+/// Whether the change deletes an event (or a whole series by its id).
+bool journaled_change_deletes_event(const HorlaneMutationRecord& record);
+
 /// For a split the services answered: the series that now ends before the
 /// occurrence, and the one that carries on from it; none for anything else.
 std::optional<std::pair<std::string, std::string>> journaled_split(const HorlaneMutationRecord& record);

@@ -99,7 +99,13 @@ std::string write_horlane_mutation_record(const HorlaneMutationRecord& record) {
     out += "null";
   }
   out += record.closed ? ",\"closed\":true" : ",\"closed\":false";
-  out += record.observed ? ",\"observed\":true}" : ",\"observed\":false}";
+  out += record.observed ? ",\"observed\":true" : ",\"observed\":false";
+  if (record.sent) out += ",\"sent\":true";
+  if (!record.seen_version.empty()) {
+    out += ",\"seen_version\":";
+    kd::append_json_string(out, record.seen_version);
+  }
+  out += '}';
   return out;
 }
 
@@ -108,7 +114,10 @@ namespace {
 qim::Result<HorlaneMutationRecord> read_record(kd::JsonReader& r) {
   static constexpr std::string_view kKeys[] = {"owner",  "api",      "request_uuid",
                                                "key",    "fields",   "rows",
-                                               "response", "closed", "observed"};
+                                               "response", "closed", "observed",
+                                               "sent",   "seen_version"};
+  // Written only when set, so records written before them still read.
+  constexpr unsigned kOptional = 1u << 6 | 1u << 9 | 1u << 10;
   HorlaneMutationRecord record;
   unsigned seen = 0;
   if (auto b = r.begin_object(); !b) return pass(b);
@@ -170,11 +179,13 @@ qim::Result<HorlaneMutationRecord> read_record(kd::JsonReader& r) {
       }
       case 7: ok = read_bool_into(record.closed); break;
       case 8: ok = read_bool_into(record.observed); break;
+      case 9: ok = read_bool_into(record.sent); break;
+      case 10: ok = read_text_into(record.seen_version); break;
     }
     if (!ok) return pass(ok);
   }
   for (std::size_t i = 0; i < std::size(kKeys); ++i) {
-    if (i != 6 && !(seen & (1u << i))) {
+    if (!(kOptional & (1u << i)) && !(seen & (1u << i))) {
       return tl::unexpected(record_error("missing field `" + std::string(kKeys[i]) + "`"));
     }
   }
@@ -449,6 +460,9 @@ qim::Result<RObj> settle_horlane_mutation(const JournalPermit& permit, const Hor
     return *record.response;
   }
 
+  // Stored as sent before anything goes: from now on the services may hold
+  // it, so it is never changed or dropped as if they could not.
+  record.sent = true;
   if (auto stored = store_horlane_mutation(permit, owner, record); !stored) return pass(stored);
   if (auto account = check_mutation_account(owner, record.owner); !account) return pass(account);
   if (client.credentials.user_uuid != record.owner) return qim::fail("Calendar account changed");
@@ -578,9 +592,11 @@ qim::Result<RObj> horlane_journaled_call_holding(const JournalPermit& permit,
 }
 
 qim::Result<HorlaneMutationRecord> queue_horlane_mutation(const JournalPermit& permit, const HorlaneClient& client,
-                                                         std::string_view operation, Texts p3, Rows p4) {
+                                                         std::string_view operation, Texts p3, Rows p4,
+                                                         std::string seen_version) {
   auto made = horlane_mutation_record_of(client, operation, std::move(p3), std::move(p4));
   if (!made) return pass(made);
+  made->seen_version = std::move(seen_version);
   auto queue = load_horlane_journal(made->owner);
   if (!queue) return pass(queue);
   for (const auto& stored : *queue) {
@@ -595,9 +611,65 @@ qim::Result<HorlaneMutationRecord> queue_horlane_mutation(const JournalPermit& p
 }
 
 qim::Result<HorlaneMutationRecord> queue_journaled_change(const HorlaneClient& client, std::string_view operation,
-                                                          Texts p3, Rows p4) {
+                                                          Texts p3, Rows p4, std::string seen_version) {
   const JournalPermit permit = wait_for_horlane_journal();
-  return queue_horlane_mutation(permit, client, operation, std::move(p3), std::move(p4));
+  return queue_horlane_mutation(permit, client, operation, std::move(p3), std::move(p4), std::move(seen_version));
+}
+
+namespace {
+
+// The waiting change `request_uuid` of `queue`, with what it is now; end()
+// unless it is still unsent.
+HorlaneMutationQueue::iterator find_unsent(HorlaneMutationQueue& queue, const std::string& request_uuid,
+                                           WaitingChangeFound& found) {
+  auto record = std::find_if(queue.begin(), queue.end(),
+                             [&](const HorlaneMutationRecord& r) { return r.request_uuid == request_uuid; });
+  if (record == queue.end() || record->closed) return queue.end();
+  bool in_flight = false;
+  {
+    std::lock_guard lock(g_waiting_mutex);
+    in_flight = g_in_flight.count(request_uuid) > 0;
+  }
+  if (record->response) {
+    found = {WaitingChangeState::Answered, *record};
+  } else if (record->sent || in_flight) {
+    found = {WaitingChangeState::MaybeSent, *record};
+  } else {
+    found = {WaitingChangeState::Unsent, *record};
+    return record;
+  }
+  return queue.end();
+}
+
+}  // namespace
+
+qim::Result<WaitingChangeFound> revise_waiting_mutation(const JournalPermit& permit, const HorlaneClient& client,
+                                                        const std::string& request_uuid, Texts p3) {
+  const std::string& owner = client.credentials.user_uuid;
+  auto queue = load_horlane_journal(owner);
+  if (!queue) return pass(queue);
+  WaitingChangeFound found;
+  auto record = find_unsent(*queue, request_uuid, found);
+  if (record == queue->end()) return found;
+  auto made = horlane_mutation_record_of(client, record->api, std::move(p3), record->rows);
+  if (!made) return pass(made);
+  made->seen_version = record->seen_version;
+  *record = *made;
+  if (auto stored = store_horlane_journal(permit, owner, *queue); !stored) return pass(stored);
+  found.record = std::move(*made);
+  return found;
+}
+
+qim::Result<WaitingChangeFound> drop_waiting_mutation(const JournalPermit& permit, const std::string& owner,
+                                                      const std::string& request_uuid) {
+  auto queue = load_horlane_journal(owner);
+  if (!queue) return pass(queue);
+  WaitingChangeFound found;
+  auto record = find_unsent(*queue, request_uuid, found);
+  if (record == queue->end()) return found;
+  queue->erase(record);
+  if (auto stored = store_horlane_journal(permit, owner, *queue); !stored) return pass(stored);
+  return found;
 }
 
 qim::Result<bool> try_mark_horlane_mutation_observed(const std::string& owner,

@@ -34,6 +34,11 @@ struct HorlaneMutationRecord {
   std::optional<RObj> response;  // the checked reply, without p6 and credentials
   bool closed = false;       // the user gave the change up; never sent again
   bool observed = false;     // the page has applied the stored reply
+  // A send of it began: the services may hold it even without a reply.
+  bool sent = false;
+  // For a change whose request names no event version (a deletion): the
+  // version of the event the user acted on, checked before it is sent.
+  std::string seen_version;
 
   bool operator==(const HorlaneMutationRecord&) const = default;
 };
@@ -46,9 +51,10 @@ bool is_waiting_mutation(const HorlaneMutationRecord& record);
 
 /// "tavikcal.horlane-mutation.v1." followed by the owner.
 std::string horlane_mutation_storage_key(std::string_view owner);
-/// One record's form: compact JSON, keys in field order, "response" an envelope or null.
+/// One record's form: compact JSON, keys in field order, "response" an envelope or null;
+/// "sent" and "seen_version" only when set.
 std::string write_horlane_mutation_record(const HorlaneMutationRecord& record);
-/// Keys in any order; all but "response" required.
+/// Keys in any order; all but "response", "sent" and "seen_version" required.
 qim::Result<HorlaneMutationRecord> read_horlane_mutation_record(std::string_view json);
 /// The stored form: a JSON array of records, oldest first.
 std::string write_horlane_mutation_queue(const HorlaneMutationQueue& queue);
@@ -99,13 +105,37 @@ qim::Result<void> store_horlane_mutation(const JournalPermit& permit, const std:
                                          const HorlaneMutationRecord& record);
 /// For a change saved while the services do not answer: puts it behind the
 /// account's waiting changes without sending anything (the stored record
-/// when the same change is already there).
+/// when the same change is already there). `seen_version` goes with a
+/// change whose request names no event version.
 qim::Result<HorlaneMutationRecord> queue_horlane_mutation(const JournalPermit& permit, const HorlaneClient& client,
-                                                         std::string_view operation, Texts p3, Rows p4);
+                                                         std::string_view operation, Texts p3, Rows p4,
+                                                         std::string seen_version = {});
 /// The same for a caller that does not hold the journal lock: waits for it,
 /// blocking this thread.
 qim::Result<HorlaneMutationRecord> queue_journaled_change(const HorlaneClient& client, std::string_view operation,
-                                                          Texts p3, Rows p4 = {});
+                                                          Texts p3, Rows p4 = {}, std::string seen_version = {});
+
+/// What a waiting change was when the user changed or dropped it again.
+enum class WaitingChangeState {
+  Unsent,     // never sent: it was revised or removed as asked
+  Answered,   // the services took it meanwhile; the record holds their reply
+  MaybeSent,  // a send began and its result is unknown: it cannot be changed
+  Absent,     // not in the journal (or given up): nothing to change
+};
+struct WaitingChangeFound {
+  WaitingChangeState state = WaitingChangeState::Absent;
+  /// Unsent: the record as it now waits (revised) or as it was (removed);
+  /// Answered: the record with the services' reply.
+  std::optional<HorlaneMutationRecord> record;
+};
+/// Gives the unsent change `request_uuid` the request `p3` in its place in
+/// the queue, its request id derived anew from `client` and `p3`: the
+/// services only ever receive the final request.
+qim::Result<WaitingChangeFound> revise_waiting_mutation(const JournalPermit& permit, const HorlaneClient& client,
+                                                        const std::string& request_uuid, Texts p3);
+/// Removes the unsent change `request_uuid`: nothing of it is ever sent.
+qim::Result<WaitingChangeFound> drop_waiting_mutation(const JournalPermit& permit, const std::string& owner,
+                                                      const std::string& request_uuid);
 /// The waiting changes of `owner` as the journal last read or wrote them,
 /// without touching storage, less those a save of this process is sending
 /// now: what the pages show as not sent yet, and send once the services

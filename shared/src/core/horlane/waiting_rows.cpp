@@ -28,9 +28,23 @@ std::string waiting_event_id(const HorlaneMutationRecord& record) {
 
 bool is_waiting_event_id(const std::string& event_id) { return event_id.starts_with(kWaitingPrefix); }
 
+std::string waiting_request_id(const std::string& event_id) {
+  return is_waiting_event_id(event_id) ? event_id.substr(kWaitingPrefix.size()) : std::string();
+}
+
+bool waiting_event_changeable(const std::string& owner, const std::string& event_id) {
+  const std::string request_id = waiting_request_id(event_id);
+  for (const auto& record : waiting_horlane_mutations(owner)) {
+    if (record.request_uuid == request_id) return !record.sent;
+  }
+  return false;
+}
+
 std::string waiting_change_event_id(const HorlaneMutationRecord& record) {
   if (record.api == "HAPI_CreateEvent") return waiting_event_id(record);
-  if (record.api == "HAPI_PatchEvent" || record.api == "HAPI_SetEventReminders") return field(record.fields, 0);
+  if (record.api == "HAPI_PatchEvent" || record.api == "HAPI_SetEventReminders" || record.api == "HAPI_DeleteEvent") {
+    return field(record.fields, 0);
+  }
   return {};
 }
 

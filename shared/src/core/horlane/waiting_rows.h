@@ -16,6 +16,11 @@ namespace qim_app_shared::core::horlane {
 std::string waiting_event_id(const HorlaneMutationRecord& record);
 /// Whether `event_id` names the row of a waiting new event.
 bool is_waiting_event_id(const std::string& event_id);
+/// The request id of the new event whose row `event_id` names.
+std::string waiting_request_id(const std::string& event_id);
+/// Whether the waiting new event `event_id` of `owner` can still be edited
+/// or deleted before it is sent: its create waits and no send of it began.
+bool waiting_event_changeable(const std::string& owner, const std::string& event_id);
 
 /// The event a waiting change shows as: the row of a new event, or
 /// `current` (the event's row as loaded) with the edit or the reminders'
@@ -42,7 +47,8 @@ std::string waiting_change_series_id(const HorlaneMutationRecord& record);
 std::optional<Texts> waiting_series_row(const HorlaneMutationRecord& record, const Texts& row);
 
 /// The event the change touches as the pages know it now: the waiting new
-/// event's id, or the edited event's (also when only its reminders change).
+/// event's id, or the edited or deleted event's (also when only its
+/// reminders change).
 std::string waiting_change_event_id(const HorlaneMutationRecord& record);
 
 }  // namespace qim_app_shared::core::horlane

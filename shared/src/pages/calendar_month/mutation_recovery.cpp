@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/horlane/event_delete/queued_delete.h"
 #include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/journal_lock.h"
 #include "core/horlane/journaled_change.h"
@@ -12,6 +13,7 @@
 namespace qim_app_shared::pages::calendar_month {
 
 namespace horlane = core::horlane;
+using horlane::event_delete::QueuedDelete;
 
 namespace {
 
@@ -26,7 +28,25 @@ constexpr const char* kMissingIdentity = "Missing saved change identity";
 std::optional<std::string> settle(const horlane::JournalPermit& permit, const horlane::HorlaneClient& client,
                                   HorlaneMutationRecord& record) {
   const std::string& owner = client.credentials.user_uuid;
-  auto settled = horlane::settle_horlane_mutation(permit, client, owner, record);
+  // A deletion names no version in its request: the event is read back first.
+  auto queued_delete = horlane::event_delete::check_queued_delete(client, record);
+  if (!queued_delete) {
+    horlane::publish_unconfirmed_change(record, queued_delete.error());
+    return queued_delete.error().message;
+  }
+  qim::Result<horlane::RObj> settled = tl::unexpected(qim::Error("", kEventChanged));
+  if (*queued_delete == QueuedDelete::Gone) settled = tl::unexpected(qim::Error("", kEventGone));
+  if (*queued_delete == QueuedDelete::Send) settled = horlane::settle_horlane_mutation(permit, client, owner, record);
+  if (!settled && settled.error().code == kEventGone && horlane::journaled_change_deletes_event(record)) {
+    // Deleted elsewhere meanwhile: what the user asked for is done, and
+    // nothing is left to send.
+    record.closed = true;
+    if (auto stored = horlane::store_horlane_mutation(permit, owner, record); !stored) {
+      return stored.error().message;
+    }
+    horlane::clear_unconfirmed_change(record);
+    return std::nullopt;
+  }
   if (!settled && (settled.error().code == kEventChanged || settled.error().code == kEventGone)) {
     // Made while the services could not be reached, the change meets a newer
     // version of its event: it can never apply as made. It is closed (never

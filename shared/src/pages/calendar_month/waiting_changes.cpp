@@ -1,9 +1,11 @@
 #include "pages/calendar_month/waiting_changes.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/journaled_change.h"
 #include "core/horlane/waiting_rows.h"
 #include "pages/calendar_month/failure_policy.h"
 
@@ -11,6 +13,20 @@ namespace qim_app_shared::pages::calendar_month {
 
 namespace hl = core::horlane;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+namespace {
+
+// Takes the event's row off the pages; whether there was one.
+bool remove_row(CalendarHandle& store, const std::string& id) {
+  if (!store.event_row(id)) return false;
+  std::vector<std::string> cancelled(db::event_column::status + 1);
+  cancelled[db::event_column::id] = id;
+  cancelled[db::event_column::status] = "cancelled";
+  store.put_event_row(db::EventRow{std::move(cancelled), nullptr}, db::RowKind::Confirmed);
+  return true;
+}
+
+}  // namespace
 
 bool waiting_changes_moved(const CalendarContext& context) {
   return context.waiting_shown_version->get() != hl::waiting_horlane_mutations_version();
@@ -32,9 +48,16 @@ bool show_waiting_changes(CalendarContext& context) {
   // applied again to the row it already produced gives the same row, so
   // bringing the store in line again changes nothing.
   std::map<std::string, hl::Texts> rows;
+  // Events whose deletion waits: they are gone from the pages at once.
+  std::set<std::string> deleted;
   for (const auto& record : waiting) {
     const std::string id = hl::waiting_change_event_id(record);
     if (id.empty()) continue;
+    if (hl::journaled_change_deletes_event(record)) {
+      rows.erase(id);
+      deleted.insert(id);
+      continue;
+    }
     std::optional<hl::Texts> base;
     if (auto found = rows.find(id); found != rows.end()) {
       base = found->second;
@@ -64,6 +87,10 @@ bool show_waiting_changes(CalendarContext& context) {
 
   bool changed = false;
   std::set<std::string> shown;
+  for (const auto& id : deleted) {
+    shown.insert(id);
+    changed = remove_row(store, id) || changed;
+  }
   for (auto& [id, row] : rows) {
     shown.insert(id);
     const auto stored = store.event_row(id);
@@ -76,17 +103,12 @@ bool show_waiting_changes(CalendarContext& context) {
     changed = true;
   }
   // Changes no longer waiting: a new event's stand-in row goes (the
-  // services' row came with their answer), and an edit that was given up
-  // shows the event as the services hold it again.
+  // services' row came with their answer), and an edit or a deletion that
+  // was given up shows the event as the services hold it again.
   for (const auto& id : context.waiting_shown_ids->get()) {
     if (shown.count(id)) continue;
     if (hl::is_waiting_event_id(id)) {
-      if (!store.event_row(id)) continue;
-      std::vector<std::string> cancelled(db::event_column::status + 1);
-      cancelled[db::event_column::id] = id;
-      cancelled[db::event_column::status] = "cancelled";
-      store.put_event_row(db::EventRow{std::move(cancelled), nullptr}, db::RowKind::Confirmed);
-      changed = true;
+      changed = remove_row(store, id) || changed;
     } else {
       record_changed_event_id(context, id);
       month_sync_request(context);

@@ -2,6 +2,7 @@
 
 #include "core/horlane/event_delete/recurring_delete.h"
 #include "core/horlane/event_delete/single_delete.h"
+#include "core/horlane/client_state.h"
 #include "core/horlane/waiting_rows.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
@@ -40,8 +41,11 @@ void finish_start(const std::optional<std::string>& refused, dlg::OverlayHandle&
 
 void event_view_delete_action(const EditorContext& context, const OverlayHandle& overlay, OverlayId card,
                               const CardDeleteTarget& target) {
-  // A new event still waiting in the journal has no id at the services yet.
-  if (core::horlane::is_waiting_event_id(target.event_id)) {
+  // A new event still waiting in the journal is dropped from it until a
+  // send of it begins; then only once the services have answered.
+  const auto session = core::horlane::snapshot_calendar_session();
+  if (core::horlane::is_waiting_event_id(target.event_id) &&
+      !(session && core::horlane::waiting_event_changeable(session->user_uuid, target.event_id))) {
     show_message_dialog(overlay, languages::ui_text(texts::program::delete_event),
                         languages::ui_text(texts::program::this_event_has_not));
     return;

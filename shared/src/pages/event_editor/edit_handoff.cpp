@@ -70,12 +70,13 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
   if (id.empty()) return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::this_event_is_no));
   if (id.rfind("external:", 0) == 0)
     return edit_handoff_message_dialog(overlay, languages::ui_text(texts::program::this_event_belongs_to));
-  // A new event still waiting in the journal has no id at the services yet.
-  if (hl::is_waiting_event_id(id))
-    return edit_handoff_message_dialog(overlay, languages::ui_text(texts::program::this_event_has_not));
   auto session = hl::snapshot_calendar_session();
   if (!session)
     return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::horlane_is_not_ready));
+  // A new event still waiting in the journal is edited until a send of it
+  // begins; then only once the services have answered.
+  if (hl::is_waiting_event_id(id) && !hl::waiting_event_changeable(session->user_uuid, id))
+    return edit_handoff_message_dialog(overlay, languages::ui_text(texts::program::this_event_has_not));
   std::optional<Texts> row;
   std::optional<Texts> master_row;
   if (auto stored = context.calendars.event_row(id)) row = stored->columns;
@@ -96,8 +97,10 @@ qim::Result<void> edit_handoff_load_start(const EditHandoffState& handoff, EditH
       [request = std::move(request)]() -> client_task::TaskResult<EventEditContext> {
         // While the services do not answer, a plain event, one occurrence
         // or a whole series is edited as the pages hold it; the edit then
-        // waits in the journal for them.
-        if (core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) {
+        // waits in the journal for them. So is a new event they have not
+        // received yet.
+        if (hl::is_waiting_event_id(request.event_id) ||
+            core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) {
           if (auto local = hl::edit_context::plain_event_edit_context(request.event_id, request.row)) return *local;
           if (auto held = hl::edit_context::held_series_edit_context(request.row, request.master_row, request.scope)) {
             return *held;

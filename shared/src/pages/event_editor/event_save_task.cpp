@@ -1,11 +1,12 @@
 #include "pages/event_editor/event_save_task.h"
 
 #include "languages/ui_text.h"
+#include "core/horlane/changes_wait.h"
 #include "core/horlane/client.h"
 #include "core/horlane/event_save/event_save.h"
 #include "core/horlane/event_version.h"
 #include "core/horlane/mutation_journal.h"
-#include "core/kdCore/services_silence.h"
+#include "core/horlane/waiting_rows.h"
 #include "core/horlane/reminder_definitions/calendar_permission.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "texts/text_ids.h"
@@ -47,15 +48,7 @@ bool may_wait(const EventSaveRequest& r) {
   return r.patch && (r.patch->repeat_rule.empty() || r.draft.occurrence || r.draft.recurring_series);
 }
 
-// While the services do not answer, or changes of the account saved earlier
-// still wait for them, the write waits behind those: it goes out in its turn
-// once they answer, and the pages show it as not sent yet meanwhile.
-bool must_wait(const hl::HorlaneClient& client) {
-  if (core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) return true;
-  // Read afresh: what this process last saw of the journal may be behind it.
-  if (!hl::load_horlane_journal(client.credentials.user_uuid)) return false;
-  return !hl::waiting_horlane_mutations(client.credentials.user_uuid).empty();
-}
+bool must_wait(const hl::HorlaneClient& client) { return hl::changes_wait_for_services(client.credentials.user_uuid); }
 
 bool needs_recurrence_refresh(const EventSaveRequest& r, bool is_split) {
   if (is_split) return true;
@@ -72,6 +65,31 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
   hl::HorlaneClient client = hl::horlane_client(request.session);
   client.edit_identity = request.draft.client_event_uuid;
 
+  EventSaveOutcome outcome;
+  // A new event still waiting to be sent: the create takes the edit in its
+  // place. One whose result is unknown cannot change until it is known, nor
+  // can its reminders, which need its id at the services.
+  const auto not_yet = [] { return qim::fail(languages::ui_text(texts::program::this_event_has_not)); };
+  if (request.reminders_only_row &&
+      hl::is_waiting_event_id(text_or_empty(*request.reminders_only_row, event_column::id))) {
+    return not_yet();
+  }
+  if (request.patch && hl::is_waiting_event_id(request.patch->event_id)) {
+    if (request.save_reminders || !may_wait(request)) return not_yet();
+    auto revised = es::revise_waiting_create(client, *request.patch);
+    if (!revised) return tl::unexpected(revised.error());
+    if (revised->state == hl::WaitingChangeState::Unsent) {
+      outcome.waiting = true;
+      outcome.mutation = std::move(request.mutation);
+      return outcome;
+    }
+    const auto made = revised->record ? hl::answered_event_row(*revised->record) : std::nullopt;
+    if (revised->state != hl::WaitingChangeState::Answered || !made) return not_yet();
+    // The services took it meanwhile: the edit applies to the event they made.
+    request.patch->event_id = text_or_empty(*made, event_column::id);
+    request.patch->carried_version = text_or_empty(*made, event_column::version);
+  }
+
   // Waiting, the reminders go as the editor left them; the services check
   // the rights to them when they take them.
   const bool waits = may_wait(request) && must_wait(client);
@@ -87,7 +105,6 @@ qim::Result<EventSaveOutcome> event_save_task(EventSaveRequest request) {
     }
   }
 
-  EventSaveOutcome outcome;
   if (waits) {
     if (auto write = event_write_of(request)) {
       auto queued = es::queue_event_save(client, *write);

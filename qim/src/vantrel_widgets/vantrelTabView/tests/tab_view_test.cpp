@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 
 namespace qim::vantrel_widgets::vantrel_tab_view {
@@ -16,8 +18,10 @@ struct Fixture {
   VantrelTabView view = VantrelTabView().with_tab("A").with_tab("B").with_tab("C");
   std::vector<std::size_t> changes;
   std::vector<ChildLayout> kids;
+  /// How far the clock moves on at each read, as a real one does between two reads.
+  std::chrono::nanoseconds per_read{0};
   Fixture() {
-    view.clock = [this] { return now; };
+    view.clock = [this] { return std::exchange(now, now + per_read); };
     view.on_change = std::make_shared<std::function<void(std::size_t)>>([this](std::size_t k) { changes.push_back(k); });
     for (WidgetId id = 1; id <= 3; ++id) {
       (*view.contents)[id - 1] = id;
@@ -81,6 +85,25 @@ TEST(TabView, ZeroDurationSwitchesAtTheNextLayout) {
   const auto p = f.arrange();
   EXPECT_NEAR(p[1].rect.x, 0.0f, 1e-6);
   EXPECT_FALSE(f.view.next_deadline());
+}
+
+// A switch that has run its course but was not laid out again since asks for
+// a frame due by a turn of the event loop that read the clock first; the
+// clock's own reading, just past the turn, would never be due nor slept on,
+// and the loop would spin.
+TEST(TabView, AFinishedSwitchNotYetLaidOutIsDueAtItsEnd) {
+  Fixture f;
+  f.view.tap(tab_x(1, 3), kStripY, kBox, kCtx);
+  const Instant end = f.now + f.view.switch_duration;
+  f.now += std::chrono::milliseconds(400);
+  f.per_read = std::chrono::microseconds(1);
+  const Instant turn = f.view.clock();
+  const auto due = f.view.next_deadline();
+  ASSERT_TRUE(due);
+  EXPECT_EQ(*due, end);
+  EXPECT_LE(*due, turn);
+  f.arrange();
+  EXPECT_FALSE(f.view.next_deadline()) << "the switch still asks for frames once laid out";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_source.h"
 #include "vantrel_controller/display_list/texture_origin.h"
 #include "vantrel_widgets/vantrelWowLogo/formation.h"
@@ -148,16 +149,19 @@ std::uint64_t frame_fingerprint(VantrelWowLogo& logo) {
 // this order. Every frame in between draws its particles in (depth, number)
 // order, each particle once. A change to the drawing, the figure or the
 // depth order (the frame's cost must not change what it shows) fails here.
+// The logo is given the application's brand icon, which it finds in the
+// catalog only once a catalog is registered (another test may have done so,
+// or not), so its icon and tiles are pinned whatever ran before.
 TEST(WowLogoFrames, EveryFrameDrawsThePinnedFigureInDepthOrder) {
   struct Checkpoint {
     int frame;
     std::uint64_t fingerprint;
   };
   const Checkpoint checkpoints[] = {
-      {60, 734521479020044983ull},  // t = 1 s: the brand icon
-      {200, 5187598658539770339ull},  // 3.3 s: tiles fly, glyphs fade in
-      {300, 5089056028091811830ull},  // 5 s
-      {540, 13128216430342384358ull},  // 9 s: the last tiles
+      {60, 15943554171741159660ull},  // t = 1 s: the brand icon
+      {200, 16545163438675628965ull},  // 3.3 s: tiles fly, glyphs fade in
+      {300, 7191512970514972413ull},  // 5 s
+      {540, 13031369007748047101ull},  // 9 s: the last tiles
       {720, 5343830407860543646ull},  // 12 s: the formed figure
       {1200, 7313866985825148098ull},  // 20 s: bands, caption 0
       {1350, 9988300190841660632ull},  // 22.5 s: sparks
@@ -168,6 +172,10 @@ TEST(WowLogoFrames, EveryFrameDrawsThePinnedFigureInDepthOrder) {
       {3600, 12151781749571066809ull},  // 60 s
   };
   VantrelWowLogo logo;
+  const auto icons = vantrel_icon::builtin_icon_catalog();
+  const auto brand = std::find_if(icons.begin(), icons.end(), [](const auto* i) { return i->name() == "tavik"; });
+  ASSERT_NE(brand, icons.end());
+  logo.brand_icon = *brand;
   logo.clock_start(kStart);
   std::size_t next = 0;
   for (int frame = 1; frame <= 3600; ++frame) {

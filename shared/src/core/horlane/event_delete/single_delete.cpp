@@ -1,6 +1,10 @@
 #include "core/horlane/event_delete/single_delete.h"
 
+#include "core/horlane/changes_wait.h"
+#include "core/horlane/edit_context/edit_context.h"
 #include "core/horlane/event_delete/series_splits.h"
+#include "core/horlane/mutation_journal.h"
+#include "core/horlane/waiting_rows.h"
 #include "core/horlane/origin_client.h"
 #include "core/kdSockets/uuid.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
@@ -8,6 +12,26 @@
 namespace qim_app_shared::core::horlane::event_delete {
 
 namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+
+namespace {
+
+Texts delete_fields(const std::string& event_id, const std::string& calendar_id) {
+  return {event_id, calendar_id, kd_sockets::uuid_v7(), origin_client_id()};
+}
+
+// The version of a plain event's row, which a deletion made while the
+// services do not answer carries into the journal; none for other rows.
+std::optional<std::string> plain_event_version(const CalendarHandle& store, std::string_view event_id) {
+  auto row = store.event_row(event_id);
+  if (!row) return std::nullopt;
+  const std::string id = text_at(row->columns, event_column::id);
+  if (!edit_context::plain_event_edit_context(id, row->columns)) return std::nullopt;
+  const std::string& version = text_at(row->columns, event_column::version);
+  if (version.empty()) return std::nullopt;
+  return version;
+}
+
+}  // namespace
 
 bool is_external_id(std::string_view id) { return id.size() > 8 && id.starts_with("external:"); }
 
@@ -26,8 +50,7 @@ std::string deleted_series_id(const CalendarHandle& store, std::string_view even
 
 qim::Result<std::string> horlane_delete_event(const HorlaneClient& client, const std::string& event_id,
                                               const std::string& calendar_id) {
-  auto reply = horlane_call(client, "HAPI_DeleteEvent",
-                            {event_id, calendar_id, kd_sockets::uuid_v7(), origin_client_id()}, {}, {});
+  auto reply = horlane_call(client, "HAPI_DeleteEvent", delete_fields(event_id, calendar_id), {}, {});
   if (!reply) return tl::unexpected(reply.error());
   return reply->p3.empty() ? event_id : reply->p3[0];
 }
@@ -38,17 +61,54 @@ std::optional<std::string> single_event_delete_start(CalendarHandle store, const
   auto session = snapshot_signed_in_session();
   if (!session) return "Horlane is not ready yet.";
   EventDeleteOutcome pending{deleted_series_id(store, event_id), {}, store.begin_mutation(), true};
+  std::optional<std::string> seen_version = plain_event_version(store, event_id);
   auto launched = client_task::launch_task(
       slot, kDeletingEventStatus,
       [session = *session, event_id = std::move(event_id), calendar_id = std::move(calendar_id),
-       pending = std::move(pending)]() mutable -> client_task::TaskResult<EventDeleteOutcome> {
+       pending = std::move(pending), seen_version]() mutable -> client_task::TaskResult<EventDeleteOutcome> {
         HorlaneClient client = horlane_client(session);
         client.edit_identity = kd_sockets::uuid_v7();
-        auto deleted = horlane_delete_event(client, event_id, calendar_id);
-        if (!deleted) {
+        const auto failed = [&](std::string text) -> client_task::TaskResult<EventDeleteOutcome> {
           pending.mutation.reset();
-          return tl::unexpected(deleted.error().message);
+          return tl::unexpected(std::move(text));
+        };
+        if (is_waiting_event_id(event_id)) {
+          // A new event still waiting to be sent: it is dropped from the
+          // journal and the services never hear of it, unless they took it
+          // meanwhile, when the event they made goes.
+          auto dropped = [&] {
+            const JournalPermit permit = wait_for_horlane_journal();
+            return drop_waiting_mutation(permit, session.user_uuid, waiting_request_id(event_id));
+          }();
+          if (!dropped) return failed(dropped.error().message);
+          if (dropped->state == WaitingChangeState::MaybeSent) {
+            // Its result is unknown: the user settles that first.
+            const qim::Error unknown{"The new event has an unconfirmed result. Finish or review it before deleting it."};
+            publish_unconfirmed_change(*dropped->record, unknown);
+            return failed(unknown.message);
+          }
+          if (dropped->state != WaitingChangeState::Answered) {
+            pending.event_id = event_id;
+            return std::move(pending);
+          }
+          const auto row = answered_event_row(*dropped->record);
+          if (!row) return failed("Horlane returned an invalid saved event.");
+          event_id = text_at(*row, event_column::id);
+          pending.series_id = event_id;
+          seen_version = text_at(*row, event_column::version);
         }
+        if (seen_version && changes_wait_for_services(session.user_uuid)) {
+          // Taken at once: it waits behind the account's other changes and
+          // goes out once the services answer, after a check that the event
+          // was not changed elsewhere meanwhile.
+          auto queued = queue_journaled_change(client, "HAPI_DeleteEvent", delete_fields(event_id, calendar_id), {},
+                                               *seen_version);
+          if (!queued) return failed(queued.error().message);
+          pending.event_id = event_id;
+          return std::move(pending);
+        }
+        auto deleted = horlane_delete_event(client, event_id, calendar_id);
+        if (!deleted) return failed(deleted.error().message);
         pending.event_id = *deleted;
         pending.split_parts = split_series_parts(session.user_uuid, pending.series_id);
         return std::move(pending);

@@ -1,10 +1,12 @@
 #include "core/horlane/event_save/event_save.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/origin_client.h"
+#include "core/horlane/waiting_rows.h"
 #include "core/kdSockets/uuid.h"
 
 namespace qim_app_shared::core::horlane::event_save {
@@ -118,7 +120,64 @@ qim::Result<void> queue_event_save(const HorlaneClient& client, const EventWrite
   return {};
 }
 
+namespace {
+
+// A create's fields with an edit of its event applied: what the edit sets,
+// times and dates only where it gives them, as the waiting row shows it.
+Texts create_fields_with(Texts f, const PatchEventRequest& p) {
+  f.resize(24);
+  const auto set_if_given = [&](std::size_t at, const std::string& value) {
+    if (!value.empty()) f[at] = value;
+  };
+  set_if_given(0, p.calendar_id);
+  f[1] = p.title;
+  f[2] = p.description;
+  f[3] = p.location;
+  f[6] = p.all_day == "1" ? "1" : "0";
+  f[8] = p.availability.empty() ? "opaque" : p.availability;
+  if (!p.special_start.empty()) {
+    // Made a special day: it has dates, not times.
+    f[4].clear();
+    f[5].clear();
+    f[15] = "special_day";
+  } else if (!p.start_ms.empty()) {
+    f[4] = p.start_ms;
+    f[5] = p.end_ms;
+    if (f[15] == "special_day") {
+      f[15] = "default";
+      f[18].clear();
+      f[19].clear();
+    }
+  }
+  set_if_given(16, p.local_start);
+  set_if_given(17, p.local_end);
+  set_if_given(18, p.special_start);
+  set_if_given(19, p.special_end);
+  set_if_given(20, p.zone_name);
+  f[14].clear();  // derived anew
+  return f;
+}
+
+}  // namespace
+
+qim::Result<WaitingChangeFound> revise_waiting_create(const HorlaneClient& client, const PatchEventRequest& edit) {
+  const std::string request_id = waiting_request_id(edit.event_id);
+  const JournalPermit permit = wait_for_horlane_journal();
+  auto queue = load_horlane_journal(client.credentials.user_uuid);
+  if (!queue) return tl::unexpected(queue.error());
+  auto create = std::find_if(queue->begin(), queue->end(), [&](const HorlaneMutationRecord& r) {
+    return r.request_uuid == request_id && r.api == "HAPI_CreateEvent";
+  });
+  if (create == queue->end()) return WaitingChangeFound{};
+  return revise_waiting_mutation(permit, client, request_id, create_fields_with(create->fields, edit));
+}
+
 std::optional<std::string> journal_event_save(const HorlaneClient& client, const EventWrite& write) {
+  // An edit of a waiting new event is never sent as it is: it revises the
+  // create (revise_waiting_create).
+  if (const auto* patch = std::get_if<PatchEventRequest>(&write); patch && is_waiting_event_id(patch->event_id)) {
+    return std::nullopt;
+  }
   auto wire = wire_of(write);
   auto stored = journal_mutation_before_send(client, wire.operation, std::move(wire.fields), {});
   return stored ? *stored : std::nullopt;

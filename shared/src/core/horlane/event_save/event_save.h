@@ -14,6 +14,7 @@
 #include "core/horlane/client.h"
 #include "core/horlane/edit_context/recurrence_set.h"
 #include "core/horlane/event_save/event_write.h"
+#include "core/horlane/mutation_journal.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/text.h"
 
@@ -34,6 +35,14 @@ qim::Result<SavedEvent> save_event(const HorlaneClient& client, const EventWrite
 
 /// Puts `write` behind the account's waiting changes without sending it.
 qim::Result<void> queue_event_save(const HorlaneClient& client, const EventWrite& write);
+
+/// For an edit of a new event still waiting to be sent (`edit.event_id` its
+/// waiting row's id): the queued create takes the edit's contents in its
+/// place, so that the services receive one create with the final contents.
+/// Waits for the journal lock. Any state but Unsent leaves the journal as it
+/// was: Answered gives the create with the services' reply, whose event the
+/// edit then applies to.
+qim::Result<WaitingChangeFound> revise_waiting_create(const HorlaneClient& client, const PatchEventRequest& edit);
 
 /// Stores `write` in the journal at once (journal_mutation_before_send): its
 /// request id, or none when it could not be stored now.

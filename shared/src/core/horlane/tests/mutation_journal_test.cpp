@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "core/horlane/tests/client_fixture.h"
@@ -325,6 +326,73 @@ TEST_F(Journal, ChangesSavedOfflineWaitInOrderAndASingleStoredRecordStillReads) 
   EXPECT_EQ(*read, HorlaneMutationQueue{record});
 }
 
+// A change still waiting can be revised in its place or dropped until a send
+// of it begins; after that, the services may hold it, and it stays as it is.
+TEST_F(Journal, AWaitingChangeIsRevisedInPlaceOrDroppedUntilASendOfItBegins) {
+  constexpr const char* kEdits[] = {"5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e61", "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e62",
+                                    "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e63"};
+  std::vector<std::string> ids;
+  {
+    const JournalPermit permit = wait_for_horlane_journal();
+    for (const char* title : {"Lunch", "Dinner", "Tea"}) {
+      auto queued = queue_horlane_mutation(permit, editor(kEdits[ids.size()]), "HAPI_CreateEvent",
+                                           create_fields(title), {});
+      ASSERT_TRUE(queued) << queued.error().message;
+      ids.push_back(queued->request_uuid);
+    }
+  }
+  std::string revised_id;
+  {
+    const JournalPermit permit = wait_for_horlane_journal();
+    auto revised = revise_waiting_mutation(permit, editor(), ids[0], create_fields("Late lunch"));
+    ASSERT_TRUE(revised) << revised.error().message;
+    ASSERT_EQ(revised->state, WaitingChangeState::Unsent);
+    revised_id = revised->record->request_uuid;
+    EXPECT_NE(revised_id, ids[0]) << "a request id the services never saw is derived from the final request";
+    EXPECT_EQ(revised->record->fields[14], revised_id);
+    auto dropped = drop_waiting_mutation(permit, "u1", ids[1]);
+    ASSERT_TRUE(dropped) << dropped.error().message;
+    EXPECT_EQ(dropped->state, WaitingChangeState::Unsent);
+    auto again = drop_waiting_mutation(permit, "u1", ids[1]);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->state, WaitingChangeState::Absent);
+  }
+  auto waiting = waiting_horlane_mutations("u1");
+  ASSERT_EQ(waiting.size(), 2u);
+  EXPECT_EQ(waiting[0].request_uuid, revised_id) << "the revised change kept its place";
+  EXPECT_EQ(waiting[0].fields[1], "Late lunch");
+  EXPECT_EQ(waiting[1].request_uuid, ids[2]);
+  EXPECT_EQ(service.server().request_count(), 0u);
+
+  // The first send is cut off: its result is unknown, so it is neither
+  // revised nor dropped. Once answered, the reply says what the services made.
+  service.server().set_behaviour("HAPI_CreateEvent", {.drop_connection = true});
+  {
+    const JournalPermit permit = wait_for_horlane_journal();
+    HorlaneMutationRecord first = waiting[0];
+    ASSERT_FALSE(settle_horlane_mutation(permit, client(), "u1", first));
+    EXPECT_EQ(revise_waiting_mutation(permit, editor(), revised_id, create_fields("Brunch"))->state,
+              WaitingChangeState::MaybeSent);
+    EXPECT_EQ(drop_waiting_mutation(permit, "u1", revised_id)->state, WaitingChangeState::MaybeSent);
+  }
+  service.server().clear_behaviour("HAPI_CreateEvent");
+  {
+    const JournalPermit permit = wait_for_horlane_journal();
+    HorlaneMutationRecord first = load_horlane_journal("u1")->front();
+    EXPECT_TRUE(first.sent);
+    ASSERT_TRUE(settle_horlane_mutation(permit, client(), "u1", first));
+    auto answered = drop_waiting_mutation(permit, "u1", revised_id);
+    ASSERT_TRUE(answered && answered->record);
+    EXPECT_EQ(answered->state, WaitingChangeState::Answered);
+    EXPECT_TRUE(answered->record->response);
+  }
+  std::set<std::string> titles;
+  for (const auto& sent : service.requests("HAPI_CreateEvent")) titles.insert(sent.p3[1]);
+  EXPECT_EQ(titles, std::set<std::string>{"Late lunch"}) << "only the final request reached the services";
+  EXPECT_EQ(service.events().size(), 1u);
+  EXPECT_EQ(load_horlane_journal("u1")->size(), 2u);
+}
+
 TEST(JournalLock, WaitersAreServedInTurnAndTheLockIsHandedOver) {
   std::optional<JournalPermit> first = try_acquire_horlane_journal();
   ASSERT_TRUE(first);
@@ -376,6 +444,12 @@ TEST(JournalRecord, StoredFormIsCompactOrderedAndReadsBack) {
   reply.p3 = {"ev\"1", "cancelled", "cal"};
   record.response = reply;
   record.observed = true;
+  EXPECT_EQ(read_horlane_mutation_record(write_horlane_mutation_record(record)).value(), record);
+
+  // What a queued deletion carries, and that a send of a change began.
+  record.sent = true;
+  record.seen_version = "7";
+  EXPECT_NE(write_horlane_mutation_record(record).find(R"("sent":true,"seen_version":"7"})"), std::string::npos);
   EXPECT_EQ(read_horlane_mutation_record(write_horlane_mutation_record(record)).value(), record);
 
   // Keys in another order, "response" absent.

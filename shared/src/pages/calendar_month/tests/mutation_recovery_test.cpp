@@ -4,6 +4,7 @@
 #include <future>
 
 #include "core/horlane/tests/client_fixture.h"
+#include "testing/fake_calendar/fake_calendar_series.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
@@ -238,6 +239,60 @@ TEST_F(Recovery, AChangeThatMeetsANewerVersionOfItsEventIsClosedAndToldPlainly) 
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->empty());
     EXPECT_EQ(service.requests("HAPI_PatchEvent").size(), sent + 1) << "the refused change was sent again";
+  }
+}
+
+// A deletion made while the services did not answer names no version in its
+// request: once they answer, the event is read back first. Unchanged, it is
+// deleted once; changed elsewhere meanwhile, the deletion is closed with the
+// plain words and the event stays; deleted elsewhere already, the deletion
+// is done and nothing is sent.
+TEST_F(Recovery, AWaitingDeletionGoesOnceUnlessItsEventChangedOrWentElsewhere) {
+  tavik::testing::FakeCalendarSeries reads(service);  // answers the read-back
+  const std::string changed_elsewhere = languages::ui_text(texts::program::your_change_could_not);
+  const struct {
+    const char* what;
+    const char* stored_version;  // none: not on the services
+    bool sent;
+    bool stays;
+    std::string told;
+  } cases[] = {{"unchanged", "4", true, false, ""},
+               {"changed elsewhere", "5", false, true, changed_elsewhere},
+               {"deleted elsewhere", nullptr, false, false, ""}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string id = "ev-del-" + std::to_string(++n);
+    if (c.stored_version) {
+      tavik::testing::FakeTexts row(36);
+      row[0] = id;
+      row[1] = "cal";
+      row[6] = "Dentist";
+      row[23] = c.stored_version;
+      service.add_event(row);
+    }
+    const auto deletes_before = service.requests("HAPI_DeleteEvent").size();
+    {
+      const auto permit = core::horlane::wait_for_horlane_journal();
+      const std::string edit = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e8" + std::to_string(n);
+      auto queued = core::horlane::queue_horlane_mutation(permit, editor(edit.c_str()), "HAPI_DeleteEvent",
+                                                          {id, "cal", "", "origin"}, {}, "4");
+      ASSERT_TRUE(queued) << queued.error().message;
+    }
+    auto result = recover(request(RecoveryMode::Finish));
+    if (c.told.empty()) {
+      ASSERT_TRUE(result) << result.error();
+    } else {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error(), c.told);
+    }
+    EXPECT_EQ(service.requests("HAPI_DeleteEvent").size(), deletes_before + (c.sent ? 1 : 0));
+    EXPECT_EQ(service.events().count(id), c.stays ? 1u : 0u);
+    EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty()) << "the deletion still waits";
+    EXPECT_FALSE(core::horlane::unconfirmed_change_notice());
+    // Nothing goes again.
+    ASSERT_TRUE(recover(request(RecoveryMode::Finish)));
+    EXPECT_EQ(service.requests("HAPI_DeleteEvent").size(), deletes_before + (c.sent ? 1 : 0));
   }
 }
 

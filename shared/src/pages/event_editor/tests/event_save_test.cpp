@@ -277,6 +277,54 @@ TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInO
   EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
 }
 
+// A new event saved offline is edited before the services answer: its
+// waiting create takes the edit, so the month shows the edited event as not
+// sent yet and the services receive one create with the final contents.
+TEST_F(EventSave, ANewEventStillWaitingIsEditedInItsPlaceAndSentOnceWithTheEdit) {
+  namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+  editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  const db::Date day{std::chrono::year{2025}, std::chrono::month{6}, std::chrono::day{2}};
+  const auto shown = [&] {
+    std::vector<db::DayEventRow> out;
+    for (const auto& r : editor.calendars.query_event_rows_by_day_key_range(day, day)) out.push_back(r);
+    return out;
+  };
+  core::kd_core::note_services_answered(false);
+  ASSERT_EQ(save(open(new_form())), std::nullopt);
+  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_EQ(shown().size(), 1u);
+  const auto stand_in_row = editor.calendars.event_row(shown().front().event_id.value_or(""));
+  ASSERT_TRUE(stand_in_row);
+  const Texts stand_in = stand_in_row->columns;
+
+  EventDraft d = form_of(stand_in);
+  d.title = "Standup moved";
+  d.start = {2025, 6, 2, 10, 0};
+  d.end = {2025, 6, 2, 10, 30};
+  auto edited = open(d, stand_in);
+  edited.reminders->loaded = false;
+  edited.reminders->load_error = "no answer";
+  EXPECT_EQ(save(edited), std::nullopt);
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *edited.dialog)) << "the editor stayed";
+  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown().front().label, "Not sent yet: 10:00 Standup moved");
+  EXPECT_EQ(core::horlane::waiting_horlane_mutations("u1").size(), 1u);
+
+  core::kd_core::note_services_answered(true);
+  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::event_edit_handoff(*month, {});
+  std::vector<std::string> writes;
+  for (const auto& e : service.requests()) {
+    if (e.req == "HAPI_CreateEvent" || e.req == "HAPI_PatchEvent") writes.push_back(e.req + " " + e.p3.at(e.req == "HAPI_CreateEvent" ? 1 : 2));
+  }
+  EXPECT_EQ(writes, std::vector<std::string>{"HAPI_CreateEvent Standup moved"});
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown().front().label, "10:00 Standup moved");
+}
+
 // One occurrence and then the whole series edited while the services do not
 // answer, each opened from the rows the month holds: both are taken at once
 // and shown as not sent yet, then reach the services once each, in the

@@ -15,6 +15,7 @@
 #include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/event_delete/single_delete.h"
 #include "core/horlane/tests/client_fixture.h"
+#include "core/horlane/waiting_rows.h"
 #include "testing/fake_calendar/fake_calendar_series.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
 
@@ -89,6 +90,45 @@ TEST_F(EventDelete, APlainEventIsDeletedByIdAndTheMutationWaitsForThePages) {
   EXPECT_EQ(sent.at(0), "ev-1");
   EXPECT_EQ(sent.at(1), "cal-1");
   EXPECT_FALSE(service.events().count("ev-1"));
+}
+
+// Behind a change still waiting for the services, a plain event's deletion
+// waits too, with the version it was made against, and is taken at once; a
+// new event still waiting is dropped from the journal. Nothing is sent.
+TEST_F(EventDelete, BehindAWaitingChangeADeletionWaitsAndAWaitingNewEventIsDropped) {
+  service.add_event(event_row("ev-1", "default"));
+  store.put_event_row(db::make_event_row(event_row("ev-1", "default")), db::RowKind::Staged);
+  HorlaneClient editor = client();
+  editor.edit_identity = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5f";
+  Texts create(24);
+  create[0] = "cal-1";
+  create[1] = "Lunch";
+  auto waiting = queue_journaled_change(editor, "HAPI_CreateEvent", create);
+  ASSERT_TRUE(waiting) << waiting.error().message;
+
+  EXPECT_EQ(single_event_delete_start(store, slot, "ev-1", "cal-1"), std::nullopt);
+  auto deleted = finished();
+  ASSERT_TRUE(deleted) << deleted.error();
+  EXPECT_EQ(deleted->event_id, "ev-1");
+  deleted->mutation.reset();
+  auto queue = load_horlane_journal("u1");
+  ASSERT_TRUE(queue && queue->size() == 2u);
+  EXPECT_EQ(queue->at(0).request_uuid, waiting->request_uuid);
+  EXPECT_EQ(queue->at(1).api, "HAPI_DeleteEvent");
+  EXPECT_EQ(queue->at(1).fields.at(0), "ev-1");
+  EXPECT_EQ(queue->at(1).seen_version, "7");
+
+  const std::string stand_in = waiting_event_id(*waiting);
+  EXPECT_EQ(single_event_delete_start(store, slot, stand_in, "cal-1"), std::nullopt);
+  auto dropped = finished();
+  ASSERT_TRUE(dropped) << dropped.error();
+  EXPECT_EQ(dropped->event_id, stand_in);
+  dropped->mutation.reset();
+  queue = load_horlane_journal("u1");
+  ASSERT_TRUE(queue && queue->size() == 1u);
+  EXPECT_EQ(queue->at(0).api, "HAPI_DeleteEvent");
+  EXPECT_EQ(service.server().request_count(), 0u);
+  EXPECT_TRUE(service.events().count("ev-1"));
 }
 
 TEST_F(EventDelete, RefusalsStartNothing) {
