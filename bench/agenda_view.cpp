@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ db::CalendarHandle year_store(int count) {
   }
   store.set_calendar_rows(std::move(calendars));
   const db::Date today = store.today();
-  for (int i = 0; i < count; ++i) store.upsert_event_row(event(today, i, count));
+  for (int i = 0; i < count; ++i) store.put_event_row(event(today, i, count), db::RowKind::Staged);
   return store;
 }
 
@@ -73,7 +74,7 @@ void agenda_view(benchmark::State& state, int count) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     agenda::VantrelCalendarAgenda::Options options;
-    options.store = store;
+    options.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
     agenda::VantrelCalendarAgenda view(std::move(options));
     DisplayList first;
     view.render(first, local, viewport);

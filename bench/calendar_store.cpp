@@ -202,7 +202,7 @@ void BM_StoreEdit(benchmark::State& state) {
     const std::int64_t start = 1'735'689'600'000 + (generation % 300) * 86'400'000LL;
     row.columns[event_column::start] = std::to_string(start);
     row.columns[event_column::end] = std::to_string(start + 3'600'000);
-    store.upsert_event_row(std::move(row));
+    store.put_event_row(std::move(row), RowKind::Staged);
   }
 }
 BENCHMARK(BM_StoreEdit)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);

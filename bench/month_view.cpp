@@ -33,6 +33,7 @@
 #include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ db::CalendarHandle month_store(std::shared_ptr<const db::CalendarClock> clock = 
     c[db::event_column::end] = std::to_string(utc_ms(d, hour + 1));
     c[db::event_column::all_day] = "0";
     c[db::event_column::transparency] = "opaque";
-    store.upsert_event_row(db::EventRow{std::move(c), nullptr});
+    store.put_event_row(db::EventRow{std::move(c), nullptr}, db::RowKind::Staged);
   }
   return store;
 }
@@ -132,7 +133,7 @@ struct MonthPage {
   void mount() {
     if (id) vantrel_controller::controller_remove_subtree(*controller, id);
     VantrelCalendar::Options o;
-    o.calendar = store;
+    o.calendar = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
     o.clock = clock;
     o.selected_date = day(2026, 3, 11);
     id = vantrel_controller::controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {},

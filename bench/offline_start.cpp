@@ -24,6 +24,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void start_offline(const std::filesystem::path& file) {
       vantrel_renderer::RenderSurface{instance, *instance->create_headless_surface(), nullptr, kWidth, kHeight},
       {std::make_shared<vantrel_renderer::interop::DeviceHealth>(), 9400}));
   VantrelCalendar::Options o;
-  o.calendar = store;
+  o.calendar = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
   o.selected_date = day(2026, 3, 11);
   vantrel_controller::controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {},
                                                std::make_unique<VantrelCalendar>(std::move(o)));

@@ -13,6 +13,7 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ struct WeekPage {
     calendar[db::calendar_column::colour] = "#336699";
     calendar[db::calendar_column::role] = "owner";
     store.set_calendar_rows({calendar});
-    for (int i = 0; i < 300; ++i) store.upsert_event_row(event(i));
-    view.state.grid.store = store;
+    for (int i = 0; i < 300; ++i) store.put_event_row(event(i), db::RowKind::Staged);
+    view.state.grid.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
     view.show_date(kMonday);
   }
   void paint() {
@@ -93,7 +94,7 @@ void BM_WeekPaintCold(benchmark::State& s) {
   const db::EventRow touched = event(0);
   for (auto _ : s) {
     s.PauseTiming();
-    page.store.upsert_event_row(touched);  // a new store revision empties the rows cache
+    page.store.put_event_row(touched, db::RowKind::Staged);  // a new store revision empties the rows cache
     s.ResumeTiming();
     page.paint();
   }

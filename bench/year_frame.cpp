@@ -12,6 +12,7 @@
 #include <string>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ struct YearPage {
 
   std::unique_ptr<VantrelCalendarYear> view() {
     VantrelCalendarYear::Options o;
-    o.store = store;
+    o.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
     o.density = DensityUse::On;
     auto v = std::make_unique<VantrelCalendarYear>(std::move(o));
     v->base_year = 2026;

@@ -7,6 +7,7 @@
 #include "calendar_export/export_number.h"
 #include "calendar_export/export_text.h"
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_lanes.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -173,9 +174,10 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
     std::vector<vc::EventLaneLayout> week_lanes;
     {
       vc::LaneContinuationHint memory;
+      const db::StoreDaySource source(store);
       for (sys_days monday = first_monday; monday <= end_day; monday += days{7}) {
         const sys_days last_day = std::min(monday + days{6}, end_day);
-        week_lanes.push_back(vc::layout_event_lanes(store, Date{monday}, Date{last_day}, memory));
+        week_lanes.push_back(vc::layout_event_lanes(source, Date{monday}, Date{last_day}, memory));
         memory = vc::lane_continuation_hint(week_lanes.back());
       }
     }

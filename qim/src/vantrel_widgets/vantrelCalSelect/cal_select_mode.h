@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
 
-using vantrel_calendar_db::Date;
+using calendar_time::Date;
 using MaybeDate = std::optional<Date>;
 
 enum class CalSelectMode : std::uint8_t {

@@ -17,15 +17,15 @@ unsigned first_weekday(const Date& month) { return (weekday{sys_days{month}}.c_e
 
 }  // namespace
 
-vantrel_calendar_db::Date local_today(const vantrel_calendar_db::CalendarHandle& store) {
+calendar_time::Date local_today(const day_source::DayRangeSource& store) {
   return first_of_month(store.today());
 }
 
 VantrelCalSelect::VantrelCalSelect(int y, unsigned m, unsigned d, std::function<void(const Date&)> picked,
                                    std::optional<CalSelectConfig> config,
-                                   std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock)
+                                   std::shared_ptr<const calendar_time::CalendarClock> clock)
     : on_date_picked(std::move(picked)),
-      m_clock(clock ? std::move(clock) : std::make_shared<vantrel_calendar_db::CalendarClock>()) {
+      m_clock(clock ? std::move(clock) : std::make_shared<calendar_time::CalendarClock>()) {
   const Date given = year{y} / month{m} / day{d};
   selected_date = y >= -32767 && y <= 32767 && given.ok() ? given : today();
   shown_month = first_of_month(selected_date);

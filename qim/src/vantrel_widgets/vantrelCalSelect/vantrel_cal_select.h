@@ -1,7 +1,7 @@
 #pragma once
 // A compact month calendar for picking one date or a range of dates: a header
 // with navigation arrows, the month's title and a today button, a row of
-// weekday names and six weeks of days, Monday first. It reads no store; today
+// weekday names and six weeks of days, Monday first. It reads no day source; today
 // is the system's local date.
 
 #include <functional>
@@ -10,7 +10,7 @@
 
 #include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelCalSelect/cal_select_mode.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "vantrel_widgets/vantrelCalendar/day_source/day_range_source.h"
 #include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
@@ -19,9 +19,9 @@ class IconSource;  // catalog icons live for the whole run
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
 
-/// The first day of the month holding today's date in the store's display
+/// The first day of the month holding today's date in the source's display
 /// zone (UTC without one), the zone every calendar view takes "today" in.
-vantrel_calendar_db::Date local_today(const vantrel_calendar_db::CalendarHandle& store);
+calendar_time::Date local_today(const day_source::DayRangeSource& store);
 
 class VantrelCalSelect final : public VantrelWidget {
  public:
@@ -29,7 +29,7 @@ class VantrelCalSelect final : public VantrelWidget {
   /// is no date); without a configuration, or with `single`, one date is picked.
   VantrelCalSelect(int year, unsigned month, unsigned day, std::function<void(const Date&)> on_date_picked,
                    std::optional<CalSelectConfig> config = std::nullopt,
-                   std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock = {});
+                   std::shared_ptr<const calendar_time::CalendarClock> clock = {});
 
   calendar_localization::CalendarTextSet texts = calendar_localization::kEnglishCalendarTexts;
   std::function<void(const Date&)> on_date_picked;
@@ -66,7 +66,7 @@ class VantrelCalSelect final : public VantrelWidget {
   }
 
  private:
-  std::shared_ptr<const vantrel_calendar_db::CalendarClock> m_clock;
+  std::shared_ptr<const calendar_time::CalendarClock> m_clock;
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_cal_select

@@ -3,65 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
-
 namespace qim::vantrel_widgets::vantrel_calendar_list {
 
 namespace {
 
-namespace db = vantrel_calendar_db;
 constexpr float kTiny = 1.1920929e-7f;
-
-bool is_special_day(std::string_view kind) {
-  const std::string_view t = db::trim_text(kind);
-  constexpr std::string_view kWord = "special_day";
-  return t.size() == kWord.size() && std::equal(t.begin(), t.end(), kWord.begin(), [](char a, char b) {
-           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-         });
-}
 
 }  // namespace
 
-CalendarListEntry calendar_list_entry(const db::EventRow& row, const db::CalendarHandle& store) {
-  CalendarListEntry e;
-  e.id = row.column(db::event_column::id);
-  e.title = row.column(db::event_column::title);
-  e.subtitle = row.column(db::event_column::location);
-  e.start_ms = db::parse_instant_ms(row.column(db::event_column::start)).value_or(0);
-  e.end_ms = db::parse_instant_ms(row.column(db::event_column::end)).value_or(e.start_ms);
-  const auto colour = store.calendar_colour(row.column(db::event_column::calendar_id));
-  e.colour = colour ? std::array<float, 3>{colour->r, colour->g, colour->b} : kDefaultEntryColour;
-  e.all_day = row.column(db::event_column::all_day) == "1";
-  e.special_day = is_special_day(row.column(db::event_column::kind));
-  return e;
-}
-
-std::vector<CalendarListEntry> search_result_entries(std::span<const db::EventRow> rows,
-                                                     const db::CalendarHandle& store) {
-  std::vector<CalendarListEntry> out;
-  out.reserve(rows.size());
-  for (const auto& row : rows) out.push_back(calendar_list_entry(row, store));
-  std::stable_sort(out.begin(), out.end(),
-                   [](const CalendarListEntry& a, const CalendarListEntry& b) { return a.start_ms < b.start_ms; });
-  return out;
-}
-
-VantrelCalendarList search_results_list(std::span<const db::EventRow> rows, const db::CalendarHandle& store,
-                                        std::function<void(const CalendarListItem&)> on_select) {
-  VantrelCalendarList list(std::move(on_select));
-  list.time_zone = store.time_zone();
-  list.items = search_result_entries(rows, store);
-  return list;
-}
-
-bool search_results_list_sync(VantrelCalendarList& list, std::span<const db::EventRow> rows,
-                              const db::CalendarHandle& store) {
-  const db::ZoneRef zone = store.time_zone();
-  std::vector<CalendarListEntry> built = search_result_entries(rows, store);
+bool search_results_list_sync(VantrelCalendarList& list, std::vector<CalendarListEntry> entries,
+                              calendar_time::ZoneRef zone) {
   const bool zone_changed = list.time_zone != zone;
   list.time_zone = zone;
-  if (built == list.items) return zone_changed;
-  list.items = std::move(built);
+  if (entries == list.items) return zone_changed;
+  list.items = std::move(entries);
   if (list.last_viewport && list.last_rect) {
     const float content = calendar_list_content_height(list.items.size()) * 2.0f * list.last_viewport->scale /
                           std::max(list.last_viewport->height, 1.0f);

@@ -11,7 +11,7 @@
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_list {
 
@@ -30,7 +30,7 @@ Rect edges(float left, float right, float top, float bottom) {
   return Rect{(left + right) * 0.5f, (top + bottom) * 0.5f, std::max(right - left, 0.0f), std::max(top - bottom, 0.0f)};
 }
 
-bool blank(std::string_view s) { return vantrel_calendar_db::trim_text(s).empty(); }
+bool blank(std::string_view s) { return calendar_time::trim_text(s).empty(); }
 
 }  // namespace
 
@@ -39,10 +39,10 @@ float calendar_list_content_height(std::size_t n) {
   return 2 * kPadPx + kRowPx * static_cast<float>(n) + (kPitchPx - kRowPx) * static_cast<float>(n - 1);
 }
 
-std::string calendar_list_time_text(const CalendarListItem& item, vantrel_calendar_db::ZoneRef zone,
+std::string calendar_list_time_text(const CalendarListItem& item, calendar_time::ZoneRef zone,
                                     const calendar_localization::CalendarTextSet& texts) {
-  const auto date = vantrel_calendar_db::local_date_in_zone(zone, item.start_ms);
-  const auto start = vantrel_calendar_db::local_time_hhmm(zone, item.start_ms);
+  const auto date = calendar_time::local_date_in_zone(zone, item.start_ms);
+  const auto start = calendar_time::local_time_hhmm(zone, item.start_ms);
   if (!date || !start) return std::string(texts.unknown_time);
   // The locale's own order and forms (a month inside a date is not the
   // month that stands alone in a title), as the agenda writes its days.
@@ -50,8 +50,8 @@ std::string calendar_list_time_text(const CalendarListItem& item, vantrel_calend
   parts.date = *date;
   std::string text = calendar_localization::format_in_locale(texts.locale, "yMMMEd", parts);
   if (item.all_day) return text;
-  const std::int64_t end = vantrel_calendar_db::shown_end_ms(item.start_ms, item.end_ms);
-  return text + "\n" + *start + "\u2013" + vantrel_calendar_db::local_time_hhmm(zone, end).value_or(*start);
+  const std::int64_t end = calendar_time::shown_end_ms(item.start_ms, item.end_ms);
+  return text + "\n" + *start + "\u2013" + calendar_time::local_time_hhmm(zone, end).value_or(*start);
 }
 
 std::optional<ScrollMetrics> VantrelCalendarList::scroll_metrics() const {

@@ -2,14 +2,14 @@
 // A vertically scrolling list of events: each a rounded band in its
 // calendar's colour, the date and time span on the left, the title and an
 // optional second line on the right. A tap on a row hands its item to the
-// owner. The list reads no store; its owner replaces the items.
+// owner. The list reads no day source; its owner replaces the items.
 
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "vantrel_widgets/calendar_localization/calendar_text_set.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_time/time_types.h"
 #include "vantrel_widgets/vantrelCalendarList/calendar_list_item.h"
 #include "vantrel_widgets/vantrelCalendarList/list_scroll_range.h"
 #include "vantrel_controller/widget/vantrel_widget.h"
@@ -30,7 +30,7 @@ float calendar_list_content_height(std::size_t rows);
 
 /// The day as the text set's locale writes it ("Mon, 5 Jan 2026"), then for
 /// timed rows a line "09:00–10:00", in `zone` (none: UTC).
-std::string calendar_list_time_text(const CalendarListItem& item, vantrel_calendar_db::ZoneRef zone,
+std::string calendar_list_time_text(const CalendarListItem& item, calendar_time::ZoneRef zone,
                                     const calendar_localization::CalendarTextSet& texts);
 
 class VantrelCalendarList final : public VantrelWidget {
@@ -47,7 +47,7 @@ class VantrelCalendarList final : public VantrelWidget {
   std::function<void(const CalendarListItem&)> on_select;
   std::optional<Rect> last_rect;  // recorded at every paint
   float last_offset = 0, last_height = 0;
-  vantrel_calendar_db::ZoneRef time_zone = nullptr;  // the store's display zone; none is UTC
+  calendar_time::ZoneRef time_zone = nullptr;  // the source's display zone; none is UTC
 
   /// The index of the row under a point of the widget `local`.
   std::optional<std::size_t> row_at(float x, float y, const Rect& local, const LayoutContext& viewport) const;

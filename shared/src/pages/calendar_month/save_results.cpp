@@ -29,7 +29,7 @@ bool apply_saved(CalendarContext& context, const std::optional<SaveOutcome>& out
     return false;
   }
   record_changed_event_id(context, (*outcome)->event_id);
-  context.store.upsert_event_row(db::EventRow{(*outcome)->row, nullptr});
+  context.store.put_event_row(db::EventRow{(*outcome)->row, nullptr}, db::RowKind::Staged);
   month_sync_request(context);
   return true;
 }
@@ -73,7 +73,7 @@ void remove_event_rows(CalendarContext& context, const std::string& event_id, bo
     std::vector<std::string> cancelled(db::event_column::status + 1);
     cancelled[db::event_column::id] = id;
     cancelled[db::event_column::status] = "cancelled";
-    context.store.apply_mutation_row(db::EventRow{std::move(cancelled), nullptr});
+    context.store.put_event_row(db::EventRow{std::move(cancelled), nullptr}, db::RowKind::Confirmed);
   }
 }
 

@@ -22,7 +22,7 @@ bool remove_row(CalendarHandle& store, const std::string& id) {
   std::vector<std::string> cancelled(db::event_column::status + 1);
   cancelled[db::event_column::id] = id;
   cancelled[db::event_column::status] = "cancelled";
-  store.apply_mutation_row(db::EventRow{std::move(cancelled), nullptr});
+  store.put_event_row(db::EventRow{std::move(cancelled), nullptr}, db::RowKind::Confirmed);
   return true;
 }
 
@@ -99,7 +99,7 @@ bool show_waiting_changes(CalendarContext& context) {
       fitted.resize(stored->columns.size());
       if (fitted == stored->columns) continue;
     }
-    store.upsert_event_row(db::EventRow{std::move(row), nullptr});
+    store.put_event_row(db::EventRow{std::move(row), nullptr}, db::RowKind::Staged);
     changed = true;
   }
   // Changes no longer waiting: a new event's stand-in row goes (the

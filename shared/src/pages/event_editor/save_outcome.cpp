@@ -141,7 +141,7 @@ void apply_save_outcome(const EventDialogContext& context) {
   const EventDraft before = context.draft->copy();
   if (!before.occurrence && !outcome.split_result && is_plain_row(outcome.saved_row)) {
     CalendarHandle store = editor.calendars;
-    store.apply_mutation_row(db::EventRow{outcome.saved_row, nullptr});
+    store.put_event_row(db::EventRow{outcome.saved_row, nullptr}, db::RowKind::Confirmed);
   } else {
     if (editor.request_calendar_reload) editor.request_calendar_reload();
   }

@@ -10,6 +10,7 @@
 #include "shell/drawers/drawers_container.h"
 #include "shell/search/event_search_step.h"
 #include "shell/search/search_field.h"
+#include "shell/search/search_list_entries.h"
 #include "shell/search/search_results_content.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -56,7 +57,7 @@ class MountedDrawerAreas final : public DrawerAreas {
           [on_tap = std::move(on_tap)](const qim::vantrel_widgets::vantrel_calendar_list::CalendarListItem& item) {
             on_tap(item.id);
           });
-      cl::search_results_list_sync(*list, {}, calendar->store);
+      cl::search_results_list_sync(*list, {}, calendar->store.time_zone());
       return std::optional<WidgetId>(vc::controller_insert_widget(ctl, panel, {}, {}, std::move(list)));
     };
     m_container = drawers::build_drawers(c, build);
@@ -119,7 +120,9 @@ class MountedDrawerAreas final : public DrawerAreas {
                                          .height = list->last_height};
     }
     if (!search::search_results_content_step(m_results, m_search, m_calendar->store, layout)) return;
-    cl::search_results_list_sync(*list, event_rows(m_search.state->results_copy()), m_calendar->store);
+    const auto rows = event_rows(m_search.state->results_copy());
+    cl::search_results_list_sync(*list, search::search_list_entries(rows, m_calendar->store),
+                                 m_calendar->store.time_zone());
     list->scroll.set_extent(m_results.scroll_extent);
     vc::controller_invalidate(c, id);
   }

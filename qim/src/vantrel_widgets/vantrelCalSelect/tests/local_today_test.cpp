@@ -3,12 +3,17 @@
 #include <memory>
 
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
 namespace {
 
 using namespace std::chrono;
 using vantrel_calendar_db::CalendarClock;
+
+Date local_today(const vantrel_calendar_db::CalendarHandle& store) {
+  return vantrel_cal_select::local_today(vantrel_calendar_db::StoreDaySource(store));
+}
 using vantrel_calendar_db::CalendarHandle;
 using vantrel_calendar_db::UtcTime;
 

@@ -12,8 +12,8 @@
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
-using vantrel_calendar_db::day_number;
-using vantrel_calendar_db::LinearRgb;
+using calendar_time::day_number;
+using day_source::LinearRgb;
 
 constexpr std::size_t kLabelLimit = 28;
 constexpr std::size_t kShortenedLabel = 25;
@@ -37,14 +37,14 @@ float snap_up_to_sixth(float f) {
 /// Where in its first and last column the bar of an event spanning several
 /// local days begins and ends, so bars show roughly when the event starts and
 /// stops. Events within one local day, and local-date rows, fill their columns.
-void set_fractions(EventSegment& seg, const DayEventRow& record, vantrel_calendar_db::ZoneRef zone) {
+void set_fractions(EventSegment& seg, const DayItem& record, calendar_time::ZoneRef zone) {
   if (record.local_dates) return;
   const std::int64_t end_minus = record.end == std::numeric_limits<std::int64_t>::min() ? record.end : record.end - 1;
-  const auto start_date = vantrel_calendar_db::local_date_in_zone(zone, record.start);
-  const auto end_date = vantrel_calendar_db::local_date_in_zone(zone, end_minus);
+  const auto start_date = calendar_time::local_date_in_zone(zone, record.start);
+  const auto end_date = calendar_time::local_date_in_zone(zone, end_minus);
   if (!start_date || !end_date || *start_date == *end_date) return;
-  const auto start_second = vantrel_calendar_db::local_seconds_of_day(zone, record.start);
-  const auto end_second = vantrel_calendar_db::local_seconds_of_day(zone, end_minus);
+  const auto start_second = calendar_time::local_seconds_of_day(zone, record.start);
+  const auto end_second = calendar_time::local_seconds_of_day(zone, end_minus);
   if (!start_second || !end_second) return;
   const float sf = static_cast<float>(std::min(static_cast<double>(*start_second) * 1000.0 / kDayMs, 1.0));
   const float ef = static_cast<float>(std::min((static_cast<double>(*end_second) * 1000.0 + 999.0) / kDayMs, 1.0));
@@ -77,7 +77,7 @@ void set_fractions(EventSegment& seg, const DayEventRow& record, vantrel_calenda
   seg.end_fraction = e;
 }
 
-EventSegmentKey segment_key(const DayEventRow& record) {
+EventSegmentKey segment_key(const DayItem& record) {
   // An event whose details this user may not see is shown as busy time and
   // cannot be opened: its key names no event.
   if (record.event_id && record.details_visible) return {EventSegmentKey::Event{*record.event_id}};
@@ -96,13 +96,13 @@ bool segment_less(const EventSegment& a, const EventSegment& b) {
 
 }  // namespace
 
-std::vector<EventSegment> event_segments(std::span<const DayEventRow> records, const CalendarHandle* store,
+std::vector<EventSegment> event_segments(std::span<const DayItem> records, const DaySource* store,
                                          const CalendarColours& colours, const Date& first, const Date& last) {
-  const vantrel_calendar_db::ZoneRef zone = store_zone(store);
+  const calendar_time::ZoneRef zone = store_zone(store);
   const auto range_first = day_number(first), range_last = day_number(last);
   const auto default_colour = vantrel_theme::theme().calendar_colours[0];
   std::vector<EventSegment> out;
-  for (const DayEventRow& record : records) {
+  for (const DayItem& record : records) {
     const auto first_date = event_first_local_date(record.start, record.first_date, store);
     if (!first_date) continue;
     const Date last_date = event_last_local_date(record, store).value_or(*first_date);
@@ -130,10 +130,10 @@ std::vector<EventSegment> event_segments(std::span<const DayEventRow> records, c
   return out;
 }
 
-EventLaneLayout layout_event_lanes(const CalendarHandle& store, const Date& first, const Date& last,
+EventLaneLayout layout_event_lanes(const DaySource& store, const Date& first, const Date& last,
                                    const LaneContinuationHint& hint) {
   const CalendarColours colours = store.calendar_colours();
-  const std::vector<DayEventRow> records = store.query_event_rows_by_day_key_range(first, last);
+  const std::vector<DayItem> records = store.items(first, last);
   std::vector<EventSegment> segments = event_segments(records, &store, colours, first, last);
   std::stable_sort(segments.begin(), segments.end(), segment_less);
 
@@ -162,7 +162,7 @@ EventLaneLayout layout_event_lanes(const CalendarHandle& store, const Date& firs
   return lanes;
 }
 
-EventLaneLayout layout_event_lanes_unhinted(const CalendarHandle& store, const Date& first, const Date& last) {
+EventLaneLayout layout_event_lanes_unhinted(const DaySource& store, const Date& first, const Date& last) {
   return layout_event_lanes(store, first, last, LaneContinuationHint{});
 }
 

@@ -13,19 +13,19 @@
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
-using vantrel_calendar_db::CalendarHandle;
-using vantrel_calendar_db::Date;
-using vantrel_calendar_db::DayEventRow;
-using CalendarColours = std::unordered_map<std::string, vantrel_calendar_db::LinearRgb>;
+using calendar_time::Date;
+using day_source::CalendarColours;
+using day_source::DayItem;
+using DaySource = day_source::DayRangeSource;
 
-/// The lanes of the store's events over `first`..`last` (inclusive).
-EventLaneLayout layout_event_lanes(const CalendarHandle& store, const Date& first, const Date& last,
+/// The lanes of the source's items over `first`..`last` (inclusive).
+EventLaneLayout layout_event_lanes(const DaySource& store, const Date& first, const Date& last,
                                    const LaneContinuationHint& hint);
-EventLaneLayout layout_event_lanes_unhinted(const CalendarHandle& store, const Date& first, const Date& last);
+EventLaneLayout layout_event_lanes_unhinted(const DaySource& store, const Date& first, const Date& last);
 /// The hint for the range after `layout`'s: lanes of the events that go on.
 LaneContinuationHint lane_continuation_hint(const EventLaneLayout& layout);
 /// One bar per record that touches the range, in record order.
-std::vector<EventSegment> event_segments(std::span<const DayEventRow> records, const CalendarHandle* store,
+std::vector<EventSegment> event_segments(std::span<const DayItem> records, const DaySource* store,
                                          const CalendarColours& colours, const Date& first, const Date& last);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

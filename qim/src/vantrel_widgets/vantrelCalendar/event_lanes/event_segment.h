@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "vantrel_widgets/vantrelCalendar/day_source/day_range_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
@@ -44,7 +44,7 @@ struct EventSegment {
   std::uint64_t last = 0;     // last covered column
   float start_fraction = 0.0f;  // where in the `first` column the bar begins, 0..1
   float end_fraction = 1.0f;    // where in the `last` column it ends, 0..1
-  vantrel_calendar_db::LinearRgb colour;
+  day_source::LinearRgb colour;
   std::uint32_t text_colour = 0;  // opaque black or white, ARGB
   bool all_day = false;
   bool local_dates = false;

@@ -17,8 +17,8 @@ TEST(CalendarStore, RowsAreBroughtToThirtyTwoColumns) {
   auto store = CalendarHandle::create();
   std::vector<std::string> long_row(40, "x");
   long_row[0] = "long";
-  store.upsert_event_row(EventRow{long_row, nullptr});
-  store.upsert_event_row(EventRow{{"short", "c", "z"}, nullptr});
+  store.put_event_row(EventRow{long_row, nullptr}, RowKind::Staged);
+  store.put_event_row(EventRow{{"short", "c", "z"}, nullptr}, RowKind::Staged);
   EXPECT_EQ(store.event_row("long")->columns.size(), 32u);
   const auto short_row = store.event_row("short");
   ASSERT_TRUE(short_row);
@@ -30,10 +30,10 @@ TEST(CalendarStore, RowsAreBroughtToThirtyTwoColumns) {
 TEST(CalendarStore, RevisionRules) {
   auto store = CalendarHandle::create();
   const EventRow row = timed_event("e", "c", kNineAm, kTenAm);
-  store.upsert_event_row(timed_event("", "c", kNineAm, kTenAm));
+  store.put_event_row(timed_event("", "c", kNineAm, kTenAm), RowKind::Staged);
   EXPECT_EQ(store.revision(), 0u) << "a row without id changes nothing";
-  store.upsert_event_row(row);
-  store.upsert_event_row(row);
+  store.put_event_row(row, RowKind::Staged);
+  store.put_event_row(row, RowKind::Staged);
   EXPECT_EQ(store.revision(), 2u) << "every upsert advances, even an equal row";
 
   const std::vector<CalendarRow> calendars{calendar("c", "owner"), calendar("d", "writer")};
@@ -82,8 +82,8 @@ TEST(CalendarStore, StagedRowsWinLookupsButBaseColoursWinTheMap) {
 TEST(CalendarStore, RemoveCalendarTakesEverythingOfIt) {
   auto store = CalendarHandle::create();
   store.set_calendar_rows({calendar("c", "owner"), calendar("d", "owner")});
-  store.upsert_event_row(timed_event("e1", "c", kNineAm, kTenAm));
-  store.upsert_event_row(timed_event("e2", "d", kNineAm, kTenAm));
+  store.put_event_row(timed_event("e1", "c", kNineAm, kTenAm), RowKind::Staged);
+  store.put_event_row(timed_event("e2", "d", kNineAm, kTenAm), RowKind::Staged);
   store.set_free_busy_intervals({{"c", kNineAm, kTenAm}, {"d", kNineAm, kTenAm}});
   store.apply_bootstrap_window("UTC", store.calendar_rows(), {}, ymd(2024, 1, 1), ymd(2024, 1, 2),
                                {}, "tok", "current");
@@ -125,7 +125,7 @@ TEST(CalendarStore, ResetKeepsExternalHiddenMarksAndTheBase) {
   auto store = CalendarHandle::create();
   store.set_time_zone("Europe/Paris");
   store.set_calendar_rows({calendar("c", "owner")});
-  store.upsert_event_row(timed_event("e", "c", kNineAm, kTenAm));
+  store.put_event_row(timed_event("e", "c", kNineAm, kTenAm), RowKind::Staged);
   auto prepared = store.prepare_external_snapshot({calendar("external:g", "owner")}, {});
   store.install_external_snapshot(prepared.candidate, prepared.zone);
   store.set_calendar_visible("external:g", CalendarVisibility::Hidden);
@@ -153,8 +153,8 @@ TEST(CalendarStore, PrivateEventsOfReadOnlyCalendarsLoseTheirDetails) {
   EventRow own = secret;
   own.columns[event_column::id] = "o";
   own.columns[event_column::calendar_id] = "w";
-  store.upsert_event_row(secret);
-  store.upsert_event_row(own);
+  store.put_event_row(secret, RowKind::Staged);
+  store.put_event_row(own, RowKind::Staged);
 
   const auto stored = store.event_row("s");
   EXPECT_EQ(stored->columns[event_column::title], "");

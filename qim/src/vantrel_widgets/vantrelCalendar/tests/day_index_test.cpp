@@ -83,8 +83,8 @@ TEST(DayPlacement, EventsLandOnTheirLocalDaysAcrossTransitions) {
     // The same row edited into a store lands on the same days.
     auto store = CalendarHandle::create();
     store.set_time_zone(c.zone);
-    store.upsert_event_row(timed_event("a", "c", 0, 0));
-    store.upsert_event_row(c.row);
+    store.put_event_row(timed_event("a", "c", 0, 0), RowKind::Staged);
+    store.put_event_row(c.row, RowKind::Staged);
     EXPECT_EQ(filed_days(store.lock().state(), "a"), c.want);
   }
 }
@@ -105,8 +105,8 @@ TEST(DayPlacement, ClonesUseLocalDatesOnlyWithBothDates) {
 TEST(DayIndex, ZoneChangeMovesTimedEventsOnly) {
   auto store = CalendarHandle::create();
   store.set_time_zone("UTC");
-  store.upsert_event_row(timed_event("t", "c", utc_ms(2021, 6, 1, 23), utc_ms(2021, 6, 1, 23, 30)));
-  store.upsert_event_row(day_event("d", "c", "2021-06-01", "2021-06-02"));
+  store.put_event_row(timed_event("t", "c", utc_ms(2021, 6, 1, 23), utc_ms(2021, 6, 1, 23, 30)), RowKind::Staged);
+  store.put_event_row(day_event("d", "c", "2021-06-01", "2021-06-02"), RowKind::Staged);
   store.set_time_zone("Europe/Paris");
   auto locked = store.lock();
   EXPECT_EQ(filed_days(locked.state(), "t"), days_of({ymd(2021, 6, 2)}));
@@ -118,16 +118,17 @@ TEST(DayIndex, ChangesLeaveACopyTakenBeforeThemAsItWas) {
   store.set_time_zone("Europe/Paris");
   store.set_calendar_rows({calendar("c", "owner")});
   for (int i = 0; i < 300; ++i) {
-    store.upsert_event_row(timed_event("e" + std::to_string(i), "c", utc_ms(2024, 1, 1 + i % 28, 9),
-                                       utc_ms(2024, 1, 1 + i % 28, 10)));
+    store.put_event_row(timed_event("e" + std::to_string(i), "c", utc_ms(2024, 1, 1 + i % 28, 9),
+                                       utc_ms(2024, 1, 1 + i % 28, 10)), RowKind::Staged);
   }
   const StoreState before = store.lock().state();  // shares rows and tables with the store
   const std::vector<EventRow> rows_before = before.event_rows().rows();
   const auto digests_before = before.tables->day_digest_list;
 
-  store.upsert_event_row(timed_event("e5", "c", utc_ms(2024, 1, 20, 9), utc_ms(2024, 1, 20, 10), "Moved"));
-  store.apply_mutation_row(timed_event("e7", "c", utc_ms(2024, 1, 3, 9), utc_ms(2024, 1, 3, 11)));
-  store.upsert_event_row(timed_event("new", "c", utc_ms(2024, 1, 9, 9), utc_ms(2024, 1, 9, 10)));
+  store.put_event_row(timed_event("e5", "c", utc_ms(2024, 1, 20, 9), utc_ms(2024, 1, 20, 10), "Moved"),
+                      RowKind::Staged);
+  store.put_event_row(timed_event("e7", "c", utc_ms(2024, 1, 3, 9), utc_ms(2024, 1, 3, 11)), RowKind::Confirmed);
+  store.put_event_row(timed_event("new", "c", utc_ms(2024, 1, 9, 9), utc_ms(2024, 1, 9, 10)), RowKind::Staged);
   const std::vector<std::string> ids{"c"};
   ASSERT_TRUE(store.apply_projected_rows(store.mutation_epoch(),
                                          {timed_event("e9", "c", utc_ms(2024, 1, 4, 9), utc_ms(2024, 1, 4, 10))}));

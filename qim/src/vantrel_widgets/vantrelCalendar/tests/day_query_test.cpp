@@ -18,13 +18,13 @@ class DayQuery : public ::testing::Test {
     store.set_time_zone("Europe/Paris");
     store.set_calendar_rows({calendar("w", "writer"), calendar("fb", "FreeBusy"), calendar("h", "owner"),
                              calendar("x", "viewer")});
-    store.upsert_event_row(timed_event("long", "w", paris(3, 10), paris(5, 12), "Trip"));
-    store.upsert_event_row(timed_event("b", "w", paris(4, 9), paris(4, 10), ""));
-    store.upsert_event_row(timed_event("a", "w", paris(4, 9), paris(4, 10), "Standup"));
-    store.upsert_event_row(day_event("hol", "w", "2024-06-04", "2024-06-05", "Holiday"));
-    store.upsert_event_row(timed_event("own", "fb", paris(4, 9), paris(4, 10)));
-    store.upsert_event_row(timed_event("hidden", "h", paris(4, 9), paris(4, 10)));
-    store.upsert_event_row(timed_event("odd-role", "x", paris(4, 9), paris(4, 10)));
+    store.put_event_row(timed_event("long", "w", paris(3, 10), paris(5, 12), "Trip"), RowKind::Staged);
+    store.put_event_row(timed_event("b", "w", paris(4, 9), paris(4, 10), ""), RowKind::Staged);
+    store.put_event_row(timed_event("a", "w", paris(4, 9), paris(4, 10), "Standup"), RowKind::Staged);
+    store.put_event_row(day_event("hol", "w", "2024-06-04", "2024-06-05", "Holiday"), RowKind::Staged);
+    store.put_event_row(timed_event("own", "fb", paris(4, 9), paris(4, 10)), RowKind::Staged);
+    store.put_event_row(timed_event("hidden", "h", paris(4, 9), paris(4, 10)), RowKind::Staged);
+    store.put_event_row(timed_event("odd-role", "x", paris(4, 9), paris(4, 10)), RowKind::Staged);
     store.set_calendar_visible("h", CalendarVisibility::Hidden);
     store.set_free_busy_intervals({{"fb", paris(4, 22), paris(5, 2)}, {"fb", paris(6, 0), paris(8, 0)},
                                    {"h", paris(4, 9), paris(4, 10)}});
@@ -86,7 +86,7 @@ TEST_F(DayQuery, ARowTheServiceHasNotTakenYetReadsTheWaitingWords) {
   auto row = store.event_row("a");
   ASSERT_TRUE(row);
   row->columns[event_column::status] = event_column::waiting_status;
-  store.upsert_event_row(*row);
+  store.put_event_row(*row, RowKind::Staged);
   const std::uint64_t before = store.revision();
   store.set_row_labels("Busy", "Untitled event", "Not sent: {event}");
   EXPECT_NE(store.revision(), before);
@@ -116,7 +116,7 @@ TEST_F(DayQuery, SpecialDayFlagReadsTheKindInAnyCase) {
     row.columns[event_column::kind] = kind;
     row.columns[event_column::start] = std::to_string(utc_ms(2024, 6, 10));
     row.columns[event_column::end] = std::to_string(utc_ms(2024, 6, 11));
-    store.upsert_event_row(row);
+    store.put_event_row(row, RowKind::Staged);
     const auto rows = store.query_event_rows_by_day_key_range(ymd(2024, 6, 10), ymd(2024, 6, 10));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].special_day, std::string_view(kind) != "default") << kind;

@@ -114,18 +114,18 @@ TEST(DensityOracle, RandomEditsKeepEveryFreshCellExact) {
     auto store = CalendarHandle::create();
     store.set_time_zone(kZone);
     store.set_calendar_rows(kCalendars);
-    for (int i = 0; i < 30; ++i) store.upsert_event_row(gen.row(gen.id()));
+    for (int i = 0; i < 30; ++i) store.put_event_row(gen.row(gen.id()), RowKind::Staged);
     seed_density(store);
     expect_consistent(store, -1);
 
     for (int step = 0; step < 150; ++step) {
       switch (gen.pick(0, 4)) {
         case 0:
-          store.upsert_event_row(gen.row(gen.id()));
+          store.put_event_row(gen.row(gen.id()), RowKind::Staged);
           break;
         case 1: {
           auto token = store.begin_mutation();
-          store.apply_mutation_row(gen.row(gen.id()));
+          store.put_event_row(gen.row(gen.id()), RowKind::Confirmed);
           break;
         }
         case 2: {

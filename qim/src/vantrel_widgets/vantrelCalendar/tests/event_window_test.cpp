@@ -36,11 +36,11 @@ class EventWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     store.set_calendar_rows({calendar("c", "writer"), calendar("other", "writer")});
-    store.upsert_event_row(timed_event("before", "c", at(2, 20, 9), at(2, 20, 10)));
-    store.upsert_event_row(timed_event("inside", "c", at(3, 5, 9), at(3, 5, 10)));
+    store.put_event_row(timed_event("before", "c", at(2, 20, 9), at(2, 20, 10)), RowKind::Staged);
+    store.put_event_row(timed_event("inside", "c", at(3, 5, 9), at(3, 5, 10)), RowKind::Staged);
     // Reaches from February into the window.
-    store.upsert_event_row(timed_event("straddle", "c", at(2, 28, 9), at(3, 2, 10)));
-    store.upsert_event_row(timed_event("foreign", "other", at(3, 5, 9), at(3, 5, 10)));
+    store.put_event_row(timed_event("straddle", "c", at(2, 28, 9), at(3, 2, 10)), RowKind::Staged);
+    store.put_event_row(timed_event("foreign", "other", at(3, 5, 9), at(3, 5, 10)), RowKind::Staged);
   }
   bool apply(std::vector<EventRow> rows, std::vector<std::string> ids = kWindowCalendars) {
     return store.apply_event_window(store.mutation_epoch(), kFirst, kEnd, ids, std::move(rows));
@@ -125,7 +125,7 @@ TEST_F(EventWindow, RepeatedReloadsDoNotPileUpEmptySlots) {
 
 TEST_F(EventWindow, ARowLongerThanItsFilingIsStillReplaced) {
   // Filed under its first ten years only, it still runs through March 2024.
-  store.upsert_event_row(timed_event("decades", "c", utc_ms(2000, 1, 1), utc_ms(2030, 1, 1)));
+  store.put_event_row(timed_event("decades", "c", utc_ms(2000, 1, 1), utc_ms(2030, 1, 1)), RowKind::Staged);
   ASSERT_TRUE(apply({}));
   EXPECT_FALSE(store.event_row("decades"));
   EXPECT_TRUE(store.event_row("before"));
@@ -178,7 +178,8 @@ TEST_F(EventWindow, ConcurrentChangesAreKeptAndTheWindowRebuilt) {
   std::thread writer([&] {
     while (!stop.load()) {
       const int n = written.fetch_add(1);
-      store.upsert_event_row(timed_event("ui-" + std::to_string(n % 4), "other", at(3, 7, 9), at(3, 7, 10)));
+      store.put_event_row(timed_event("ui-" + std::to_string(n % 4), "other", at(3, 7, 9), at(3, 7, 10)),
+                          RowKind::Staged);
       std::this_thread::yield();
     }
   });

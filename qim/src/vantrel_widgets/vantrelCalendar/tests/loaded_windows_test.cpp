@@ -139,10 +139,10 @@ class Bootstrap : public ::testing::Test {
   void SetUp() override {
     store.set_time_zone("Europe/Paris");
     store.set_calendar_rows(calendars);
-    store.upsert_event_row(timed_event("inside", "c", local_ms("Europe/Paris", 2024, 3, 10, 9, 0),
-                                       local_ms("Europe/Paris", 2024, 3, 10, 10, 0)));
-    store.upsert_event_row(timed_event("outside", "c", local_ms("Europe/Paris", 2024, 5, 10, 9, 0),
-                                       local_ms("Europe/Paris", 2024, 5, 10, 10, 0)));
+    store.put_event_row(timed_event("inside", "c", local_ms("Europe/Paris", 2024, 3, 10, 9, 0),
+                                       local_ms("Europe/Paris", 2024, 3, 10, 10, 0)), RowKind::Staged);
+    store.put_event_row(timed_event("outside", "c", local_ms("Europe/Paris", 2024, 5, 10, 9, 0),
+                                       local_ms("Europe/Paris", 2024, 5, 10, 10, 0)), RowKind::Staged);
   }
   void bootstrap(Date start, Date end, std::vector<EventRow> rows = {}) {
     store.apply_bootstrap_window("Europe/Paris", calendars, std::move(rows), start, end, kNoon, "",
@@ -225,10 +225,10 @@ TEST(BootstrapRace, AMutationThatBeganAndFinishedMeanwhileWins) {
   auto clock = std::make_shared<InterleavingClock>();
   auto store = CalendarHandle::create(clock);
   store.set_calendar_rows({calendar("c", "owner")});
-  store.upsert_event_row(timed_event("e", "c", utc_ms(2024, 3, 10, 9), utc_ms(2024, 3, 10, 10)));
+  store.put_event_row(timed_event("e", "c", utc_ms(2024, 3, 10, 9), utc_ms(2024, 3, 10, 10)), RowKind::Staged);
   clock->during = [&] {
     auto token = store.begin_mutation();
-    store.apply_mutation_row(timed_event("saved", "c", utc_ms(2024, 3, 11, 9), utc_ms(2024, 3, 11, 10)));
+    store.put_event_row(timed_event("saved", "c", utc_ms(2024, 3, 11, 9), utc_ms(2024, 3, 11, 10)), RowKind::Confirmed);
   };
   LogCapture log;
   store.apply_bootstrap_window("UTC", {calendar("c", "owner")}, {}, ymd(2024, 3, 1), ymd(2024, 4, 1), kNoon,
@@ -244,7 +244,7 @@ TEST(BootstrapRace, AWindowAppliedMeanwhileIsKept) {
   auto clock = std::make_shared<InterleavingClock>();
   auto store = CalendarHandle::create(clock);
   store.set_calendar_rows({calendar("c", "owner")});
-  store.upsert_event_row(timed_event("e", "c", utc_ms(2024, 3, 10, 9), utc_ms(2024, 3, 10, 10)));
+  store.put_event_row(timed_event("e", "c", utc_ms(2024, 3, 10, 9), utc_ms(2024, 3, 10, 10)), RowKind::Staged);
   // The event-window task lands May's window while the bootstrap of March is
   // being built.
   clock->during = [&] {
@@ -314,10 +314,10 @@ TEST(Mutations, AppliedRowReplacesEveryCopyOfItsId) {
     rebuild_day_index(locked.state());
   }
   const auto rev = store.revision();
-  store.apply_mutation_row(timed_event("", "c", 1, 2));
+  store.put_event_row(timed_event("", "c", 1, 2), RowKind::Confirmed);
   EXPECT_EQ(store.revision(), rev);
-  store.apply_mutation_row(timed_event("e", "c", 1, 2, "three"));
-  store.apply_mutation_row(timed_event("e", "c", 1, 2, "three"));
+  store.put_event_row(timed_event("e", "c", 1, 2, "three"), RowKind::Confirmed);
+  store.put_event_row(timed_event("e", "c", 1, 2, "three"), RowKind::Confirmed);
   EXPECT_EQ(store.revision(), rev + 2);
   auto locked = store.lock();
   ASSERT_EQ(locked.state().events->size(), 2u);

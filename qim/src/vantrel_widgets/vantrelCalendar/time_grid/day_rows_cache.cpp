@@ -4,17 +4,17 @@
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
-std::vector<DayEventRow> DayRowsCache::refresh(const CalendarHandle* store, const Date& day) {
+std::vector<DayItem> DayRowsCache::refresh(const DaySource* store, const Date& day) {
   const std::uint64_t revision = store ? store->revision() : 0;
   std::lock_guard lock(m_mutex);
-  const auto key = vantrel_calendar_db::day_number(day);
+  const auto key = calendar_time::day_number(day);
   if (revision == m_revision) {
     if (auto it = m_days.find(key); it != m_days.end()) return it->second;
   } else {
     m_revision = revision;
     m_days.clear();
   }
-  std::vector<DayEventRow> rows = store ? store->query_event_rows_by_day_key_range(day, day) : std::vector<DayEventRow>{};
+  std::vector<DayItem> rows = store ? store->items(day, day) : std::vector<DayItem>{};
   if (m_days.size() >= kMaxDays) m_days.clear();
   m_days[key] = rows;
   return rows;
@@ -25,19 +25,19 @@ std::size_t DayRowsCache::size() const {
   return m_days.size();
 }
 
-std::vector<DayEventRow> refresh_day_rows_cache(TimeGridView& view, const Date& day) {
-  return view.rows.refresh(view.store ? &*view.store : nullptr, day);
+std::vector<DayItem> refresh_day_rows_cache(TimeGridView& view, const Date& day) {
+  return view.rows.refresh(view.store ? view.store.get() : nullptr, day);
 }
 
 void scroll_time_grid_to_first_event(TimeGridView& view) {
   constexpr float kDefaultHour = 9.0f;
   constexpr float kLatestHour = 16.35f;  // keeps a late first event from leaving the grid half empty
-  const std::vector<DayEventRow> rows = refresh_day_rows_cache(view, view.shown_day);
+  const std::vector<DayItem> rows = refresh_day_rows_cache(view, view.shown_day);
   std::optional<float> best;
   if (view.store) {
-    const CalendarHandle* store = &*view.store;
+    const DaySource* store = view.store.get();
     const ZoneRef zone = store_zone(store);
-    for (const DayEventRow& record : rows) {
+    for (const DayItem& record : rows) {
       const Date first = event_first_local_date(record.start, record.first_date, store).value_or(view.shown_day);
       const auto last = event_last_local_date(record, store);
       if (last && *last != first) continue;

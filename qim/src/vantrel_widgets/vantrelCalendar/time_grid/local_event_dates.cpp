@@ -5,20 +5,20 @@
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
-using vantrel_calendar_db::add_days;
-using vantrel_calendar_db::day_number;
-using vantrel_calendar_db::local_date_in_zone;
-using vantrel_calendar_db::local_day_start;
+using calendar_time::add_days;
+using calendar_time::day_number;
+using calendar_time::local_date_in_zone;
+using calendar_time::local_day_start;
 
-ZoneRef store_zone(const CalendarHandle* store) { return store ? store->time_zone() : nullptr; }
+ZoneRef store_zone(const DaySource* store) { return store ? store->time_zone() : nullptr; }
 
 std::optional<Date> event_first_local_date(std::int64_t start, const std::optional<Date>& first_date,
-                                           const CalendarHandle* store) {
+                                           const DaySource* store) {
   if (first_date) return first_date;
   return local_date_in_zone(store_zone(store), start);
 }
 
-std::optional<Date> event_last_local_date(const DayEventRow& record, const CalendarHandle* store) {
+std::optional<Date> event_last_local_date(const DayItem& record, const DaySource* store) {
   if (record.first_date && record.end_date) {
     const auto last = add_days(*record.end_date, -1);
     if (last && day_number(*last) >= day_number(*record.first_date)) return last;
@@ -46,7 +46,7 @@ std::optional<DaySpan> clip_event_to_local_day(std::int64_t start, std::int64_t 
   // it names.
   const std::int64_t s = std::max(start, *day_start), e = std::min(end, *day_end);
   const auto clock_hour = [zone](std::int64_t at) -> std::optional<float> {
-    const auto seconds = vantrel_calendar_db::local_seconds_of_day(zone, at);
+    const auto seconds = calendar_time::local_seconds_of_day(zone, at);
     if (!seconds) return std::nullopt;
     return static_cast<float>(static_cast<double>(*seconds) / 3600.0 + static_cast<double>(((at % 1000) + 1000) % 1000) / 3.6e6);
   };

@@ -4,12 +4,12 @@
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
-vantrel_calendar_db::Date system_local_today(const vantrel_calendar_db::CalendarClock& clock) {
+calendar_time::Date system_local_today(const calendar_time::CalendarClock& clock) {
   using namespace std::chrono;
   const auto now = clock.utc_now();
   const std::time_t t = static_cast<std::time_t>(floor<seconds>(now.time_since_epoch()).count());
   std::tm tm{};
-  if (!localtime_r(&t, &tm)) return vantrel_calendar_db::Date{floor<days>(now)};
+  if (!localtime_r(&t, &tm)) return calendar_time::Date{floor<days>(now)};
   return year{tm.tm_year + 1900} / month{static_cast<unsigned>(tm.tm_mon + 1)} / day{static_cast<unsigned>(tm.tm_mday)};
 }
 

@@ -14,7 +14,7 @@ bool take_today_request(CalendarViewHandle& view) {
   return std::exchange(locked->jump_to_today, false);
 }
 
-Instant next_minute_boundary(const vantrel_calendar_db::CalendarClock& clock) {
+Instant next_minute_boundary(const calendar_time::CalendarClock& clock) {
   using namespace std::chrono;
   const auto now_utc = clock.utc_now().time_since_epoch();
   nanoseconds wait = minutes{1};

@@ -10,16 +10,16 @@
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
-using vantrel_calendar_db::day_number;
-using vantrel_calendar_db::DayEventRow;
-using vantrel_calendar_db::LinearRgb;
+using calendar_time::day_number;
+using day_source::DayItem;
+using day_source::LinearRgb;
 
 }  // namespace
 
-std::string timed_event_label(const DayEventRow& row, ZoneRef zone) {
-  const std::int64_t end = vantrel_calendar_db::shown_end_ms(row.start, row.end);
-  const auto from = vantrel_calendar_db::local_time_hhmm(zone, row.start);
-  const auto to = vantrel_calendar_db::local_time_hhmm(zone, end);
+std::string timed_event_label(const DayItem& row, ZoneRef zone) {
+  const std::int64_t end = calendar_time::shown_end_ms(row.start, row.end);
+  const auto from = calendar_time::local_time_hhmm(zone, row.start);
+  const auto to = calendar_time::local_time_hhmm(zone, end);
   if (!from || !to) return row.label;
   std::string_view rest = row.label;
   if (rest.size() > from->size() && rest.starts_with(*from) && rest[from->size()] == ' ') {
@@ -28,7 +28,7 @@ std::string timed_event_label(const DayEventRow& row, ZoneRef zone) {
   return *from + "\u2013" + *to + " - " + std::string(rest);
 }
 
-EventKey event_key_of(const DayEventRow& row) {
+EventKey event_key_of(const DayItem& row) {
   // A row the user may not read is never keyed by its event id: opening it
   // would show what the calendar's owner hid.
   if (row.event_id && row.details_visible) return EventKey{EventKey::Event{*row.event_id}};
@@ -37,13 +37,13 @@ EventKey event_key_of(const DayEventRow& row) {
 
 TimeGridItems build_time_grid_items(TimeGridState& state, const Date& date, const MonthColourSet& style) {
   TimeGridItems items;
-  const std::vector<DayEventRow> rows = refresh_day_rows_cache(state.grid, date);
+  const std::vector<DayItem> rows = refresh_day_rows_cache(state.grid, date);
   if (rows.empty()) return items;
-  const CalendarHandle* store = state.grid.store ? &*state.grid.store : nullptr;
+  const DaySource* store = state.grid.store ? state.grid.store.get() : nullptr;
   const auto colours = store ? store->calendar_colours() : std::unordered_map<std::string, LinearRgb>{};
   const ZoneRef zone = store_zone(store);
   const auto& fallback = grid_style::default_event_colour(style);
-  for (const DayEventRow& row : rows) {
+  for (const DayItem& row : rows) {
     const auto found = colours.find(row.calendar_id);
     const LinearRgb colour = found != colours.end() ? found->second : LinearRgb{fallback[0], fallback[1], fallback[2]};
     const std::uint32_t text = contrast_text_colour({colour.r, colour.g, colour.b});

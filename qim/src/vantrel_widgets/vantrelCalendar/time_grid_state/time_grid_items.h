@@ -17,7 +17,7 @@ using EventKey = EventSegmentKey;
 struct AllDayItem {
   std::string title;
   EventKey key;
-  vantrel_calendar_db::LinearRgb colour;
+  day_source::LinearRgb colour;
   std::uint32_t text_colour = 0;  // opaque black or white, ARGB
   bool all_day = false;
   bool starts_before = false;  // began on an earlier date
@@ -29,14 +29,14 @@ struct TimedItem {
   std::string label;
   EventKey key;
   float start_hour = 0, end_hour = 0;  // local clock hours of the date, 0..24
-  vantrel_calendar_db::LinearRgb colour;
+  day_source::LinearRgb colour;
   std::uint32_t text_colour = 0;
   bool special_day = false;
   bool operator==(const TimedItem&) const = default;
 };
 
 struct TimeGridItems {
-  std::vector<AllDayItem> all_day;  // the store's order
+  std::vector<AllDayItem> all_day;  // the source's order
   std::vector<TimedItem> timed;     // by start, end, then label
 };
 
@@ -46,12 +46,12 @@ struct EventLane {
   bool operator==(const EventLane&) const = default;
 };
 
-/// The items of `date` in `state`'s store, coloured from `style` where a calendar has no colour.
+/// The items of `date` in `state`'s day source, coloured from `style` where a calendar has no colour.
 /// "09:00–10:00 - Title" in `zone` (a title that starts with the start time
 /// shows it once); the label alone when a time cannot be worked out.
-std::string timed_event_label(const DayEventRow& row, ZoneRef zone);
+std::string timed_event_label(const DayItem& row, ZoneRef zone);
 /// The key a tap on `row` hands to the page; a row the user may not read is an occurrence.
-EventKey event_key_of(const DayEventRow& row);
+EventKey event_key_of(const DayItem& row);
 
 TimeGridItems build_time_grid_items(TimeGridState& state, const Date& date, const MonthColourSet& style);
 /// Stable: by start hour, end hour, then the label's bytes.

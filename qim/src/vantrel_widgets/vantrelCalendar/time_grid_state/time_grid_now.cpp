@@ -34,9 +34,9 @@ std::optional<NowMarker> time_grid_now_marker(const TimeGridState& state, const 
   using namespace std::chrono;
   const auto now = state.clock().utc_now().time_since_epoch();
   const std::int64_t ms = duration_cast<milliseconds>(now).count();
-  const ZoneRef zone = store_zone(state.grid.store ? &*state.grid.store : nullptr);
-  const auto secs = vantrel_calendar_db::local_seconds_of_day(zone, ms);
-  const auto local_date = vantrel_calendar_db::local_date_in_zone(zone, ms);
+  const ZoneRef zone = store_zone(state.grid.store ? state.grid.store.get() : nullptr);
+  const auto secs = calendar_time::local_seconds_of_day(zone, ms);
+  const auto local_date = calendar_time::local_date_in_zone(zone, ms);
   const double sub = static_cast<double>((now - floor<std::chrono::seconds>(now)).count()) / 1e9;
   const float hour = secs ? static_cast<float>((static_cast<double>(*secs) + sub) / 3600.0) : 0.0f;
 

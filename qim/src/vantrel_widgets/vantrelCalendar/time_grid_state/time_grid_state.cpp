@@ -20,8 +20,8 @@ void TimeGridState::set_texts(const calendar_localization::CalendarTextSet& lang
   set_text_if_changed(next_button.label, week ? texts.next_week : texts.next_day);
 }
 
-const vantrel_calendar_db::CalendarClock& TimeGridState::clock() const {
-  static const vantrel_calendar_db::CalendarClock system_clock;
+const calendar_time::CalendarClock& TimeGridState::clock() const {
+  static const calendar_time::CalendarClock system_clock;
   return grid.store ? grid.store->clock() : system_clock;
 }
 

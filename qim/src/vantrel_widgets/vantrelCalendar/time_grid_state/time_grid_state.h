@@ -62,7 +62,7 @@ struct TimeGridState {
   void set_texts(const calendar_localization::CalendarTextSet& language_texts);
   std::shared_ptr<const MonthPalette> style = std::make_shared<const MonthPalette>();
   CalendarViewHandle view;
-  /// The store, the shown date, the scroll offset and bounds (hours), and the rows cache.
+  /// The day source, the shown date, the scroll offset and bounds (hours), and the rows cache.
   TimeGridView grid;
   mutable std::optional<Instant> next_tick;  // refreshed by the const deadline query
   std::function<void(const EventSegmentKey&)> on_event;
@@ -72,8 +72,8 @@ struct TimeGridState {
   std::uint64_t scroll_kind = kDayScrollKind;
 
   const Date& date() const { return grid.shown_day; }
-  /// The store's clock, or the system clocks without a store.
-  const vantrel_calendar_db::CalendarClock& clock() const;
+  /// The source's clock, or the system clocks without a source.
+  const calendar_time::CalendarClock& clock() const;
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -19,7 +19,7 @@ bool TimeGridWidget::tap_navigation(float x, float y, const Rect& local, const L
   const int step = time_grid_buttons_tap(state, x, y, local, ctx);
   if (step == 0) return false;
   // A step off the representable dates changes nothing but is still the button's tap.
-  if (const auto next = vantrel_calendar_db::add_days(state.date(), step * days)) show_date(*next);
+  if (const auto next = calendar_time::add_days(state.date(), step * days)) show_date(*next);
   return true;
 }
 

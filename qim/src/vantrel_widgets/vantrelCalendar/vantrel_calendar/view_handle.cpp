@@ -73,9 +73,9 @@ void ViewHandleState::clear_pointer() {
   drag_origin.reset();
 }
 
-CalendarViewHandle::CalendarViewHandle(std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock)
+CalendarViewHandle::CalendarViewHandle(std::shared_ptr<const calendar_time::CalendarClock> clock)
     : m_shared(std::make_shared<Shared>()) {
-  m_shared->clock = clock ? std::move(clock) : std::make_shared<vantrel_calendar_db::CalendarClock>();
+  m_shared->clock = clock ? std::move(clock) : std::make_shared<calendar_time::CalendarClock>();
 }
 
 Instant CalendarViewHandle::now() const { return m_shared->clock->monotonic_now(); }

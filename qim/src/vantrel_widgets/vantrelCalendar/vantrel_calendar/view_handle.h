@@ -17,7 +17,7 @@
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_geometry.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_clock.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_time/calendar_clock.h"
 #include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -83,7 +83,7 @@ struct ViewHandleState {
 class CalendarViewHandle {
  public:
   /// `clock` defaults to the system clocks.
-  explicit CalendarViewHandle(std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock = {});
+  explicit CalendarViewHandle(std::shared_ptr<const calendar_time::CalendarClock> clock = {});
 
   bool pointer_down(Point point, MaybeDay day, const LayoutContext& viewport);
   bool pointer_move(Point point, MaybeDay day, const LayoutContext& viewport);
@@ -129,7 +129,7 @@ class CalendarViewHandle {
   struct Shared {
     std::mutex mutex;
     ViewHandleState state;
-    std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock;
+    std::shared_ptr<const calendar_time::CalendarClock> clock;
   };
   std::shared_ptr<Shared> m_shared;
 };

@@ -79,8 +79,8 @@ void VantrelCalendarAgenda::paint_week(DisplayList& list, const WeekSpan& week, 
   const LabelSizes label = day_label_size(m, sizing);
   const Rgba line = gs::opaque(gs::grid_line_colour(style));
   const auto colours = m_options.store ? m_options.store->calendar_colours()
-                                       : std::unordered_map<std::string, vantrel_calendar_db::LinearRgb>{};
-  const vantrel_calendar_db::ZoneRef zone = vantrel_calendar::store_zone(store());
+                                       : std::unordered_map<std::string, day_source::LinearRgb>{};
+  const calendar_time::ZoneRef zone = vantrel_calendar::store_zone(store());
   const float column = left + m.date_column * px_x;
   float day_top = top - kWeekHeadPx * px_y;
   for (int i = 0; i < 7; ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 // The agenda asks for the same days on every paint, hit test and scroll step.
-// This cache keeps each day's rows, shared, until the store's revision moves;
+// This cache keeps each day's rows, shared, until the source's revision moves;
 // it holds at most 256 days and starts afresh beyond that.
 
 #include <cstdint>
@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "vantrel_widgets/vantrelCalendar/day_source/day_range_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {
 
 using vantrel_calendar::Day;
-using vantrel_calendar_db::DayEventRow;
-using DayRows = std::shared_ptr<const std::vector<DayEventRow>>;
+using day_source::DayItem;
+using DayRows = std::shared_ptr<const std::vector<DayItem>>;
 
 class AgendaRowsCache {
  public:
   static constexpr std::size_t kMaxDays = 256;
-  /// The rows of local `day` (none without a store).
-  DayRows rows(const vantrel_calendar_db::CalendarHandle* store, Day day);
+  /// The rows of local `day` (none without a source).
+  DayRows rows(const day_source::DayRangeSource* store, Day day);
   std::size_t size() const;
 
  private:

@@ -25,11 +25,11 @@ std::string week_title(const CalendarTextSet& texts, Day monday) {
 
 std::string day_label(const CalendarTextSet& texts, Day day) { return in_locale(texts, "MMMEd", day); }
 
-std::string event_box_text(const vantrel_calendar_db::DayEventRow& row, vantrel_calendar_db::ZoneRef zone) {
+std::string event_box_text(const day_source::DayItem& row, calendar_time::ZoneRef zone) {
   if (row.all_day || row.local_dates) return row.label;
-  const std::int64_t end = vantrel_calendar_db::shown_end_ms(row.start, row.end);
-  const auto first = vantrel_calendar_db::local_date_in_zone(zone, row.start);
-  const auto last = vantrel_calendar_db::local_date_in_zone(zone, end - 1);
+  const std::int64_t end = calendar_time::shown_end_ms(row.start, row.end);
+  const auto first = calendar_time::local_date_in_zone(zone, row.start);
+  const auto last = calendar_time::local_date_in_zone(zone, end - 1);
   if (!first || !last || sys_days{*last} > sys_days{*first}) return row.label;
   return vantrel_calendar::timed_event_label(row, zone);
 }

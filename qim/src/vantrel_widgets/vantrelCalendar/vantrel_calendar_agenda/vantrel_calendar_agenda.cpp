@@ -15,7 +15,7 @@ using namespace std::chrono;
 constexpr float kTiny = 1.1920929e-7f;
 constexpr int kWeekWalk = 256;
 
-// The weeks whose seven days all exist as dates of the store.
+// The weeks whose seven days all exist as dates.
 const Day kFirstMonday = vantrel_calendar::week_start(Day{year{-32767} / January / 1d}, 0) + days{7};
 const Day kLastMonday = vantrel_calendar::week_start(Day{year{32767} / December / 31d}, 0) - days{7};
 
@@ -24,7 +24,7 @@ bool usable(float h) { return std::isfinite(h) && h > kTiny; }
 }  // namespace
 
 VantrelCalendarAgenda::VantrelCalendarAgenda(Options options) : m_options(std::move(options)) {
-  if (!m_options.clock) m_options.clock = std::make_shared<vantrel_calendar_db::CalendarClock>();
+  if (!m_options.clock) m_options.clock = std::make_shared<calendar_time::CalendarClock>();
   const Day t = today();
   anchor_week = vantrel_calendar::week_start(t, 0);
   selected_date = t;

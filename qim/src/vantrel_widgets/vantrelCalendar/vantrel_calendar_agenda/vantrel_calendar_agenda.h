@@ -46,15 +46,15 @@ struct RetainedWeek {
 class VantrelCalendarAgenda final : public VantrelWidget {
  public:
   struct Options {
-    std::optional<vantrel_calendar_db::CalendarHandle> store;
+    std::shared_ptr<const day_source::DayRangeSource> store;
     vantrel_calendar::CalendarViewHandle view;
     std::shared_ptr<const vantrel_calendar::MonthPalette> styles =
         std::make_shared<const vantrel_calendar::MonthPalette>();
     calendar_localization::CalendarTextSet texts = calendar_localization::kEnglishCalendarTexts;
     vantrel_calendar::DayLabelSizing metrics;
     std::function<void(const EventKey&)> on_event;
-    /// The system clocks when empty; used without a store.
-    std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock;
+    /// The system clocks when empty; used without a source.
+    std::shared_ptr<const calendar_time::CalendarClock> clock;
   };
 
   /// Built on the current week with today selected.
@@ -68,7 +68,7 @@ class VantrelCalendarAgenda final : public VantrelWidget {
   /// Week drawings built and reused over the widget's life.
   std::uint64_t weeks_built = 0, weeks_reused = 0;
 
-  /// Today: the store's display zone, or the local zone without a store.
+  /// Today: the source's display zone, or the local zone without a source.
   Day today() const;
   /// The height of `monday`'s week (window units) in `viewport` for a widget `width` units wide.
   float week_height(Day monday, float width, const LayoutContext& viewport);
@@ -119,7 +119,7 @@ class VantrelCalendarAgenda final : public VantrelWidget {
   }
 
  private:
-  const vantrel_calendar_db::CalendarHandle* store() const { return m_options.store ? &*m_options.store : nullptr; }
+  const day_source::DayRangeSource* store() const { return m_options.store ? m_options.store.get() : nullptr; }
   /// Moves anchor and offset so the offset lies within the anchor week; false when it ran out of dates.
   bool normalise(float width, const LayoutContext& viewport);
   void paint_week(DisplayList& list, const WeekSpan& week, float width, const LayoutContext& viewport,

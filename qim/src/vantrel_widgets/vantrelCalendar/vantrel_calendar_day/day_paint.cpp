@@ -30,7 +30,7 @@ using namespace vantrel_calendar::grid_style;
 
 namespace {
 
-std::string day_title(const calendar_localization::CalendarTextSet& texts, const vantrel_calendar_db::Date& d) {
+std::string day_title(const calendar_localization::CalendarTextSet& texts, const calendar_time::Date& d) {
   date_pattern::DateTimeParts parts;
   parts.date = d;
   return calendar_localization::format_in_locale(texts.locale, "yMMMMEEEd", parts);

@@ -2,7 +2,7 @@
 // The day view: a header with "Previous day" and "Next day" and the date, the
 // all-day band, the hour gutter and eight scrollable hours of timed boxes,
 // with a line at the current time when the day is today. A tapped event is
-// handed to the owner; the view never changes the store.
+// handed to the owner; the view only reads its day source.
 
 #include <optional>
 #include <string_view>

@@ -1,20 +1,11 @@
 #pragma once
-// Where the calendar store and its loads read the time. Tests install a
-// clock of their own so that window ages and slow-operation logs are exact.
+// The clock the store reads, the one the calendar views read.
 
-#include <chrono>
-
+#include "vantrel_widgets/vantrelCalendar/calendar_time/calendar_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 
-class CalendarClock {
- public:
-  virtual ~CalendarClock() = default;
-  /// The current UTC time (the system clock by default).
-  virtual UtcTime utc_now() const;
-  /// A monotonic reading for timing operations (the steady clock by default).
-  virtual std::chrono::steady_clock::time_point monotonic_now() const;
-};
+using calendar_time::CalendarClock;
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_db

@@ -129,14 +129,16 @@ std::optional<EventRow> CalendarHandle::event_row(std::string_view event_id) con
   return std::nullopt;
 }
 
-void CalendarHandle::upsert_event_row(EventRow row) {
+void CalendarHandle::put_event_row(EventRow row, RowKind kind) {
   fit_event_columns(row.columns);
   if (row.columns[event_column::id].empty()) return;
+  const bool confirmed = kind == RowKind::Confirmed;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
   std::vector<EventRow> rows;
   rows.push_back(std::move(row));
-  put_staged_rows(s, std::move(rows), SameId::ReplaceFirst, Settled::No);
+  put_staged_rows(s, std::move(rows), confirmed ? SameId::ReplaceAll : SameId::ReplaceFirst,
+                  confirmed ? Settled::Yes : Settled::No);
   s.advance_revision();
 }
 
@@ -321,14 +323,6 @@ std::vector<EventRow> series_rows(const StoreState& state, std::string_view id) 
     }
   }
   return out;
-}
-
-UtcTime CalendarClock::utc_now() const {
-  return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-}
-
-std::chrono::steady_clock::time_point CalendarClock::monotonic_now() const {
-  return std::chrono::steady_clock::now();
 }
 
 std::string format_ms(std::chrono::steady_clock::duration d) {

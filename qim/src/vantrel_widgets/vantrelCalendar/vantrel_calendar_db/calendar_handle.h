@@ -27,13 +27,19 @@ namespace qim::vantrel_widgets::vantrel_calendar_db {
 
 class MutationToken;  // mutation_token.h
 
-/// A calendar colour in linear light.
-struct LinearRgb {
-  float r = 0, g = 0, b = 0;
-  bool operator==(const LinearRgb&) const = default;
-};
+using day_source::LinearRgb;
 
 enum class CalendarVisibility { Visible, Hidden };
+
+/// What an event row put into the store stands for.
+enum class RowKind {
+  /// A row staged on this side (a change the service has not confirmed, a
+  /// row read elsewhere): it takes the place of the first row of its id.
+  Staged,
+  /// The row the service returned for a change it took: every row of its id
+  /// goes, and the change counts as settled.
+  Confirmed,
+};
 
 /// A loaded window as readers see it: dates instead of day numbers.
 struct LoadedWindowInfo {
@@ -82,8 +88,9 @@ class CalendarHandle {
   std::optional<LinearRgb> calendar_colour(std::string_view calendar_id) const;
   std::unordered_map<std::string, LinearRgb> calendar_colours() const;
   std::optional<EventRow> event_row(std::string_view event_id) const;
-  /// Inserts or replaces one staged event (column 0 empty: ignored).
-  void upsert_event_row(EventRow row);
+  /// Inserts or replaces one event row (column 0 empty: ignored), as `kind`
+  /// says (see RowKind).
+  void put_event_row(EventRow row, RowKind kind);
   /// Removes a calendar with its events, intervals and windows.
   void remove_calendar(std::string_view calendar_id);
   void drop_calendar_events(std::string_view calendar_id);
@@ -153,8 +160,6 @@ class CalendarHandle {
   MutationToken begin_mutation();
   std::uint64_t mutation_epoch() const;
   bool has_pending_mutations() const;
-  /// Applies the row the service returned for a mutation (counted as settled).
-  void apply_mutation_row(EventRow row);
 
   // --- Queries -----------------------------------------------------------
   /// Events and busy blocks of the local dates between `first` and `last`

@@ -9,23 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "vantrel_widgets/vantrelCalendar/calendar_time/time_types.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
-
-namespace date {
-class time_zone;
-}
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
 
-/// A zone of the system zone database; nullptr is "no zone", which every
-/// reader treats as UTC. Zones live as long as the process.
-using ZoneRef = const date::time_zone*;
-
-/// Nanosecond UTC instant (when a window was loaded, "now").
-using UtcTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
-
-/// Count of days from the common era: 0001-01-01 is day 1.
-using DayNumber = std::int32_t;
+using calendar_time::DayNumber;
+using calendar_time::UtcTime;
+using calendar_time::ZoneRef;
 
 /// One calendar as the listing delivers it (column 0 id, 7 colour, 15 role).
 using CalendarRow = std::vector<std::string>;

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_store_impl.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/staged_rows.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_db {
@@ -44,17 +43,6 @@ std::uint64_t CalendarHandle::mutation_epoch() const {
 bool CalendarHandle::has_pending_mutations() const {
   std::lock_guard lock(m_store->mutex);
   return !m_store->state.pending_mutations.empty();
-}
-
-void CalendarHandle::apply_mutation_row(EventRow row) {
-  fit_event_columns(row.columns);
-  if (row.columns[event_column::id].empty()) return;
-  std::lock_guard lock(m_store->mutex);
-  StoreState& s = m_store->state;
-  std::vector<EventRow> rows;
-  rows.push_back(std::move(row));
-  put_staged_rows(s, std::move(rows), SameId::ReplaceAll, Settled::Yes);
-  s.advance_revision();
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_db

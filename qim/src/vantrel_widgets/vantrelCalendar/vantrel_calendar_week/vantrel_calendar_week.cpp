@@ -28,7 +28,7 @@ bool VantrelCalendarWeek::tap(float x, float y, const Rect& local, const LayoutC
     if (part > 0) {
       float p = std::floor((x - w.title.min_x()) / part);
       if (std::isnan(p)) p = 0;
-      const auto day = vantrel_calendar_db::add_days(week_monday(state.date()), static_cast<int>(std::clamp(p, 0.0f, 6.0f)));
+      const auto day = calendar_time::add_days(week_monday(state.date()), static_cast<int>(std::clamp(p, 0.0f, 6.0f)));
       if (day) show_date(*day);
       return true;
     }

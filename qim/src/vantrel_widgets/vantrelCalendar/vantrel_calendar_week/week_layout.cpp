@@ -10,7 +10,7 @@
 namespace qim::vantrel_widgets::vantrel_calendar_week {
 
 using namespace vantrel_calendar;
-using vantrel_calendar_db::add_days;
+using calendar_time::add_days;
 
 namespace {
 
@@ -26,7 +26,7 @@ std::int64_t weekday_from_monday(const Date& date) {
 Date week_monday(const Date& date) {
   if (auto monday = add_days(date, -weekday_from_monday(date))) return *monday;
   // Before the first representable Monday: the first full week there is.
-  Date first = *vantrel_calendar_db::date_from_day_number(vantrel_calendar_db::day_number(date) -
+  Date first = *calendar_time::date_from_day_number(calendar_time::day_number(date) -
                                                            weekday_from_monday(date) + 7);
   return first;
 }

@@ -15,7 +15,7 @@ using vantrel_calendar::EventKey;
 using vantrel_calendar::TimeGridGeometry;
 using vantrel_calendar::TimeGridItems;
 using vantrel_calendar::TimeGridState;
-using vantrel_calendar_db::Date;
+using calendar_time::Date;
 
 inline constexpr float kDayHeaderPx = 36.0f;
 

@@ -28,13 +28,13 @@ std::int64_t floor_years(float value, float h) {
 }  // namespace
 
 VantrelCalendarYear::VantrelCalendarYear(Options options) : m_options(std::move(options)) {
-  if (!m_options.clock) m_options.clock = std::make_shared<vantrel_calendar_db::CalendarClock>();
+  if (!m_options.clock) m_options.clock = std::make_shared<calendar_time::CalendarClock>();
   if (m_options.store && m_options.density == DensityUse::On) limits = kDensityYears;
   selected_date = today();
   base_year = clamp_year(static_cast<int>(selected_date.year()), limits);
 }
 
-const vantrel_calendar_db::CalendarClock& VantrelCalendarYear::clock() const { return *m_options.clock; }
+const calendar_time::CalendarClock& VantrelCalendarYear::clock() const { return *m_options.clock; }
 
 Date VantrelCalendarYear::today() const {
   return m_options.store ? m_options.store->today() : vantrel_calendar::system_local_today(clock());

@@ -50,8 +50,8 @@ struct RetainedYears {
 class VantrelCalendarYear final : public VantrelWidget {
  public:
   struct Options {
-    std::optional<vantrel_calendar_db::CalendarHandle> store;
-    /// On: the store's density cells tint the days, and the years stop at 2000 and 2099.
+    std::shared_ptr<const day_source::DayRangeSource> store;
+    /// On: the source's day counts tint the days, and the years stop at 2000 and 2099.
     DensityUse density = DensityUse::Off;
     vantrel_calendar::CalendarViewHandle view;
     std::shared_ptr<const vantrel_calendar::MonthPalette> styles =
@@ -61,8 +61,8 @@ class VantrelCalendarYear final : public VantrelWidget {
     vantrel_calendar::DayLabelSizing metrics;
     std::function<void(int, int)> on_visible_years;
     std::function<void(const Date&)> on_date_tapped;
-    /// The system clocks when empty; used without a store.
-    std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock;
+    /// The system clocks when empty; used without a source.
+    std::shared_ptr<const calendar_time::CalendarClock> clock;
   };
 
   /// Built showing today's year at its top, today selected.
@@ -78,7 +78,7 @@ class VantrelCalendarYear final : public VantrelWidget {
   std::optional<ScrollReport> scroll_report;
   YearLimits limits;
 
-  /// Today: the store's display zone, or the local zone without a store.
+  /// Today: the source's display zone, or the local zone without a source.
   Date today() const;
   /// Scrolls by `delta` window units (positive: later years).
   bool scroll_by(float delta, const LayoutContext& viewport);
@@ -107,7 +107,7 @@ class VantrelCalendarYear final : public VantrelWidget {
 
  private:
   void report_visible_years();
-  const vantrel_calendar_db::CalendarClock& clock() const;
+  const calendar_time::CalendarClock& clock() const;
 
   Options m_options;
   YearColourCache m_colour_cache;

@@ -14,13 +14,11 @@ namespace qim::vantrel_widgets::vantrel_calendar_year {
 namespace {
 
 using namespace std::chrono;
-using vantrel_calendar_db::day_number;
-using vantrel_calendar_db::DayNumber;
 namespace grid_style = vantrel_calendar::grid_style;
 
 bool year_exists(int y) { return y >= -32767 && y <= 32767; }
 
-DaySwatch swatch(const std::optional<vantrel_calendar_db::LinearRgb>& colour, const vantrel_calendar::Rgb& fallback,
+DaySwatch swatch(const std::optional<day_source::LinearRgb>& colour, const vantrel_calendar::Rgb& fallback,
                  float alpha) {
   if (colour) return DaySwatch{colour->r, colour->g, colour->b, alpha};
   return DaySwatch{fallback[0], fallback[1], fallback[2], alpha};
@@ -30,24 +28,18 @@ bool is_external_id(const std::optional<std::string>& id) {
   return id && id->size() > 8 && id->starts_with("external:");
 }
 
-struct DensityRecord {
-  std::string calendar_id;
-  Date date;
-  std::uint32_t count = 0;
-};
-
 }  // namespace
 
 std::size_t DateHash::operator()(const Date& d) const {
   return std::hash<std::int64_t>{}(sys_days{d}.time_since_epoch().count());
 }
 
-YearDayColours store_day_colours(const CalendarHandle& store, int year, const vantrel_calendar::MonthColourSet& style,
+YearDayColours store_day_colours(const DaySource& store, int year, const vantrel_calendar::MonthColourSet& style,
                                  EventsCounted counted) {
   YearDayColours out;
   if (!year_exists(year)) return out;
   const Date first = std::chrono::year{year} / January / 1d, last = std::chrono::year{year} / December / 31d;
-  const auto rows = store.query_event_rows_by_day_key_range(first, last);
+  const auto rows = store.items(first, last);
   const auto colours = store.calendar_colours();
   for (const auto& row : rows) {
     if (counted == EventsCounted::ExternalOnly && !is_external_id(row.event_id)) continue;
@@ -65,45 +57,18 @@ YearDayColours store_day_colours(const CalendarHandle& store, int year, const va
   return out;
 }
 
-YearDayColours build_year_day_colours(const CalendarHandle& store, DensityUse density, int year,
+YearDayColours build_year_day_colours(const DaySource& store, DensityUse density, int year,
                                       const vantrel_calendar::MonthColourSet& style) {
   if (density == DensityUse::Off) return store_day_colours(store, year, style, EventsCounted::All);
   if (!year_exists(year) || !year_exists(year + 1)) return {};
   const auto colours = store.calendar_colours();
-  const std::string zone = vantrel_calendar_db::zone_name(store.time_zone());
-  std::unordered_map<std::string, std::string> access;
-  for (const auto& row : store.calendar_rows()) {
-    const std::string& id = vantrel_calendar_db::calendar_column_text(row, vantrel_calendar_db::calendar_column::id);
-    if (!store.is_calendar_visible(id)) continue;
-    access[id] = vantrel_calendar_db::calendar_column_text(row, vantrel_calendar_db::calendar_column::role);
-  }
-  const DayNumber year_start = day_number(std::chrono::year{year} / January / 1d);
-  const DayNumber next_start = day_number(std::chrono::year{year + 1} / January / 1d);
-  std::vector<DensityRecord> records;
-  bool counts_held = false;
-  {
-    auto locked = store.lock();
-    for (const auto& [id, entry] : locked.state().density_entries) {
-      counts_held |= entry.zone_name == zone;
-      const auto role = access.find(id);
-      if (entry.zone_name != zone || role == access.end() || role->second != entry.role) continue;
-      const std::int64_t first = day_number(entry.start);
-      const std::int64_t n = static_cast<std::int64_t>(entry.days.size());
-      const std::int64_t from = std::max<std::int64_t>(0, year_start - first);
-      const std::int64_t to = std::min<std::int64_t>(n, next_start - first);
-      for (std::int64_t i = from; i < to; ++i) {
-        const auto& day = entry.days[static_cast<std::size_t>(i)];
-        if (day.events == 0 || day.stale) continue;
-        records.push_back({id, Date{sys_days{entry.start} + days{i}}, day.events});
-      }
-    }
-  }
+  const std::optional<std::vector<day_source::DayCount>> records = store.year_day_counts(year);
   // No counts from the service yet (none came, as on a start without the
   // services with the saved copy shown): the days the held rows cover.
-  if (!counts_held) return store_day_colours(store, year, style, EventsCounted::All);
+  if (!records) return store_day_colours(store, year, style, EventsCounted::All);
   YearDayColours out;
   const float a = std::clamp(grid_style::fade(style), 0.0f, 1.0f);
-  for (const auto& r : records) {
+  for (const auto& r : *records) {
     const auto it = colours.find(r.calendar_id);
     const float alpha = 1.0f - std::pow(1.0f - a, static_cast<float>(r.count));
     out[r.date].push_back(swatch(it == colours.end() ? std::nullopt : std::optional{it->second},
@@ -126,7 +91,7 @@ std::size_t YearColourCache::KeyHash::operator()(const Key& k) const {
   return h;
 }
 
-YearDayColours YearColourCache::get(const CalendarHandle& store, DensityUse density, int year,
+YearDayColours YearColourCache::get(const DaySource& store, DensityUse density, int year,
                                     const vantrel_calendar::MonthColourSet& style) {
   const std::uint64_t revision = store.revision();
   const auto& sel = grid_style::selection_colour(style);

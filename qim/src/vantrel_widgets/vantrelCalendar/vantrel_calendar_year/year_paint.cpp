@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -26,6 +27,9 @@
 namespace qim::vantrel_widgets::vantrel_calendar_year {
 
 namespace {
+
+/// Counters of reuse stop at their largest value instead of wrapping.
+std::uint64_t count_up(std::uint64_t v) { return v == std::numeric_limits<std::uint64_t>::max() ? v : v + 1; }
 
 using namespace std::chrono;
 using vantrel_calendar::MonthColourSet;
@@ -325,12 +329,12 @@ void VantrelCalendarYear::render(DisplayList& out, const Rect& local, const Layo
       RetainedYear entry;
       if (it != previous.end() && it->second.key == p.key) {
         entry = std::move(it->second);
-        m_lists.reused = vantrel_calendar_db::saturating_increment(m_lists.reused);
+        m_lists.reused = count_up(m_lists.reused);
       } else {
-        if (it != previous.end()) m_lists.discarded = vantrel_calendar_db::saturating_increment(m_lists.discarded);
+        if (it != previous.end()) m_lists.discarded = count_up(m_lists.discarded);
         entry = RetainedYear{p.year, p.key, build_year_list(p, layout, style, m_options.texts, m_options.metrics, v),
                              vantrel_calendar::next_retained_identity()};
-        m_lists.built = vantrel_calendar_db::saturating_increment(m_lists.built);
+        m_lists.built = count_up(m_lists.built);
       }
       if (it != previous.end()) previous.erase(it);
       LayerPrimitive layer;
@@ -340,7 +344,7 @@ void VantrelCalendarYear::render(DisplayList& out, const Rect& local, const Layo
       next.push_back(std::move(entry));
     }
     for (std::size_t i = 0; i < previous.size(); ++i)
-      m_lists.discarded = vantrel_calendar_db::saturating_increment(m_lists.discarded);
+      m_lists.discarded = count_up(m_lists.discarded);
     m_lists.years = std::move(next);
   }
 

@@ -286,9 +286,9 @@ TEST_F(EventWindowLoading, AMutationBegunWhilePagingStopsTheLoad) {
 
 TEST_F(EventWindowLoading, WindowsThatAreNotCurrentAreProjectedAndForbiddenCalendarsRemoved) {
   store.set_calendar_rows({calendar_row("c", "owner")});
-  store.upsert_event_row(db::EventRow{{"old-c", "c", "", "", "confirmed", "default", "x", "", "",
+  store.put_event_row(db::EventRow{{"old-c", "c", "", "", "confirmed", "default", "x", "", "",
                                        std::to_string(ms(kMay, 9)), std::to_string(ms(kMay, 10))},
-                                      nullptr});
+                                      nullptr}, db::RowKind::Staged);
   stale_ = "b";
   forbidden_ = "c";
   service.script("HAPI_ProjectEventsUnified", [](const FakeEnvelope& request) {

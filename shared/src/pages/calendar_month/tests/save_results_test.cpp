@@ -79,7 +79,7 @@ TEST_F(SaveResults, WaitingValuesAskForTheFrameThatTakesThem) {
 
 TEST_F(SaveResults, DeletingASeriesRemovesTheMasterAndItsOccurrences) {
   for (auto row : {event_row("s1"), event_row("o1", "s1"), event_row("o2", "s1"), event_row("other")}) {
-    context->store.upsert_event_row(db::EventRow{row, nullptr});
+    context->store.put_event_row(db::EventRow{row, nullptr}, db::RowKind::Staged);
   }
   deliver(EventDeleteOutcome(DeletedEvent{"s1", "o1", context->store.begin_mutation(), true}));
   EXPECT_TRUE(context->store.has_pending_mutations());
@@ -121,7 +121,7 @@ namespace {
 
 TEST(AccountReset, AnotherAccountFindsNoDensityEventsOrLists) {
   auto context = CalendarContext::create();
-  context->store.upsert_event_row(db::EventRow{event_row("e1"), nullptr});
+  context->store.put_event_row(db::EventRow{event_row("e1"), nullptr}, db::RowKind::Staged);
   context->store.lock().state().density_entries["cal"] = {};
   CalendarListCache cache;
   cache.lists = core::horlane::CalendarLists{"u1", std::nullopt, {{"cal"}}, {}};

@@ -125,9 +125,9 @@ TEST_F(DensityLoad, ForbiddenAnswerEmptiesTheCalendarAndAsksForAReload) {
   store.set_time_zone("UTC");
   store.set_calendar_rows({{"cal-0", "", "", "", "", "", "", "#112233", "", "", "", "", "", "", "", "writer"},
                            {"cal-1", "", "", "", "", "", "", "#112233", "", "", "", "", "", "", "", "writer"}});
-  store.upsert_event_row(db::EventRow{{"e0", "cal-0", "", "", "confirmed", "default", "T", "", "",
+  store.put_event_row(db::EventRow{{"e0", "cal-0", "", "", "confirmed", "default", "T", "", "",
                                        "1735776000000", "1735779600000"},
-                                      nullptr});
+                                      nullptr}, db::RowKind::Staged);
   store.set_free_busy_intervals({{"cal-0", 1, 2}});
   store.apply_bootstrap_window("UTC", store.calendar_rows(), {}, year{2025} / January / 1,
                                year{2025} / February / 1, {}, "tok", "current");

@@ -10,6 +10,7 @@
 #include "pages/calendar_year_loading/density_load.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim_app_shared::pages::calendar_year_loading {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(YearViewDensity, BusyDaysFromTheServiceAreTinted) {
   ASSERT_EQ(apply_density_load_result(store, *result, "fp"), DensityApplication::Applied);
 
   year_view::VantrelCalendarYear::Options o;
-  o.store = store;
+  o.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
   o.density = year_view::DensityUse::On;
   o.clock = clock;
   auto widget = std::make_unique<year_view::VantrelCalendarYear>(std::move(o));

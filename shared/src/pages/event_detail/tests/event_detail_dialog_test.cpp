@@ -69,7 +69,7 @@ TEST_F(DialogFixture, TheCardShowsTheEventsDetails) {
   row[12] = "transparent";
   row[9] = "1767603600000";  // Mon 5 Jan 2026 09:00 UTC
   row[10] = "1767607200000";
-  store.upsert_event_row(db::EventRow{row, nullptr});
+  store.put_event_row(db::EventRow{row, nullptr}, db::RowKind::Staged);
   build_event_detail_view(store, overlays, "e1");
   EXPECT_TRUE(shows("Dentist"));
   EXPECT_TRUE(shows("Location: Harbour St"));
@@ -86,7 +86,7 @@ TEST_F(DialogFixture, ALongTitleEndsInAnEllipsisWhereTheHeaderCutsIt) {
   std::vector<std::string> row(32);
   row[0] = "e1";
   row[6] = title;
-  store.upsert_event_row(db::EventRow{row, nullptr});
+  store.put_event_row(db::EventRow{row, nullptr}, db::RowKind::Staged);
   build_event_detail_view(store, overlays, "e1");
   ASSERT_GT(laid_out_width(title), 0.0f);
 
@@ -122,7 +122,7 @@ TEST_F(DialogFixture, TheCardsButtonsShareARowAndActOnTheCard) {
   std::vector<std::string> row(32);
   row[0] = "e1";
   row[6] = "Dentist";
-  store.upsert_event_row(db::EventRow{row, nullptr});
+  store.put_event_row(db::EventRow{row, nullptr}, db::RowKind::Staged);
   std::vector<rt::OverlayId> edited;
   CardActions actions(2);
   actions[0].label = "Edit";

@@ -56,7 +56,7 @@ TEST(EventWhen, EachKindOfRowGetsItsDateLine) {
 
 class EventDetailStore : public ::testing::Test {
  protected:
-  void add(EventRowTexts row) { store.upsert_event_row(db::EventRow{std::move(row), nullptr}); }
+  void add(EventRowTexts row) { store.put_event_row(db::EventRow{std::move(row), nullptr}, db::RowKind::Staged); }
   db::CalendarHandle store = db::CalendarHandle::create();
   DetailTexts texts = DetailTexts::load(kEnglish);
 };

@@ -86,7 +86,7 @@ class EditHandoff : public EditorFixture {
     series.add_occurrence(occurrence_row("2024-05-02T09:00:00"));
     for (const Texts& row : {master_row(), occurrence_row("2024-05-01T09:00:00", "occ-1"),
                              occurrence_row("2024-05-02T09:00:00")})
-      editor.calendars.upsert_event_row(db::make_event_row(row));
+      editor.calendars.put_event_row(db::make_event_row(row), db::RowKind::Staged);
     editor.calendars.set_time_zone("Europe/Berlin");
     hook = event_card_edit_hook(editor);
     card = show_message_dialog(ui.overlays, "Standup", "card");

@@ -177,7 +177,8 @@ TEST_F(EditHandoffWindow, CardEditChooserAndEditorShareOneDialog) {
   occurrence[23] = "3";
   series.add_series(master, {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "", "[]", "", "", "", ""});
   series.add_occurrence(occurrence);
-  editor.calendars.upsert_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(occurrence));
+  editor.calendars.put_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(occurrence),
+                                 qim::vantrel_widgets::vantrel_calendar_db::RowKind::Staged);
 
   Seen seen;
   const auto run = qim::vantrel_app::testing::run_on_own_display([&](app::DesktopApp& desktop) {

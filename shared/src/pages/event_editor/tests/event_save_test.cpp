@@ -152,7 +152,8 @@ class EventSave : public EditorFixture {
     for (const Texts& row : {series_row("series-1", "recurrence_master", 0), series_row("occ-2", "recurrence_clone", 1),
                              series_row("occ-3", "recurrence_clone", 2)}) {
       if (row[0] != "series-1") series.add_occurrence(row);
-      editor.calendars.upsert_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(row));
+      editor.calendars.put_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(row),
+                                     qim::vantrel_widgets::vantrel_calendar_db::RowKind::Staged);
     }
   }
 
@@ -237,7 +238,7 @@ TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInO
     Texts shown = row;
     shown[9] = "1748854800000";
     shown[10] = "1748856600000";
-    editor.calendars.upsert_event_row(db::EventRow{shown, nullptr});
+    editor.calendars.put_event_row(db::EventRow{shown, nullptr}, db::RowKind::Staged);
   }
   const auto labels = [&] {
     std::set<std::string> out;
@@ -506,7 +507,8 @@ TEST_F(EventSave, AnUnconfirmedChangeThatMeetsAChangeMadeElsewhereIsClosedAndIts
 TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   const Texts row = stored_event("7");
-  editor.calendars.upsert_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(row));
+  editor.calendars.put_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(row),
+                                 qim::vantrel_widgets::vantrel_calendar_db::RowKind::Staged);
   core::kd_core::note_services_answered(false);
   EventDraft d = form_of(row);
   d.title = "Review moved";

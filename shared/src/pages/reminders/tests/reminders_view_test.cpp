@@ -27,7 +27,7 @@ TEST(ReminderTile, TitleTimesAndLabels) {
   row[0] = "ev-1";
   row[1] = "cal-1";
   row[6] = "Dentist";
-  store.upsert_event_row(db::make_event_row(row));
+  store.put_event_row(db::make_event_row(row), db::RowKind::Staged);
   EffectiveReminder known;
   known.event_id = "ev-1";
   known.delivery = "email";

@@ -171,7 +171,7 @@ TEST_F(EventSearchTest, FailedSearchIsReadyWithItsErrorText) {
 }
 
 TEST_F(EventSearchTest, FoundEventsNeverReplaceStoredOnesAndTheDrawerMakesWay) {
-  store.upsert_event_row(db::make_event_row(event("e1", "Abc planning, edited here")));
+  store.put_event_row(db::make_event_row(event("e1", "Abc planning, edited here")), db::RowKind::Staged);
   {
     auto s = shell.lock();
     s->drawer = {.progress = 1.0f, .present = true, .open_target = true};

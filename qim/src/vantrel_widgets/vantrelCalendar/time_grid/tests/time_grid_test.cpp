@@ -4,11 +4,15 @@
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid/day_rows_cache.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
+using vantrel_calendar_db::RowKind;
+
 using namespace vantrel_calendar_db::test;
+using vantrel_calendar_db::CalendarHandle;
 using vantrel_calendar_db::find_zone;
 
 std::int64_t paris(unsigned month, unsigned day, int hour, int minute = 0) {
@@ -74,14 +78,14 @@ TEST(ClipEventToLocalDay, HoursFollowTheClockOnChangeDays) {
 }
 
 TEST(EventLastLocalDate, LocalDateRowsEndTheDayBeforeTheirEndDate) {
-  DayEventRow record;
+  DayItem record;
   record.first_date = ymd(2024, 6, 4);
   record.end_date = ymd(2024, 6, 6);
   EXPECT_EQ(event_last_local_date(record, nullptr), ymd(2024, 6, 5));
   record.end_date = ymd(2024, 6, 4);
   EXPECT_EQ(event_last_local_date(record, nullptr), std::nullopt);
 
-  DayEventRow timed;
+  DayItem timed;
   timed.start = utc_ms(2024, 6, 4, 10);
   timed.end = utc_ms(2024, 6, 5);  // ends exactly at midnight: still the 4th
   EXPECT_EQ(event_last_local_date(timed, nullptr), ymd(2024, 6, 4));
@@ -93,7 +97,7 @@ class TimeGrid : public ::testing::Test {
   void SetUp() override {
     store.set_time_zone("Europe/Paris");
     store.set_calendar_rows({calendar("w", "writer")});
-    view.store = store;
+    view.store = vantrel_calendar_db::day_source_of(store);
     view.shown_day = ymd(2024, 6, 4);
     view.scroll_min = 0.0f;
     view.scroll_max = 20.0f;
@@ -106,16 +110,16 @@ TEST_F(TimeGrid, ScrollsToTheFirstTimedOneDayEvent) {
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 9.0f) << "an empty day";
 
-  store.upsert_event_row(day_event("hol", "w", "2024-06-04", "2024-06-05"));
-  store.upsert_event_row(timed_event("trip", "w", paris(6, 3, 6), paris(6, 4, 12)));
+  store.put_event_row(day_event("hol", "w", "2024-06-04", "2024-06-05"), RowKind::Staged);
+  store.put_event_row(timed_event("trip", "w", paris(6, 3, 6), paris(6, 4, 12)), RowKind::Staged);
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 9.0f) << "all-day and two-date events do not count";
 
-  store.upsert_event_row(timed_event("late", "w", paris(6, 4, 18), paris(6, 4, 19)));
+  store.put_event_row(timed_event("late", "w", paris(6, 4, 18), paris(6, 4, 19)), RowKind::Staged);
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 16.35f);
 
-  store.upsert_event_row(timed_event("early", "w", paris(6, 4, 7, 30), paris(6, 4, 8)));
+  store.put_event_row(timed_event("early", "w", paris(6, 4, 7, 30), paris(6, 4, 8)), RowKind::Staged);
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 7.5f);
 
@@ -126,7 +130,7 @@ TEST_F(TimeGrid, ScrollsToTheFirstTimedOneDayEvent) {
 
 TEST_F(TimeGrid, CacheFollowsTheStoreRevision) {
   EXPECT_TRUE(refresh_day_rows_cache(view, view.shown_day).empty());
-  store.upsert_event_row(timed_event("a", "w", paris(6, 4, 9), paris(6, 4, 10)));
+  store.put_event_row(timed_event("a", "w", paris(6, 4, 9), paris(6, 4, 10)), RowKind::Staged);
   const auto rows = refresh_day_rows_cache(view, view.shown_day);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].event_id, "a");

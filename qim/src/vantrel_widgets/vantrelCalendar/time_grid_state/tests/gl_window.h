@@ -24,6 +24,8 @@
 
 namespace qim::vantrel_widgets::vantrel_calendar::testing {
 
+using vantrel_calendar_db::RowKind;
+
 struct GlWindow {
   std::uint32_t w, h;
   std::shared_ptr<gpu::Instance> instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
@@ -85,7 +87,7 @@ inline vantrel_calendar_db::CalendarHandle store_with_events(const char* zone, s
   auto store = vantrel_calendar_db::CalendarHandle::create(clock);
   store.set_time_zone(zone);
   store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", colour)});
-  for (auto& row : rows) store.upsert_event_row(std::move(row));
+  for (auto& row : rows) store.put_event_row(std::move(row), RowKind::Staged);
   return store;
 }
 

@@ -19,13 +19,13 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_metrics.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_overflow.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/retained_identity.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
 namespace {
 
-namespace db = vantrel_calendar_db;
+namespace ct = calendar_time;
 using std::chrono::days;
 
 constexpr float kNear = 1.2e-7f;
@@ -36,7 +36,7 @@ void write_f32(SipHasher& h, float v) {
   h.write_u32_le(bits);
 }
 
-std::int64_t week_id_of(Day week) { return db::day_number(db::Date{week}) + (std::int64_t{1} << 31); }
+std::int64_t week_id_of(Day week) { return ct::day_number(ct::Date{week}) + (std::int64_t{1} << 31); }
 
 /// A week row built this paint.
 struct Placement {
@@ -61,7 +61,7 @@ std::array<std::uint8_t, 6> aligned(std::uint8_t align) {
 
 std::uint64_t row_key(const Placement& p, const MonthColourSet& c, std::uint64_t signature, const LayoutContext& v) {
   SipHasher h;
-  h.write_u32_le(static_cast<std::uint32_t>(db::day_number(db::Date{p.week})));
+  h.write_u32_le(static_cast<std::uint32_t>(ct::day_number(ct::Date{p.week})));
   for (std::uint32_t colour : {c.day_number_text, c.month_name_text}) {
     h.write_u64_le(4);
     h.write_u32_le(colour);

@@ -53,7 +53,7 @@ struct MonthGridInput {
 DisplayList paint_month_grid_body(MonthViewState& w, const MonthGridInput& in, const Rect& grid,
                                   const LayoutContext& viewport);
 
-/// Today in the store's display zone (UTC without a store).
+/// Today in the source's display zone (UTC without a source).
 Day grid_today(const MonthViewState& w);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -1,6 +1,6 @@
 #pragma once
 // The month view: an endlessly scrolling strip of week rows under a weekday
-// header, showing the calendar store's events in lanes. A tap on a day selects
+// header, showing the day source's items in lanes. A tap on a day selects
 // it (and, with zoom on tap, enlarges its row and column), a tap on an event
 // box is handed to the page, a tap on a day's "+N more" count asks the page
 // to show that day's events, a long press starts a day range with two drag
@@ -29,9 +29,9 @@ inline constexpr std::uint64_t kMonthGridPart = 1;
 class VantrelCalendar final : public VantrelWidget {
  public:
   struct Options {
-    std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock;  // system clocks when empty
+    std::shared_ptr<const calendar_time::CalendarClock> clock;  // system clocks when empty
     CalendarViewHandle view_handle;
-    std::optional<vantrel_calendar_db::CalendarHandle> calendar;
+    std::shared_ptr<const day_source::DayRangeSource> calendar;
     /// The language's calendar texts; English when none.
     std::optional<calendar_localization::CalendarTextSet> style;
     std::shared_ptr<const MonthPalette> palette = std::make_shared<const MonthPalette>();
@@ -58,7 +58,7 @@ class VantrelCalendar final : public VantrelWidget {
   // ---- the month view's own operations ----
   /// Anchors the view on `date`'s week; the scroll step to show it (0 when zooming in on it).
   float jump_to_date(Day date, float y, float h, float height_px, float scale);
-  /// Today in the store's display zone (UTC without a store).
+  /// Today in the source's display zone (UTC without a source).
   Day today() const;
   /// Locks the zoom (taps zoom into the tapped day's week) or unlocks it:
   /// the zoom eases from where it stands to the focused day's week when

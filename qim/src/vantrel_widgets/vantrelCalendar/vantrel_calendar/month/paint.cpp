@@ -68,7 +68,7 @@ void VantrelCalendar::render(DisplayList& out, const Rect& local, const LayoutCo
     auto s = w.view_handle.lock();
     jump = std::exchange(s->jump_to_today, false);
   }
-  // A selection made as today, in a zone the store has since left, moves to
+  // A selection made as today, in a zone the source has since left, moves to
   // today in the new zone: the first page is up before the account's zone.
   if (!jump && w.today_selected && w.selected_date == w.today_selected && w.calendar &&
       w.calendar->time_zone() != w.today_zone)

@@ -2,7 +2,7 @@
 // Everything the month view remembers between frames: the scroll position
 // over an endless strip of week rows, the zoom and focus of a tapped day and
 // their animations, the month tint fade, and the shared parts (view handle,
-// calendar store, caches). Geometry, input and painting are free functions
+// day source, caches). Geometry, input and painting are free functions
 // over this record.
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/celebration_mark.h"
@@ -15,7 +15,7 @@
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "vantrel_widgets/vantrelCalendar/day_source/day_range_source.h"
 #include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -44,10 +44,10 @@ struct ContentShiftReport {
 };
 
 struct MonthViewState {
-  std::shared_ptr<const vantrel_calendar_db::CalendarClock> clock =
-      std::make_shared<vantrel_calendar_db::CalendarClock>();
+  std::shared_ptr<const calendar_time::CalendarClock> clock =
+      std::make_shared<calendar_time::CalendarClock>();
   CalendarViewHandle view_handle{clock};
-  std::optional<vantrel_calendar_db::CalendarHandle> calendar;
+  std::shared_ptr<const day_source::DayRangeSource> calendar;
 
   std::optional<ContentShiftReport> pending_content_shift;
   std::optional<Instant> scroll_anim_start;
@@ -60,11 +60,11 @@ struct MonthViewState {
   Day anchor_week{};
   float scroll_offset = 0, scroll_from = 0, scroll_to = 0;
   MaybeDay selected_date;
-  /// The day a jump to today selected and the store's zone it was today in.
-  /// The store starts without a zone (today is the UTC date) until the
+  /// The day a jump to today selected and the source's zone it was today in.
+  /// The source starts without a zone (today is the UTC date) until the
   /// account's zone loads; a selection still on that day then follows today.
   MaybeDay today_selected;
-  vantrel_calendar_db::ZoneRef today_zone = nullptr;
+  calendar_time::ZoneRef today_zone = nullptr;
   DayLabelSizing day_label_sizing;
   MaybeDay current_month;
   float zoom_from = 0, zoom_to = 0, zoom_hold = 0;

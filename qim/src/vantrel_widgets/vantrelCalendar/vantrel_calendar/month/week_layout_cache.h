@@ -1,8 +1,6 @@
 #pragma once
 // The month view keeps the lane layout of every week it painted or hit-tested
-// and reuses it while a signature of everything the layout reads (zone,
-// calendar rows and hidden marks, the week's day digests, events running in
-// from earlier weeks, free/busy intervals) stays the same.
+// and reuses it while the source's signature of the week stays the same.
 
 #include <cstdint>
 #include <memory>
@@ -11,8 +9,8 @@
 #include <unordered_map>
 
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_segment.h"
+#include "vantrel_widgets/vantrelCalendar/day_source/day_range_source.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
@@ -29,10 +27,10 @@ struct WeekLayoutCache {
   std::unordered_map<Day, std::shared_ptr<const EventLaneLayout>, DayHash> layouts;
 };
 
-/// Digest of what the lanes of `first`…`last` are built from.
-std::uint64_t week_signature(const vantrel_calendar_db::CalendarHandle& store, Day first, Day last);
+/// Digest of what the lanes of `first`…`last` are built from (the source's range signature).
+std::uint64_t week_signature(const day_source::DayRangeSource& store, Day first, Day last);
 /// Computes the signature and drops the week's entries when it moved (cache locked by the caller).
-std::uint64_t week_layout_cache_validate(WeekLayoutCache& cache, const vantrel_calendar_db::CalendarHandle& store,
+std::uint64_t week_layout_cache_validate(WeekLayoutCache& cache, const day_source::DayRangeSource& store,
                                          Day first, Day last);
 void week_layout_cache_set_signature(WeekLayoutCache& cache, Day week, std::uint64_t signature);
 std::shared_ptr<const EventLaneLayout> week_layout_cache_set_layout(WeekLayoutCache& cache, Day week,
@@ -43,7 +41,7 @@ std::shared_ptr<const EventLaneLayout> week_layout_cache_set_layout(WeekLayoutCa
 /// is laid out again with their lanes (the painter's rule); otherwise the
 /// cached layout wins.
 std::shared_ptr<const EventLaneLayout> week_layout(WeekLayoutCache& cache,
-                                                   const vantrel_calendar_db::CalendarHandle& store, Day week,
+                                                   const day_source::DayRangeSource& store, Day week,
                                                    bool prefer_hint);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -8,6 +8,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar::testing {
 
@@ -30,7 +31,7 @@ struct MonthFixture {
     VantrelCalendar::Options o;
     o.clock = clock;
     o.view_handle = CalendarViewHandle{clock};
-    o.calendar = store;
+    o.calendar = vantrel_calendar_db::day_source_of(store);
     o.zoom_enabled = true;
     o.zoom_on_tap = zoom_on_tap;
     o.selected_date = day(2026, 3, 4);

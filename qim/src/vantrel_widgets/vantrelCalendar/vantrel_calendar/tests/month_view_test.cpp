@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
+
+using vantrel_calendar_db::RowKind;
 
 using namespace std::chrono_literals;
 using testing::day;
@@ -213,7 +216,8 @@ TEST(MonthViewGrid, ASelectionLeftOnTodayFollowsTodayWhenTheStoresZoneArrives) {
 TEST(MonthViewEvents, EventBoxesSitInTheirDayColumnAndTapsReachThePage) {
   namespace t = vantrel_calendar_db::test;
   MonthFixture f;
-  f.store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"));
+  f.store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"),
+                        RowKind::Staged);
   f.paint();
   // Scan the Wednesday cell's column from top to bottom for the event box.
   const Rect g = f.grid();
@@ -235,12 +239,13 @@ TEST(MonthViewEvents, EventBoxesSitInTheirDayColumnAndTapsReachThePage) {
 TEST(MonthViewEvents, TapOnAnEventCallsTheCallback) {
   namespace t = vantrel_calendar_db::test;
   MonthFixture f;
-  f.store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"));
+  f.store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"),
+                        RowKind::Staged);
   std::optional<EventSegmentKey> tapped;
   VantrelCalendar::Options o;
   o.clock = f.clock;
   o.view_handle = CalendarViewHandle{f.clock};
-  o.calendar = f.store;
+  o.calendar = vantrel_calendar_db::day_source_of(f.store);
   o.selected_date = day(2026, 3, 4);
   o.on_event_tap = [&](const EventSegmentKey& k) { tapped = k; };
   VantrelCalendar view(std::move(o));

@@ -3,12 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
+using vantrel_calendar_db::RowKind;
+
 namespace t = vantrel_calendar_db::test;
 using std::chrono::days;
+
+// The store read as the month view reads it.
+std::uint64_t week_signature(const vantrel_calendar_db::CalendarHandle& store, Day first, Day last) {
+  return vantrel_calendar::week_signature(vantrel_calendar_db::StoreDaySource(store), first, last);
+}
+std::shared_ptr<const EventLaneLayout> week_layout(WeekLayoutCache& cache,
+                                                   const vantrel_calendar_db::CalendarHandle& store, Day week,
+                                                   bool prefer_hint) {
+  return vantrel_calendar::week_layout(cache, vantrel_calendar_db::StoreDaySource(store), week, prefer_hint);
+}
 
 Day day(int y, unsigned m, unsigned d) { return Day{std::chrono::year{y} / m / d}; }
 
@@ -31,9 +44,11 @@ TEST_F(WeekCacheTest, TheNinetySeventhWeekEmptiesTheCacheFirst) {
 
 TEST_F(WeekCacheTest, SignatureFollowsOnlyWhatTheWeekShows) {
   const Day week = day(2026, 3, 2), next = week + days{7};
-  store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "A"));
+  store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "A"),
+                      RowKind::Staged);
   const auto before = sig(week), before_next = sig(next);
-  store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "B"));
+  store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "B"),
+                      RowKind::Staged);
   EXPECT_NE(sig(week), before);
   EXPECT_EQ(sig(next), before_next);
   // Hiding a calendar changes every week.
@@ -44,19 +59,22 @@ TEST_F(WeekCacheTest, SignatureFollowsOnlyWhatTheWeekShows) {
 
 TEST_F(WeekCacheTest, AnEventRunningInFollowsEarlierChanges) {
   const Day week = day(2026, 3, 9);
-  store.upsert_event_row(t::timed_event("long", "c1", t::utc_ms(2026, 3, 6, 9), t::utc_ms(2026, 3, 9, 10)));
+  store.put_event_row(t::timed_event("long", "c1", t::utc_ms(2026, 3, 6, 9), t::utc_ms(2026, 3, 9, 10)),
+                      RowKind::Staged);
   const auto before = sig(week);
-  store.upsert_event_row(t::timed_event("x", "c1", t::utc_ms(2026, 3, 2, 9), t::utc_ms(2026, 3, 2, 10)));
+  store.put_event_row(t::timed_event("x", "c1", t::utc_ms(2026, 3, 2, 9), t::utc_ms(2026, 3, 2, 10)), RowKind::Staged);
   EXPECT_NE(sig(week), before);
 }
 
 TEST_F(WeekCacheTest, LayoutIsKeptUntilItsWeekChanges) {
   WeekLayoutCache cache;
   const Day week = day(2026, 3, 2);
-  store.upsert_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "A"));
+  store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 3, 9), t::utc_ms(2026, 3, 3, 10), "A"),
+                      RowKind::Staged);
   const auto a = week_layout(cache, store, week, false);
   EXPECT_EQ(week_layout(cache, store, week, false), a);
-  store.upsert_event_row(t::timed_event("e2", "c1", t::utc_ms(2026, 3, 4, 9), t::utc_ms(2026, 3, 4, 10), "B"));
+  store.put_event_row(t::timed_event("e2", "c1", t::utc_ms(2026, 3, 4, 9), t::utc_ms(2026, 3, 4, 10), "B"),
+                      RowKind::Staged);
   const auto b = week_layout(cache, store, week, false);
   EXPECT_NE(b, a);
   std::size_t segments = 0;

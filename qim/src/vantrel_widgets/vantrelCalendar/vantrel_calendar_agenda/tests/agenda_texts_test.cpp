@@ -38,7 +38,7 @@ TEST(AgendaTexts, DayRowsAreWrittenAsTheLanguageWritesDates) {
 TEST(AgendaTexts, TimedOneDayRowsShowTheirTimesOnce) {
   const db::ZoneRef paris = db::find_zone("Europe/Paris");
   auto row = [](std::int64_t start, std::int64_t end, std::string label, bool all_day = false) {
-    db::DayEventRow r;
+    day_source::DayItem r;
     r.start = start;
     r.end = end;
     r.label = std::move(label);
@@ -48,7 +48,7 @@ TEST(AgendaTexts, TimedOneDayRowsShowTheirTimesOnce) {
   const std::int64_t nine = local_ms("Europe/Paris", 2026, 1, 5, 9, 0);
   struct Case {
     const char* name;
-    db::DayEventRow row;
+    day_source::DayItem row;
     std::string want;
   } cases[] = {
       {"empty span", row(nine, nine, "Standup"), "09:00\u201309:15 - Standup"},

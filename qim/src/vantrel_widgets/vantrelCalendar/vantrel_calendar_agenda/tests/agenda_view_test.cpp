@@ -6,6 +6,7 @@
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {
 namespace {
@@ -39,7 +40,7 @@ struct Agenda {
     for (int h : {9, 11, 13}) add("t" + std::to_string(h), 6, h);
     view.set_selection_enabled(true);
     VantrelCalendarAgenda::Options o;
-    o.store = store;
+    o.store = vantrel_calendar_db::day_source_of(store);
     o.view = view;
     o.clock = clock;
     o.on_event = [this](const EventKey& k) { tapped.push_back(k); };
@@ -47,8 +48,9 @@ struct Agenda {
     paint();
   }
   void add(std::string id, unsigned day, int hour) {
-    store.upsert_event_row(db::test::timed_event(id, "c1", local_ms("Europe/Paris", 2026, 1, day, hour, 0),
-                                                 local_ms("Europe/Paris", 2026, 1, day, hour + 1, 0)));
+    store.put_event_row(db::test::timed_event(id, "c1", local_ms("Europe/Paris", 2026, 1, day, hour, 0),
+                                              local_ms("Europe/Paris", 2026, 1, day, hour + 1, 0)),
+                        db::RowKind::Staged);
   }
   void paint(const LayoutContext& v = kViewport) {
     DisplayList out;
@@ -196,8 +198,9 @@ TEST(AgendaView, AResizeKeepsTheSameFractionOfTheAnchorWeekAtTheTop) {
 
 TEST(AgendaView, AnOvernightEventIsListedOnBothDaysWithItsCutEnds) {
   Agenda a;
-  a.store.upsert_event_row(db::test::timed_event("late", "c1", local_ms("Europe/Paris", 2026, 1, 8, 22, 0),
-                                                 local_ms("Europe/Paris", 2026, 1, 9, 2, 0), "Late"));
+  a.store.put_event_row(db::test::timed_event("late", "c1", local_ms("Europe/Paris", 2026, 1, 8, 22, 0),
+                                              local_ms("Europe/Paris", 2026, 1, 9, 2, 0), "Late"),
+                        db::RowKind::Staged);
   DisplayList out;
   a.agenda->render(out, kWidget, kViewport);
   // Closed boxes are rounded rectangles; a box cut at a day's end is a tag-shaped mask image.

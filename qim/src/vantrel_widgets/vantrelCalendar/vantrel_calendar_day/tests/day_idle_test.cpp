@@ -12,6 +12,7 @@
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_day {
 namespace {
@@ -33,7 +34,7 @@ TEST(DayViewFrames, RenderedOncePerMinuteBoundaryOnTodayAndNeverOnOtherDays) {
     auto store = vantrel_calendar_db::CalendarHandle::create(clock);
     store.set_time_zone("Asia/Tokyo");
     auto widget = std::make_unique<VantrelCalendarDay>();
-    widget->state.grid.store = store;
+    widget->state.grid.store = vantrel_calendar_db::day_source_of(store);
     widget->show_date(k.shown);
 
     const LayoutContext viewport{800, 600, 1};

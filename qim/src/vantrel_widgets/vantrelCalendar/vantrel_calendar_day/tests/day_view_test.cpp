@@ -13,9 +13,12 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_day {
 namespace {
+
+using vantrel_calendar_db::RowKind;
 
 using namespace std::chrono_literals;
 using vantrel_calendar::EventKey;
@@ -37,7 +40,7 @@ struct DayFixture {
     store.set_time_zone("Europe/Paris");
     store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#ff0000")});
     set_time(2025, 1, 6, 12, 0);
-    view.state.grid.store = store;
+    view.state.grid.store = vantrel_calendar_db::day_source_of(store);
     view.show_date(ymd(2025, 1, 8));
   }
   std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {
@@ -137,8 +140,8 @@ TEST(DayView, HourLabelsSitOnTheirLines) {
 
 TEST(DayView, EventsBelowTheFirstHoursShownAreInTheScrolledLayer) {
   DayFixture f;
-  f.store.upsert_event_row(timed_event("m", "c1", f.at(2025, 1, 8, 9), f.at(2025, 1, 8, 10), "Morning"));
-  f.store.upsert_event_row(timed_event("e", "c1", f.at(2025, 1, 8, 21), f.at(2025, 1, 8, 22), "Evening"));
+  f.store.put_event_row(timed_event("m", "c1", f.at(2025, 1, 8, 9), f.at(2025, 1, 8, 10), "Morning"), RowKind::Staged);
+  f.store.put_event_row(timed_event("e", "c1", f.at(2025, 1, 8, 21), f.at(2025, 1, 8, 22), "Evening"), RowKind::Staged);
   const DisplayList out = f.paint();
   const LayerPrimitive* layer = scroll_layer(out);
   ASSERT_TRUE(layer);
@@ -194,7 +197,9 @@ TEST(DayView, TheCurrentTimeLabelNeverCoversAnHourLabel) {
 TEST(DayView, AllDayItemsFillTheBandAndOverflow) {
   DayFixture f;
   for (int i = 0; i < 5; ++i)
-    f.store.upsert_event_row(day_event("d" + std::to_string(i), "c1", "2025-01-08", "2025-01-09", "Day " + std::to_string(i)));
+    f.store.put_event_row(
+        day_event("d" + std::to_string(i), "c1", "2025-01-08", "2025-01-09", "Day " + std::to_string(i)),
+        RowKind::Staged);
   const DisplayList out = f.paint();
   EXPECT_FALSE(has_text(out, "No events"));
   EXPECT_TRUE(has_text(out, "Day 0"));
@@ -205,8 +210,9 @@ TEST(DayView, AllDayItemsFillTheBandAndOverflow) {
 
 TEST(DayView, NextDayScrollsToTheFirstEventAndTapsReportKeys) {
   DayFixture f;
-  f.store.upsert_event_row(timed_event("late", "c1", f.at(2025, 1, 9, 14), f.at(2025, 1, 9, 15), "Late"));
-  f.store.upsert_event_row(timed_event("early", "c1", f.at(2025, 1, 9, 10, 30), f.at(2025, 1, 9, 11), "Early"));
+  f.store.put_event_row(timed_event("late", "c1", f.at(2025, 1, 9, 14), f.at(2025, 1, 9, 15), "Late"), RowKind::Staged);
+  f.store.put_event_row(timed_event("early", "c1", f.at(2025, 1, 9, 10, 30), f.at(2025, 1, 9, 11), "Early"),
+                        RowKind::Staged);
   f.paint();
   const auto buttons = vantrel_calendar::time_grid_button_rects(f.view.state, f.local, f.viewport);
   EXPECT_TRUE(f.view.tap(buttons.next.x, buttons.next.y, f.local, f.viewport));
@@ -260,7 +266,7 @@ TEST(DayView, TodayShowsTheCurrentTimeLineAndTicksEachMinute) {
 
 TEST(DayView, GoToTodayRequestShowsTodayOnce) {
   DayFixture f;
-  f.store.upsert_event_row(timed_event("a", "c1", f.at(2025, 1, 6, 7), f.at(2025, 1, 6, 8), "Early"));
+  f.store.put_event_row(timed_event("a", "c1", f.at(2025, 1, 6, 7), f.at(2025, 1, 6, 8), "Early"), RowKind::Staged);
   f.view.state.view.request_jump_to_today();
   f.paint();
   EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 6));

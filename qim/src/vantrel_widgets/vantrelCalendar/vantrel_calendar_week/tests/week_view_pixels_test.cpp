@@ -7,6 +7,7 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_week {
 namespace {
@@ -27,7 +28,7 @@ TEST(WeekViewPixels, ChipAcrossMidnightIsColouredInsideBothPointsAndNotPastTheTi
 
   auto widget = std::make_unique<VantrelCalendarWeek>();
   VantrelCalendarWeek* view = widget.get();
-  view->state.grid.store = store;
+  view->state.grid.store = vantrel_calendar_db::day_source_of(store);
   view->show_date(ymd(2025, 1, 8));
   GlWindow window(kW, kH, std::move(widget));
   ASSERT_TRUE(window.context) << window.context.error().message;

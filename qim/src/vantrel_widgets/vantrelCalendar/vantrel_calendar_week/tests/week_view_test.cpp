@@ -12,9 +12,12 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_week {
 namespace {
+
+using vantrel_calendar_db::RowKind;
 
 using namespace std::chrono_literals;
 using vantrel_calendar_db::test::day_event;
@@ -34,7 +37,7 @@ struct WeekFixture {
     store.set_time_zone("America/New_York");
     store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#00ff00")});
     set_time(2025, 2, 3, 12, 0);
-    view.state.grid.store = store;
+    view.state.grid.store = vantrel_calendar_db::day_source_of(store);
     view.show_date(ymd(2025, 1, 8));
   }
   std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {
@@ -114,7 +117,8 @@ TEST(WeekView, HeadsAndTitleAreWrittenAsTheLanguageWritesDates) {
 
 TEST(WeekView, ButtonsMoveAWeekAndTheTitlePicksADay) {
   WeekFixture f;
-  f.store.upsert_event_row(timed_event("sun", "c1", f.at(2025, 1, 19, 13), f.at(2025, 1, 19, 14), "Brunch"));
+  f.store.put_event_row(timed_event("sun", "c1", f.at(2025, 1, 19, 13), f.at(2025, 1, 19, 14), "Brunch"),
+                        RowKind::Staged);
   f.paint();
   const auto buttons = vantrel_calendar::time_grid_button_rects(f.view.state, f.local, f.viewport);
   EXPECT_TRUE(f.view.tap(buttons.next.x, buttons.next.y, f.local, f.viewport));
@@ -142,7 +146,8 @@ TEST(WeekView, DeadlineTicksOnlyWhileTheCurrentWeekIsShown) {
 
 TEST(WeekView, ChipsAcrossMidnightPointAcrossTheColumns) {
   WeekFixture f;
-  f.store.upsert_event_row(timed_event("night", "c1", f.at(2025, 1, 7, 22), f.at(2025, 1, 8, 2), "Night"));
+  f.store.put_event_row(timed_event("night", "c1", f.at(2025, 1, 7, 22), f.at(2025, 1, 8, 2), "Night"),
+                        RowKind::Staged);
   const DisplayList out = f.paint();
   const WeekGeometry w = f.geometry(1);
   const Rect tue = w.chip(1, 0, f.viewport), wed = w.chip(2, 0, f.viewport);
@@ -196,10 +201,11 @@ TEST(WeekView, ChipsAcrossMidnightPointAcrossTheColumns) {
 TEST(WeekView, BusiestDaySetsTheBandAndOtherPointsSelectNothing) {
   WeekFixture f;
   for (int i = 0; i < 5; ++i)
-    f.store.upsert_event_row(day_event("t" + std::to_string(i), "c1", "2025-01-09", "2025-01-10", "T" + std::to_string(i)));
-  f.store.upsert_event_row(day_event("fri", "c1", "2025-01-10", "2025-01-11", "Friday"));
-  f.store.upsert_event_row(timed_event("mon", "c1", f.at(2025, 1, 6, 9), f.at(2025, 1, 6, 10), "Mon"));
-  f.store.upsert_event_row(timed_event("tue", "c1", f.at(2025, 1, 7, 9), f.at(2025, 1, 7, 10), "Tue"));
+    f.store.put_event_row(day_event("t" + std::to_string(i), "c1", "2025-01-09", "2025-01-10", "T" + std::to_string(i)),
+                          RowKind::Staged);
+  f.store.put_event_row(day_event("fri", "c1", "2025-01-10", "2025-01-11", "Friday"), RowKind::Staged);
+  f.store.put_event_row(timed_event("mon", "c1", f.at(2025, 1, 6, 9), f.at(2025, 1, 6, 10), "Mon"), RowKind::Staged);
+  f.store.put_event_row(timed_event("tue", "c1", f.at(2025, 1, 7, 9), f.at(2025, 1, 7, 10), "Tue"), RowKind::Staged);
   const DisplayList out = f.paint();
   EXPECT_TRUE(has_text(out, "+2 more"));
   EXPECT_FALSE(has_text(out, "T3"));

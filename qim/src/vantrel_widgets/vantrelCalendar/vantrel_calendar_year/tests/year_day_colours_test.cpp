@@ -2,12 +2,21 @@
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/tests/year_fixture.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_year {
 namespace {
 
+using vantrel_calendar_db::RowKind;
+
 using db::test::ymd;
 using testing::YearFixture;
+
+// The store read as the year view reads it.
+YearDayColours build_year_day_colours(const db::CalendarHandle& store, DensityUse density, int year,
+                                      const vantrel_calendar::MonthColourSet& style) {
+  return vantrel_calendar_year::build_year_day_colours(db::StoreDaySource(store), density, year, style);
+}
 
 vantrel_calendar::MonthColourSet style() {
   auto s = vantrel_calendar::month_colours_from_theme(vantrel_theme::theme());
@@ -41,10 +50,12 @@ TEST(YearDayColours, DensityCountsBecomeOneSwatchPerCalendarDayUnderTheCurrentZo
 
 TEST(YearDayColours, BusierDaysAreMoreOpaqueAndExternalEventsFollowTheDensity) {
   YearFixture f;
-  f.store.upsert_event_row(
-      db::test::timed_event("external:g1", "b", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)));
-  f.store.upsert_event_row(
-      db::test::timed_event("plain-1", "a", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)));
+  f.store.put_event_row(
+      db::test::timed_event("external:g1", "b", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)),
+      RowKind::Staged);
+  f.store.put_event_row(
+      db::test::timed_event("plain-1", "a", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)),
+      RowKind::Staged);
   // Upserts mark density cells pending, so the cells come after the rows.
   f.density("b", ymd(2026, 3, 3), {1});
   f.density("a", ymd(2026, 3, 3), {3});
@@ -71,9 +82,10 @@ TEST(YearDayColours, DensityCellsAreCutToTheYear) {
 
 TEST(YearDayColours, WithoutDensityEveryEventTintsEachDayItCovers) {
   YearFixture f;
-  f.store.upsert_event_row(db::test::day_event("h1", "a", "2025-12-30", "2026-01-03"));
-  f.store.upsert_event_row(
-      db::test::timed_event("m1", "a", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)));
+  f.store.put_event_row(db::test::day_event("h1", "a", "2025-12-30", "2026-01-03"), RowKind::Staged);
+  f.store.put_event_row(
+      db::test::timed_event("m1", "a", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)),
+      RowKind::Staged);
   const YearDayColours y2025 = build_year_day_colours(f.store, DensityUse::Off, 2025, style());
   const YearDayColours y2026 = build_year_day_colours(f.store, DensityUse::Off, 2026, style());
   EXPECT_EQ(y2025.size(), 2u) << "30 and 31 December";
@@ -86,8 +98,9 @@ TEST(YearDayColours, WithoutDensityEveryEventTintsEachDayItCovers) {
 // counts alone do.
 TEST(YearDayColours, UntilTheServicesCountsArriveTheHeldRowsTintTheirDays) {
   YearFixture f;
-  f.store.upsert_event_row(
-      db::test::timed_event("m1", "a", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)));
+  f.store.put_event_row(
+      db::test::timed_event("m1", "a", db::test::utc_ms(2026, 3, 3, 9), db::test::utc_ms(2026, 3, 3, 10)),
+      RowKind::Staged);
   const YearDayColours before = build_year_day_colours(f.store, DensityUse::On, 2026, style());
   EXPECT_EQ(before.size(), 1u);
   EXPECT_TRUE(before.contains(ymd(2026, 3, 3)));

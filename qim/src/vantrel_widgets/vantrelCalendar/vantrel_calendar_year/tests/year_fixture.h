@@ -10,6 +10,7 @@
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_year {
 namespace db = vantrel_calendar_db;
@@ -56,7 +57,7 @@ struct YearFixture {
 
   VantrelCalendarYear view(DensityUse density = DensityUse::On) {
     VantrelCalendarYear::Options o;
-    o.store = store;
+    o.store = vantrel_calendar_db::day_source_of(store);
     o.density = density;
     o.view = vantrel_calendar::CalendarViewHandle(clock);
     o.clock = clock;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/tests/year_fixture.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_year {
 namespace {
@@ -196,7 +197,7 @@ TEST(YearView, GoToTodayInTheFirstMonthRowShowsOneRowOfThePreviousYear) {
   YearFixture f;
   f.clock->utc = db::UtcTime{std::chrono::milliseconds{db::test::utc_ms(2026, 2, 10, 12)}};
   VantrelCalendarYear::Options o;
-  o.store = f.store;
+  o.store = vantrel_calendar_db::day_source_of(f.store);
   o.view = vantrel_calendar::CalendarViewHandle(f.clock);
   vantrel_calendar::CalendarViewHandle shared = o.view;
   VantrelCalendarYear view(std::move(o));

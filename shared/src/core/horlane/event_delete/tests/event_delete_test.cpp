@@ -56,7 +56,7 @@ class EventDelete : public testing::ClientFixture {
     for (const Texts& row : {master, event_row("occ-1", "recurrence_clone", "series-1", "2024-05-01T09:00:00"),
                              event_row("occ-2", "recurrence_clone", "series-1", "2024-05-02T09:00:00")}) {
       series.add_occurrence(row);
-      store.upsert_event_row(db::make_event_row(row));
+      store.put_event_row(db::make_event_row(row), db::RowKind::Staged);
     }
   }
   void TearDown() override {
@@ -76,7 +76,7 @@ class EventDelete : public testing::ClientFixture {
 
 TEST_F(EventDelete, APlainEventIsDeletedByIdAndTheMutationWaitsForThePages) {
   service.add_event(event_row("ev-1", "default"));
-  store.upsert_event_row(db::make_event_row(event_row("ev-1", "default")));
+  store.put_event_row(db::make_event_row(event_row("ev-1", "default")), db::RowKind::Staged);
   EXPECT_EQ(single_event_delete_start(store, slot, "ev-1", "cal-1"), std::nullopt);
   auto outcome = finished();
   ASSERT_TRUE(outcome) << outcome.error();
@@ -97,7 +97,7 @@ TEST_F(EventDelete, APlainEventIsDeletedByIdAndTheMutationWaitsForThePages) {
 // new event still waiting is dropped from the journal. Nothing is sent.
 TEST_F(EventDelete, BehindAWaitingChangeADeletionWaitsAndAWaitingNewEventIsDropped) {
   service.add_event(event_row("ev-1", "default"));
-  store.upsert_event_row(db::make_event_row(event_row("ev-1", "default")));
+  store.put_event_row(db::make_event_row(event_row("ev-1", "default")), db::RowKind::Staged);
   HorlaneClient editor = client();
   editor.edit_identity = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5f";
   Texts create(24);

@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/search/search_list_entries.h"
 #include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 
-namespace qim::vantrel_widgets::vantrel_calendar_list {
+namespace qim_app_shared::shell::search {
 namespace {
 
-namespace db = vantrel_calendar_db;
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+using qim::vantrel_widgets::LayoutContext;
+using qim::vantrel_widgets::Rect;
+using qim::vantrel_widgets::vantrel_calendar_list::VantrelCalendarList;
+
+bool search_results_list_sync(VantrelCalendarList& list, std::span<const db::EventRow> rows,
+                              const db::CalendarHandle& store) {
+  return qim::vantrel_widgets::vantrel_calendar_list::search_results_list_sync(
+      list, search_list_entries(rows, store), store.time_zone());
+}
 
 db::EventRow row(std::vector<std::string> columns) { return db::EventRow{std::move(columns), nullptr}; }
 
@@ -117,4 +127,4 @@ TEST(SearchResults, TheScrollRangeFollowsTheEntriesOnceTheListWasLaidOut) {
 }
 
 }  // namespace
-}  // namespace qim::vantrel_widgets::vantrel_calendar_list
+}  // namespace qim_app_shared::shell::search

@@ -1,0 +1,47 @@
+#include "shell/search/search_list_entries.h"
+
+#include <algorithm>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+
+namespace qim_app_shared::shell::search {
+
+namespace {
+
+namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+
+bool is_special_day(std::string_view kind) {
+  const std::string_view t = db::trim_text(kind);
+  constexpr std::string_view kWord = "special_day";
+  return t.size() == kWord.size() && std::equal(t.begin(), t.end(), kWord.begin(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+         });
+}
+
+}  // namespace
+
+CalendarListEntry calendar_list_entry(const db::EventRow& row, const db::CalendarHandle& store) {
+  CalendarListEntry e;
+  e.id = row.column(db::event_column::id);
+  e.title = row.column(db::event_column::title);
+  e.subtitle = row.column(db::event_column::location);
+  e.start_ms = db::parse_instant_ms(row.column(db::event_column::start)).value_or(0);
+  e.end_ms = db::parse_instant_ms(row.column(db::event_column::end)).value_or(e.start_ms);
+  const auto colour = store.calendar_colour(row.column(db::event_column::calendar_id));
+  e.colour = colour ? std::array<float, 3>{colour->r, colour->g, colour->b} : kDefaultEntryColour;
+  e.all_day = row.column(db::event_column::all_day) == "1";
+  e.special_day = is_special_day(row.column(db::event_column::kind));
+  return e;
+}
+
+std::vector<CalendarListEntry> search_list_entries(std::span<const db::EventRow> rows,
+                                                   const db::CalendarHandle& store) {
+  std::vector<CalendarListEntry> out;
+  out.reserve(rows.size());
+  for (const auto& row : rows) out.push_back(calendar_list_entry(row, store));
+  std::stable_sort(out.begin(), out.end(),
+                   [](const CalendarListEntry& a, const CalendarListEntry& b) { return a.start_ms < b.start_ms; });
+  return out;
+}
+
+}  // namespace qim_app_shared::shell::search

@@ -1,0 +1,27 @@
+#pragma once
+// The search results as the results list shows them: one entry per event
+// row of the store, ordered by start.
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "vantrel_widgets/vantrelCalendarList/calendar_list_item.h"
+
+namespace qim_app_shared::shell::search {
+
+using qim::vantrel_widgets::vantrel_calendar_list::CalendarListEntry;
+
+/// The colour of an entry whose calendar has none.
+inline constexpr std::array<float, 3> kDefaultEntryColour{0.31f, 0.47f, 0.77f};
+
+/// One entry from an event row of the store (short rows read as empty columns).
+CalendarListEntry calendar_list_entry(const qim::vantrel_widgets::vantrel_calendar_db::EventRow& row,
+                                      const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store);
+/// The entries of `rows`, ordered by start; rows of equal start keep their order.
+std::vector<CalendarListEntry> search_list_entries(
+    std::span<const qim::vantrel_widgets::vantrel_calendar_db::EventRow> rows,
+    const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store);
+
+}  // namespace qim_app_shared::shell::search
