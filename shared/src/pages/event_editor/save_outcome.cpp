@@ -1,5 +1,7 @@
 #include "pages/event_editor/save_outcome.h"
 
+#include <string_view>
+
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/service_error.h"
 #include "languages/ui_text.h"
@@ -20,6 +22,20 @@ namespace event_column = db::event_column;
 namespace {
 
 std::string column(const Texts& row, std::size_t i) { return i < row.size() ? row[i] : std::string(); }
+
+// A cause set between two texts, the second of which opens with its own full
+// stop: the cause's stop goes, so the sentence does not end twice.
+std::string without_final_stop(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  constexpr std::string_view kStops[] = {".", "\u0964"};  // the Latin stop and the danda
+  for (std::string_view stop : kStops) {
+    if (text.ends_with(stop)) {
+      text.resize(text.size() - stop.size());
+      break;
+    }
+  }
+  return text;
+}
 
 bool is_plain_row(const Texts& row) {
   if (row.size() <= event_column::kind) return true;
@@ -166,7 +182,7 @@ void apply_save_outcome(const EventDialogContext& context) {
     std::string text;
     if (outcome.reminders_failure) {
       text = languages::ui_text(texts::event::reminders_were_not_saved) +
-             core::kd_sockets::service_error_text(*outcome.reminders_failure) +
+             without_final_stop(core::kd_sockets::service_error_text(*outcome.reminders_failure)) +
              languages::ui_text(texts::event::your_reminder_edits_are);
     }
     if (outcome.recurrence_failure) {

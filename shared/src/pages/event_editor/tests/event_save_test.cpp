@@ -801,6 +801,7 @@ TEST_F(EventSave, WarningsKeepTheEditorOpen) {
   EXPECT_EQ(texts[0], "Reminders");
   const std::string& body = texts[1];
   EXPECT_EQ(body.rfind("Reminders were not saved: ", 0), 0u) << body;
+  EXPECT_EQ(body.find(".."), std::string::npos) << "the cause's sentence ends twice: " << body;
   const auto line_break = body.find('\n');
   ASSERT_NE(line_break, std::string::npos) << body;
   EXPECT_EQ(body.substr(line_break + 1).rfind("The event was saved, but its repeat details could not be refreshed: ", 0), 0u);
@@ -895,7 +896,11 @@ TEST_F(EventSave, TheStepsThatFailedAfterTheWriteAreToldWholeInGerman) {
   const auto code = [](std::string_view c) { return std::string(*languages::response_code_message(c, Language::de)); };
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[0], german(texts::event::reminders));
-  EXPECT_EQ(texts[1], german(texts::event::reminders_were_not_saved) + code("200008") +
+  // The reminders' cause sits before a text that opens with its own stop.
+  std::string cause = code("200008");
+  ASSERT_TRUE(cause.ends_with('.')) << cause;
+  cause.pop_back();
+  EXPECT_EQ(texts[1], german(texts::event::reminders_were_not_saved) + cause +
                           german(texts::event::your_reminder_edits_are) + "\n" +
                           replace_all(german(texts::additional::the_event_was_saved), "{error}", code("200002")));
 }
