@@ -204,6 +204,15 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     }
     return ::testing::AssertionSuccess();
   }
+  // Starts the program, signs in as the demo account and waits until its
+  // month shows the demo events and has finished loading.
+  void start_signed_in() {
+    start();
+    ASSERT_TRUE(find_window(app)) << "no window";
+    ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+    ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
+    ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  }
   // An event edited while the services answer, and changed or deleted by its
   // owner on another device while the editor was open (`variable` names the
   // services' control, `lines` what it is given): the services refuse the save.
@@ -212,11 +221,7 @@ class OfflineRestartRun : public LocalServicesWindowRun {
   void online_edit_is_refused_in_plain_words(const char* variable, const std::string& lines, const std::string& shot) {
     const std::filesystem::path file = dir / "elsewhere";
     app.env.emplace_back(variable, file.string());
-    start();
-    ASSERT_TRUE(find_window(app)) << "no window";
-    ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-    ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-    ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+    ASSERT_NO_FATAL_FAILURE(start_signed_in());
     // The services take the other device's change before they answer the save.
     ASSERT_TRUE(edit_new_event("Boat trip", " on Sunday", [&] { return bool(std::ofstream(file) << lines); }));
     const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 60s);
@@ -266,11 +271,7 @@ class OfflineRestartRun : public LocalServicesWindowRun {
 // without the services shows the same ones at once, and the bar says the
 // page is offline and when its copy was last brought up to date.
 TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheSavedEventsOfTheMonth) {
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
   screenshot("offline-events-before");
   const std::set<std::string> online = demo_titles_shown();
   ASSERT_TRUE(app.stop());
@@ -298,11 +299,7 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheSavedEventsOfTheMon
 // and since when its events are current, the events stay, and the mark
 // goes once the services answer again.
 TEST_F(OfflineRestartRun, ServicesThatStopMidSessionMarkTheMonthOfflineUntilTheyAnswerAgain) {
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
   const std::set<std::string> online = demo_titles_shown();
   ASSERT_FALSE(shows_text_starting("Offline")) << "offline with the services answering";
 
@@ -324,11 +321,7 @@ TEST_F(OfflineRestartRun, ServicesThatStopMidSessionMarkTheMonthOfflineUntilThey
 // reaches them when they come back, without the user doing anything, and
 // once: the save's own attempt never reached them, the resend does.
 TEST_F(OfflineRestartRun, AnEventSavedWhileTheServicesAreStoppedReachesThemOnceWhenTheyComeBack) {
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
   const std::string title = "Saved while offline";
   // The request ids of the creates with the title that reached the services.
   const auto creates = [&] {
@@ -368,11 +361,7 @@ TEST_F(OfflineRestartRun, AnEventSavedWhileTheServicesAreStoppedReachesThemOnceW
 TEST_F(OfflineRestartRun, AnEditThatMeetsAChangeMadeElsewhereMeanwhileIsRefusedInPlainWordsAndOverwritesNothing) {
   const std::filesystem::path elsewhere = dir / "retitle";
   app.env.emplace_back("TAVIK_LOCAL_SERVICES_RETITLE", elsewhere.string());
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
 
   ASSERT_TRUE(edit_new_event_offline("Boat trip", " on Sunday"));
   screenshot("conflict-saved-offline");
@@ -412,11 +401,7 @@ TEST_F(OfflineRestartRun, AnOnlineEditOfAnEventDeletedElsewhereIsRefusedInPlainW
 TEST_F(OfflineRestartRun, AnEditOfAnEventDeletedElsewhereMeanwhileIsRefusedInPlainWordsAndMakesItNoMore) {
   const std::filesystem::path elsewhere = dir / "delete";
   app.env.emplace_back("TAVIK_LOCAL_SERVICES_DELETE", elsewhere.string());
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
   ASSERT_TRUE(edit_new_event_offline("Boat trip", " on Sunday"));
   screenshot("deleted-saved-offline");
   // The edits of the event that reached the services, refused or not.
@@ -470,11 +455,7 @@ TEST_F(OfflineRestartRun, AnEditOfAnEventDeletedElsewhereMeanwhileIsRefusedInPla
 // once and stays gone after a restart without them; once the services answer
 // the deletion reaches them once, and the event is gone there too.
 TEST_F(OfflineRestartRun, AnEventDeletedWhileTheServicesAreStoppedGoesAtOnceAndReachesThemOnce) {
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
   ASSERT_TRUE(delete_new_event_offline("Boat trip"));
   ASSERT_TRUE(app.stop());
 
@@ -526,11 +507,7 @@ TEST_F(OfflineRestartRun, AnEventDeletedWhileTheServicesAreStoppedGoesAtOnceAndR
 TEST_F(OfflineRestartRun, ADeletionThatMeetsAChangeMadeElsewhereMeanwhileIsRefusedInPlainWordsAndTheEventStays) {
   const std::filesystem::path elsewhere = dir / "retitle";
   app.env.emplace_back("TAVIK_LOCAL_SERVICES_RETITLE", elsewhere.string());
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
   ASSERT_TRUE(delete_new_event_offline("Boat trip"));
 
   std::ofstream(elsewhere) << "Boat trip\nBoat moved\n";
@@ -552,11 +529,7 @@ TEST_F(OfflineRestartRun, ADeletionThatMeetsAChangeMadeElsewhereMeanwhileIsRefus
 // the services answer never reaches them, and one edited reaches them as a
 // single create with the edited title.
 TEST_F(OfflineRestartRun, AWaitingNewEventCanBeEditedOrDeletedAndOnlyItsFinalFormIsSent) {
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
   ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
       << "nothing says the month is offline";
@@ -605,11 +578,7 @@ TEST_F(OfflineRestartRun, AWaitingNewEventCanBeEditedOrDeletedAndOnlyItsFinalFor
 // sent yet. Once the services are back each reaches them once, in the order
 // they were saved, and the marks go.
 TEST_F(OfflineRestartRun, EventsSavedWhileTheServicesAreStoppedShowAsNotSentAndReachThemOnceInOrder) {
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
   const std::vector<std::string> titles = {"Off A", "Off B"};
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
@@ -644,11 +613,7 @@ TEST_F(OfflineRestartRun, EventsSavedWhileTheServicesAreStoppedShowAsNotSentAndR
 // another the same way. Started with the services at last, the program sends
 // both once, in the order they were saved.
 TEST_F(OfflineRestartRun, EventsSavedOfflineAndAfterAStartWithoutTheServicesReachThemOnceInOrderAfterTheNextStart) {
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
-  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
   ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))

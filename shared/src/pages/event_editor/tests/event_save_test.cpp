@@ -74,6 +74,17 @@ class EventSave : public EditorFixture {
     editor.request_sync = [this] { ++syncs; };
   }
 
+  // A month behind the editor, whose dialog asks about a change with an
+  // unknown result, as the application's month does.
+  std::shared_ptr<calendar_month::CalendarContext> offer_unconfirmed_changes() {
+    auto month = calendar_month::CalendarContext::create(editor.calendars);
+    editor.offer_unconfirmed_change = [month](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
+                                              qim::vantrel_overlay::runtime::OverlayId dialog) {
+      return change_recovery::event_unconfirmed_change_dialog(month, overlays, dialog);
+    };
+    return month;
+  }
+
   EventDialogContext open(EventDraft draft, std::optional<Texts> row = std::nullopt) {
     EventDialogContext context;
     context.overlay = ui.overlays;
@@ -472,11 +483,7 @@ TEST_F(EventSave, OfflineSeriesEditsThatMeetAChangeMadeElsewhereAreRefusedInPlai
 // meets the event changed elsewhere meanwhile, the change is closed: the user
 // reads why, and the dialog offering a retry of it goes.
 TEST_F(EventSave, AnUnconfirmedChangeThatMeetsAChangeMadeElsewhereIsClosedAndItsRetryOfferGoes) {
-  auto month = calendar_month::CalendarContext::create(editor.calendars);
-  editor.offer_unconfirmed_change = [month](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
-                                            qim::vantrel_overlay::runtime::OverlayId dialog) {
-    return change_recovery::event_unconfirmed_change_dialog(month, overlays, dialog);
-  };
+  auto month = offer_unconfirmed_changes();
   const Texts row = stored_event("41");
   EventDraft d = form_of(row);
   d.title = "Quarterly review";
@@ -611,11 +618,7 @@ TEST_F(EventSave, APatchCarriesTheVersionItSawAndARemindersOnlySaveSendsNoMutati
 }
 
 TEST_F(EventSave, APatchWhoseReplyWasLostIsOfferedAndRetriedWithItsIdentity) {
-  auto month = calendar_month::CalendarContext::create(editor.calendars);
-  editor.offer_unconfirmed_change = [month](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
-                                            qim::vantrel_overlay::runtime::OverlayId dialog) {
-    return change_recovery::event_unconfirmed_change_dialog(month, overlays, dialog);
-  };
+  auto month = offer_unconfirmed_changes();
   const Texts row = stored_event("41");
   EventDraft d = form_of(row);
   d.title = "Quarterly review";
@@ -732,11 +735,7 @@ TEST_F(EventSave, AStalePatchIsRefusedAndTheFormKeepsItsEdits) {
 // reads why in plain words, not a retry offer for a change with an unknown
 // result, and the next save goes out at once.
 TEST_F(EventSave, AnEditOfAnEventChangedOrDeletedElsewhereIsRefusedInPlainWordsAndLeavesNothingWaiting) {
-  auto month = calendar_month::CalendarContext::create(editor.calendars);
-  editor.offer_unconfirmed_change = [month](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
-                                            qim::vantrel_overlay::runtime::OverlayId dialog) {
-    return change_recovery::event_unconfirmed_change_dialog(month, overlays, dialog);
-  };
+  auto month = offer_unconfirmed_changes();
   const std::pair<const char*, std::function<void()>> elsewhere[] = {
       {"changed", [&] {
          Texts renamed = service.events().at("ev-9");
