@@ -1,8 +1,10 @@
 #pragma once
-// The service's definite refusals of a journaled change: made against an
-// event version it no longer holds, the change was not applied and can never
-// apply as made, so the journal closes it at once rather than leaving its
-// result unknown.
+// What a failed send of a journaled change says about the next one. A
+// definite refusal: made against an event version the service no longer
+// holds, the change was not applied and can never apply as made, so the
+// journal closes it at once rather than leaving its result unknown. A failure
+// for now: the services could not take it at the moment, and the same request
+// id may go again later.
 
 #include <string>
 
@@ -17,6 +19,12 @@ namespace qim_app_shared::core::horlane {
 /// is gone (404001); never for a lost answer or a failed transport.
 bool change_refused_for_good(const qim::Error& error);
 bool change_refused_for_good(const kd_sockets::ServiceError& error);
+
+/// True when no answer came (refused connection, timeout, a transfer cut
+/// off) or the services answered that they cannot serve now (a 5xx status,
+/// or "temporarily unavailable"): sending it again later under its request
+/// id is safe, as the services apply a request id once.
+bool change_failed_for_now(const qim::Error& error);
 
 /// Marks `record` closed (never sent again; the account's next change may go
 /// ahead), stores it and empties the unconfirmed-change notice of it.

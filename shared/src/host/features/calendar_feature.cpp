@@ -18,6 +18,7 @@
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_poll.h"
+#include "pages/calendar_month/month_recovery.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/navigation.h"
 #include "pages/calendar_visibility/visibility_save.h"
@@ -278,6 +279,8 @@ bool CalendarFeature::needs_frame() {
     const auto due = pages::calendar_month::month_loading_next_deadline(month);
     if (due && *due <= month.now()) return true;
   }
+  // So does the next try of the calendar changes the services could not take just now.
+  if (const auto due = pages::calendar_month::month_recovery_next_try(month); due && *due <= month.now()) return true;
   return page == PageKind::CalendarYear &&
          year_density::year_density_needs_frame(*m_year_density, month, m_host.now());
 }
@@ -292,14 +295,19 @@ std::optional<rt::Instant> CalendarFeature::next_deadline(rt::Instant now) {
   if (page == PageKind::CalendarYear) {
     if (auto due = year_density::year_density_next_load(*m_year_density)) consider(std::max(*due, now));
   }
+  const auto& month = m_pages.month();
+  // An instant on the month page's clock, on the window's.
+  auto consider_month = [&](pages::calendar_month::UtcTime due) {
+    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(due - month.now());
+    consider(saturating_add(now, std::max(wait, std::chrono::nanoseconds::zero())));
+  };
   // The calendar pages' pending window load or sync (debounce, throttles, retry pauses).
   if (shows_month_loading_page(page)) {
-    const auto& month = m_pages.month();
-    if (auto due = pages::calendar_month::month_loading_next_deadline(month)) {
-      const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(*due - month.now());
-      consider(saturating_add(now, std::max(wait, std::chrono::nanoseconds::zero())));
-    }
+    if (auto due = pages::calendar_month::month_loading_next_deadline(month)) consider_month(*due);
   }
+  // The next try of the calendar changes the services could not take just
+  // now, whatever the page: the changes are sent from any of them.
+  if (auto due = pages::calendar_month::month_recovery_next_try(month)) consider_month(*due);
   return best;
 }
 

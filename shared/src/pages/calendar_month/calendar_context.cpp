@@ -21,6 +21,8 @@ void reset_month_loading_state(CalendarContext& c) {
   c.window_slot->reset();
   c.sync_slot->reset();
   c.recovery_slot->reset();
+  c.recovery_retry_at->set(std::nullopt);
+  c.recovery_retries->set(0);
   c.calendar_list_slot->reset();
   const auto g = c.load_generation->get();
   c.load_generation->set(g == std::numeric_limits<std::uint64_t>::max() ? g : g + 1);

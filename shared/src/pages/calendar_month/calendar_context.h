@@ -97,6 +97,10 @@ struct CalendarContext {
   Cell<std::optional<std::string>> recovery_owner = make_cell<std::optional<std::string>>();
   /// The request ids of the changes waiting in the journal when it started.
   Cell<std::set<std::string>> recovery_seen = make_cell<std::set<std::string>>();
+  /// When the automatic check next tries the changes the services could not
+  /// take just now, and how many of its runs in a row left them so.
+  Cell<std::optional<UtcTime>> recovery_retry_at = make_cell<std::optional<UtcTime>>();
+  Cell<std::uint32_t> recovery_retries = make_cell<std::uint32_t>(0);
   /// The open unconfirmed-change dialogs by overlay id, each with the request
   /// id of the change it asks about: closed once that change no longer waits.
   Cell<std::map<std::uint64_t, std::string>> unconfirmed_dialogs = make_cell<std::map<std::uint64_t, std::string>>();

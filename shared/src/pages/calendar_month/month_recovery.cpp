@@ -1,6 +1,7 @@
 #include "pages/calendar_month/month_recovery.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "core/horlane/client_state.h"
@@ -53,6 +54,27 @@ void close_settled_change_dialogs(CalendarContext& context, const std::string& u
   context.unconfirmed_dialogs->set(std::move(open_dialogs));
 }
 
+// The wait before the automatic check tries again the changes the services
+// could not take just now, `runs` such runs in a row having gone before.
+std::chrono::milliseconds retry_wait(std::uint32_t runs) {
+  return std::chrono::milliseconds(std::min<std::int64_t>(std::int64_t{1000} << std::min(runs, 5u), 30000));
+}
+
+// Plans the automatic check's next try after one of its runs: soon while
+// the services could not take the changes, none once nothing waits for it.
+void plan_retry(CalendarContext& context, bool left_waiting) {
+  if (!left_waiting) {
+    context.recovery_retry_at->set(std::nullopt);
+    context.recovery_retries->set(0);
+    return;
+  }
+  const std::uint32_t runs = context.recovery_retries->get();
+  context.recovery_retry_at->set(context.now() + retry_wait(runs));
+  context.recovery_retries->set(runs + 1);
+}
+
+bool services_silent_now() { return core::kd_core::shows_offline(core::kd_core::client_state_lock().session()); }
+
 }  // namespace
 
 bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialogs) {
@@ -76,14 +98,24 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
       if (!(dialogs.unconfirmed && dialogs.unconfirmed(std::nullopt)) && dialogs.message) dialogs.message(taken->error());
     } else if ((*taken)->user == user) {
       const MonthRecoveryResult& result = **taken;
+      // The automatic check's own change that it could not send for now is
+      // tried again by itself; anything else it met is the user's.
+      if (!result.dialog) plan_retry(context, result.outcome && result.outcome->left_waiting);
       if (!result.outcome) {
         // Changes before the one it stopped at may have gone through.
         month_sync_request(context);
         if (!(dialogs.unconfirmed && dialogs.unconfirmed(result.dialog)) && dialogs.message) {
           dialogs.message(result.outcome.error());
         }
-      } else if (!result.outcome->empty()) {
-        for (const HorlaneMutationRecord& record : *result.outcome) {
+      } else if (result.outcome->refused) {
+        // Closed, the change left the journal; the page learns of the other
+        // changes the run sent from the sync it asks for.
+        month_sync_request(context);
+        if (dialogs.message) dialogs.message(*result.outcome->refused);
+      }
+      if (result.outcome && !result.outcome->settled.empty()) {
+        const std::vector<HorlaneMutationRecord>& settled = result.outcome->settled;
+        for (const HorlaneMutationRecord& record : settled) {
           for (const auto& id : horlane::journaled_change_event_ids(record)) record_changed_event_id(context, id);
           // The services' row stands where the waiting change showed.
           if (auto row = horlane::answered_event_row(record)) {
@@ -93,7 +125,7 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
         }
         month_sync_request(context);
         // The page has applied the changes; the journal may forget them.
-        for (const HorlaneMutationRecord& record : *result.outcome) {
+        for (const HorlaneMutationRecord& record : settled) {
           qim::ignore_result(horlane::try_mark_horlane_mutation_observed(user, record.request_uuid));
         }
         if (result.dialog) {
@@ -109,25 +141,37 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
   // unsent. Nothing is checked then; once they answer again the journal is
   // checked afresh, and the change goes out under its stored request id, so
   // the services apply it once however often it is sent.
-  if (core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) {
+  if (services_silent_now()) {
     context.recovery_owner->set(std::nullopt);
+    plan_retry(context, false);
     return handled;
   }
-  // A change saved since the last run started is sent by a new one; those
-  // that run saw are not tried again (one it could not send is the user's
-  // to retry or give up).
+  // A change saved since the last run started is sent by a new one. Those
+  // that run saw are tried again only when the services could not take them
+  // just now (as they answer while they start); one it could not send for
+  // any other reason is the user's to retry or give up.
   std::set<std::string> waiting;
   for (const auto& record : horlane::waiting_horlane_mutations(user)) waiting.insert(record.request_uuid);
   const auto seen = context.recovery_seen->get();
   const bool new_change =
       std::any_of(waiting.begin(), waiting.end(), [&](const std::string& id) { return !seen.count(id); });
-  if (!context.recovery_slot->in_flight() && (context.recovery_owner->get() != user || new_change)) {
+  const auto retry_at = context.recovery_retry_at->get();
+  const bool retry_due = retry_at && *retry_at <= context.now();
+  if (!context.recovery_slot->in_flight() && (context.recovery_owner->get() != user || new_change || retry_due)) {
     if (event_recovery_check_start(context, user, std::nullopt, 0)) {
       context.recovery_owner->set(user);
       context.recovery_seen->set(std::move(waiting));
+      context.recovery_retry_at->set(std::nullopt);
     }
   }
   return handled;
+}
+
+std::optional<UtcTime> month_recovery_next_try(const CalendarContext& context) {
+  // A running check wakes the window through its result.
+  if (context.recovery_slot->in_flight() || context.recovery_slot->has_result()) return std::nullopt;
+  if (services_silent_now()) return std::nullopt;
+  return context.recovery_retry_at->get();
 }
 
 std::string recovery_status_text() {

@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "pages/calendar_month/mutation_recovery.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_time/time_types.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -48,8 +49,16 @@ struct RecoveryDialogs {
 
 /// The poll's recovery step: takes a finished run, then starts the
 /// automatic check when the signed-in user has not had one since signing in
-/// or since the services last stopped answering. True when a confirmed
-/// change was applied.
+/// or since the services last stopped answering, when a change was saved
+/// since the last one, or when the changes it could not send for now are due
+/// again (after 1 s, doubling per such run, at most 30 s). True when a
+/// confirmed change was applied.
 bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialogs);
+
+/// When the automatic check next tries the changes the services could not
+/// take just now; none while none wait for that, while a check runs, or while
+/// the services do not answer (their answer starts the check anyway). The
+/// idle window sleeps until then.
+std::optional<qim::vantrel_widgets::calendar_time::UtcTime> month_recovery_next_try(const CalendarContext& context);
 
 }  // namespace qim_app_shared::pages::calendar_month

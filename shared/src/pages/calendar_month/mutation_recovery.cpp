@@ -25,16 +25,27 @@ constexpr std::uint32_t kEventChanged = 409001, kEventGone = 404001;
 constexpr const char* kReplaced = "The saved calendar change was replaced";
 constexpr const char* kMissingIdentity = "Missing saved change identity";
 
-// Sends one stored change; the error text when it did not go through.
-std::optional<std::string> settle(const horlane::JournalPermit& permit, const horlane::HorlaneClient& client,
-                                  HorlaneMutationRecord& record) {
+// Why a stored change did not go through.
+struct Unsettled {
+  std::string message;
+  /// The services could not take it just now; it still waits.
+  bool for_now = false;
+};
+
+// Sends one stored change; why, when it did not go through. `automatic` is
+// the check the page runs by itself: a change it could not send for now is
+// left waiting for its next try rather than put before the user.
+std::optional<Unsettled> settle(const horlane::JournalPermit& permit, const horlane::HorlaneClient& client,
+                                HorlaneMutationRecord& record, bool automatic) {
   const std::string& owner = client.credentials.user_uuid;
+  const auto unsent = [&](const qim::Error& error) {
+    if (automatic && horlane::change_failed_for_now(error)) return Unsettled{error.message, true};
+    horlane::publish_unconfirmed_change(record, error);
+    return Unsettled{error.message};
+  };
   // A deletion names no version in its request: the event is read back first.
   auto queued_delete = horlane::event_delete::check_queued_delete(client, record);
-  if (!queued_delete) {
-    horlane::publish_unconfirmed_change(record, queued_delete.error());
-    return queued_delete.error().message;
-  }
+  if (!queued_delete) return unsent(queued_delete.error());
   qim::Result<horlane::RObj> settled = tl::unexpected(qim::Error("", kEventChanged));
   if (*queued_delete == QueuedDelete::Gone) settled = tl::unexpected(qim::Error("", kEventGone));
   if (*queued_delete == QueuedDelete::Send) settled = horlane::settle_horlane_mutation(permit, client, owner, record);
@@ -43,7 +54,7 @@ std::optional<std::string> settle(const horlane::JournalPermit& permit, const ho
     // nothing is left to send.
     record.closed = true;
     if (auto stored = horlane::store_horlane_mutation(permit, owner, record); !stored) {
-      return stored.error().message;
+      return Unsettled{stored.error().message};
     }
     horlane::clear_unconfirmed_change(record);
     return std::nullopt;
@@ -53,14 +64,11 @@ std::optional<std::string> settle(const horlane::JournalPermit& permit, const ho
     // version of its event: it can never apply as made. It is closed and the
     // user is told in plain words, not offered a retry that can only fail.
     if (auto closed = horlane::close_refused_change(permit, owner, record); !closed) {
-      return closed.error().message;
+      return Unsettled{closed.error().message};
     }
-    return languages::ui_text(texts::program::your_change_could_not);
+    return Unsettled{languages::ui_text(texts::program::your_change_could_not)};
   }
-  if (!settled) {
-    horlane::publish_unconfirmed_change(record, settled.error());
-    return settled.error().message;
-  }
+  if (!settled) return unsent(settled.error());
   horlane::clear_unconfirmed_change(record);
   // A split sent from the journal is remembered as a save remembers its own,
   // for a later "All events" deletion of either part; not remembered, the
@@ -87,29 +95,31 @@ client_task::TaskResult<RecoveryValue> finish(const horlane::JournalPermit& perm
       return tl::unexpected(std::string(kReplaced));
     }
     if (record->closed) return RecoveryValue{};
-    if (auto failed = settle(permit, client, *record)) return tl::unexpected(std::move(*failed));
-    done.push_back(std::move(*record));
+    if (auto failed = settle(permit, client, *record, false)) return tl::unexpected(std::move(failed->message));
+    done.settled.push_back(std::move(*record));
     return done;
   }
   // Every change still to send goes, oldest first, each under its own
   // request id; answered ones the page has not applied yet are handed over
-  // again. One that can never apply is closed and the rest go on; any other
-  // failure stops the rest, which keep their order. A run that closed one
-  // answers with its message, and the page learns of the others from the
-  // sync it then asks for.
-  std::optional<std::string> given_up;
+  // again. One that can never apply is closed, its message kept for the
+  // user, and the rest go on; one the services could not take just now
+  // stops the rest, all still waiting for the next try; any other failure
+  // stops the rest too, which keep their order.
   for (HorlaneMutationRecord& record : *loaded) {
     if (record.closed || (record.observed && record.response)) continue;
     if (!record.response) {
-      if (auto failed = settle(permit, client, record)) {
-        if (!record.closed) return tl::unexpected(std::move(*failed));
-        given_up = std::move(*failed);
+      if (auto failed = settle(permit, client, record, true)) {
+        if (failed->for_now) {
+          done.left_waiting = true;
+          break;
+        }
+        if (!record.closed) return tl::unexpected(std::move(failed->message));
+        done.refused = std::move(failed->message);
         continue;
       }
     }
-    done.push_back(std::move(record));
+    done.settled.push_back(std::move(record));
   }
-  if (given_up) return tl::unexpected(std::move(*given_up));
   return done;
 }
 
@@ -126,7 +136,7 @@ client_task::TaskResult<RecoveryValue> close(const horlane::JournalPermit& permi
     return tl::unexpected(stored.error().message);
   }
   horlane::clear_unconfirmed_change(*record);
-  return RecoveryValue{*record};
+  return RecoveryValue{{*record}};
 }
 
 }  // namespace

@@ -23,10 +23,21 @@ using core::horlane::SessionCredentials;
 
 enum class RecoveryMode { Finish, Close };
 
-/// The changes the run settled (sent and answered, answered before and not
-/// yet applied by the page, or closed), oldest first; empty when there was
-/// nothing to do.
-using RecoveryValue = std::vector<HorlaneMutationRecord>;
+struct RecoveryValue {
+  /// The changes the run settled (sent and answered, answered before and not
+  /// yet applied by the page, or closed), oldest first; empty when there was
+  /// nothing to do.
+  std::vector<HorlaneMutationRecord> settled;
+  /// Only for the automatic run: it stopped at a change the services could
+  /// not take just now (no answer, or an answer that they cannot serve yet).
+  /// That change and those behind it still wait, in order, for a later run,
+  /// which sends each under its stored request id.
+  bool left_waiting = false;
+  /// Only for the automatic run: what the user reads when it closed a change
+  /// that can never apply (its event changed or went meanwhile); the others
+  /// went on.
+  std::optional<std::string> refused;
+};
 
 struct RecoveryRequest {
   RecoveryMode mode = RecoveryMode::Finish;

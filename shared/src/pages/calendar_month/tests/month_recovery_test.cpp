@@ -1,5 +1,7 @@
 #include "pages/calendar_month/month_recovery.h"
 
+#include <chrono>
+
 #include "core/horlane/mutation_journal.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdCore/signed_in_session.h"
@@ -94,6 +96,69 @@ TEST_F(MonthRecovery, AChangeLeftUnsentWhileTheServicesWereSilentIsSentOnceTheyA
   month_recovery_step(*context, dialogs());
   EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
   EXPECT_EQ(service.events().size(), 1u);
+}
+
+// Services that answer while they start refuse the first sends of a change
+// saved while they were away: the automatic check keeps it waiting, asks the
+// user nothing, and tries it again by itself after 1 s, then 2 s, on the
+// page's clock (the idle window sleeps until then), under its stored request
+// id, until the services take it, once.
+TEST_F(MonthRecovery, AChangeTheStartingServicesRefuseIsTriedAgainByItselfWithAGrowingPause) {
+  HorlaneClient editor = client();
+  editor.edit_identity = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5b";
+  Texts fields(15);
+  fields[0] = "cal";
+  fields[1] = "Saved while away";
+  auto queued = core::horlane::queue_journaled_change(editor, "HAPI_CreateEvent", fields);
+  ASSERT_TRUE(queued) << queued.error().message;
+  for (int i = 0; i < 2; ++i) {
+    service.queue_http("HAPI_CreateEvent", tavik::testing::HttpReply::json(R"({"error":"starting"})", 503));
+  }
+  core::kd_core::note_services_answered(true);
+  const auto run = [&] {
+    month_recovery_step(*context, dialogs());
+    wait_idle(*context->recovery_slot);
+    return month_recovery_step(*context, dialogs());
+  };
+
+  for (const auto pause : {std::chrono::seconds(1), std::chrono::seconds(2)}) {
+    const auto tries = service.requests("HAPI_CreateEvent").size();
+    EXPECT_FALSE(run());
+    ASSERT_EQ(service.requests("HAPI_CreateEvent").size(), tries + 1);
+    EXPECT_TRUE(shown.empty()) << "the user is asked about a change that is tried again by itself";
+    ASSERT_EQ(core::horlane::waiting_horlane_mutations("u1").size(), 1u) << "the change is no longer shown as waiting";
+    EXPECT_EQ(month_recovery_next_try(*context), clock->utc_now() + pause);
+    // Not before its time.
+    clock->advance(pause - std::chrono::milliseconds(1));
+    month_recovery_step(*context, dialogs());
+    EXPECT_FALSE(context->recovery_slot->in_flight()) << "tried again before its pause was over";
+    clock->advance(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(run()) << "the change was not applied once the services took it";
+  EXPECT_EQ(month_recovery_next_try(*context), std::nullopt);
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+  EXPECT_TRUE(shown.empty());
+  const auto sent = service.requests("HAPI_CreateEvent");
+  ASSERT_EQ(sent.size(), 3u);
+  for (const auto& request : sent) EXPECT_EQ(request.p3.at(14), queued->request_uuid);
+  ASSERT_EQ(service.events().size(), 1u) << "not applied once";
+  EXPECT_EQ(context->changed_event_ids->get(), std::deque<std::string>{service.events().begin()->first});
+
+  // Silent services stop the tries; their answer starts the check at once.
+  service.queue_http("HAPI_CreateEvent", tavik::testing::HttpReply::json(R"({"error":"starting"})", 503));
+  ASSERT_TRUE(core::horlane::queue_journaled_change(editor, "HAPI_CreateEvent", [&] {
+    Texts more = fields;
+    more[1] = "Saved later";
+    return more;
+  }()));
+  run();
+  ASSERT_TRUE(month_recovery_next_try(*context));
+  core::kd_core::note_services_answered(false);
+  month_recovery_step(*context, dialogs());
+  EXPECT_EQ(month_recovery_next_try(*context), std::nullopt) << "the window wakes for services that do not answer";
+  core::kd_core::note_services_answered(true);
+  EXPECT_TRUE(run());
+  EXPECT_EQ(service.events().size(), 2u);
 }
 
 TEST_F(MonthRecovery, AConfirmedRetryFromTheDialogClosesItAndSaysSo) {

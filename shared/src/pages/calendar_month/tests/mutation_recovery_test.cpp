@@ -1,6 +1,7 @@
 #include "pages/calendar_month/mutation_recovery.h"
 
 #include <chrono>
+#include <functional>
 #include <future>
 
 #include "core/horlane/tests/client_fixture.h"
@@ -66,7 +67,7 @@ class Recovery : public ClientFixture {
 TEST_F(Recovery, NothingStoredMeansNothingToDo) {
   auto result = recover(request(RecoveryMode::Finish));
   ASSERT_TRUE(result);
-  EXPECT_TRUE(result->empty());
+  EXPECT_TRUE(result->settled.empty());
   EXPECT_TRUE(service.requests().empty());
 }
 
@@ -74,9 +75,9 @@ TEST_F(Recovery, FinishResendsTheSameRequestAndReturnsTheStoredReply) {
   const std::string request_id = lose_a_reply();
   auto result = recover(request(RecoveryMode::Finish));
   ASSERT_TRUE(result) << result.error();
-  ASSERT_EQ(result->size(), 1u);
-  ASSERT_TRUE(result->back().response);
-  EXPECT_EQ(result->back().request_uuid, request_id);
+  ASSERT_EQ(result->settled.size(), 1u);
+  ASSERT_TRUE(result->settled.back().response);
+  EXPECT_EQ(result->settled.back().request_uuid, request_id);
 
   const auto sent = service.requests("HAPI_CreateEvent");
   ASSERT_EQ(sent.size(), 2u);
@@ -86,8 +87,8 @@ TEST_F(Recovery, FinishResendsTheSameRequestAndReturnsTheStoredReply) {
 
   // A confirmed record is delivered again from storage without sending.
   auto again = recover(request(RecoveryMode::Finish, request_id));
-  ASSERT_TRUE(again && again->size() == 1u);
-  EXPECT_EQ(again->back().response, result->back().response);
+  ASSERT_TRUE(again && again->settled.size() == 1u);
+  EXPECT_EQ(again->settled.back().response, result->settled.back().response);
   EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), 2u);
 }
 
@@ -99,15 +100,15 @@ TEST_F(Recovery, StartUpFinishHandsOverAConfirmedChangeUntilThePageHasAppliedIt)
   // Not yet applied by the page: every start-up finish hands it over again,
   // from storage.
   auto pending = recover(request(RecoveryMode::Finish));
-  ASSERT_TRUE(pending && pending->size() == 1u);
-  EXPECT_EQ(pending->back().request_uuid, request_id);
-  EXPECT_TRUE(pending->back().response);
+  ASSERT_TRUE(pending && pending->settled.size() == 1u);
+  EXPECT_EQ(pending->settled.back().request_uuid, request_id);
+  EXPECT_TRUE(pending->settled.back().response);
 
   // Once applied, a start-up finish has nothing left to do.
   ASSERT_EQ(core::horlane::try_mark_horlane_mutation_observed("u1", request_id), true);
   auto done = recover(request(RecoveryMode::Finish));
   ASSERT_TRUE(done);
-  EXPECT_TRUE(done->empty());
+  EXPECT_TRUE(done->settled.empty());
   EXPECT_EQ(service.requests("HAPI_CreateEvent").size(), sent);
 }
 
@@ -143,7 +144,7 @@ TEST_F(Recovery, FinishSendsEveryWaitingChangeOnceInTheOrderTheyWereMade) {
   }
   auto result = recover(request(RecoveryMode::Finish));
   ASSERT_TRUE(result) << result.error();
-  ASSERT_EQ(result->size(), 3u);
+  ASSERT_EQ(result->settled.size(), 3u);
   std::vector<std::string> sent;
   for (const auto& e : service.requests()) {
     if (e.req == "HAPI_CreateEvent") sent.push_back(e.p3.at(14));
@@ -151,8 +152,8 @@ TEST_F(Recovery, FinishSendsEveryWaitingChangeOnceInTheOrderTheyWereMade) {
   }
   EXPECT_EQ(sent, ids);
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    EXPECT_EQ((*result)[i].request_uuid, ids[i]);
-    EXPECT_TRUE((*result)[i].response);
+    EXPECT_EQ(result->settled[i].request_uuid, ids[i]);
+    EXPECT_TRUE(result->settled[i].response);
   }
   EXPECT_EQ(service.events().size(), 3u);
   EXPECT_EQ(service.events().at("ev-kept")[6], "Renamed offline");
@@ -174,6 +175,89 @@ TEST_F(Recovery, AFailedFinishIsPublishedForTheDialog) {
   EXPECT_EQ(notice->record.request_uuid, request_id);
 }
 
+// The automatic run meets a send the services could not take just now: no
+// answer, or an answer that they cannot serve yet (as while they start). The
+// change is left waiting for its next try, with nothing put before the user,
+// and goes under its stored request id once they take it; the same failure
+// after the user pressed Retry is the user's again, as today, and so is any
+// refusal that says nothing of the moment.
+TEST_F(Recovery, AChangeTheServicesCannotTakeJustNowWaitsForTheNextAutomaticTry) {
+  using tavik::testing::FakeEnvelope;
+  using tavik::testing::HttpReply;
+  const std::string op = "HAPI_CreateEvent";
+  const struct {
+    const char* what;
+    std::function<void()> fail_next;
+    bool for_now;
+    // How many of the three sends the service's log shows: a dropped
+    // connection closes before the service reads its request.
+    std::size_t logged = 3;
+  } cases[] = {
+      {"still starting", [&] { service.queue_http(op, HttpReply::json(R"({"error":"starting"})", 503)); }, true},
+      {"a 5xx without a body", [&] { service.queue_http(op, HttpReply{.status = 502, .body = {}}); }, true},
+      {"temporarily unavailable", [&] { service.queue_reply(op, FakeEnvelope::failure(op, "200002"), 503); }, true},
+      {"no answer", [&] { service.server().set_behaviour(op, {.drop_connection = true}); }, true, 1},
+      {"a refusal", [&] { service.queue_reply(op, FakeEnvelope::failure(op, "210001"), 400); }, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string edit = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e9" + std::to_string(++n);
+    std::string request_id;
+    {
+      const auto permit = core::horlane::wait_for_horlane_journal();
+      auto queued = core::horlane::queue_horlane_mutation(permit, editor(edit.c_str()), op,
+                                                          create_fields(std::string("Waiting ") + c.what), {});
+      ASSERT_TRUE(queued) << queued.error().message;
+      request_id = queued->request_uuid;
+    }
+    const auto events = service.events().size();
+    const auto sent_before = service.requests(op).size();
+
+    c.fail_next();
+    auto automatic = recover(request(RecoveryMode::Finish));
+    service.server().clear_behaviour(op);
+    if (!c.for_now) {
+      ASSERT_FALSE(automatic);
+      auto notice = core::horlane::unconfirmed_change_notice();
+      ASSERT_TRUE(notice) << "the refused change was not offered to the user";
+      EXPECT_EQ(notice->record.request_uuid, request_id);
+      ASSERT_TRUE(recover(request(RecoveryMode::Close, request_id)));
+      continue;
+    }
+    ASSERT_TRUE(automatic) << automatic.error();
+    EXPECT_TRUE(automatic->left_waiting);
+    EXPECT_TRUE(automatic->settled.empty());
+    EXPECT_FALSE(automatic->refused);
+    EXPECT_FALSE(core::horlane::unconfirmed_change_notice()) << "the user is asked about a change still waiting";
+    const auto waiting = core::horlane::waiting_horlane_mutations("u1");
+    ASSERT_EQ(waiting.size(), 1u) << "the change no longer waits";
+    EXPECT_EQ(waiting.front().request_uuid, request_id);
+
+    // The user's own Retry meets the same: the dialog offers it again.
+    c.fail_next();
+    EXPECT_FALSE(recover(request(RecoveryMode::Finish, request_id)));
+    service.server().clear_behaviour(op);
+    auto notice = core::horlane::unconfirmed_change_notice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->record.request_uuid, request_id);
+    core::horlane::clear_unconfirmed_change(notice->record);
+
+    // The next automatic try goes through, under the same request id.
+    auto next = recover(request(RecoveryMode::Finish));
+    ASSERT_TRUE(next) << next.error();
+    EXPECT_FALSE(next->left_waiting);
+    ASSERT_EQ(next->settled.size(), 1u);
+    EXPECT_EQ(next->settled.front().request_uuid, request_id);
+    EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+    const auto sent = service.requests(op);
+    ASSERT_EQ(sent.size(), sent_before + c.logged);
+    for (std::size_t i = sent_before; i < sent.size(); ++i) EXPECT_EQ(sent[i].p3.at(14), request_id);
+    EXPECT_EQ(service.events().size(), events + 1) << "not applied once";
+    ASSERT_EQ(core::horlane::try_mark_horlane_mutation_observed("u1", request_id), true);
+  }
+}
+
 TEST_F(Recovery, IdentityChecks) {
   EXPECT_EQ(recover(request(RecoveryMode::Close)).error(), "Missing saved change identity");
   lose_a_reply();
@@ -191,12 +275,12 @@ TEST_F(Recovery, ClosingLetsTheNextChangeThrough) {
   EXPECT_FALSE(core::horlane::horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
                                            create_fields("Dinner"), {}, {}));
   auto closed = recover(request(RecoveryMode::Close, request_id));
-  ASSERT_TRUE(closed && closed->size() == 1u);
-  EXPECT_TRUE(closed->back().closed);
+  ASSERT_TRUE(closed && closed->settled.size() == 1u);
+  EXPECT_TRUE(closed->settled.back().closed);
   EXPECT_FALSE(core::horlane::unconfirmed_change_notice());
   auto finish = recover(request(RecoveryMode::Finish, request_id));
   ASSERT_TRUE(finish);
-  EXPECT_TRUE(finish->empty()) << "a closed change is never sent again";
+  EXPECT_TRUE(finish->settled.empty()) << "a closed change is never sent again";
   EXPECT_TRUE(core::horlane::horlane_call(editor("5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60"), "HAPI_CreateEvent",
                                           create_fields("Dinner"), {}, {}));
 }
@@ -229,15 +313,16 @@ TEST_F(Recovery, AChangeThatMeetsANewerVersionOfItsEventIsClosedAndToldPlainly) 
     const auto sent = service.requests("HAPI_PatchEvent").size();
 
     auto result = recover(request(RecoveryMode::Finish));
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), languages::ui_text(texts::program::your_change_could_not));
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->refused, languages::ui_text(texts::program::your_change_could_not));
+    EXPECT_FALSE(result->left_waiting);
     EXPECT_FALSE(core::horlane::unconfirmed_change_notice()) << "a retry is offered that can only fail";
     auto stored = core::horlane::load_horlane_mutation("u1");
     ASSERT_TRUE(stored && *stored);
     EXPECT_TRUE((*stored)->closed);
     auto again = recover(request(RecoveryMode::Finish));
     ASSERT_TRUE(again);
-    EXPECT_TRUE(again->empty());
+    EXPECT_TRUE(again->settled.empty());
     EXPECT_EQ(service.requests("HAPI_PatchEvent").size(), sent + 1) << "the refused change was sent again";
   }
 }
@@ -280,12 +365,8 @@ TEST_F(Recovery, AWaitingDeletionGoesOnceUnlessItsEventChangedOrWentElsewhere) {
       ASSERT_TRUE(queued) << queued.error().message;
     }
     auto result = recover(request(RecoveryMode::Finish));
-    if (c.told.empty()) {
-      ASSERT_TRUE(result) << result.error();
-    } else {
-      ASSERT_FALSE(result);
-      EXPECT_EQ(result.error(), c.told);
-    }
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->refused.value_or(""), c.told);
     EXPECT_EQ(service.requests("HAPI_DeleteEvent").size(), deletes_before + (c.sent ? 1 : 0));
     EXPECT_EQ(service.events().count(id), c.stays ? 1u : 0u);
     EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty()) << "the deletion still waits";

@@ -394,10 +394,10 @@ TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLa
 // against the version the edit gives the event.
 // "This and following" from an editor that opened while the services
 // answered, saved after they stopped: the split waits, and goes as the one
-// request it is once they answer. Its answer lost on the way, the retry
-// sends the same request under the same request id, and the services split
-// the series once.
-TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsRetriedWithItsRequestIdAndSplitsOnce) {
+// request it is once they answer. Its answer lost on the way, it is sent
+// again by itself once they answer again, the same request under the same
+// request id, and the services split the series once.
+TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsSentAgainByItselfWithItsRequestIdAndSplitsOnce) {
   namespace ec = core::horlane::edit_context;
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   editor.calendars.set_time_zone("Europe/Berlin");
@@ -424,7 +424,12 @@ TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsRetriedWithItsRequestIdAn
   recovery_step();
   ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
   recovery_step();
-  ASSERT_TRUE(ui.press("Retry saved change")) << "the lost answer was not offered for a retry";
+  // No answer came: the split still waits, nobody is asked about it, and it
+  // goes again by itself once the services answer.
+  EXPECT_TRUE(top_texts().empty()) << "the user is asked about a change that is sent again by itself";
+  ASSERT_EQ(core::horlane::waiting_horlane_mutations("u1").size(), 1u);
+  core::kd_core::note_services_answered(true);
+  recovery_step();
   ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
   recovery_step();
 
