@@ -357,6 +357,49 @@ TEST_F(OfflineRestartRun, AnEventSavedWhileTheServicesAreStoppedReachesThemOnceW
   EXPECT_EQ(creates().size(), 1u) << "the event was sent more than once";
 }
 
+// Services that come back refuse the first send of an event saved while
+// they were stopped, as they do while they replay their journal at start
+// (HTTP 503): the event stays marked as not sent yet, nobody is asked about
+// it, and it is sent again by itself moments later and reaches them once.
+TEST_F(OfflineRestartRun, AnEventSavedOfflineThatTheStartingServicesRefuseIsSentAgainByItselfAndReachesThemOnce) {
+  const std::filesystem::path starting = dir / "starting";
+  app.env.emplace_back("TAVIK_LOCAL_SERVICES_FAIL", "HAPI_CreateEvent=" + starting.string());
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
+  const std::string title = "Off C";  // short enough for its chip to show whole
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+      << "nothing says the month is offline";
+  ASSERT_TRUE(save_new_event(title)) << "no Add Event opened";
+  ASSERT_TRUE(wait_until([&] { return !page_dimmed() && marked(title); }, 30s)) << "the event was not taken";
+  app.wait_idle();
+  ASSERT_TRUE(creates().empty());
+
+  ASSERT_TRUE(bool(std::ofstream(starting))) << "could not make the services refuse";
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const std::filesystem::path refused = starting.string() + ".refused";
+  const bool met = wait_until([&] { return std::filesystem::exists(refused); }, 90s);
+  screenshot("offline-refused-at-start");
+  ASSERT_TRUE(met) << "the event was never sent to the starting services";
+  EXPECT_TRUE(marked(title)) << "the refused event is not shown as not sent yet (see "
+                                "screenshots/offline-refused-at-start.png)";
+  std::filesystem::remove(starting);  // the services have started
+
+  const bool sent = wait_until([&] { return !creates().empty(); }, 90s);
+  const bool unmarked =
+      sent && wait_until([&] { return shows_text_starting(title) && !shows_text_starting("Not sent yet: "); }, 60s);
+  app.wait_idle();
+  screenshot("offline-refused-sent");
+  EXPECT_TRUE(sent) << "the refused event was not sent again without the user (see "
+                       "screenshots/offline-refused-sent.png)";
+  EXPECT_TRUE(unmarked) << "the month still marks the event as not sent (see screenshots/offline-refused-sent.png)";
+  EXPECT_FALSE(shows_text_starting("Unconfirmed calendar change")) << "the user was asked about the refused send";
+  EXPECT_FALSE(page_dimmed()) << "a dialog is open (see screenshots/offline-refused-sent.png)";
+  EXPECT_EQ(creates(), std::vector<std::string>{title}) << "not sent once";
+  ASSERT_TRUE(app.stop());
+  EXPECT_EQ(titles_kept(title), std::multiset<std::string>{title}) << "the services do not hold it once";
+}
+
 // An event edited while the services are stopped, and changed by its owner
 // on another device before they come back: the edit, sent once they answer,
 // meets a newer version of its event. The user reads that in plain words,
