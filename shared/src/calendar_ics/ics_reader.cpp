@@ -369,7 +369,9 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     e.line = span ? lines->lines[span->first].line : 0;
     e.uid = text_of(c, ICAL_UID_PROPERTY);
     e.title = text_of(c, ICAL_SUMMARY_PROPERTY);
-    if (e.title.empty()) e.title = "Untitled event";
+    // The services keep no event without a title: one the file gives none
+    // takes the name the pages show an untitled event by, in the user's language.
+    if (e.title.empty()) e.title = languages::ui_text(texts::event::untitled_event);
     if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY)) {
       e.start = read_time(icalproperty_get_dtstart(p), tzid_of(p));
     }

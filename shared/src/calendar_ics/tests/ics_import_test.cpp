@@ -16,6 +16,9 @@
 #include "calendar_import/import_job.h"
 #include "calendar_import/imported_ids.h"
 #include "calendar_import/tests/upload_fixture.h"
+#include "languages/translate.h"
+#include "languages/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::calendar_ics {
 namespace {
@@ -200,6 +203,36 @@ TEST(IcsReader, EventsTheCalendarCannotHoldAreSkippedWithTheirReason) {
   };
   EXPECT_EQ(read->skipped, expected);
   EXPECT_EQ(skip_reason_text(IcsSkipReason::UnsupportedRule), "The event’s repeat rule cannot be kept in the calendar.");
+}
+
+// An event the file gives no title takes the name the pages show an
+// untitled event by, in the user's language: the services keep no event
+// without a title. Written out, it carries that name, and reads back the same.
+TEST(IcsReader, AnEventWithoutATitleTakesTheUntitledNameOfTheUsersLanguage) {
+  using languages::Language;
+  const std::string file = calendar(
+      "BEGIN:VEVENT\r\nUID:nameless@example.org\r\nDTSTART;VALUE=DATE:20260105\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:timed@example.org\r\nDTSTART;TZID=Europe/Berlin:20260105T100000\r\n"
+      "DTEND;TZID=Europe/Berlin:20260105T110000\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nUID:skipped@example.org\r\nEND:VEVENT\r\n");
+  for (const Language language : {Language::en, Language::de, Language::uk}) {
+    SCOPED_TRACE(static_cast<int>(language));
+    languages::set_frame_language(language);
+    const std::string untitled(languages::translate(language, texts::event::untitled_event));
+    auto read = read_ics(file, "Europe/Berlin");
+    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_EQ(read->events.size(), 2u);
+    for (const auto& e : read->events) EXPECT_EQ(e.record.title, untitled);
+    ASSERT_EQ(read->skipped.size(), 1u);
+    EXPECT_EQ(read->skipped[0].title, untitled) << "the review names the left-out event otherwise";
+
+    auto again = read_ics(write_ics(read->events, 1'767'225'600'000), "Europe/Berlin");
+    ASSERT_TRUE(again) << again.error().message;
+    ASSERT_EQ(again->events.size(), 2u);
+    for (const auto& e : again->events) EXPECT_EQ(e.record.title, untitled);
+  }
+  EXPECT_NE(std::string(languages::translate(Language::de, texts::event::untitled_event)), "Untitled event");
+  languages::set_frame_language(Language::en);
 }
 
 }  // namespace
