@@ -7,6 +7,7 @@
 
 #include "calendar_export/dialog/export_dialog_registry.h"
 #include "calendar_export/export_range.h"
+#include "core/horlane/calendar.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
@@ -33,7 +34,6 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
-namespace calendar_column = db::calendar_column;
 
 using rt::WidgetId;
 constexpr float kFormHeight = 360.0f;
@@ -54,14 +54,14 @@ bool visible_id(const std::string& id, const db::CalendarHandle& store) {
   return store.is_calendar_visible(id.substr(first, last - first + 1));
 }
 
-std::string colour_text(const db::CalendarRow& row, const db::CalendarHandle& store) {
-  const std::string& stored = row.size() > calendar_column::colour ? row[calendar_column::colour] : std::string();
+std::string colour_text(const core::horlane::Calendar& calendar, const db::CalendarHandle& store) {
+  const std::string& stored = calendar.colour;
   if (auto rgb = qim::vantrel_colour::parse_hex_colour(stored)) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", (*rgb)[0], (*rgb)[1], (*rgb)[2]);
     return buffer;
   }
-  const auto linear = store.calendar_colour(row.empty() ? std::string() : row[calendar_column::id]);
+  const auto linear = store.calendar_colour(calendar.id);
   if (!linear) return stored;
   auto encode = [](float c) {
     c = std::clamp(c, 0.0f, 1.0f);
@@ -232,10 +232,10 @@ std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& st
                                                     const std::vector<ExportExternalCalendar>& external) {
   std::vector<ExportCalendar> out;
   for (const db::CalendarRow& row : store.calendar_rows()) {
-    if (row.empty() || !visible_id(row[calendar_column::id], store)) continue;
-    out.push_back({row[calendar_column::id],
-                   row.size() > calendar_column::name ? row[calendar_column::name] : std::string(),
-                   colour_text(row, store)});
+    if (row.empty()) continue;
+    const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
+    if (!visible_id(calendar.id, store)) continue;
+    out.push_back({calendar.id, calendar.name, colour_text(calendar, store)});
   }
   for (const auto& e : external)
     if (visible_id(e.id, store)) out.push_back({e.id, e.name, e.colour});

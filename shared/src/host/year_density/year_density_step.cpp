@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/calendar_month/calendar_context.h"
@@ -82,7 +83,7 @@ bool answer_shows_changed_calendars(const db::CalendarHandle& store, const loadi
   if (!result.forbidden.empty()) return true;
   return std::any_of(result.windows.begin(), result.windows.end(), [&](const auto& window) {
     const auto row = store.calendar_row(window.calendar_id);
-    return !row || db::calendar_column_text(*row, db::calendar_column::role) != window.role;
+    return !row || core::horlane::decode_calendar(*row).role != window.role;
   });
 }
 

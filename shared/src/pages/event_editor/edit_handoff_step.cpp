@@ -1,6 +1,7 @@
 #include "pages/event_editor/edit_handoff_step.h"
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/event.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
@@ -15,7 +16,6 @@ namespace qim_app_shared::pages::event_editor {
 namespace hl = core::horlane;
 namespace rt = qim::vantrel_overlay::runtime;
 namespace db = qim::vantrel_widgets::vantrel_calendar_db;
-namespace event_column = db::event_column;
 
 bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overlay) {
   auto result = context.handoff.slot->take_result();
@@ -30,7 +30,7 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
     return true;
   }
   const EventEditContext& loaded = **result;
-  if (loaded.row.empty() || hl::is_blank(loaded.row[event_column::id])) {
+  if (hl::is_blank(hl::decode_event(loaded.row).id)) {
     show_message_dialog(overlay, title, languages::ui_text(texts::event::this_event_is_no));
     return true;
   }

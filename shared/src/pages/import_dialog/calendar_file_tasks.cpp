@@ -7,16 +7,15 @@
 #include "calendar_ics/ics_reader.h"
 #include "calendar_import/imported_ids.h"
 #include "calendar_import/import_error.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client.h"
 #include "pages/import_dialog/import_tasks.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
 
 namespace ci = calendar_import;
 namespace ics = calendar_ics;
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
 
 // The events the plan leaves out, as the review lists them: the reader's
 // and the already imported ones first, by their place in the file.
@@ -52,7 +51,7 @@ ImportDialogResult calendar_file_import_task(ci::ImportJobRequest request, Chose
   const std::string owner = request.session.user_uuid;
   ics::IcsTargetHoldings holdings;
   if (request.target && !request.target->empty()) {
-    const std::string& calendar_id = (*request.target)[calendar_column::id];
+    const std::string calendar_id = core::horlane::decode_calendar(*request.target).id;
     auto imported = ci::load_imported_ids(owner, calendar_id);
     if (!imported) return import_failure(owner, ci::import_error_text(imported.error()));
     holdings.imported_ids = std::move(*imported);

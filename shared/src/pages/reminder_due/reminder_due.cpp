@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/horlane/event.h"
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "alert_chime/alert_chime.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::reminder_due {
@@ -85,7 +85,9 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
 
   auto row = m_deps.store.event_row(front->occurrence_id);
   if (!row) row = m_deps.store.event_row(front->event_id);
-  const std::string title = row ? (row->columns.size() > db::event_column::title ? row->columns[db::event_column::title] : std::string()) : front->title;
+  const std::optional<core::horlane::Event> event =
+      row ? std::optional(core::horlane::decode_event(row->columns)) : std::nullopt;
+  const std::string title = event ? event->title : front->title;
   const auto language = settings.language;
 
   dlg::DialogContent content;
@@ -100,7 +102,7 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
     dlg::DialogButton open;
     open.label = text(language, texts::settings::open_event);
     open.closes = true;
-    open.action = [shell = m_deps.shell, id = row->columns[db::event_column::id]](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
+    open.action = [shell = m_deps.shell, id = event->id](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
       ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, {}, id});
     };
     content.buttons.push_back(std::move(open));

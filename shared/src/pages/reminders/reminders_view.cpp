@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/horlane/event.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "languages/language_locale.h"
 #include "languages/ui_text.h"
@@ -12,7 +13,6 @@
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -64,8 +64,7 @@ ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const Calendar
   auto row = store.event_row(r.event_id);
   if (!row) row = store.event_row(r.subject_id);
   if (row) {
-    namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
-    texts.title = row->columns.size() > event_column::title ? row->columns[event_column::title] : std::string();
+    texts.title = core::horlane::decode_event(row->columns).title;
   } else {
     texts.title = languages::ui_text(texts::reminders::calendar_reminder);
   }

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "core/horlane/event.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/staged_rows.h"
 
@@ -17,8 +18,8 @@ std::size_t insert_absent_event_rows(db::CalendarHandle& store, std::span<const 
   std::vector<db::EventRow> fresh;
   std::unordered_set<std::string> taken;
   for (const SearchRow& row : rows) {
-    if (row.empty() || row[db::event_column::id].empty()) continue;
-    const std::string& id = row[db::event_column::id];
+    const std::string id = core::horlane::decode_event(row).id;
+    if (id.empty()) continue;
 
     const bool held = s.tables->id_slots.find(id) || s.base->tables->event_index.find(id) ||
                       s.unsettled_event_ids.contains(id);
