@@ -50,7 +50,7 @@ std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row) {
   r.description = e.description;
   r.location = e.location;
   r.status = e.status == "tentative" ? "tentative" : "confirmed";
-  r.transparency = e.transparent ? "transparent" : "opaque";
+  r.transparency = e.availability == hl::Availability::Free ? "transparent" : "opaque";
   const std::string& visibility = e.visibility;
   r.visibility = visibility == "private" || visibility == "public" || visibility == "confidential" ? visibility : "default";
   return event;

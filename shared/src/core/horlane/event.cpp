@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/ymd_date.h"
 #include "core/horlane/density.h"
 #include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
@@ -11,13 +12,22 @@ namespace {
 
 namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
 
-std::optional<unsigned> digits_value(std::string_view text) {
-  unsigned value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + unsigned(c - '0');
+Availability availability_of(const std::string& text) {
+  if (text == "opaque") return Availability::Busy;
+  if (text == "transparent") return Availability::Free;
+  return Availability::Unstated;
+}
+
+std::string availability_text(Availability a) {
+  switch (a) {
+    case Availability::Busy:
+      return "opaque";
+    case Availability::Free:
+      return "transparent";
+    case Availability::Unstated:
+      break;
   }
-  return value;
+  return {};
 }
 
 // Texts taken from `row`: by copy from a const row, by move from one given away.
@@ -31,14 +41,15 @@ Event decode(Row&& row) {
       return std::move(row[i]);
     }
   };
-  const auto& at = [&](std::size_t i) -> const std::string& { return text_at(row, i); };
+  auto at = [&](std::size_t i) -> const std::string& { return text_at(row, i); };
+  // The typed fields first: the texts below may be moved out of the row.
   Event e;
   e.start_ms = read_signed(at(event_column::start));
   e.end_ms = read_signed(at(event_column::end));
   e.all_day = at(event_column::all_day) == "1";
-  e.transparent = at(event_column::transparency) == "transparent";
-  e.first_date = read_iso_date(at(event_column::first_date));
-  e.end_date = read_iso_date(at(event_column::end_date));
+  e.availability = availability_of(at(event_column::transparency));
+  e.first_date = qim::parse_ymd(at(event_column::first_date));
+  e.end_date = qim::parse_ymd(at(event_column::end_date));
   e.day_bounds = !at(event_column::first_date).empty() && !at(event_column::end_date).empty();
   e.reminders_flag = at(event_column::reminders_flag) == "1";
   e.waiting = at(event_column::status) == event_column::waiting_status;
@@ -64,17 +75,6 @@ Event decode(Row&& row) {
 
 }  // namespace
 
-std::optional<std::chrono::year_month_day> read_iso_date(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const auto y = digits_value(text.substr(0, 4));
-  const auto m = digits_value(text.substr(5, 2));
-  const auto d = digits_value(text.substr(8, 2));
-  if (!y || !m || !d) return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year(int(*y)), std::chrono::month(*m), std::chrono::day(*d)};
-  if (!date.ok()) return std::nullopt;
-  return date;
-}
-
 Event decode_event(const EventRow& row) { return decode(row); }
 
 Event decode_event(EventRow&& row) { return decode(row); }
@@ -93,7 +93,7 @@ EventRow encode_event(const Event& e) {
   row[event_column::start] = instant(e.start_ms);
   row[event_column::end] = instant(e.end_ms);
   row[event_column::all_day] = e.all_day ? "1" : "0";
-  row[event_column::transparency] = e.transparent ? "transparent" : "";
+  row[event_column::transparency] = availability_text(e.availability);
   row[event_column::visibility] = e.visibility;
   row[event_column::zone] = e.zone;
   row[event_column::local_start] = e.local_start;

@@ -12,6 +12,9 @@
 
 namespace qim_app_shared::core::horlane {
 
+/// Whether an event holds its time ("opaque") or leaves it free ("transparent").
+enum class Availability : std::uint8_t { Unstated, Busy, Free };
+
 struct Event {
   std::string id;  // the occurrence's id for an occurrence of a series
   std::string calendar_id;
@@ -24,7 +27,7 @@ struct Event {
   std::optional<std::int64_t> start_ms;
   std::optional<std::int64_t> end_ms;
   bool all_day = false;      // "1"
-  bool transparent = false;  // "transparent": the event leaves the time free
+  Availability availability = Availability::Unstated;
   std::string visibility;    // "private", "public", "confidential" or anything else
   std::string zone;          // the zone name a series is written in, as sent
   /// A series' wall-clock bounds, "YYYY-MM-DDTHH:MM:SS", as sent.
@@ -62,8 +65,5 @@ Event decode_event(EventRow&& row);
 /// The full 36-column row of `event`; `decode_event` gives `event` back.
 /// `waiting` is carried by `status`, `day_bounds` by the two dates.
 EventRow encode_event(const Event& event);
-
-/// "YYYY-MM-DD" with a valid day; none otherwise.
-std::optional<std::chrono::year_month_day> read_iso_date(std::string_view text);
 
 }  // namespace qim_app_shared::core::horlane

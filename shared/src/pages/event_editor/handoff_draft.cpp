@@ -122,7 +122,7 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   d.calendar_id = calendar_id;
   d.calendar_name = *name;
   d.all_day = special_day || e.all_day;
-  d.free = e.transparent;
+  d.free = e.availability == hl::Availability::Free;
   d.occurrence = input.context.occurrence;
   read_repeat_rule(d, series || special_day ? e.repeat_rule : std::string());
   return form;

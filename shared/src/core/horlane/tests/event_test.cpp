@@ -44,7 +44,7 @@ TEST(EventDecode, ReadsEachFieldOfTheRowsTheServiceSends) {
   full.location = "Room 4";
   full.start_ms = 1718000000000;
   full.end_ms = 1718001800000;
-  full.transparent = true;
+  full.availability = Availability::Free;
   full.visibility = "private";
   full.zone = "Europe/Oslo";
   full.local_start = "2024-06-10T08:00:00";
@@ -80,6 +80,7 @@ TEST(EventDecode, ReadsEachFieldOfTheRowsTheServiceSends) {
   all_day.id = "ev-4";
   all_day.kind = "special_day";
   all_day.all_day = true;
+  all_day.availability = Availability::Busy;
   all_day.start_ms = 0;
   all_day.end_ms = 86'400'000;
   all_day.first_date = 2024y / June / 10d;
@@ -103,14 +104,14 @@ TEST(EventDecode, ReadsEachFieldOfTheRowsTheServiceSends) {
                                              {6, "Lunch"}, {9, "-5"}}),
        cut_in_start},
       {"instants that are no signed decimals, flags that are not \"1\"",
-       event_row_of(36, {{0, "ev-3"}, {9, " 12"}, {10, "1e3"}, {11, "true"}, {12, "TRANSPARENT"}, {32, "0"}}),
+       event_row_of(36, {{0, "ev-3"}, {9, " 12"}, {10, "1e3"}, {11, "true"}, {12, " opaque"}, {32, "0"}}),
        bad_numbers},
       {"an instant past 64 bits and a lone sign", event_row_of(11, {{0, "ev-3"}, {9, "9223372036854775808"}, {10, "+"}}),
        bad_numbers},
       {"a change the service has not taken yet", event_row_of(32, {{0, "waiting:1"}, {4, "waiting"}, {9, "10"}, {10, "+20"}}),
        waiting},
       {"an all-day special day placed by its days",
-       event_row_of(32, {{0, "ev-4"}, {5, "special_day"}, {9, "0"}, {10, "86400000"}, {11, "1"}, {30, "2024-06-10"},
+       event_row_of(32, {{0, "ev-4"}, {5, "special_day"}, {9, "0"}, {10, "86400000"}, {11, "1"}, {12, "opaque"}, {30, "2024-06-10"},
                    {31, "2024-06-11"}}),
        all_day},
       {"day bounds one of which does not read", event_row_of(32, {{0, "ev-5"}, {30, "2024-02-30"}, {31, "2024-03-01"}}),
@@ -136,15 +137,6 @@ TEST(EventDecode, AnEncodedEventReadsBackAsItWas) {
   EXPECT_EQ(decode_event(row), e);
   EXPECT_EQ(row[30], "2024-06-10");
   EXPECT_EQ(row[11], "0");
-}
-
-TEST(EventDecode, IsoDatesReadOnlyInTheirOneForm) {
-  const std::pair<const char*, std::optional<year_month_day>> cases[] = {
-      {"2024-02-29", 2024y / February / 29d}, {"2023-02-29", std::nullopt}, {"2024-2-29", std::nullopt},
-      {"2024-02-29T", std::nullopt},          {"2024/02/29", std::nullopt}, {"20x4-02-01", std::nullopt},
-      {"", std::nullopt},                     {"2024-13-01", std::nullopt},
-  };
-  for (const auto& [text, want] : cases) EXPECT_EQ(read_iso_date(text), want) << text;
 }
 
 }  // namespace
