@@ -48,7 +48,7 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
       input.candidates.insert(input.candidates.end(), lists->shared.begin(), lists->shared.end());
     }
   }
-  input.store_calendar = context.calendars.calendar_row(hl::text_at(loaded.row, 1));
+  input.store_calendar = context.calendars.calendar_row(hl::decode_event(loaded.row).calendar_id);
   auto form = draft_from_handoff(input);
   if (!form) {
     show_message_dialog_in_place(overlay, waiting, title, form.error().message);
