@@ -97,7 +97,8 @@ def main():
     root = pathlib.Path(sys.argv[1])
     found, stale = findings(root)
     for f in found:
-        print(f"{f} speaks the wire protocol outside core/; offer a typed operation or record in core/ instead")
+        print(f"{f} outside core/: core/ owns the wire protocol and the rows' columns; "
+              "use (or offer) its typed operations and records instead")
     for s in stale:
         print(f"tools/check_protocol_names.py lists {s} as still to move, but it no longer speaks the protocol: "
               "take it off its pending list")
