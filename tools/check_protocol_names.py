@@ -33,7 +33,7 @@ PENDING = ()
 
 # Folders that still keep the calendar store, which reads rows by column, and
 # wait to move into core. A listed folder without a finding fails the check.
-COLUMNS_PENDING = ("qim/src/vantrel_widgets/vantrelCalendar/",)
+COLUMNS_PENDING = ()
 
 OPERATION = ("HAPI_", "API_")
 SLOT = re.compile(r"(?<![A-Za-z0-9_])p[1-6]\[")

@@ -26,7 +26,7 @@ std::string colour_text(const std::string& text) {
 }  // namespace
 
 qim::Result<std::vector<ExportCalendarChoice>> export_calendar_choices(
-    ExternalStoreSlot& slot, const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& calendars) {
+    ExternalStoreSlot& slot, const qim_app_shared::core::calendar_store::CalendarHandle& calendars) {
   auto store = ExternalCalendarStore::open(slot);
   if (!store) return tl::unexpected(store.error());
   std::vector<ExportCalendarChoice> choices;

@@ -1,8 +1,8 @@
 #include "host/export_command.h"
 
+#include "base/unicode_space.h"
 #include "calendar_export/dialog/export_dialog.h"
 #include "calendar_export/google_export_source.h"
-#include "base/unicode_space.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 namespace ce = calendar_export;
 
-ce::ExportDialogInputs export_inputs(const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+ce::ExportDialogInputs export_inputs(const qim_app_shared::core::calendar_store::CalendarHandle& store,
                                      languages::Language language) {
   ce::ExportDialogInputs inputs;
   inputs.session = core::horlane::snapshot_signed_in_session();
@@ -34,7 +34,7 @@ std::string trimmed(std::string_view text) { return std::string(qim::trim_unicod
 }  // namespace
 
 void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                     const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store, languages::Language language,
+                     const qim_app_shared::core::calendar_store::CalendarHandle& store, languages::Language language,
                      std::shared_ptr<external_calendars::ExternalStoreSlot> external) {
   auto inputs = export_inputs(store, language);
   inputs.external_calendars = [external = std::move(external)] { return ce::export_external_calendars(*external); };
@@ -43,7 +43,7 @@ void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay
 }
 
 void open_calendar_ics_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                              const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+                              const qim_app_shared::core::calendar_store::CalendarHandle& store,
                               languages::Language language, const std::vector<std::string>& calendar_row) {
   const core::horlane::Calendar calendar = core::horlane::decode_calendar(calendar_row);
   const std::string id = trimmed(calendar.id);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
 
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 // Columns up to the sharing tail, which a calendar of the user's own
 // without sharing leaves empty.

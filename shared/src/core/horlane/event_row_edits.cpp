@@ -1,12 +1,12 @@
 #include "core/horlane/event_row_edits.h"
 
 #include "core/horlane/event_version.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
 
-namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 }  // namespace
 

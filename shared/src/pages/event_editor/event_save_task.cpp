@@ -8,8 +8,8 @@
 #include "core/horlane/event_save/event_save.h"
 #include "core/horlane/event_version.h"
 #include "core/horlane/mutation_journal.h"
-#include "core/horlane/waiting_rows.h"
 #include "core/horlane/reminder_definitions/calendar_permission.h"
+#include "core/horlane/waiting_rows.h"
 #include "pages/event_editor/repeat_rule.h"
 
 namespace qim_app_shared::pages::event_editor {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/calendar_store/local_dates.h"
 #include "core/horlane/event.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "languages/language_locale.h"
@@ -13,7 +14,6 @@
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
@@ -21,7 +21,7 @@ namespace qim_app_shared::pages::reminders {
 
 namespace vl = qim::vantrel_widgets::vantrel_list_view;
 namespace flex = qim::vantrel_widgets::vantrel_flex;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
 
 namespace {
