@@ -10,15 +10,15 @@
 #include <chrono>
 #include <string>
 
+#include "core/calendar_store/store_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace {
 
 using namespace qim;
 using namespace qim::vantrel_widgets;
 namespace agenda = qim::vantrel_widgets::vantrel_calendar_agenda;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 std::int64_t utc_ms(const db::Date& d, int minutes) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::sys_days{d}.time_since_epoch() +
@@ -74,7 +74,7 @@ void agenda_view(benchmark::State& state, int count) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     agenda::VantrelCalendarAgenda::Options options;
-    options.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
+    options.store = qim_app_shared::core::calendar_store::day_source_of(store);
     agenda::VantrelCalendarAgenda view(std::move(options));
     DisplayList first;
     view.render(first, local, viewport);

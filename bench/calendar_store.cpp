@@ -14,13 +14,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/density_upkeep.h"
+#include "core/calendar_store/calendar_handle.h"
+#include "core/calendar_store/density_upkeep.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 
 namespace {
 
-using namespace qim::vantrel_widgets::vantrel_calendar_db;
+using namespace qim_app_shared::core::calendar_store;
 
 constexpr int kEvents = 10'000;
 const Date kFirst{std::chrono::year{2025}, std::chrono::month{1}, std::chrono::day{1}};
@@ -142,7 +142,7 @@ void add_year_of_density(CalendarHandle& store) {
   auto locked = store.lock();
   StoreState& s = locked.state();
   for (const std::string& id : calendar_ids()) {
-    qim::vantrel_widgets::density_state::DensityEntry entry{id, "Europe/Paris", "d1:x", "owner", {}, kYearFirst, kYearEnd, {}};
+    qim_app_shared::core::calendar_store::DensityEntry entry{id, "Europe/Paris", "d1:x", "owner", {}, kYearFirst, kYearEnd, {}};
     for (Date d = kYearFirst; d != kYearEnd; d = *add_days(d, 1)) {
       entry.days.push_back(day_density(s, id, d, entry.role));
     }

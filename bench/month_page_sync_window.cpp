@@ -6,16 +6,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/kdCore/signed_in_session.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_window.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace {
 
 namespace month = qim_app_shared::pages::calendar_month;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace kc = qim_app_shared::core::kd_core;
 
 void sign_in() {

@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/calendar_store/calendar_handle.h"
+#include "core/calendar_store/store_day_source.h"
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -32,15 +34,13 @@
 #include "vantrel_renderer/scene_prepare/controller_scene_source.h"
 #include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace {
 
 using namespace qim;
 using namespace qim::vantrel_widgets;
 using namespace qim::vantrel_widgets::vantrel_calendar;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 constexpr std::uint32_t kWidth = 1280, kHeight = 800;
 
@@ -133,7 +133,7 @@ struct MonthPage {
   void mount() {
     if (id) vantrel_controller::controller_remove_subtree(*controller, id);
     VantrelCalendar::Options o;
-    o.calendar = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
+    o.calendar = qim_app_shared::core::calendar_store::day_source_of(store);
     o.clock = clock;
     o.selected_date = day(2026, 3, 11);
     id = vantrel_controller::controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {},

@@ -11,14 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "core/calendar_store/store_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace {
 
 using namespace qim::vantrel_widgets;
 using namespace qim::vantrel_widgets::vantrel_calendar_year;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 using namespace std::chrono;
 
 constexpr int kCalendars = 20;
@@ -42,7 +42,7 @@ struct YearPage {
     auto locked = store.lock();
     const db::Date first = year{2025} / January / 1d;
     for (int c = 0; c < kCalendars; ++c) {
-      density_state::DensityEntry e;
+      db::DensityEntry e;
       e.calendar_id = "cal-" + std::to_string(c);
       e.zone_name = "Europe/Paris";
       e.role = "owner";
@@ -51,7 +51,7 @@ struct YearPage {
       for (int d = 0; d < 3 * 365 + 1; ++d) {
         // About one busy day in three per calendar, one to four events.
         const bool busy = (d * 7 + c * 13) % 3 == 0;
-        e.days.push_back(density_state::DensityDay{{}, busy ? static_cast<std::uint32_t>(1 + (d + c) % 4) : 0u});
+        e.days.push_back(db::DensityDay{{}, busy ? static_cast<std::uint32_t>(1 + (d + c) % 4) : 0u});
       }
       locked.state().density_entries[e.calendar_id] = std::move(e);
     }
@@ -60,7 +60,7 @@ struct YearPage {
 
   std::unique_ptr<VantrelCalendarYear> view() {
     VantrelCalendarYear::Options o;
-    o.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
+    o.store = qim_app_shared::core::calendar_store::day_source_of(store);
     o.density = DensityUse::On;
     auto v = std::make_unique<VantrelCalendarYear>(std::move(o));
     v->base_year = 2026;

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <sstream>
 
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 
 namespace qim_app_shared::calendar_export {
 
-namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace {
 

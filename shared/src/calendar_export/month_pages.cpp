@@ -6,8 +6,8 @@
 #include "calendar_export/export_dates.h"
 #include "calendar_export/export_number.h"
 #include "calendar_export/export_text.h"
+#include "core/calendar_store/store_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_lanes.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono;
 namespace vc = qim::vantrel_widgets::vantrel_calendar;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace calendar_column = db::calendar_column;
 namespace event_column = db::event_column;
 

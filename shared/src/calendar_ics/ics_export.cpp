@@ -5,15 +5,15 @@
 #include "calendar_export/export_gather.h"
 #include "calendar_ics/ics_export_uid.h"
 #include "calendar_ics/ics_writer.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/civil_time/civil_text.h"
 #include "core/civil_time/zone_time.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::calendar_ics {
 namespace {
 
 namespace ct = core::civil_time;
-namespace column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+namespace column = qim_app_shared::core::calendar_store::event_column;
 using calendar_import::DateOnly;
 using calendar_import::ImportSourceTime;
 using calendar_import::InstantTime;

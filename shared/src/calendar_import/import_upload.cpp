@@ -3,16 +3,16 @@
 #include "calendar_import/canonical_records.h"
 #include "core/calendar_management/calendar_list_tasks.h"
 #include "core/calendar_management/text_policy.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/import/import_requests.h"
 #include "core/horlane/listing.h"
 #include "core/kdSockets/runtime_services.h"
 #include "event_onboarding/first_event_progress.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::calendar_import {
 namespace {
 
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace hl = core::horlane;
 namespace cm = core::calendar_management;

@@ -25,10 +25,10 @@ std::string colour_text(const std::string& text) {
 }  // namespace
 
 qim::Result<std::vector<ExportCalendarChoice>> export_calendar_choices(
-    ExternalStoreSlot& slot, const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& calendars) {
+    ExternalStoreSlot& slot, const qim_app_shared::core::calendar_store::CalendarHandle& calendars) {
   auto store = ExternalCalendarStore::open(slot);
   if (!store) return tl::unexpected(store.error());
-  namespace column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+  namespace column = qim_app_shared::core::calendar_store::calendar_column;
   std::vector<ExportCalendarChoice> choices;
   for (const auto& row : calendars.calendar_rows()) {
     // The store's rows include the connected calendars' snapshot; those come from the cache below.

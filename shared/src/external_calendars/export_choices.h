@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/calendar_store/calendar_handle.h"
 #include "external_calendars/store.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::external_calendars {
 
@@ -21,6 +21,6 @@ struct ExportCalendarChoice {
 /// The export dialog's choices, or the error that opening or listing the
 /// external store gave.
 qim::Result<std::vector<ExportCalendarChoice>> export_calendar_choices(
-    ExternalStoreSlot& slot, const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& calendars);
+    ExternalStoreSlot& slot, const qim_app_shared::core::calendar_store::CalendarHandle& calendars);
 
 }  // namespace qim_app_shared::external_calendars

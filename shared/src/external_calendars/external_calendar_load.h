@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/calendar_store/calendar_handle.h"
 #include "core/kdSockets/client_task/task_slot.h"
-#include "external_calendars/stored_events.h"
 #include "external_calendars/store.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "external_calendars/stored_events.h"
 
 namespace qim_app_shared::external_calendars {
 
-namespace calendar_db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace calendar_db = qim_app_shared::core::calendar_store;
 
 struct ExternalCalendarLoad {
   std::string display_time_zone;

@@ -1,7 +1,9 @@
 #include "host/calendar_pages.h"
 
+#include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"
+#include "local_settings/settings_store.h"
 #include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
@@ -10,24 +12,22 @@
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/saved_copy.h"
 #include "pages/change_recovery/change_recovery_dialogs.h"
-#include "shell/dialogs/calendar/external/external_card_delete.h"
-#include "shell/dialogs/external_event_editor/editor_entry_points.h"
 #include "pages/event_detail/event_detail.h"
 #include "pages/event_detail/event_detail_dialog.h"
 #include "pages/event_editor/add_event.h"
-#include "pages/event_editor/card_delete.h"
 #include "pages/event_editor/add_event_gestures.h"
+#include "pages/event_editor/card_delete.h"
 #include "pages/event_editor/edit_handoff.h"
 #include "pages/event_editor/edit_handoff_step.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/picker_content.h"
-#include "core/kdCore/signed_in_session.h"
-#include "local_settings/settings_store.h"
 #include "pages/reminder_due/reminder_due.h"
 #include "pages/theme_menu/theme_menu.h"
+#include "shell/dialogs/calendar/external/external_card_delete.h"
+#include "shell/dialogs/external_event_editor/editor_entry_points.h"
 #include "texts/text_ids.h"
-#include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_app/overlay_window/window_overlays.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::host {
 
@@ -45,7 +45,7 @@ const qim::vantrel_overlay::runtime::OverlayHandle* shared_overlays(qim::vantrel
 }  // namespace
 
 CalendarPages::CalendarPages(ui_common::ShellState shell,
-                             qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store)
+                             qim_app_shared::core::calendar_store::CalendarHandle store)
     : m_shell(std::move(shell)),
       m_month(month::CalendarContext::create(std::move(store))),
       m_reminders(std::make_shared<pages::reminder_due::ReminderDueState>()),

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "external_calendars/external_writes.h"
 #include "pages/calendar_visibility/visibility_restore.h"
 #include "pages/event_editor/editor_context.h"
@@ -15,7 +16,6 @@
 #include "ui_common/page_kind.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_app/runtime/overlay_port.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::calendar_month {
 struct CalendarContext;
@@ -34,7 +34,7 @@ bool shows_month_loading_page(ui_common::PageKind page);
 class CalendarPages {
  public:
   /// `store` is the one the calendar views show.
-  CalendarPages(ui_common::ShellState shell, qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store);
+  CalendarPages(ui_common::ShellState shell, qim_app_shared::core::calendar_store::CalendarHandle store);
   ~CalendarPages();
 
   /// The window's overlays, once the views are built.

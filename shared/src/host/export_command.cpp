@@ -1,19 +1,19 @@
 #include "host/export_command.h"
 
+#include "base/unicode_space.h"
 #include "calendar_export/dialog/export_dialog.h"
 #include "calendar_export/google_export_source.h"
-#include "base/unicode_space.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/client_state.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::host {
 
 namespace {
 
 namespace ce = calendar_export;
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
-ce::ExportDialogInputs export_inputs(const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+ce::ExportDialogInputs export_inputs(const qim_app_shared::core::calendar_store::CalendarHandle& store,
                                      languages::Language language) {
   ce::ExportDialogInputs inputs;
   inputs.session = core::horlane::snapshot_signed_in_session();
@@ -37,7 +37,7 @@ std::string column_of(const std::vector<std::string>& row, std::size_t column) {
 }  // namespace
 
 void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                     const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store, languages::Language language,
+                     const qim_app_shared::core::calendar_store::CalendarHandle& store, languages::Language language,
                      std::shared_ptr<external_calendars::ExternalStoreSlot> external) {
   auto inputs = export_inputs(store, language);
   inputs.external_calendars = [external = std::move(external)] { return ce::export_external_calendars(*external); };
@@ -46,7 +46,7 @@ void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay
 }
 
 void open_calendar_ics_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
-                              const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+                              const qim_app_shared::core::calendar_store::CalendarHandle& store,
                               languages::Language language, const std::vector<std::string>& calendar_row) {
   const std::string id = column_of(calendar_row, calendar_column::id);
   if (id.empty()) return;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kLogTarget = "qim_app_shared::host";
 
-std::string zone_name(const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store) {
+std::string zone_name(const qim_app_shared::core::calendar_store::CalendarHandle& store) {
   const auto* zone = store.time_zone();
   return zone ? std::string(zone->name()) : std::string("UTC");
 }
@@ -137,7 +137,7 @@ bool external_calendars_need_frame(ExternalCalendarCells& cells) {
 }
 
 void forget_external_calendars(ExternalCalendarCells& cells,
-                               qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& calendar_store) {
+                               qim_app_shared::core::calendar_store::CalendarHandle& calendar_store) {
   cells.context->clear();
   cells.load_slot->reset();
   cells.sync_slot->reset();

@@ -43,7 +43,7 @@ struct ExternalCalendarCells {
 /// calendar store and the month pages' anchor date.
 struct ExternalStepPage {
   std::uint8_t page = 2;
-  qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle calendar_store;
+  qim_app_shared::core::calendar_store::CalendarHandle calendar_store;
   ec::Date anchor;
 };
 
@@ -58,6 +58,6 @@ bool external_calendars_need_frame(ExternalCalendarCells& cells);
 /// Forgets the old account's store and drops the results of its running
 /// loads and syncs, and its calendars from the calendar views.
 void forget_external_calendars(ExternalCalendarCells& cells,
-                               qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& calendar_store);
+                               qim_app_shared::core::calendar_store::CalendarHandle& calendar_store);
 
 }  // namespace qim_app_shared::host

@@ -11,7 +11,7 @@ namespace uc = ui_common;
 namespace vc = qim::vantrel_controller;
 
 void add_reminders_mount(sp::PageViewsInputs& inputs, std::shared_ptr<pages::reminders::ReminderPage> page,
-                         qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store, uc::ShellState shell) {
+                         qim_app_shared::core::calendar_store::CalendarHandle store, uc::ShellState shell) {
   inputs.mounts[std::uint8_t(uc::PageKind::Reminders)] = [page, store, shell](vc::VantrelController& c,
                                                                               const sp::Rect& area) {
     sp::MountedPage mounted{.parts = uc::empty_page_root(c, area)};

@@ -5,14 +5,14 @@
 
 #include <memory>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "pages/reminders/reminders_page_state.h"
 #include "shell/pages/page_views.h"
 #include "ui_common/shell_shared_state.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::host {
 
 void add_reminders_mount(shell::pages::PageViewsInputs& inputs, std::shared_ptr<pages::reminders::ReminderPage> page,
-                         qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store, ui_common::ShellState shell);
+                         qim_app_shared::core::calendar_store::CalendarHandle store, ui_common::ShellState shell);
 
 }  // namespace qim_app_shared::host

@@ -17,10 +17,10 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/progress_dialog.h"
+#include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
-#include "vantrel_overlay/input_button/vantrel_input_button.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -32,7 +32,7 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace calendar_column = db::calendar_column;
 
 using rt::WidgetId;

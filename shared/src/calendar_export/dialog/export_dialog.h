@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "calendar_export/dialog/export_dialog_state.h"
+#include "core/calendar_store/calendar_handle.h"
 #include "languages/language.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -24,7 +24,7 @@ std::string format_long_date(int year, unsigned month, unsigned day, languages::
 /// The first and last day of `today`'s month.
 std::pair<Date, Date> default_export_range(const Date& today);
 /// The visible calendars of the store and the visible external ones, sorted.
-std::vector<ExportCalendar> export_calendar_choices(const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+std::vector<ExportCalendar> export_calendar_choices(const qim_app_shared::core::calendar_store::CalendarHandle& store,
                                                     const std::vector<ExportExternalCalendar>& external);
 
 /// The export's message dialog: "Export calendars to PDF", `text`, "Close".
@@ -34,7 +34,7 @@ OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string
 struct ExportDialogInputs {
   std::optional<core::kd_core::SessionSnapshot> session;  // none: nobody signed in
   languages::Language language = languages::Language::en;
-  const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle* store = nullptr;
+  const qim_app_shared::core::calendar_store::CalendarHandle* store = nullptr;
   /// The account's external calendars (all of them; visibility is tested here).
   std::function<qim::Result<std::vector<ExportExternalCalendar>>()> external_calendars;
   Date today;

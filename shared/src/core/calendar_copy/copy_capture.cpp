@@ -4,12 +4,12 @@
 #include <set>
 #include <unordered_map>
 
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_state.h"
+#include "core/calendar_store/local_dates.h"
+#include "core/calendar_store/store_state.h"
 
 namespace qim_app_shared::core::calendar_copy {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace event_column = db::event_column;
 
 CalendarCopy capture_loaded_windows(const CalendarHandle& store, const std::vector<LoadedWindowInfo>& windows,

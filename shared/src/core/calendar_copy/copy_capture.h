@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/calendar_copy/copy_store.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "core/calendar_store/calendar_handle.h"
 
 namespace qim_app_shared::core::calendar_copy {
 
-using qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
-using qim::vantrel_widgets::vantrel_calendar_db::Date;
-using qim::vantrel_widgets::vantrel_calendar_db::LoadedWindowInfo;
+using qim_app_shared::core::calendar_store::CalendarHandle;
+using qim_app_shared::core::calendar_store::Date;
+using qim_app_shared::core::calendar_store::LoadedWindowInfo;
 
 /// The store's zone, calendars and, for each window, the rows of its
 /// calendar on its days, stamped `now_ms`.

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "base/error.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
+#include "core/calendar_store/calendar_rows.h"
 
 namespace qim_app_shared::core::calendar_copy {
 
-using qim::vantrel_widgets::vantrel_calendar_db::CalendarRow;
-using qim::vantrel_widgets::vantrel_calendar_db::DayNumber;
+using qim_app_shared::core::calendar_store::CalendarRow;
+using qim_app_shared::core::calendar_store::DayNumber;
 
 /// One loaded window of one calendar over its inclusive days.
 struct CopiedWindow {

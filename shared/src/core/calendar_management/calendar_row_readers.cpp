@@ -1,11 +1,11 @@
 #include "core/calendar_management/calendar_row_readers.h"
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/text.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::calendar_management {
 
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 using horlane::trim;
 

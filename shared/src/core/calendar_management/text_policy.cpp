@@ -5,14 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/outside_json.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::calendar_management {
 namespace {
 
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 using nlohmann::json;
 

@@ -5,10 +5,10 @@
 
 #include <date/tz.h>
 
+#include "core/calendar_management/calendar_list_tasks.h"
 #include "core/horlane/text.h"
 #include "core/horlane/zone_ids/zone_ids.h"
 #include "core/kdSockets/uuid.h"
-#include "core/calendar_management/calendar_list_tasks.h"
 
 namespace qim_app_shared::core::calendar_management {
 
@@ -72,7 +72,7 @@ qim::Result<void> working_time_zone_chosen(const std::shared_ptr<WorkingZoneSlot
 }
 
 bool apply_working_zone_saved(const WorkingZoneSaved& saved, const std::optional<std::string>& account,
-                              qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+                              qim_app_shared::core::calendar_store::CalendarHandle& store,
                               std::optional<horlane::CalendarLists>& lists) {
   if (!account || *account != saved.account) return false;
   // The zone name is the pair's first text, as the listing reads it.

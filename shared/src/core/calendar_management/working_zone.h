@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/kdSockets/client_task/task_slot.h"
+#include "core/calendar_store/calendar_handle.h"
 #include "core/horlane/listing.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "core/kdSockets/client_task/task_slot.h"
 
 namespace qim_app_shared::core::calendar_management {
 
@@ -48,7 +48,7 @@ qim::Result<void> working_time_zone_chosen(const std::shared_ptr<WorkingZoneSlot
 /// the pair when they belong to the account. A result of another account
 /// changes nothing. True when applied.
 bool apply_working_zone_saved(const WorkingZoneSaved& saved, const std::optional<std::string>& account,
-                              qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+                              qim_app_shared::core::calendar_store::CalendarHandle& store,
                               std::optional<horlane::CalendarLists>& lists);
 
 }  // namespace qim_app_shared::core::calendar_management

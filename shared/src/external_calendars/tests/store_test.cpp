@@ -394,12 +394,12 @@ TEST_F(SlotFixture, ExportChoicesJoinShownServiceCalendarsAndConnectedOnesByName
   auto store = ExternalCalendarStore::open(slot);
   ASSERT_TRUE(store);
   const auto google_id = StoreFixture::add_calendar(*store, "me", "g", "Beta");
-  auto calendars = qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle::create();
-  using Row = qim::vantrel_widgets::vantrel_calendar_db::CalendarRow;
+  auto calendars = qim_app_shared::core::calendar_store::CalendarHandle::create();
+  using Row = qim_app_shared::core::calendar_store::CalendarRow;
   calendars.set_calendar_rows({Row{"c1", "", "", "", "", "Alpha", "", "#ABCDEF"}, Row{"c2", "", "", "", "", "alpha"},
                                Row{"c3", "", "", "", "", "Alpha", "", "teal"}, Row{"hidden", "", "", "", "", "Zed"},
                                Row{"  ", "", "", "", "", "Blank"}});
-  calendars.set_calendar_visible("hidden", qim::vantrel_widgets::vantrel_calendar_db::CalendarVisibility::Hidden);
+  calendars.set_calendar_visible("hidden", qim_app_shared::core::calendar_store::CalendarVisibility::Hidden);
   auto choices = export_calendar_choices(slot, calendars);
   ASSERT_TRUE(choices) << choices.error().message;
   const std::vector<ExportCalendarChoice> want = {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/calendar_store/local_dates.h"
+#include "core/horlane/client_state.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
 #include "event_onboarding/no_calendars_hint.h"
@@ -12,7 +14,6 @@
 #include "host/onboarding_hints.h"
 #include "host/reminders_mount.h"
 #include "host/settings_account_binding.h"
-#include "core/horlane/client_state.h"
 #include "pages/account_flow/account_flow.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
@@ -24,7 +25,6 @@
 #include "shell/dialogs/external_event_editor/editor_save.h"
 #include "shell/pages/page_views.h"
 #include "vantrel_app/overlay_window/window_overlays.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::host {
 
@@ -332,7 +332,7 @@ void CalendarFeature::mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHa
       bind_import_calendars(contents.calendar.actions, &m_pages.month(), m_external.context, overlay);
       shell::dialogs::external_event_editor::bind_add_external_event(
           contents.calendar.actions, m_external_dialogs.editor, overlay,
-          [store = m_host.calendar->store] { return qim::vantrel_widgets::vantrel_calendar_db::zone_name(store.time_zone()); });
+          [store = m_host.calendar->store] { return qim_app_shared::core::calendar_store::zone_name(store.time_zone()); });
     };
   }
   add_reminders_mount(inputs, m_reminder_page, m_host.calendar->store, m_host.shell);

@@ -15,7 +15,7 @@ namespace qim_app_shared::host {
 namespace {
 
 using namespace std::chrono;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 constexpr const char* kClient = "host-test-client";
 constexpr const char* kAccount = "me@example.com";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/calendar_store/local_dates.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
 #include "host/host.h"
@@ -12,7 +13,6 @@
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_icon/icon_catalog.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono;
 using ui_common::HostCommandKind;
 using ui_common::PageKind;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 class YearDensityHost : public tavik::testing::ClientServicesTest {
  protected:

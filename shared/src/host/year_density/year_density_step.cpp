@@ -5,19 +5,19 @@
 #include <utility>
 #include <vector>
 
+#include "core/calendar_store/density_state.h"
+#include "core/calendar_store/local_dates.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_year_loading/density_window.h"
-#include "vantrel_widgets/vantrelCalendar/density_state/density_state.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::host::year_density {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
-namespace store_density = qim::vantrel_widgets::density_state;
+namespace db = qim_app_shared::core::calendar_store;
+namespace store_density = qim_app_shared::core::calendar_store;
 namespace loading = pages::calendar_year_loading;
 namespace month_page = pages::calendar_month;
 using namespace std::chrono;

@@ -14,19 +14,19 @@
 #include <vector>
 
 #include "base/locked_cell.h"
-#include "core/kdSockets/client_task/task_slot.h"
+#include "core/calendar_store/calendar_handle.h"
 #include "core/horlane/listing.h"
 #include "core/horlane/sync_changes.h"
+#include "core/kdSockets/client_task/task_slot.h"
 #include "pages/calendar_month/event_results.h"
 #include "pages/calendar_month/month_recovery.h"
 #include "pages/calendar_month/month_window_result.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
-using qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
-using qim::vantrel_widgets::vantrel_calendar_db::UtcTime;
-using CalendarDate = qim::vantrel_widgets::vantrel_calendar_db::Date;
+using qim_app_shared::core::calendar_store::CalendarHandle;
+using qim_app_shared::core::calendar_store::UtcTime;
+using CalendarDate = qim_app_shared::core::calendar_store::Date;
 using TextRow = std::vector<std::string>;
 using core::horlane::SyncOutcome;
 

@@ -8,8 +8,8 @@
 
 #include <tl/expected.hpp>
 
+#include "core/calendar_store/mutation_token.h"
 #include "core/horlane/event_delete/event_delete_outcome.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
 namespace qim_app_shared::pages::calendar_month {
 

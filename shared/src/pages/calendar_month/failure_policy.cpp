@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "core/calendar_store/local_dates.h"
 #include "core/horlane/text.h"
 #include "pages/calendar_month/calendar_context.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -115,7 +115,7 @@ void month_sync_request(CalendarContext& context) {
 }
 
 void record_changed_event_id(CalendarContext& context, std::string_view event_id) {
-  namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+  namespace db = qim_app_shared::core::calendar_store;
   if (db::trim_text(event_id).empty()) return;
   auto ids = context.changed_event_ids->get();
   ids.erase(std::remove(ids.begin(), ids.end(), event_id), ids.end());

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "core/calendar_copy/copy_capture.h"
+#include "core/calendar_store/local_dates.h"
 #include "core/horlane/sync_client.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
 namespace horlane = core::horlane;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 namespace {
 

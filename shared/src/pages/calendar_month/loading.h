@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "base/locked_cell.h"
+#include "core/calendar_store/calendar_handle.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/event_windows.h"
 #include "core/horlane/rows.h"
-#include "base/locked_cell.h"
 #include "core/kdSockets/client_task/task_slot.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
 using core::horlane::EventWindowRequest;
-using qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
+using qim_app_shared::core::calendar_store::CalendarHandle;
 
 /// A value shared with the page behind its own mutex.
 template <class T>

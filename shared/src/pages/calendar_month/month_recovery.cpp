@@ -87,8 +87,8 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
           for (const auto& id : horlane::journaled_change_event_ids(record)) record_changed_event_id(context, id);
           // The services' row stands where the waiting change showed.
           if (auto row = horlane::answered_event_row(record)) {
-            context.store.put_event_row(qim::vantrel_widgets::vantrel_calendar_db::EventRow{std::move(*row), nullptr},
-                                        qim::vantrel_widgets::vantrel_calendar_db::RowKind::Confirmed);
+            context.store.put_event_row(qim_app_shared::core::calendar_store::EventRow{std::move(*row), nullptr},
+                                        qim_app_shared::core::calendar_store::RowKind::Confirmed);
           }
         }
         month_sync_request(context);

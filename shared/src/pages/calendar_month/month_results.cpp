@@ -4,6 +4,7 @@
 #include <limits>
 #include <set>
 
+#include "core/calendar_store/local_dates.h"
 #include "core/horlane/rows.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
@@ -12,11 +13,10 @@
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/sync_cursor.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace calendar_column = db::calendar_column;
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/calendar_store/local_dates.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/sync_client.h"
 #include "core/horlane/text.h"
@@ -13,11 +14,10 @@
 #include "pages/calendar_month/month_window_load.h"
 #include "pages/calendar_month/sync_cursor.h"
 #include "pages/calendar_month/sync_start.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace calendar_column = db::calendar_column;
 namespace horlane = core::horlane;
 using namespace std::chrono;

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "pages/calendar_month/calendar_context.h"
+#include "core/calendar_store/local_dates.h"
 #include "languages/ui_text.h"
+#include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 namespace {
 

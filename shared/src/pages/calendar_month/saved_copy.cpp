@@ -1,8 +1,8 @@
 #include "pages/calendar_month/saved_copy.h"
 
 #include "core/calendar_copy/copy_capture.h"
+#include "core/calendar_store/local_dates.h"
 #include "core/kdSockets/runtime_services.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -29,7 +29,7 @@ std::optional<UtcTime> saved_copy_shown_since(const CalendarContext& context) {
 }
 
 std::string saved_copy_time_text(const CalendarContext& context) {
-  namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+  namespace db = qim_app_shared::core::calendar_store;
   auto since = saved_copy_shown_since(context);
   if (!since) since = context.served_at->get();
   if (!since) return {};

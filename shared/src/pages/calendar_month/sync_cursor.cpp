@@ -1,12 +1,12 @@
 #include "pages/calendar_month/sync_cursor.h"
 
+#include "core/calendar_store/local_dates.h"
 #include "core/horlane/text.h"
 #include "pages/calendar_month/calendar_context.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 namespace {
 

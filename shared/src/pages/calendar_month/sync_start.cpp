@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/calendar_store/local_dates.h"
 #include "core/horlane/client.h"
-#include "core/kdSockets/runtime_services.h"
 #include "core/horlane/sync_changes.h"
+#include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/sync_cursor.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace calendar_column = db::calendar_column;
 namespace horlane = core::horlane;
 using namespace std::chrono;

@@ -8,7 +8,7 @@
 
 namespace qim_app_shared::pages::calendar_visibility {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace um = core::user_metadata;
 
 qim::Result<void> save_calendar_visible(VisibilitySelection& selection, core::kd_sockets::SecureStorage& storage,

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "pages/calendar_visibility/visibility_restore.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::calendar_visibility {
 
@@ -21,11 +21,11 @@ qim::Result<void> save_calendar_visible(VisibilitySelection& selection, core::kd
 /// The switch's action for the signed-in user: saves, then shows or hides
 /// the calendar in `store` and wakes the UI. Does nothing while signed out or
 /// without runtime services; a failure is logged and changes nothing.
-void set_calendar_visible(VisibilitySelection& selection, qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+void set_calendar_visible(VisibilitySelection& selection, qim_app_shared::core::calendar_store::CalendarHandle& store,
                           const std::string& calendar_id, bool shown);
 
 /// Shows or hides each calendar of the selection in `store`; true when the
 /// store's hidden set changed.
-bool apply_visibility(const VisibilitySelection& selection, qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store);
+bool apply_visibility(const VisibilitySelection& selection, qim_app_shared::core::calendar_store::CalendarHandle& store);
 
 }  // namespace qim_app_shared::pages::calendar_visibility

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/calendar_store/density_state.h"
 #include "core/kdSockets/runtime_services.h"
-#include "vantrel_widgets/vantrelCalendar/density_state/density_state.h"
 
 namespace qim_app_shared::pages::calendar_year_loading {
 
 namespace horlane = core::horlane;
-namespace store_density = qim::vantrel_widgets::density_state;
+namespace store_density = qim_app_shared::core::calendar_store;
 
 client_task::TaskResult<DensityLoadResult> load_density_windows(const DensityLoadRequest& request) {
   DensityLoadResult result{request.fingerprint, request.store_revision, {}, {}};
@@ -46,7 +46,7 @@ qim::Result<void> density_windows_start_load(std::shared_ptr<DensitySlot> slot,
 }
 
 DensityApplication apply_density_load_result(
-    qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store, DensityLoadResult result,
+    qim_app_shared::core::calendar_store::CalendarHandle& store, DensityLoadResult result,
     const std::string& current_fingerprint) {
   if (result.fingerprint != current_fingerprint) return DensityApplication::Dropped;
   std::vector<store_density::DensityWindow> windows;

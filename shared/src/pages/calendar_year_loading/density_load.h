@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/density.h"
 #include "core/kdSockets/client_task/task_slot.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::calendar_year_loading {
 
@@ -60,7 +60,7 @@ enum class DensityApplication { Applied, Dropped };
 /// one, the store's revision has not moved and no mutation is pending; the
 /// caller clears its waiting time and wakes the UI either way.
 DensityApplication apply_density_load_result(
-    qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store, DensityLoadResult result,
+    qim_app_shared::core::calendar_store::CalendarHandle& store, DensityLoadResult result,
     const std::string& current_fingerprint);
 
 }  // namespace qim_app_shared::pages::calendar_year_loading

@@ -1,13 +1,13 @@
 #include "pages/event_detail/event_detail.h"
 
+#include "core/calendar_store/local_dates.h"
 #include "languages/translate.h"
 #include "pages/event_detail/date_labels.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::event_detail {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 namespace {
 

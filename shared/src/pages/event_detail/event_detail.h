@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "languages/calendar_texts.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::event_detail {
 
-using qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
+using qim_app_shared::core::calendar_store::CalendarHandle;
 using EventRowTexts = std::vector<std::string>;
 
 struct EventDetail {
@@ -52,7 +52,7 @@ struct DetailTexts {
 /// "All-day", a day and a time range, or two day-and-time ends. Empty when
 /// the start does not read as an instant or lies outside the calendar.
 std::string event_when_text(const EventRowTexts& row,
-                            qim::vantrel_widgets::vantrel_calendar_db::ZoneRef zone, const DetailTexts& texts);
+                            qim_app_shared::core::calendar_store::ZoneRef zone, const DetailTexts& texts);
 
 /// The card of `event_id` (or, failing that, of the master of the series
 /// with that id); none when the store holds neither.

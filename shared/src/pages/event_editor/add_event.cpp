@@ -2,22 +2,22 @@
 
 #include <set>
 
-#include "languages/ui_text.h"
+#include "core/calendar_store/local_dates.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdSockets/uuid.h"
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/present_event_editor.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
 
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace hl = core::horlane;
 namespace zi = core::horlane::zone_ids;
@@ -88,7 +88,7 @@ void add_event_dialog_open(const EditorContext& context, const OverlayHandle& ov
   if (calendars.choices.empty())
     return void(show_message_dialog(overlay, title, languages::ui_text(texts::event::you_need_to_create)));
   const LocalDateTime start = first.value_or(local_today());
-  const std::string zone = qim::vantrel_widgets::vantrel_calendar_db::zone_name(context.calendars.time_zone());
+  const std::string zone = qim_app_shared::core::calendar_store::zone_name(context.calendars.time_zone());
   EventDraft draft = new_event_draft(start, last, zone, calendars.choices[calendars.default_index]);
   present_event_editor(context, overlay, make_shared_draft(std::move(draft)), std::move(calendars.choices),
                        std::nullopt, std::nullopt);

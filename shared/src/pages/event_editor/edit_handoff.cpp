@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/text.h"
 #include "core/horlane/waiting_rows.h"
 #include "core/kdCore/services_silence.h"
@@ -10,11 +11,10 @@
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/scope_chooser.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
 
-namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace hl = core::horlane;
 namespace dlg = qim::vantrel_overlay::dialog;

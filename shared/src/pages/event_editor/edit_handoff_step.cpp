@@ -1,5 +1,6 @@
 #include "pages/event_editor/edit_handoff_step.h"
 
+#include "core/calendar_store/local_dates.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
@@ -8,13 +9,12 @@
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/present_event_editor.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::event_editor {
 
 namespace hl = core::horlane;
 namespace rt = qim::vantrel_overlay::runtime;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace event_column = db::event_column;
 
 bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overlay) {

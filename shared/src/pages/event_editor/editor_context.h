@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "pages/event_editor/event_type_help.h"
 #include "base/locked_cell.h"
-#include "core/kdSockets/client_task/task_slot.h"
+#include "core/calendar_store/calendar_handle.h"
 #include "core/horlane/edit_context/edit_context.h"
 #include "core/horlane/event_delete/event_delete_outcome.h"
 #include "core/horlane/listing.h"
+#include "core/kdSockets/client_task/task_slot.h"
+#include "pages/event_editor/event_type_help.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -24,7 +24,7 @@ using core::horlane::edit_context::EventEditContext;
 using qim::vantrel_overlay::runtime::OverlayHandle;
 using qim::vantrel_overlay::runtime::OverlayId;
 using EditHandoffSlot = client_task::TaskSlot<EventEditContext>;
-using CalendarHandle = qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
+using CalendarHandle = qim_app_shared::core::calendar_store::CalendarHandle;
 
 struct EditHandoffState {
   /// The edit context load that precedes the editor.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/calendar_store/mutation_token.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/edit_context/recurrence_set.h"
 #include "core/horlane/event_save/event_write.h"
@@ -19,14 +20,13 @@
 #include "core/horlane/text.h"
 #include "core/kdSockets/service_error.h"
 #include "pages/event_editor/event_draft.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
 namespace qim_app_shared::pages::event_editor {
 
 using core::horlane::Texts;
 using core::horlane::edit_context::RecurrenceSet;
 using core::horlane::reminder_definitions::ReminderDefinition;
-using qim::vantrel_widgets::vantrel_calendar_db::MutationToken;
+using qim_app_shared::core::calendar_store::MutationToken;
 
 using core::horlane::event_save::CreateEventRequest;
 using core::horlane::event_save::PatchEventRequest;

@@ -1,19 +1,19 @@
 #include "pages/event_editor/event_save_task.h"
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/change_refusal.h"
 #include "core/horlane/changes_wait.h"
 #include "core/horlane/client.h"
 #include "core/horlane/event_save/event_save.h"
 #include "core/horlane/event_version.h"
 #include "core/horlane/mutation_journal.h"
-#include "core/horlane/waiting_rows.h"
 #include "core/horlane/reminder_definitions/calendar_permission.h"
+#include "core/horlane/waiting_rows.h"
 #include "pages/event_editor/repeat_rule.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
 
-namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace hl = core::horlane;
 namespace es = core::horlane::event_save;

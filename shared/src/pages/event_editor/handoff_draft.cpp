@@ -4,6 +4,7 @@
 
 #include <date/date.h>
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/uuid.h"
@@ -11,15 +12,14 @@
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
 
 namespace hl = core::horlane;
 namespace rr = core::horlane::rrule_text;
 namespace zi = core::horlane::zone_ids;
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
-namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
+namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "pages/event_editor/reminder_edit_state.h"
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::event_editor {
 
-namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace rd = core::horlane::reminder_definitions;
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/service_error.h"
 #include "languages/ui_text.h"
@@ -10,13 +11,12 @@
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
 
 namespace qim_app_shared::pages::event_editor {
 
 namespace hl = core::horlane;
 namespace zi = core::horlane::zone_ids;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace event_column = db::event_column;
 
 namespace {

@@ -5,18 +5,18 @@
 #include "calendar_ics/ics_lines.h"
 #include "calendar_ics/ics_plan.h"
 #include "calendar_ics/ics_reader.h"
-#include "calendar_import/imported_ids.h"
 #include "calendar_import/import_error.h"
+#include "calendar_import/imported_ids.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/client.h"
 #include "pages/import_dialog/import_tasks.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
 
 namespace ci = calendar_import;
 namespace ics = calendar_ics;
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 // The events the plan leaves out, as the review lists them: the reader's
 // and the already imported ones first, by their place in the file.

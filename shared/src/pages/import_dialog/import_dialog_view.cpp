@@ -5,6 +5,7 @@
 
 #include "base/fatal.h"
 #include "calendar_import/import_job.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"
@@ -20,7 +21,6 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelCard/vantrel_card.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
@@ -31,7 +31,7 @@
 namespace qim_app_shared::pages::import_dialog {
 namespace {
 
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace ci = calendar_import;
 namespace vc = qim::vantrel_controller;

@@ -4,18 +4,18 @@
 #include <filesystem>
 
 #include "core/calendar_management/calendar_row_readers.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"
 #include "pages/import_dialog/calendar_file_tasks.h"
 #include "pages/import_dialog/import_messages.h"
 #include "pages/import_dialog/import_tasks.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
 
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace ci = calendar_import;
 namespace cm = core::calendar_management;

@@ -5,6 +5,7 @@
 #include "calendar_import/import_error.h"
 #include "calendar_import/import_upload.h"
 #include "core/calendar_management/calendar_list_tasks.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/civil_time/zone_time.h"
 #include "core/horlane/client.h"
 #include "core/horlane/import/import_requests.h"
@@ -15,12 +16,11 @@
 #include "external_calendars/local_id.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
 
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace hl = core::horlane;
 namespace ci = calendar_import;

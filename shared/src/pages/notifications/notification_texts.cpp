@@ -8,19 +8,19 @@
 #include <unicode/ustring.h>
 
 #include "base/utf8.h"
-#include "core/zun/client/calendar_notification.h"
 #include "core/kdSockets/text_util.h"
+#include "core/zun/client/calendar_notification.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
+#include "pages/notifications/notification_times.h"
 #include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
-#include "pages/notifications/notification_times.h"
 
 namespace qim_app_shared::pages::notifications {
 namespace {
 
 namespace ks = core::kd_sockets;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 using Json = nlohmann::json;
 
 // The first of `keys` holding a string that is not blank, trimmed.

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "core/zun/client/notification_records.h"
 #include "languages/language.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::notifications {
 
@@ -42,7 +42,7 @@ struct NotificationDisplay {
 /// The row's texts; never fails, every missing value has a fallback.
 /// `calendar` gives the display zone and the calendars (none: UTC, no rows).
 NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc::NotificationTab tab,
-                                         const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle* calendar,
+                                         const qim_app_shared::core::calendar_store::CalendarHandle* calendar,
                                          languages::Language language);
 
 }  // namespace qim_app_shared::pages::notifications

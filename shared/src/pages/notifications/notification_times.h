@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/calendar_store/calendar_rows.h"
 #include "languages/language.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
 
 namespace qim_app_shared::pages::notifications {
 
-using ZoneRef = qim::vantrel_widgets::vantrel_calendar_db::ZoneRef;
+using ZoneRef = qim_app_shared::core::calendar_store::ZoneRef;
 
 /// The first key holding a signed 64-bit integer: a JSON integer, or a string
 /// that is only an optional sign and decimal digits. Other values, fractions

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "core/kdSockets/client_task/task_slot.h"
 #include "core/zun/client/notification_listing.h"
 #include "core/zun/client/notification_mutations.h"
 #include "languages/language.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::pages::notifications {
 
 namespace zc = core::zun::client;
 using zc::NotificationTab;
-using CalendarStoreHandle = qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
+using CalendarStoreHandle = qim_app_shared::core::calendar_store::CalendarHandle;
 
 struct NotificationsPageState {
   std::string owner;  // the account the state belongs to

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "alert_chime/alert_chime.h"
+#include "core/calendar_store/local_dates.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "alert_chime/alert_chime.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::reminder_due {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "languages/language.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim::platform {
 class SoundPlayer;
@@ -44,13 +44,13 @@ void reminder_state_reset_for_owner(ReminderDueState& state, const std::string& 
 /// The message of the dialog: the first sentence, the title and the start
 /// in the store's zone.
 std::string reminder_message(const std::string& title, std::int64_t start_ms,
-                             const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+                             const qim_app_shared::core::calendar_store::CalendarHandle& store,
                              languages::Language language);
 
 /// What the host needs to show due reminders.
 struct ReminderPresenterDeps {
   std::shared_ptr<ReminderDueState> state;
-  qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle store;
+  qim_app_shared::core::calendar_store::CalendarHandle store;
   ui_common::ShellState shell;
   qim::platform::SoundPlayer* player = nullptr;
 };

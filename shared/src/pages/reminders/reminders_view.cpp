@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/calendar_store/local_dates.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "languages/language_locale.h"
 #include "languages/ui_text.h"
@@ -12,8 +14,6 @@
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
@@ -21,7 +21,7 @@ namespace qim_app_shared::pages::reminders {
 
 namespace vl = qim::vantrel_widgets::vantrel_list_view;
 namespace flex = qim::vantrel_widgets::vantrel_flex;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
 
 namespace {
@@ -64,7 +64,7 @@ ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const Calendar
   auto row = store.event_row(r.event_id);
   if (!row) row = store.event_row(r.subject_id);
   if (row) {
-    namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+    namespace event_column = qim_app_shared::core::calendar_store::event_column;
     texts.title = row->columns.size() > event_column::title ? row->columns[event_column::title] : std::string();
   } else {
     texts.title = languages::ui_text(texts::reminders::calendar_reminder);

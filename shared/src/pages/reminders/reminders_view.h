@@ -10,15 +10,15 @@
 
 #include "languages/language.h"
 
+#include "core/calendar_store/calendar_handle.h"
 #include "pages/reminders/reminders_page_state.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 
 namespace qim_app_shared::pages::reminders {
 
 namespace vc = qim::vantrel_controller;
-using qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
+using qim_app_shared::core::calendar_store::CalendarHandle;
 
 struct RemindersViews {
   vc::WidgetId list_view = 0;

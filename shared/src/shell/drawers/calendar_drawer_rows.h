@@ -11,13 +11,13 @@
 
 #include "languages/language.h"
 #include "shell/drawers/calendar_drawer_model.h"
-#include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_controller/widget/widget_types.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;
 }
-namespace qim::vantrel_widgets::vantrel_calendar_db {
+namespace qim_app_shared::core::calendar_store {
 class CalendarHandle;
 }
 
@@ -39,7 +39,7 @@ struct CalendarDrawerActions {
 
 /// What every row of one pass shares.
 struct CalendarRowContext {
-  const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle* store = nullptr;
+  const qim_app_shared::core::calendar_store::CalendarHandle* store = nullptr;
   std::optional<qim::vantrel_overlay::runtime::OverlayHandle> overlay;
   CalendarDrawerActions actions;
   /// The account has no calendars yet: the add button asks for attention.

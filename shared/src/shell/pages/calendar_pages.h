@@ -11,11 +11,11 @@
 #include <string>
 #include <optional>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "ui_common/page_kind.h"
 #include "vantrel_templates/layout_template.h"
 #include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;
@@ -25,8 +25,8 @@ namespace qim_app_shared::shell::pages {
 
 using qim::vantrel_widgets::Rect;
 using qim::vantrel_widgets::WidgetId;
-using CalendarStore = qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
-using CalendarDate = qim::vantrel_widgets::vantrel_calendar_db::Date;
+using CalendarStore = qim_app_shared::core::calendar_store::CalendarHandle;
+using CalendarDate = qim_app_shared::core::calendar_store::Date;
 
 /// What one calendar page remembers between frames (UI thread only).
 struct CalendarPageCells {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/calendar_store/store_day_source.h"
 #include "shell/pages/shell_geometry.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim_app_shared::shell::pages {
 
@@ -19,7 +19,7 @@ using qim::vantrel_widgets::vantrel_calendar_year::VantrelCalendarYear;
 std::optional<WidgetId> mount_year_view(vc::VantrelController& c, CalendarPageContexts& ctx, WidgetId content,
                                         const Rect& area) {
   VantrelCalendarYear::Options o;
-  o.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(ctx.store);
+  o.store = qim_app_shared::core::calendar_store::day_source_of(ctx.store);
   o.texts = ctx.texts;
   // The year page loads busy-day density, which covers 2000 to 2099.
   o.density = DensityUse::On;
@@ -35,7 +35,7 @@ std::optional<WidgetId> mount_year_view(vc::VantrelController& c, CalendarPageCo
 std::optional<WidgetId> mount_agenda_view(vc::VantrelController& c, CalendarPageContexts& ctx, WidgetId content,
                                           const Rect& area) {
   VantrelCalendarAgenda::Options o;
-  o.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(ctx.store);
+  o.store = qim_app_shared::core::calendar_store::day_source_of(ctx.store);
   o.texts = ctx.texts;
   o.view = ctx.agenda_view;
   o.on_event = [tap = ctx.on_event_tap](const qim::vantrel_widgets::vantrel_calendar::EventKey& key) {

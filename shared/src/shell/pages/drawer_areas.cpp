@@ -23,7 +23,7 @@ using ui_common::ShellSharedState;
 using ui_common::ShellState;
 
 namespace vc = qim::vantrel_controller;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace cl = qim::vantrel_widgets::vantrel_calendar_list;
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "ui_common/event_search_state.h"
 
-namespace qim::vantrel_widgets::vantrel_calendar_db {
+namespace qim_app_shared::core::calendar_store {
 class CalendarHandle;
 }
 
@@ -25,7 +25,7 @@ std::string sign_in_notice_text();
 struct SearchStepInputs {
   bool animate_drawers = true;
   /// The calendar store found events are written into; none: not written.
-  qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle* store = nullptr;
+  qim_app_shared::core::calendar_store::CalendarHandle* store = nullptr;
   ui_common::Instant now;
 };
 

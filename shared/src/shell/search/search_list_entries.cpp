@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
+#include "core/calendar_store/local_dates.h"
 
 namespace qim_app_shared::shell::search {
 
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 bool is_special_day(std::string_view kind) {
   const std::string_view t = db::trim_text(kind);

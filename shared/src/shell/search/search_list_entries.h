@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
+#include "core/calendar_store/calendar_handle.h"
 #include "vantrel_widgets/vantrelCalendarList/calendar_list_item.h"
 
 namespace qim_app_shared::shell::search {
@@ -17,11 +17,11 @@ using qim::vantrel_widgets::vantrel_calendar_list::CalendarListEntry;
 inline constexpr std::array<float, 3> kDefaultEntryColour{0.31f, 0.47f, 0.77f};
 
 /// One entry from an event row of the store (short rows read as empty columns).
-CalendarListEntry calendar_list_entry(const qim::vantrel_widgets::vantrel_calendar_db::EventRow& row,
-                                      const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store);
+CalendarListEntry calendar_list_entry(const qim_app_shared::core::calendar_store::EventRow& row,
+                                      const qim_app_shared::core::calendar_store::CalendarHandle& store);
 /// The entries of `rows`, ordered by start; rows of equal start keep their order.
 std::vector<CalendarListEntry> search_list_entries(
-    std::span<const qim::vantrel_widgets::vantrel_calendar_db::EventRow> rows,
-    const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store);
+    std::span<const qim_app_shared::core::calendar_store::EventRow> rows,
+    const qim_app_shared::core::calendar_store::CalendarHandle& store);
 
 }  // namespace qim_app_shared::shell::search

@@ -55,7 +55,7 @@ SearchResultEntry search_result_entry(const SearchRow& row, std::optional<Linear
 }
 
 std::vector<SearchResultEntry> search_result_entries(std::span<const SearchRow> rows,
-                                                     const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store) {
+                                                     const qim_app_shared::core::calendar_store::CalendarHandle& store) {
   std::vector<SearchResultEntry> entries;
   entries.reserve(rows.size());
   for (const SearchRow& row : rows) entries.push_back(search_result_entry(row, store.calendar_colour(column(row, 1))));

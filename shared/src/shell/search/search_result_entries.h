@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "ui_common/event_search_state.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::shell::search {
 
-using qim::vantrel_widgets::vantrel_calendar_db::LinearRgb;
+using qim_app_shared::core::calendar_store::LinearRgb;
 
 /// The colour of an event whose calendar has none.
 inline constexpr LinearRgb kDefaultResultColour{0.31f, 0.47f, 0.77f};
@@ -44,7 +44,7 @@ SearchResultEntry search_result_entry(const ui_common::SearchRow& row, std::opti
 /// The entries of `rows`, each coloured by its calendar in `store`, sorted
 /// by start (rows with the same start keep their order).
 std::vector<SearchResultEntry> search_result_entries(std::span<const ui_common::SearchRow> rows,
-                                                     const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store);
+                                                     const qim_app_shared::core::calendar_store::CalendarHandle& store);
 
 /// Logical height of the list with `n` entries: rows 48 high, 8 apart, plus 24.
 float search_results_content_height(std::size_t n);

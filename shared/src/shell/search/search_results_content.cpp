@@ -7,7 +7,7 @@ namespace qim_app_shared::shell::search {
 using ui_common::EventSearch;
 
 bool search_results_content_step(SearchResultsContent& content, const EventSearch& search,
-                                 const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+                                 const qim_app_shared::core::calendar_store::CalendarHandle& store,
                                  const std::optional<ResultsListLayout>& layout) {
   const ZoneRef zone = store.time_zone();
   std::vector<SearchResultEntry> built = search_result_entries(search.state->results_copy(), store);

@@ -11,7 +11,7 @@
 
 namespace qim_app_shared::shell::search {
 
-using qim::vantrel_widgets::vantrel_calendar_db::ZoneRef;
+using qim_app_shared::core::calendar_store::ZoneRef;
 
 struct SearchResultsContent {
   std::vector<SearchResultEntry> entries;
@@ -32,7 +32,7 @@ struct ResultsListLayout {
 /// One frame's step; true when the list must be invalidated (its entries,
 /// zone or scroll range changed).
 bool search_results_content_step(SearchResultsContent& content, const ui_common::EventSearch& search,
-                                 const qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+                                 const qim_app_shared::core::calendar_store::CalendarHandle& store,
                                  const std::optional<ResultsListLayout>& layout);
 
 }  // namespace qim_app_shared::shell::search

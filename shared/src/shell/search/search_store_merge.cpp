@@ -2,14 +2,14 @@
 
 #include <unordered_set>
 
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/staged_rows.h"
+#include "core/calendar_store/calendar_handle.h"
+#include "core/calendar_store/staged_rows.h"
 
 namespace qim_app_shared::shell::search {
 
 using ui_common::SearchRow;
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 std::size_t insert_absent_event_rows(db::CalendarHandle& store, std::span<const SearchRow> rows) {
   auto locked = store.lock();

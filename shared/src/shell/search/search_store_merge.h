@@ -9,7 +9,7 @@
 
 #include "ui_common/event_search_state.h"
 
-namespace qim::vantrel_widgets::vantrel_calendar_db {
+namespace qim_app_shared::core::calendar_store {
 class CalendarHandle;
 }
 
@@ -17,7 +17,7 @@ namespace qim_app_shared::shell::search {
 
 /// Inserts each row whose id (column 0) no row of the store holds, in one
 /// step under the store's lock; returns how many were inserted.
-std::size_t insert_absent_event_rows(qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle& store,
+std::size_t insert_absent_event_rows(qim_app_shared::core::calendar_store::CalendarHandle& store,
                                      std::span<const ui_common::SearchRow> rows);
 
 }  // namespace qim_app_shared::shell::search

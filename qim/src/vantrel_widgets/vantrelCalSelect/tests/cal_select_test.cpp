@@ -26,7 +26,7 @@ struct Selector {
   std::optional<VantrelCalSelect> s;
 
   Selector(Date initial, std::optional<CalSelectMode> mode = std::nullopt, MaybeDate start = {}, MaybeDate end = {}) {
-    clock->utc = vantrel_calendar_db::UtcTime{sys_days{2026y / December / 15d} + 12h};
+    clock->utc = calendar_time::UtcTime{sys_days{2026y / December / 15d} + 12h};
     std::optional<CalSelectConfig> config;
     if (mode) {
       config = CalSelectConfig{};

@@ -3,19 +3,16 @@
 #include <memory>
 
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
 namespace {
 
 using namespace std::chrono;
-using vantrel_calendar_db::CalendarClock;
+using calendar_time::CalendarClock;
 
-Date local_today(const vantrel_calendar_db::CalendarHandle& store) {
-  return vantrel_cal_select::local_today(vantrel_calendar_db::StoreDaySource(store));
-}
-using vantrel_calendar_db::CalendarHandle;
-using vantrel_calendar_db::UtcTime;
+using day_source::test::TestDaySource;
+using calendar_time::UtcTime;
 
 class FixedClock : public CalendarClock {
  public:
@@ -29,7 +26,7 @@ class FixedClock : public CalendarClock {
 TEST(LocalToday, TurnsToTheMonthOfTodayInTheDisplayZone) {
   // 23:30 UTC on 31 January is already 1 February in Berlin.
   const UtcTime now = sys_days{2026y / January / 31} + 23h + 30min;
-  CalendarHandle store = CalendarHandle::create(std::make_shared<FixedClock>(now));
+  TestDaySource store{std::make_shared<FixedClock>(now)};
   EXPECT_EQ(local_today(store), 2026y / January / 1) << "UTC without a display zone";
   store.set_time_zone("Europe/Berlin");
   EXPECT_EQ(local_today(store), 2026y / February / 1);

@@ -7,14 +7,13 @@
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 #include "vantrel_widgets/vantrelCalendarList/vantrel_calendar_list.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_list {
 namespace {
 
-namespace db = vantrel_calendar_db;
-using db::test::local_ms;
+using day_source::test::local_ms;
 
 // An 800 px high window at scale 1: one px is 0.0025 up.
 constexpr LayoutContext kViewport{800.0f, 800.0f, 1.0f};
@@ -32,7 +31,7 @@ CalendarListItem item(std::string id, std::int64_t start, std::int64_t end, bool
 }
 
 TEST(CalendarList, TimeTextShowsTheDateAndTheSpanInTheZone) {
-  const db::ZoneRef paris = db::find_zone("Europe/Paris");
+  const calendar_time::ZoneRef paris = calendar_time::find_zone("Europe/Paris");
   const auto& en = calendar_localization::kEnglishCalendarTexts;
   const std::int64_t nine = local_ms("Europe/Paris", 2026, 1, 5, 9, 0);
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -73,7 +72,7 @@ std::string icu_day_text(const char* locale, const char* skeleton, int y, int m,
 // month and year for that language: the month inside a date takes its
 // format form ("4 июн."), not the title's stand-alone one.
 TEST(CalendarList, RowDatesAreIcusOwnForEachLanguage) {
-  const db::ZoneRef utc = db::find_zone("UTC");
+  const calendar_time::ZoneRef utc = calendar_time::find_zone("UTC");
   const char* locales[] = {"hi", "bn", "pa", "fr", "es", "pt", "it", "de", "cs", "hu", "bg", "sk",
                            "hr", "tr", "ru", "el", "pl", "uk", "nl", "da", "sv", "nb", "fi"};
   for (const char* locale : locales) {

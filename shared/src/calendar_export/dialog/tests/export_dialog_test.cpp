@@ -7,8 +7,8 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
-#include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
@@ -16,7 +16,7 @@ namespace qim_app_shared::calendar_export {
 namespace {
 
 using namespace std::chrono;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace rt = qim::vantrel_overlay::runtime;
 
 Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }

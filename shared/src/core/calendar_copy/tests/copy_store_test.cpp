@@ -13,7 +13,7 @@ namespace qim_app_shared::core::calendar_copy {
 namespace {
 
 namespace fs = std::filesystem;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 Date date_from(DayNumber day) { return *db::date_from_day_number(day); }
 

@@ -4,13 +4,13 @@
 
 #include <date/tz.h>
 
-#include "core/calendar_management/working_zone.h"
 #include "core/calendar_management/tests/management_fixture.h"
+#include "core/calendar_management/working_zone.h"
 
 namespace qim_app_shared::core::calendar_management {
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 TEST(WorkingZoneChoice, OptionsAreSortedOnceAndTheDefaultFallsBackInOrder) {
   const auto& names = time_zone_options();

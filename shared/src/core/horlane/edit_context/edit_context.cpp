@@ -7,12 +7,12 @@
 #include <date/date.h>
 #include <date/tz.h>
 
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
+#include "core/calendar_store/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane::edit_context {
 namespace {
 
-namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 constexpr std::size_t kRowWidth = 36;
 

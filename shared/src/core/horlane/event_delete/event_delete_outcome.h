@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/calendar_store/mutation_token.h"
 #include "core/kdSockets/client_task/task_slot.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
 
 struct EventDeleteOutcome {
   std::string series_id;
   std::string event_id;
-  std::optional<qim::vantrel_widgets::vantrel_calendar_db::MutationToken> mutation;
+  std::optional<qim_app_shared::core::calendar_store::MutationToken> mutation;
   /// The whole series (or the stand-alone event) is gone.
   bool all_events = false;
   /// When all of a series went: the series a "this and following" split cut

@@ -1,11 +1,11 @@
 #include "core/horlane/event_delete/queued_delete.h"
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/edit_context/edit_context.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
 
-namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace {
 // The service's answer for an event it does not hold.

@@ -8,15 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "core/horlane/edit_context/edit_context.h"
 #include "core/horlane/event_delete/event_delete_outcome.h"
 #include "core/horlane/event_delete/following_delete.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
 
 using edit_context::EditScope;
-using qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
+using qim_app_shared::core::calendar_store::CalendarHandle;
 
 /// Marks one occurrence cancelled.
 qim::Result<Texts> cancel_occurrence(const HorlaneClient& client, const std::string& calendar_id,

@@ -1,17 +1,17 @@
 #include "core/horlane/event_delete/single_delete.h"
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/changes_wait.h"
 #include "core/horlane/edit_context/edit_context.h"
 #include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/mutation_journal.h"
-#include "core/horlane/waiting_rows.h"
 #include "core/horlane/origin_client.h"
+#include "core/horlane/waiting_rows.h"
 #include "core/kdSockets/uuid.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
 
-namespace event_column = qim::vantrel_widgets::vantrel_calendar_db::event_column;
+namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "core/calendar_store/calendar_handle.h"
 #include "core/horlane/client.h"
 #include "core/horlane/event_delete/event_delete_outcome.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
 
-using qim::vantrel_widgets::vantrel_calendar_db::CalendarHandle;
+using qim_app_shared::core::calendar_store::CalendarHandle;
 
 /// An id of an external calendar's event: longer than 8 bytes, "external:" first.
 bool is_external_id(std::string_view id);

@@ -2,11 +2,11 @@
 
 #include <functional>
 
+#include "core/calendar_store/local_dates.h"
+#include "core/calendar_store/mutation_token.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/calendar_month/calendar_context.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
 namespace qim_app_shared::host::year_density {
 namespace {
@@ -15,7 +15,7 @@ using namespace std::chrono;
 using core::horlane::testing::ServiceClientFixture;
 using tavik::testing::FakeEnvelope;
 using tavik::testing::HttpReply;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 constexpr const char* kDensityOp = "HAPI_LoadHorlaneDensityWindows";
 // 2026-03-10 09:00 UTC, one hour.
@@ -61,7 +61,7 @@ class YearDensityStep : public ServiceClientFixture {
     return changed;
   }
   std::vector<FakeEnvelope> sent() const { return service.requests(kDensityOp); }
-  std::optional<qim::vantrel_widgets::density_state::DensityDay> day_cell(const std::string& calendar_id, db::Date date) {
+  std::optional<qim_app_shared::core::calendar_store::DensityDay> day_cell(const std::string& calendar_id, db::Date date) {
     auto locked = month->store.lock();
     const auto& entries = locked.state().density_entries;
     auto found = entries.find(calendar_id);

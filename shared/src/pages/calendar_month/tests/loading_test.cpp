@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "core/calendar_copy/copy_capture.h"
+#include "core/calendar_store/mutation_token.h"
 #include "core/horlane/tests/client_fixture.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
 namespace qim_app_shared::pages::calendar_month {
 namespace {
@@ -16,7 +16,7 @@ using tavik::testing::FakeEnvelope;
 using tavik::testing::FakeRows;
 using tavik::testing::FakeTexts;
 using tavik::testing::HttpReply;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 using Date = core::horlane::Date;
 const Date kMay = year{2025} / May / 1;

@@ -12,7 +12,7 @@
 
 namespace qim_app_shared::pages::calendar_month::testing {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 class ManualClock : public db::CalendarClock {
  public:

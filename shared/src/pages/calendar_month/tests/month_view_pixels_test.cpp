@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "core/calendar_store/store_day_source.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "gpu/gpu.h"
 #include "pages/calendar_month/loading.h"
@@ -20,7 +21,6 @@
 #include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim_app_shared::pages::calendar_month {
 namespace {
@@ -133,7 +133,7 @@ struct MonthWindow {
   explicit MonthWindow(const CalendarHandle& store) {
     controller->wheel_scroll = true;
     cal::VantrelCalendar::Options o;
-    o.calendar = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
+    o.calendar = qim_app_shared::core::calendar_store::day_source_of(store);
     auto widget = std::make_unique<cal::VantrelCalendar>(std::move(o));
     view = widget.get();
     // Opened on a date, as the page does.

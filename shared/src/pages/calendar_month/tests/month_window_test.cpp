@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono;
 using testing::MonthPageFixture;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 using tavik::testing::FakeTexts;
 
 CalendarDate ymd(int y, unsigned m, unsigned d) { return year{y} / month{m} / day{d}; }

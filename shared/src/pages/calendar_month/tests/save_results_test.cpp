@@ -12,7 +12,7 @@
 namespace qim_app_shared::pages::calendar_month {
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 std::vector<std::string> event_row(std::string id, std::string series = {}) {
   std::vector<std::string> row(20);

@@ -9,7 +9,7 @@
 namespace qim_app_shared::pages::calendar_visibility {
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 class VisibilitySwitch : public tavik::testing::ClientServicesTest {
  protected:

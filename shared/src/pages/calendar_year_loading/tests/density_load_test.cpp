@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "core/calendar_store/density_state.h"
+#include "core/calendar_store/local_dates.h"
+#include "core/calendar_store/mutation_token.h"
 #include "core/horlane/tests/client_fixture.h"
-#include "vantrel_widgets/vantrelCalendar/density_state/density_state.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/mutation_token.h"
 
 namespace qim_app_shared::pages::calendar_year_loading {
 namespace {
@@ -15,7 +15,7 @@ using namespace std::chrono;
 using core::horlane::testing::ServiceClientFixture;
 using tavik::testing::FakeEnvelope;
 using tavik::testing::HttpReply;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 const DensityWindowKey kThreeYears{year{2025} / January / 1, year{2028} / January / 1};
 

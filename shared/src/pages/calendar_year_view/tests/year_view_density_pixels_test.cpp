@@ -6,17 +6,18 @@
 
 #include <chrono>
 
+#include "core/calendar_store/store_day_source.h"
+#include "core/calendar_store/tests/test_rows.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "pages/calendar_year_loading/density_load.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim_app_shared::pages::calendar_year_loading {
 namespace {
 
 using namespace std::chrono;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace year_view = qim::vantrel_widgets::vantrel_calendar_year;
 using qim::vantrel_widgets::LayoutContext;
 using qim::vantrel_widgets::vantrel_calendar::testing::GlWindow;
@@ -54,7 +55,7 @@ TEST_F(YearViewDensity, BusyDaysFromTheServiceAreTinted) {
   ASSERT_EQ(apply_density_load_result(store, *result, "fp"), DensityApplication::Applied);
 
   year_view::VantrelCalendarYear::Options o;
-  o.store = qim::vantrel_widgets::vantrel_calendar_db::day_source_of(store);
+  o.store = qim_app_shared::core::calendar_store::day_source_of(store);
   o.density = year_view::DensityUse::On;
   o.clock = clock;
   auto widget = std::make_unique<year_view::VantrelCalendarYear>(std::move(o));

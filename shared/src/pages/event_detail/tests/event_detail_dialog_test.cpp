@@ -10,15 +10,15 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
-#include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
+#include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::pages::event_detail {
 namespace {
 
 namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 struct DialogFixture : ::testing::Test {
   std::unique_ptr<vc::VantrelController> controller = vc::controller_new({800, 600, 1});

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "core/calendar_store/local_dates.h"
 #include "local_settings/local_settings.h"
 #include "pages/event_detail/date_labels.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::event_detail {
 namespace {
 
 using namespace std::chrono;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 const auto kEnglish = local_settings::Language::en;
 
 std::string ms(int y, unsigned m, unsigned d, int h = 0, int min = 0) {

@@ -11,7 +11,7 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 namespace zi = core::horlane::zone_ids;
 using testing::EditorFixture;
 namespace vc = qim::vantrel_controller;

@@ -11,9 +11,9 @@
 #include "pages/event_editor/edit_handoff_step.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/tests/editor_fixture.h"
+#include "vantrel_app/overlay_window/window_overlays.h"
 #include "vantrel_app/tests/own_display_run.h"
 #include "vantrel_app/tests/window_run_support.h"
-#include "vantrel_app/overlay_window/window_overlays.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
 
@@ -177,8 +177,8 @@ TEST_F(EditHandoffWindow, CardEditChooserAndEditorShareOneDialog) {
   occurrence[23] = "3";
   series.add_series(master, {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "", "[]", "", "", "", ""});
   series.add_occurrence(occurrence);
-  editor.calendars.put_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(occurrence),
-                                 qim::vantrel_widgets::vantrel_calendar_db::RowKind::Staged);
+  editor.calendars.put_event_row(qim_app_shared::core::calendar_store::make_event_row(occurrence),
+                                 qim_app_shared::core::calendar_store::RowKind::Staged);
 
   Seen seen;
   const auto run = qim::vantrel_app::testing::run_on_own_display([&](app::DesktopApp& desktop) {

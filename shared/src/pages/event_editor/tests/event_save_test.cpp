@@ -14,6 +14,8 @@
 
 #include "analytics/ledger_store.h"
 #include "core/horlane/client.h"
+#include "core/horlane/edit_context/edit_context.h"
+#include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/rrule_text/frequency.h"
@@ -27,8 +29,6 @@
 #include "pages/calendar_month/month_recovery.h"
 #include "pages/change_recovery/change_recovery_dialogs.h"
 #include "pages/event_editor/editor_text.h"
-#include "core/horlane/edit_context/edit_context.h"
-#include "core/horlane/event_delete/series_splits.h"
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/save_outcome.h"
@@ -163,8 +163,8 @@ class EventSave : public EditorFixture {
     for (const Texts& row : {series_row("series-1", "recurrence_master", 0), series_row("occ-2", "recurrence_clone", 1),
                              series_row("occ-3", "recurrence_clone", 2)}) {
       if (row[0] != "series-1") series.add_occurrence(row);
-      editor.calendars.put_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(row),
-                                     qim::vantrel_widgets::vantrel_calendar_db::RowKind::Staged);
+      editor.calendars.put_event_row(qim_app_shared::core::calendar_store::make_event_row(row),
+                                     qim_app_shared::core::calendar_store::RowKind::Staged);
     }
   }
 
@@ -241,7 +241,7 @@ TEST_F(EventSave, ANewPlainEventIsInTheStoreAtOnce) {
 // and once the services answer each reaches them once, in order, and shows
 // as they hold it, unmarked.
 TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInOrderLater) {
-  namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+  namespace db = qim_app_shared::core::calendar_store;
   editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   const Texts row = stored_event("7");
@@ -298,7 +298,7 @@ TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInO
 // waiting create takes the edit, so the month shows the edited event as not
 // sent yet and the services receive one create with the final contents.
 TEST_F(EventSave, ANewEventStillWaitingIsEditedInItsPlaceAndSentOnceWithTheEdit) {
-  namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+  namespace db = qim_app_shared::core::calendar_store;
   editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   const db::Date day{std::chrono::year{2025}, std::chrono::month{6}, std::chrono::day{2}};
@@ -347,7 +347,7 @@ TEST_F(EventSave, ANewEventStillWaitingIsEditedInItsPlaceAndSentOnceWithTheEdit)
 // and shown as not sent yet, then reach the services once each, in the
 // order made, with the requests a save sends when they answer.
 TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLater) {
-  namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+  namespace db = qim_app_shared::core::calendar_store;
   editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
   editor.calendars.set_time_zone("Europe/Berlin");
   auto month = calendar_month::CalendarContext::create(editor.calendars);
@@ -514,8 +514,8 @@ TEST_F(EventSave, AnUnconfirmedChangeThatMeetsAChangeMadeElsewhereIsClosedAndIts
 TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   const Texts row = stored_event("7");
-  editor.calendars.put_event_row(qim::vantrel_widgets::vantrel_calendar_db::make_event_row(row),
-                                 qim::vantrel_widgets::vantrel_calendar_db::RowKind::Staged);
+  editor.calendars.put_event_row(qim_app_shared::core::calendar_store::make_event_row(row),
+                                 qim_app_shared::core::calendar_store::RowKind::Staged);
   core::kd_core::note_services_answered(false);
   EventDraft d = form_of(row);
   d.title = "Review moved";

@@ -3,17 +3,17 @@
 #include <limits>
 #include <map>
 
+#include "core/calendar_store/local_dates.h"
 #include "languages/language_locale.h"
 #include "local_settings/local_settings.h"
 #include "pages/notifications/notification_texts.h"
 #include "pages/notifications/notification_times.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/local_dates.h"
 
 namespace qim_app_shared::pages::notifications {
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 using Json = nlohmann::json;
 constexpr auto kEnglish = local_settings::Language::en;
 

@@ -14,7 +14,7 @@ namespace {
 
 namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 const auto kEnglish = local_settings::Language::en;
 
 struct Reminders : ::testing::Test {

@@ -7,18 +7,18 @@
 #include <chrono>
 #include <thread>
 
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "pages/reminders/reminders_view.h"
 #include "testing/fake_calendar/fake_effective_reminders.h"
 #include "testing/page_screenshot/page_screenshot.h"
 #include "vantrel_controller/controller_table.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 
 namespace qim_app_shared::pages::reminders {
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 TEST(ReminderTile, TitleTimesAndLabels) {
   auto store = CalendarHandle::create();

@@ -18,10 +18,10 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
 
 namespace qim_app_shared::shell::pages {
 
@@ -209,7 +209,7 @@ TEST_F(ShellViews, AStoreChangeRepaintsTheShownCalendarViewOnAFrameWithNothingEl
     const WidgetId id = *views->calendar_views[std::uint8_t(page)];
     ASSERT_FALSE(vc::controller_entry(*controller, id)->widget_scene_dirty);
     calendar->store.set_calendar_visible("c" + std::to_string(int(page)),
-                                         qim::vantrel_widgets::vantrel_calendar_db::CalendarVisibility::Hidden);
+                                         qim_app_shared::core::calendar_store::CalendarVisibility::Hidden);
     frame.refresh = false;
     show(page);
     EXPECT_TRUE(vc::controller_entry(*controller, id)->widget_scene_dirty);

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/calendar_store/calendar_handle.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "core/kdSockets/backend_config.h"
 #include "shell/search/event_search_step.h"
 #include "shell/search/search_field.h"
 #include "testing/fake_calendar/fake_event_search.h"
 #include "ui_common/shell_shared_state.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 
 namespace qim_app_shared::shell::search {
 
@@ -21,7 +21,7 @@ using ui_common::event_search_state_new;
 namespace {
 
 using namespace std::chrono_literals;
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 constexpr const char* kOp = "HAPI_SearchEventsAuto";
 
 std::vector<std::string> event(const std::string& id, const std::string& title) {

@@ -11,7 +11,7 @@ using ui_common::SearchRow;
 
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 SearchRow row_with(std::size_t column, std::string text) {
   SearchRow row(12);

@@ -14,7 +14,7 @@ using ui_common::event_search_state_new;
 
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 SearchRow row(std::string id, std::string start) {
   SearchRow r(12);

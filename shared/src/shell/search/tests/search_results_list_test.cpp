@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/calendar_store/tests/test_rows.h"
 #include "shell/search/search_list_entries.h"
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 
 namespace qim_app_shared::shell::search {
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 using qim::vantrel_widgets::LayoutContext;
 using qim::vantrel_widgets::Rect;
 using qim::vantrel_widgets::vantrel_calendar_list::VantrelCalendarList;

@@ -2,24 +2,13 @@
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_lanes.h"
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
-using vantrel_calendar_db::RowKind;
-
-using namespace vantrel_calendar_db::test;
-using vantrel_calendar_db::CalendarHandle;
-
-// The store read as the month view reads it.
-EventLaneLayout layout_event_lanes(const CalendarHandle& store, const Date& first, const Date& last,
-                                   const LaneContinuationHint& hint) {
-  return vantrel_calendar::layout_event_lanes(vantrel_calendar_db::StoreDaySource(store), first, last, hint);
-}
-using vantrel_calendar_db::EventRow;
+using namespace day_source::test;
 
 // The week of Monday 3 June 2024, in Paris.
 std::int64_t at(unsigned day, int hour, int minute = 0) { return local_ms("Europe/Paris", 2024, 6, day, hour, minute); }
@@ -48,27 +37,27 @@ class EventLanes : public ::testing::Test {
  protected:
   void SetUp() override {
     store.set_time_zone("Europe/Paris");
-    store.set_calendar_rows({calendar("w", "writer", "#000000"), calendar("r", "reader", "#ffffff"),
-                             calendar("fb", "freebusy"), calendar("plain", "owner", "")});
+    store.set_calendars({calendar("w", "#000000"), calendar("r", "#ffffff"),
+                             calendar("fb"), calendar("plain", "")});
   }
   EventLaneLayout week(const LaneContinuationHint& hint = {}) {
     return layout_event_lanes(store, kMonday, kSunday, hint);
   }
-  CalendarHandle store = CalendarHandle::create();
+  TestDaySource store;
 };
 
 TEST_F(EventLanes, AllDayAndEarlierEventsTakeTheUpperLanes) {
-  store.put_event_row(timed_event("late", "w", at(4, 11), at(4, 12)), RowKind::Staged);
-  store.put_event_row(timed_event("early", "w", at(4, 9), at(4, 10)), RowKind::Staged);
-  store.put_event_row(day_event("holiday", "w", "2024-06-04", "2024-06-05"), RowKind::Staged);
+  store.put(timed_event("late", "w", at(4, 11), at(4, 12)));
+  store.put(timed_event("early", "w", at(4, 9), at(4, 10)));
+  store.put(day_event("holiday", "w", "2024-06-04", "2024-06-05"));
   EXPECT_EQ(lane_ids(week()), (std::vector<std::vector<std::string>>{{"holiday"}, {"early"}, {"late"}}));
 }
 
 TEST_F(EventLanes, LongerBarsFirstAndLaterBarsReuseFreedLanes) {
-  store.put_event_row(timed_event("one-day", "w", at(4, 8), at(4, 9)), RowKind::Staged);
-  store.put_event_row(timed_event("three-day", "w", at(4, 10), at(6, 12)), RowKind::Staged);
-  store.put_event_row(timed_event("friday", "w", at(7, 10), at(7, 11)), RowKind::Staged);
-  store.put_event_row(timed_event("thursday", "w", at(6, 14), at(6, 15)), RowKind::Staged);
+  store.put(timed_event("one-day", "w", at(4, 8), at(4, 9)));
+  store.put(timed_event("three-day", "w", at(4, 10), at(6, 12)));
+  store.put(timed_event("friday", "w", at(7, 10), at(7, 11)));
+  store.put(timed_event("thursday", "w", at(6, 14), at(6, 15)));
   const auto layout = week();
   EXPECT_EQ(lane_ids(layout),
             (std::vector<std::vector<std::string>>{{"three-day", "friday"}, {"one-day", "thursday"}}));
@@ -98,9 +87,9 @@ TEST_F(EventLanes, BarsOfEventsOverSeveralDaysStartAndEndOnSixths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    EventRow row = timed_event(c.id, "w", c.start, c.end);
-    if (c.all_day) row.columns[vantrel_calendar_db::event_column::all_day] = "1";
-    store.put_event_row(row, RowKind::Staged);
+    TestItem row = timed_event(c.id, "w", c.start, c.end);
+    if (c.all_day) row.item.all_day = true;
+    store.put(row);
     const EventLaneLayout layout = week();
     const EventSegment& seg = find(layout, c.id);
     EXPECT_EQ(seg.first, c.first);
@@ -125,19 +114,19 @@ TEST_F(EventLanes, LongLabelsAreShortenedByCharacter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    store.put_event_row(day_event("label", "w", "2024-06-05", "2024-06-06", c.title), RowKind::Staged);
+    store.put(day_event("label", "w", "2024-06-05", "2024-06-06", c.title));
     EXPECT_EQ(find(week(), "label").label, c.want);
   }
 }
 
 TEST_F(EventLanes, ContinuingEventKeepsItsLaneFromTheHint) {
-  store.put_event_row(timed_event("trip", "w", at(1, 10), at(4, 10)), RowKind::Staged);
+  store.put(timed_event("trip", "w", at(1, 10), at(4, 10)));
   auto layout = week({{"trip", 2}});
   EXPECT_EQ(lane_ids(layout), (std::vector<std::vector<std::string>>{{}, {}, {"trip"}}));
   EXPECT_TRUE(find(layout, "trip").continues_before);
 
-  store.put_event_row(timed_event("a", "w", at(4, 11), at(4, 12)), RowKind::Staged);
-  store.put_event_row(timed_event("b", "w", at(3, 11), at(3, 12)), RowKind::Staged);
+  store.put(timed_event("a", "w", at(4, 11), at(4, 12)));
+  store.put(timed_event("b", "w", at(3, 11), at(3, 12)));
   layout = week({{"trip", 2}});
   EXPECT_EQ(lane_ids(layout), (std::vector<std::vector<std::string>>{{"b", "a"}, {}, {"trip"}}));
   EXPECT_EQ(lane_ids(week()), (std::vector<std::vector<std::string>>{{"trip"}, {"b", "a"}}))
@@ -145,10 +134,10 @@ TEST_F(EventLanes, ContinuingEventKeepsItsLaneFromTheHint) {
 }
 
 TEST_F(EventLanes, HintCarriesTheLanesOfEventsThatGoOn) {
-  store.put_event_row(timed_event("short", "w", at(8, 9), at(8, 10)), RowKind::Staged);
-  store.put_event_row(timed_event("across", "w", at(8, 11), at(11, 10)), RowKind::Staged);
-  store.put_event_row(timed_event("into-next", "w", at(9, 12), at(10, 10)), RowKind::Staged);
-  store.set_free_busy_intervals({{"fb", at(9, 8), at(12, 8)}});
+  store.put(timed_event("short", "w", at(8, 9), at(8, 10)));
+  store.put(timed_event("across", "w", at(8, 11), at(11, 10)));
+  store.put(timed_event("into-next", "w", at(9, 12), at(10, 10)));
+  store.put(busy_block("fb", at(9, 8), at(12, 8)));
   const auto layout = week();
   EXPECT_EQ(lane_ids(layout),
             (std::vector<std::vector<std::string>>{{"across"}, {"short", "busy"}, {"into-next"}}));
@@ -160,11 +149,9 @@ TEST_F(EventLanes, HintCarriesTheLanesOfEventsThatGoOn) {
 }
 
 TEST_F(EventLanes, HiddenDetailsAndBusyTimeCannotBeOpened) {
-  EventRow secret = timed_event("secret", "r", at(5, 9), at(5, 10), "Doctor");
-  secret.columns[vantrel_calendar_db::event_column::visibility] = "private";
-  store.put_event_row(secret, RowKind::Staged);
-  store.put_event_row(timed_event("open", "r", at(5, 11), at(5, 12)), RowKind::Staged);
-  store.set_free_busy_intervals({{"fb", at(6, 8), at(6, 9)}});
+  store.put(private_event("secret", "r", at(5, 9), at(5, 10)));
+  store.put(timed_event("open", "r", at(5, 11), at(5, 12)));
+  store.put(busy_block("fb", at(6, 8), at(6, 9)));
   std::vector<EventSegmentKey> keys;
   for (const auto& lane : week()) {
     for (const auto& seg : lane) keys.push_back(seg.key);
@@ -178,15 +165,15 @@ TEST_F(EventLanes, HiddenDetailsAndBusyTimeCannotBeOpened) {
 }
 
 TEST_F(EventLanes, ColoursComeFromTheCalendarOrTheDefault) {
-  store.put_event_row(timed_event("dark", "w", at(5, 9), at(5, 10)), RowKind::Staged);
-  store.put_event_row(timed_event("light", "r", at(5, 11), at(5, 12)), RowKind::Staged);
-  store.put_event_row(timed_event("uncoloured", "plain", at(5, 13), at(5, 14)), RowKind::Staged);
+  store.put(timed_event("dark", "w", at(5, 9), at(5, 10)));
+  store.put(timed_event("light", "r", at(5, 11), at(5, 12)));
+  store.put(timed_event("uncoloured", "plain", at(5, 13), at(5, 14)));
   const auto layout = week();
-  EXPECT_EQ(find(layout, "dark").colour, (vantrel_calendar_db::LinearRgb{0, 0, 0}));
+  EXPECT_EQ(find(layout, "dark").colour, (day_source::LinearRgb{0, 0, 0}));
   EXPECT_EQ(find(layout, "dark").text_colour, kWhiteText);
   EXPECT_EQ(find(layout, "light").text_colour, kBlackText);
   const auto fallback = vantrel_theme::theme().calendar_colours[0];
-  EXPECT_EQ(find(layout, "uncoloured").colour, (vantrel_calendar_db::LinearRgb{fallback[0], fallback[1], fallback[2]}));
+  EXPECT_EQ(find(layout, "uncoloured").colour, (day_source::LinearRgb{fallback[0], fallback[1], fallback[2]}));
 }
 
 }  // namespace

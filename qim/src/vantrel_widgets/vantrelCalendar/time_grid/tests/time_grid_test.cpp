@@ -2,18 +2,15 @@
 
 #include <tuple>
 
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid/day_rows_cache.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
-using vantrel_calendar_db::RowKind;
-
-using namespace vantrel_calendar_db::test;
-using vantrel_calendar_db::CalendarHandle;
-using vantrel_calendar_db::find_zone;
+using namespace day_source::test;
+using day_source::test::TestDaySource;
+using calendar_time::find_zone;
 
 std::int64_t paris(unsigned month, unsigned day, int hour, int minute = 0) {
   return local_ms("Europe/Paris", 2024, month, day, hour, minute);
@@ -96,13 +93,13 @@ class TimeGrid : public ::testing::Test {
  protected:
   void SetUp() override {
     store.set_time_zone("Europe/Paris");
-    store.set_calendar_rows({calendar("w", "writer")});
-    view.store = vantrel_calendar_db::day_source_of(store);
+    store.set_calendars({calendar("w")});
+    view.store = store.shared();
     view.shown_day = ymd(2024, 6, 4);
     view.scroll_min = 0.0f;
     view.scroll_max = 20.0f;
   }
-  CalendarHandle store = CalendarHandle::create();
+  TestDaySource store;
   TimeGridView view;
 };
 
@@ -110,16 +107,16 @@ TEST_F(TimeGrid, ScrollsToTheFirstTimedOneDayEvent) {
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 9.0f) << "an empty day";
 
-  store.put_event_row(day_event("hol", "w", "2024-06-04", "2024-06-05"), RowKind::Staged);
-  store.put_event_row(timed_event("trip", "w", paris(6, 3, 6), paris(6, 4, 12)), RowKind::Staged);
+  store.put(day_event("hol", "w", "2024-06-04", "2024-06-05"));
+  store.put(timed_event("trip", "w", paris(6, 3, 6), paris(6, 4, 12)));
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 9.0f) << "all-day and two-date events do not count";
 
-  store.put_event_row(timed_event("late", "w", paris(6, 4, 18), paris(6, 4, 19)), RowKind::Staged);
+  store.put(timed_event("late", "w", paris(6, 4, 18), paris(6, 4, 19)));
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 16.35f);
 
-  store.put_event_row(timed_event("early", "w", paris(6, 4, 7, 30), paris(6, 4, 8)), RowKind::Staged);
+  store.put(timed_event("early", "w", paris(6, 4, 7, 30), paris(6, 4, 8)));
   scroll_time_grid_to_first_event(view);
   EXPECT_FLOAT_EQ(view.scroll_hours, 7.5f);
 
@@ -130,16 +127,16 @@ TEST_F(TimeGrid, ScrollsToTheFirstTimedOneDayEvent) {
 
 TEST_F(TimeGrid, CacheFollowsTheStoreRevision) {
   EXPECT_TRUE(refresh_day_rows_cache(view, view.shown_day).empty());
-  store.put_event_row(timed_event("a", "w", paris(6, 4, 9), paris(6, 4, 10)), RowKind::Staged);
+  store.put(timed_event("a", "w", paris(6, 4, 9), paris(6, 4, 10)));
   const auto rows = refresh_day_rows_cache(view, view.shown_day);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].event_id, "a");
 }
 
 TEST_F(TimeGrid, CacheHoldsAtMostSixtyFourDays) {
-  for (int d = 0; d < 64; ++d) refresh_day_rows_cache(view, *vantrel_calendar_db::add_days(view.shown_day, d));
+  for (int d = 0; d < 64; ++d) refresh_day_rows_cache(view, *calendar_time::add_days(view.shown_day, d));
   EXPECT_EQ(view.rows.size(), 64u);
-  refresh_day_rows_cache(view, *vantrel_calendar_db::add_days(view.shown_day, 64));
+  refresh_day_rows_cache(view, *calendar_time::add_days(view.shown_day, 64));
   EXPECT_EQ(view.rows.size(), 1u);
 }
 

@@ -11,9 +11,6 @@
 #include <vector>
 
 #include "gpu/gpu.h"
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_handle.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_renderer/renderer.h"
@@ -21,10 +18,10 @@
 #include "vantrel_renderer/runtime_renderer_surface.h"
 #include "vantrel_renderer/scene_prepare/controller_scene_source.h"
 #include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar::testing {
-
-using vantrel_calendar_db::RowKind;
 
 struct GlWindow {
   std::uint32_t w, h;
@@ -79,15 +76,15 @@ inline bool near_colour(const std::array<int, 3>& c, float r, float g, float b, 
 
 /// A store in `zone` whose clock reads `now_ms`, holding one calendar of
 /// `colour` and the given event rows of it.
-inline vantrel_calendar_db::CalendarHandle store_with_events(const char* zone, std::int64_t now_ms,
+inline day_source::test::TestDaySource store_with_events(const char* zone, std::int64_t now_ms,
                                                             const char* colour,
-                                                            std::vector<vantrel_calendar_db::EventRow> rows) {
+                                                            std::vector<day_source::test::TestItem> rows) {
   auto clock = std::make_shared<ManualClock>();
-  clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{now_ms}};
-  auto store = vantrel_calendar_db::CalendarHandle::create(clock);
+  clock->utc = calendar_time::UtcTime{std::chrono::milliseconds{now_ms}};
+  day_source::test::TestDaySource store{clock};
   store.set_time_zone(zone);
-  store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", colour)});
-  for (auto& row : rows) store.put_event_row(std::move(row), RowKind::Staged);
+  store.set_calendars({day_source::test::calendar("c1", colour)});
+  for (auto& row : rows) store.put(std::move(row));
   return store;
 }
 

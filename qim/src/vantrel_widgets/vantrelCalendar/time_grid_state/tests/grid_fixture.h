@@ -1,45 +1,42 @@
 #pragma once
-// A time-grid state over a small store in Europe/Paris with a hand-moved clock.
+// A time-grid state over a small day source in Europe/Paris with a hand-moved clock.
 
 #include <chrono>
 #include <memory>
 
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_state.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar::testing {
 
-using vantrel_calendar_db::RowKind;
-
 struct GridFixture {
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-  vantrel_calendar_db::CalendarHandle store = vantrel_calendar_db::CalendarHandle::create(clock);
+  day_source::test::TestDaySource store{clock};
   TimeGridState state;
 
   explicit GridFixture(std::uint64_t kind = kDayScrollKind, const char* zone = "Europe/Paris") : state(kind) {
     store.set_time_zone(zone);
-    store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#ff0000"),
-                             vantrel_calendar_db::test::calendar("plain", "owner", ""),
-                             vantrel_calendar_db::test::calendar("shared", "reader")});
-    state.grid.store = vantrel_calendar_db::day_source_of(store);
+    store.set_calendars({day_source::test::calendar("c1", "#ff0000"),
+                             day_source::test::calendar("plain", ""),
+                             day_source::test::calendar("shared")});
+    state.grid.store = store.shared();
   }
-  /// Sets the wall clock to a local time of the store's zone.
+  /// Sets the wall clock to a local time of the source's zone.
   void set_local_time(int y, unsigned m, unsigned d, int h, int mi, int s = 0) {
-    const auto ms = vantrel_calendar_db::test::local_ms(vantrel_calendar_db::zone_name(store.time_zone()).c_str(), y,
+    const auto ms = day_source::test::local_ms(calendar_time::zone_name(store.time_zone()).c_str(), y,
                                                         m, d, h, mi);
-    clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{ms} + std::chrono::seconds{s}};
+    clock->utc = calendar_time::UtcTime{std::chrono::milliseconds{ms} + std::chrono::seconds{s}};
   }
-  void add(vantrel_calendar_db::EventRow row) { store.put_event_row(std::move(row), RowKind::Staged); }
-  /// UTC ms of a local time of the store's zone.
+  void add(day_source::test::TestItem row) { store.put(std::move(row)); }
+  /// UTC ms of a local time of the source's zone.
   std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {
-    return vantrel_calendar_db::test::local_ms(vantrel_calendar_db::zone_name(store.time_zone()).c_str(), y, m, d, h,
+    return day_source::test::local_ms(calendar_time::zone_name(store.time_zone()).c_str(), y, m, d, h,
                                                mi);
   }
   void add_timed(std::string id, int y, unsigned m, unsigned d, int h0, int m0, int h1, int m1,
                  std::string title = "Meeting", std::string calendar = "c1") {
-    add(vantrel_calendar_db::test::timed_event(std::move(id), std::move(calendar), at(y, m, d, h0, m0),
+    add(day_source::test::timed_event(std::move(id), std::move(calendar), at(y, m, d, h0, m0),
                                                at(y, m, d, h1, m1), std::move(title)));
   }
 };

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
-#include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/grid_fixture.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_style.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/grid_fixture.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
 using testing::GridFixture;
-using vantrel_calendar_db::test::day_event;
-using vantrel_calendar_db::test::timed_event;
-using vantrel_calendar_db::test::ymd;
+using day_source::test::day_event;
+using day_source::test::private_event;
+using day_source::test::timed_event;
+using day_source::test::ymd;
 
 const LayoutContext kViewport{800, 600, 1};
 const Rect kLocal{0, 0, 2, 2};
@@ -82,15 +83,12 @@ TEST(TimeGridItems, ColoursKeysAndFlagsComeFromTheRow) {
   GridFixture f;
   f.add_timed("red", 2025, 1, 8, 9, 0, 10, 0, "Red", "c1");
   f.add_timed("plain", 2025, 1, 8, 11, 0, 12, 0, "Plain", "plain");
-  vantrel_calendar_db::EventRow hidden =
-      timed_event("secret", "shared", f.at(2025, 1, 8, 13), f.at(2025, 1, 8, 14), "Secret");
-  hidden.columns[vantrel_calendar_db::event_column::visibility] = "private";
-  f.add(hidden);
+  f.add(private_event("secret", "shared", f.at(2025, 1, 8, 13), f.at(2025, 1, 8, 14)));
   f.add(day_event("hol", "plain", "2025-01-08", "2025-01-09", "Holiday"));
   const TimeGridItems items = build_time_grid_items(f.state, ymd(2025, 1, 8), style_with_default(0.1f, 0.2f, 0.9f));
   ASSERT_EQ(items.timed.size(), 3u);
-  EXPECT_EQ(items.timed[0].colour, (vantrel_calendar_db::LinearRgb{1, 0, 0}));
-  EXPECT_EQ(items.timed[1].colour, (vantrel_calendar_db::LinearRgb{0.1f, 0.2f, 0.9f}));
+  EXPECT_EQ(items.timed[0].colour, (day_source::LinearRgb{1, 0, 0}));
+  EXPECT_EQ(items.timed[1].colour, (day_source::LinearRgb{0.1f, 0.2f, 0.9f}));
   EXPECT_EQ(items.timed[1].text_colour, contrast_text_colour({0.1f, 0.2f, 0.9f}));
   // A row the user may not read is keyed as an occurrence, never by its id.
   EXPECT_EQ(items.timed[2].key,

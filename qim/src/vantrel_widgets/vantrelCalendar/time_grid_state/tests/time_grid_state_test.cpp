@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::GridFixture;
-using vantrel_calendar_db::test::ymd;
+using day_source::test::ymd;
 
 const LayoutContext kViewport{800, 600, 1};
 
@@ -81,7 +81,7 @@ TEST(TimeGridDeadline, TicksAtEachMinuteOnlyWhileShowingToday) {
 
 TEST(TimeGridToday, FollowsTheDisplayZoneAndTakesTheRequestOnce) {
   GridFixture f(kDayScrollKind, "Pacific/Auckland");
-  f.clock->utc = vantrel_calendar_db::UtcTime{std::chrono::sys_days{ymd(2025, 1, 8)}.time_since_epoch() + 12h};
+  f.clock->utc = calendar_time::UtcTime{std::chrono::sys_days{ymd(2025, 1, 8)}.time_since_epoch() + 12h};
   EXPECT_EQ(time_grid_today(f.state), ymd(2025, 1, 9));
   EXPECT_FALSE(take_today_request(f.state.view));
   f.state.view.request_jump_to_today();

@@ -13,13 +13,11 @@
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
 
-using vantrel_calendar_db::RowKind;
-
 using namespace std::chrono_literals;
 
 using testing::day;
 using testing::MonthFixture;
-namespace t = vantrel_calendar_db::test;
+namespace t = day_source::test;
 
 EventSegment overflow_bar(std::uint64_t first, std::uint64_t last) {
   EventSegment s;
@@ -69,13 +67,12 @@ void each_text(const DisplayList& list, const std::function<void(const TextPrimi
 TEST(MonthOverflow, ACellWithEightEventsShowsThreeAndCountsTheRest) {
   MonthFixture f;
   for (int i = 0; i < 8; ++i) {
-    f.store.put_event_row(t::timed_event("e" + std::to_string(i), "c1", t::utc_ms(2026, 3, 4, 8 + i),
-                                         t::utc_ms(2026, 3, 4, 9 + i), "Event " + std::to_string(i)),
-                          RowKind::Staged);
+    f.store.put(t::timed_event("e" + std::to_string(i), "c1", t::utc_ms(2026, 3, 4, 8 + i),
+                                         t::utc_ms(2026, 3, 4, 9 + i), "Event " + std::to_string(i)));
   }
   // A long title on another day keeps a readable size instead of shrinking to fit.
-  f.store.put_event_row(t::timed_event("long", "c1", t::utc_ms(2026, 3, 5, 8), t::utc_ms(2026, 3, 5, 9),
-                                          "Quarterly planning with the whole team"), RowKind::Staged);
+  f.store.put(t::timed_event("long", "c1", t::utc_ms(2026, 3, 5, 8), t::utc_ms(2026, 3, 5, 9),
+                                          "Quarterly planning with the whole team"));
   const DisplayList out = f.paint();
   std::vector<std::string> shown;
   float long_title_size = 0;
@@ -107,12 +104,10 @@ TEST(MonthOverflow, ACellWithEightEventsShowsThreeAndCountsTheRest) {
 TEST(MonthOverflow, ATapOnTheCountAsksToOpenItsDayWhereATapAboveOnlySelectsIt) {
   MonthFixture f;
   for (int i = 0; i < 8; ++i) {
-    f.store.put_event_row(t::timed_event("e" + std::to_string(i), "c1", t::utc_ms(2026, 3, 4, 8 + i),
-                                         t::utc_ms(2026, 3, 4, 9 + i), "Event " + std::to_string(i)),
-                          RowKind::Staged);
+    f.store.put(t::timed_event("e" + std::to_string(i), "c1", t::utc_ms(2026, 3, 4, 8 + i),
+                                         t::utc_ms(2026, 3, 4, 9 + i), "Event " + std::to_string(i)));
   }
-  f.store.put_event_row(t::timed_event("one", "c1", t::utc_ms(2026, 3, 5, 8), t::utc_ms(2026, 3, 5, 9), "One"),
-                        RowKind::Staged);
+  f.store.put(t::timed_event("one", "c1", t::utc_ms(2026, 3, 5, 8), t::utc_ms(2026, 3, 5, 9), "One"));
   f.paint();
   const float px = 2.0f / f.viewport.height;
   struct Case {

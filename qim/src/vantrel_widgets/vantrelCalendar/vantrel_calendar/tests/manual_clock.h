@@ -6,23 +6,23 @@
 #include <memory>
 #include <utility>
 
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_clock.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_time/calendar_clock.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar::testing {
 
-class ManualClock final : public vantrel_calendar_db::CalendarClock {
+class ManualClock final : public calendar_time::CalendarClock {
  public:
   std::chrono::steady_clock::time_point monotonic_now() const override { return std::exchange(steady, steady + per_read); }
-  vantrel_calendar_db::UtcTime utc_now() const override { return utc; }
+  calendar_time::UtcTime utc_now() const override { return utc; }
   void advance(std::chrono::nanoseconds d) {
     steady += d;
-    utc += std::chrono::duration_cast<vantrel_calendar_db::UtcTime::duration>(d);
+    utc += std::chrono::duration_cast<calendar_time::UtcTime::duration>(d);
   }
 
   mutable std::chrono::steady_clock::time_point steady{std::chrono::hours(1000)};
   /// How far the monotonic time moves on at each read (none unless set).
   std::chrono::nanoseconds per_read{0};
-  vantrel_calendar_db::UtcTime utc{};
+  calendar_time::UtcTime utc{};
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar::testing

@@ -1,14 +1,13 @@
 #pragma once
-// A month view over a small store, with a hand-moved clock, in a 700 × 626 px
+// A month view over a small day source, with a hand-moved clock, in a 700 × 626 px
 // window: the grid is 600 px high, so rows are 100 px.
 
 #include <memory>
 
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar::testing {
 
@@ -19,19 +18,19 @@ struct MonthFixture {
   const Rect local{0, 0, 2, 2};
   std::shared_ptr<ManualClock> clock = [] {
     auto c = std::make_shared<ManualClock>();
-    c->utc = vantrel_calendar_db::UtcTime{std::chrono::sys_days{day(2026, 3, 4)}.time_since_epoch() +
+    c->utc = calendar_time::UtcTime{std::chrono::sys_days{day(2026, 3, 4)}.time_since_epoch() +
                                           std::chrono::hours{12}};
     return c;
   }();
-  vantrel_calendar_db::CalendarHandle store = vantrel_calendar_db::CalendarHandle::create(clock);
+  day_source::test::TestDaySource store{clock};
   std::unique_ptr<VantrelCalendar> view;
 
   explicit MonthFixture(bool zoom_on_tap = false) {
-    store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner")});
+    store.set_calendars({day_source::test::calendar("c1")});
     VantrelCalendar::Options o;
     o.clock = clock;
     o.view_handle = CalendarViewHandle{clock};
-    o.calendar = vantrel_calendar_db::day_source_of(store);
+    o.calendar = store.shared();
     o.zoom_enabled = true;
     o.zoom_on_tap = zoom_on_tap;
     o.selected_date = day(2026, 3, 4);

@@ -3,12 +3,9 @@
 #include <cmath>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
-
-using vantrel_calendar_db::RowKind;
 
 using namespace std::chrono_literals;
 using testing::day;
@@ -195,7 +192,7 @@ TEST(MonthViewGrid, ASelectionLeftOnTodayFollowsTodayWhenTheStoresZoneArrives) {
                        Case{"a day picked", true, day(2026, 3, 10)}}) {
     SCOPED_TRACE(c.name);
     MonthFixture f;
-    f.clock->utc = vantrel_calendar_db::UtcTime{std::chrono::sys_days{day(2026, 3, 4)}.time_since_epoch() + 23h +
+    f.clock->utc = calendar_time::UtcTime{std::chrono::sys_days{day(2026, 3, 4)}.time_since_epoch() + 23h +
                                                 30min};
     f.view->state.view_handle.request_jump_to_today();
     f.paint();
@@ -214,10 +211,9 @@ TEST(MonthViewGrid, ASelectionLeftOnTodayFollowsTodayWhenTheStoresZoneArrives) {
 }
 
 TEST(MonthViewEvents, EventBoxesSitInTheirDayColumnAndTapsReachThePage) {
-  namespace t = vantrel_calendar_db::test;
+  namespace t = day_source::test;
   MonthFixture f;
-  f.store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"),
-                        RowKind::Staged);
+  f.store.put(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"));
   f.paint();
   // Scan the Wednesday cell's column from top to bottom for the event box.
   const Rect g = f.grid();
@@ -237,15 +233,14 @@ TEST(MonthViewEvents, EventBoxesSitInTheirDayColumnAndTapsReachThePage) {
 }
 
 TEST(MonthViewEvents, TapOnAnEventCallsTheCallback) {
-  namespace t = vantrel_calendar_db::test;
+  namespace t = day_source::test;
   MonthFixture f;
-  f.store.put_event_row(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"),
-                        RowKind::Staged);
+  f.store.put(t::timed_event("e1", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 4, 11), "Standup"));
   std::optional<EventSegmentKey> tapped;
   VantrelCalendar::Options o;
   o.clock = f.clock;
   o.view_handle = CalendarViewHandle{f.clock};
-  o.calendar = vantrel_calendar_db::day_source_of(f.store);
+  o.calendar = f.store.shared();
   o.selected_date = day(2026, 3, 4);
   o.on_event_tap = [&](const EventSegmentKey& k) { tapped = k; };
   VantrelCalendar view(std::move(o));

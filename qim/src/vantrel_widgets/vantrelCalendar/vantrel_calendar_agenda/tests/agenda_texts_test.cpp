@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/agenda_metrics.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {
 namespace {
 
-namespace db = vantrel_calendar_db;
-using db::test::local_ms;
-using db::test::ymd;
+using day_source::test::local_ms;
+using day_source::test::ymd;
 
 TEST(AgendaTexts, OnlyTheWeeksLastDateCarriesTheYear) {
   const auto& en = calendar_localization::kEnglishCalendarTexts;
@@ -36,7 +35,7 @@ TEST(AgendaTexts, DayRowsAreWrittenAsTheLanguageWritesDates) {
 }
 
 TEST(AgendaTexts, TimedOneDayRowsShowTheirTimesOnce) {
-  const db::ZoneRef paris = db::find_zone("Europe/Paris");
+  const calendar_time::ZoneRef paris = calendar_time::find_zone("Europe/Paris");
   auto row = [](std::int64_t start, std::int64_t end, std::string label, bool all_day = false) {
     day_source::DayItem r;
     r.start = start;

@@ -3,18 +3,16 @@
 #include <chrono>
 #include <functional>
 
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {
 namespace {
 
-namespace db = vantrel_calendar_db;
 using namespace std::chrono_literals;
-using db::test::local_ms;
-using db::test::ymd;
+using day_source::test::local_ms;
+using day_source::test::ymd;
 using vantrel_calendar::SelectionTarget;
 
 // A 760 × 1000 window at scale 1: event rows 20 px, one px is 2/760 across and 0.002 up.
@@ -26,21 +24,21 @@ float px_y(float px) { return 1.0f - px * 0.002f; }
 struct Agenda {
   std::shared_ptr<vantrel_calendar::testing::ManualClock> clock =
       std::make_shared<vantrel_calendar::testing::ManualClock>();
-  db::CalendarHandle store = db::CalendarHandle::create(clock);
+  day_source::test::TestDaySource store{clock};
   vantrel_calendar::CalendarViewHandle view{clock};
   std::vector<EventKey> tapped;
   std::optional<VantrelCalendarAgenda> agenda;
 
   Agenda() {
     store.set_time_zone("Europe/Paris");
-    store.set_calendar_rows({db::test::calendar("c1", "owner", "#ff0000")});
-    clock->utc = db::UtcTime{std::chrono::milliseconds{db::test::utc_ms(2026, 1, 7, 12)}};  // a Wednesday
+    store.set_calendars({day_source::test::calendar("c1", "#ff0000")});
+    clock->utc = calendar_time::UtcTime{std::chrono::milliseconds{day_source::test::utc_ms(2026, 1, 7, 12)}};  // a Wednesday
     // Monday 5 January: one event 09:00-10:00; Tuesday: three.
     add("m1", 5, 9);
     for (int h : {9, 11, 13}) add("t" + std::to_string(h), 6, h);
     view.set_selection_enabled(true);
     VantrelCalendarAgenda::Options o;
-    o.store = vantrel_calendar_db::day_source_of(store);
+    o.store = store.shared();
     o.view = view;
     o.clock = clock;
     o.on_event = [this](const EventKey& k) { tapped.push_back(k); };
@@ -48,9 +46,8 @@ struct Agenda {
     paint();
   }
   void add(std::string id, unsigned day, int hour) {
-    store.put_event_row(db::test::timed_event(id, "c1", local_ms("Europe/Paris", 2026, 1, day, hour, 0),
-                                              local_ms("Europe/Paris", 2026, 1, day, hour + 1, 0)),
-                        db::RowKind::Staged);
+    store.put(day_source::test::timed_event(id, "c1", local_ms("Europe/Paris", 2026, 1, day, hour, 0),
+                                              local_ms("Europe/Paris", 2026, 1, day, hour + 1, 0)));
   }
   void paint(const LayoutContext& v = kViewport) {
     DisplayList out;
@@ -198,9 +195,8 @@ TEST(AgendaView, AResizeKeepsTheSameFractionOfTheAnchorWeekAtTheTop) {
 
 TEST(AgendaView, AnOvernightEventIsListedOnBothDaysWithItsCutEnds) {
   Agenda a;
-  a.store.put_event_row(db::test::timed_event("late", "c1", local_ms("Europe/Paris", 2026, 1, 8, 22, 0),
-                                              local_ms("Europe/Paris", 2026, 1, 9, 2, 0), "Late"),
-                        db::RowKind::Staged);
+  a.store.put(day_source::test::timed_event("late", "c1", local_ms("Europe/Paris", 2026, 1, 8, 22, 0),
+                                              local_ms("Europe/Paris", 2026, 1, 9, 2, 0), "Late"));
   DisplayList out;
   a.agenda->render(out, kWidget, kViewport);
   // Closed boxes are rounded rectangles; a box cut at a day's end is a tag-shaped mask image.

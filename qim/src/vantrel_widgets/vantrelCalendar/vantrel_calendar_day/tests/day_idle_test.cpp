@@ -9,32 +9,31 @@
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_controller/timing.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_day {
 namespace {
 
 using namespace std::chrono_literals;
-using vantrel_calendar_db::test::ymd;
+using day_source::test::ymd;
 
 TEST(DayViewFrames, RenderedOncePerMinuteBoundaryOnTodayAndNeverOnOtherDays) {
   struct Case {
-    vantrel_calendar_db::Date shown;
+    calendar_time::Date shown;
     std::chrono::seconds span;
     int frames;
   };
   for (const Case& k : {Case{ymd(2025, 1, 9), 5s, 0}, Case{ymd(2025, 1, 9), 180s, 0}, Case{ymd(2025, 1, 8), 180s, 3}}) {
     SCOPED_TRACE(k.span.count());
     auto clock = std::make_shared<vantrel_calendar::testing::ManualClock>();
-    clock->utc = vantrel_calendar_db::UtcTime{
-        std::chrono::milliseconds{vantrel_calendar_db::test::local_ms("Asia/Tokyo", 2025, 1, 8, 14, 0)} + 10s};
-    auto store = vantrel_calendar_db::CalendarHandle::create(clock);
+    clock->utc = calendar_time::UtcTime{
+        std::chrono::milliseconds{day_source::test::local_ms("Asia/Tokyo", 2025, 1, 8, 14, 0)} + 10s};
+    day_source::test::TestDaySource store{clock};
     store.set_time_zone("Asia/Tokyo");
     auto widget = std::make_unique<VantrelCalendarDay>();
-    widget->state.grid.store = vantrel_calendar_db::day_source_of(store);
+    widget->state.grid.store = store.shared();
     widget->show_date(k.shown);
 
     const LayoutContext viewport{800, 600, 1};

@@ -11,16 +11,15 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_day {
 namespace {
 
 using vantrel_calendar::testing::GlWindow;
 using vantrel_calendar::testing::near_colour;
-using vantrel_calendar_db::test::local_ms;
-using vantrel_calendar_db::test::timed_event;
-using vantrel_calendar_db::test::ymd;
+using day_source::test::local_ms;
+using day_source::test::timed_event;
+using day_source::test::ymd;
 
 constexpr std::uint32_t kW = 800, kH = 700;
 
@@ -34,7 +33,7 @@ TEST(DayViewPixels, EventBoxIsItsColourBetweenItsHourLines) {
 
   auto widget = std::make_unique<VantrelCalendarDay>();
   VantrelCalendarDay* view = widget.get();
-  view->state.grid.store = vantrel_calendar_db::day_source_of(store);
+  view->state.grid.store = store.shared();
   view->show_date(ymd(2025, 1, 8));
   GlWindow window(kW, kH, std::move(widget));
   ASSERT_TRUE(window.context) << window.context.error().message;
@@ -124,7 +123,7 @@ TEST(DayViewPixels, AWheelScrollCopiesWhatMovedAndEqualsAWholeDraw) {
       {timed_event("e", "c1", local_ms(zone, 2025, 1, 8, 10, 0), local_ms(zone, 2025, 1, 8, 11, 0), "Standup"),
        timed_event("f", "c1", local_ms(zone, 2025, 1, 8, 14, 0), local_ms(zone, 2025, 1, 8, 15, 30), "Review")});
   auto widget = std::make_unique<VantrelCalendarDay>();
-  widget->state.grid.store = vantrel_calendar_db::day_source_of(store);
+  widget->state.grid.store = store.shared();
   widget->show_date(ymd(2025, 1, 8));
   KeptFrames k(std::move(widget));
   ASSERT_TRUE(k.window.context && k.whole && k.counted) << "no renderer";

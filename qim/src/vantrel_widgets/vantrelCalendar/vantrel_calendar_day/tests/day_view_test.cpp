@@ -8,46 +8,43 @@
 #include <functional>
 
 #include "vantrel_icon/icon_catalog.h"
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_day {
 namespace {
 
-using vantrel_calendar_db::RowKind;
-
 using namespace std::chrono_literals;
 using vantrel_calendar::EventKey;
-using vantrel_calendar_db::Date;
-using vantrel_calendar_db::test::day_event;
-using vantrel_calendar_db::test::local_ms;
-using vantrel_calendar_db::test::timed_event;
-using vantrel_calendar_db::test::ymd;
+using calendar_time::Date;
+using day_source::test::day_event;
+using day_source::test::local_ms;
+using day_source::test::timed_event;
+using day_source::test::ymd;
 
 struct DayFixture {
   const LayoutContext viewport{800, 700, 1};
   const Rect local{0, 0, 2, 2};
   std::shared_ptr<vantrel_calendar::testing::ManualClock> clock =
       std::make_shared<vantrel_calendar::testing::ManualClock>();
-  vantrel_calendar_db::CalendarHandle store = vantrel_calendar_db::CalendarHandle::create(clock);
+  day_source::test::TestDaySource store{clock};
   VantrelCalendarDay view;
 
   DayFixture() {
     store.set_time_zone("Europe/Paris");
-    store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#ff0000")});
+    store.set_calendars({day_source::test::calendar("c1", "#ff0000")});
     set_time(2025, 1, 6, 12, 0);
-    view.state.grid.store = vantrel_calendar_db::day_source_of(store);
+    view.state.grid.store = store.shared();
     view.show_date(ymd(2025, 1, 8));
   }
   std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {
     return local_ms("Europe/Paris", y, m, d, h, mi);
   }
   void set_time(int y, unsigned m, unsigned d, int h, int mi) {
-    clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{at(y, m, d, h, mi)}};
+    clock->utc = calendar_time::UtcTime{std::chrono::milliseconds{at(y, m, d, h, mi)}};
   }
   DisplayList paint() {
     DisplayList out;
@@ -140,8 +137,8 @@ TEST(DayView, HourLabelsSitOnTheirLines) {
 
 TEST(DayView, EventsBelowTheFirstHoursShownAreInTheScrolledLayer) {
   DayFixture f;
-  f.store.put_event_row(timed_event("m", "c1", f.at(2025, 1, 8, 9), f.at(2025, 1, 8, 10), "Morning"), RowKind::Staged);
-  f.store.put_event_row(timed_event("e", "c1", f.at(2025, 1, 8, 21), f.at(2025, 1, 8, 22), "Evening"), RowKind::Staged);
+  f.store.put(timed_event("m", "c1", f.at(2025, 1, 8, 9), f.at(2025, 1, 8, 10), "Morning"));
+  f.store.put(timed_event("e", "c1", f.at(2025, 1, 8, 21), f.at(2025, 1, 8, 22), "Evening"));
   const DisplayList out = f.paint();
   const LayerPrimitive* layer = scroll_layer(out);
   ASSERT_TRUE(layer);
@@ -197,9 +194,7 @@ TEST(DayView, TheCurrentTimeLabelNeverCoversAnHourLabel) {
 TEST(DayView, AllDayItemsFillTheBandAndOverflow) {
   DayFixture f;
   for (int i = 0; i < 5; ++i)
-    f.store.put_event_row(
-        day_event("d" + std::to_string(i), "c1", "2025-01-08", "2025-01-09", "Day " + std::to_string(i)),
-        RowKind::Staged);
+    f.store.put(day_event("d" + std::to_string(i), "c1", "2025-01-08", "2025-01-09", "Day " + std::to_string(i)));
   const DisplayList out = f.paint();
   EXPECT_FALSE(has_text(out, "No events"));
   EXPECT_TRUE(has_text(out, "Day 0"));
@@ -210,9 +205,8 @@ TEST(DayView, AllDayItemsFillTheBandAndOverflow) {
 
 TEST(DayView, NextDayScrollsToTheFirstEventAndTapsReportKeys) {
   DayFixture f;
-  f.store.put_event_row(timed_event("late", "c1", f.at(2025, 1, 9, 14), f.at(2025, 1, 9, 15), "Late"), RowKind::Staged);
-  f.store.put_event_row(timed_event("early", "c1", f.at(2025, 1, 9, 10, 30), f.at(2025, 1, 9, 11), "Early"),
-                        RowKind::Staged);
+  f.store.put(timed_event("late", "c1", f.at(2025, 1, 9, 14), f.at(2025, 1, 9, 15), "Late"));
+  f.store.put(timed_event("early", "c1", f.at(2025, 1, 9, 10, 30), f.at(2025, 1, 9, 11), "Early"));
   f.paint();
   const auto buttons = vantrel_calendar::time_grid_button_rects(f.view.state, f.local, f.viewport);
   EXPECT_TRUE(f.view.tap(buttons.next.x, buttons.next.y, f.local, f.viewport));
@@ -266,7 +260,7 @@ TEST(DayView, TodayShowsTheCurrentTimeLineAndTicksEachMinute) {
 
 TEST(DayView, GoToTodayRequestShowsTodayOnce) {
   DayFixture f;
-  f.store.put_event_row(timed_event("a", "c1", f.at(2025, 1, 6, 7), f.at(2025, 1, 6, 8), "Early"), RowKind::Staged);
+  f.store.put(timed_event("a", "c1", f.at(2025, 1, 6, 7), f.at(2025, 1, 6, 8), "Early"));
   f.view.state.view.request_jump_to_today();
   f.paint();
   EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 6));

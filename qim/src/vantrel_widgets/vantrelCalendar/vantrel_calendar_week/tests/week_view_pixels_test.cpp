@@ -7,16 +7,15 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_week {
 namespace {
 
 using vantrel_calendar::testing::GlWindow;
 using vantrel_calendar::testing::near_colour;
-using vantrel_calendar_db::test::local_ms;
-using vantrel_calendar_db::test::timed_event;
-using vantrel_calendar_db::test::ymd;
+using day_source::test::local_ms;
+using day_source::test::timed_event;
+using day_source::test::ymd;
 
 constexpr std::uint32_t kW = 1000, kH = 800;
 
@@ -28,7 +27,7 @@ TEST(WeekViewPixels, ChipAcrossMidnightIsColouredInsideBothPointsAndNotPastTheTi
 
   auto widget = std::make_unique<VantrelCalendarWeek>();
   VantrelCalendarWeek* view = widget.get();
-  view->state.grid.store = vantrel_calendar_db::day_source_of(store);
+  view->state.grid.store = store.shared();
   view->show_date(ymd(2025, 1, 8));
   GlWindow window(kW, kH, std::move(widget));
   ASSERT_TRUE(window.context) << window.context.error().message;

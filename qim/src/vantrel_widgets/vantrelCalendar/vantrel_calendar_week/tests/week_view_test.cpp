@@ -7,44 +7,41 @@
 #include <functional>
 
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_week {
 namespace {
 
-using vantrel_calendar_db::RowKind;
-
 using namespace std::chrono_literals;
-using vantrel_calendar_db::test::day_event;
-using vantrel_calendar_db::test::local_ms;
-using vantrel_calendar_db::test::timed_event;
-using vantrel_calendar_db::test::ymd;
+using day_source::test::day_event;
+using day_source::test::local_ms;
+using day_source::test::timed_event;
+using day_source::test::ymd;
 
 struct WeekFixture {
   const LayoutContext viewport{1000, 800, 1};
   const Rect local{0, 0, 2, 2};
   std::shared_ptr<vantrel_calendar::testing::ManualClock> clock =
       std::make_shared<vantrel_calendar::testing::ManualClock>();
-  vantrel_calendar_db::CalendarHandle store = vantrel_calendar_db::CalendarHandle::create(clock);
+  day_source::test::TestDaySource store{clock};
   VantrelCalendarWeek view;
 
   WeekFixture() {
     store.set_time_zone("America/New_York");
-    store.set_calendar_rows({vantrel_calendar_db::test::calendar("c1", "owner", "#00ff00")});
+    store.set_calendars({day_source::test::calendar("c1", "#00ff00")});
     set_time(2025, 2, 3, 12, 0);
-    view.state.grid.store = vantrel_calendar_db::day_source_of(store);
+    view.state.grid.store = store.shared();
     view.show_date(ymd(2025, 1, 8));
   }
   std::int64_t at(int y, unsigned m, unsigned d, int h, int mi = 0) const {
     return local_ms("America/New_York", y, m, d, h, mi);
   }
   void set_time(int y, unsigned m, unsigned d, int h, int mi, int s = 0) {
-    clock->utc = vantrel_calendar_db::UtcTime{std::chrono::milliseconds{at(y, m, d, h, mi)} + std::chrono::seconds{s}};
+    clock->utc = calendar_time::UtcTime{std::chrono::milliseconds{at(y, m, d, h, mi)} + std::chrono::seconds{s}};
   }
   DisplayList paint() {
     DisplayList out;
@@ -117,8 +114,7 @@ TEST(WeekView, HeadsAndTitleAreWrittenAsTheLanguageWritesDates) {
 
 TEST(WeekView, ButtonsMoveAWeekAndTheTitlePicksADay) {
   WeekFixture f;
-  f.store.put_event_row(timed_event("sun", "c1", f.at(2025, 1, 19, 13), f.at(2025, 1, 19, 14), "Brunch"),
-                        RowKind::Staged);
+  f.store.put(timed_event("sun", "c1", f.at(2025, 1, 19, 13), f.at(2025, 1, 19, 14), "Brunch"));
   f.paint();
   const auto buttons = vantrel_calendar::time_grid_button_rects(f.view.state, f.local, f.viewport);
   EXPECT_TRUE(f.view.tap(buttons.next.x, buttons.next.y, f.local, f.viewport));
@@ -146,8 +142,7 @@ TEST(WeekView, DeadlineTicksOnlyWhileTheCurrentWeekIsShown) {
 
 TEST(WeekView, ChipsAcrossMidnightPointAcrossTheColumns) {
   WeekFixture f;
-  f.store.put_event_row(timed_event("night", "c1", f.at(2025, 1, 7, 22), f.at(2025, 1, 8, 2), "Night"),
-                        RowKind::Staged);
+  f.store.put(timed_event("night", "c1", f.at(2025, 1, 7, 22), f.at(2025, 1, 8, 2), "Night"));
   const DisplayList out = f.paint();
   const WeekGeometry w = f.geometry(1);
   const Rect tue = w.chip(1, 0, f.viewport), wed = w.chip(2, 0, f.viewport);
@@ -201,11 +196,10 @@ TEST(WeekView, ChipsAcrossMidnightPointAcrossTheColumns) {
 TEST(WeekView, BusiestDaySetsTheBandAndOtherPointsSelectNothing) {
   WeekFixture f;
   for (int i = 0; i < 5; ++i)
-    f.store.put_event_row(day_event("t" + std::to_string(i), "c1", "2025-01-09", "2025-01-10", "T" + std::to_string(i)),
-                          RowKind::Staged);
-  f.store.put_event_row(day_event("fri", "c1", "2025-01-10", "2025-01-11", "Friday"), RowKind::Staged);
-  f.store.put_event_row(timed_event("mon", "c1", f.at(2025, 1, 6, 9), f.at(2025, 1, 6, 10), "Mon"), RowKind::Staged);
-  f.store.put_event_row(timed_event("tue", "c1", f.at(2025, 1, 7, 9), f.at(2025, 1, 7, 10), "Tue"), RowKind::Staged);
+    f.store.put(day_event("t" + std::to_string(i), "c1", "2025-01-09", "2025-01-10", "T" + std::to_string(i)));
+  f.store.put(day_event("fri", "c1", "2025-01-10", "2025-01-11", "Friday"));
+  f.store.put(timed_event("mon", "c1", f.at(2025, 1, 6, 9), f.at(2025, 1, 6, 10), "Mon"));
+  f.store.put(timed_event("tue", "c1", f.at(2025, 1, 7, 9), f.at(2025, 1, 7, 10), "Tue"));
   const DisplayList out = f.paint();
   EXPECT_TRUE(has_text(out, "+2 more"));
   EXPECT_FALSE(has_text(out, "T3"));

@@ -1,20 +1,16 @@
 #pragma once
-// A year view over a small store in Europe/Paris with a hand-moved clock at
+// A year view over a small day source in Europe/Paris with a hand-moved clock at
 // noon on 15 June 2026, in a 4096 × 2048 window at scale 1.
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/vantrelCalendar/tests/test_rows.h"
+#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
-
-namespace qim::vantrel_widgets::vantrel_calendar_year {
-namespace db = vantrel_calendar_db;
-}
 
 namespace qim::vantrel_widgets::vantrel_calendar_year::testing {
 
@@ -28,36 +24,36 @@ inline Rect widget_rect(float px_wide, float px_high = 1000.0f) {
 struct YearFixture {
   std::shared_ptr<vantrel_calendar::testing::ManualClock> clock =
       std::make_shared<vantrel_calendar::testing::ManualClock>();
-  db::CalendarHandle store = db::CalendarHandle::create(clock);
+  day_source::test::TestDaySource store{clock};
+  std::map<std::string, std::vector<day_source::DayCount>> counted;
 
   YearFixture() {
     store.set_time_zone("Europe/Paris");
-    clock->utc = db::UtcTime{std::chrono::milliseconds{db::test::utc_ms(2026, 6, 15, 12)}};
-    store.set_calendar_rows({db::test::calendar("a", "owner", "#ff0000"), db::test::calendar("b", "owner", "#0000ff"),
-                             db::test::calendar("dark", "owner", "#000000"),
-                             db::test::calendar("hidden", "owner", "#00ff00")});
-    store.set_calendar_visible("hidden", db::CalendarVisibility::Hidden);
+    clock->utc = calendar_time::UtcTime{std::chrono::milliseconds{day_source::test::utc_ms(2026, 6, 15, 12)}};
+    store.set_calendars({day_source::test::calendar("a", "#ff0000"), day_source::test::calendar("b", "#0000ff"),
+                             day_source::test::calendar("dark", "#000000"),
+                             day_source::test::calendar("hidden", "#00ff00")});
+    store.set_calendar_visible("hidden", false);
   }
 
-  /// Density cells of `calendar` from `first`, one per count (a negative count is a pending day).
-  void density(const std::string& calendar, db::Date first, const std::vector<int>& counts,
-               std::string zone = "Europe/Paris", std::string role = "owner") {
-    density_state::DensityEntry e;
-    e.calendar_id = calendar;
-    e.zone_name = std::move(zone);
-    e.role = std::move(role);
-    e.start = first;
-    e.end = db::Date{std::chrono::sys_days{first} + std::chrono::days{counts.size()}};
-    for (int c : counts)
-      e.days.push_back(density_state::DensityDay{{}, static_cast<std::uint32_t>(c < 0 ? 1 : c), false, c < 0});
-    auto locked = store.lock();
-    locked.state().density_entries[calendar] = std::move(e);
-    locked.state().advance_revision();
+  /// The service's counts of `calendar`'s days from `first`, one per count;
+  /// replaces what was counted for it before.
+  void density(const std::string& calendar, calendar_time::Date first, const std::vector<int>& counts) {
+    auto& held = counted[calendar];
+    held.clear();
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      if (counts[i] == 0) continue;
+      held.push_back({calendar, calendar_time::Date{std::chrono::sys_days{first} + std::chrono::days{static_cast<int>(i)}},
+                      static_cast<std::uint32_t>(counts[i])});
+    }
+    std::vector<day_source::DayCount> all;
+    for (const auto& [id, days] : counted) all.insert(all.end(), days.begin(), days.end());
+    store.set_year_day_counts(std::move(all));
   }
 
   VantrelCalendarYear view(DensityUse density = DensityUse::On) {
     VantrelCalendarYear::Options o;
-    o.store = vantrel_calendar_db::day_source_of(store);
+    o.store = store.shared();
     o.density = density;
     o.view = vantrel_calendar::CalendarViewHandle(clock);
     o.clock = clock;

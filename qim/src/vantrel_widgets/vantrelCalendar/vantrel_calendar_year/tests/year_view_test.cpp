@@ -4,12 +4,11 @@
 #include <map>
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/tests/year_fixture.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/store_day_source.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_year {
 namespace {
 
-using db::test::ymd;
+using day_source::test::ymd;
 using testing::kViewport;
 using testing::widget_rect;
 using testing::YearFixture;
@@ -195,9 +194,9 @@ TEST(YearView, ATapSelectsTheDayUnderItAndNotTheCellsAroundTheMonth) {
 
 TEST(YearView, GoToTodayInTheFirstMonthRowShowsOneRowOfThePreviousYear) {
   YearFixture f;
-  f.clock->utc = db::UtcTime{std::chrono::milliseconds{db::test::utc_ms(2026, 2, 10, 12)}};
+  f.clock->utc = calendar_time::UtcTime{std::chrono::milliseconds{day_source::test::utc_ms(2026, 2, 10, 12)}};
   VantrelCalendarYear::Options o;
-  o.store = vantrel_calendar_db::day_source_of(f.store);
+  o.store = f.store.shared();
   o.view = vantrel_calendar::CalendarViewHandle(f.clock);
   vantrel_calendar::CalendarViewHandle shared = o.view;
   VantrelCalendarYear view(std::move(o));

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/event_delete/following_delete.h"
 #include "core/horlane/event_delete/recurring_delete.h"
 #include "core/horlane/event_delete/series_splits.h"
@@ -17,12 +18,11 @@
 #include "core/horlane/tests/client_fixture.h"
 #include "core/horlane/waiting_rows.h"
 #include "testing/fake_calendar/fake_calendar_series.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_db/calendar_rows.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
 namespace {
 
-namespace db = qim::vantrel_widgets::vantrel_calendar_db;
+namespace db = qim_app_shared::core::calendar_store;
 
 Texts event_row(std::string id, std::string kind, std::string series = "", std::string key = "") {
   Texts row(36);

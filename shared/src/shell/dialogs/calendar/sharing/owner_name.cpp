@@ -1,14 +1,14 @@
 #include "shell/dialogs/calendar/sharing/owner_name.h"
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/text.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 namespace hl = core::horlane;
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace {
 

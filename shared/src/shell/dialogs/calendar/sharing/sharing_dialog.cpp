@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
@@ -27,13 +28,12 @@
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
-#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 namespace hl = core::horlane;
-namespace calendar_column = qim::vantrel_widgets::vantrel_calendar_db::calendar_column;
+namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace vl = vw::vantrel_list_view;

@@ -1,0 +1,11 @@
+#pragma once
+// The clock the store reads, the one the calendar views read.
+
+#include "core/calendar_store/calendar_rows.h"
+#include "vantrel_widgets/vantrelCalendar/calendar_time/calendar_clock.h"
+
+namespace qim_app_shared::core::calendar_store {
+
+using calendar_time::CalendarClock;
+
+}  // namespace qim_app_shared::core::calendar_store

@@ -1,0 +1,160 @@
+#include "core/calendar_store/day_query.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "base/ascii_case.h"
+#include "base/log.h"
+#include "core/calendar_store/calendar_store_impl.h"
+#include "core/calendar_store/event_placement.h"
+
+namespace qim_app_shared::core::calendar_store {
+
+using qim::ascii_iequals;
+using qim::ascii_lower;
+namespace {
+
+void collect(const DayTables& tables, const EventList& rows, DayNumber lo, DayNumber hi,
+             std::vector<EventRow>& out) {
+  std::unordered_set<std::size_t> seen;
+  std::vector<std::size_t> positions;
+  for (std::int64_t d = lo; d <= hi; ++d) {
+    const auto* listed = tables.day_index.find(static_cast<DayNumber>(d));
+    if (!listed) continue;
+    for (const std::string& id : *listed) {
+      const std::size_t* slot = tables.event_index.find(id);
+      if (slot && seen.insert(*slot).second) positions.push_back(*slot);
+    }
+  }
+  for (std::size_t p : positions) out.push_back(rows[p]);
+}
+
+bool record_less(const DayEventRow& a, const DayEventRow& b) {
+  if (a.start != b.start) return a.start < b.start;
+  if (a.end != b.end) return a.end < b.end;
+  if (a.calendar_id != b.calendar_id) return a.calendar_id < b.calendar_id;
+  return a.event_id < b.event_id;  // none sorts first
+}
+
+}  // namespace
+
+std::string event_row_label(const EventRow& row, const std::string& untitled) {
+  const std::string& title = row.column(event_column::title);
+  if (title.empty()) return untitled;
+  if (row.column(event_column::all_day) == "1") return title;
+  const std::string time = local_time_hhmm(row.zone, event_start_ms(row)).value_or("--:--");
+  return time + " " + title;
+}
+
+std::string waiting_row_label(const std::string& format, const std::string& label) {
+  const std::size_t at = format.find("{event}");
+  if (at == std::string::npos) return label;
+  return format.substr(0, at) + label + format.substr(at + 7);
+}
+
+std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const Date& first,
+                                                                           const Date& last) const {
+  const auto t_begin = m_store->clock->monotonic_now();
+  const DayNumber a = day_number(first), b = day_number(last);
+  const DayNumber lo = std::min(a, b), hi = std::max(a, b);
+  std::vector<EventRow> copied;
+  std::string busy, untitled, waiting;
+  {
+    std::lock_guard lock(m_store->mutex);
+    const StoreState& s = m_store->state;
+    collect(*s.tables, s.event_rows(), lo, hi, copied);
+    collect(*s.base->tables, s.base->events, lo, hi, copied);
+    busy = s.busy_label;
+    untitled = s.untitled_label;
+    waiting = s.waiting_label;
+  }
+  const auto elapsed = m_store->clock->monotonic_now() - t_begin;
+  if (elapsed >= std::chrono::milliseconds(2) && qim::log::enabled(qim::log::Level::Info)) {
+    qim::log::info(kLogTarget, "calendar_db query_event_rows_by_day_key_range: total_ms=" +
+                                   format_ms(elapsed) + " day_span=" +
+                                   std::to_string(static_cast<std::int64_t>(hi) - lo + 1) +
+                                   " row_count=" + std::to_string(copied.size()));
+  }
+
+  std::vector<DayEventRow> out;
+  for (const EventRow& row : copied) {
+    const std::string& calendar_id = row.column(event_column::calendar_id);
+    if (!is_calendar_visible(calendar_id)) continue;
+    auto calendar = calendar_row(calendar_id);
+    if (!calendar) continue;
+    const std::string role = ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role)));
+    DayEventRow rec;
+    if (role == "owner" || role == "admin" || role == "writer") {
+      rec.label = event_row_label(row, untitled);
+      rec.details_visible = true;
+    } else if (role == "reader") {
+      const std::string visibility = ascii_lower(trim_text(row.column(event_column::visibility)));
+      if (visibility == "confidential" || visibility == "private") {
+        rec.label = busy;
+        rec.details_visible = false;
+      } else {
+        rec.label = event_row_label(row, untitled);
+        rec.details_visible = true;
+      }
+    } else {
+      continue;
+    }
+    if (rec.details_visible && row.column(event_column::status) == event_column::waiting_status) {
+      rec.label = waiting_row_label(waiting, rec.label);
+    }
+    rec.calendar_id = calendar_id;
+    rec.event_id = row.column(event_column::id);
+    rec.start = event_start_ms(row);
+    rec.end = event_end_ms(row);
+    rec.local_dates = event_uses_local_dates(row);
+    if (rec.local_dates) {
+      rec.first_date = parse_ymd(trim_text(row.column(event_column::first_date)));
+      rec.end_date = parse_ymd(row.column(event_column::end_date));
+    }
+    rec.special_day = ascii_iequals(trim_text(row.column(event_column::kind)), "special_day");
+    rec.all_day = row.column(event_column::all_day) == "1";
+    out.push_back(std::move(rec));
+  }
+
+  ZoneRef zone = nullptr;
+  std::vector<FreeBusyInterval> intervals;
+  {
+    std::lock_guard lock(m_store->mutex);
+    zone = m_store->state.time_zone;
+    intervals = m_store->state.free_busy_intervals;
+  }
+  for (const FreeBusyInterval& interval : intervals) {
+    if (!is_calendar_visible(interval.calendar_id)) continue;
+    auto calendar = calendar_row(interval.calendar_id);
+    if (!calendar ||
+        !ascii_iequals(trim_text(calendar_column_text(*calendar, calendar_column::role)), "freebusy")) {
+      continue;
+    }
+    const std::int64_t end_minus =
+        interval.end_ms == INT64_MIN ? interval.end_ms : interval.end_ms - 1;
+    auto start_date = local_date_in_zone(zone, interval.start_ms);
+    auto end_date = local_date_in_zone(zone, std::max(end_minus, interval.start_ms));
+    if (!start_date || !end_date) continue;
+    if (day_number(*start_date) > day_number(last) || day_number(*end_date) < day_number(first)) continue;
+    DayEventRow rec;
+    rec.calendar_id = interval.calendar_id;
+    rec.start = interval.start_ms;
+    rec.end = interval.end_ms;
+    const auto start_second = local_seconds_of_day(zone, interval.start_ms);
+    const auto end_second = local_seconds_of_day(zone, interval.end_ms);
+    const bool whole_days = start_second == 0 && end_second == 0 && interval.end_ms > interval.start_ms &&
+                            interval.start_ms % 1000 == 0 && interval.end_ms % 1000 == 0;
+    if (whole_days) {
+      rec.label = busy;
+      rec.all_day = true;
+    } else {
+      rec.label = local_time_hhmm(zone, interval.start_ms).value_or("--:--") + " " + busy;
+    }
+    out.push_back(std::move(rec));
+  }
+
+  std::stable_sort(out.begin(), out.end(), record_less);
+  return out;
+}
+
+}  // namespace qim_app_shared::core::calendar_store

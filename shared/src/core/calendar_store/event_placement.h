@@ -1,0 +1,31 @@
+#pragma once
+// How an event row is placed on local days: by its local dates (special days,
+// recurrence clones and exceptions) or by its instants in the row's zone.
+
+#include <cstdint>
+#include <optional>
+
+#include "core/calendar_store/calendar_rows.h"
+#include "core/calendar_store/local_dates.h"
+
+namespace qim_app_shared::core::calendar_store {
+
+bool event_uses_local_dates(const EventRow& row);
+std::optional<Date> event_first_day(const EventRow& row);
+std::optional<Date> event_last_day(const EventRow& row);
+bool event_covers_day(const EventRow& row, const Date& day);
+
+/// Sets the row's zone and works out its days once, for every later reader.
+void place_event_row(EventRow& row, ZoneRef zone);
+/// The row's first and last local days: the cached ones once placed, else
+/// worked out now.
+RowDays event_row_days(const EventRow& row);
+/// Whether the days run over `day` (both ends known).
+bool days_cover(const RowDays& days, DayNumber day);
+
+/// Column 9; an empty, malformed or overflowing text reads as 0.
+std::int64_t event_start_ms(const EventRow& row);
+/// Column 10; an empty, malformed or overflowing text reads as the start.
+std::int64_t event_end_ms(const EventRow& row);
+
+}  // namespace qim_app_shared::core::calendar_store
