@@ -21,6 +21,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "widget_adapters/input_button_text_table.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -37,11 +38,6 @@ namespace calendar_column = db::calendar_column;
 
 using rt::WidgetId;
 constexpr float kFormHeight = 360.0f;
-
-// The input buttons take the language as its index in the text table.
-std::uint8_t language_byte(languages::Language language) {
-  return static_cast<std::uint8_t>(languages::language_index(language));
-}
 
 std::string text(languages::Language language, languages::TextId id) {
   return std::string(languages::translate(language, id));
@@ -118,7 +114,7 @@ void close_export_dialogs(const OverlayHandle& overlay, std::optional<OverlayId>
 
 std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportDialogState>& state, bool through,
                                                    const OverlayHandle& overlay) {
-  auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(language_byte(state->language)).with_overlay(overlay));
+  auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().with_texts(widget_adapters::input_button_texts(state->language)).with_overlay(overlay));
   field->kind = ib::InputKind::Date;
   field->with_time = false;
   field->date_label = languages::ui_text(through ? texts::program::through_inclusive : texts::program::from);
@@ -139,7 +135,7 @@ void add_export_select_field(vc::VantrelController& c, WidgetId column, const st
                              std::vector<ib::InputOption> options, const vw::FieldBinding& binding,
                              const OverlayHandle& overlay, languages::Language language) {
   auto select = std::make_unique<ib::VantrelInputButton>(
-      ib::VantrelInputButton().localize_to(language_byte(language)).with_overlay(overlay).with_options(caption, std::move(options)).with_binding(binding.text, binding.revision));
+      ib::VantrelInputButton().with_texts(widget_adapters::input_button_texts(language)).with_overlay(overlay).with_options(caption, std::move(options)).with_binding(binding.text, binding.revision));
   vc::LayoutProps props;
   props.min_height = props.max_height = 56.0f;
   vc::controller_insert_child(c, column, {}, props, std::move(select));
