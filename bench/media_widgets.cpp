@@ -13,7 +13,7 @@
 #include <chrono>
 
 #include "vantrel_lottie/lottie_source.h"
-#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
+#include "animated_logo/animated_logo.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void BM_WowLogo_tick_render(benchmark::State& state) {
   using namespace std::chrono;
   const qim::vantrel_widgets::LayoutContext ctx{1000, 1000, 1};
   const qim::vantrel_widgets::Rect local{0, 0, 0.336f, 0.336f};
-  qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo logo;
+  qim_app_shared::animated_logo::AnimatedLogo logo;
   const steady_clock::time_point start{seconds(1000)};
   logo.clock_start(start);
   auto now = start + seconds(20);
@@ -56,7 +56,7 @@ void BM_LogoFrame(benchmark::State& state) {
   using namespace std::chrono;
   const qim::vantrel_widgets::LayoutContext ctx{1000, 1000, 1};
   const qim::vantrel_widgets::Rect local{0, 0, 0.336f, 0.336f};  // 168 × 168 px
-  qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo logo;
+  qim_app_shared::animated_logo::AnimatedLogo logo;
   const steady_clock::time_point start{seconds(1000)};
   logo.clock_start(start);
   int frame = 15 * 60;

@@ -18,7 +18,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/timing.h"
 #include "vantrel_renderer/scene_prepare/tests/month_scene.h"
-#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
+#include "animated_logo/animated_logo.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
@@ -132,12 +132,12 @@ struct LogoPage {
   };
   std::unique_ptr<qim::vantrel_controller::VantrelController> controller =
       qim::vantrel_controller::controller_new(qim::vantrel_widgets::LayoutContext{kW, kH, 1.0f});
-  qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo* logo = nullptr;
+  qim_app_shared::animated_logo::AnimatedLogo* logo = nullptr;
   qim::vantrel_widgets::Instant now{std::chrono::seconds(1000)};
   LogoPage() {
     using qim::vantrel_controller::controller_insert_widget;
     const auto page = controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {}, std::make_unique<Backdrop>());
-    auto widget = std::make_unique<qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo>();
+    auto widget = std::make_unique<qim_app_shared::animated_logo::AnimatedLogo>();
     logo = widget.get();
     // Window units are half the window's side: 2 across.
     controller_insert_widget(*controller, page, {0, 0.4f, 2 * kSide / kW, 2 * kSide / kH}, {}, std::move(widget));

@@ -9,8 +9,8 @@
 namespace tavik::testing {
 namespace {
 
-const char* const kOwnTeam = "demo-team-own";
-const char* const kSharedTeam = "demo-team";
+const char* const kOwnTeam = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0005";
+const char* const kSharedTeam = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0004";
 const char* const kSam = "00000000-0000-4000-8000-00000000c0a1";
 const char* const kKai = "00000000-0000-4000-8000-00000000c0a2";
 

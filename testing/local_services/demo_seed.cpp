@@ -20,10 +20,12 @@ using std::chrono::minutes;
 using Local = date::local_time<minutes>;
 
 constexpr std::size_t kEventColumns = 36;
-const char* const kPersonal = "demo-personal";
-const char* const kWork = "demo-work";
-const char* const kFamily = "demo-family";
-const char* const kShared = "demo-team";
+// Calendar ids are UUIDs, as the calendar service gives them: an import into
+// one of these calendars is checked against that form.
+const char* const kPersonal = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0001";
+const char* const kWork = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0002";
+const char* const kFamily = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0003";
+const char* const kShared = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0004";
 const char* const kSharingOwner = "Robin Vale";
 
 // A small generator of its own, so that the events follow from the seed day

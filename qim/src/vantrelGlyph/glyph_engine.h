@@ -24,8 +24,8 @@ class GlyphEngine {
 
   /// Counters of the glyph raster cache (the render plan logs hits and misses).
   GlyphRasterCacheStats raster_cache_stats() const;
-  /// The carried bytes of a face's file for `weight`; the renderer's PDF and
-  /// logo users need the raw data, never a copy.
+  /// The carried bytes of a face's file for `weight`, for users that embed or
+  /// parse the font file itself (a PDF writer); the raw data, never a copy.
   std::span<const std::uint8_t> face_data(BuiltinFont font, FontWeight weight) const;
   /// Face index of that file within its collection (non-zero only for CJK).
   unsigned face_index(BuiltinFont font, FontWeight weight) const;

@@ -41,11 +41,11 @@ Rgba ensure_contrast(const Rgba& colour, std::span<const Rgba> references, std::
   return out;
 }
 
-WellbeingColours derive_contrast_colours(const vantrel_theme::Theme& theme) {
+ContrastPalette derive_contrast_colours(const vantrel_theme::Theme& theme) {
   const Rgba s = theme.surface_fill, b = theme.background;
   const Rgba c6 = ensure_contrast(mix(s, theme.control_border, 0.4f), std::array<Rgba, 1>{s}, 1, 1.35f);
   const std::array<Rgba, 3> refs{s, b, c6};
-  WellbeingColours c;
+  ContrastPalette c;
   c[2] = ensure_contrast(theme.accent, refs, 3, 3.5f);
   c[0] = ensure_contrast(theme.success, refs, 3, 3.0f);
   c[1] = ensure_contrast(theme.danger, refs, 3, 3.0f);

@@ -18,9 +18,10 @@ float luminance(const Rgba& c);
 /// until it reaches `ratio` against the first `count` references; alpha becomes 1.
 Rgba ensure_contrast(const Rgba& colour, std::span<const Rgba> references, std::size_t count, float ratio);
 
-/// The nine state colours of the wellbeing widgets, in order: success, danger,
-/// strong accent, accent, border, neutral, soft neutral, outline, selection.
-using WellbeingColours = std::array<Rgba, 9>;
-WellbeingColours derive_contrast_colours(const vantrel_theme::Theme& theme);
+/// Nine state colours kept legible on the theme's surface and background
+/// (pulled 22 % towards the surface), in order: success, danger, strong
+/// accent, accent, border, neutral, soft neutral, outline, selection.
+using ContrastPalette = std::array<Rgba, 9>;
+ContrastPalette derive_contrast_colours(const vantrel_theme::Theme& theme);
 
 }  // namespace qim::vantrel_colour

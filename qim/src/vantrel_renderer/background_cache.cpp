@@ -255,7 +255,10 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
                               static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)};
     const std::optional<gpu::PixelArea> limit = damage ? std::optional(area) : std::nullopt;
     if (!decision) {
-      stats += encode_frame_pass(r, encoder, frame_view, plan, 0, plan.steps.size(), clear, limit, cull);
+      // A box inside one opaque fill (a page or a card under what changed)
+      // starts at that fill: what lies under it would only be painted over.
+      const std::optional<PassCover> cover = limit && cull ? pass_cover(plan, drawn, b) : std::nullopt;
+      stats += encode_frame_pass(r, encoder, frame_view, plan, 0, plan.steps.size(), clear, limit, cull, cover);
       continue;
     }
     if (refresh_in_boxes)

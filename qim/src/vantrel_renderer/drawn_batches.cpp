@@ -257,9 +257,12 @@ std::vector<DrawnBatch> drawn_batches(const Renderer& r, const RenderPlan& plan)
                            static_cast<std::int32_t>(p.scissor.x + p.scissor.width),
                            static_cast<std::int32_t>(p.scissor.y + p.scissor.height)};
     const PixelBox clip = full_strength_clip(entry, scissor);
+    const PixelBox uniform = uniform_area(b, entry, clip, W, H);
+    // A uniform area is painted by the batch's one rectangle alone.
+    const bool opaque = !uniform.empty() && b.rounded_rects->front().fill[3] * b.opacity >= 1.0f;
     drawn.push_back({b.key, sig.finish(), entry.geometry_translation_pixels, p.run,
-                     pixel_box(p.bounds, entry.translation_ndc, W, H).intersected(scissor), clip,
-                     uniform_area(b, entry, clip, W, H), pieces_of(b, entry, scissor, clip, W, H)});
+                     pixel_box(p.bounds, entry.translation_ndc, W, H).intersected(scissor), clip, uniform,
+                     pieces_of(b, entry, scissor, clip, W, H), opaque});
   }
   return drawn;
 }

@@ -47,6 +47,8 @@ struct DrawnBatch {
   PixelBox uniform;
   /// What it draws, part by part; empty when not known (then all of `box`).
   std::vector<DrawnPiece> pieces;
+  /// Its one colour in `uniform` is opaque: nothing drawn before it shows there.
+  bool opaque = false;
 };
 
 /// Pixels of `from` copied to `from` moved by (dx, dy), before any box is drawn.

@@ -1,5 +1,6 @@
 #include "vantrel_renderer/frame_encode.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/fatal.h"
@@ -40,18 +41,24 @@ struct TextureBinding {
 class PassEncoder {
  public:
   PassEncoder(Renderer& r, gpu::RenderPass& pass, const RenderPlan& plan, std::optional<PixelBox> limit,
-              const DrawCulling* culling)
+              const DrawCulling* culling, std::optional<PassCover> cover)
       : r(r),
         pass(pass),
         plan(plan),
         limit(limit),
         culling(culling),
+        cover(cover),
         batches(r.batches.batches()),
         stride(r.transforms->stride()) {}
 
   /// Steps [from, to) of the plan.
   void encode_steps(std::uint64_t from, std::uint64_t to) {
     for (std::uint64_t s = from; s < to; ++s) {
+      // Under the covering rectangle nothing encoded before it shows.
+      if (cover && !covered) {
+        if (s != cover->step) continue;
+        covered = true;
+      }
       if (limit && culling->steps[s].intersected(*limit).empty()) continue;
       const PlanStep& step = checked_at(plan.steps, s);
       switch (step.kind) {
@@ -183,10 +190,17 @@ class PassEncoder {
     }
     use_pipeline(code);
     use_scissor(range.scissor);
+    std::uint32_t first = range.first, count = range.count;
+    if (cover && s == cover->step && cover->instance > first) {
+      const std::uint32_t hidden = std::min(cover->instance - first, count);
+      first += hidden;
+      count -= hidden;
+    }
+    if (count == 0) return;
     bind_instances(Bound::RoundedRects, r.buffers.rounded_rect_instances);
     pass.set_bind_group(0, r.transforms->bind_group(), offset_of(range.batch));
     ++stats.bind_group_changes;
-    const std::uint64_t draws = draw_instances(s, 4, range.first, range.count, false);
+    const std::uint64_t draws = draw_instances(s, 4, first, count, false);
     if (step.kind == kShadowRects || step.kind == kDecoratedRects) stats.rounded_rect_draws += draws;
     else stats.solid_rect_draws += draws;
   }
@@ -237,6 +251,8 @@ class PassEncoder {
   const RenderPlan& plan;
   const std::optional<PixelBox> limit;
   const DrawCulling* const culling;
+  const std::optional<PassCover> cover;
+  bool covered = false;  // the covering rectangle's step is reached
   const std::vector<SceneBatch>& batches;
   const std::uint32_t stride;
   int pipeline = -1;
@@ -247,10 +263,29 @@ class PassEncoder {
 
 }  // namespace
 
+std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<DrawnBatch>& drawn, const PixelBox& area) {
+  if (area.empty() || drawn.size() != plan.drawn.size() || plan.step_drawn.size() != plan.steps.size())
+    return std::nullopt;
+  for (std::size_t e = drawn.size(); e-- > 0;) {
+    if (!drawn[e].opaque || !drawn[e].uniform.contains(area)) continue;
+    const auto [begin, end] = plan.drawn[e].shapes;
+    if (end <= begin) return std::nullopt;
+    for (std::uint64_t s = 0; s < plan.steps.size(); ++s) {
+      const PlanStep& step = plan.steps[s];
+      const bool rects = step.kind >= kShadowRects && step.kind <= kDecoratedRects && step.kind != kUnderlines;
+      if (!rects || e < plan.step_drawn[s].first || e > plan.step_drawn[s].second) continue;
+      const RectRange& range = checked_at(plan.rects[step.kind], step.index);
+      if (begin >= range.first && end <= std::uint64_t{range.first} + range.count) return PassCover{s, begin};
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& target,
                               const RenderPlan& plan, std::uint64_t first_step, std::uint64_t end_step,
                               std::optional<std::array<double, 4>> clear, std::optional<gpu::PixelArea> area,
-                              const DrawCulling* culling) {
+                              const DrawCulling* culling, std::optional<PassCover> cover) {
   if (end_step > plan.steps.size()) qim::fatal("render plan step range out of range");
   if (culling && (culling->steps.size() != plan.steps.size() || plan.step_drawn.size() != plan.steps.size() ||
                   !culling->batches || culling->batches->size() != plan.drawn.size()))
@@ -260,8 +295,10 @@ EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const s
                                                   static_cast<std::int32_t>(area->x + area->width),
                                                   static_cast<std::int32_t>(area->y + area->height)})
                          : std::nullopt;
+  if (cover && (cover->step < first_step || cover->step >= end_step)) cover.reset();
+  if (cover) clear.reset();  // every pixel of the area is painted over
   auto pass = encoder.begin_render_pass({"qim frame render pass", target, clear, area});
-  PassEncoder encode(r, pass, plan, limit, culling);
+  PassEncoder encode(r, pass, plan, limit, culling, cover);
   for (const PlanSpan& span : plan.spans) {
     const std::uint64_t from = std::max(span.first_step, first_step);
     const std::uint64_t to = std::min(sat_add(span.first_step, span.step_count), end_step);

@@ -32,14 +32,28 @@ struct DrawCulling {
   const std::vector<DrawnBatch>* batches = nullptr;  // one per entry of the plan's `drawn`
 };
 
+/// Where one opaque rectangle of one colour covers a pass's whole area:
+/// what the pass would draw before it (the clear too) is hidden there.
+struct PassCover {
+  std::uint64_t step = 0;      // the step that draws the rectangle
+  std::uint32_t instance = 0;  // its first instance in that step's buffer
+};
+
+/// The last batch of the plan, in draw order, that paints one opaque colour
+/// over all of `area` and draws it as a rectangle instance; none when no
+/// batch does (or `drawn` does not describe the plan).
+std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<DrawnBatch>& drawn, const PixelBox& area);
+
 /// Encodes steps [first_step, end_step) of `plan` into a pass on `target`;
 /// `clear` absent loads what the target holds; `area` set limits the pass,
-/// and with `culling` steps and batches drawing nothing inside it are left out.
+/// and with `culling` steps and batches drawing nothing inside it are left
+/// out. With `cover` the pass starts at the covering rectangle: neither the
+/// clear nor anything encoded before it is drawn.
 EncodeStats encode_frame_pass(Renderer& renderer, gpu::CommandEncoder& encoder,
                               const std::shared_ptr<gpu::TextureView>& target, const RenderPlan& plan,
                               std::uint64_t first_step, std::uint64_t end_step,
                               std::optional<std::array<double, 4>> clear,
                               std::optional<gpu::PixelArea> area = std::nullopt,
-                              const DrawCulling* culling = nullptr);
+                              const DrawCulling* culling = nullptr, std::optional<PassCover> cover = std::nullopt);
 
 }  // namespace qim::vantrel_renderer

@@ -1,7 +1,8 @@
 // Calendar files in the real window of `./scripts/run --local`. A file given
 // to the program opens the import dialog with its plan, and after "Import
 // rest" its events show on the month; the same file dropped on the window
-// (dragged over X11 as a file manager drags it) opens its plan again. A file
+// (dragged over X11 as a file manager drags it) opens its plan again, which
+// imports into the primary calendar it proposes. A file
 // chosen in the import dialog's second source does the same, and a
 // calendar exported from its menu in the drawer imports back to the same
 // events, into a new calendar, and to nothing new into the calendar it came
@@ -269,7 +270,14 @@ TEST_F(CalendarFileWindowRun, AFileGivenToTheProgramOrDroppedOnItsWindowOpensIts
   const bool dropped =
       wait_until([&] { return shows("Import calendar") && shows("Destination calendar: Personal"); }, 120s);
   screenshot("calendar-file-drop-plan");
-  EXPECT_TRUE(dropped) << "no plan of the dropped file";
+  ASSERT_TRUE(dropped) << "no plan of the dropped file";
+  // Taken as proposed, the plan goes into the account's existing primary calendar.
+  driven->wait_idle();
+  click(584, 667);  // Import rest
+  const std::string result = "Imported 3 records, including recurrence and exceptions.";
+  const bool imported = wait_until([&] { return shows(result); }, 120s);
+  screenshot("calendar-file-drop-imported");
+  EXPECT_TRUE(imported) << "the import into Personal did not finish (see screenshots/calendar-file-drop-imported.png)";
 }
 
 TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsCalendarExportsAndImportsBack) {

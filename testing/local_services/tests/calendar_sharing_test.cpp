@@ -34,9 +34,9 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 using Json = nlohmann::json;
 
-const char* const kFamily = "demo-family";
-const char* const kWork = "demo-work";
-const char* const kRobinsTeam = "demo-team";
+const char* const kFamily = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0003";
+const char* const kWork = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0002";
+const char* const kRobinsTeam = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0004";
 
 /// One account's realtime socket, opened with the key the service issues
 /// for the account, as a reconnecting window does.

@@ -99,7 +99,7 @@ TEST_F(DemoSeedTest, TheSameDayGivesTheSameDataAndEachDayHoldsWhatTheDemoNeeds) 
       if (row[event_column::all_day] == "1") ++all_day;
       if (end - start > std::chrono::hours(24)) ++multi_day;
       if (zone->get_info(start).offset != zone->get_info(end).offset) ++across_change;
-      if (row[event_column::visibility] == "private" && row[event_column::calendar_id] == "demo-team") ++private_shared;
+      if (row[event_column::visibility] == "private" && row[event_column::calendar_id] == "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0004") ++private_shared;
       if (row[event_column::kind] == "recurrence_exception") series_with_exception.insert(row[event_column::series_id]);
       // A timed occurrence is placed, and labelled, by its times: dates
       // would make it an all-day row.
@@ -151,7 +151,7 @@ TEST_F(DemoSeedTest, SeedingAgainKeepsWhatTheDatabaseHolds) {
     auto services = start("state.sqlite", day_of(date::year{2026} / 12 / 14));
     ASSERT_TRUE(services);
     FakeTexts create(15);
-    create[0] = "demo-work";
+    create[0] = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0002";
     create[1] = "Added by hand";
     create[14] = "request-1";
     ASSERT_EQ(calendar_call(services->base_url(), "HAPI_CreateEvent", services->demo->user_uuid, "token", create)
@@ -339,7 +339,7 @@ TEST_F(DemoSeedTest, TheDemosTeamIsSharedWithTwoContactsAndAGrantReachesThePerso
   ASSERT_TRUE(services);
   const std::string& demo = services->demo->user_uuid;
   const auto listed = calendar_call(services->base_url(), "HAPI_ListCalendarAccess", demo, "token",
-                                    {"demo-team-own", "", "user", "", "", "", "direct", "", "", "0", "50"});
+                                    {"5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0005", "", "user", "", "", "", "direct", "", "", "0", "50"});
   ASSERT_EQ(listed.envelope.p1, "Success") << listed.envelope.to_json();
   std::vector<std::string> people;
   for (const auto& row : listed.envelope.p4) people.push_back(row.at(1) + " " + row.at(14));
@@ -350,16 +350,16 @@ TEST_F(DemoSeedTest, TheDemosTeamIsSharedWithTwoContactsAndAGrantReachesThePerso
   batch.req = "HAPI_BatchApplyCalendarAccess";
   batch.p1 = demo;
   batch.p2 = "token";
-  batch.p3 = {"demo-team-own", "0190a000-0000-7000-8000-000000000001"};
+  batch.p3 = {"5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0005", "0190a000-0000-7000-8000-000000000001"};
   batch.p4 = {{"grant", "user", robin, "", "reader"}};
   const auto applied = post_envelope(services->base_url() + "/api/horlane/HAPI_BatchApplyCalendarAccess", batch, 5000);
   ASSERT_EQ(applied.envelope.p1, "Success") << applied.envelope.to_json();
   const auto robins = services->calendar->shared_calendars(robin);
   ASSERT_EQ(robins.size(), 1u);
-  EXPECT_EQ(robins[0].at(calendar_column::id), "demo-team-own");
+  EXPECT_EQ(robins[0].at(calendar_column::id), "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0005");
 
   // The demo reads Robin's "Team" but may not share it.
-  batch.p3 = {"demo-team", "0190a000-0000-7000-8000-000000000002"};
+  batch.p3 = {"5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0004", "0190a000-0000-7000-8000-000000000002"};
   const auto refused = post_envelope(services->base_url() + "/api/horlane/HAPI_BatchApplyCalendarAccess", batch, 5000);
   EXPECT_EQ(refused.envelope.p1, "Fail");
 }

@@ -104,15 +104,15 @@ TEST_F(LocalServicesJournalTest, SessionsAndEventWritesSurviveARestartOfTheProgr
   const Session s = sign_in(p);
   ASSERT_FALSE(s.token.empty());
   const auto created = calendar_call(p.base_url, "HAPI_CreateEvent", s.user, s.token,
-                                     create_fields("demo-work", "Kept", "req-create"));
+                                     create_fields("5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0002", "Kept", "req-create"));
   ASSERT_EQ(created.envelope.p1, "Success") << created.envelope.to_json();
   const std::string id = created.envelope.p3.at(event_column::id);
   FakeTexts patch(15);
-  patch[0] = id, patch[1] = "demo-work", patch[2] = "Kept and renamed", patch[14] = "req-patch";
+  patch[0] = id, patch[1] = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0002", patch[2] = "Kept and renamed", patch[14] = "req-patch";
   patch[13] = created.envelope.p3.at(event_column::version);  // the version the patch was made against
   ASSERT_EQ(calendar_call(p.base_url, "HAPI_PatchEvent", s.user, s.token, patch).envelope.p1, "Success");
   const auto doomed = calendar_call(p.base_url, "HAPI_CreateEvent", s.user, s.token,
-                                    create_fields("demo-family", "Doomed", "req-doomed"));
+                                    create_fields("5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0003", "Doomed", "req-doomed"));
   ASSERT_EQ(calendar_call(p.base_url, "HAPI_DeleteEvent", s.user, s.token,
                           {doomed.envelope.p3.at(event_column::id), "", "req-delete"})
                 .envelope.p1,
@@ -124,7 +124,7 @@ TEST_F(LocalServicesJournalTest, SessionsAndEventWritesSurviveARestartOfTheProgr
   EXPECT_EQ(again.lines.at("demo password"), p.lines.at("demo password"));
   // The same hub session is still good, and a repeated request id is not applied twice.
   const auto repeated = calendar_call(again.base_url, "HAPI_CreateEvent", s.user, s.token,
-                                      create_fields("demo-work", "Kept", "req-create"));
+                                      create_fields("5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0002", "Kept", "req-create"));
   ASSERT_EQ(repeated.envelope.p1, "Success") << repeated.envelope.to_json();
   EXPECT_EQ(repeated.envelope.p3.at(event_column::id), id);
   // The identity session goes on: its refresh token rotates once.
@@ -152,7 +152,7 @@ TEST_F(LocalServicesJournalTest, AKilledProgramLosesAtMostTheRequestInFlightAndT
     if (s.token.empty()) s = sign_in(p);
     ASSERT_FALSE(s.token.empty());
     const std::string title = "Saved " + std::to_string(round);
-    const FakeTexts fields = create_fields("demo-personal", title, "req-" + std::to_string(round));
+    const FakeTexts fields = create_fields("5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0001", title, "req-" + std::to_string(round));
     EnvelopeReply first;
     std::thread save([&] { first = calendar_call(p.base_url, "HAPI_CreateEvent", s.user, s.token, fields, 2000); });
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
@@ -242,12 +242,12 @@ TEST_F(LocalServicesJournalTest, ASecondStartOnAServedFolderUsesTheRunningServic
   const Session s = sign_in(second);
   ASSERT_FALSE(s.token.empty());
   const auto created = calendar_call(second.base_url, "HAPI_CreateEvent", s.user, s.token,
-                                     create_fields("demo-work", "Seen by both", "req-both"));
+                                     create_fields("5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0002", "Seen by both", "req-both"));
   ASSERT_EQ(created.envelope.p1, "Success") << created.envelope.to_json();
   EXPECT_EQ(stop_program(second), 0);
   // The first still answers, with what was written through the second's address.
   const auto repeated = calendar_call(first.base_url, "HAPI_CreateEvent", s.user, s.token,
-                                      create_fields("demo-work", "Seen by both", "req-both"));
+                                      create_fields("5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0002", "Seen by both", "req-both"));
   EXPECT_EQ(repeated.envelope.p3.at(event_column::id), created.envelope.p3.at(event_column::id));
   EXPECT_EQ(stop_program(first), 0);
 

@@ -233,8 +233,11 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     EXPECT_TRUE(shows_text_starting("Edit Event")) << "the editor closed";
     EXPECT_TRUE(shows_text_starting("Boat trip on Sunday")) << "the editor lost the edit";
   }
-  // Closes whatever dialogs are open over the month.
+  // Closes whatever dialogs are open over the month. A dialog's text is
+  // drawn on its first frame while its scrim is still fading in, so the
+  // dimming is read only once the window has come to rest.
   void close_dialogs() {
+    app.wait_idle();
     for (int i = 0; i < 6 && page_dimmed(); ++i) {
       run_command("xdotool key Escape");
       app.wait_idle();

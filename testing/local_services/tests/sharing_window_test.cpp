@@ -219,7 +219,7 @@ TEST_F(SharingWindowRun, ASharedCalendarsEventsAndChangesReachTheOtherWindowWhil
   expect_change_shown(robin, dana, "Robin live change", kTeamColour, std::nullopt);
   const auto danas = expect_change_shown(dana, robin, "Dana live change", kFamilyColour, 2);
   if (danas) {
-    EXPECT_EQ(danas->envelope.p3.at(0), "demo-family");
+    EXPECT_EQ(danas->envelope.p3.at(0), "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0003");
   }
 
   // After all these syncs Dana's drawer still lists the calendar shared with her.

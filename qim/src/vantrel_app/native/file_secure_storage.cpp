@@ -63,12 +63,15 @@ bool all_digits(std::string_view s) {
 // "<name>.damaged-<seconds since 1970>[-<n>]" beside it, and reports that with
 // kSecureValueSetAside. A file that changed since it was read (a writer
 // replaced it meanwhile) stays, and so does the value when the move fails.
+// One gone meanwhile was set aside by another reader of the same value (or
+// removed): nothing is stored under the key now, which is what this read gives.
 Result<std::optional<std::string>> move_aside(const std::filesystem::path& path, const std::string& blob,
                                              const std::string& why) {
   const auto unopened = [&](std::string cause) {
     return fail("failed to unprotect QIM secure storage payload", std::nullopt, std::move(cause));
   };
   auto again = base::read_file(path, kMaxSealedBytes);
+  if (!again && again.error().not_found) return std::optional<std::string>();
   if (!again || *again != blob) return unopened(why);
   const std::string stamp = std::to_string(static_cast<long long>(std::time(nullptr)));
   for (int n = 0; n < 100; ++n) {
@@ -77,11 +80,13 @@ Result<std::optional<std::string>> move_aside(const std::filesystem::path& path,
     // link + unlink: an earlier set-aside file of the same name is never replaced.
     if (::link(path.c_str(), aside.c_str()) != 0) {
       if (errno == EEXIST) continue;
+      if (errno == ENOENT) return std::optional<std::string>();
       return unopened(why + "; it could not be set aside: " + std::strerror(errno));
     }
     if (::unlink(path.c_str()) != 0) {
       const int err = errno;
       ::unlink(aside.c_str());
+      if (err == ENOENT) return std::optional<std::string>();
       return unopened(why + "; it could not be set aside: " + std::strerror(err));
     }
     sync_dir(path.parent_path());
@@ -227,7 +232,8 @@ Result<void> FileSecureStorage::set_aside(std::string_view key, std::string_view
   auto plain = open_payload(*storage_key, path->filename().string(), *blob);
   if (!plain || *plain != value) return fail("the stored value changed since it was read");
   auto moved = move_aside(*path, *blob, "the stored value opens but holds no record its reader knows");
-  if (!moved && moved.error().message == kSecureValueSetAside) return {};
+  // Gone meanwhile (a value, nothing stored): another reader set it aside.
+  if (moved || moved.error().message == kSecureValueSetAside) return {};
   return tl::unexpected(moved.error());
 }
 

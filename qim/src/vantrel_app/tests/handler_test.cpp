@@ -635,7 +635,7 @@ TEST_F(HandlerTest, SettledRedrawAsksForExactlyOneMoreFrame) {
 }
 
 TEST_F(HandlerTest, SettleFramesAreLeftToAClockDueBeforeTheSettleEnds) {
-  // A widget stepping on its own deadlines (the sign-in logo) gets one frame
+  // A widget stepping on its own deadlines (an animation at its own pace) gets one frame
   // a step: frames between two steps would draw the same scene again.
   struct Case {
     const char* what;

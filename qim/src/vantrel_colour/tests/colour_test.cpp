@@ -64,7 +64,7 @@ TEST(Contrast, FirstReferenceChoosesTheBranchAndAllCountedOnesTheTarget) {
 
 TEST(Contrast, DerivedColoursDarkenOnLightAndLightenOnDarkThemes) {
   vantrel_theme::Theme light;
-  const WellbeingColours l = derive_contrast_colours(light);
+  const ContrastPalette l = derive_contrast_colours(light);
   EXPECT_EQ(l[8], l[2]);
   // Strong accent keeps at least 3.5:1 against the light surface before the 22 % pull.
   EXPECT_LT(luminance(l[2]), luminance(light.accent));
@@ -74,7 +74,7 @@ TEST(Contrast, DerivedColoursDarkenOnLightAndLightenOnDarkThemes) {
   dark.background = {0.145f, 0.175f, 0.22f, 1};
   dark.control_border = {0.31f, 0.36f, 0.44f, 1};
   dark.accent = {0.2f, 0.3f, 0.5f, 1};
-  const WellbeingColours d = derive_contrast_colours(dark);
+  const ContrastPalette d = derive_contrast_colours(dark);
   EXPECT_GT(luminance(d[2]), luminance(dark.accent));
   for (const Rgba& c : d) EXPECT_EQ(c[3], 1.0f);
 }

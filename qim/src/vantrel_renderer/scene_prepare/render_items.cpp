@@ -32,7 +32,10 @@ ShapeDraw shape_of(const vantrel_widgets::BoxPrimitive& b) {
   return s;
 }
 
-ImageDraw image_of(const vantrel_widgets::ImagePrimitive& p) {
+/// `shared` is the draw record of the image the list's previous primitive
+/// sampled: primitives in a row sampling one image (a sprite sheet's
+/// particles) share one record instead of allocating one each.
+ImageDraw image_of(const vantrel_widgets::ImagePrimitive& p, std::shared_ptr<const SceneImage>& shared) {
   ImageDraw d;
   d.rect = {p.rect.x, p.rect.y, p.rect.width, p.rect.height};
   d.tint = p.tint;
@@ -57,8 +60,14 @@ ImageDraw image_of(const vantrel_widgets::ImagePrimitive& p) {
   }
   if (p.image) {
     const vantrel_image::RgbaImage& img = *p.image;
-    d.image = std::make_shared<const SceneImage>(
-        SceneImage{{img.id, img.pixels, img.shared_texture_id, img.width, img.height}, img.alpha_mask});
+    const auto same = [&](const SceneImage& s) {
+      return s.source.id == img.id && s.source.pixels == img.pixels && s.source.shared_texture_id == img.shared_texture_id &&
+             s.source.width == img.width && s.source.height == img.height && s.alpha_mask == img.alpha_mask;
+    };
+    if (!shared || !same(*shared))
+      shared = std::make_shared<const SceneImage>(
+          SceneImage{{img.id, img.pixels, img.shared_texture_id, img.width, img.height}, img.alpha_mask});
+    d.image = shared;
   } else {
     d.hidden = 1;  // nothing to sample
   }
@@ -176,7 +185,8 @@ RenderItem item_of(const vantrel_controller::SceneBatch& b, Share&& share) {
     it.images = share.template operator()<std::vector<ImageDraw>>(b.images, [](const auto& primitives) {
       std::vector<ImageDraw> images;
       images.reserve(primitives.size());
-      for (const auto& p : primitives) images.push_back(image_of(p));
+      std::shared_ptr<const SceneImage> shared;
+      for (const auto& p : primitives) images.push_back(image_of(p, shared));
       return images;
     });
   if (b.clip_levels && !b.clip_levels->empty()) {

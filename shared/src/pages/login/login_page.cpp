@@ -12,7 +12,7 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
-#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
+#include "animated_logo/animated_logo.h"
 
 namespace qim_app_shared::pages::login {
 namespace {
@@ -23,7 +23,7 @@ namespace sd = sign_in_dialogs;
 using languages::ui_text;
 
 using sd::wipe_secret;
-using qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo;
+using qim_app_shared::animated_logo::AnimatedLogo;
 
 constexpr float kLogoSide = 168.0f;
 
@@ -36,7 +36,7 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
   sd::add_flex_spacer(c, col);
   vc::LayoutProps logo;
   logo.min_height = logo.max_height = kLogoSide;
-  v.logo = vc::controller_insert_child(c, col, {}, logo, std::make_unique<VantrelWowLogo>());
+  v.logo = vc::controller_insert_child(c, col, {}, logo, std::make_unique<AnimatedLogo>());
   sd::add_text(c, col, "tavik.cal", 24.0f, 30.0f);
   sd::add_fixed_spacer(c, col, 12.0f);
   v.status = sd::add_text(c, col, "", 14.0f, 20.0f);
@@ -84,7 +84,7 @@ void login_page_sync(VantrelController& c, const LoginViews& v, LoginCells& cell
   // again, once the window's first frame is up: its first tick rasterises the
   // logo's glyph atlas, which would hold that frame back. Until then it shows
   // its still brand mark.
-  if (auto* logo = vc::controller_widget_as<VantrelWowLogo>(c, v.logo);
+  if (auto* logo = vc::controller_widget_as<AnimatedLogo>(c, v.logo);
       logo && qim::vantrel_app::main_window_first_frame_shown() && logo->clock_start(std::chrono::steady_clock::now()))
     vc::controller_invalidate(c, v.logo);
   const kc::SessionView view = kc::signed_in_session_view();

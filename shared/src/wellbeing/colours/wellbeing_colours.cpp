@@ -20,7 +20,7 @@ Rgba linear_colour(const vantrel_colour::RgbBytes& bytes) {
   return out;
 }
 
-vantrel_colour::WellbeingColours wellbeing_activity_colour(std::string_view colour, std::string_view neutral) {
+vantrel_colour::ContrastPalette wellbeing_activity_colour(std::string_view colour, std::string_view neutral) {
   const Rgba a = parsed_or(colour, kDefaultActivity), n = parsed_or(neutral, kDefaultNeutral);
   Rgba mix = n;
   for (int i = 0; i < 3; ++i) mix[i] = n[i] + kTowardsActivity * (a[i] - n[i]);

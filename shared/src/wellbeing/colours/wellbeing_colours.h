@@ -19,7 +19,7 @@ Rgba linear_colour(const vantrel_colour::RgbBytes& bytes);
 /// The state colours of one activity: its colour A (or "#5DADEC" when the text
 /// does not parse) and the neutral N (or "#DEDEDE"): A, N, A, N + 35 % of the
 /// way to A, N four times, A.
-vantrel_colour::WellbeingColours wellbeing_activity_colour(std::string_view colour, std::string_view neutral);
+vantrel_colour::ContrastPalette wellbeing_activity_colour(std::string_view colour, std::string_view neutral);
 
 /// The linear colour of a calendar row's eighth column; none when the row is
 /// shorter or the text does not parse.

@@ -183,6 +183,51 @@ TEST_F(SecureStorageTest, AValueThatCanNeverBeOpenedIsSetAsideOnce) {
   }
 }
 
+// Readers of one damaged value at the same time: one sets it aside and is
+// told so; the others, finding it gone meanwhile, read nothing stored
+// rather than a failure of their own.
+TEST_F(SecureStorageTest, ReadersOfADamagedValueAtOnceSetItAsideOnceAndTheOthersFindNothing) {
+  constexpr int kReaders = 4;
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(m_made->write("outbox", "queued changes"));
+    std::string raw = *base::read_file(file_of("outbox"), 1 << 20);
+    raw[raw.size() / 2] ^= 0x01;
+    ASSERT_TRUE(base::write_file_atomic(file_of("outbox"), raw));
+    std::atomic<int> ready{0};
+    std::vector<Result<std::optional<std::string>>> reads(kReaders);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < kReaders; ++i) {
+      readers.emplace_back([&, i] {
+        ready.fetch_add(1);
+        while (ready.load() < kReaders) {
+        }
+        reads[i] = m_made->read("outbox");
+      });
+    }
+    for (auto& t : readers) t.join();
+    int told = 0;
+    for (const auto& r : reads) {
+      if (!r) {
+        EXPECT_EQ(r.error().message, kSecureValueSetAside) << r.error().cause;
+        told += r.error().message == kSecureValueSetAside;
+      } else {
+        EXPECT_EQ(*r, std::nullopt);
+      }
+    }
+    EXPECT_EQ(told, 1);
+    int aside = 0;
+    for (const auto& name : folder_entries()) {
+      if (name.starts_with(file_of("outbox").filename().string() + ".damaged-")) {
+        ++aside;
+        std::filesystem::remove(*secure_storage_dir() / name);
+      }
+    }
+    EXPECT_EQ(aside, 1);
+    if (HasFailure()) return;
+  }
+}
+
 // A value that opens but that its reader cannot use goes aside the same
 // way, but only while it is the value the reader saw: one written since
 // stays where it is.

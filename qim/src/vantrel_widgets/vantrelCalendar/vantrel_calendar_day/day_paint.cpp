@@ -60,7 +60,7 @@ void paint_band(DisplayList& out, const TimeGridState& s, const TimeGridItems& i
   if (items.all_day.size() > kAllDayRows) {
     const auto hidden = static_cast<std::int64_t>(items.all_day.size() - kAllDayRows);
     const std::string more =
-        vantrel_theme::wellbeing::fill_count_template(calendar_localization::more_events_for(s.texts, hidden), hidden);
+        calendar_localization::fill_count_template(calendar_localization::more_events_for(s.texts, hidden), hidden);
     draw_text_in_rect(rows, g.band_row(kAllDayRows, v), more, sizes.small.font_size, sizes.small.line_height,
                       secondary_text_argb(style), {kAlignStart, kSingleLine, kWeightRegular}, v);
   }

@@ -141,7 +141,7 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
       for (std::size_t j = 0; j < std::min(rows, day.size()); ++j) paint_chip(out, day[j], w.chip(i, j, v), row_px, state, v);
       if (day.size() > rows) {
         const auto hidden = static_cast<std::int64_t>(day.size() - rows);
-        const std::string more = vantrel_theme::wellbeing::fill_count_template(
+        const std::string more = calendar_localization::fill_count_template(
             calendar_localization::more_events_for(state.texts, hidden), hidden);
         DisplayList label;
         const Rect row = w.chip(i, kAllDayRows, v);

@@ -35,7 +35,7 @@ struct ActivityCardModel {
   std::vector<std::string> weekday_labels;
   std::vector<std::string> dates;
   std::string today;
-  qim::vantrel_colour::WellbeingColours palette{};
+  qim::vantrel_colour::ContrastPalette palette{};
   std::uint64_t weekday_offset = 0;
   bool load_failed = false;
   bool year_view = false;

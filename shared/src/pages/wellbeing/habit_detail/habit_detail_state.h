@@ -41,7 +41,7 @@ struct HabitDetailState {
   std::shared_ptr<core::wellbeing::HabitDetailSlot> load_slot = std::make_shared<core::wellbeing::HabitDetailSlot>();
   std::shared_ptr<core::wellbeing::HabitDetailSlot> snapshot_slot =
       std::make_shared<core::wellbeing::HabitDetailSlot>();
-  qim::vantrel_colour::WellbeingColours palette{};
+  qim::vantrel_colour::ContrastPalette palette{};
   std::uint64_t seen_epoch = 0;
   bool dirty = true;
   languages::Language built_language = languages::Language::en;

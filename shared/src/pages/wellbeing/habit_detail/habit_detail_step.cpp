@@ -26,7 +26,7 @@ std::uint64_t coverage_epoch(const wb::WellbeingCache& model, const std::string&
 }
 
 // Element-wise ==: a NaN channel compares unequal, so it counts as a change.
-bool same_colours(const qim::vantrel_colour::WellbeingColours& a, const qim::vantrel_colour::WellbeingColours& b) {
+bool same_colours(const qim::vantrel_colour::ContrastPalette& a, const qim::vantrel_colour::ContrastPalette& b) {
   return a == b;
 }
 

@@ -3,21 +3,21 @@
 #include "shell/pages/logo_clock.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
-#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
+#include "animated_logo/animated_logo.h"
 
 namespace qim_app_shared::shell::pages {
 namespace {
 
 namespace vc = qim::vantrel_controller;
 using namespace std::chrono;
-using qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo;
+using qim_app_shared::animated_logo::AnimatedLogo;
 
 TEST(LogoClock, HiddenPageHoldsTheLogoAndShowingItContinues) {
   auto c = vc::controller_new({800, 600, 1});
   const auto root = vc::controller_insert_widget(*c, std::nullopt, {0, 0, 2, 2}, {},
                                                  std::make_unique<qim::vantrel_widgets::vantrel_flex::VantrelSpacer>());
-  const auto id = vc::controller_insert_child(*c, root, {0, 0, 0.4f, 0.4f}, {}, std::make_unique<VantrelWowLogo>());
-  auto* logo = vc::controller_widget_as<VantrelWowLogo>(*c, id);
+  const auto id = vc::controller_insert_child(*c, root, {0, 0, 0.4f, 0.4f}, {}, std::make_unique<AnimatedLogo>());
+  auto* logo = vc::controller_widget_as<AnimatedLogo>(*c, id);
   const qim::vantrel_widgets::Instant t0{seconds(100)};
   logo->clock_start(t0);
 

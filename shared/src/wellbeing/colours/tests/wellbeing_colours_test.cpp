@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/calendar_localization/count_template.h"
 #include "wellbeing/colours/wellbeing_colours.h"
 
 namespace qim::vantrel_theme::wellbeing {
@@ -41,21 +40,6 @@ TEST(WellbeingColours, RowColourIsTheEighthColumn) {
   expect_colour_near(*row_colour(row), {1, 1, 1, 1});
   row[7] = "#12345";
   EXPECT_FALSE(row_colour(row));
-}
-
-TEST(CountTemplate, EveryPlaceholderGetsTheCount) {
-  struct Case {
-    const char* text;
-    std::int64_t count;
-    const char* want;
-  } cases[] = {
-      {"+{} more", 3, "+3 more"},
-      {"no placeholder", 9, "no placeholder"},
-      {"{} of {}", 12, "12 of 12"},
-      {"{{}}", -4, "{-4}"},
-      {"", 1, ""},
-  };
-  for (const auto& k : cases) EXPECT_EQ(fill_count_template(k.text, k.count), k.want) << k.text;
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ void paint_label(DisplayList& out, const std::string& text, const Rect& box, flo
 }
 
 // The dot of a tappable day: the day's state fill, and colour 7 for unknown states.
-Rgba dot_colour(const MonthDay& d, const vantrel_colour::WellbeingColours& c) {
+Rgba dot_colour(const MonthDay& d, const vantrel_colour::ContrastPalette& c) {
   if (d.state > 7) return c[6];
   return progress_grid::day_state_colours({d.fraction, d.state}, c).fill;
 }

@@ -43,7 +43,7 @@ class VantrelWellbeingMonthScroller final : public AnyButtonAsPointer {
   std::function<void(std::uint64_t month)> on_month;
   std::function<void(bool later)> on_edge;
   std::function<void()> on_title;
-  std::optional<vantrel_colour::WellbeingColours> colours;  // replaces the theme's set
+  std::optional<vantrel_colour::ContrastPalette> colours;  // replaces the theme's set
   bool can_load_earlier = false, can_load_later = false;
   bool focused = false;
 

@@ -9,7 +9,7 @@
 
 namespace qim::vantrel_widgets::wellbeing::progress_grid {
 
-using vantrel_colour::WellbeingColours;
+using WellbeingColours = vantrel_colour::ContrastPalette;
 using vantrel_theme::Rgba;
 
 struct DayCell {

@@ -135,7 +135,7 @@ void draw_overflow_counts(DisplayList& lanes, const Placement& p, const LaneMetr
     if (!(right > left)) continue;
     const Rect box{(left + right) * 0.5f, top - m.lane_height * 0.5f, right - left, m.lane_height};
     const auto hidden = static_cast<std::int64_t>(overflow.hidden[d]);
-    const std::string text = vantrel_theme::wellbeing::fill_count_template(in.texts->more_events_for(hidden), hidden);
+    const std::string text = calendar_localization::fill_count_template(in.texts->more_events_for(hidden), hidden);
     const LabelSize size = fit_label_size(v.units_to_px_x(box.width), m.lane_height_px, text, l.font_max,
                                           readable_chip_font(l, m.lane_height_px), l.font_max, l.line_min, l.line_max);
     draw_text_in_rect(lanes, box, text, size.font_size, size.line_height, in.colours->spare_packed[0],

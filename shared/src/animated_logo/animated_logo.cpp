@@ -1,13 +1,13 @@
-#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
+#include "animated_logo/animated_logo.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "vantrel_icon/icon_catalog.h"
-#include "vantrel_widgets/vantrelWowLogo/formation.h"
-#include "vantrel_widgets/vantrelWowLogo/glyph_atlas.h"
+#include "animated_logo/formation.h"
+#include "animated_logo/glyph_atlas.h"
 
-namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace qim_app_shared::animated_logo {
 namespace {
 
 constexpr float kHitRadiusSquared = 1.8225f;  // 1.35 R
@@ -30,7 +30,7 @@ struct PointerGeometry {
 };
 
 std::optional<PointerGeometry> pointer_in_logo(float x, float y, const Rect& local, const LayoutContext& ctx) {
-  const float R = VantrelWowLogo::radius(local, ctx);
+  const float R = AnimatedLogo::radius(local, ctx);
   if (!(R > 0)) return std::nullopt;
   const Vec2 n{(x - local.x) * ctx.width / 2 / ctx.scale / R, (local.y - y) * ctx.height / 2 / ctx.scale / R};
   return PointerGeometry{n, local.contains(x, y) && n[0] * n[0] + n[1] * n[1] <= kHitRadiusSquared};
@@ -38,46 +38,46 @@ std::optional<PointerGeometry> pointer_in_logo(float x, float y, const Rect& loc
 
 }  // namespace
 
-VantrelWowLogo::VantrelWowLogo() : brand_icon(vantrel_icon::icon_catalog_find("tavik")) {
+AnimatedLogo::AnimatedLogo() : brand_icon(qim::vantrel_icon::icon_catalog_find("tavik")) {
   figure.particles.reserve(kLogoParticles);
   figure.by_id.reserve(kLogoParticles);
   figure.sparks.reserve(kLogoSparks);
   figure.tiles.reserve(kLogoTiles);
 }
 
-float VantrelWowLogo::radius(const Rect& local, const LayoutContext& ctx) {
+float AnimatedLogo::radius(const Rect& local, const LayoutContext& ctx) {
   const float W = local.width * ctx.width / 2 / ctx.scale, H = local.height * ctx.height / 2 / ctx.scale;
   const float a = 0.3f * W, b = 0.33f * H;
   const float smaller = std::isnan(a) || std::isnan(b) ? a : std::min(a, b);
   return std::min(smaller, 72.0f);
 }
 
-bool VantrelWowLogo::clock_start(Instant now) {
+bool AnimatedLogo::clock_start(Instant now) {
   if (started_at) return false;
   started_at = now;
   if (paused_at) paused_at = now;
   return true;
 }
 
-bool VantrelWowLogo::clock_pause(Instant now) {
+bool AnimatedLogo::clock_pause(Instant now) {
   if (paused_at) return false;
   paused_at = now;
   return true;
 }
 
-bool VantrelWowLogo::clock_resume(Instant now) {
+bool AnimatedLogo::clock_resume(Instant now) {
   if (!paused_at) return false;
   if (started_at) *started_at += std::max(now - *paused_at, Instant::duration::zero());
   paused_at.reset();
   return true;
 }
 
-std::optional<Instant> VantrelWowLogo::next_deadline() const {
+std::optional<Instant> AnimatedLogo::next_deadline() const {
   if (!running()) return std::nullopt;
   return next_frame ? *next_frame : *started_at;
 }
 
-void VantrelWowLogo::advance_animation(Instant now, const LayoutContext& ctx) {
+void AnimatedLogo::advance_animation(Instant now, const LayoutContext& ctx) {
   if (paused_at || !started_at) return;
   // Deadlines a whole interval apart keep frames to 60 a second on average
   // whatever the display's ticks; a display between 60 and 120 Hz then
@@ -116,7 +116,7 @@ void VantrelWowLogo::advance_animation(Instant now, const LayoutContext& ctx) {
   logo_figure_update(figure, t, brand_offsets, atlas->captions);
 }
 
-void VantrelWowLogo::common_update(Vec2 c, float k, bool spin) {
+void AnimatedLogo::common_update(Vec2 c, float k, bool spin) {
   if (!tracking) {
     pointer_smoothed = c;
   } else {
@@ -129,7 +129,7 @@ void VantrelWowLogo::common_update(Vec2 c, float k, bool spin) {
   tracking = true;
 }
 
-bool VantrelWowLogo::pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) {
+bool AnimatedLogo::pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) {
   const auto g = pointer_in_logo(x, y, local, ctx);
   if (!g || !g->hit) return false;
   const Vec2 c = clamp2(g->n, 2);
@@ -145,7 +145,7 @@ bool VantrelWowLogo::pointer_down(float x, float y, const Rect& local, const Lay
   return true;
 }
 
-bool VantrelWowLogo::hover_update(float x, float y, const Rect& local, const LayoutContext& ctx) {
+bool AnimatedLogo::hover_update(float x, float y, const Rect& local, const LayoutContext& ctx) {
   if (pressed) return false;
   const auto g = pointer_in_logo(x, y, local, ctx);
   if (!g) return false;
@@ -158,7 +158,7 @@ bool VantrelWowLogo::hover_update(float x, float y, const Rect& local, const Lay
   return true;
 }
 
-bool VantrelWowLogo::drag(float x, float y, const Rect& local, const LayoutContext& ctx) {
+bool AnimatedLogo::drag(float x, float y, const Rect& local, const LayoutContext& ctx) {
   if (!pressed) return false;
   const auto g = pointer_in_logo(x, y, local, ctx);
   if (!g) return false;
@@ -166,20 +166,20 @@ bool VantrelWowLogo::drag(float x, float y, const Rect& local, const LayoutConte
   return true;
 }
 
-bool VantrelWowLogo::leave() {
+bool AnimatedLogo::leave() {
   if (pressed) return false;
   const bool was = tracking;
   tracking = false;
   return was;
 }
 
-bool VantrelWowLogo::clear() {
+bool AnimatedLogo::clear() {
   const bool any = pressed || tracking;
   pressed = tracking = false;
   return any;
 }
 
-Vec2 VantrelWowLogo::warp(Vec2 p) const {
+Vec2 AnimatedLogo::warp(Vec2 p) const {
   if (!interacting) return p;
   const Vec2 q{p[0] * spin_cos - p[1] * spin_sin, p[0] * spin_sin + p[1] * spin_cos};
   const Vec2 f{q[0] - press_point[0], q[1] - press_point[1]};
@@ -194,4 +194,4 @@ Vec2 VantrelWowLogo::warp(Vec2 p) const {
           q[1] + ripple * f[1] + 0.12f * near * near * drag_velocity[1] + push * m[1]};
 }
 
-}  // namespace qim::vantrel_widgets::vantrel_wow_logo
+}  // namespace qim_app_shared::animated_logo

@@ -10,12 +10,14 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_controller/display_list/texture_origin.h"
 #include "vantrel_widgets/painting/rotated_image.h"
-#include "vantrel_widgets/vantrelWowLogo/formation.h"
-#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
+#include "animated_logo/formation.h"
+#include "animated_logo/animated_logo.h"
 
-namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace qim_app_shared::animated_logo {
 namespace {
 
+using qim::vantrel_widgets::ImagePrimitive;
+using qim::vantrel_widgets::TurnedQuadSampling;
 using Image = std::shared_ptr<const qim::vantrel_image::RgbaImage>;
 
 struct Greys {
@@ -24,7 +26,7 @@ struct Greys {
 };
 
 Greys greys() {
-  if (vantrel_theme::theme_is_dark()) return {185.0f / 255, 140.0f / 255, 185.0f / 255, true};
+  if (qim::vantrel_theme::theme_is_dark()) return {185.0f / 255, 140.0f / 255, 185.0f / 255, true};
   return {76.0f / 255, 115.0f / 255, 76.0f / 255, false};
 }
 
@@ -56,16 +58,16 @@ struct Canvas {
   }
 };
 
-Image icon_image(const vantrel_icon::IconSource* icon, float R, float scale) {
+Image icon_image(const qim::vantrel_icon::IconSource* icon, float R, float scale) {
   if (!icon) return nullptr;
   const auto side = std::uint32_t(std::max(1.0f, std::round(2 * R * scale)));
-  auto made = vantrel_icon::icon_prepare_image(*icon, vantrel_icon::icon_size(side, side));
+  auto made = qim::vantrel_icon::icon_prepare_image(*icon, qim::vantrel_icon::icon_size(side, side));
   return made ? *made : nullptr;
 }
 
 }  // namespace
 
-void VantrelWowLogo::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
+void AnimatedLogo::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
   const float W = local.width * ctx.width / 2 / ctx.scale, H = local.height * ctx.height / 2 / ctx.scale;
   const float R = radius(local, ctx);
   if (!(R > 0)) return;
@@ -146,4 +148,4 @@ void VantrelWowLogo::render(DisplayList& out, const Rect& local, const LayoutCon
   }
 }
 
-}  // namespace qim::vantrel_widgets::vantrel_wow_logo
+}  // namespace qim_app_shared::animated_logo

@@ -8,12 +8,15 @@
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_source.h"
 #include "vantrel_controller/display_list/texture_origin.h"
-#include "vantrel_widgets/vantrelWowLogo/formation.h"
-#include "vantrel_widgets/vantrelWowLogo/glyph_atlas.h"
-#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
+#include "animated_logo/formation.h"
+#include "animated_logo/glyph_atlas.h"
+#include "animated_logo/animated_logo.h"
 
-namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace qim_app_shared::animated_logo {
 namespace {
+
+using namespace qim::vantrel_widgets;
+namespace vantrel_icon = qim::vantrel_icon;
 
 using namespace std::chrono;
 
@@ -24,7 +27,7 @@ constexpr Instant kStart{seconds(1000)};
 Instant at(double t) { return kStart + duration_cast<Instant::duration>(duration<double>(t)); }
 
 struct Started {
-  VantrelWowLogo logo;
+  AnimatedLogo logo;
   explicit Started(double t = 0) {
     logo.clock_start(kStart);
     logo.advance_animation(at(t), kCtx);
@@ -32,7 +35,7 @@ struct Started {
 };
 
 TEST(WowLogoAtlas, BuildsOncePerClampedScale) {
-  VantrelWowLogo logo;
+  AnimatedLogo logo;
   logo.clock_start(kStart);
   logo.advance_animation(at(1), LayoutContext{1000, 1000, 0.3f});
   EXPECT_EQ(logo.atlas_scale, 0.5f);
@@ -123,7 +126,7 @@ struct Fingerprint {
   }
 };
 
-std::uint64_t frame_fingerprint(VantrelWowLogo& logo) {
+std::uint64_t frame_fingerprint(AnimatedLogo& logo) {
   DisplayList list;
   logo.render(list, kLocal, kCtx);
   Fingerprint f;
@@ -171,7 +174,7 @@ TEST(WowLogoFrames, EveryFrameDrawsThePinnedFigureInDepthOrder) {
       {3420, 12073198797168201994ull},  // 57 s
       {3600, 12151781749571066809ull},  // 60 s
   };
-  VantrelWowLogo logo;
+  AnimatedLogo logo;
   const auto icons = vantrel_icon::builtin_icon_catalog();
   const auto brand = std::find_if(icons.begin(), icons.end(), [](const auto* i) { return i->name() == "tavik"; });
   ASSERT_NE(brand, icons.end());
@@ -210,17 +213,17 @@ TEST(WowLogo, PressWithinItsReach) {
     bool handled;
   } cases[] = {{0.0f, true}, {1.3f, true}, {1.4f, false}};
   for (const Case& c : cases) {
-    VantrelWowLogo logo;
-    const float R = VantrelWowLogo::radius(kLocal, kCtx);
+    AnimatedLogo logo;
+    const float R = AnimatedLogo::radius(kLocal, kCtx);
     const float x = kCtx.px_to_units_x(c.distance_r * R * 0.6f), y = kCtx.px_to_units_y(c.distance_r * R * 0.8f);
     EXPECT_EQ(logo.pointer_down(x, y, kLocal, kCtx), c.handled) << c.distance_r;
   }
-  VantrelWowLogo flat;
+  AnimatedLogo flat;
   EXPECT_FALSE(flat.pointer_down(0, 0, Rect{0, 0, 0, 0.3f}, kCtx));
 }
 
 TEST(WowLogo, DragsAreBoundedAndSurviveLeaving) {
-  VantrelWowLogo logo;
+  AnimatedLogo logo;
   ASSERT_TRUE(logo.pointer_down(0, 0, kLocal, kCtx));
   EXPECT_FALSE(logo.hover_moved(0.01f, 0, kLocal, kCtx));
   EXPECT_FALSE(logo.pointer_leave());
@@ -281,7 +284,7 @@ TEST(WowLogo, FramesComeAtMostSixtyASecondAndKeepUpWithASixtyHertzDisplay) {
 }
 
 TEST(WowLogoDrawing, IconKeepAliveAndParticleAlpha) {
-  VantrelWowLogo idle;
+  AnimatedLogo idle;
   DisplayList before;
   idle.render(before, kLocal, kCtx);
   EXPECT_EQ(before.images.size(), idle.brand_icon ? 1u : 0u);
@@ -348,4 +351,4 @@ TEST(WowLogoDrawing, FarParticlesStayInsideAndFarSparksFade) {
 }
 
 }  // namespace
-}  // namespace qim::vantrel_widgets::vantrel_wow_logo
+}  // namespace qim_app_shared::animated_logo

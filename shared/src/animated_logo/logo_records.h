@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace qim_app_shared::animated_logo {
 
 using Vec2 = std::array<float, 2>;
 
@@ -67,4 +67,4 @@ inline constexpr std::size_t kLogoParticles = 329;
 inline constexpr std::size_t kLogoTiles = 81;
 inline constexpr std::size_t kLogoSparks = 24;
 
-}  // namespace qim::vantrel_widgets::vantrel_wow_logo
+}  // namespace qim_app_shared::animated_logo

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "vantrel_image/rgba_image.h"
-#include "vantrel_widgets/vantrelWowLogo/logo_records.h"
+#include "animated_logo/logo_records.h"
 
-namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace qim_app_shared::animated_logo {
 
 inline constexpr std::string_view kCaptionZero = "Built in C++";
 inline constexpr std::string_view kCaptionOne = "Rendered with QIM";
@@ -24,4 +24,4 @@ struct BuiltAtlas {
 /// Builds the atlas for scale `s` (already clamped to 0.5..8).
 BuiltAtlas logo_atlas_build(float s);
 
-}  // namespace qim::vantrel_widgets::vantrel_wow_logo
+}  // namespace qim_app_shared::animated_logo

@@ -9,12 +9,16 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_widgets/vantrelSurface/vantrel_page.h"
-#include "vantrel_widgets/vantrelWowLogo/vantrel_wow_logo.h"
+#include "animated_logo/animated_logo.h"
 
-namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace qim_app_shared::animated_logo {
 namespace {
 
-namespace vc = vantrel_controller;
+using namespace qim::vantrel_widgets;
+namespace vc = qim::vantrel_controller;
+namespace vantrel_app = qim::vantrel_app;
+namespace vantrel_renderer = qim::vantrel_renderer;
+namespace vantrel_theme = qim::vantrel_theme;
 using namespace vantrel_app::testing;
 
 // The logo over a white page, its clock started 20 s back and held once the
@@ -26,12 +30,12 @@ std::unique_ptr<AnimatingHost> logo_host(const std::string& title, std::atomic<b
       title,
       [logo_id](vc::VantrelController& c) {
         vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {},
-                                     std::make_unique<vantrel_page::VantrelPage>(vantrel_theme::Rgb{1, 1, 1}));
-        *logo_id = vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {}, std::make_unique<VantrelWowLogo>());
+                                     std::make_unique<qim::vantrel_widgets::vantrel_page::VantrelPage>(vantrel_theme::Rgb{1, 1, 1}));
+        *logo_id = vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, {}, std::make_unique<AnimatedLogo>());
       },
       [logo_id, &held, &frames](vc::VantrelController& c) {
         ++frames;
-        auto* logo = vc::controller_widget_as<VantrelWowLogo>(c, *logo_id);
+        auto* logo = vc::controller_widget_as<AnimatedLogo>(c, *logo_id);
         if (!logo) return;
         const auto now = std::chrono::steady_clock::now();
         if (!logo->started_at) {
@@ -86,4 +90,4 @@ TEST_F(MediaWindowRun, TheLogoFigureIsDrawnAndHeldWithItsClock) {
 }
 
 }  // namespace
-}  // namespace qim::vantrel_widgets::vantrel_wow_logo
+}  // namespace qim_app_shared::animated_logo

@@ -10,21 +10,31 @@
 #include <optional>
 
 #include "vantrel_image/rgba_image.h"
-#include "vantrel_widgets/vantrelWowLogo/logo_records.h"
+#include "animated_logo/logo_records.h"
 #include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
 class IconSource;
 }
 
-namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace qim_app_shared::animated_logo {
 
-class VantrelWowLogo final : public VantrelWidget {
+using qim::vantrel_widgets::DisplayList;
+using qim::vantrel_widgets::Instant;
+using qim::vantrel_widgets::LayoutContext;
+using qim::vantrel_widgets::PointerButton;
+using qim::vantrel_widgets::Rect;
+using qim::vantrel_widgets::VantrelWidget;
+using qim::vantrel_widgets::WidgetClass;
+using qim::vantrel_widgets::WidgetTypeId;
+using qim::vantrel_widgets::widget_type_id;
+
+class AnimatedLogo final : public VantrelWidget {
  public:
-  static constexpr std::string_view kTypeName = "qim::vantrel_widgets::vantrel_wow_logo::VantrelWowLogo";
+  static constexpr std::string_view kTypeName = "qim_app_shared::animated_logo::AnimatedLogo";
   static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
 
-  VantrelWowLogo();
+  AnimatedLogo();
 
   LogoFigure figure;  // particles, sparks and tiles of the current frame
   std::optional<LogoGlyphAtlas> atlas;
@@ -34,7 +44,7 @@ class VantrelWowLogo final : public VantrelWidget {
   float atlas_scale = 0;
   std::array<float, 5> brand_offsets{};
   std::optional<Instant> started_at, paused_at;
-  const vantrel_icon::IconSource* brand_icon = nullptr;
+  const qim::vantrel_icon::IconSource* brand_icon = nullptr;
   Vec2 pointer_target{}, pointer_smoothed{}, drag_velocity{};
   float spin_cos = 1, spin_sin = 0;
   Vec2 press_point{};
@@ -99,4 +109,4 @@ class VantrelWowLogo final : public VantrelWidget {
   void common_update(Vec2 c, float k, bool spin);
 };
 
-}  // namespace qim::vantrel_widgets::vantrel_wow_logo
+}  // namespace qim_app_shared::animated_logo

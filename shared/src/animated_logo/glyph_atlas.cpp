@@ -1,4 +1,4 @@
-#include "vantrel_widgets/vantrelWowLogo/glyph_atlas.h"
+#include "animated_logo/glyph_atlas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "vantrelGlyph/glyph_raster.h"
 #include "vantrelGlyph/text_layout.h"
 
-namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace qim_app_shared::animated_logo {
 namespace {
 
 namespace vg = qim::vantrel_glyph;
@@ -170,4 +170,4 @@ BuiltAtlas logo_atlas_build(float s) {
   return built;
 }
 
-}  // namespace qim::vantrel_widgets::vantrel_wow_logo
+}  // namespace qim_app_shared::animated_logo

@@ -1,10 +1,10 @@
-#include "vantrel_widgets/vantrelWowLogo/formation.h"
+#include "animated_logo/formation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace qim_app_shared::animated_logo {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -337,4 +337,4 @@ void logo_figure_update(LogoFigure& figure, float t, const std::array<float, 5>&
   logo_sparks(figure.sparks, t);
 }
 
-}  // namespace qim::vantrel_widgets::vantrel_wow_logo
+}  // namespace qim_app_shared::animated_logo

@@ -4,9 +4,9 @@
 // orbits and the brand letters, and after 15 s an endless 20 s cycle of
 // latitude bands, captions spelled on a sphere and spark bursts.
 
-#include "vantrel_widgets/vantrelWowLogo/logo_records.h"
+#include "animated_logo/logo_records.h"
 
-namespace qim::vantrel_widgets::vantrel_wow_logo {
+namespace qim_app_shared::animated_logo {
 
 /// smoothstep of u clamped to 0..1.
 float logo_smooth(float u);
@@ -20,4 +20,4 @@ void logo_bands(std::vector<LogoParticle>& particles, float t);
 void logo_caption(std::vector<LogoParticle>& particles, float t, const std::array<LogoCaption, 2>& captions);
 void logo_sparks(std::vector<LogoSpark>& sparks, float t);
 
-}  // namespace qim::vantrel_widgets::vantrel_wow_logo
+}  // namespace qim_app_shared::animated_logo
