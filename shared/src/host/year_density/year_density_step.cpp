@@ -13,13 +13,13 @@
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"
-#include "pages/calendar_year_loading/density_window.h"
+#include "calendar_year_loading/density_window.h"
 
 namespace qim_app_shared::host::year_density {
 
 namespace db = qim_app_shared::core::calendar_store;
 namespace store_density = qim_app_shared::core::calendar_store;
-namespace loading = pages::calendar_year_loading;
+namespace loading = calendar_year_loading;
 namespace month_page = pages::calendar_month;
 using namespace std::chrono;
 

@@ -19,10 +19,6 @@ namespace rt = qim::vantrel_overlay::runtime;
 
 namespace {
 
-std::string text(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 // "%-d %b %Y %H:%M" in `zone`, the month named in `language`.
 std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, languages::Language language) {
   const auto day = db::local_date_in_zone(zone, start_ms);
@@ -44,11 +40,11 @@ void reminder_state_reset_for_owner(ReminderDueState& state, const std::string& 
 
 std::string reminder_message(const std::string& title, std::int64_t start_ms, const db::CalendarHandle& store,
                              languages::Language language) {
-  std::string message = text(language, texts::settings::an_event_reminder_is);
+  std::string message = std::string(languages::translate(language, texts::settings::an_event_reminder_is));
   if (!db::trim_text(title).empty()) message += "\n\n" + title;
   if (start_ms > 0) {
     if (auto start = start_text(start_ms, store.time_zone(), language)) {
-      std::string line = text(language, texts::settings::event_starts_time);
+      std::string line = std::string(languages::translate(language, texts::settings::event_starts_time));
       for (auto at = line.find("{time}"); at != std::string::npos; at = line.find("{time}", at + start->size())) {
         line.replace(at, 6, *start);
       }
@@ -91,16 +87,16 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
   const auto language = settings.language;
 
   dlg::DialogContent content;
-  content.title = text(language, texts::notifications::event_reminder);
+  content.title = std::string(languages::translate(language, texts::notifications::event_reminder));
   content.has_title = true;
   content.body = reminder_message(title, front->start_ms, m_deps.store, language);
   dlg::DialogButton close;
-  close.label = text(language, texts::common::close);
+  close.label = std::string(languages::translate(language, texts::common::close));
   close.closes = true;
   content.buttons.push_back(std::move(close));
   if (row && !row->columns.empty()) {
     dlg::DialogButton open;
-    open.label = text(language, texts::settings::open_event);
+    open.label = std::string(languages::translate(language, texts::settings::open_event));
     open.closes = true;
     open.action = [shell = m_deps.shell, id = event->id](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
       ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, {}, id});
