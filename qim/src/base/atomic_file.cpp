@@ -70,7 +70,8 @@ std::filesystem::path temp_sibling(const std::filesystem::path& path) {
   return tmp;
 }
 
-Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode,
+                               Flush flush) {
   const std::filesystem::path tmp = temp_sibling(path);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -87,7 +88,7 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
     ::unlink(tmp.c_str());
     return tl::unexpected(io_error("Could not write", path, err));
   }
-  return fill_and_rename(fd, tmp, path, bytes);
+  return fill_and_rename(fd, tmp, path, bytes, flush);
 }
 
 Result<void> write_file_replacing(const std::filesystem::path& path, std::string_view bytes, unsigned mode,

@@ -12,20 +12,21 @@
 
 namespace qim::base {
 
+/// `Flush::No` skips waiting for the disk, for a file whose loss in a crash
+/// costs nothing (it is rewritten often, or can be made again).
+enum class Flush { ToDisk, No };
+
 /// Writes `bytes` to `path` atomically with the given mode (default 0600).
 /// Neither the target nor the ".tmp" file is followed if it is a symbolic link.
 /// On failure the ".tmp" file is removed and the old file is left as it was.
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
-                               unsigned mode = 0600);
+                               unsigned mode = 0600, Flush flush = Flush::ToDisk);
 
 /// Writes `bytes` to `path`, a place someone chose (an export, a file named
 /// at start), through a temporary beside it whose name cannot be guessed,
 /// created only if nothing is there and never through a link, then renamed
 /// over `path`. A link at `path` itself is replaced, not written through.
 /// On failure the temporary is removed and the old file is left as it was.
-/// `Flush::No` skips waiting for the disk, for a file rewritten often whose
-/// loss in a crash costs nothing.
-enum class Flush { ToDisk, No };
 Result<void> write_file_replacing(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644,
                                   Flush flush = Flush::ToDisk);
 

@@ -1,13 +1,8 @@
 #include "calendar_export/export_item.h"
 
-#include <charconv>
-#include <sstream>
-
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/event.h"
 
 namespace qim_app_shared::calendar_export {
-
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace {
 
@@ -15,50 +10,11 @@ using namespace std::chrono;
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
 
-std::optional<std::int64_t> read_integer(const std::string& text) {
-  std::string_view digits = text;
-  bool negative = false;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-    negative = digits.front() == '-';
-    digits.remove_prefix(1);
-  }
-  if (digits.empty()) return std::nullopt;
-  for (const char c : digits)
-    if (c < '0' || c > '9') return std::nullopt;
-  std::uint64_t magnitude = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-  constexpr std::uint64_t kMax = std::uint64_t(INT64_MAX);
-  if (!negative && magnitude > kMax) return std::nullopt;
-  if (negative && magnitude > kMax + 1) return std::nullopt;
-  return negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
-}
-
-std::optional<Date> parse_date(const std::string& text, std::string& problem) {
-  std::istringstream in(text);
-  date::year_month_day parsed{};
-  in >> date::parse("%Y-%m-%d", parsed);
-  if (in.fail() || !parsed.ok()) {
-    problem = "input contains invalid characters: " + text;
-    return std::nullopt;
-  }
-  if (in.peek() != std::char_traits<char>::eof()) {
-    problem = "trailing input: " + text;
-    return std::nullopt;
-  }
-  return Date{year{int(parsed.year())}, month{unsigned(parsed.month())}, day{unsigned(parsed.day())}};
-}
-
 // The local day an all-day event's boundary belongs to: the nearest local
 // midnight. Services keep all-day events at midnight of the zone they were
 // made in, often UTC, which in the export's zone falls hours into a day.
 Date nearest_local_day(const LocalDateTime& local) {
   return local.seconds >= 43'200 ? Date{sys_days{local.date} + days{1}} : local.date;
-}
-
-const std::string& column(const core::horlane::EventRow& row, std::size_t i) {
-  static const std::string empty;
-  return i < row.size() ? row[i] : empty;
 }
 
 }  // namespace
@@ -110,22 +66,19 @@ LocalDateTime local_day_start(const Date& date, Zone zone) {
 }
 
 qim::Result<ExportItem> export_row_to_item(core::horlane::EventRow row, Zone zone) {
+  core::horlane::Event event = core::horlane::decode_event(std::move(row));
   ExportItem item;
-  if (row.size() > event_column::end_date && !row[event_column::first_date].empty() &&
-      !row[event_column::end_date].empty()) {
-    std::string problem;
-    const auto first = parse_date(row[event_column::first_date], problem);
-    if (!first) return qim::fail(problem);
-    const auto end = parse_date(row[event_column::end_date], problem);
-    if (!end) return qim::fail(problem);
-    item.local_start = {*first, 0, 0};
-    item.local_end = {*end, 0, 0};
+  if (event.day_bounds) {
+    // Days that do not read are a broken row, not an event on some other day.
+    if (!event.first_date || !event.end_date) return qim::fail("Invalid event dates");
+    item.local_start = {*event.first_date, 0, 0};
+    item.local_end = {*event.end_date, 0, 0};
     item.all_day = true;
   } else {
     // A start that is not a number is a broken row, not an event of 1970.
-    const auto start = read_integer(column(row, event_column::start));
+    const auto start = event.start_ms;
     if (!start) return qim::fail("Invalid event start");
-    const std::int64_t end = read_integer(column(row, event_column::end)).value_or(*start);
+    const std::int64_t end = event.end_ms.value_or(*start);
     const auto local_start = local_date_time(*start, zone);
     if (!local_start) return qim::fail("Invalid event start");
     const auto local_end = local_date_time(end, zone);
@@ -133,7 +86,7 @@ qim::Result<ExportItem> export_row_to_item(core::horlane::EventRow row, Zone zon
     item.instants = ExportInstants{*start, end};
     item.local_start = *local_start;
     item.local_end = *local_end;
-    item.all_day = row.size() > event_column::all_day && row[event_column::all_day] == "1";
+    item.all_day = event.all_day;
     if (item.all_day) {
       // Whole local days, at least one, as every view of the export shows them.
       const Date first = nearest_local_day(item.local_start);
@@ -142,10 +95,10 @@ qim::Result<ExportItem> export_row_to_item(core::horlane::EventRow row, Zone zon
       item.local_end = {last, 0, 0};
     }
   }
-  if (row.size() > event_column::id) item.event_id = std::move(row[event_column::id]);
-  if (row.size() > event_column::calendar_id) item.calendar_id = std::move(row[event_column::calendar_id]);
-  if (row.size() > event_column::title) item.title = std::move(row[event_column::title]);
-  if (row.size() > event_column::location) item.location = std::move(row[event_column::location]);
+  item.event_id = std::move(event.id);
+  item.calendar_id = std::move(event.calendar_id);
+  item.title = std::move(event.title);
+  item.location = std::move(event.location);
   return item;
 }
 

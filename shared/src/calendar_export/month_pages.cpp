@@ -7,6 +7,8 @@
 #include "calendar_export/export_number.h"
 #include "calendar_export/export_text.h"
 #include "core/calendar_store/store_day_source.h"
+#include "core/horlane/calendar.h"
+#include "core/horlane/event.h"
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_lanes.h"
 
 namespace qim_app_shared::calendar_export {
@@ -16,8 +18,7 @@ namespace {
 using namespace std::chrono;
 namespace vc = qim::vantrel_widgets::vantrel_calendar;
 namespace db = qim_app_shared::core::calendar_store;
-namespace calendar_column = db::calendar_column;
-namespace event_column = db::event_column;
+namespace hl = core::horlane;
 
 constexpr float kColumn = 786.0f / 7.0f;
 
@@ -95,13 +96,7 @@ float month_min_row_height(const std::vector<vc::EventLaneLayout>& weeks) {
 qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const std::vector<ExportCalendar>& calendars,
                                            const std::vector<ExportItem>& items) {
   std::vector<db::CalendarRow> calendar_rows;
-  for (const ExportCalendar& c : calendars) {
-    db::CalendarRow row(20);
-    row[calendar_column::id] = c.id;
-    row[calendar_column::name] = c.name;
-    row[calendar_column::role] = "owner";
-    calendar_rows.push_back(std::move(row));
-  }
+  for (const ExportCalendar& c : calendars) calendar_rows.push_back(hl::owned_calendar_row(c.id, c.name));
   const CalendarIndex index = calendar_index_insert(calendars);
   std::vector<db::EventRow> rows;
   Date first = options.start;
@@ -118,21 +113,21 @@ qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const s
     // An all-day event is placed by its local days, never by instants that
     // would draw it from some hour of one day into the next.
     const bool special = item.all_day;
-    std::vector<std::string> columns(36);
-    columns[event_column::id] = std::to_string(i);
-    columns[event_column::calendar_id] = item.calendar_id;
-    columns[event_column::kind] = special ? "special_day" : "default";
-    columns[event_column::title] = item.title;
-    columns[event_column::start] = std::to_string(*start);
-    columns[event_column::end] = std::to_string(*end);
-    columns[event_column::all_day] = item.all_day ? "1" : "0";
+    hl::Event event;
+    event.id = std::to_string(i);
+    event.calendar_id = item.calendar_id;
+    event.kind = special ? "special_day" : "default";
+    event.title = item.title;
+    event.start_ms = *start;
+    event.end_ms = *end;
+    event.all_day = item.all_day;
     if (special) {
-      columns[event_column::first_date] = format_iso_date(item.local_start.date);
-      columns[event_column::end_date] = format_iso_date(item.local_end.date);
+      event.first_date = item.local_start.date;
+      event.end_date = item.local_end.date;
     }
     first = std::min(first, item.local_start.date);
     last = std::max(last, item.local_end.date);
-    rows.push_back(db::make_event_row(std::move(columns)));
+    rows.push_back(db::make_event_row(hl::encode_event(event)));
   }
   db::CalendarHandle store = db::CalendarHandle::create();
   store.apply_bootstrap_window(export_zone_name(options.time_zone), std::move(calendar_rows), std::move(rows),

@@ -5,36 +5,20 @@
 #include "calendar_export/export_gather.h"
 #include "calendar_ics/ics_export_uid.h"
 #include "calendar_ics/ics_writer.h"
-#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/civil_time/civil_text.h"
 #include "core/civil_time/zone_time.h"
+#include "core/horlane/density.h"
+#include "core/horlane/event.h"
 
 namespace qim_app_shared::calendar_ics {
 namespace {
 
 namespace ct = core::civil_time;
-namespace column = qim_app_shared::core::calendar_store::event_column;
+namespace hl = core::horlane;
 using calendar_import::DateOnly;
 using calendar_import::ImportSourceTime;
 using calendar_import::InstantTime;
 using calendar_import::LocalTime;
-
-const std::string& at(const core::horlane::EventRow& row, std::size_t index) {
-  static const std::string kEmpty;
-  return index < row.size() ? row[index] : kEmpty;
-}
-
-std::optional<std::int64_t> number(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  std::size_t used = 0;
-  try {
-    const long long value = std::stoll(text, &used);
-    if (used != text.size()) return std::nullopt;
-    return value;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
 
 ImportSourceTime bound(std::int64_t ms, const date::time_zone* zone, const std::string& zone_name) {
   if (!zone) return InstantTime{ms};
@@ -45,34 +29,29 @@ ImportSourceTime bound(std::int64_t ms, const date::time_zone* zone, const std::
 }  // namespace
 
 std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row) {
-  if (at(row, column::status) == "cancelled" || at(row, column::id).empty()) return std::nullopt;
+  const hl::Event e = hl::decode_event(row);
+  if (e.status == "cancelled" || e.id.empty()) return std::nullopt;
   IcsEvent event;
   auto& r = event.record;
-  const std::string& first = at(row, column::first_date);
-  const std::string& after = at(row, column::end_date);
-  if (!first.empty() && !after.empty()) {
-    if (!ct::parse_civil(first, ct::CivilPattern::Date) || !ct::parse_civil(after, ct::CivilPattern::Date)) {
-      return std::nullopt;
-    }
-    r.start = DateOnly{first};
-    r.end = DateOnly{after};
+  if (e.day_bounds) {
+    if (!e.first_date || !e.end_date) return std::nullopt;
+    r.start = DateOnly{hl::format_iso_date(*e.first_date)};
+    r.end = DateOnly{hl::format_iso_date(*e.end_date)};
   } else {
-    const auto start = number(at(row, column::start));
-    if (!start) return std::nullopt;
-    const std::int64_t end = number(at(row, column::end)).value_or(*start);
-    const std::string& zone_name = at(row, column::zone);
-    const date::time_zone* zone = ct::find_zone(zone_name);
-    r.start = bound(*start, zone, zone_name);
-    r.end = bound(end, zone, zone_name);
+    if (!e.start_ms) return std::nullopt;
+    const std::int64_t end = e.end_ms.value_or(*e.start_ms);
+    const date::time_zone* zone = ct::find_zone(e.zone);
+    r.start = bound(*e.start_ms, zone, e.zone);
+    r.end = bound(end, zone, e.zone);
   }
-  r.source_id = at(row, column::id);
+  r.source_id = e.id;
   r.source_uid = export_uid(r.source_id);
-  r.title = at(row, column::title);
-  r.description = at(row, column::description);
-  r.location = at(row, column::location);
-  r.status = at(row, column::status) == "tentative" ? "tentative" : "confirmed";
-  r.transparency = at(row, column::transparency) == "transparent" ? "transparent" : "opaque";
-  const std::string& visibility = at(row, column::visibility);
+  r.title = e.title;
+  r.description = e.description;
+  r.location = e.location;
+  r.status = e.status == "tentative" ? "tentative" : "confirmed";
+  r.transparency = e.availability == hl::Availability::Free ? "transparent" : "opaque";
+  const std::string& visibility = e.visibility;
   r.visibility = visibility == "private" || visibility == "public" || visibility == "confidential" ? visibility : "default";
   return event;
 }

@@ -3,7 +3,7 @@
 #include "calendar_import/canonical_records.h"
 #include "core/calendar_management/calendar_list_tasks.h"
 #include "core/calendar_management/text_policy.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/import/import_requests.h"
 #include "core/horlane/listing.h"
 #include "core/kdSockets/runtime_services.h"
@@ -12,7 +12,6 @@
 namespace qim_app_shared::calendar_import {
 namespace {
 
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace hl = core::horlane;
 namespace cm = core::calendar_management;
@@ -69,14 +68,15 @@ class Upload {
     if (auto ok = guard(); !ok) return ok;
     auto rows = hl::horlane_list_calendars(m_client);
     if (!rows) return tl::unexpected(rows.error());
-    const hl::CalendarRow* found = nullptr;
+    std::optional<hl::Calendar> found;
     for (const auto& row : *rows) {
-      if (!row.empty() && row[calendar_column::id] == m_ledger.job->calendar_uuid) found = &row;
+      if (row.empty()) continue;
+      hl::Calendar calendar = hl::decode_calendar(row);
+      if (calendar.id == m_ledger.job->calendar_uuid) found = std::move(calendar);
     }
     if (!found) return qim::fail("The import destination is not yet available; retry Resume");
     if (auto ok = guard(); !ok) return ok;
-    const std::string column_11 =
-        found->size() > calendar_column::patch_key ? (*found)[calendar_column::patch_key] : std::string();
+    const std::string column_11 = found->patch_key;
     cm::CalendarPatch patch;
     patch.id = m_ledger.job->calendar_uuid;
     patch.column_11 = column_11;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/unicode_space.h"
+#include "core/horlane/calendar.h"
 #include "external_calendars/local_id.h"
 #include "vantrel_colour/hex_colour.h"
 
@@ -28,17 +29,15 @@ qim::Result<std::vector<ExportCalendarChoice>> export_calendar_choices(
     ExternalStoreSlot& slot, const qim_app_shared::core::calendar_store::CalendarHandle& calendars) {
   auto store = ExternalCalendarStore::open(slot);
   if (!store) return tl::unexpected(store.error());
-  namespace column = qim_app_shared::core::calendar_store::calendar_column;
   std::vector<ExportCalendarChoice> choices;
   for (const auto& row : calendars.calendar_rows()) {
+    const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
     // The store's rows include the connected calendars' snapshot; those come from the cache below.
-    if (row.empty() || qim::trim_unicode_space(row[column::id]).empty() || is_external_id(row[column::id]) ||
-        !calendars.is_calendar_visible(row[column::id])) {
+    if (qim::trim_unicode_space(calendar.id).empty() || is_external_id(calendar.id) ||
+        !calendars.is_calendar_visible(calendar.id)) {
       continue;
     }
-    choices.push_back(
-        {row[column::id], row.size() > column::name ? row[column::name] : std::string(),
-         row.size() > column::colour ? colour_text(row[column::colour]) : std::string(kDefaultExportColour)});
+    choices.push_back({calendar.id, calendar.name, colour_text(calendar.colour)});
   }
   auto external = store->list_calendars();
   if (!external) return tl::unexpected(external.error());

@@ -1,11 +1,13 @@
 #include "external_calendars/external_calendar_load.h"
 
+#include "core/horlane/calendar.h"
+#include "core/horlane/event.h"
+
 namespace qim_app_shared::external_calendars {
 namespace {
 
-std::string epoch_ms(UtcTime time) {
-  return std::to_string(
-      std::chrono::floor<std::chrono::milliseconds>(time).time_since_epoch().count());
+std::int64_t epoch_ms(UtcTime time) {
+  return std::chrono::floor<std::chrono::milliseconds>(time).time_since_epoch().count();
 }
 
 }  // namespace
@@ -14,43 +16,34 @@ std::vector<calendar_db::CalendarRow> external_calendar_rows(const std::vector<E
   std::vector<calendar_db::CalendarRow> rows;
   rows.reserve(calendars.size());
   for (const auto& calendar : calendars) {
-    namespace column = calendar_db::calendar_column;
-    calendar_db::CalendarRow row(18);
-    row[column::id] = calendar.id;
-    row[column::name] = calendar.name;
-    row[column::colour] = calendar.color_hex;
-    row[column::role] = "owner";
-
-    rows.push_back(std::move(row));
+    rows.push_back(core::horlane::owned_calendar_row(calendar.id, calendar.name, calendar.color_hex));
   }
   return rows;
 }
 
 std::vector<calendar_db::EventRow> external_event_rows(const std::vector<ExternalEvent>& events,
                                                        const std::string& zone) {
-  namespace column = calendar_db::event_column;
   std::vector<calendar_db::EventRow> rows;
   rows.reserve(events.size());
   for (const auto& event : events) {
-    std::vector<std::string> columns(calendar_db::kEventColumns);
-    columns[column::id] = event.id;
-    columns[column::calendar_id] = event.calendar_id;
-    columns[column::status] = "confirmed";
-    columns[column::kind] = "event";
-    columns[column::title] = event.title;
-    columns[column::description] = event.description;
-    columns[column::location] = event.location;
+    core::horlane::Event shown;
+    shown.id = event.id;
+    shown.calendar_id = event.calendar_id;
+    shown.status = "confirmed";
+    shown.kind = "event";
+    shown.title = event.title;
+    shown.description = event.description;
+    shown.location = event.location;
     if (const auto* all_day = std::get_if<AllDayTimes>(&event.time)) {
-      columns[column::start] = epoch_ms(window_bound_utc(all_day->start_date, zone));
-      columns[column::end] = epoch_ms(window_bound_utc(all_day->end_date_exclusive, zone));
-      columns[column::all_day] = "1";
+      shown.start_ms = epoch_ms(window_bound_utc(all_day->start_date, zone));
+      shown.end_ms = epoch_ms(window_bound_utc(all_day->end_date_exclusive, zone));
+      shown.all_day = true;
     } else {
       const auto& timed = std::get<TimedTimes>(event.time);
-      columns[column::start] = epoch_ms(timed.start_utc);
-      columns[column::end] = epoch_ms(timed.end_utc);
-      columns[column::all_day] = "0";
+      shown.start_ms = epoch_ms(timed.start_utc);
+      shown.end_ms = epoch_ms(timed.end_utc);
     }
-    rows.push_back(calendar_db::make_event_row(std::move(columns)));
+    rows.push_back(calendar_db::make_event_row(core::horlane::encode_event(shown)));
   }
   return rows;
 }

@@ -3,7 +3,7 @@
 #include "base/unicode_space.h"
 #include "calendar_export/dialog/export_dialog.h"
 #include "calendar_export/google_export_source.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 
 namespace qim_app_shared::host {
@@ -11,7 +11,6 @@ namespace qim_app_shared::host {
 namespace {
 
 namespace ce = calendar_export;
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 ce::ExportDialogInputs export_inputs(const qim_app_shared::core::calendar_store::CalendarHandle& store,
                                      languages::Language language) {
@@ -30,9 +29,7 @@ ce::ExportDialogInputs export_inputs(const qim_app_shared::core::calendar_store:
   return inputs;
 }
 
-std::string column_of(const std::vector<std::string>& row, std::size_t column) {
-  return column < row.size() ? std::string(qim::trim_unicode_space(row[column])) : std::string();
-}
+std::string trimmed(std::string_view text) { return std::string(qim::trim_unicode_space(text)); }
 
 }  // namespace
 
@@ -48,11 +45,11 @@ void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay
 void open_calendar_ics_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                               const qim_app_shared::core::calendar_store::CalendarHandle& store,
                               languages::Language language, const std::vector<std::string>& calendar_row) {
-  const std::string id = column_of(calendar_row, calendar_column::id);
+  const core::horlane::Calendar calendar = core::horlane::decode_calendar(calendar_row);
+  const std::string id = trimmed(calendar.id);
   if (id.empty()) return;
   auto inputs = export_inputs(store, language);
-  inputs.only_calendar = ce::ExportCalendar{id, column_of(calendar_row, calendar_column::name),
-                                            column_of(calendar_row, calendar_column::colour)};
+  inputs.only_calendar = ce::ExportCalendar{id, trimmed(calendar.name), trimmed(calendar.colour)};
   ce::show_export_dialog(inputs, overlay);
 }
 

@@ -75,9 +75,12 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
       !registered) {
     return registered;
   }
-  // The window icon's drawing takes a while: it is drawn beside the display
-  // and input set-up, and the window takes it when it is made.
-  std::thread window_icon_drawing([] { window_icon(); });
+  // The window icon's drawing takes a while: it is drawn beside the host's
+  // building, and the window takes it when it is made. It starts once the
+  // event loop exists, not before: opening the drawing libraries holds the
+  // dynamic loader, which the GPU driver loading beside it for the first
+  // frame and the windowing library need first.
+  std::thread window_icon_drawing;
   install_transport_hooks();
   // The service clients report account and calendar milestones; the
   // analytics ledger records them.
@@ -91,7 +94,9 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   record_first_frames_when_asked(renderer);
   rt::DesktopApp app;
   if (!make_host) make_host = [](rt::WindowFrameMode m) { return std::make_unique<Host>(m); };
-  app.make_host = [make_host, file = calendar_file_argument(arguments)](rt::WindowFrameMode m) -> std::unique_ptr<rt::Host> {
+  app.make_host = [make_host, file = calendar_file_argument(arguments),
+                   &window_icon_drawing](rt::WindowFrameMode m) -> std::unique_ptr<rt::Host> {
+    if (!window_icon_drawing.joinable()) window_icon_drawing = std::thread([] { window_icon(); });
     auto host = make_host(m);
     if (host && file) {
       std::error_code failed;
@@ -109,7 +114,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
     if (theme) qim::vantrel_theme::set_theme(*theme, dark);
   };
   auto result = rt::run_desktop_app(mode, std::move(app));
-  window_icon_drawing.join();
+  if (window_icon_drawing.joinable()) window_icon_drawing.join();
   // Background tasks (an analytics upload, a save) finish before the
   // process's statics and library clean-ups are torn down under them; the
   // realtime connection's task would otherwise run until the process dies.

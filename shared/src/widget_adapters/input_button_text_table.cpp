@@ -1,7 +1,5 @@
 #include "widget_adapters/input_button_text_table.h"
 
-#include <cstdint>
-
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
@@ -32,13 +30,7 @@ ib::InputButtonTexts input_button_texts(languages::Language language) {
 
 void install_input_button_texts() {
   ib::set_input_button_text_source({
-      .ui_language = [] { return static_cast<std::uint8_t>(local_settings::load_local_settings().language); },
-      // The framework names a language by its byte; one past the last reads
-      // English, as the text table does.
-      .texts =
-          [](std::uint8_t index) {
-            return input_button_texts(languages::language_from_index(index).value_or(languages::Language::en));
-          },
+      .ui_texts = [] { return input_button_texts(local_settings::load_local_settings().language); },
   });
 }
 

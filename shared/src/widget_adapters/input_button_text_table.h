@@ -9,7 +9,9 @@ struct InputButtonTexts;
 
 namespace qim_app_shared::widget_adapters {
 
-/// Every input button text in `language`.
+/// Every input button text in `language`, for a button that speaks another
+/// language than the settings' (`with_texts`), such as a dialog built for a
+/// task that carries its own.
 qim::vantrel_widgets::vantrel_input_button::InputButtonTexts input_button_texts(languages::Language language);
 
 /// Makes the input buttons read the text table in the language of the local

@@ -102,7 +102,11 @@ void ProgramCache::store(unsigned program, const std::string& vertex, const std:
   put(out, static_cast<std::uint32_t>(written));
   out.append(binary.data(), static_cast<std::size_t>(written));
   if (!base::ensure_private_dir(m_dir)) return;
-  ignore_result(base::write_file_atomic(file_for(vertex, fragment), out));
+  // Not waited onto the disk: a start stores the programs of its first frame
+  // before drawing it, and a flush there cost the frame a disk's pace (tens
+  // of milliseconds on a busy disk). A binary lost in a crash costs one
+  // compile, and a file left short or empty is refused when read.
+  ignore_result(base::write_file_atomic(file_for(vertex, fragment), out, 0600, base::Flush::No));
 }
 
 }  // namespace qim::gpu::gl

@@ -1,9 +1,9 @@
 #pragma once
 // Where an input button's texts come from. The framework carries only the
-// English texts; the application, which owns the text table and the user's
-// language setting, installs its source once at start.
+// English texts and knows no languages; the application, which owns the text
+// table and the user's language setting, installs its source once at start,
+// and gives a button texts of another language itself (with_texts).
 
-#include <cstdint>
 #include <functional>
 
 #include "vantrel_overlay/input_button/input_button_texts.h"
@@ -11,11 +11,10 @@
 namespace qim::vantrel_widgets::vantrel_input_button {
 
 struct InputButtonTextSource {
-  /// The language the user's settings name, asked on every `localize()` and
-  /// every date-time dialog opened, so a changed setting reaches the next one.
-  std::function<std::uint8_t()> ui_language;
-  /// Every text in `language`; the views must live as long as the process.
-  std::function<InputButtonTexts(std::uint8_t language)> texts;
+  /// Every text in the language the user's settings name now, asked on every
+  /// `localize()` and every date-time dialog opened, so a changed setting
+  /// reaches the next one; the views must live as long as the process.
+  std::function<InputButtonTexts()> ui_texts;
 };
 
 /// Installed by the application at start, before any button is built (not

@@ -24,10 +24,8 @@ struct InputButtonTexts {
 
   /// The English texts a new button starts with.
   static InputButtonTexts english();
-  /// All texts in `language` (an index of the application's text table), from
-  /// the installed text source; English when none is installed.
-  static InputButtonTexts for_language(std::uint8_t language);
-  /// All texts in the language the user's settings name now.
+  /// All texts in the language the user's settings name now, from the
+  /// installed text source; English when none is installed.
   static InputButtonTexts for_ui_language();
 };
 

@@ -48,8 +48,8 @@ VantrelInputButton VantrelInputButton::localize() && {
   return std::move(*this);
 }
 
-VantrelInputButton VantrelInputButton::localize_to(std::uint8_t language) && {
-  texts = InputButtonTexts::for_language(language);
+VantrelInputButton VantrelInputButton::with_texts(InputButtonTexts chosen) && {
+  texts = chosen;
   return std::move(*this);
 }
 

@@ -46,8 +46,8 @@ class VantrelInputButton final : public VantrelWidget {
   /// Texts in the user's UI language, from the installed text source (see
   /// input_button_text_source.h); English when none is installed.
   VantrelInputButton localize() &&;
-  /// Texts in `language` (an index of the application's text table).
-  VantrelInputButton localize_to(std::uint8_t language) &&;
+  /// Texts the application looked up in a language of its choosing.
+  VantrelInputButton with_texts(InputButtonTexts chosen) &&;
   VantrelInputButton with_overlay(vantrel_overlay::runtime::OverlayHandle handle) &&;
   VantrelInputButton with_binding(std::shared_ptr<BoundTextCell> text, std::shared_ptr<std::uint64_t> revision) &&;
   /// A select field over `options` (replacing any earlier list).

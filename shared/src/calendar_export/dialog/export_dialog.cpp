@@ -7,6 +7,7 @@
 
 #include "calendar_export/dialog/export_dialog_registry.h"
 #include "calendar_export/export_range.h"
+#include "core/horlane/calendar.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
@@ -21,6 +22,7 @@
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "widget_adapters/input_button_text_table.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -33,19 +35,9 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
 namespace db = qim_app_shared::core::calendar_store;
-namespace calendar_column = db::calendar_column;
 
 using rt::WidgetId;
 constexpr float kFormHeight = 360.0f;
-
-// The input buttons take the language as its index in the text table.
-std::uint8_t language_byte(languages::Language language) {
-  return static_cast<std::uint8_t>(languages::language_index(language));
-}
-
-std::string text(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
 
 bool visible_id(const std::string& id, const db::CalendarHandle& store) {
   const auto first = id.find_first_not_of(" \t\r\n");
@@ -54,14 +46,14 @@ bool visible_id(const std::string& id, const db::CalendarHandle& store) {
   return store.is_calendar_visible(id.substr(first, last - first + 1));
 }
 
-std::string colour_text(const db::CalendarRow& row, const db::CalendarHandle& store) {
-  const std::string& stored = row.size() > calendar_column::colour ? row[calendar_column::colour] : std::string();
+std::string colour_text(const core::horlane::Calendar& calendar, const db::CalendarHandle& store) {
+  const std::string& stored = calendar.colour;
   if (auto rgb = qim::vantrel_colour::parse_hex_colour(stored)) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", (*rgb)[0], (*rgb)[1], (*rgb)[2]);
     return buffer;
   }
-  const auto linear = store.calendar_colour(row.empty() ? std::string() : row[calendar_column::id]);
+  const auto linear = store.calendar_colour(calendar.id);
   if (!linear) return stored;
   auto encode = [](float c) {
     c = std::clamp(c, 0.0f, 1.0f);
@@ -83,7 +75,7 @@ dlg::DialogContent message_content(std::string title, std::string body, language
   content.has_title = true;
   content.body = std::move(body);
   dlg::DialogButton close;
-  close.label = text(language, texts::common::close);
+  close.label = std::string(languages::translate(language, texts::common::close));
   close.closes = true;
   close.is_default = true;
   content.buttons.push_back(std::move(close));
@@ -118,7 +110,7 @@ void close_export_dialogs(const OverlayHandle& overlay, std::optional<OverlayId>
 
 std::unique_ptr<ib::VantrelInputButton> date_field(const std::shared_ptr<ExportDialogState>& state, bool through,
                                                    const OverlayHandle& overlay) {
-  auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().localize_to(language_byte(state->language)).with_overlay(overlay));
+  auto field = std::make_unique<ib::VantrelInputButton>(ib::VantrelInputButton().with_texts(widget_adapters::input_button_texts(state->language)).with_overlay(overlay));
   field->kind = ib::InputKind::Date;
   field->with_time = false;
   field->date_label = languages::ui_text(through ? texts::program::through_inclusive : texts::program::from);
@@ -139,7 +131,7 @@ void add_export_select_field(vc::VantrelController& c, WidgetId column, const st
                              std::vector<ib::InputOption> options, const vw::FieldBinding& binding,
                              const OverlayHandle& overlay, languages::Language language) {
   auto select = std::make_unique<ib::VantrelInputButton>(
-      ib::VantrelInputButton().localize_to(language_byte(language)).with_overlay(overlay).with_options(caption, std::move(options)).with_binding(binding.text, binding.revision));
+      ib::VantrelInputButton().with_texts(widget_adapters::input_button_texts(language)).with_overlay(overlay).with_options(caption, std::move(options)).with_binding(binding.text, binding.revision));
   vc::LayoutProps props;
   props.min_height = props.max_height = 56.0f;
   vc::controller_insert_child(c, column, {}, props, std::move(select));
@@ -232,10 +224,10 @@ std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& st
                                                     const std::vector<ExportExternalCalendar>& external) {
   std::vector<ExportCalendar> out;
   for (const db::CalendarRow& row : store.calendar_rows()) {
-    if (row.empty() || !visible_id(row[calendar_column::id], store)) continue;
-    out.push_back({row[calendar_column::id],
-                   row.size() > calendar_column::name ? row[calendar_column::name] : std::string(),
-                   colour_text(row, store)});
+    if (row.empty()) continue;
+    const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
+    if (!visible_id(calendar.id, store)) continue;
+    out.push_back({calendar.id, calendar.name, colour_text(calendar, store)});
   }
   for (const auto& e : external)
     if (visible_id(e.id, store)) out.push_back({e.id, e.name, e.colour});
@@ -246,7 +238,8 @@ std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& st
 OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& body, languages::Language language) {
   return dlg::overlay_open_dialog(
       overlay, dlg::application_dialog_spec(),
-      message_content(text(language, texts::calendar_export::export_calendars_to_pdf), body, language));
+      message_content(std::string(languages::translate(language, texts::calendar_export::export_calendars_to_pdf)),
+                      body, language));
 }
 
 std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& inputs, const OverlayHandle& overlay) {
@@ -264,7 +257,8 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   std::vector<ExportCalendar> calendars = inputs.only_calendar ? std::vector<ExportCalendar>{*inputs.only_calendar}
                                                                 : export_calendar_choices(*inputs.store, all_external);
   if (calendars.empty()) {
-    open_export_pdf_dialog(overlay, text(language, texts::calendar_export::tick_at_least_one), language);
+    open_export_pdf_dialog(
+        overlay, std::string(languages::translate(language, texts::calendar_export::tick_at_least_one)), language);
     return nullptr;
   }
   auto state = std::make_shared<ExportDialogState>();
@@ -278,7 +272,8 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   state->language = language;
   state->layout.text->replace("month");
   state->box_style.text->replace("colour");
-  state->status = std::make_shared<ExportStatusCell>(text(language, texts::calendar_export::preparing_pdf_and_opening));
+  state->status = std::make_shared<ExportStatusCell>(
+      std::string(languages::translate(language, texts::calendar_export::preparing_pdf_and_opening)));
   state->services = inputs.services;
   state->signed_in_account = inputs.signed_in_account;
 
@@ -286,25 +281,25 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   spec.close_gate = state->dialog_flag;
   spec.avoid_bottom_inset = true;
   dlg::DialogContent content;
-  content.title = text(language, state->one_calendar ? texts::program::export_as_ics
-                                                     : texts::calendar_export::export_calendars_to_pdf);
+  content.title = std::string(languages::translate(
+      language, state->one_calendar ? texts::program::export_as_ics : texts::calendar_export::export_calendars_to_pdf));
   content.has_title = true;
   content.body = std::shared_ptr<dlg::DialogBodyBuilder>(std::make_shared<ExportFormBody>(state));
   content.padding = rt::Insets{12, 12, 12, 12};
   content.min_size = std::array<float, 2>{280, 0};
   content.max_size = std::array<float, 2>{480, 0};
   dlg::DialogButton close;
-  close.label = text(language, texts::common::close);
+  close.label = std::string(languages::translate(language, texts::common::close));
   close.closes = true;
   dlg::DialogButton export_button;
-  export_button.label = text(language, texts::calendar_export::export_pdf);
+  export_button.label = std::string(languages::translate(language, texts::calendar_export::export_pdf));
   export_button.enabled = state->export_button_flag;
   std::weak_ptr<ExportDialogState> weak = state;
   export_button.action = [weak](rt::OverlayHandle& handle, OverlayId, WidgetId) {
     if (auto s = weak.lock()) start_export(s, handle);
   };
   dlg::DialogButton ics_button;
-  ics_button.label = text(language, texts::program::export_as_ics);
+  ics_button.label = std::string(languages::translate(language, texts::program::export_as_ics));
   ics_button.enabled = state->export_button_flag;
   ics_button.action = [weak](rt::OverlayHandle& handle, OverlayId, WidgetId) {
     if (auto s = weak.lock()) start_ics_export(s, handle);
@@ -336,8 +331,10 @@ namespace {
 // Starts `task` in the dialog's slot under its status dialog.
 void start_export_task(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay,
                        ExportRequest request, bool calendar_file) {
-  set_export_status(*state->status, text(state->language, texts::calendar_export::preparing_pdf_and_opening));
-  auto generation = state->slot->start(text(state->language, texts::calendar_export::preparing_pdf_and_opening));
+  set_export_status(*state->status, std::string(languages::translate(
+                                        state->language, texts::calendar_export::preparing_pdf_and_opening)));
+  auto generation = state->slot->start(
+      std::string(languages::translate(state->language, texts::calendar_export::preparing_pdf_and_opening)));
   if (!generation) {
     open_export_pdf_dialog(overlay, generation.error().message, state->language);
     return;

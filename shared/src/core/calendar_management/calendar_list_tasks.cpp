@@ -36,6 +36,15 @@ std::string calendar_list_account(const SessionCredentials& session) {
   return session.user_uuid.empty() ? session.primary_login_identifier : session.user_uuid;
 }
 
+CalendarPatch calendar_patch_of(const CalendarRow& row) {
+  CalendarPatch patch;
+  patch.id = calendar_row_column(row, 0);
+  patch.column_9 = calendar_row_column(row, 9);
+  patch.column_10 = calendar_row_column(row, 10);
+  patch.column_11 = calendar_row_column(row, 11);
+  return patch;
+}
+
 CalendarPatch make_primary_patch(const CalendarRow& row) {
   CalendarPatch patch;
   patch.id = calendar_row_column(row, 0);

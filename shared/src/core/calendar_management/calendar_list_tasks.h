@@ -72,6 +72,9 @@ qim::Result<void> patch_calendar(const horlane::HorlaneClient& client, const Cal
 
 /// The session's user id, else its login identifier.
 std::string calendar_list_account(const SessionCredentials& session);
+/// A patch of `row`'s calendar that changes nothing yet: its id and the
+/// texts of columns 9 to 11, which every full patch sends back as they are.
+CalendarPatch calendar_patch_of(const CalendarRow& row);
 /// The patch that makes `row`'s calendar primary and changes nothing else.
 CalendarPatch make_primary_patch(const CalendarRow& row);
 /// Replaces the own row with `row`'s id, or appends it; clears nothing else.

@@ -7,18 +7,19 @@
 
 #include "core/calendar_store/density_state.h"
 #include "core/calendar_store/local_dates.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"
-#include "pages/calendar_year_loading/density_window.h"
+#include "calendar_year_loading/density_window.h"
 
 namespace qim_app_shared::host::year_density {
 
 namespace db = qim_app_shared::core::calendar_store;
 namespace store_density = qim_app_shared::core::calendar_store;
-namespace loading = pages::calendar_year_loading;
+namespace loading = calendar_year_loading;
 namespace month_page = pages::calendar_month;
 using namespace std::chrono;
 
@@ -82,7 +83,7 @@ bool answer_shows_changed_calendars(const db::CalendarHandle& store, const loadi
   if (!result.forbidden.empty()) return true;
   return std::any_of(result.windows.begin(), result.windows.end(), [&](const auto& window) {
     const auto row = store.calendar_row(window.calendar_id);
-    return !row || db::calendar_column_text(*row, db::calendar_column::role) != window.role;
+    return !row || core::horlane::decode_calendar(*row).role != window.role;
   });
 }
 

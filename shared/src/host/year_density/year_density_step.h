@@ -18,7 +18,7 @@
 
 #include "base/locked_cell.h"
 #include "host/year_density/year_visible_range.h"
-#include "pages/calendar_year_loading/density_load.h"
+#include "calendar_year_loading/density_load.h"
 
 namespace qim_app_shared::pages::calendar_month {
 struct CalendarContext;
@@ -39,8 +39,8 @@ struct YearDensityCells {
   qim::LockedCell<std::optional<std::int32_t>> window;
   /// The earliest instant a new load may start; none: at once.
   qim::LockedCell<std::optional<Instant>> deadline;
-  std::shared_ptr<pages::calendar_year_loading::DensitySlot> slot =
-      std::make_shared<pages::calendar_year_loading::DensitySlot>();
+  std::shared_ptr<calendar_year_loading::DensitySlot> slot =
+      std::make_shared<calendar_year_loading::DensitySlot>();
   /// Raised when the service's answer shows the calendar rows are out of date.
   std::atomic<bool> calendar_refresh{false};
   /// The last due load found nobody signed in or no calendar to ask for; the

@@ -171,8 +171,7 @@ def write_header(out):
 # The functions that look a text up, and the local helpers that pass one on
 # (not the helpers named text: several build a text widget from font sizes).
 LOOKUPS = re.compile(
-    r"\b(?:translate|translate_count|translate_form|tr|ui_text|"
-    r"page_text)\(")
+    r"\b(?:translate|translate_count|translate_form|tr|ui_text)\(")
 # A text with its English kept beside its number pair:
 # {{4, 19}, "New event"}, Word kTimer{19, 122, "Timer"}.
 BARE_FALLBACK = ui_texts.CITED_FALLBACK

@@ -211,7 +211,7 @@ def placeholders(text):
 # A lookup with a literal section and id, the language (if any) first:
 # ui_text(20, 19), text(language, 5, 22), tr(lang, 1, 9), translate(language, 8, 130).
 CITED_CALL = re.compile(
-    r"\b(?:translate|translate_count|tr|text|ui_text|page_text)"
+    r"\b(?:translate|translate_count|tr|text|ui_text)"
     r"\(\s*(?:[\w.:>-]*lang\w*(?:\(\))?\s*,\s*)?(\d{1,2})\s*,\s*([1-9]\d{0,2})\s*[,)]")
 # A text with its English kept beside its id, for when the table lacks it:
 # {{4, 19}, "New event"}, Word kTimer{19, 122, "Timer"}.

@@ -3,6 +3,7 @@
 #include "languages/ui_text.h"
 #include "core/calendar_management/calendar_row_readers.h"
 #include "core/calendar_management/text_policy.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/text.h"
 #include "pages/calendar_dialog/calendar_dialog_body.h"
 #include "pages/calendar_form/calendar_form_text.h"
@@ -22,7 +23,6 @@ namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace ib = qim::vantrel_widgets::vantrel_input_button;
 using calendar_dialog::CalendarSwitch;
-using cm::calendar_row_column;
 
 constexpr const char* kNewCalendarColour = "#6195D2";
 constexpr float kFormWidth = 420.0f;
@@ -106,9 +106,10 @@ void fill_calendar_form(CalendarForm& form, const std::optional<CalendarRow>& ro
     form.colour->colour = kNewCalendarColour;
     return;
   }
-  form.name = calendar_row_column(*row, 5);
-  form.description = calendar_row_column(*row, 6);
-  form.colour->colour = calendar_row_column(*row, 7);
+  const core::horlane::Calendar calendar = core::horlane::decode_calendar(*row);
+  form.name = calendar.name;
+  form.description = calendar.second_line;
+  form.colour->colour = calendar.colour;
   form.primary = cm::calendar_row_is_primary(*row);
   const cm::CalendarTextPolicy policy = cm::parse_calendar_text_policy(*row);
   form.allow_emoji = policy.allow_emoji;
@@ -219,14 +220,10 @@ bool calendar_form_submit(const CalendarFormHandles& handles, const core::horlan
     };
     started = cm::start_calendar_create(handles.slot, std::move(request));
   } else {
-    cm::CalendarPatch patch;
-    patch.id = calendar_row_column(*row, 0);
-    patch.column_11 = calendar_row_column(*row, 11);
+    cm::CalendarPatch patch = cm::calendar_patch_of(*row);
     patch.name = name;
     patch.description = description;
     patch.colour = colour;
-    patch.column_9 = calendar_row_column(*row, 9);
-    patch.column_10 = calendar_row_column(*row, 10);
     patch.policy_json = policy;
     patch.primary = cm::flag_of(primary);
     patch.allow_past_create = cm::flag_of(past_create);

@@ -1,6 +1,7 @@
 #include "pages/calendar_form/calendar_row_actions.h"
 
 #include "core/calendar_management/calendar_row_readers.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
 #include "pages/calendar_form/calendar_form_text.h"
@@ -11,14 +12,13 @@ namespace {
 
 namespace cm = core::calendar_management;
 namespace dlg = qim::vantrel_overlay::dialog;
-using cm::calendar_row_column;
 
 std::optional<CalendarRow> loaded_row(const CalendarFormHandles& handles, const std::string& id) {
   const auto cache = handles.lists->get();
   if (id.empty() || !cache.lists) return std::nullopt;
   for (const auto* rows : {&cache.lists->own, &cache.lists->shared}) {
     for (const auto& row : *rows) {
-      if (core::horlane::trim(calendar_row_column(row, 0)) == id) return row;
+      if (core::horlane::trim(core::horlane::decode_calendar(row).id) == id) return row;
     }
   }
   return std::nullopt;
@@ -61,14 +61,14 @@ void confirm_delete(const CalendarMenuEnvironment& env) {
 }  // namespace
 
 std::string delete_confirmation_text(const CalendarRow& row) {
-  const std::string name = calendar_row_column(row, 5);
+  const std::string name = core::horlane::decode_calendar(row).name;
   const std::string shown = core::horlane::is_blank(name) ? languages::ui_text(texts::calendar_form::untitled_calendar) : name;
   return shown + "\n\n" + languages::ui_text(texts::calendar_form::are_you_sure_you);
 }
 
 void calendar_menu_action(const CalendarMenuEnvironment& env, const std::string& id) {
   if (id == "edit") {
-    const std::string calendar_id(core::horlane::trim(calendar_row_column(env.row, 0)));
+    const std::string calendar_id(core::horlane::trim(core::horlane::decode_calendar(env.row).id));
     open_calendar_form(env.handles, env.overlay, loaded_row(env.handles, calendar_id).value_or(env.row), env.own_calendar);
   } else if (id == "delete") {
     confirm_delete(env);
@@ -85,7 +85,7 @@ void calendar_delete_confirmed(const CalendarMenuEnvironment& env, std::uint8_t 
                           languages::ui_text(texts::calendar_form::sign_in_again_before));
     return;
   }
-  auto started = cm::start_calendar_delete(env.handles.slot, calendar_row_column(env.row, 0), *session);
+  auto started = cm::start_calendar_delete(env.handles.slot, core::horlane::decode_calendar(env.row).id, *session);
   if (!started)
     show_calendar_message(env.overlay, languages::ui_text(texts::calendar_form::calendar_delete_failed),
                           started.error().message);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/calendar_store/local_dates.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/rows.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
@@ -17,7 +18,6 @@
 namespace qim_app_shared::pages::calendar_month {
 
 namespace db = qim_app_shared::core::calendar_store;
-namespace calendar_column = db::calendar_column;
 
 namespace {
 
@@ -26,8 +26,10 @@ using core::horlane::ascii_lower;
 std::vector<std::string> event_calendar_ids(const CalendarHandle& store) {
   std::vector<std::string> ids;
   for (const auto& row : store.calendar_rows()) {
-    if (row.empty() || calendar_role_is_free_busy(row)) continue;
-    const std::string id(db::trim_text(row[calendar_column::id]));
+    if (row.empty()) continue;
+    const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
+    if (calendar_role_is_free_busy(calendar)) continue;
+    const std::string id(db::trim_text(calendar.id));
     if (!id.empty()) ids.push_back(id);
   }
   std::sort(ids.begin(), ids.end());
@@ -133,24 +135,24 @@ bool take_sync_result(CalendarContext& context) {
     auto& lists = *cache.lists;
     if (outcome.working_zone) lists.working_zone = outcome.working_zone;
     for (const auto& id : outcome.removed_calendar_ids) {
-      auto named = [&](const TextRow& row) { return !row.empty() && row[calendar_column::id] == id; };
+      auto named = [&](const TextRow& row) { return !row.empty() && core::horlane::decode_calendar(row).id == id; };
       std::erase_if(lists.own, named);
       std::erase_if(lists.shared, named);
     }
     if (!outcome.calendar_rows.empty()) {
       std::set<std::string> own_ids;
       for (const auto& row : lists.own) {
-        if (!row.empty()) own_ids.insert(std::string(db::trim_text(row[calendar_column::id])));
+        if (!row.empty()) own_ids.insert(std::string(db::trim_text(core::horlane::decode_calendar(row).id)));
       }
       std::vector<TextRow> own;
       std::vector<TextRow> shared;
       std::set<std::string> seen;
       for (const auto& row : outcome.calendar_rows) {
-        const std::string id(row.empty() ? std::string() : std::string(db::trim_text(row[calendar_column::id])));
+        const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
+        const std::string id(db::trim_text(calendar.id));
         if (id.empty() || !seen.insert(id).second) continue;
         const bool mine = own_ids.count(id) > 0 ||
-                          (row.size() > calendar_column::owner && row[calendar_column::kind] == "user" &&
-                           core::horlane::equals_ignore_ascii_case(row[calendar_column::owner], lists.account));
+                          (calendar.kind == "user" && core::horlane::equals_ignore_ascii_case(calendar.owner, lists.account));
         (mine ? own : shared).push_back(row);
       }
       lists.own = std::move(own);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/calendar_store/local_dates.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/sync_client.h"
 #include "core/horlane/text.h"
@@ -18,7 +19,6 @@
 namespace qim_app_shared::pages::calendar_month {
 
 namespace db = qim_app_shared::core::calendar_store;
-namespace calendar_column = db::calendar_column;
 namespace horlane = core::horlane;
 using namespace std::chrono;
 
@@ -41,16 +41,18 @@ struct CalendarIds {
 CalendarIds calendar_ids(const horlane::CalendarLists& lists) {
   CalendarIds ids;
   for (const auto& row : lists.own) {
-    if (row.empty() || row[calendar_column::id].empty()) continue;
-    ids.events.push_back(row[calendar_column::id]);
-    ids.all.push_back(row[calendar_column::id]);
+    const horlane::Calendar c = horlane::decode_calendar(row);
+    if (c.id.empty()) continue;
+    ids.events.push_back(c.id);
+    ids.all.push_back(c.id);
   }
   for (const auto& row : lists.shared) {
-    const bool free_busy = calendar_role_is_free_busy(row);
+    const horlane::Calendar c = horlane::decode_calendar(row);
+    const bool free_busy = calendar_role_is_free_busy(c);
     ids.has_free_busy = ids.has_free_busy || free_busy;
-    if (row.empty() || row[calendar_column::id].empty()) continue;
-    if (!free_busy) ids.events.push_back(row[calendar_column::id]);
-    ids.all.push_back(row[calendar_column::id]);
+    if (c.id.empty()) continue;
+    if (!free_busy) ids.events.push_back(c.id);
+    ids.all.push_back(c.id);
   }
   sorted_unique(ids.events);
   sorted_unique(ids.all);
@@ -94,12 +96,18 @@ std::string display_zone_name(const horlane::CalendarLists& lists) {
 
 std::vector<horlane::CalendarRow> store_calendar_rows(const horlane::CalendarLists& lists) {
   std::vector<horlane::CalendarRow> rows;
-  for (const auto& row : lists.own) rows.push_back(horlane::normalize_calendar_row(row));
+  std::vector<std::string> ids;
+  for (const auto& row : lists.own) {
+    rows.push_back(horlane::normalize_calendar_row(row));
+    ids.push_back(horlane::decode_calendar(rows.back()).id);
+  }
   for (const auto& row : lists.shared) {
-    const bool own = std::any_of(rows.begin(), rows.end(), [&](const auto& r) {
-      return !row.empty() && r[calendar_column::id] == row[calendar_column::id];
-    });
-    if (!own) rows.push_back(row);
+    std::string id = horlane::decode_calendar(row).id;
+    const bool own = !row.empty() && std::find(ids.begin(), ids.end(), id) != ids.end();
+    if (!own) {
+      rows.push_back(row);
+      ids.push_back(std::move(id));
+    }
   }
   return rows;
 }
@@ -116,9 +124,8 @@ void start_calendar_list_load(CalendarContext& context, const horlane::SessionCr
   context.calendar_lists->set(std::move(cache));
 }
 
-bool calendar_role_is_free_busy(const std::vector<std::string>& row) {
-  return row.size() > calendar_column::role &&
-         core::horlane::equals_ignore_ascii_case(db::trim_text(row[calendar_column::role]), "freebusy");
+bool calendar_role_is_free_busy(const core::horlane::Calendar& calendar) {
+  return core::horlane::equals_ignore_ascii_case(db::trim_text(calendar.role), "freebusy");
 }
 
 void forget_calendar_lists(CalendarContext& context) { context.calendar_lists->set({}); }

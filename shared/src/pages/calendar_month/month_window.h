@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/horlane/calendar.h"
 #include "core/horlane/event_windows.h"
 #include "pages/calendar_month/calendar_context.h"
 
@@ -32,7 +33,7 @@ std::vector<core::horlane::EventWindowRequest> month_window_selectors(
     const std::string& zone_name, const CalendarHandle& store);
 
 /// True for a calendar shared as free/busy only (role "freebusy", any case).
-bool calendar_role_is_free_busy(const std::vector<std::string>& calendar_row);
+bool calendar_role_is_free_busy(const core::horlane::Calendar& calendar);
 
 /// The display zone the account's working zone names; "UTC" when it is
 /// absent or unknown.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/calendar_store/local_dates.h"
+#include "core/horlane/event.h"
+#include "core/horlane/event_row_edits.h"
 #include "languages/ui_text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
@@ -43,10 +45,9 @@ bool other_split_part_remains(CalendarContext& context, const std::vector<std::s
   for (std::size_t i = 0; i < rows.slot_count(); ++i) {
     const db::EventRow* row = rows.slot(i);
     if (!row) continue;
-    for (const std::size_t column : {db::event_column::id, db::event_column::series_id}) {
-      if (row->columns.size() > column &&
-          std::find(parts.begin(), parts.end(), row->columns[column]) != parts.end())
-        return true;
+    const core::horlane::Event event = core::horlane::decode_event(row->columns);
+    for (const std::string* id : {&event.id, &event.series_id}) {
+      if (std::find(parts.begin(), parts.end(), *id) != parts.end()) return true;
     }
   }
   return false;
@@ -62,18 +63,14 @@ void remove_event_rows(CalendarContext& context, const std::string& event_id, bo
     const db::EventList& rows = locked.state().event_rows();
     for (std::size_t i = 0; i < rows.slot_count(); ++i) {
       const db::EventRow* row = rows.slot(i);
-      if (row && row->columns.size() > db::event_column::series_id &&
-          row->columns[db::event_column::series_id] == event_id) {
-        ids.push_back(row->columns[db::event_column::id]);
-      }
+      if (!row) continue;
+      core::horlane::Event event = core::horlane::decode_event(row->columns);
+      if (event.series_id == event_id) ids.push_back(std::move(event.id));
     }
   }
   for (const auto& id : ids) {
     if (!context.store.event_row(id)) continue;
-    std::vector<std::string> cancelled(db::event_column::status + 1);
-    cancelled[db::event_column::id] = id;
-    cancelled[db::event_column::status] = "cancelled";
-    context.store.put_event_row(db::EventRow{std::move(cancelled), nullptr}, db::RowKind::Confirmed);
+    context.store.put_event_row(db::EventRow{core::horlane::cancelled_event_row(id), nullptr}, db::RowKind::Confirmed);
   }
 }
 

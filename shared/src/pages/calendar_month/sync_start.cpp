@@ -1,9 +1,9 @@
 #include "pages/calendar_month/sync_start.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "core/calendar_store/local_dates.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client.h"
 #include "core/horlane/sync_changes.h"
 #include "core/kdSockets/runtime_services.h"
@@ -15,35 +15,8 @@
 namespace qim_app_shared::pages::calendar_month {
 
 namespace db = qim_app_shared::core::calendar_store;
-namespace calendar_column = db::calendar_column;
 namespace horlane = core::horlane;
 using namespace std::chrono;
-
-namespace {
-
-bool is_decimal_integer(std::string_view text) {
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
-
-std::vector<TextRow> sync_calendar_descriptors(const std::vector<TextRow>& calendar_rows) {
-  std::vector<TextRow> out;
-  for (const auto& row : calendar_rows) {
-    if (row.empty()) continue;
-    const std::string id(db::trim_text(row[calendar_column::id]));
-    if (id.empty()) continue;
-    if (row.size() > calendar_column::sync_number &&
-        is_decimal_integer(db::trim_text(row[calendar_column::sync_number]))) {
-      out.push_back({id, row[calendar_column::role], row[calendar_column::sharing_label],
-                     row[calendar_column::patch_key], row[calendar_column::sync_number]});
-    } else {
-      out.push_back({id});
-    }
-  }
-  return out;
-}
 
 void start_sync(CalendarContext& context, const horlane::SessionCredentials& session) {
   if (context.window_slot->in_flight() || context.window_slot->is_loaded()) return;
@@ -56,7 +29,7 @@ void start_sync(CalendarContext& context, const horlane::SessionCredentials& ses
   if (auto asked = context.sync_requested_at->get(); asked && now - *asked < milliseconds(200)) return;
   if (auto started = context.last_sync_start->get(); started && now - *started < seconds(1)) return;
   context.last_sync_start->set(now);
-  SyncRequest request{session, token, sync_calendar_descriptors(context.store.calendar_rows())};
+  SyncRequest request{session, token, horlane::sync_calendar_descriptors(context.store.calendar_rows())};
   // The start answers the request: a wanted sync goes before a reload, so a
   // request left standing would hold every reload of the page back.
   context.sync_requested->set(false);

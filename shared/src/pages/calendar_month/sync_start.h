@@ -19,10 +19,6 @@ struct SyncRequest {
   std::vector<TextRow> calendars;
 };
 
-/// One descriptor per calendar of the store: the id alone, or with the row's
-/// role, its columns 16 and 11 and its column 17 when that is a decimal number.
-std::vector<TextRow> sync_calendar_descriptors(const std::vector<TextRow>& calendar_rows);
-
 /// Starts a sync when one is wanted and every throttle has run out.
 void start_sync(CalendarContext& context, const core::horlane::SessionCredentials& session);
 

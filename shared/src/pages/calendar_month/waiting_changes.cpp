@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/event.h"
+#include "core/horlane/event_row_edits.h"
 #include "core/horlane/journaled_change.h"
 #include "core/horlane/waiting_rows.h"
 #include "pages/calendar_month/failure_policy.h"
@@ -19,10 +21,7 @@ namespace {
 // Takes the event's row off the pages; whether there was one.
 bool remove_row(CalendarHandle& store, const std::string& id) {
   if (!store.event_row(id)) return false;
-  std::vector<std::string> cancelled(db::event_column::status + 1);
-  cancelled[db::event_column::id] = id;
-  cancelled[db::event_column::status] = "cancelled";
-  store.put_event_row(db::EventRow{std::move(cancelled), nullptr}, db::RowKind::Confirmed);
+  store.put_event_row(db::EventRow{core::horlane::cancelled_event_row(id), nullptr}, db::RowKind::Confirmed);
   return true;
 }
 
@@ -76,8 +75,8 @@ bool show_waiting_changes(CalendarContext& context) {
       held = db::series_rows(locked.state(), series);
     }
     for (const db::EventRow& event : held) {
-      if (event.columns.empty() || event.columns[db::event_column::id].empty()) continue;
-      const std::string& id = event.columns[db::event_column::id];
+      const std::string id = core::horlane::decode_event(event.columns).id;
+      if (id.empty()) continue;
       auto found = rows.find(id);
       if (auto row = hl::waiting_series_row(record, found != rows.end() ? found->second : event.columns)) {
         rows[id] = std::move(*row);

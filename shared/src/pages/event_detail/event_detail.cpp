@@ -1,6 +1,8 @@
 #include "pages/event_detail/event_detail.h"
 
 #include "core/calendar_store/local_dates.h"
+#include "core/horlane/calendar.h"
+#include "core/horlane/event.h"
 #include "languages/translate.h"
 #include "pages/event_detail/date_labels.h"
 #include "texts/text_ids.h"
@@ -8,15 +10,11 @@
 namespace qim_app_shared::pages::event_detail {
 
 namespace db = qim_app_shared::core::calendar_store;
+namespace hl = core::horlane;
 
 namespace {
 
-const std::string& column(const EventRowTexts& row, std::size_t i) {
-  static const std::string empty;
-  return i < row.size() ? row[i] : empty;
-}
-
-std::string trimmed(const EventRowTexts& row, std::size_t i) { return std::string(db::trim_text(column(row, i))); }
+std::string trimmed(std::string_view text) { return std::string(db::trim_text(text)); }
 
 std::string lower(std::string text) {
   for (char& c : text) {
@@ -26,8 +24,8 @@ std::string lower(std::string text) {
 }
 
 // Series masters first, then projected occurrences, then edited ones.
-int series_rank(const EventRowTexts& row) {
-  const std::string kind = trimmed(row, 5);
+int series_rank(const hl::Event& event) {
+  const std::string kind = trimmed(event.kind);
   if (kind == "recurrence_master") return 0;
   if (kind == "recurrence_clone") return 1;
   if (kind == "recurrence_exception") return 2;
@@ -37,12 +35,18 @@ int series_rank(const EventRowTexts& row) {
 std::optional<EventRowTexts> find_row(const CalendarHandle& store, const std::string& id) {
   if (auto row = store.event_row(id)) return row->columns;
   std::optional<EventRowTexts> best;
+  int best_rank = 0;
   auto locked = store.lock();
   const db::EventList& rows = locked.state().event_rows();
   for (std::size_t i = 0; i < rows.slot_count(); ++i) {
     const db::EventRow* row = rows.slot(i);
-    if (!row || trimmed(row->columns, 19) != id) continue;
-    if (!best || series_rank(row->columns) < series_rank(*best)) best = row->columns;
+    if (!row) continue;
+    const hl::Event event = hl::decode_event(row->columns);
+    if (trimmed(event.series_id) != id) continue;
+    if (!best || series_rank(event) < best_rank) {
+      best = row->columns;
+      best_rank = series_rank(event);
+    }
   }
   return best;
 }
@@ -69,21 +73,20 @@ DetailTexts DetailTexts::load(languages::Language language) {
 }
 
 std::string event_when_text(const EventRowTexts& row, db::ZoneRef zone, const DetailTexts& texts) {
-  const std::string kind = trimmed(row, 5);
-  const bool occurrence = column(row, 5) == "recurrence_clone" || column(row, 5) == "recurrence_exception";
-  if (lower(kind) == "special_day" || (occurrence && !column(row, 30).empty() && !column(row, 31).empty())) {
-    const auto first = qim::parse_ymd(column(row, 30));
-    const auto after = qim::parse_ymd(column(row, 31));
-    if (first && after) {
-      if (auto last = db::add_days(*after, -1)) return all_day_span(*first, *last, texts);
+  const hl::Event event = hl::decode_event(row);
+  const std::string kind = trimmed(event.kind);
+  const bool occurrence = event.kind == "recurrence_clone" || event.kind == "recurrence_exception";
+  if (lower(kind) == "special_day" || (occurrence && event.day_bounds)) {
+    if (event.first_date && event.end_date) {
+      if (auto last = db::add_days(*event.end_date, -1)) return all_day_span(*event.first_date, *last, texts);
     }
   }
-  const auto start = db::parse_instant_ms(column(row, 9));
+  const auto start = event.start_ms;
   if (!start) return {};
-  const std::int64_t end = db::parse_instant_ms(column(row, 10)).value_or(*start);
+  const std::int64_t end = event.end_ms.value_or(*start);
   const auto start_day = db::local_date_in_zone(zone, *start);
   if (!start_day) return {};
-  if (column(row, 11) == "1") {
+  if (event.all_day) {
     const auto last = db::local_date_in_zone(zone, end - 1);
     return all_day_span(*start_day, last.value_or(*start_day), texts);
   }
@@ -105,38 +108,38 @@ std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::st
   const auto found = find_row(store, id);
   if (!found) return std::nullopt;
   const EventRowTexts& row = *found;
+  const hl::Event event = hl::decode_event(row);
 
   EventDetail d;
-  d.event_id = trimmed(row, 0);
+  d.event_id = trimmed(event.id);
   d.external = d.event_id.rfind("external:", 0) == 0;
-  d.calendar_id = trimmed(row, 1);
-  d.title = trimmed(row, 6);
+  d.calendar_id = trimmed(event.calendar_id);
+  d.title = trimmed(event.title);
   if (d.title.empty()) d.title = texts.untitled;
   const db::ZoneRef zone = store.time_zone();
   d.zone = db::zone_name(zone);
-  if (auto calendar = store.calendar_row(column(row, 1))) d.calendar_name = trimmed(*calendar, 5);
+  if (auto calendar = store.calendar_row(event.calendar_id)) d.calendar_name = trimmed(hl::decode_calendar(*calendar).name);
   if (d.calendar_name.empty()) d.calendar_name = texts.calendar_fallback;
-  if (auto colour = store.calendar_colour(column(row, 1))) d.colour = {colour->r, colour->g, colour->b, 1.0f};
+  if (auto colour = store.calendar_colour(event.calendar_id)) d.colour = {colour->r, colour->g, colour->b, 1.0f};
 
-  const std::string rule = trimmed(row, 17);
-  const std::string series = trimmed(row, 19);
-  d.has_series = !series.empty() || !rule.empty() || lower(trimmed(row, 5)) == "recurrence_master";
+  const std::string rule = trimmed(event.repeat_rule);
+  const std::string series = trimmed(event.series_id);
+  d.has_series = !series.empty() || !rule.empty() || lower(trimmed(event.kind)) == "recurrence_master";
   d.series_id = series.empty() ? d.event_id : series;
 
-  const std::string availability = trimmed(row, 12);
-  if (availability == "opaque") d.tags.push_back(texts.busy);
-  if (availability == "transparent") d.tags.push_back(texts.free);
+  if (event.availability == hl::Availability::Busy) d.tags.push_back(texts.busy);
+  if (event.availability == hl::Availability::Free) d.tags.push_back(texts.free);
   // Every occurrence of a series carries the series' rule, so the kind
   // tells an occurrence from the master first.
-  const std::string& kind = column(row, 5);
-  if (row.size() >= 6 && (kind == "recurrence_clone" || kind == "recurrence_exception")) {
+  const std::string& kind = event.kind;
+  if (kind == "recurrence_clone" || kind == "recurrence_exception") {
     d.tags.push_back(texts.recurring);
-  } else if (!rule.empty() || (row.size() >= 6 && kind == "recurrence_master")) {
+  } else if (!rule.empty() || kind == "recurrence_master") {
     d.tags.push_back(texts.recurring_master);
   }
   d.when = event_when_text(row, zone, texts);
-  d.description = trimmed(row, 7);
-  d.location = trimmed(row, 8);
+  d.description = trimmed(event.description);
+  d.location = trimmed(event.location);
   return d;
 }
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/calendar_store/local_dates.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "core/kdCore/services_silence.h"
@@ -17,36 +17,23 @@
 
 namespace qim_app_shared::pages::event_editor {
 
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
-
 namespace hl = core::horlane;
 namespace zi = core::horlane::zone_ids;
-
-namespace {
-
-bool is_primary(const Texts& row) {
-  const std::string flag = hl::ascii_lower(hl::text_at(row, calendar_column::primary));
-  return flag == "true" || flag == "yes" || flag == "1";
-}
-
-}  // namespace
 
 AddEventCalendars add_event_calendars(const hl::CalendarLists& lists) {
   AddEventCalendars out;
   std::set<std::string> seen;
   std::optional<std::size_t> primary;
-  auto offer = [&](const Texts& row) {
-    const std::string& id = hl::text_at(row, calendar_column::id);
-    if (id.empty() || !seen.insert(id).second) return;
-    const std::string& name = hl::text_at(row, calendar_column::name);
-    if (!primary && is_primary(row)) primary = out.choices.size();
-    out.choices.push_back({id, name.empty() ? languages::ui_text(texts::event::untitled_calendar) : name});
+  auto offer = [&](const hl::Calendar& c) {
+    if (c.id.empty() || !seen.insert(c.id).second) return;
+    if (!primary && c.primary) primary = out.choices.size();
+    out.choices.push_back({c.id, c.name.empty() ? languages::ui_text(texts::event::untitled_calendar) : c.name});
   };
-  for (const auto& row : lists.own) offer(row);
+  for (const auto& row : lists.own) offer(hl::decode_calendar(row));
   for (const auto& row : lists.shared) {
-    if (row.size() <= calendar_column::role) continue;
-    const std::string role = hl::ascii_lower(row[calendar_column::role]);
-    if (role == "writer" || role == "owner" || role == "admin") offer(row);
+    const hl::Calendar c = hl::decode_calendar(row);
+    const std::string role = hl::ascii_lower(c.role);
+    if (role == "writer" || role == "owner" || role == "admin") offer(c);
   }
   out.default_index = primary.value_or(0);
   return out;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/event.h"
 #include "core/horlane/text.h"
 #include "core/horlane/waiting_rows.h"
 #include "core/kdCore/services_silence.h"
@@ -14,21 +14,17 @@
 
 namespace qim_app_shared::pages::event_editor {
 
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
-
 namespace hl = core::horlane;
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 
 bool needs_scope_chooser(const Texts& row) {
-  const std::string kind =
-      row.size() > event_column::kind ? hl::ascii_lower(hl::trim(row[event_column::kind])) : std::string();
-  const std::string series =
-      row.size() > event_column::series_id ? std::string(hl::trim(row[event_column::series_id])) : std::string();
-  const std::string id = row.empty() ? std::string() : std::string(hl::trim(row[event_column::id]));
+  const hl::Event e = hl::decode_event(row);
+  const std::string kind = hl::ascii_lower(hl::trim(e.kind));
+  const std::string series(hl::trim(e.series_id));
+  const std::string id(hl::trim(e.id));
   if (kind == "recurrence_master" && !id.empty()) return true;
-  if (kind == "special_day" && row.size() > event_column::repeat_rule && !row[event_column::repeat_rule].empty() &&
-      series.empty() && !id.empty()) {
+  if (kind == "special_day" && !e.repeat_rule.empty() && series.empty() && !id.empty()) {
     return true;
   }
   return !series.empty() && series != id;
@@ -80,7 +76,7 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
   std::optional<Texts> row;
   std::optional<Texts> master_row;
   if (auto stored = context.calendars.event_row(id)) row = stored->columns;
-  if (const std::string series = row ? hl::text_at(*row, event_column::series_id) : std::string(); !series.empty()) {
+  if (const std::string series = row ? hl::decode_event(*row).series_id : std::string(); !series.empty()) {
     if (auto master = context.calendars.event_row(series)) master_row = master->columns;
   }
   handoff.dialog->set(waiting);

@@ -2,6 +2,7 @@
 
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/client_state.h"
+#include "core/horlane/event.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
@@ -15,7 +16,6 @@ namespace qim_app_shared::pages::event_editor {
 namespace hl = core::horlane;
 namespace rt = qim::vantrel_overlay::runtime;
 namespace db = qim_app_shared::core::calendar_store;
-namespace event_column = db::event_column;
 
 bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overlay) {
   auto result = context.handoff.slot->take_result();
@@ -30,7 +30,7 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
     return true;
   }
   const EventEditContext& loaded = **result;
-  if (loaded.row.empty() || hl::is_blank(loaded.row[event_column::id])) {
+  if (hl::is_blank(hl::decode_event(loaded.row).id)) {
     show_message_dialog(overlay, title, languages::ui_text(texts::event::this_event_is_no));
     return true;
   }
@@ -48,7 +48,7 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
       input.candidates.insert(input.candidates.end(), lists->shared.begin(), lists->shared.end());
     }
   }
-  input.store_calendar = context.calendars.calendar_row(hl::text_at(loaded.row, 1));
+  input.store_calendar = context.calendars.calendar_row(hl::decode_event(loaded.row).calendar_id);
   auto form = draft_from_handoff(input);
   if (!form) {
     show_message_dialog_in_place(overlay, waiting, title, form.error().message);

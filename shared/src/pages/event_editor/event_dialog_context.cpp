@@ -1,5 +1,7 @@
 #include "pages/event_editor/event_dialog_context.h"
 
+#include "core/horlane/calendar.h"
+
 namespace qim_app_shared::pages::event_editor {
 
 bool can_manage_group_reminders(const EventDialogContext& context) {
@@ -12,8 +14,9 @@ bool can_manage_group_reminders(const EventDialogContext& context) {
       break;
   }
   const auto row = context.editor.calendars.calendar_row(context.draft->copy().calendar_id);
-  if (!row || row->size() < 16) return false;
-  return (*row)[15] == "owner" || (*row)[15] == "admin";
+  if (!row) return false;
+  const std::string role = core::horlane::decode_calendar(*row).role;
+  return role == "owner" || role == "admin";
 }
 
 }  // namespace qim_app_shared::pages::event_editor

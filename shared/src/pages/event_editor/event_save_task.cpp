@@ -1,9 +1,10 @@
 #include "pages/event_editor/event_save_task.h"
 
-#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/change_refusal.h"
 #include "core/horlane/changes_wait.h"
 #include "core/horlane/client.h"
+#include "core/horlane/event.h"
+#include "core/horlane/event_row_edits.h"
 #include "core/horlane/event_save/event_save.h"
 #include "core/horlane/event_version.h"
 #include "core/horlane/mutation_journal.h"
@@ -12,8 +13,6 @@
 #include "pages/event_editor/repeat_rule.h"
 
 namespace qim_app_shared::pages::event_editor {
-
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace hl = core::horlane;
 namespace es = core::horlane::event_save;
@@ -27,8 +26,6 @@ using core::kd_sockets::ServiceError;
 tl::unexpected<EventSaveFailure> failed(ServiceError error) {
   return tl::unexpected(EventSaveFailure{EventSaveFailure::Kind::Service, std::move(error)});
 }
-
-std::string text_or_empty(const Texts& row, std::size_t i) { return i < row.size() ? row[i] : std::string(); }
 
 // The event write a save makes first.
 std::optional<es::EventWrite> event_write_of(const EventSaveRequest& r) {
@@ -77,7 +74,7 @@ EventSaveResult event_save_task(EventSaveRequest request) {
   // can its reminders, which need its id at the services.
   const auto not_yet = [] { return tl::unexpected(EventSaveFailure{EventSaveFailure::Kind::NotSentYet}); };
   if (request.reminders_only_row &&
-      hl::is_waiting_event_id(text_or_empty(*request.reminders_only_row, event_column::id))) {
+      hl::is_waiting_event_id(hl::decode_event(*request.reminders_only_row).id)) {
     return not_yet();
   }
   if (request.patch && hl::is_waiting_event_id(request.patch->event_id)) {
@@ -92,8 +89,9 @@ EventSaveResult event_save_task(EventSaveRequest request) {
     const auto made = revised->record ? hl::answered_event_row(*revised->record) : std::nullopt;
     if (revised->state != hl::WaitingChangeState::Answered || !made) return not_yet();
     // The services took it meanwhile: the edit applies to the event they made.
-    request.patch->event_id = text_or_empty(*made, event_column::id);
-    request.patch->carried_version = text_or_empty(*made, event_column::version);
+    hl::Event taken = hl::decode_event(*made);
+    request.patch->event_id = std::move(taken.id);
+    request.patch->carried_version = std::move(taken.version);
   }
 
   // Waiting, the reminders go as the editor left them; the services check
@@ -117,10 +115,10 @@ EventSaveResult event_save_task(EventSaveRequest request) {
       if (!queued) return failed(std::move(queued.error()));
     }
     if (request.save_reminders) {
-      const Texts& row = request.reminders_only_row ? *request.reminders_only_row : Texts{};
-      const std::string id = request.patch ? request.patch->event_id : text_or_empty(row, event_column::id);
-      const std::string version = request.patch ? next_version_text(request.patch->carried_version)
-                                                : text_or_empty(row, event_column::version);
+      const hl::Event shown =
+          request.reminders_only_row ? hl::decode_event(*request.reminders_only_row) : hl::Event{};
+      const std::string id = request.patch ? request.patch->event_id : shown.id;
+      const std::string version = request.patch ? next_version_text(request.patch->carried_version) : shown.version;
       auto queued = es::queue_event_reminders(client, id, version, request.reminders);
       if (!queued) return failed(std::move(queued.error()));
     }
@@ -149,23 +147,18 @@ EventSaveResult event_save_task(EventSaveRequest request) {
   }
 
   if (request.save_reminders) {
-    auto saved = es::save_event_reminders(client, text_or_empty(outcome.saved_row, event_column::id),
-                                          text_or_empty(outcome.saved_row, event_column::version),
-                                          request.reminders);
+    const hl::Event saved_event = hl::decode_event(outcome.saved_row);
+    auto saved = es::save_event_reminders(client, saved_event.id, saved_event.version, request.reminders);
     if (saved) {
       outcome.saved_reminders = std::move(*saved);
-      Texts& row = outcome.saved_row;
-      if (row.size() > event_column::version) {
-        row[event_column::version] = next_version_text(row[event_column::version]);
-      }
-      if (row.size() > event_column::reminders_flag) row[event_column::reminders_flag] = "0";
+      hl::mark_event_reminders_saved(outcome.saved_row);
     } else {
       outcome.reminders_failure = std::move(saved.error());
     }
   }
 
   if (needs_recurrence_refresh(request, outcome.is_split)) {
-    auto set = es::event_recurrence_set(client, text_or_empty(outcome.saved_row, event_column::id));
+    auto set = es::event_recurrence_set(client, hl::decode_event(outcome.saved_row).id);
     if (set) {
       outcome.recurrence_set = std::move(*set);
     } else {

@@ -4,7 +4,8 @@
 
 #include <date/date.h>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/calendar.h"
+#include "core/horlane/event.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/uuid.h"
@@ -18,8 +19,6 @@ namespace qim_app_shared::pages::event_editor {
 namespace hl = core::horlane;
 namespace rr = core::horlane::rrule_text;
 namespace zi = core::horlane::zone_ids;
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace {
 
@@ -34,9 +33,10 @@ std::optional<LocalDateTime> read_local_text(const std::string& text) {
   return t;
 }
 
-std::optional<LocalDateTime> read_date_text(const std::string& text) {
-  if (text.size() != 10) return std::nullopt;
-  return rr::read_field_text(text);
+std::optional<LocalDateTime> day_of(const std::optional<std::chrono::year_month_day>& date) {
+  if (!date) return std::nullopt;
+  return LocalDateTime{static_cast<int>(date->year()), static_cast<int>(unsigned(date->month())),
+                       static_cast<int>(unsigned(date->day())), 0, 0};
 }
 
 std::optional<LocalDateTime> day_before(const LocalDateTime& t) {
@@ -48,39 +48,36 @@ std::optional<LocalDateTime> day_before(const LocalDateTime& t) {
                        static_cast<int>(unsigned(before.day())), 0, 0};
 }
 
-std::optional<std::int64_t> instant(const hl::Texts& row, std::size_t column) {
-  return hl::read_signed(hl::text_at(row, column));
-}
-
 }  // namespace
 
 qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
-  const hl::Texts& row = input.context.row;
+  const hl::Event e = hl::decode_event(input.context.row);
   HandoffForm form;
   EventDraft& d = form.draft;
   d = fallback_event_draft();
-  const std::string calendar_id = hl::text_at(row, event_column::calendar_id);
+  const std::string& calendar_id = e.calendar_id;
 
   // Calendar name and the choices offered.
+  std::vector<hl::Calendar> candidates;
+  for (const auto& row : input.candidates) candidates.push_back(hl::decode_calendar(row));
   std::optional<std::string> name;
-  for (const auto& candidate : input.candidates)
-    if (!name && hl::text_at(candidate, calendar_column::id) == calendar_id) name = hl::text_at(candidate, calendar_column::name);
+  for (const auto& candidate : candidates)
+    if (!name && candidate.id == calendar_id) name = candidate.name;
   if (!name)
-    name = input.store_calendar ? hl::text_at(*input.store_calendar, calendar_column::name)
+    name = input.store_calendar ? hl::decode_calendar(*input.store_calendar).name
                                 : std::string(languages::ui_text(texts::event::calendar));
-  for (const auto& candidate : input.candidates)
-    form.choices.push_back({hl::text_at(candidate, calendar_column::id), hl::text_at(candidate, calendar_column::name)});
+  for (const auto& candidate : candidates) form.choices.push_back({candidate.id, candidate.name});
   if (form.choices.empty()) form.choices.push_back({calendar_id, *name});
 
   const std::string display_zone = zi::zone_id(input.display_zone) ? input.display_zone : std::string("UTC");
   d.event_zone = zi::zone_id(display_zone).value_or(zi::kUtcZone);
 
-  const std::string& kind = hl::text_at(row, event_column::kind);
+  const std::string& kind = e.kind;
   const bool special_day = kind == "special_day";
   const bool series = !special_day && kind == "recurrence_master";
 
-  const std::int64_t start_ms = instant(row, 9).value_or(0);
-  const std::int64_t end_ms = instant(row, 10).value_or(start_ms);
+  const std::int64_t start_ms = e.start_ms.value_or(0);
+  const std::int64_t end_ms = e.end_ms.value_or(start_ms);
   // A local time the row gives, else the instant in the display zone. An
   // instant outside the date range cannot be edited safely: opening the
   // editor on another time would move the event when saved.
@@ -94,19 +91,19 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   std::optional<LocalDateTime> given_start, given_end;
   std::int64_t fallback_end_ms = end_ms;
   if (series) {
-    const auto frame_id = zi::zone_id(hl::trim(hl::text_at(row, event_column::zone)));
+    const auto frame_id = zi::zone_id(hl::trim(e.zone));
     if (!frame_id) return qim::fail(languages::ui_text(texts::program::this_recurrence_master_has));
     d.frame_zone = d.original_frame_zone = *frame_id;
     d.recurring_series = true;
-    given_start = read_local_text(hl::text_at(row, event_column::local_start));
-    given_end = read_local_text(hl::text_at(row, event_column::local_end));
+    given_start = read_local_text(e.local_start);
+    given_end = read_local_text(e.local_end);
   } else if (special_day) {
     d.special_day = true;
     d.recurring_series = input.context.occurrence.has_value() &&
                          input.context.occurrence->edit_scope != EditScope::This;
-    given_start = read_date_text(hl::text_at(row, event_column::first_date));
-    if (auto after_last = read_date_text(hl::text_at(row, event_column::end_date))) given_end = day_before(*after_last);
-  } else if (hl::text_at(row, event_column::all_day) == "1") {
+    given_start = day_of(e.first_date);
+    if (auto after_last = day_of(e.end_date)) given_end = day_before(*after_last);
+  } else if (e.all_day) {
     fallback_end_ms = end_ms - 1;  // an all-day end is exclusive
   }
   auto start = local_or(given_start, start_ms);
@@ -117,17 +114,17 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   d.end = *end;
 
   d.client_event_uuid = core::kd_sockets::uuid_v7();
-  d.title = hl::text_at(row, event_column::title);
-  d.description = hl::text_at(row, event_column::description);
-  d.location = hl::text_at(row, event_column::location);
-  d.event_id = hl::text_at(row, event_column::id);
-  d.carried_text = hl::text_at(row, event_column::version);
+  d.title = e.title;
+  d.description = e.description;
+  d.location = e.location;
+  d.event_id = e.id;
+  d.carried_text = e.version;
   d.calendar_id = calendar_id;
   d.calendar_name = *name;
-  d.all_day = special_day || hl::text_at(row, event_column::all_day) == "1";
-  d.free = hl::text_at(row, event_column::transparency) == "transparent";
+  d.all_day = special_day || e.all_day;
+  d.free = e.availability == hl::Availability::Free;
   d.occurrence = input.context.occurrence;
-  read_repeat_rule(d, series || special_day ? hl::text_at(row, event_column::repeat_rule) : std::string());
+  read_repeat_rule(d, series || special_day ? e.repeat_rule : std::string());
   return form;
 }
 

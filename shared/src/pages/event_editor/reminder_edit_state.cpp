@@ -1,13 +1,11 @@
 #include "pages/event_editor/reminder_edit_state.h"
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/event.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
-
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace rd = core::horlane::reminder_definitions;
 
@@ -80,14 +78,12 @@ void install_reminder_load(ReminderEditState& s, client_task::TaskResult<LoadedR
     s.load_error = result.error();
     return;
   }
-  const Texts& row = result->event_row;
-  if (!event_id || core::horlane::text_at(row, event_column::id) != *event_id ||
-      core::horlane::text_at(row, event_column::version) != carried_text) {
+  const core::horlane::Event e = core::horlane::decode_event(result->event_row);
+  if (!event_id || e.id != *event_id || e.version != carried_text) {
     s.load_error = languages::ui_text(texts::event::the_event_changed_while);
     return;
   }
-  s.personal_editable = row.size() > event_column::reminder_owner && !signed_in_user.empty() &&
-                        row[event_column::reminder_owner] == signed_in_user;
+  s.personal_editable = !signed_in_user.empty() && e.reminder_owner == signed_in_user;
   s.group_permission = result->group_allowed ? GroupPermission::Yes : GroupPermission::No;
   s.own_reminders = std::move(result->own);
   s.inherited_reminders = std::move(result->inherited);

@@ -4,6 +4,7 @@
 
 #include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/client_state.h"
+#include "core/horlane/event.h"
 #include "core/kdSockets/service_error.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/editor_text.h"
@@ -17,11 +18,8 @@ namespace qim_app_shared::pages::event_editor {
 namespace hl = core::horlane;
 namespace zi = core::horlane::zone_ids;
 namespace db = qim_app_shared::core::calendar_store;
-namespace event_column = db::event_column;
 
 namespace {
-
-std::string column(const Texts& row, std::size_t i) { return i < row.size() ? row[i] : std::string(); }
 
 // A cause set between two texts, the second of which opens with its own full
 // stop: the cause's stop goes, so the sentence does not end twice.
@@ -37,11 +35,7 @@ std::string without_final_stop(std::string text) {
   return text;
 }
 
-bool is_plain_row(const Texts& row) {
-  if (row.size() <= event_column::kind) return true;
-  return row[event_column::kind] != "recurrence_master" &&
-         (row.size() <= event_column::repeat_rule || row[event_column::repeat_rule].empty());
-}
+bool is_plain_event(const hl::Event& e) { return e.kind != "recurrence_master" && e.repeat_rule.empty(); }
 
 void note(const EditorContext& editor, const std::string& key) {
   if (editor.note_changed_event && !hl::is_blank(key)) editor.note_changed_event(std::string(hl::trim(key)));
@@ -50,40 +44,35 @@ void note(const EditorContext& editor, const std::string& key) {
 // The form after a save: the saved id and version, the series it now is or
 // is not, and the series details the save read back.
 void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
-  const Texts& row = outcome.saved_row;
-  d.event_id = column(row, event_column::id);
-  d.carried_text = column(row, event_column::version);
-  const std::string kind = column(row, event_column::kind);
-  if (row.size() > event_column::kind) {
-    d.recurring_series = kind == "recurrence_master";
-    if (!d.recurring_series && (kind == "special_day" || kind == "default") &&
-        column(row, event_column::local_start).empty() && column(row, event_column::repeat_rule).empty()) {
-      d.occurrence.reset();
-      d.original_frame_zone = zi::kNoZone;
-    }
-  } else {
-    d.recurring_series = false;
+  const hl::Event e = hl::decode_event(outcome.saved_row);
+  d.event_id = e.id;
+  d.carried_text = e.version;
+  d.recurring_series = e.kind == "recurrence_master";
+  if (!d.recurring_series && (e.kind == "special_day" || e.kind == "default") && e.local_start.empty() &&
+      e.repeat_rule.empty()) {
+    d.occurrence.reset();
+    d.original_frame_zone = zi::kNoZone;
   }
   if (d.occurrence) {
     if (outcome.is_split) {
       d.occurrence->edit_scope = EditScope::All;
-      d.occurrence->series_id = column(row, event_column::id);
-      d.occurrence->series_revision = column(row, event_column::version);
+      d.occurrence->series_id = e.id;
+      d.occurrence->series_revision = e.version;
     } else if (d.occurrence->edit_scope == EditScope::This) {
-      d.occurrence->exception_revision = column(row, event_column::version);
+      d.occurrence->exception_revision = e.version;
     } else {
-      d.occurrence->series_revision = column(row, event_column::version);
+      d.occurrence->series_revision = e.version;
     }
   }
-  if (d.recurring_series) d.original_frame_zone = zi::zone_id(column(row, event_column::zone)).value_or(d.frame_zone);
-  if (outcome.is_split || kind == "special_day" || kind == "recurrence_master") {
+  if (d.recurring_series) d.original_frame_zone = zi::zone_id(e.zone).value_or(d.frame_zone);
+  if (outcome.is_split || e.kind == "special_day" || e.kind == "recurrence_master") {
     auto now = build_repeat_rule(d);
     const bool unchanged = (!outcome.repeat_rule && !now) || (outcome.repeat_rule && now && *outcome.repeat_rule == *now);
     if (d.occurrence && d.occurrence->recurrence.texts.size() > 5) {
-      d.occurrence->recurrence.texts[0] = column(row, event_column::id);
-      d.occurrence->recurrence.texts[5] = column(row, event_column::repeat_rule);
+      d.occurrence->recurrence.texts[0] = e.id;
+      d.occurrence->recurrence.texts[5] = e.repeat_rule;
     }
-    if (unchanged) read_repeat_rule(d, column(row, event_column::repeat_rule));
+    if (unchanged) read_repeat_rule(d, e.repeat_rule);
   }
   if (d.occurrence) {
     if (outcome.recurrence_set) {
@@ -112,10 +101,8 @@ std::string save_failure_text(const EventSaveFailure& failure) {
 }
 
 std::string event_series_key(const Texts& row) {
-  if (row.size() > event_column::series_id && !hl::is_blank(row[event_column::series_id])) {
-    return std::string(hl::trim(row[event_column::series_id]));
-  }
-  return std::string(hl::trim(column(row, event_column::id)));
+  const hl::Event e = hl::decode_event(row);
+  return std::string(hl::trim(hl::is_blank(e.series_id) ? e.id : e.series_id));
 }
 
 void apply_save_outcome(const EventDialogContext& context) {
@@ -155,7 +142,7 @@ void apply_save_outcome(const EventDialogContext& context) {
   note(editor, event_series_key(outcome.saved_row));
 
   const EventDraft before = context.draft->copy();
-  if (!before.occurrence && !outcome.split_result && is_plain_row(outcome.saved_row)) {
+  if (!before.occurrence && !outcome.split_result && is_plain_event(hl::decode_event(outcome.saved_row))) {
     CalendarHandle store = editor.calendars;
     store.put_event_row(db::EventRow{outcome.saved_row, nullptr}, db::RowKind::Confirmed);
   } else {

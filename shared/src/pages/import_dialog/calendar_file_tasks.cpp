@@ -7,7 +7,7 @@
 #include "calendar_ics/ics_reader.h"
 #include "calendar_import/import_error.h"
 #include "calendar_import/imported_ids.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client.h"
 #include "pages/import_dialog/import_tasks.h"
 
@@ -16,7 +16,6 @@ namespace {
 
 namespace ci = calendar_import;
 namespace ics = calendar_ics;
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 // The events the plan leaves out, as the review lists them: the reader's
 // and the already imported ones first, by their place in the file.
@@ -52,7 +51,7 @@ ImportDialogResult calendar_file_import_task(ci::ImportJobRequest request, Chose
   const std::string owner = request.session.user_uuid;
   ics::IcsTargetHoldings holdings;
   if (request.target && !request.target->empty()) {
-    const std::string& calendar_id = (*request.target)[calendar_column::id];
+    const std::string calendar_id = core::horlane::decode_calendar(*request.target).id;
     auto imported = ci::load_imported_ids(owner, calendar_id);
     if (!imported) return import_failure(owner, ci::import_error_text(imported.error()));
     holdings.imported_ids = std::move(*imported);

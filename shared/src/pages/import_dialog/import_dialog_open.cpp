@@ -233,12 +233,13 @@ void open_import_progress_dialog(const ImportDialogHandle& state, OverlayId dial
                                           if (auto s = weak.lock()) start_import(s, handle);
                                         }));
       break;
-    default:
+    case ProgressMode::GoogleConnection:
       progress.buttons.push_back(
           button(languages::ui_text(texts::common::cancel), {}, true, [weak](OverlayHandle&, OverlayId) {
             if (auto s = weak.lock()) cancel_google_connection(s);
           }));
       break;
+    case ProgressMode::None: return;  // left above: no progress dialog to open
   }
   state->progress_dialog = dlg::open_progress_dialog(overlay, dlg::application_dialog_spec(), std::move(progress));
 }

@@ -5,7 +5,7 @@
 
 #include "base/fatal.h"
 #include "calendar_import/import_job.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"
@@ -31,7 +31,6 @@
 namespace qim_app_shared::pages::import_dialog {
 namespace {
 
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace ci = calendar_import;
 namespace vc = qim::vantrel_controller;
@@ -166,13 +165,12 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
   std::vector<dd::DropdownOption> options{
       {.value = "", .label = languages::ui_text(texts::calendar_import::create_new_tavik_calendar)}};
   for (const auto& row : state->destinations) {
+    const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
     dd::DropdownOption option;
-    option.value = row.empty() ? std::string() : row[calendar_column::id];
-    option.label = row.size() > calendar_column::name ? row[calendar_column::name] : std::string();
-    if (row.size() > 7) {
-      if (auto rgb = qim::vantrel_colour::parse_hex_colour(row[calendar_column::colour])) {
-        option.colour = std::uint32_t((*rgb)[0]) | std::uint32_t((*rgb)[1]) << 8 | std::uint32_t((*rgb)[2]) << 16 | 0xFF000000u;
-      }
+    option.value = calendar.id;
+    option.label = calendar.name;
+    if (auto rgb = qim::vantrel_colour::parse_hex_colour(calendar.colour)) {
+      option.colour = std::uint32_t((*rgb)[0]) | std::uint32_t((*rgb)[1]) << 8 | std::uint32_t((*rgb)[2]) << 16 | 0xFF000000u;
     }
     options.push_back(std::move(option));
   }
@@ -250,8 +248,7 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
     }
     if (view.state->selected_destination) {
       if (auto at = find_destination_row_index(view.state->destinations, *view.state->selected_destination)) {
-        const auto& row = view.state->destinations[*at];
-        destination = row.size() > calendar_column::name ? row[calendar_column::name] : std::string();
+        destination = core::horlane::decode_calendar(view.state->destinations[*at]).name;
       }
     }
     append_body_text(c, view.body,
@@ -311,7 +308,7 @@ const ImportSourceCalendar* find_source_calendar_by_local_id(const std::vector<I
 
 std::optional<std::size_t> find_destination_row_index(const std::vector<CalendarRow>& destinations, const std::string& id) {
   for (std::size_t i = 0; i < destinations.size(); ++i) {
-    if ((destinations[i].empty() ? std::string() : destinations[i][0]) == id) return i;
+    if (core::horlane::decode_calendar(destinations[i]).id == id) return i;
   }
   return std::nullopt;
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "core/calendar_management/calendar_row_readers.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/calendar.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"
 #include "pages/import_dialog/calendar_file_tasks.h"
@@ -15,7 +15,6 @@
 namespace qim_app_shared::pages::import_dialog {
 namespace {
 
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace ci = calendar_import;
 namespace cm = core::calendar_management;
@@ -52,9 +51,9 @@ void take_opened_file(ImportDialogState& state, std::variant<ChosenCalendarFile,
   const auto primary = std::find_if(state.destinations.begin(), state.destinations.end(),
                                     [](const CalendarRow& row) { return cm::calendar_row_is_primary(row); });
   if (primary != state.destinations.end()) {
-    state.selected_destination = (*primary)[calendar_column::id];
+    state.selected_destination = core::horlane::decode_calendar(*primary).id;
   } else if (!state.destinations.empty() && !state.destinations.front().empty()) {
-    state.selected_destination = state.destinations.front()[calendar_column::id];
+    state.selected_destination = core::horlane::decode_calendar(state.destinations.front()).id;
   } else {
     std::lock_guard lock(state.new_calendar_form->mutex);
     state.new_calendar_form->name = std::filesystem::path(chosen.name).stem().string();
@@ -103,7 +102,7 @@ void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay
   }
   if (state.selected_destination) {
     for (const auto& row : state.destinations) {
-      if (!row.empty() && row[calendar_column::id] == *state.selected_destination) {
+      if (!row.empty() && core::horlane::decode_calendar(row).id == *state.selected_destination) {
         request.target = row;
         break;
       }

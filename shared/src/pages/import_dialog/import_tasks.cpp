@@ -1,12 +1,14 @@
 #include "pages/import_dialog/import_tasks.h"
 
+#include <algorithm>
+
 #include "base/ascii_case.h"
 #include "base/unicode_space.h"
 #include "calendar_import/import_error.h"
 #include "calendar_import/import_upload.h"
 #include "core/calendar_management/calendar_list_tasks.h"
-#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/civil_time/zone_time.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client.h"
 #include "core/horlane/import/import_requests.h"
 #include "core/horlane/listing.h"
@@ -19,8 +21,6 @@
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
-
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace hl = core::horlane;
 namespace ci = calendar_import;
@@ -41,27 +41,25 @@ struct PermitRelease {
 }  // namespace
 
 bool calendar_row_grants_write(const CalendarRow& row) {
-  if (row.size() <= calendar_column::role) return false;
-  const std::string role = qim::ascii_lower(std::string(qim::trim_unicode_space(row[calendar_column::role])));
+  const std::string role = qim::ascii_lower(std::string(qim::trim_unicode_space(hl::decode_calendar(row).role)));
   return role == "owner" || role == "admin" || role == "writer";
 }
 
 std::vector<CalendarRow> import_destinations(const std::vector<CalendarRow>& own, const std::vector<CalendarRow>& shared) {
   std::vector<CalendarRow> merged = own;
+  std::vector<std::string> merged_ids;
+  for (const auto& row : merged) merged_ids.push_back(hl::decode_calendar(row).id);
   for (const auto& row : shared) {
-    const std::string id = row.empty() ? std::string() : row[calendar_column::id];
-    const bool listed = std::any_of(merged.begin(), merged.end(), [&](const CalendarRow& r) {
-      return (r.empty() ? std::string() : r[calendar_column::id]) == id;
-    });
-    if (!listed) merged.push_back(row);
+    std::string id = hl::decode_calendar(row).id;
+    if (std::find(merged_ids.begin(), merged_ids.end(), id) != merged_ids.end()) continue;
+    merged.push_back(row);
+    merged_ids.push_back(std::move(id));
   }
   std::vector<CalendarRow> kept;
   for (auto& row : merged) {
-    if (!calendar_row_grants_write(row) || row.size() <= calendar_column::status ||
-        row[calendar_column::status] != "active" || row[calendar_column::kind] == "resource") {
-      continue;
-    }
-    if (row[calendar_column::id].size() >= 9 && row[calendar_column::id].compare(0, 9, "external:") == 0) continue;
+    const hl::Calendar calendar = hl::decode_calendar(row);
+    if (!calendar_row_grants_write(row) || !calendar.active || calendar.kind == "resource") continue;
+    if (calendar.id.starts_with("external:")) continue;
     kept.push_back(std::move(row));
   }
   return kept;

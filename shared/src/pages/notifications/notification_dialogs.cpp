@@ -11,10 +11,6 @@
 namespace qim_app_shared::pages::notifications {
 namespace {
 
-std::string text(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 dlg::DialogButton button(std::string label, std::function<void()> act) {
   dlg::DialogButton b;
   b.label = std::move(label);
@@ -59,19 +55,20 @@ std::optional<dlg::DialogContent> notification_dialog_content(const std::shared_
     event_id = it->event.event_id;
     is_read = it->is_read;
   }
-  auto c = message_dialog(text(language, texts::notifications::notification),
-                          text(language, texts::notifications::manage_this_durable_notification));
-  c.buttons.push_back(
-      button(text(language, is_read ? texts::notifications::mark_unread : texts::notifications::mark_read),
-             [page, event_id, tab, read = !is_read] {
-               page->read_request.store(ReadChangeRequest{event_id, tab, read});
-               core::kd_sockets::wake_ui();
-             }));
-  c.buttons.push_back(button(text(language, texts::common::delete_), [page, event_id] {
+  auto c = message_dialog(
+      std::string(languages::translate(language, texts::notifications::notification)),
+      std::string(languages::translate(language, texts::notifications::manage_this_durable_notification)));
+  c.buttons.push_back(button(std::string(languages::translate(language, is_read ? texts::notifications::mark_unread
+                                                                                : texts::notifications::mark_read)),
+                             [page, event_id, tab, read = !is_read] {
+                               page->read_request.store(ReadChangeRequest{event_id, tab, read});
+                               core::kd_sockets::wake_ui();
+                             }));
+  c.buttons.push_back(button(std::string(languages::translate(language, texts::common::delete_)), [page, event_id] {
     page->delete_request.store(event_id);
     core::kd_sockets::wake_ui();
   }));
-  c.buttons.push_back(button(text(language, texts::common::cancel), nullptr));
+  c.buttons.push_back(button(std::string(languages::translate(language, texts::common::cancel)), nullptr));
   return c;
 }
 
@@ -86,9 +83,11 @@ dlg::DialogContent notifications_delete_all_dialog_content(const std::shared_ptr
   std::string body(languages::translate_count(language, texts::notifications::soft_delete_all_count, total));
   replace_all(body, "{count}", std::to_string(total));
   replace_all(body, "{tab}", name);
-  auto c = message_dialog(text(language, texts::notifications::delete_notifications) + " " + name, std::move(body));
-  c.buttons.push_back(button(text(language, texts::common::no), nullptr));
-  c.buttons.push_back(button(text(language, texts::common::yes), [page, tab] {
+  auto c = message_dialog(
+      std::string(languages::translate(language, texts::notifications::delete_notifications)) + " " + name,
+      std::move(body));
+  c.buttons.push_back(button(std::string(languages::translate(language, texts::common::no)), nullptr));
+  c.buttons.push_back(button(std::string(languages::translate(language, texts::common::yes)), [page, tab] {
     page->delete_all_request.store(DeleteAllRequest{tab, true});
     core::kd_sockets::wake_ui();
   }));

@@ -8,6 +8,7 @@
 #include <unicode/ustring.h>
 
 #include "base/utf8.h"
+#include "core/horlane/calendar.h"
 #include "core/kdSockets/text_util.h"
 #include "core/zun/client/calendar_notification.h"
 #include "languages/translate.h"
@@ -159,7 +160,7 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
   const auto row = calendar && calendar_id ? calendar->calendar_row(*calendar_id) : std::nullopt;
   if (auto name = payload_text(payload, {"calendarName", "calendar_name"})) {
     d.label = std::move(*name);
-  } else if (auto stored = row && row->size() >= 6 ? std::string(ks::trim_unicode((*row)[5])) : std::string();
+  } else if (auto stored = row ? std::string(ks::trim_unicode(core::horlane::decode_calendar(*row).name)) : std::string();
              !stored.empty()) {
     d.label = std::move(stored);
   } else {

@@ -13,10 +13,6 @@ namespace {
 namespace vl = qim::vantrel_widgets::vantrel_list_view;
 using client_task::TaskResult;
 
-std::string ui(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 std::size_t index_of(NotificationTab tab) { return tab == NotificationTab::Calendar ? 0 : 1; }
 
 // Runs `body` for the page's current account in `slot`; its result carries
@@ -53,7 +49,8 @@ void apply_list_result(NotificationsPage& page, languages::Language language) {
     std::lock_guard lock(page.mutex);
     auto& s = page.state;
     if (!*result) {
-      s.status = ui(language, texts::notifications::could_not_load_notifications) + ": " + result->error();
+      s.status = std::string(languages::translate(language, texts::notifications::could_not_load_notifications)) +
+                 ": " + result->error();
     } else {
       auto& r = result->value();
       auto& items = s.items(r.tab);
@@ -82,7 +79,8 @@ void apply_read_result(NotificationsPage& page, languages::Language language) {
   std::lock_guard lock(page.mutex);
   auto& s = page.state;
   if (!*result) {
-    s.status = ui(language, texts::notifications::could_not_update_notification) + ": " + result->error();
+    s.status = std::string(languages::translate(language, texts::notifications::could_not_update_notification)) + ": " +
+               result->error();
     return;
   }
   const auto& r = result->value();
@@ -99,8 +97,9 @@ void apply_read_result(NotificationsPage& page, languages::Language language) {
   read = std::max<std::int64_t>(read - d, 0);
   s.loaded(r.tab) = false;
   if (s.counts_known) s.unread = std::max<std::int64_t>(s.unread + d, 0);
-  s.status = ui(language, r.changed < 1 ? texts::notifications::notification_was_already_in
-                                        : texts::notifications::notification_read_state_updated);
+  s.status = std::string(languages::translate(language, r.changed < 1
+                                                            ? texts::notifications::notification_was_already_in
+                                                            : texts::notifications::notification_read_state_updated));
   page.raise_content_revision();
 }
 
@@ -111,13 +110,14 @@ void apply_delete_result(NotificationsPage& page, languages::Language language) 
     std::lock_guard lock(page.mutex);
     auto& s = page.state;
     if (!*result) {
-      s.status = ui(language, texts::notifications::could_not_delete_notification) + ": " + result->error();
+      s.status = std::string(languages::translate(language, texts::notifications::could_not_delete_notification)) +
+                 ": " + result->error();
       return;
     }
     for (auto* items : {&s.calendar_items, &s.system_items}) {
       std::erase_if(*items, [&](const auto& i) { return i.event.event_id == result->value().event_id; });
     }
-    s.status = ui(language, texts::notifications::notification_deleted);
+    s.status = std::string(languages::translate(language, texts::notifications::notification_deleted));
   }
   page.raise_content_revision();
   page.counts_stale->store(true);
@@ -132,12 +132,14 @@ void apply_bulk_result(NotificationsPage& page, languages::Language language) {
     std::lock_guard lock(page.mutex);
     auto& s = page.state;
     if (!*result) {
-      s.status = ui(language, texts::notifications::could_not_update_notifications) + ": " + result->error();
+      s.status = std::string(languages::translate(language, texts::notifications::could_not_update_notifications)) +
+                 ": " + result->error();
       return;
     }
     s.status = tab_name(result->value().tab, language) + ": " +
-               ui(language, result->value().deleted ? texts::notifications::all_notifications_deleted
-                                                    : texts::notifications::all_notifications_marked_read);
+               std::string(languages::translate(language, result->value().deleted
+                                                              ? texts::notifications::all_notifications_deleted
+                                                              : texts::notifications::all_notifications_marked_read));
     s.calendar_loaded = false;
     s.system_loaded = false;
   }
@@ -152,26 +154,29 @@ void launch_requests(NotificationsPage& page, languages::Language language) {
   if (!page.read_slot->in_flight()) {
     if (auto r = page.read_request.take()) {
       // The slot is idle (checked above), so the start is not refused.
-      qim::ignore_result(launch_for_owner(page, page.read_slot,
-                                          ui(language, texts::notifications::updating_notification),
-                                          [r = *r] { return zc::set_notification_read(r.event_id, r.tab, r.read); }));
+      qim::ignore_result(
+          launch_for_owner(page, page.read_slot,
+                           std::string(languages::translate(language, texts::notifications::updating_notification)),
+                           [r = *r] { return zc::set_notification_read(r.event_id, r.tab, r.read); }));
     }
   }
   if (!page.delete_slot->in_flight()) {
     if (auto id = page.delete_request.take()) {
       // The slot is idle (checked above), so the start is not refused.
-      qim::ignore_result(launch_for_owner(page, page.delete_slot,
-                                          ui(language, texts::notifications::deleting_notification),
-                                          [id = *id] { return zc::delete_notification(id); }));
+      qim::ignore_result(
+          launch_for_owner(page, page.delete_slot,
+                           std::string(languages::translate(language, texts::notifications::deleting_notification)),
+                           [id = *id] { return zc::delete_notification(id); }));
     }
   }
   if (!page.bulk_slot->in_flight()) {
     if (auto r = page.delete_all_request.take()) {
       // The slot is idle (checked above), so the start is not refused.
-      qim::ignore_result(launch_for_owner(page, page.bulk_slot,
-                                          ui(language, r->deleted ? texts::notifications::deleting_notifications
-                                                                  : texts::notifications::marking_notifications_read),
-                                          [r = *r] { return zc::apply_to_all_notifications(r.tab, r.deleted); }));
+      qim::ignore_result(launch_for_owner(
+          page, page.bulk_slot,
+          std::string(languages::translate(language, r->deleted ? texts::notifications::deleting_notifications
+                                                                : texts::notifications::marking_notifications_read)),
+          [r = *r] { return zc::apply_to_all_notifications(r.tab, r.deleted); }));
     }
   }
 }
@@ -272,11 +277,11 @@ std::optional<std::string> notifications_load_start(NotificationsPage& page, Not
       if (cursor.empty()) return std::nullopt;
     }
   }
-  auto launched =
-      launch_for_owner(page, page.list_slot,
-                       ui(language, first_page ? texts::notifications::loading_notifications
-                                               : texts::notifications::loading_more_notifications),
-                       [cursor, tab, first_page] { return zc::load_notifications(cursor, tab, first_page); });
+  auto launched = launch_for_owner(
+      page, page.list_slot,
+      std::string(languages::translate(language, first_page ? texts::notifications::loading_notifications
+                                                            : texts::notifications::loading_more_notifications)),
+      [cursor, tab, first_page] { return zc::load_notifications(cursor, tab, first_page); });
   if (!launched) return launched.error().message;
   return std::nullopt;
 }

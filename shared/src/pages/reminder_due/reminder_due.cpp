@@ -4,7 +4,7 @@
 
 #include "alert_chime/alert_chime.h"
 #include "core/calendar_store/local_dates.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/event.h"
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
@@ -18,10 +18,6 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 
 namespace {
-
-std::string text(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
 
 // "%-d %b %Y %H:%M" in `zone`, the month named in `language`.
 std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, languages::Language language) {
@@ -44,11 +40,11 @@ void reminder_state_reset_for_owner(ReminderDueState& state, const std::string& 
 
 std::string reminder_message(const std::string& title, std::int64_t start_ms, const db::CalendarHandle& store,
                              languages::Language language) {
-  std::string message = text(language, texts::settings::an_event_reminder_is);
+  std::string message = std::string(languages::translate(language, texts::settings::an_event_reminder_is));
   if (!db::trim_text(title).empty()) message += "\n\n" + title;
   if (start_ms > 0) {
     if (auto start = start_text(start_ms, store.time_zone(), language)) {
-      std::string line = text(language, texts::settings::event_starts_time);
+      std::string line = std::string(languages::translate(language, texts::settings::event_starts_time));
       for (auto at = line.find("{time}"); at != std::string::npos; at = line.find("{time}", at + start->size())) {
         line.replace(at, 6, *start);
       }
@@ -85,22 +81,24 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
 
   auto row = m_deps.store.event_row(front->occurrence_id);
   if (!row) row = m_deps.store.event_row(front->event_id);
-  const std::string title = row ? (row->columns.size() > db::event_column::title ? row->columns[db::event_column::title] : std::string()) : front->title;
+  const std::optional<core::horlane::Event> event =
+      row ? std::optional(core::horlane::decode_event(row->columns)) : std::nullopt;
+  const std::string title = event ? event->title : front->title;
   const auto language = settings.language;
 
   dlg::DialogContent content;
-  content.title = text(language, texts::notifications::event_reminder);
+  content.title = std::string(languages::translate(language, texts::notifications::event_reminder));
   content.has_title = true;
   content.body = reminder_message(title, front->start_ms, m_deps.store, language);
   dlg::DialogButton close;
-  close.label = text(language, texts::common::close);
+  close.label = std::string(languages::translate(language, texts::common::close));
   close.closes = true;
   content.buttons.push_back(std::move(close));
   if (row && !row->columns.empty()) {
     dlg::DialogButton open;
-    open.label = text(language, texts::settings::open_event);
+    open.label = std::string(languages::translate(language, texts::settings::open_event));
     open.closes = true;
-    open.action = [shell = m_deps.shell, id = row->columns[db::event_column::id]](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
+    open.action = [shell = m_deps.shell, id = event->id](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
       ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, {}, id});
     };
     content.buttons.push_back(std::move(open));

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/calendar_store/local_dates.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/event.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "languages/language_locale.h"
 #include "languages/ui_text.h"
@@ -64,8 +64,7 @@ ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const Calendar
   auto row = store.event_row(r.event_id);
   if (!row) row = store.event_row(r.subject_id);
   if (row) {
-    namespace event_column = qim_app_shared::core::calendar_store::event_column;
-    texts.title = row->columns.size() > event_column::title ? row->columns[event_column::title] : std::string();
+    texts.title = core::horlane::decode_event(row->columns).title;
   } else {
     texts.title = languages::ui_text(texts::reminders::calendar_reminder);
   }

@@ -333,7 +333,8 @@ void poll_checkin_dialog(CheckinDialog& dialog, dlg::VantrelController& c, const
       close_dialog_later(dialog.overlay, frame.id);
       return;
     case wellbeing::WriteProgress::Failed: s.needs_rebuild = true; break;
-    default: break;
+    case wellbeing::WriteProgress::Idle:
+    case wellbeing::WriteProgress::Waiting: break;
   }
   const bool logged = s.draft && find_logged_entry(s.context, s.draft->entry.uuid).has_value();
   wellbeing::set_gate(dialog.inputs_enabled, !s.saving);

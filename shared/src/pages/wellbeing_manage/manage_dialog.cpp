@@ -196,7 +196,8 @@ void poll_habit_manage_dialog(HabitManageDialog& dialog, dlg::VantrelController&
       wellbeing::close_dialog_later(dialog.overlay, frame.id);
       return;
     case wellbeing::WriteProgress::Failed: s.needs_rebuild = true; break;
-    default: break;
+    case wellbeing::WriteProgress::Idle:
+    case wellbeing::WriteProgress::Waiting: break;
   }
   take_picked_colours(dialog);
   wellbeing::set_gate(dialog.close_enabled, !s.saving);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/calendar_store/local_dates.h"
+#include "core/horlane/event.h"
 
 namespace qim_app_shared::shell::search {
 
@@ -21,16 +22,17 @@ bool is_special_day(std::string_view kind) {
 }  // namespace
 
 CalendarListEntry calendar_list_entry(const db::EventRow& row, const db::CalendarHandle& store) {
+  core::horlane::Event event = core::horlane::decode_event(row.columns);
   CalendarListEntry e;
-  e.id = row.column(db::event_column::id);
-  e.title = row.column(db::event_column::title);
-  e.subtitle = row.column(db::event_column::location);
-  e.start_ms = db::parse_instant_ms(row.column(db::event_column::start)).value_or(0);
-  e.end_ms = db::parse_instant_ms(row.column(db::event_column::end)).value_or(e.start_ms);
-  const auto colour = store.calendar_colour(row.column(db::event_column::calendar_id));
+  e.id = std::move(event.id);
+  e.title = std::move(event.title);
+  e.subtitle = std::move(event.location);
+  e.start_ms = event.start_ms.value_or(0);
+  e.end_ms = event.end_ms.value_or(e.start_ms);
+  const auto colour = store.calendar_colour(event.calendar_id);
   e.colour = colour ? std::array<float, 3>{colour->r, colour->g, colour->b} : kDefaultEntryColour;
-  e.all_day = row.column(db::event_column::all_day) == "1";
-  e.special_day = is_special_day(row.column(db::event_column::kind));
+  e.all_day = event.all_day;
+  e.special_day = is_special_day(event.kind);
   return e;
 }
 

@@ -2,55 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "base/ascii_case.h"
 #include "base/unicode_space.h"
+#include "core/horlane/event.h"
 
 namespace qim_app_shared::shell::search {
 
 using ui_common::SearchRow;
 
-namespace {
-
-const std::string& column(const SearchRow& row, std::size_t i) {
-  static const std::string empty;
-  return i < row.size() ? row[i] : empty;
-}
-
-}  // namespace
-
-std::optional<std::int64_t> parse_strict_i64(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  // Accumulate towards the negative side, whose range is one larger.
-  std::int64_t value = 0;
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const int digit = c - '0';
-    if (value < (kMin + digit) / 10) return std::nullopt;
-    value = value * 10 - digit;
-  }
-  if (negative) return value;
-  if (value == kMin) return std::nullopt;
-  return -value;
-}
-
 SearchResultEntry search_result_entry(const SearchRow& row, std::optional<LinearRgb> calendar_colour) {
+  core::horlane::Event event = core::horlane::decode_event(row);
   SearchResultEntry e;
-  e.event_id = column(row, 0);
-  e.title = column(row, 6);
-  e.secondary_text = column(row, 8);
-  e.start_ms = parse_strict_i64(column(row, 9)).value_or(0);
-  e.end_ms = parse_strict_i64(column(row, 10)).value_or(e.start_ms);
+  e.event_id = std::move(event.id);
+  e.title = std::move(event.title);
+  e.secondary_text = std::move(event.location);
+  e.start_ms = event.start_ms.value_or(0);
+  e.end_ms = event.end_ms.value_or(e.start_ms);
   e.colour = calendar_colour.value_or(kDefaultResultColour);
-  e.all_day = column(row, 11) == "1";
-  e.is_special_day = qim::ascii_iequals(qim::trim_unicode_space(column(row, 5)), "special_day");
+  e.all_day = event.all_day;
+  e.is_special_day = qim::ascii_iequals(qim::trim_unicode_space(event.kind), "special_day");
   return e;
 }
 
@@ -58,7 +29,7 @@ std::vector<SearchResultEntry> search_result_entries(std::span<const SearchRow> 
                                                      const qim_app_shared::core::calendar_store::CalendarHandle& store) {
   std::vector<SearchResultEntry> entries;
   entries.reserve(rows.size());
-  for (const SearchRow& row : rows) entries.push_back(search_result_entry(row, store.calendar_colour(column(row, 1))));
+  for (const SearchRow& row : rows) entries.push_back(search_result_entry(row, store.calendar_colour(core::horlane::decode_event(row).calendar_id)));
   std::stable_sort(entries.begin(), entries.end(),
                    [](const SearchResultEntry& a, const SearchResultEntry& b) { return a.start_ms < b.start_ms; });
   return entries;

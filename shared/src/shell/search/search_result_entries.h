@@ -35,9 +35,6 @@ struct SearchResultEntry {
   bool operator==(const SearchResultEntry&) const = default;
 };
 
-/// An optional sign and one or more decimal digits within 64 bits; nothing otherwise.
-std::optional<std::int64_t> parse_strict_i64(std::string_view text);
-
 /// One entry from one event row; `calendar_colour` is its calendar's colour, if any.
 SearchResultEntry search_result_entry(const ui_common::SearchRow& row, std::optional<LinearRgb> calendar_colour);
 

@@ -4,6 +4,7 @@
 
 #include "core/calendar_store/calendar_handle.h"
 #include "core/calendar_store/staged_rows.h"
+#include "core/horlane/event.h"
 
 namespace qim_app_shared::shell::search {
 
@@ -17,8 +18,8 @@ std::size_t insert_absent_event_rows(db::CalendarHandle& store, std::span<const 
   std::vector<db::EventRow> fresh;
   std::unordered_set<std::string> taken;
   for (const SearchRow& row : rows) {
-    if (row.empty() || row[db::event_column::id].empty()) continue;
-    const std::string& id = row[db::event_column::id];
+    const std::string id = core::horlane::decode_event(row).id;
+    if (id.empty()) continue;
 
     const bool held = s.tables->id_slots.find(id) || s.base->tables->event_index.find(id) ||
                       s.unsettled_event_ids.contains(id);

@@ -65,12 +65,12 @@ TEST_F(InputButtonTextTableTest, ButtonsFollowTheLanguageOfTheSettings) {
 TEST_F(InputButtonTextTableTest, AGivenLanguageWinsOverTheSettings) {
   set_language(Language::de);
   const auto french = Language::fr;
-  const ib::VantrelInputButton button = ib::VantrelInputButton().localize_to(std::uint8_t(french));
+  const ib::VantrelInputButton button = ib::VantrelInputButton().with_texts(input_button_texts(french));
   EXPECT_EQ(button.texts.search, languages::translate(french, texts::common::search));
   EXPECT_EQ(button.texts.colour, languages::translate(french, texts::calendar_export::colour));
-  // A byte past the last language reads English, as the text table does.
-  const ib::VantrelInputButton past = ib::VantrelInputButton().localize_to(std::uint8_t(languages::kLanguageCount));
-  EXPECT_EQ(past.texts.cancel, languages::translate(Language::en, texts::common::cancel));
+  EXPECT_EQ(button.texts.calendar.month_names[2], languages::translate(french, texts::calendar::march));
+  EXPECT_NE(button.texts.search, languages::translate(Language::de, texts::common::search))
+      << "French and German differ, so the settings' language was not read";
 }
 
 }  // namespace

@@ -1,15 +1,10 @@
 #pragma once
-// A text source for one test: language 7 reads German, every other English,
-// and the settings' language is whatever `setting` holds. The English texts
-// come back when the test ends.
-
-#include <cstdint>
+// A text source for one test: the settings name German while `german`
+// holds, else English. The English texts come back when the test ends.
 
 #include "vantrel_overlay/input_button/input_button_text_source.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button::testing {
-
-inline constexpr std::uint8_t kGerman = 7;
 
 inline InputButtonTexts german_texts() {
   InputButtonTexts t;
@@ -23,15 +18,14 @@ inline InputButtonTexts german_texts() {
 struct GermanTextSource {
   GermanTextSource() {
     set_input_button_text_source({
-        .ui_language = [this] { return setting; },
-        .texts = [](std::uint8_t language) { return language == kGerman ? german_texts() : InputButtonTexts::english(); },
+        .ui_texts = [this] { return german ? german_texts() : InputButtonTexts::english(); },
     });
   }
   ~GermanTextSource() { set_input_button_text_source({}); }
   GermanTextSource(const GermanTextSource&) = delete;
   GermanTextSource& operator=(const GermanTextSource&) = delete;
 
-  std::uint8_t setting = kGerman;
+  bool german = true;
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_input_button::testing

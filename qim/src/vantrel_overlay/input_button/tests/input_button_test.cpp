@@ -71,16 +71,14 @@ TEST(InputButtonModel, TextsComeFromTheInstalledSourceInTheSettingsLanguage) {
     testing::GermanTextSource source;
     EXPECT_EQ(VantrelInputButton().localize().texts.cancel, "Abbrechen");
     EXPECT_EQ(VantrelInputButton().texts.cancel, "Cancel") << "a button not localized stays English";
-    source.setting = 23;
+    source.german = false;
     EXPECT_EQ(VantrelInputButton().localize().texts.cancel, "Cancel") << "the setting is asked for each button";
-    EXPECT_EQ(VantrelInputButton().localize_to(testing::kGerman).texts.telephone_number, "Telefonnummer");
+    EXPECT_EQ(VantrelInputButton().with_texts(testing::german_texts()).texts.telephone_number, "Telefonnummer")
+        << "texts the application chose win over the setting";
   }
   const InputButtonTexts localized = VantrelInputButton().localize().texts;
-  const InputButtonTexts asked = VantrelInputButton().localize_to(testing::kGerman).texts;
-  for (const InputButtonTexts* t : {&localized, &asked}) {
-    EXPECT_EQ(t->cancel, "Cancel") << "without a source, English";
-    EXPECT_EQ(t->calendar.month_names[0], "January");
-  }
+  EXPECT_EQ(localized.cancel, "Cancel") << "without a source, English";
+  EXPECT_EQ(localized.calendar.month_names[0], "January");
 }
 
 TEST(InputButtonModel, DisplayTextPerKind) {

@@ -11,6 +11,28 @@
 namespace qim_app_shared::core::calendar_management {
 namespace {
 
+TEST(CalendarPatchOf, CarriesTheIdAndTheTextsEveryFullPatchSendsBackAndNothingElse) {
+  CalendarRow row(23);
+  row[0] = "cal-a";
+  row[5] = "Work";
+  row[8] = "true";
+  row[9] = "c9";
+  row[10] = "active";
+  row[11] = "etag-a";
+  const CalendarPatch patch = calendar_patch_of(row);
+  EXPECT_EQ(patch.id, "cal-a");
+  EXPECT_EQ(patch.column_9, "c9");
+  EXPECT_EQ(patch.column_10, "active");
+  EXPECT_EQ(patch.column_11, "etag-a");
+  EXPECT_EQ(patch.name, "");
+  EXPECT_EQ(patch.primary, Flag::Absent);
+  const CalendarPatch cut = calendar_patch_of(CalendarRow{"cal-b", "", "", "", "", "Old", "", "", "", "c9"});
+  EXPECT_EQ(cut.id, "cal-b");
+  EXPECT_EQ(cut.column_9, "c9");
+  EXPECT_EQ(cut.column_10, "");
+  EXPECT_EQ(cut.column_11, "");
+}
+
 using tavik::testing::FakeEnvelope;
 using tavik::testing::FakeTexts;
 

@@ -51,7 +51,7 @@ class BareLookups(unittest.TestCase):
             ("translate(language, texts::calendar::more)", False),
             ("translate_count(language, texts::reminders::count_minutes_before, 5)", False),
             ("text(12, 16)", False),                 # a widget helper with font sizes
-            ("page_text(language, 19, title_id)", True),
+            ("translate(language, 19, title_id)", True),
             ("tr(ui, 20, 119)", True),
             ("ui_text(28, 36)", False),              # no such section
         ]

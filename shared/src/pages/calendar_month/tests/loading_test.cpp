@@ -5,6 +5,7 @@
 
 #include "core/calendar_copy/copy_capture.h"
 #include "core/calendar_store/mutation_token.h"
+#include "core/horlane/event.h"
 #include "core/horlane/tests/client_fixture.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -317,7 +318,7 @@ TEST_F(EventWindowLoading, WindowsThatAreNotCurrentAreProjectedAndForbiddenCalen
   EXPECT_EQ(service.requests("HAPI_ProjectEventsUnified").size(), 2u);
   const auto projected = store.event_row("b-projected-" + std::to_string(ms(kMay)));
   ASSERT_TRUE(projected);
-  EXPECT_EQ(projected->columns[db::event_column::kind], "recurrence_clone");
+  EXPECT_EQ(core::horlane::decode_event(projected->columns).kind, "recurrence_clone");
   EXPECT_FALSE(store.event_row("old-c"));
   const std::vector<std::string> only_a{"a"}, only_b{"b"};
   EXPECT_TRUE(store.windows_cover(only_a, kMay, kJul));

@@ -14,23 +14,6 @@ using tavik::testing::FakeEnvelope;
 using tavik::testing::FakeTexts;
 using testing::MonthPageFixture;
 
-TEST(SyncDescriptors, ANumericColumn17AddsTheRowsDetails) {
-  auto row = [](std::string id, std::string c17) {
-    TextRow r(18);
-    r[0] = std::move(id);
-    r[11] = "c11";
-    r[15] = "owner";
-    r[16] = "c16";
-    r[17] = std::move(c17);
-    return r;
-  };
-  const auto out = sync_calendar_descriptors({row(" a ", "-12"), row("b", "+"), row("c", "12x"), row("  ", "1"), {}});
-  ASSERT_EQ(out.size(), 3u);
-  EXPECT_EQ(out[0], (TextRow{"a", "owner", "c16", "c11", "-12"}));
-  EXPECT_EQ(out[1], TextRow{"b"});
-  EXPECT_EQ(out[2], TextRow{"c"});
-}
-
 class SyncPage : public MonthPageFixture {
  protected:
   // One sync from request to applied result.

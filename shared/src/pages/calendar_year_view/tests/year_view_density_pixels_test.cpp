@@ -9,11 +9,11 @@
 #include "core/calendar_store/store_day_source.h"
 #include "core/calendar_store/tests/test_rows.h"
 #include "core/horlane/tests/client_fixture.h"
-#include "pages/calendar_year_loading/density_load.h"
+#include "calendar_year_loading/density_load.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
 
-namespace qim_app_shared::pages::calendar_year_loading {
+namespace qim_app_shared::calendar_year_loading {
 namespace {
 
 using namespace std::chrono;
@@ -83,4 +83,4 @@ TEST_F(YearViewDensity, BusyDaysFromTheServiceAreTinted) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::pages::calendar_year_loading
+}  // namespace qim_app_shared::calendar_year_loading

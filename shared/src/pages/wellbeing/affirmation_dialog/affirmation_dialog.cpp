@@ -208,7 +208,8 @@ void build_affirmation_dialog(AffirmationDialog& dialog, dlg::VantrelController&
       close_dialog_later(dialog.overlay, frame.id);
       return;
     case WriteProgress::Failed: m.rebuild = true; break;
-    default: break;
+    case WriteProgress::Idle:
+    case WriteProgress::Waiting: break;
   }
   set_gate(dialog.actions_enabled, !m.saving);
   if (m.rebuild && dialog.body != 0) {

@@ -8,8 +8,7 @@
 #include "core/wellbeing/affirmation_writes.h"
 #include "languages/ui_text.h"
 #include "core/kdSockets/uuid.h"
-#include "core/wellbeing/affirmation_selection.h"
-#include "core/wellbeing/client.h"
+#include "core/wellbeing/affirmation_preview.h"
 #include "core/wellbeing/entry_id.h"
 #include "core/wellbeing/text_rules.h"
 #include "core/wellbeing/zone.h"
@@ -49,27 +48,10 @@ void finish_preview(const std::shared_ptr<PreviewSlot>& slot, std::uint64_t slot
 }
 
 qim::vantrel_app::native::Future<void> run_preview(std::shared_ptr<PreviewSlot> slot, std::uint64_t slot_generation,
-                                                   std::size_t reminder, core::kd_core::SessionSnapshot session,
-                                                   cw::WellbeingRequest request, cw::AffirmationConfig config,
-                                                   std::string preview_date, std::uint64_t generation) {
-  const std::string owner = session.user_uuid;
-  const std::string data_generation = request.generation;
-  cw::GateResult sent = co_await cw::send_wellbeing_request(std::move(session), std::move(request));
-  const auto fail = [&](std::string code) { finish_preview(slot, slot_generation, generation, tl::unexpected(code)); };
-  if (!sent) co_return fail("connection");
-  if (!sent->success) co_return fail(sent->code);
-  if (!sent->outcome || sent->outcome->generation != data_generation || sent->outcome->records.size() != 1) {
-    co_return fail("219910");
-  }
-  cw::AffirmationView view;
-  view.config = config;
-  auto selection = cw::decode_affirmation_selection(owner, view, sent->outcome->records.front());
-  if (!selection) co_return fail(selection.error());
-  if (reminder >= config.reminders.size() || selection->date != preview_date ||
-      selection->reminder_uuid != config.reminders[reminder].uuid) {
-    co_return fail("219910");
-  }
-  finish_preview(slot, slot_generation, generation, std::move(*selection));
+                                                   core::kd_core::SessionSnapshot session, cw::WellbeingRequest request,
+                                                   cw::AffirmationPreview asked, std::uint64_t generation) {
+  auto selection = co_await cw::fetch_affirmation_preview(std::move(session), std::move(request), std::move(asked));
+  finish_preview(slot, slot_generation, generation, std::move(selection));
 }
 
 }  // namespace
@@ -123,8 +105,8 @@ void preview_affirmation_task(AffirmationDialog& dialog) {
       std::find(reminder.weekdays.begin(), reminder.weekdays.end(), day) == reminder.weekdays.end()) {
     return refuse(languages::ui_text(texts::wellbeing::check_the_texts_timezone));
   }
-  auto request =
-      cw::affirmation_request(cw::AffirmationPreview{d.config, d.preview_date, reminder.uuid}, dialog.scope.generation);
+  cw::AffirmationPreview asked{d.config, d.preview_date, reminder.uuid};
+  auto request = cw::affirmation_request(asked, dialog.scope.generation);
   if (!request) return refuse(languages::ui_text(texts::wellbeing::check_the_texts_timezone));
   auto session = wc::mutations_session_snapshot(dialog.handles, dialog.scope);
   if (!session) return refuse(session.error());
@@ -134,11 +116,11 @@ void preview_affirmation_task(AffirmationDialog& dialog) {
   m.preview.reset();
   auto slot_generation = m.preview_slot->start("");
   if (!slot_generation) return refuse(languages::ui_text(texts::wellbeing::could_not_preview_this));
-  core::kd_sockets::spawn_task([slot = m.preview_slot, g = *slot_generation, index = *d.selected_reminder,
-                                snapshot = std::move(session->first), request = std::move(*request), config = d.config,
-                                day_text = d.preview_date, generation = m.preview_generation]() mutable {
-    qim::vantrel_app::native::block_on(run_preview(slot, g, index, std::move(snapshot), std::move(request),
-                                                   std::move(config), std::move(day_text), generation));
+  core::kd_sockets::spawn_task([slot = m.preview_slot, g = *slot_generation, snapshot = std::move(session->first),
+                                request = std::move(*request), asked = std::move(asked),
+                                generation = m.preview_generation]() mutable {
+    qim::vantrel_app::native::block_on(
+        run_preview(slot, g, std::move(snapshot), std::move(request), std::move(asked), generation));
   });
   core::kd_sockets::wake_ui();
 }

@@ -282,7 +282,8 @@ void sync_create_habit_dialog(NewHabitDialog& dialog, dlg::VantrelController& c,
       close_dialog_later(dialog.overlay, frame.id);
       return;
     case WriteProgress::Failed: s.needs_rebuild = true; break;
-    default: break;
+    case WriteProgress::Idle:
+    case WriteProgress::Waiting: break;
   }
   take_chosen_colours(s);
   set_gate(dialog.actions_enabled, !s.submitted);

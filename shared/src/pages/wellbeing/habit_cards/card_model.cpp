@@ -7,6 +7,7 @@
 #include "core/wellbeing/habit.h"
 #include "core/wellbeing/wellbeing_settings.h"
 #include "languages/date_text_ids.h"
+#include "languages/translate.h"
 #include "pages/wellbeing/habit_cards/habit_today.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "texts/text_ids.h"
@@ -70,9 +71,10 @@ std::string period_text(const wb::WellbeingControllerState& state, const std::st
                         const std::optional<wb::Policy>& policy, const std::string& today, languages::Language language) {
   if (!policy || policy->schedule.mode != "quota") return "";
   const std::string& period = policy->schedule.period;
-  const std::string word = page_text(language, period == "year"    ? texts::wellbeing::this_year
-                                               : period == "month" ? texts::wellbeing::this_month
-                                                                   : texts::wellbeing::this_week);
+  const std::string word =
+      std::string(languages::translate(language, period == "year"    ? texts::wellbeing::this_year
+                                                 : period == "month" ? texts::wellbeing::this_month
+                                                                     : texts::wellbeing::this_week));
   const wb::Cell* found = nullptr;
   const auto& periods = state.model.periods.get();
   auto it = periods.upper_bound({habit, today});
@@ -80,7 +82,7 @@ std::string period_text(const wb::WellbeingControllerState& state, const std::st
     --it;
     if (it->first.first == habit) found = &it->second;
   }
-  const std::string not_loaded = page_text(language, texts::wellbeing::not_loaded);
+  const std::string not_loaded = std::string(languages::translate(language, texts::wellbeing::not_loaded));
   std::string text;
   if (!found || !(found->period_start <= today && today < found->period_end)) {
     text = not_loaded;
@@ -160,10 +162,10 @@ ActivityCardModel build_habit_cards(const wb::WellbeingControllerState& state, c
   if (!state.error_text.empty() || !state.last_error_code.empty()) {
     card.load_failed = !find_cell(cells, habit_uuid, card.today);
   }
-  card.action_label = page_text(language, texts::wellbeing::answer_today);
+  card.action_label = std::string(languages::translate(language, texts::wellbeing::answer_today));
   card.weekday_labels.reserve(7);
   for (const languages::TextId day : languages::kShortWeekdayNames)
-    card.weekday_labels.push_back(page_text(language, day));
+    card.weekday_labels.push_back(std::string(languages::translate(language, day)));
   const auto year = state.habit_year_view.find(habit_uuid);
   card.year_view = year != state.habit_year_view.end() && year->second;
   card.today_view = state.view == kViewToday;

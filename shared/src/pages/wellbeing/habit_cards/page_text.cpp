@@ -5,10 +5,6 @@
 
 namespace qim_app_shared::pages::wellbeing {
 
-std::string page_text(languages::Language language, languages::TextId id) {
-  return std::string(languages::translate(language, id));
-}
-
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string out;
   auto next = args.begin();

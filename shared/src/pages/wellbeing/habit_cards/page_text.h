@@ -13,8 +13,6 @@
 
 namespace qim_app_shared::pages::wellbeing {
 
-/// The table text `section`:`id` in `language`.
-std::string page_text(languages::Language language, languages::TextId id);
 /// `pattern` with each "{}" replaced by the next argument, in order.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
 

@@ -5,6 +5,7 @@
 #include "base/ymd_date.h"
 #include "core/wellbeing/wellbeing_settings.h"
 #include "languages/date_text_ids.h"
+#include "languages/translate.h"
 #include "pages/wellbeing/habit_cards/day_bar.h"
 #include "pages/wellbeing/habit_cards/day_state.h"
 #include "pages/wellbeing/habit_cards/habit_today.h"
@@ -21,7 +22,8 @@ using namespace std::chrono;
 
 std::vector<std::string> month_weekday_labels(languages::Language language) {
   std::vector<std::string> labels;
-  for (const languages::TextId day : languages::kShortWeekdayNames) labels.push_back(page_text(language, day));
+  for (const languages::TextId day : languages::kShortWeekdayNames)
+    labels.push_back(std::string(languages::translate(language, day)));
   return labels;
 }
 
@@ -57,8 +59,10 @@ std::optional<ms::MonthPage> month_presentation(const MonthSource& source, const
   }
 
   ms::MonthPage page;
-  page.title = fill("{} {}", {page_text(language, languages::kMonthNames[static_cast<unsigned>(first.month()) - 1]),
-                              std::to_string(static_cast<int>(first.year()))});
+  page.title = fill(
+      "{} {}",
+      {std::string(languages::translate(language, languages::kMonthNames[static_cast<unsigned>(first.month()) - 1])),
+       std::to_string(static_cast<int>(first.year()))});
   page.week_start_offset = (weekday{sys_days{first}}.iso_encoding() + 6) % 7;
   page.days.reserve(dates.size());
   for (std::size_t i = 0; i < dates.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "languages/translate.h"
 #include "languages/ui_text.h"
 #include "pages/wellbeing/habit_cards/habit_today.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
@@ -16,7 +17,7 @@ namespace wb = core::wellbeing;
 
 std::string entry_label(const wb::PendingMutation& entry, languages::Language language) {
   if (auto created = decode_create_habit_text(entry.request.payload_json)) return created->habit.title;
-  return page_text(language, texts::wellbeing::pending_changes);
+  return std::string(languages::translate(language, texts::wellbeing::pending_changes));
 }
 
 }  // namespace
@@ -25,16 +26,19 @@ std::optional<PendingChangesView> pending_changes_view(const wb::WellbeingContro
   if (!s.outbox_journal || s.outbox_journal->pending.empty()) return std::nullopt;
   const auto& pending = s.outbox_journal->pending;
   PendingChangesView view;
-  view.title = fill("{}: {}", {page_text(language, texts::wellbeing::pending_changes), std::to_string(pending.size())});
+  view.title = fill("{}: {}", {std::string(languages::translate(language, texts::wellbeing::pending_changes)),
+                               std::to_string(pending.size())});
   if (s.write_block) {
     view.block = s.write_block;
-    view.body = fill("{} ({})", {page_text(language, texts::wellbeing::needs_review), s.write_block->code}) + "\n\n";
+    view.body = fill("{} ({})", {std::string(languages::translate(language, texts::wellbeing::needs_review)),
+                                 s.write_block->code}) +
+                "\n\n";
   }
   for (std::size_t i = 0; i < pending.size() && i < kListedPendingChanges; ++i) {
     const auto& entry = pending[i];
-    const std::string state =
-        page_text(language, entry.state == wb::PendingState::Review ? texts::wellbeing::needs_review
-                                                                    : texts::wellbeing::pending_changes);
+    const std::string state = std::string(languages::translate(language, entry.state == wb::PendingState::Review
+                                                                             ? texts::wellbeing::needs_review
+                                                                             : texts::wellbeing::pending_changes));
     if (i) view.body += "\n\n";
     const std::string label = entry_label(entry, language);
     view.body += entry.response_code.empty() ? fill("{}\n{}", {label, state})
@@ -58,8 +62,9 @@ WellbeingAction wellbeing_row_action(const wb::WellbeingControllerState& s, std:
   if (row_id == kAutomationRowId) return OpenAffirmation{};
   if (row_id == kSelectionRowId) {
     const auto& selection = s.affirmations.selection;
-    return ShowScheduledSelection{selection ? fill("{}\n\n{}", {selection->date, selection->text})
-                                            : page_text(language, texts::wellbeing::edit_the_schedule_to)};
+    return ShowScheduledSelection{
+        selection ? fill("{}\n\n{}", {selection->date, selection->text})
+                  : std::string(languages::translate(language, texts::wellbeing::edit_the_schedule_to))};
   }
   for (const auto& [uuid, key] : s.affirmations.text_keys) {
     if (static_cast<std::int64_t>(key) == row_id) return OpenAffirmation{uuid};

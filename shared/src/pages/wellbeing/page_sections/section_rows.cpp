@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "base/ymd_date.h"
+#include "languages/translate.h"
 #include "pages/wellbeing/dialog_texts/date_label.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/page_sections/row_ids.h"
@@ -39,15 +40,16 @@ std::string first_characters(const std::string& text, std::size_t count) {
 
 std::string pending_line(const wb::WellbeingControllerState& s, languages::Language language) {
   const std::size_t n = pending_count(s);
-  return n ? fill("{}: {}", {page_text(language, texts::wellbeing::pending_changes), std::to_string(n)})
+  return n ? fill("{}: {}",
+                  {std::string(languages::translate(language, texts::wellbeing::pending_changes)), std::to_string(n)})
            : std::string();
 }
 
 WellbeingTile status_tile(const wb::WellbeingControllerState& s, const RowContext& c, languages::TextId title) {
   WellbeingTile t;
-  t.title = page_text(c.language, title);
-  t.lines = {page_text(c.language, texts::wellbeing::private_to_you), wellbeing_status_message(s, c),
-             pending_line(s, c.language)};
+  t.title = std::string(languages::translate(c.language, title));
+  t.lines = {std::string(languages::translate(c.language, texts::wellbeing::private_to_you)),
+             wellbeing_status_message(s, c), pending_line(s, c.language)};
   t.row_id = kStatusRowId;
   t.indicator = pending_count(s) > 0;
   return t;
@@ -77,7 +79,8 @@ WellbeingTile habit_row(const wb::WellbeingControllerState& s, std::size_t index
   if (index == n + 1 && habit_status_row_shown(s)) {
     std::string text = wellbeing_status_message(s, c);
     if (const std::size_t p = pending_count(s)) {
-      text = fill("{}\n{}: {}", {text, page_text(c.language, texts::wellbeing::pending_changes), std::to_string(p)});
+      text = fill("{}\n{}: {}", {text, std::string(languages::translate(c.language, texts::wellbeing::pending_changes)),
+                                 std::to_string(p)});
     }
     t.row_id = kStatusRowId;
     t.open = true;
@@ -109,8 +112,8 @@ WellbeingTile journal_row(const wb::WellbeingControllerState& s, std::size_t ind
   const auto marker = s.journal.reflections.find(s.journal.dates[index - 1]);
   if (marker == s.journal.reflections.end()) return t;
   t.title = wellbeing_date_label(c.language, marker->second.date);
-  t.lines = {
-      page_text(c.language, marker->second.complete ? texts::wellbeing::entry_complete : texts::wellbeing::draft)};
+  t.lines = {std::string(languages::translate(
+      c.language, marker->second.complete ? texts::wellbeing::entry_complete : texts::wellbeing::draft))};
   t.row_id = journal_row_id(marker->second.date);
   t.indicator = true;
   return t;
@@ -122,22 +125,25 @@ WellbeingTile affirmation_row(const wb::WellbeingControllerState& s, std::size_t
   t.indicator = true;
   const auto& view = s.affirmations.view;
   if (index == 1) {
-    t.title = page_text(c.language, texts::wellbeing::current_scheduled_selection);
+    t.title = std::string(languages::translate(c.language, texts::wellbeing::current_scheduled_selection));
     const auto& selection = s.affirmations.selection;
     t.lines = {selection ? first_characters(selection->text, 180)
-                         : page_text(c.language, texts::wellbeing::edit_the_schedule_to)};
+                         : std::string(languages::translate(c.language, texts::wellbeing::edit_the_schedule_to))};
     t.row_id = kSelectionRowId;
     return t;
   }
   if (index == 2) {
-    t.title = page_text(c.language, texts::common::edit);
+    t.title = std::string(languages::translate(c.language, texts::common::edit));
     const bool enabled = view && view->config.enabled;
     const std::size_t texts = view ? view->config.texts.size() : 0;
     const std::size_t reminders = view ? view->config.reminders.size() : 0;
     t.lines = {
-        page_text(c.language, enabled ? texts::wellbeing::automation_enabled : texts::wellbeing::automation_disabled),
-        fill("{}: {} · {}: {}", {page_text(c.language, texts::wellbeing::affirmation_text), std::to_string(texts),
-                                 page_text(c.language, texts::wellbeing::delivery_time), std::to_string(reminders)})};
+        std::string(languages::translate(
+            c.language, enabled ? texts::wellbeing::automation_enabled : texts::wellbeing::automation_disabled)),
+        fill("{}: {} · {}: {}",
+             {std::string(languages::translate(c.language, texts::wellbeing::affirmation_text)), std::to_string(texts),
+              std::string(languages::translate(c.language, texts::wellbeing::delivery_time)),
+              std::to_string(reminders)})};
     t.row_id = kAutomationRowId;
     return t;
   }
@@ -145,9 +151,11 @@ WellbeingTile affirmation_row(const wb::WellbeingControllerState& s, std::size_t
   const auto& text = view->config.texts[index - 3];
   const auto key = s.affirmations.text_keys.find(text.uuid);
   if (key == s.affirmations.text_keys.end()) return WellbeingTile{};
-  t.title = fill("{} {}", {page_text(c.language, texts::wellbeing::affirmation_text), std::to_string(index - 2)});
+  t.title = fill("{} {}", {std::string(languages::translate(c.language, texts::wellbeing::affirmation_text)),
+                           std::to_string(index - 2)});
   t.lines = {first_characters(text.text, 120),
-             page_text(c.language, text.enabled ? texts::wellbeing::enabled : texts::wellbeing::disabled)};
+             std::string(languages::translate(c.language,
+                                              text.enabled ? texts::wellbeing::enabled : texts::wellbeing::disabled))};
   t.row_id = static_cast<std::int64_t>(key->second);
   return t;
 }
@@ -171,25 +179,30 @@ bool habit_status_row_shown(const wb::WellbeingControllerState& s) {
 
 std::string wellbeing_status_message(const wb::WellbeingControllerState& s, const RowContext& c) {
   if (!s.outbox_error.empty())
-    return fill("{} ({})", {page_text(c.language, texts::wellbeing::could_not_save_your), s.outbox_error});
+    return fill("{} ({})",
+                {std::string(languages::translate(c.language, texts::wellbeing::could_not_save_your)), s.outbox_error});
   if (!s.cache_error.empty())
-    return fill("{} ({})", {page_text(c.language, texts::wellbeing::could_not_save_your), s.cache_error});
-  if (any_in_review(s)) return page_text(c.language, texts::wellbeing::needs_review);
+    return fill("{} ({})",
+                {std::string(languages::translate(c.language, texts::wellbeing::could_not_save_your)), s.cache_error});
+  if (any_in_review(s)) return std::string(languages::translate(c.language, texts::wellbeing::needs_review));
   const WellbeingSection section = section_of(s);
   if (!s.error_text.empty() && section != WellbeingSection::Habits) {
-    return fill("{} ({})", {page_text(c.language, texts::wellbeing::could_not_load_refresh), s.error_text});
+    return fill("{} ({})", {std::string(languages::translate(c.language, texts::wellbeing::could_not_load_refresh)),
+                            s.error_text});
   }
-  if (c.busy) return page_text(c.language, texts::common::loading);
+  if (c.busy) return std::string(languages::translate(c.language, texts::common::loading));
   switch (section) {
     case WellbeingSection::Journal:
-      return s.journal.reflections.empty() ? page_text(c.language, texts::wellbeing::no_entries_in_this)
-                                           : fill("{} – {}", {wellbeing_date_label(c.language, s.journal.query.from_date),
-                                                              wellbeing_date_label(c.language, s.journal.query.to_date)});
-    case WellbeingSection::Affirmations: return page_text(c.language, texts::wellbeing::edit_the_schedule_to);
+      return s.journal.reflections.empty()
+                 ? std::string(languages::translate(c.language, texts::wellbeing::no_entries_in_this))
+                 : fill("{} – {}", {wellbeing_date_label(c.language, s.journal.query.from_date),
+                                    wellbeing_date_label(c.language, s.journal.query.to_date)});
+    case WellbeingSection::Affirmations:
+      return std::string(languages::translate(c.language, texts::wellbeing::edit_the_schedule_to));
     case WellbeingSection::Habits: break;
   }
-  return page_text(c.language,
-                   s.model.order.empty() ? texts::wellbeing::no_habits_yet_please : texts::wellbeing::answer_today);
+  return std::string(languages::translate(
+      c.language, s.model.order.empty() ? texts::wellbeing::no_habits_yet_please : texts::wellbeing::answer_today));
 }
 
 std::size_t wellbeing_row_count(const wb::WellbeingControllerState& s) {
@@ -261,8 +274,8 @@ std::optional<ActivityCardModel> build_journal_card(const wb::WellbeingControlle
     if (!next.ok() || next.year() > std::chrono::year{9999}) return std::nullopt;
     *d = next;
   }
-  card.title = page_text(language, texts::wellbeing::three_good_things);
-  card.subtitle = page_text(language, texts::wellbeing::private_to_you);
+  card.title = std::string(languages::translate(language, texts::wellbeing::three_good_things));
+  card.subtitle = std::string(languages::translate(language, texts::wellbeing::private_to_you));
   card.detail_text = fill("{} – {}", {wellbeing_date_label(language, s.journal.query.from_date),
                                       wellbeing_date_label(language, qim::format_ymd(*d))});
   return card;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ymd_date.h"
+#include "languages/translate.h"
 #include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
 #include "pages/wellbeing/habit_detail/month_presentation.h"
@@ -117,7 +118,8 @@ void show_habit_detail_page(const std::shared_ptr<HabitDetailPage>& page, vc::Va
     vc::LayoutProps fixed;
     fixed.min_height = fixed.max_height = 56;
     state->error_card_id = vc::controller_insert_child(c, body, {}, fixed, std::move(card));
-    auto text = std::make_unique<vw::vantrel_text::VantrelText>(page_text(language, texts::wellbeing::error_loading));
+    auto text = std::make_unique<vw::vantrel_text::VantrelText>(
+        std::string(languages::translate(language, texts::wellbeing::error_loading)));
     text->font_size = 14;
     text->line_height = 16.8f;
     text->colour = theme.text_colour;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "languages/translate.h"
 #include "languages/ui_text.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/controller_hooks.h"
@@ -39,29 +40,32 @@ void open_pending_changes_dialog(const dlg::OverlayHandle& overlay, const wb::We
                                  const PendingChangesView& view) {
   const languages::Language language = languages::frame_language();
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(page_text(language, texts::common::close), nullptr, true));
+  buttons.push_back(
+      dlg::dialog_button(std::string(languages::translate(language, texts::common::close)), nullptr, true));
   buttons.push_back(dlg::dialog_button(
-      page_text(language, texts::common::refresh),
+      std::string(languages::translate(language, texts::common::refresh)),
       [handles](dlg::OverlayHandle&, dlg::OverlayId, qim::vantrel_widgets::WidgetId) {
         wb::wellbeing_controller_mark_open(*handles.state);
       },
       true));
   if (view.block) {
     buttons.push_back(dlg::dialog_button(
-        page_text(language, texts::common::delete_),
+        std::string(languages::translate(language, texts::common::delete_)),
         [handles, block = *view.block, language](dlg::OverlayHandle& o, dlg::OverlayId,
                                                  qim::vantrel_widgets::WidgetId) {
           // Deleting drops a change for good: it is confirmed first.
           std::vector<dlg::DialogButton> confirm;
-          confirm.push_back(dlg::dialog_button(page_text(language, texts::common::cancel), nullptr, true));
+          confirm.push_back(
+              dlg::dialog_button(std::string(languages::translate(language, texts::common::cancel)), nullptr, true));
           confirm.push_back(dlg::dialog_button(
-              page_text(language, texts::common::delete_),
+              std::string(languages::translate(language, texts::common::delete_)),
               [handles, block](dlg::OverlayHandle&, dlg::OverlayId, qim::vantrel_widgets::WidgetId) {
                 discard_blocked_entry(handles, block.operation_uuid);
               },
               true));
-          open_message(o, page_text(language, texts::common::delete_),
-                       fill("{} ({})", {page_text(language, texts::wellbeing::needs_review), block.code}),
+          open_message(o, std::string(languages::translate(language, texts::common::delete_)),
+                       fill("{} ({})",
+                            {std::string(languages::translate(language, texts::wellbeing::needs_review)), block.code}),
                        std::move(confirm));
         },
         true));
@@ -72,8 +76,10 @@ void open_pending_changes_dialog(const dlg::OverlayHandle& overlay, const wb::We
 void open_scheduled_selection_dialog(const dlg::OverlayHandle& overlay, const std::string& body) {
   const languages::Language language = languages::frame_language();
   std::vector<dlg::DialogButton> buttons;
-  buttons.push_back(dlg::dialog_button(page_text(language, texts::common::close), nullptr, true));
-  open_message(overlay, page_text(language, texts::wellbeing::current_scheduled_selection), body, std::move(buttons));
+  buttons.push_back(
+      dlg::dialog_button(std::string(languages::translate(language, texts::common::close)), nullptr, true));
+  open_message(overlay, std::string(languages::translate(language, texts::wellbeing::current_scheduled_selection)),
+               body, std::move(buttons));
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

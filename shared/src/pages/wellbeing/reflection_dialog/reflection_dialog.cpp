@@ -179,7 +179,8 @@ void sync_reflection_dialog(ReflectionDialog& dialog, dlg::VantrelController& c,
       close_dialog_later(dialog.overlay, frame.id);
       return;
     case WriteProgress::Failed: form.rebuild = true; break;
-    default: break;
+    case WriteProgress::Idle:
+    case WriteProgress::Waiting: break;
   }
   set_gate(dialog.buttons_enabled, !form.saving);
   if (form.rebuild && dialog.body != 0) {

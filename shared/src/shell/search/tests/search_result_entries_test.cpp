@@ -67,7 +67,7 @@ TEST(SearchResultEntries, SortByStartKeepingRowOrderAndTakeTheCalendarColour) {
   auto store = db::CalendarHandle::create();
   db::CalendarRow calendar(23);
   calendar[0] = "cal-red";
-  calendar[db::calendar_column::colour] = "#FF0000";
+  calendar[7] = "#FF0000";  // the colour
   store.set_calendar_rows({calendar});
   const std::vector<SearchRow> rows = {
       {"a", "cal-red", "", "", "", "", "", "", "", "30"},

@@ -1,6 +1,6 @@
 #include "shell/dialogs/calendar/sharing/owner_name.h"
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/text.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
 #include "texts/text_ids.h"
@@ -8,7 +8,6 @@
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 namespace hl = core::horlane;
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 namespace {
 
@@ -25,10 +24,11 @@ std::string known_name(const std::string& owner, const KnownPeople& people) {
 }  // namespace
 
 std::string sharing_owner_name(const hl::CalendarRow& row, const KnownPeople& people) {
-  std::string name(hl::trim(hl::calendar_row_extra_text(row)));
-  if (name.empty()) name = known_name(std::string(hl::trim(hl::text_at(row, calendar_column::owner))), people);
+  const hl::Calendar calendar = hl::decode_calendar(row);
+  std::string name(hl::trim(calendar.owner_name));
+  if (name.empty()) name = known_name(std::string(hl::trim(calendar.owner)), people);
   if (name.empty()) return ui_text(texts::program::unknown_owner);
-  if (hl::equals_ignore_ascii_case(hl::trim(hl::text_at(row, calendar_column::kind)), "group")) name += " [Group]";
+  if (hl::equals_ignore_ascii_case(hl::trim(calendar.kind), "group")) name += " [Group]";
   return name;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/dialogs/calendar/sharing/sharing_context.h"
 
 #include "languages/ui_text.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/runtime_services.h"
@@ -21,7 +22,7 @@ void set_notice(const SharingDialogContext& context, std::string notice) {
 }  // namespace
 
 std::string sharing_calendar_id(const SharingDialogContext& context) {
-  return hl::text_at(context.calendar_row, 0);
+  return hl::decode_calendar(context.calendar_row).id;
 }
 
 void sharing_stage_row_change(const SharingDialogContext& context, const std::string& subject_id,

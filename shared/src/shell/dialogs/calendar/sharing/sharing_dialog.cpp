@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
@@ -33,7 +33,6 @@
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 namespace hl = core::horlane;
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 namespace vl = vw::vantrel_list_view;
@@ -311,16 +310,17 @@ class SharingBody final : public dlg::DialogBodyBuilder {
 }  // namespace
 
 SharingHeader sharing_header(const hl::CalendarRow& row, const std::string& owner) {
+  const hl::Calendar calendar = hl::decode_calendar(row);
   SharingHeader h;
-  const std::string name(hl::trim(hl::text_at(row, calendar_column::name)));
+  const std::string name(hl::trim(calendar.name));
   h.name = name.empty() ? languages::ui_text(texts::sharing::untitled_calendar) : name;
   h.owner_line = languages::ui_text(texts::sharing::owner) + ": " + owner;
   h.swatch = {1, 1, 1, 1};
-  if (auto rgb = qim::vantrel_colour::parse_hex_colour(hl::text_at(row, calendar_column::colour))) {
+  if (auto rgb = qim::vantrel_colour::parse_hex_colour(calendar.colour)) {
     for (int i = 0; i < 3; ++i) h.swatch[i] = qim::vantrel_colour::srgb_to_linear((*rgb)[i] / 255.0f);
   }
-  const bool owned = hl::equals_ignore_ascii_case(hl::trim(hl::text_at(row, calendar_column::role)), "owner");
-  h.group_icon = !(owned && !hl::calendar_row_bool_flag(row));
+  const bool owned = hl::equals_ignore_ascii_case(hl::trim(calendar.role), "owner");
+  h.group_icon = !(owned && !calendar.shared);
   return h;
 }
 
@@ -334,8 +334,9 @@ KnownPeople sharing_known_people(const SharingDialogContext& context) {
 }
 
 std::string sharing_header_key(const hl::CalendarRow& row, const std::string& owner) {
-  return hl::text_at(row, calendar_column::name) + "|" + hl::text_at(row, calendar_column::colour) + "|" + owner + "|" +
-         hl::text_at(row, calendar_column::role) + "|" + (hl::calendar_row_bool_flag(row) ? "true" : "false");
+  const hl::Calendar calendar = hl::decode_calendar(row);
+  return calendar.name + "|" + calendar.colour + "|" + owner + "|" + calendar.role + "|" +
+         (calendar.shared ? "true" : "false");
 }
 
 std::string sharing_status_key(const LoadSlot& load, const ApplySlot& apply) {
@@ -346,13 +347,13 @@ std::string sharing_status_key(const LoadSlot& load, const ApplySlot& apply) {
 }
 
 hl::CalendarRow sharing_current_row(const SharingDialogContext& context) {
-  const std::string id(hl::trim(hl::text_at(context.calendar_row, 0)));
+  const std::string id(hl::trim(hl::decode_calendar(context.calendar_row).id));
   if (id.empty() || !context.lists) return context.calendar_row;
   const auto cache = context.lists->get();
   if (!cache.lists) return context.calendar_row;
   for (const auto* rows : {&cache.lists->own, &cache.lists->shared}) {
     for (const auto& row : *rows) {
-      if (hl::trim(hl::text_at(row, calendar_column::id)) == id) return row;
+      if (hl::trim(hl::decode_calendar(row).id) == id) return row;
     }
   }
   return context.calendar_row;

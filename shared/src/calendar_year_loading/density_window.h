@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace qim_app_shared::pages::calendar_year_loading {
+namespace qim_app_shared::calendar_year_loading {
 
 /// The first year of the three-year window for the visible years
 /// [first, last]: the current window while it still holds them, else one
@@ -18,4 +18,4 @@ std::int32_t density_window_start(std::int32_t first, std::int32_t last, std::op
 /// "start-01-01|end-01-01|zone", the end three years after the start.
 std::string density_key(std::int32_t start, std::string_view zone_name);
 
-}  // namespace qim_app_shared::pages::calendar_year_loading
+}  // namespace qim_app_shared::calendar_year_loading

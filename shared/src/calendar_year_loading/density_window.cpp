@@ -1,9 +1,9 @@
-#include "pages/calendar_year_loading/density_window.h"
+#include "calendar_year_loading/density_window.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace qim_app_shared::pages::calendar_year_loading {
+namespace qim_app_shared::calendar_year_loading {
 
 std::int32_t density_window_start(std::int32_t first, std::int32_t last, std::optional<std::int32_t> current) {
   if (current && first >= *current && last < *current + 3) return *current;
@@ -18,4 +18,4 @@ std::string density_key(std::int32_t start, std::string_view zone_name) {
   return std::string(dates) + std::string(zone_name);
 }
 
-}  // namespace qim_app_shared::pages::calendar_year_loading
+}  // namespace qim_app_shared::calendar_year_loading

@@ -1,11 +1,11 @@
-#include "pages/calendar_year_loading/density_load.h"
+#include "calendar_year_loading/density_load.h"
 
 #include <algorithm>
 
 #include "core/calendar_store/density_state.h"
 #include "core/kdSockets/runtime_services.h"
 
-namespace qim_app_shared::pages::calendar_year_loading {
+namespace qim_app_shared::calendar_year_loading {
 
 namespace horlane = core::horlane;
 namespace store_density = qim_app_shared::core::calendar_store;
@@ -68,4 +68,4 @@ DensityApplication apply_density_load_result(
   return DensityApplication::Applied;
 }
 
-}  // namespace qim_app_shared::pages::calendar_year_loading
+}  // namespace qim_app_shared::calendar_year_loading

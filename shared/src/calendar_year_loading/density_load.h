@@ -17,7 +17,7 @@
 #include "core/horlane/density.h"
 #include "core/kdSockets/client_task/task_slot.h"
 
-namespace qim_app_shared::pages::calendar_year_loading {
+namespace qim_app_shared::calendar_year_loading {
 
 using core::horlane::DensitySelector;
 using core::horlane::SessionCredentials;
@@ -63,4 +63,4 @@ DensityApplication apply_density_load_result(
     qim_app_shared::core::calendar_store::CalendarHandle& store, DensityLoadResult result,
     const std::string& current_fingerprint);
 
-}  // namespace qim_app_shared::pages::calendar_year_loading
+}  // namespace qim_app_shared::calendar_year_loading

@@ -1,4 +1,4 @@
-#include "pages/calendar_year_loading/density_load.h"
+#include "calendar_year_loading/density_load.h"
 
 #include <chrono>
 #include <thread>
@@ -8,7 +8,7 @@
 #include "core/calendar_store/mutation_token.h"
 #include "core/horlane/tests/client_fixture.h"
 
-namespace qim_app_shared::pages::calendar_year_loading {
+namespace qim_app_shared::calendar_year_loading {
 namespace {
 
 using namespace std::chrono;
@@ -166,4 +166,4 @@ TEST_F(DensityLoad, ResultsForAnOlderRevisionOrDuringAMutationAreDropped) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::pages::calendar_year_loading
+}  // namespace qim_app_shared::calendar_year_loading

@@ -1,8 +1,8 @@
-#include "pages/calendar_year_loading/density_window.h"
+#include "calendar_year_loading/density_window.h"
 
 #include <gtest/gtest.h>
 
-namespace qim_app_shared::pages::calendar_year_loading {
+namespace qim_app_shared::calendar_year_loading {
 namespace {
 
 TEST(DensityWindow, TheWindowFollowsTheVisibleYears) {
@@ -19,4 +19,4 @@ TEST(DensityWindow, TheWindowFollowsTheVisibleYears) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::pages::calendar_year_loading
+}  // namespace qim_app_shared::calendar_year_loading
