@@ -307,7 +307,7 @@ TEST_F(WellbeingHostTest, SectionAndRefreshCommands) {
   EXPECT_EQ(state().revision, revision) << "the shown section again changes nothing";
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, core::wellbeing::WellbeingSection::Journal, {}});
   settle();
-  EXPECT_EQ(state().section, 1);
+  EXPECT_EQ(state().section, wb::WellbeingSection::Journal);
   const auto syncs = sent("HAPI_SyncMyWellbeing");
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::RefreshWellbeing, {}, {}});
   settle();

@@ -20,7 +20,8 @@ namespace qim_app_shared::pages::wellbeing {
 struct ListFingerprint {
   std::uint64_t revision = 0;
   std::size_t pending = 0;
-  std::uint8_t section = 0, view = 0;
+  core::wellbeing::WellbeingSection section = core::wellbeing::WellbeingSection::Habits;
+  std::uint8_t view = 0;
   languages::Language language = languages::Language::en;
   bool busy = false;
   bool operator==(const ListFingerprint&) const = default;

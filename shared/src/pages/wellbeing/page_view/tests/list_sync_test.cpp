@@ -58,7 +58,7 @@ TEST(WellbeingListSync, OnlyAChangedPageRebuildsTheCardsOnScreen) {
     }
     EXPECT_FALSE(wellbeing_list_sync(s, last, c.language, c.busy, on_screen)) << c.what << " twice";
   }
-  s.section = 1;
+  s.section = core::wellbeing::WellbeingSection::Journal;
   const auto journal = wellbeing_list_sync(s, last, kDe, true, on_screen);
   ASSERT_TRUE(journal);
   EXPECT_EQ(journal->heights, (std::vector<float>{20 + 3 * 18 + 16}));  // the status row's title and three lines
