@@ -43,7 +43,6 @@ void run_window_planner(WellbeingControllerState& state) {
 }
 
 void wellbeing_controller_open(const WellbeingPageHandles& handles, WellbeingView chosen) {
-  const auto view = static_cast<std::uint8_t>(chosen);
   bool habits = false;
   {
     std::lock_guard lock(handles.state->mutex);
@@ -51,9 +50,9 @@ void wellbeing_controller_open(const WellbeingPageHandles& handles, WellbeingVie
     habits = s.section == WellbeingSection::Habits;
     // A range chosen off the habits' page is the journal's alone: the habits
     // keep the view their model was loaded for.
-    std::uint8_t& range = habits ? s.view : s.journal_view;
-    if (view == range && !(s.section == WellbeingSection::Journal && s.journal.reset_on_reopen)) return;
-    range = view;
+    WellbeingView& range = habits ? s.view : s.journal_view;
+    if (chosen == range && !(s.section == WellbeingSection::Journal && s.journal.reset_on_reopen)) return;
+    range = chosen;
     s.journal = {};
     if (habits) {
       s.model = wellbeing_model_new();

@@ -66,10 +66,10 @@ struct WellbeingControllerState {
   std::uint64_t sign_in_generation = 0;
   std::uint64_t revision = 0;
   // Page selection.
-  std::uint8_t view = 0;     // the habits' range: 0 today, 1 week, 2 month
+  WellbeingView view = WellbeingView::Today;  // the habits' range
   // The journal's range, chosen on the journal's own page, so that a range
   // picked for it leaves the habit grids as they are.
-  std::uint8_t journal_view = 0;
+  WellbeingView journal_view = WellbeingView::Today;
   WellbeingSection section = WellbeingSection::Habits;
   // Model and cache.
   WellbeingCache model;

@@ -346,7 +346,7 @@ TEST_F(WellbeingHostTest, HistoryRangeOffersTheRangesAndManageHabitsAndSetsTheVi
 
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SetWellbeingView, core::wellbeing::WellbeingView::Month, {}});
   run();
-  EXPECT_EQ(state().view, 2);
+  EXPECT_EQ(state().view, wb::WellbeingView::Month);
 
   {
     auto guard = core::kd_core::client_state_lock();

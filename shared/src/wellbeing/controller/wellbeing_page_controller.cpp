@@ -54,7 +54,7 @@ void take_cache_result(const wb::WellbeingPageHandles& handles) {
 }
 
 void start_cache_load(const wb::WellbeingPageHandles& handles, const std::string& user_uuid) {
-  std::uint8_t view = 0;
+  auto view = wb::WellbeingView::Today;
   {
     std::lock_guard lock(handles.state->mutex);
     view = handles.state->state.view;
@@ -68,7 +68,7 @@ void start_cache_load(const wb::WellbeingPageHandles& handles, const std::string
 
 void start_cache_save_if_due(const wb::WellbeingPageHandles& handles) {
   std::string owner;
-  std::uint8_t view = 0;
+  auto view = wb::WellbeingView::Today;
   wb::WellbeingCache copy;
   {
     std::lock_guard lock(handles.state->mutex);
