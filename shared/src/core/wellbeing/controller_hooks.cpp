@@ -23,16 +23,14 @@ bool first_mutation_ready(const WellbeingControllerState& s) {
 bool load_wanted(const WellbeingControllerState& s) {
   if (s.needs_bootstrap || s.model.coverage.catalogue_dirty) return true;
   switch (s.section) {
-    case 0:
+    case WellbeingSection::Habits:
       if (s.catalogue_paging || !s.load_queue.empty()) return true;
       break;
-    case 1:
+    case WellbeingSection::Journal:
       if (s.journal.dirty || s.journal.has_more || !s.journal.loaded) return true;
       break;
-    case 2:
+    case WellbeingSection::Affirmations:
       if (s.affirmations.affirmations_dirty || !s.affirmations.view) return true;
-      break;
-    default:
       break;
   }
   return wellbeing_refresh_due(s);
@@ -45,17 +43,16 @@ void run_window_planner(WellbeingControllerState& state) {
 }
 
 void wellbeing_controller_open(const WellbeingPageHandles& handles, WellbeingView chosen) {
-  const auto view = static_cast<std::uint8_t>(chosen);
   bool habits = false;
   {
     std::lock_guard lock(handles.state->mutex);
     auto& s = handles.state->state;
-    habits = s.section == 0;
+    habits = s.section == WellbeingSection::Habits;
     // A range chosen off the habits' page is the journal's alone: the habits
     // keep the view their model was loaded for.
-    std::uint8_t& range = habits ? s.view : s.journal_view;
-    if (view == range && !(s.section == 1 && s.journal.reset_on_reopen)) return;
-    range = view;
+    WellbeingView& range = habits ? s.view : s.journal_view;
+    if (chosen == range && !(s.section == WellbeingSection::Journal && s.journal.reset_on_reopen)) return;
+    range = chosen;
     s.journal = {};
     if (habits) {
       s.model = wellbeing_model_new();

@@ -23,6 +23,7 @@
 #include "core/wellbeing/wellbeing_cache.h"
 #include "core/wellbeing/wellbeing_clock.h"
 #include "core/wellbeing/wellbeing_load.h"
+#include "core/wellbeing_choice/wellbeing_choice.h"
 
 namespace qim_app_shared::core::wellbeing {
 
@@ -65,11 +66,11 @@ struct WellbeingControllerState {
   std::uint64_t sign_in_generation = 0;
   std::uint64_t revision = 0;
   // Page selection.
-  std::uint8_t view = 0;     // the habits' range: 0 today, 1 week, 2 month
+  WellbeingView view = WellbeingView::Today;  // the habits' range
   // The journal's range, chosen on the journal's own page, so that a range
   // picked for it leaves the habit grids as they are.
-  std::uint8_t journal_view = 0;
-  std::uint8_t section = 0;  // 0 habits, 1 journal, 2 affirmations
+  WellbeingView journal_view = WellbeingView::Today;
+  WellbeingSection section = WellbeingSection::Habits;
   // Model and cache.
   WellbeingCache model;
   bool cache_loaded = false;

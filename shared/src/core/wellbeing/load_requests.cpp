@@ -27,7 +27,7 @@ struct PayloadBuilder {
   void operator()(const load::Bootstrap& b) {
     api = "HAPI_GetMyWellbeingBootstrap";
     json_map_insert_str(payload, "view", wellbeing_view_name(b.view));
-    if (b.view == 0) {
+    if (b.view == WellbeingView::Today) {
       json_map_insert_str(payload, "from_date", local_date(clock, -29));
       json_map_insert_str(payload, "to_date", local_date(clock, 2));
     }

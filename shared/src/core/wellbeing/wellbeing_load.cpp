@@ -2,15 +2,13 @@
 
 namespace qim_app_shared::core::wellbeing {
 
-const char* wellbeing_view_name(std::uint8_t view) {
+const char* wellbeing_view_name(WellbeingView view) {
   switch (view) {
-    case 1:
-      return "week";
-    case 2:
-      return "month";
-    default:
-      return "today";
+    case WellbeingView::Today: return "today";
+    case WellbeingView::Week: return "week";
+    case WellbeingView::Month: return "month";
   }
+  return "today";
 }
 
 }  // namespace qim_app_shared::core::wellbeing

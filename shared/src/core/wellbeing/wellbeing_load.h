@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/wellbeing_choice/wellbeing_choice.h"
+
 namespace qim_app_shared::core::wellbeing {
 namespace load {
 
@@ -24,7 +26,7 @@ struct Reflections {
   bool operator==(const Reflections&) const = default;
 };
 struct Bootstrap {
-  std::uint8_t view = 0;  // 0 today, 1 week, 2 month
+  WellbeingView view = WellbeingView::Today;
   bool operator==(const Bootstrap&) const = default;
 };
 struct HabitPage {
@@ -54,7 +56,7 @@ struct Sync {
 using WellbeingLoad = std::variant<load::Affirmations, load::Reflections, load::Bootstrap, load::HabitPage,
                                    load::Habit, load::Windows, load::Sync>;
 
-/// "today", "week" or "month" for a view byte (anything else reads "today").
-const char* wellbeing_view_name(std::uint8_t view);
+/// "today", "week" or "month": the view's name in requests and cache keys.
+const char* wellbeing_view_name(WellbeingView view);
 
 }  // namespace qim_app_shared::core::wellbeing

@@ -61,7 +61,7 @@ std::vector<DateRange> coverage_gaps(const CoverageRanges& ranges, const std::st
 
 void plan_wellbeing_windows(WellbeingControllerState& state) {
   const WellbeingCache& model = state.model;
-  if (state.section != 0 || !state.cache_usable || !model.catalogue_complete || state.windows_planned ||
+  if (state.section != WellbeingSection::Habits || !state.cache_usable || !model.catalogue_complete || state.windows_planned ||
       !state.load_queue.empty() || model.coverage.catalogue_dirty) {
     return;
   }

@@ -307,7 +307,7 @@ TEST_F(WellbeingHostTest, SectionAndRefreshCommands) {
   EXPECT_EQ(state().revision, revision) << "the shown section again changes nothing";
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, core::wellbeing::WellbeingSection::Journal, {}});
   settle();
-  EXPECT_EQ(state().section, 1);
+  EXPECT_EQ(state().section, wb::WellbeingSection::Journal);
   const auto syncs = sent("HAPI_SyncMyWellbeing");
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::RefreshWellbeing, {}, {}});
   settle();
@@ -346,7 +346,7 @@ TEST_F(WellbeingHostTest, HistoryRangeOffersTheRangesAndManageHabitsAndSetsTheVi
 
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SetWellbeingView, core::wellbeing::WellbeingView::Month, {}});
   run();
-  EXPECT_EQ(state().view, 2);
+  EXPECT_EQ(state().view, wb::WellbeingView::Month);
 
   {
     auto guard = core::kd_core::client_state_lock();

@@ -85,23 +85,27 @@ void open_history_range_dialog(const OverlayHandle& overlay, const cw::Wellbeing
         [handles, view](OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { cw::wellbeing_controller_open(handles, view); },
         true));
   }
-  std::uint8_t section = 0;
+  auto section = cw::WellbeingSection::Habits;
   {
     std::lock_guard lock(handles.state->mutex);
     section = handles.state->state.section;
   }
-  if (section == 0) {
-    buttons.push_back(dlg::dialog_button(
-        languages::ui_text(kManageHabits),
-        [overlay, handles](OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
-          wellbeing_catalogue::open_habit_catalogue_dialog(overlay, handles);
-        },
-        true));
-  } else if (section == 1) {
-    buttons.push_back(dlg::dialog_button(
-        languages::ui_text(kSearch),
-        [overlay, handles](OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { open_journal_search_dialog(overlay, handles); },
-        true));
+  switch (section) {
+    case cw::WellbeingSection::Habits:
+      buttons.push_back(dlg::dialog_button(
+          languages::ui_text(kManageHabits),
+          [overlay, handles](OverlayHandle&, dlg::OverlayId, dlg::WidgetId) {
+            wellbeing_catalogue::open_habit_catalogue_dialog(overlay, handles);
+          },
+          true));
+      break;
+    case cw::WellbeingSection::Journal:
+      buttons.push_back(dlg::dialog_button(
+          languages::ui_text(kSearch),
+          [overlay, handles](OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { open_journal_search_dialog(overlay, handles); },
+          true));
+      break;
+    case cw::WellbeingSection::Affirmations: break;
   }
   open_reflection_view_dialog(overlay, handles, languages::ui_text(kHistoryRange), "", std::move(buttons));
 }

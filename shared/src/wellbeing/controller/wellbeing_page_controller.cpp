@@ -54,7 +54,7 @@ void take_cache_result(const wb::WellbeingPageHandles& handles) {
 }
 
 void start_cache_load(const wb::WellbeingPageHandles& handles, const std::string& user_uuid) {
-  std::uint8_t view = 0;
+  auto view = wb::WellbeingView::Today;
   {
     std::lock_guard lock(handles.state->mutex);
     view = handles.state->state.view;
@@ -68,7 +68,7 @@ void start_cache_load(const wb::WellbeingPageHandles& handles, const std::string
 
 void start_cache_save_if_due(const wb::WellbeingPageHandles& handles) {
   std::string owner;
-  std::uint8_t view = 0;
+  auto view = wb::WellbeingView::Today;
   wb::WellbeingCache copy;
   {
     std::lock_guard lock(handles.state->mutex);
@@ -148,7 +148,7 @@ std::optional<wb::WellbeingLoad> take_queued(wb::WellbeingControllerState& s) {
 
 std::optional<wb::WellbeingLoad> section_request(wb::WellbeingControllerState& s) {
   switch (s.section) {
-    case 1: {
+    case wb::WellbeingSection::Journal: {
       if (s.journal.query.from_date.empty()) {
         auto query = wb::journal_load_for_view(s);
         if (!query) {
@@ -166,18 +166,20 @@ std::optional<wb::WellbeingLoad> section_request(wb::WellbeingControllerState& s
       if (auto* reflections = std::get_if<load::Reflections>(&step)) return *reflections;
       return std::nullopt;
     }
-    case 2:
+    case wb::WellbeingSection::Affirmations:
       if (s.affirmations.affirmations_dirty || !s.affirmations.view) {
         s.affirmations.affirmations_dirty = false;
         return load::Affirmations{};
       }
       return std::nullopt;
-    default:
+    case wb::WellbeingSection::Habits: {
       if (s.load_queue.empty()) return std::nullopt;
       auto front = std::move(s.load_queue.front());
       s.load_queue.pop_front();
       return front;
+    }
   }
+  return std::nullopt;
 }
 
 }  // namespace

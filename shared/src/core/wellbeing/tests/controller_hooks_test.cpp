@@ -67,11 +67,11 @@ TEST_F(WellbeingControllerHooks, ARangeChosenForTheJournalLeavesTheHabitsAlone) 
              R"("time_zone":"UTC","version":1,"view":"today","week_start":1})"};
   apply_cached_model(state(), model);
   state().cache_loaded = true;
-  state().section = 1;
+  state().section = WellbeingSection::Journal;
   const auto today = journal_load_for_view(state());
   ASSERT_TRUE(today) << "the sample has settings and a server clock";
   wellbeing_controller_open(handles, WellbeingView::Week);
-  EXPECT_EQ(state().view, 0) << "the habits' range";
+  EXPECT_EQ(state().view, WellbeingView::Today) << "the habits' range";
   EXPECT_EQ(state().model, model);
   EXPECT_TRUE(state().cache_loaded);
   const auto week = journal_load_for_view(state());
@@ -80,9 +80,9 @@ TEST_F(WellbeingControllerHooks, ARangeChosenForTheJournalLeavesTheHabitsAlone) 
   EXPECT_LE(week->from_date, today->from_date);
   EXPECT_EQ(date_span_days(week->from_date, week->to_date), 7);
 
-  state().section = 0;
+  state().section = WellbeingSection::Habits;
   wellbeing_controller_open(handles, WellbeingView::Week);
-  EXPECT_EQ(state().view, 1);
+  EXPECT_EQ(state().view, WellbeingView::Week);
   EXPECT_EQ(state().model, wellbeing_model_new()) << "the habits start over for the week";
   EXPECT_EQ(journal_load_for_view(state()), std::nullopt) << "an empty model has no settings";
 }
@@ -135,7 +135,7 @@ TEST_F(WellbeingControllerHooks, RefreshIsDueOnlyForACompleteCatalogueAtRest) {
 }
 
 TEST_F(WellbeingControllerHooks, MarkOpenLetsAKeptRetryGoFirst) {
-  record_load_failure(state(), load::Bootstrap{1}, "connection");
+  record_load_failure(state(), load::Bootstrap{WellbeingView::Week}, "connection");
   wellbeing_controller_mark_open(*handles.state);
   EXPECT_FALSE(state().needs_bootstrap);
   EXPECT_TRUE(state().error_text.empty());

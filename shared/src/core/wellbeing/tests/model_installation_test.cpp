@@ -106,11 +106,11 @@ TEST_F(WellbeingModelInstallation, RetriesWaitLongerUpToTheirCeiling) {
 }
 
 TEST_F(WellbeingModelInstallation, FailuresWithoutDataAreShown) {
-  record_load_failure(state, load::Bootstrap{0}, "219907");
+  record_load_failure(state, load::Bootstrap{WellbeingView::Today}, "219907");
   EXPECT_EQ(state.error_text, "219907");
   EXPECT_TRUE(state.retry_load);
   WellbeingControllerState other;
-  record_load_failure(other, load::Bootstrap{0}, "219903");
+  record_load_failure(other, load::Bootstrap{WellbeingView::Today}, "219903");
   EXPECT_EQ(other.error_text, "219903");
   EXPECT_FALSE(other.retry_load) << "a code that is not retried drops the load";
 }

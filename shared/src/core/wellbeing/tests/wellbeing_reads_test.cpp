@@ -74,11 +74,11 @@ TEST_F(WellbeingReads, RequestPayloadsFollowTheLoad) {
     std::string payload;
   };
   const Case cases[] = {
-      {"today on 1 March 2024", 1'709'251'200'000, load::Bootstrap{0}, "HAPI_GetMyWellbeingBootstrap",
+      {"today on 1 March 2024", 1'709'251'200'000, load::Bootstrap{WellbeingView::Today}, "HAPI_GetMyWellbeingBootstrap",
        R"({"from_date":"2024-02-01","limit":20,"to_date":"2024-03-03","view":"today"})"},
-      {"today on 1 March 2023", 1'677'628'800'000, load::Bootstrap{0}, "HAPI_GetMyWellbeingBootstrap",
+      {"today on 1 March 2023", 1'677'628'800'000, load::Bootstrap{WellbeingView::Today}, "HAPI_GetMyWellbeingBootstrap",
        R"({"from_date":"2023-01-31","limit":20,"to_date":"2023-03-03","view":"today"})"},
-      {"week", 1'709'251'200'000, load::Bootstrap{1}, "HAPI_GetMyWellbeingBootstrap", R"({"limit":20,"view":"week"})"},
+      {"week", 1'709'251'200'000, load::Bootstrap{WellbeingView::Week}, "HAPI_GetMyWellbeingBootstrap", R"({"limit":20,"view":"week"})"},
       {"first catalogue page", 0, load::HabitPage{}, "HAPI_ListMyWellbeingHabits",
        R"({"cursor":"","limit":100,"status":"active"})"},
       {"windows", 0, load::Windows{"2024-02-01", "2024-03-01", {"h"}, "", "", ""}, "HAPI_LoadMyWellbeingWindows",
@@ -95,7 +95,7 @@ TEST_F(WellbeingReads, RequestPayloadsFollowTheLoad) {
 }
 
 TEST_F(WellbeingReads, CachedBootstrapInstallsBeforeAnythingIsSent) {
-  auto response = run(load::Bootstrap{0}, "");
+  auto response = run(load::Bootstrap{WellbeingView::Today}, "");
   WellbeingCache model;
   ASSERT_TRUE(reconcile_habits(model, response));
   EXPECT_EQ(model.order, demo_wellbeing_habits());
@@ -117,7 +117,7 @@ TEST_F(WellbeingReads, CachedBootstrapInstallsBeforeAnythingIsSent) {
 
 TEST_F(WellbeingReads, EachReadMergesIntoTheModel) {
   const auto& habits = demo_wellbeing_habits();
-  ASSERT_TRUE(reconcile_habits(state.model, run(load::Bootstrap{1}, "")));
+  ASSERT_TRUE(reconcile_habits(state.model, run(load::Bootstrap{WellbeingView::Week}, "")));
   EXPECT_EQ(state.model.generation, kGeneration);
 
   // Sync: a change made elsewhere and its hint.
@@ -196,7 +196,7 @@ TEST_F(WellbeingReads, AnswerAfterTheControllerMovedOnIsDropped) {
   auto generation = slot->start("");
   slot->reset();
   clock->advance(std::chrono::seconds(1));
-  native::block_on(run_wellbeing_requests_task(slot, *generation, load::Bootstrap{2}, "", "", session, clock_));
+  native::block_on(run_wellbeing_requests_task(slot, *generation, load::Bootstrap{WellbeingView::Month}, "", "", session, clock_));
   EXPECT_FALSE(slot->has_result());
   EXPECT_EQ(service.requests("HAPI_GetMyWellbeingBootstrap").size(), 1u) << "the read itself still ran";
 }

@@ -89,7 +89,7 @@ TEST(WellbeingWindowPlan, PlansOncePerArmingAndOnlyForACleanCompleteCatalogue) {
     void (*spoil)(WellbeingControllerState&);
   };
   const Case cases[] = {
-      {"journal shown", [](WellbeingControllerState& s) { s.section = 1; }},
+      {"journal shown", [](WellbeingControllerState& s) { s.section = WellbeingSection::Journal; }},
       {"model not usable", [](WellbeingControllerState& s) { s.cache_usable = false; }},
       {"catalogue incomplete", [](WellbeingControllerState& s) { s.model.catalogue_complete = false; }},
       {"catalogue dirty", [](WellbeingControllerState& s) { s.model.coverage.catalogue_dirty = true; }},

@@ -41,7 +41,7 @@ std::optional<year_month_day> next_day(const year_month_day& d) {
 
 std::vector<std::string> card_dates(const wb::WellbeingControllerState& state, const std::string& today) {
   std::vector<std::string> dates;
-  if (state.view == kViewToday) {
+  if (state.view == wb::WellbeingView::Today) {
     const auto t = qim::parse_ymd(today);
     if (!t) return dates;
     for (int back = int(kCardGridDays) - 1; back >= 0; --back) {
@@ -168,7 +168,7 @@ ActivityCardModel build_habit_cards(const wb::WellbeingControllerState& state, c
     card.weekday_labels.push_back(std::string(languages::translate(language, day)));
   const auto year = state.habit_year_view.find(habit_uuid);
   card.year_view = year != state.habit_year_view.end() && year->second;
-  card.today_view = state.view == kViewToday;
+  card.today_view = state.view == wb::WellbeingView::Today;
   return card;
 }
 
@@ -182,7 +182,7 @@ CardSize habit_card_size(const wb::WellbeingControllerState& state, const std::s
   if (in_force && in_force->schedule.mode == "quota") ++size.text_lines;
   std::size_t count = 0;
   std::uint64_t offset = 0;
-  if (state.view == kViewToday) {
+  if (state.view == wb::WellbeingView::Today) {
     const std::string today = in_force ? zone_date(model.server_now_ms, in_force->time_zone).value_or("")
                                        : habit_today(model, habit_uuid);
     if (const auto t = qim::parse_ymd(today)) {

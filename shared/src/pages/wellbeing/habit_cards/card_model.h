@@ -43,8 +43,6 @@ struct ActivityCardModel {
   bool operator==(const ActivityCardModel&) const = default;
 };
 
-/// The page view codes: 0 today (the last 28 days), 1 week, 2 month (the model's window).
-inline constexpr std::uint8_t kViewToday = 0;
 /// Days shown on a card at most, and days of a card's year.
 inline constexpr std::size_t kCardGridDays = 28;
 inline constexpr std::size_t kYearDays = 365;

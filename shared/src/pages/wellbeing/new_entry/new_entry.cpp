@@ -16,19 +16,19 @@ void open_wellbeing_new_dialog(const qim::vantrel_overlay::dialog::OverlayHandle
                                const date::time_zone* display_zone_ref) {
   std::optional<std::string> display_zone;
   if (display_zone_ref) display_zone = std::string(display_zone_ref->name());
-  std::uint8_t section = 0;
+  auto section = core::wellbeing::WellbeingSection::Habits;
   {
     std::lock_guard lock(handles.state->mutex);
     section = handles.state->state.section;
   }
   switch (section) {
-    case 1:
+    case core::wellbeing::WellbeingSection::Journal:
       open_reflection_dialog(overlay, handles, std::nullopt, std::move(display_zone));
       return;
-    case 2:
+    case core::wellbeing::WellbeingSection::Affirmations:
       open_affirmation_dialog(overlay, handles, std::nullopt);
       return;
-    default:
+    case core::wellbeing::WellbeingSection::Habits:
       open_preset_habit_dialog(overlay, handles, std::move(display_zone), [](PresetDialogState& preset) {
         // The custom habit dialog takes the preset dialog's place, on the
         // next frame rather than inside the tap.

@@ -52,13 +52,13 @@ WellbeingAction wellbeing_row_action(const wb::WellbeingControllerState& s, std:
     if (auto view = pending_changes_view(s, language)) return std::move(*view);
     return {};
   }
-  if (s.section == 1) {
+  if (s.section == WellbeingSection::Journal) {
     if (row_id > 0) return {};
     const auto date = journal_row_date(row_id);
     if (!date || !s.journal.reflections.contains(*date)) return {};
     return OpenReflection{*date};
   }
-  if (s.section != 2) return {};
+  if (s.section != WellbeingSection::Affirmations) return {};
   if (row_id == kAutomationRowId) return OpenAffirmation{};
   if (row_id == kSelectionRowId) {
     const auto& selection = s.affirmations.selection;

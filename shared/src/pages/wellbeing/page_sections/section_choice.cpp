@@ -7,19 +7,23 @@
 namespace qim_app_shared::pages::wellbeing {
 
 bool select_wellbeing_section(core::wellbeing::WellbeingControllerCell& cell, core::wellbeing::WellbeingSection chosen) {
-  const auto section = static_cast<std::uint8_t>(chosen);
+  using core::wellbeing::WellbeingSection;
   {
     std::lock_guard lock(cell.mutex);
     auto& s = cell.state;
-    if (s.section == section) return false;
-    s.section = section;
-    if (section == 0) {
-      s.windows_planned = false;
-      core::wellbeing::run_window_planner(s);
-    } else if (section == 1 && !s.journal.loaded) {
-      s.journal.dirty = true;
-    } else if (section == 2 && !s.affirmations.view) {
-      s.affirmations.affirmations_dirty = true;
+    if (s.section == chosen) return false;
+    s.section = chosen;
+    switch (chosen) {
+      case WellbeingSection::Habits:
+        s.windows_planned = false;
+        core::wellbeing::run_window_planner(s);
+        break;
+      case WellbeingSection::Journal:
+        if (!s.journal.loaded) s.journal.dirty = true;
+        break;
+      case WellbeingSection::Affirmations:
+        if (!s.affirmations.view) s.affirmations.affirmations_dirty = true;
+        break;
     }
     ++s.revision;
   }

@@ -16,12 +16,6 @@ namespace {
 
 namespace wb = core::wellbeing;
 
-WellbeingSection section_of(const wb::WellbeingControllerState& s) {
-  return s.section == 1 ? WellbeingSection::Journal
-         : s.section == 2 ? WellbeingSection::Affirmations
-                          : WellbeingSection::Habits;
-}
-
 bool any_in_review(const wb::WellbeingControllerState& s) {
   if (!s.outbox_journal) return false;
   const auto& p = s.outbox_journal->pending;
@@ -185,7 +179,7 @@ std::string wellbeing_status_message(const wb::WellbeingControllerState& s, cons
     return fill("{} ({})",
                 {std::string(languages::translate(c.language, texts::wellbeing::could_not_save_your)), s.cache_error});
   if (any_in_review(s)) return std::string(languages::translate(c.language, texts::wellbeing::needs_review));
-  const WellbeingSection section = section_of(s);
+  const WellbeingSection section = s.section;
   if (!s.error_text.empty() && section != WellbeingSection::Habits) {
     return fill("{} ({})", {std::string(languages::translate(c.language, texts::wellbeing::could_not_load_refresh)),
                             s.error_text});
@@ -206,7 +200,7 @@ std::string wellbeing_status_message(const wb::WellbeingControllerState& s, cons
 }
 
 std::size_t wellbeing_row_count(const wb::WellbeingControllerState& s) {
-  switch (section_of(s)) {
+  switch (s.section) {
     case WellbeingSection::Journal: return 1 + s.journal.dates.size();
     case WellbeingSection::Affirmations: return 3 + (s.affirmations.view ? s.affirmations.view->config.texts.size() : 0);
     case WellbeingSection::Habits: break;
@@ -215,7 +209,7 @@ std::size_t wellbeing_row_count(const wb::WellbeingControllerState& s) {
 }
 
 WellbeingTile build_wellbeing_row(const wb::WellbeingControllerState& s, std::size_t index, const RowContext& c) {
-  switch (section_of(s)) {
+  switch (s.section) {
     case WellbeingSection::Journal: return journal_row(s, index, c);
     case WellbeingSection::Affirmations: return affirmation_row(s, index, c);
     case WellbeingSection::Habits: break;

@@ -8,7 +8,7 @@ namespace {
 namespace wb = core::wellbeing;
 
 bool page_loaded(const wb::WellbeingControllerState& s) {
-  return s.section == 1 ? s.journal.loaded : !s.model.generation.empty();
+  return s.section == wb::WellbeingSection::Journal ? s.journal.loaded : !s.model.generation.empty();
 }
 
 // The list holds the banner and one card per habit, nothing else: the
@@ -33,7 +33,7 @@ std::optional<ListUpdate> wellbeing_list_sync(const wb::WellbeingControllerState
   memory.fingerprint = now;
   ListUpdate update;
   update.count = wellbeing_row_count(s);
-  if (s.section != 0) {
+  if (s.section != wb::WellbeingSection::Habits) {
     for (std::size_t i = 0; i < update.count; ++i) update.heights.push_back(tile_height(build_wellbeing_row(s, i, {busy, language})));
     memory.habit_ids.reset();
     memory.count = update.count;
@@ -62,25 +62,27 @@ std::optional<ListUpdate> wellbeing_list_sync(const wb::WellbeingControllerState
 bool wellbeing_list_has_more(const wb::WellbeingControllerState& s) {
   if (!page_loaded(s) || habit_page_pending(s)) return false;
   switch (s.section) {
-    case 0: return !s.model.catalogue_complete;
-    case 1: return !s.journal.complete;
-    default: return false;
+    case wb::WellbeingSection::Habits: return !s.model.catalogue_complete;
+    case wb::WellbeingSection::Journal: return !s.journal.complete;
+    case wb::WellbeingSection::Affirmations: return false;
   }
+  return false;
 }
 
 bool request_next_wellbeing_page(wb::WellbeingControllerState& s) {
   if (!page_loaded(s) || habit_page_pending(s)) return false;
   switch (s.section) {
-    case 0:
+    case wb::WellbeingSection::Habits:
       if (s.model.catalogue_complete) return false;
       s.catalogue_paging = true;
       return true;
-    case 1:
+    case wb::WellbeingSection::Journal:
       if (s.journal.complete || s.journal.has_more) return false;
       s.journal.has_more = true;
       return true;
-    default: return false;
+    case wb::WellbeingSection::Affirmations: return false;
   }
+  return false;
 }
 
 }  // namespace qim_app_shared::pages::wellbeing

@@ -20,7 +20,8 @@ namespace qim_app_shared::pages::wellbeing {
 struct ListFingerprint {
   std::uint64_t revision = 0;
   std::size_t pending = 0;
-  std::uint8_t section = 0, view = 0;
+  core::wellbeing::WellbeingSection section = core::wellbeing::WellbeingSection::Habits;
+  core::wellbeing::WellbeingView view = core::wellbeing::WellbeingView::Today;
   languages::Language language = languages::Language::en;
   bool busy = false;
   bool operator==(const ListFingerprint&) const = default;
@@ -32,7 +33,7 @@ struct ListSyncMemory {
   /// The habits the cards were mounted for, in order; none when the list
   /// shows anything besides the banner and the cards.
   std::optional<std::vector<std::string>> habit_ids;
-  std::uint8_t view = 0;
+  core::wellbeing::WellbeingView view = core::wellbeing::WellbeingView::Today;
   std::size_t count = 0;
 };
 

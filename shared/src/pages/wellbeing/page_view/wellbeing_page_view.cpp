@@ -162,7 +162,7 @@ void wellbeing_page_view_sync(vc::VantrelController& c, WellbeingPageViews& view
   {
     std::lock_guard lock(handles.state->mutex);
     const auto& s = handles.state->state;
-    if (s.section == 0) columns = habit_columns(s.model.order.size());
+    if (s.section == wb::WellbeingSection::Habits) columns = habit_columns(s.model.order.size());
     update = wellbeing_list_sync(s, views.synced, language, busy, visible);
     if (update && update->patch) {
       for (std::size_t row : update->card_rows) {

@@ -62,10 +62,10 @@ class HistoryDialogs : public ::testing::Test {
 };
 
 TEST_F(HistoryDialogs, TheRangeChooserFollowsTheSection) {
-  const std::pair<std::uint8_t, std::vector<std::string>> cases[] = {
-      {0, {"Today", "Week", "Month", "Manage habits"}},
-      {1, {"Today", "Week", "Month", "Search"}},
-      {2, {"Today", "Week", "Month"}},
+  const std::pair<wb::WellbeingSection, std::vector<std::string>> cases[] = {
+      {wb::WellbeingSection::Habits, {"Today", "Week", "Month", "Manage habits"}},
+      {wb::WellbeingSection::Journal, {"Today", "Week", "Month", "Search"}},
+      {wb::WellbeingSection::Affirmations, {"Today", "Week", "Month"}},
   };
   for (const auto& [section, expected] : cases) {
     SCOPED_TRACE(int(section));

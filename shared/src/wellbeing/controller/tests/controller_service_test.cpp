@@ -109,15 +109,15 @@ TEST_F(WellbeingControllerService, ACheckInIsRecordedThenSentAndApplied) {
 TEST_F(WellbeingControllerService, TheShownSectionDecidesWhatLoadsAfterTheHabits) {
   settle();
   struct Case {
-    std::uint8_t section;
+    wb::WellbeingSection section;
     const char* op;
     const char* payload;  // of the first read
   };
   // The demo's settings count days in UTC; the clock reads 2024-03-01.
   const Case cases[] = {
-      {1, "HAPI_ListMyThreeGoodThings",
+      {wb::WellbeingSection::Journal, "HAPI_ListMyThreeGoodThings",
        R"({"cursor":"","from_date":"2024-03-01","include_previews":false,"limit":20,"search":"","to_date":"2024-03-02"})"},
-      {2, "HAPI_GetMyAffirmationAutomation", "{}"},
+      {wb::WellbeingSection::Affirmations, "HAPI_GetMyAffirmationAutomation", "{}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.op);

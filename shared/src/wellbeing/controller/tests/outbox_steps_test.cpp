@@ -236,7 +236,7 @@ TEST_F(WellbeingOutboxSteps, AFirstRunThatCannotStartShowsStorageAndReadsGoOn) {
   EXPECT_EQ(state().outbox_error, "storage");
   EXPECT_FALSE(mutation_scope_if_writable(*handles.state));
   handles.outbox->abandon();
-  EXPECT_EQ(plan_wellbeing_request(state()), (std::optional<wb::WellbeingLoad>{wb::load::Bootstrap{0}}));
+  EXPECT_EQ(plan_wellbeing_request(state()), (std::optional<wb::WellbeingLoad>{wb::load::Bootstrap{wb::WellbeingView::Today}}));
 }
 
 }  // namespace

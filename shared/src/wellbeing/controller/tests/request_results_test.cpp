@@ -80,7 +80,7 @@ TEST_F(WellbeingRequestResults, ASyncOfAnotherGenerationReloadsEverything) {
   }
   EXPECT_TRUE(state().model.sync_cursor.empty());
   EXPECT_TRUE(state().error_text.empty());
-  EXPECT_EQ(plan_wellbeing_request(state()), (std::optional<wb::WellbeingLoad>{load::Bootstrap{0}}));
+  EXPECT_EQ(plan_wellbeing_request(state()), (std::optional<wb::WellbeingLoad>{load::Bootstrap{wb::WellbeingView::Today}}));
 }
 
 TEST_F(WellbeingRequestResults, OnlyAConsistentCurrentSyncIsApplied) {
@@ -163,9 +163,9 @@ TEST_F(WellbeingRequestResults, ResetCodesLeadBackToTheCatalogueOrABootstrap) {
   };
   const Case cases[] = {
       {"219902", windows, load::HabitPage{}},
-      {"219903", load::Sync{"c7"}, load::Bootstrap{0}},
-      {"219905", windows, load::Bootstrap{0}},
-      {"219906", load::HabitPage{"h1"}, load::Bootstrap{0}},
+      {"219903", load::Sync{"c7"}, load::Bootstrap{wb::WellbeingView::Today}},
+      {"219905", windows, load::Bootstrap{wb::WellbeingView::Today}},
+      {"219906", load::HabitPage{"h1"}, load::Bootstrap{wb::WellbeingView::Today}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -212,7 +212,7 @@ TEST_F(WellbeingRequestResults, TheDayBoundaryUncoversTheDaysAroundTodayAndBoots
   }
   state().boundary_deadline = clock->now();
   state().error_text = "219910";
-  EXPECT_EQ(plan_wellbeing_request(state()), (std::optional<wb::WellbeingLoad>{load::Bootstrap{0}}));
+  EXPECT_EQ(plan_wellbeing_request(state()), (std::optional<wb::WellbeingLoad>{load::Bootstrap{wb::WellbeingView::Today}}));
   for (const auto& habit : state().model.order) {
     EXPECT_EQ(state().model.coverage.ranges[habit],
               (std::vector<wb::DateRange>{{"2024-02-01", "2024-02-28"}, {"2024-03-03", "2024-04-01"}}));

@@ -121,8 +121,10 @@ bool VantrelWellbeingMonthScroller::activate(const ScrollerHit& hit) {
       on_day(id);
       return true;
     }
-    default: return false;
+    case ScrollerTarget::NoPress:
+    case ScrollerTarget::None: return false;
   }
+  return false;
 }
 
 bool VantrelWellbeingMonthScroller::tap(float x, float y, const Rect& local, const LayoutContext& ctx) {

@@ -148,8 +148,11 @@ qim::Result<Restored> restore_within(const SignInOperation& op) {
                                  ? "Email verified. Sign in to continue."
                                  : "Your account is saved. Sign in to continue where you left off.");
       break;
-    default:
+    case CheckpointProgress::Pending:
+    case CheckpointProgress::VerifiedAwaitingServices:
+    case CheckpointProgress::Ready:
       if (auto finished = finish_sign_in(op); !finished) return after_failed_finish(op, finished.error());
+      break;
   }
   return Restored::Done;
 }

@@ -90,7 +90,7 @@ TEST(HabitCards, WindowViewsListTheModelWindowUpTo42Days) {
   } cases[] = {{"2026-03-02", "2026-03-09", 7, 0}, {"2026-01-01", "2026-04-01", 42, 3}, {"bad", "2026-04-01", 0, 0}};
   for (const auto& c : cases) {
     auto s = habit_state();
-    s.view = 1;
+    s.view = core::wellbeing::WellbeingView::Week;
     s.model.from_date = c.from;
     s.model.to_date = c.to;
     const auto card = build_habit_cards(s, kHabit, false, kEn);

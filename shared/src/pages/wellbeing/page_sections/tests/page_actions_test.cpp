@@ -72,28 +72,28 @@ TEST(WellbeingActions, RowsActByTheSectionShown) {
   s.affirmations.text_keys = {{"t1", 0x400000000000000Aull}};
   s.affirmations.selection = wb::AffirmationSelection{"t1", "Breathe", "2026-03-05", "r", 0, 1};
   struct Case {
-    std::uint8_t section;
+    wb::WellbeingSection section;
     std::int64_t row_id;
     WellbeingAction action;
   } cases[] = {
-      {0, kStatusRowId, {}},  // nothing queued
-      {0, 1, {}},
-      {0, kHabitsHeaderRowId, {}},
-      {1, journal_row_id("2024-03-01"), OpenReflection{"2024-03-01"}},
-      {1, journal_row_id("2024-03-02"), {}},  // no entry that day
-      {1, 5, {}},
-      {0, journal_row_id("2024-03-01"), {}},
-      {2, kAutomationRowId, OpenAffirmation{}},
-      {2, kSelectionRowId, ShowScheduledSelection{"2026-03-05\n\nBreathe"}},
-      {2, 0x400000000000000A, OpenAffirmation{"t1"}},
-      {2, 0x400000000000000B, {}},
-      {2, kNoRowId, {}},
+      {wb::WellbeingSection::Habits, kStatusRowId, {}},  // nothing queued
+      {wb::WellbeingSection::Habits, 1, {}},
+      {wb::WellbeingSection::Habits, kHabitsHeaderRowId, {}},
+      {wb::WellbeingSection::Journal, journal_row_id("2024-03-01"), OpenReflection{"2024-03-01"}},
+      {wb::WellbeingSection::Journal, journal_row_id("2024-03-02"), {}},  // no entry that day
+      {wb::WellbeingSection::Journal, 5, {}},
+      {wb::WellbeingSection::Habits, journal_row_id("2024-03-01"), {}},
+      {wb::WellbeingSection::Affirmations, kAutomationRowId, OpenAffirmation{}},
+      {wb::WellbeingSection::Affirmations, kSelectionRowId, ShowScheduledSelection{"2026-03-05\n\nBreathe"}},
+      {wb::WellbeingSection::Affirmations, 0x400000000000000A, OpenAffirmation{"t1"}},
+      {wb::WellbeingSection::Affirmations, 0x400000000000000B, {}},
+      {wb::WellbeingSection::Affirmations, kNoRowId, {}},
   };
   for (const auto& c : cases) {
     s.section = c.section;
     EXPECT_EQ(wellbeing_row_action(s, c.row_id, kEn), c.action) << int(c.section) << " " << c.row_id;
   }
-  s.section = 2;
+  s.section = wb::WellbeingSection::Affirmations;
   s.affirmations.selection.reset();
   EXPECT_EQ(wellbeing_row_action(s, kSelectionRowId, kEn),
             WellbeingAction(ShowScheduledSelection{"Edit the schedule to preview a text for a chosen date and time."}));
@@ -153,7 +153,7 @@ TEST(WellbeingActions, DetailShowsOnlyWhenItCouldBeOpened) {
 TEST(WellbeingActions, DispatchOpensTheJournalDaysReflection) {
   wb::WellbeingPageHandles handles;
   auto& s = handles.state->state;
-  s.section = 1;
+  s.section = wb::WellbeingSection::Journal;
   s.journal.reflections["2024-03-03"] = {"2024-03-03", false, 1, ""};
   Calls calls;
   dispatch_wellbeing_action(handles, recording(calls), journal_row_id("2024-03-03"));
@@ -176,7 +176,7 @@ TEST(WellbeingActions, ChoosingTheShownSectionChangesNothing) {
   EXPECT_FALSE(select_wellbeing_section(cell, wb::WellbeingSection::Habits));
   EXPECT_EQ(cell.state.revision, 5u);
   EXPECT_TRUE(select_wellbeing_section(cell, wb::WellbeingSection::Journal));
-  EXPECT_EQ(cell.state.section, 1);
+  EXPECT_EQ(cell.state.section, wb::WellbeingSection::Journal);
   EXPECT_TRUE(cell.state.journal.dirty);
   EXPECT_EQ(cell.state.revision, 6u);
   EXPECT_FALSE(select_wellbeing_section(cell, wb::WellbeingSection::Journal));

@@ -87,18 +87,18 @@ TEST(WellbeingRows, StatusMessageOrder) {
   struct Case {
     std::string outbox_error, cache_error, load_error;
     bool review, busy;
-    std::uint8_t section;
+    wb::WellbeingSection section;
     std::string message;
   } cases[] = {
-      {"storage", "x", "y", true, true, 0, "Could not save. Your draft is retained; try again. (storage)"},
-      {"storage", "", "", false, false, 1, "Could not save. Your draft is retained; try again. (storage)"},
-      {"storage", "", "", false, false, 2, "Could not save. Your draft is retained; try again. (storage)"},
-      {"", "storage", "y", true, false, 2, "Could not save. Your draft is retained; try again. (storage)"},
-      {"", "", "y", true, true, 1, "Needs review"},
-      {"", "", "219907", false, true, 1, "Could not load. Refresh to retry. (219907)"},
-      {"", "", "219907", false, true, 0, "Loading…"},
-      {"", "", "", false, false, 2, "Edit the schedule to preview a text for a chosen date and time."},
-      {"", "", "", false, false, 1, "No entries in this range"},
+      {"storage", "x", "y", true, true, wb::WellbeingSection::Habits, "Could not save. Your draft is retained; try again. (storage)"},
+      {"storage", "", "", false, false, wb::WellbeingSection::Journal, "Could not save. Your draft is retained; try again. (storage)"},
+      {"storage", "", "", false, false, wb::WellbeingSection::Affirmations, "Could not save. Your draft is retained; try again. (storage)"},
+      {"", "storage", "y", true, false, wb::WellbeingSection::Affirmations, "Could not save. Your draft is retained; try again. (storage)"},
+      {"", "", "y", true, true, wb::WellbeingSection::Journal, "Needs review"},
+      {"", "", "219907", false, true, wb::WellbeingSection::Journal, "Could not load. Refresh to retry. (219907)"},
+      {"", "", "219907", false, true, wb::WellbeingSection::Habits, "Loading…"},
+      {"", "", "", false, false, wb::WellbeingSection::Affirmations, "Edit the schedule to preview a text for a chosen date and time."},
+      {"", "", "", false, false, wb::WellbeingSection::Journal, "No entries in this range"},
   };
   for (const auto& c : cases) {
     auto s = synced_state();
@@ -118,7 +118,7 @@ TEST(WellbeingRows, StatusMessageOrder) {
 
 wb::WellbeingControllerState journal_state(const std::string& from, const std::string& until, bool complete) {
   auto s = synced_state();
-  s.section = 1;
+  s.section = wb::WellbeingSection::Journal;
   s.journal.query.from_date = from;
   s.journal.query.to_date = until;
   s.journal.loaded = true;
@@ -172,7 +172,7 @@ TEST(WellbeingRows, JournalCardAndDays) {
 
 TEST(WellbeingRows, AffirmationRows) {
   auto s = synced_state();
-  s.section = 2;
+  s.section = wb::WellbeingSection::Affirmations;
   ASSERT_EQ(wellbeing_row_count(s), 3u);
   EXPECT_EQ(build_wellbeing_row(s, 2, kIdle).lines,
             (std::vector<std::string>{"Automation disabled", "Affirmation text: 0 · Delivery time: 0"}));

@@ -211,12 +211,12 @@ TEST(HabitListView, CardsStandInColumnsOf280To440Px) {
 TEST(HabitListView, TheEndOfTheListAsksForTheNextPageOnce) {
   struct Case {
     const char* what;
-    std::uint8_t section;
+    wb::WellbeingSection section;
     std::function<bool(const wb::WellbeingControllerState&)> asked;
     std::function<void(wb::WellbeingControllerState&)> forget;
   } cases[] = {
-      {"habits", 0, [](const auto& s) { return s.catalogue_paging; }, [](auto& s) { s.catalogue_paging = false; }},
-      {"journal", 1, [](const auto& s) { return s.journal.has_more; }, [](auto& s) { s.journal.has_more = false; }},
+      {"habits", wb::WellbeingSection::Habits, [](const auto& s) { return s.catalogue_paging; }, [](auto& s) { s.catalogue_paging = false; }},
+      {"journal", wb::WellbeingSection::Journal, [](const auto& s) { return s.journal.has_more; }, [](auto& s) { s.journal.has_more = false; }},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

@@ -39,7 +39,7 @@ TEST(WellbeingListSync, OnlyAChangedPageRebuildsTheCardsOnScreen) {
       {"data", [](auto& st) { ++st.revision; }, kEn, false, true},
       {"language", [](auto&) {}, kDe, false, false},
       {"loading", [](auto&) {}, kDe, true, true},
-      {"view", [](auto& st) { st.view = 1; }, kDe, true, false},
+      {"view", [](auto& st) { st.view = core::wellbeing::WellbeingView::Week; }, kDe, true, false},
       {"data in the new view", [](auto& st) { ++st.revision; }, kDe, true, true},
       {"queued change", [](auto& st) { st.outbox_journal.emplace().pending.resize(1); }, kDe, true, false},
       {"queued change sent", [](auto& st) { st.outbox_journal.reset(); }, kDe, true, false},
@@ -58,7 +58,7 @@ TEST(WellbeingListSync, OnlyAChangedPageRebuildsTheCardsOnScreen) {
     }
     EXPECT_FALSE(wellbeing_list_sync(s, last, c.language, c.busy, on_screen)) << c.what << " twice";
   }
-  s.section = 1;
+  s.section = core::wellbeing::WellbeingSection::Journal;
   const auto journal = wellbeing_list_sync(s, last, kDe, true, on_screen);
   ASSERT_TRUE(journal);
   EXPECT_EQ(journal->heights, (std::vector<float>{20 + 3 * 18 + 16}));  // the status row's title and three lines

@@ -145,7 +145,7 @@ TEST(WellbeingRowTaps, JournalDaysAndAffirmationRowsOpenTheirDialogs) {
     Calls calls;
   };
   const auto journal = [](wb::WellbeingControllerState& s) {
-    s.section = 1;
+    s.section = wb::WellbeingSection::Journal;
     s.journal.loaded = true;
     s.journal.query.from_date = "2024-03-01";
     s.journal.query.to_date = "2024-03-08";
@@ -155,7 +155,7 @@ TEST(WellbeingRowTaps, JournalDaysAndAffirmationRowsOpenTheirDialogs) {
     }
   };
   const auto affirmations = [](wb::WellbeingControllerState& s) {
-    s.section = 2;
+    s.section = wb::WellbeingSection::Affirmations;
     wb::AffirmationView view;
     view.config.texts = {{"t1", "Breathe", true}, {"t2", "Calm", false}};
     s.affirmations.view = view;

@@ -81,14 +81,15 @@ TEST(WellbeingPageScreenshot, TheHabitListShowsTheBannerAndTheHabitsColours) {
   EXPECT_TRUE(shows(shot, 150, 400, {0x22, 0xAA, 0x44})) << "a successful day on the card's grid";
   EXPECT_TRUE(shows(shot, 16, 90, {255, 255, 255})) << "the banner's title and picture";
 
-  for (std::uint8_t section : {1, 2}) {
+  using core::wellbeing::WellbeingSection;
+  for (WellbeingSection section : {WellbeingSection::Journal, WellbeingSection::Affirmations}) {
     handles.state->state.section = section;
     ++handles.state->state.revision;
     for (int i = 0; i < 3; ++i) {
       wellbeing_page_view_sync(c, views, handles, kEn);
       shot.frame();
     }
-    ASSERT_TRUE(shot.save(section == 1 ? "wellbeing_journal" : "wellbeing_affirmations", TAVIK_BINARY_DIR));
+    ASSERT_TRUE(shot.save(section == WellbeingSection::Journal ? "wellbeing_journal" : "wellbeing_affirmations", TAVIK_BINARY_DIR));
     EXPECT_GT(shot.dark_pixels(0, 200, 140), 100u) << int(section);
   }
 }
