@@ -168,10 +168,14 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
 }
 
 std::optional<UtcTime> month_recovery_next_try(const CalendarContext& context) {
+  // Asked on every turn of the window's loop: the page's own cells first,
+  // the shared session's lock only when a try is planned.
+  const auto retry_at = context.recovery_retry_at->get();
+  if (!retry_at) return std::nullopt;
   // A running check wakes the window through its result.
   if (context.recovery_slot->in_flight() || context.recovery_slot->has_result()) return std::nullopt;
   if (services_silent_now()) return std::nullopt;
-  return context.recovery_retry_at->get();
+  return retry_at;
 }
 
 std::string recovery_status_text() {
