@@ -133,6 +133,7 @@ class OfflineRestartRun : public LocalServicesWindowRun {
   ::testing::AssertionResult edit_new_event(const std::string& title, const std::string& more,
                                             const std::function<bool()>& meanwhile) {
     const auto before = month_grid();
+    const std::size_t sent_before = creates().size();
     if (!click_until(797, 942, [&] { return page_dimmed(); })) return ::testing::AssertionFailure() << "no Add Event";
     app.wait_idle();
     click(400, 409);
@@ -140,6 +141,13 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     click(604, 742);  // Save
     if (!wait_until([&] { return !page_dimmed() && shows_text_starting(title); }, 60s)) {
       return ::testing::AssertionFailure() << "the new event is not on the month";
+    }
+    // The month shows a new event at once, before the services answer; on a
+    // loaded machine its create could still be on the way when they stop,
+    // and the edit would then only revise the waiting create. The edit is
+    // meant for an event the services hold: wait until they answered it.
+    if (!wait_until([&] { return creates().size() > sent_before && !shows_text_starting("Not sent yet: "); }, 60s)) {
+      return ::testing::AssertionFailure() << "the new event did not reach the services";
     }
     app.wait_idle();
     const auto chip = first_change(before);
