@@ -35,6 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace vl = qim::vantrel_widgets::vantrel_list_view;
+namespace vc = qim::vantrel_controller;
 constexpr auto kEnglish = local_settings::Language::en;
 
 class NotificationsPageTest : public tavik::testing::ClientServicesTest {
@@ -58,10 +59,22 @@ class NotificationsPageTest : public tavik::testing::ClientServicesTest {
     notifications_page_sync(*page, views, kEnglish);
   }
   // Runs frames until `done` holds, for at most 30 s.
-  bool frames_until(const std::function<bool()>& done) {
+  bool frames_until(const std::function<bool()>& done) { return until(done, [&] { frame(); }); }
+  // The same with the mounted page: each turn is a frame of its view and a
+  // layout, as the window's loop runs them.
+  bool view_frames_until(vc::VantrelController& c, NotificationsViews& built, const std::function<bool()>& done) {
+    return until(done, [&] {
+      notifications_host_phase(*page, "user-1", kEnglish);
+      notifications_view_sync(c, built, *page, kEnglish);
+      vc::controller_ensure_layout(c);
+    });
+  }
+  // On a timeout, says what the page and the fake had come to, so a failure
+  // on a loaded machine shows whether a request failed, hung or never left.
+  bool until(const std::function<bool()>& done, const std::function<void()>& turn) {
     const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < wait_end) {
-      frame();
+      turn();
       if (done()) return true;
       std::this_thread::sleep_for(5ms);
     }
@@ -71,7 +84,7 @@ class NotificationsPageTest : public tavik::testing::ClientServicesTest {
     std::string calls;
     for (const auto& call : zun.calls()) calls += call.operation + " ";
     std::lock_guard lock(page->mutex);
-    ADD_FAILURE() << "rows " << rows(NotificationTab::Calendar) << "/" << rows(NotificationTab::System) << "; "
+    ADD_FAILURE() << "rows " << page->state.calendar_items.size() << "/" << page->state.system_items.size() << "; "
                   << slot("list", page->list_slot) << slot("read", page->read_slot) << slot("count", page->count_slot)
                   << slot("bulk", page->bulk_slot) << "the fake saw: " << calls
                   << "; the page's last status: " << page->state.status;
@@ -256,14 +269,9 @@ TEST_F(NotificationsPageTest, TheMountedPageShowsItsCountsAndRows) {
     const auto* entry = vc::controller_entry(*c, built.list_views[0]);
     return entry ? entry->children.size() : 0u;
   };
-  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while ((rows_mounted() < 3 || !idle() || page->state.calendar_items.size() < 15) &&
-         std::chrono::steady_clock::now() < wait_end) {
-    notifications_host_phase(*page, "user-1", kEnglish);
-    notifications_view_sync(*c, built, *page, kEnglish);
-    vc::controller_ensure_layout(*c);
-    std::this_thread::sleep_for(5ms);
-  }
+  ASSERT_TRUE(view_frames_until(*c, built, [&] {
+    return rows_mounted() >= 3 && idle() && page->state.calendar_items.size() >= 15;
+  }));
   auto* header = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*c, built.header_texts[0]);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->text, "Calendar — 20 total, 20 unread");
@@ -286,13 +294,7 @@ TEST_F(NotificationsPageTest, TheMountedPageShowsItsCountsAndRows) {
   }
   ASSERT_TRUE(done);
   EXPECT_FALSE(done->load());
-  const auto refresh_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!(done->load() && idle()) && std::chrono::steady_clock::now() < refresh_end) {
-    notifications_host_phase(*page, "user-1", kEnglish);
-    notifications_view_sync(*c, built, *page, kEnglish);
-    std::this_thread::sleep_for(5ms);
-  }
-  EXPECT_TRUE(done->load());
+  ASSERT_TRUE(view_frames_until(*c, built, [&] { return done->load() && idle(); }));
   const auto calls = zun.calls("ZUNAPI_ListNotifications");
   ASSERT_EQ(calls.size(), lists_before + 1);
   EXPECT_EQ(built.lists.lists[0]->item_count(), 15u);  // the first page replaced the list
@@ -315,14 +317,7 @@ TEST_F(NotificationsPageTest, TappingARowOpensItsNotificationDialog) {
     }
     return out;
   };
-  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while ((rows().empty() || !idle()) && std::chrono::steady_clock::now() < wait_end) {
-    notifications_host_phase(*page, "user-1", kEnglish);
-    notifications_view_sync(*c, built, *page, kEnglish);
-    vc::controller_ensure_layout(*c);
-    std::this_thread::sleep_for(5ms);
-  }
-  ASSERT_FALSE(rows().empty());
+  ASSERT_TRUE(view_frames_until(*c, built, [&] { return !rows().empty() && idle(); }));
   ASSERT_FALSE(qim::vantrel_overlay::runtime::overlay_has_pending_work(overlays));
 
   // A tap in the middle of a row, where its texts are, as a click lands.
@@ -357,13 +352,7 @@ TEST_F(NotificationsPageTest, DrawnPageShowsUnreadRowsInThePrimaryTextColour) {
   const auto root = vc::controller_insert_widget(*c, std::nullopt, {0, 0, 2, 2}, {},  // the whole window
                                                  std::make_unique<qim::vantrel_widgets::vantrel_flex::VantrelColumn>(whole));
   auto built = notifications_view_build(*c, root, page, overlays, kEnglish);
-  const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while ((!idle() || page->state.calendar_items.size() < 15) && std::chrono::steady_clock::now() < wait_end) {
-    notifications_host_phase(*page, "user-1", kEnglish);
-    notifications_view_sync(*c, built, *page, kEnglish);
-    vc::controller_ensure_layout(*c);
-    std::this_thread::sleep_for(5ms);
-  }
+  ASSERT_TRUE(view_frames_until(*c, built, [&] { return idle() && page->state.calendar_items.size() >= 15; }));
   for (int i = 0; i < 3; ++i) {
     notifications_view_sync(*c, built, *page, kEnglish);
     vc::controller_ensure_layout(*c);
