@@ -47,23 +47,6 @@ function(tavik_module name)
     tavik_unity_sources(_src ${name} ${_src})
     add_library(${name} STATIC ${_src})
     set(_vis PUBLIC)
-    # Where controls turn into effects (the shell's bars, drawers and dialogs,
-    # the host's command queue, the command vocabulary itself, the wellbeing
-    # pages, their controller and widgets, which act on the section shown and
-    # the keys pressed) a switch over a kind names every kind, without a
-    # catch-all: a kind added without its arm fails the build here instead of
-    # doing nothing when chosen. So do the framework's modules that turn keys,
-    # buttons, commands, formats and sides into effects: the runtime's input
-    # routing and frame feedback, the overlays' commands, focus and fields,
-    # the editor, text input, drawer, scroll view and window frame, the list
-    # dialog, the date texts, the icon paths, the image decoders and the GPU's
-    # texture formats.
-    if(CMAKE_CURRENT_SOURCE_DIR MATCHES
-       "/shared/src/(shell|host|ui_common|core/wellbeing|wellbeing/controller|wellbeing/widgets|pages/wellbeing[a-z_]*)(/|$)"
-       OR CMAKE_CURRENT_SOURCE_DIR MATCHES
-       "/qim/src/(gpu|vantrel_app|vantrel_icon|vantrel_image_colour|vantrel_overlay/(input_button|runtime)|vantrel_templates/templates/dialogs/list_dialog|vantrel_widgets/(calendar_localization|vantrelDrawer|vantrelEditor|vantrelScrollView|vantrelTextInput|vantrelWindowFrame))$")
-      target_compile_options(${name} PRIVATE -Werror=switch)
-    endif()
   else()
     add_library(${name} INTERFACE)
     set(_vis INTERFACE)

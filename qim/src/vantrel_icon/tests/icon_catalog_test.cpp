@@ -6,6 +6,7 @@
 
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_prewarm.h"
+#include "vantrel_icon/testing/icon_ink.h"
 
 namespace qim::vantrel_icon {
 namespace {
@@ -47,18 +48,11 @@ TEST(IconCatalog, EveryIconRendersAt24And36Pixels) {
     SCOPED_TRACE(std::string(icon->name()));
     EXPECT_FALSE(icon->multicolour());
     for (std::uint32_t px : {24u, 36u}) {
-      auto image = icon_prepare_image(*icon, icon_size(px, px));
-      ASSERT_TRUE(image.has_value()) << image.error().message;
-      ASSERT_EQ((*image)->width, px);
-      const auto& bytes = *(*image)->pixels;
-      int covered = 0;
-      bool coloured = false;
-      for (std::size_t i = 0; i < bytes.size(); i += 4) {
-        if (bytes[i + 3] > 0) ++covered;
-        if (bytes[i] != bytes[i + 1] || bytes[i + 1] != bytes[i + 2]) coloured = true;
-      }
-      EXPECT_GT(covered, int(px));  // something is drawn
-      EXPECT_EQ(coloured, icon->multicolour());
+      const auto ink = testing::icon_ink(*icon, px);
+      ASSERT_TRUE(ink.has_value()) << ink.error().message;
+      ASSERT_EQ(ink->width, px);
+      EXPECT_GT(ink->covered, int(px));  // something is drawn
+      EXPECT_FALSE(ink->coloured);
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "app_icons/app_icons.h"
 #include "vantrel_icon/icon_catalog.h"
+#include "vantrel_icon/testing/icon_ink.h"
 
 namespace qim_app_shared::app_icons {
 namespace {
@@ -46,17 +47,10 @@ TEST(AppIcons, EveryOwnIconRendersInItsDeclaredColours) {
     const vi::IconSource* icon = *it;
     SCOPED_TRACE(std::string(icon->name()));
     EXPECT_EQ(icon->multicolour(), multicolour.contains(std::string(icon->name())));
-    auto image = vi::icon_prepare_image(*icon, vi::icon_size(24, 24));
-    ASSERT_TRUE(image.has_value()) << image.error().message;
-    const auto& bytes = *(*image)->pixels;
-    int covered = 0;
-    bool coloured = false;
-    for (std::size_t i = 0; i < bytes.size(); i += 4) {
-      if (bytes[i + 3] > 0) ++covered;
-      if (bytes[i] != bytes[i + 1] || bytes[i + 1] != bytes[i + 2]) coloured = true;
-    }
-    EXPECT_GT(covered, 24);  // something is drawn
-    EXPECT_EQ(coloured, icon->multicolour());
+    const auto ink = vi::testing::icon_ink(*icon, 24);
+    ASSERT_TRUE(ink.has_value()) << ink.error().message;
+    EXPECT_GT(ink->covered, 24);  // something is drawn
+    EXPECT_EQ(ink->coloured, icon->multicolour());
   }
 }
 
