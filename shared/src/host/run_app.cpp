@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "analytics/analytics_upload.h"
 #include "analytics/ledger_store.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdCore/product_events.h"
@@ -85,6 +86,11 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   // The service clients report account and calendar milestones; the
   // analytics ledger records them.
   core::kd_core::set_product_event_recorder(analytics::ledger_event_recorder());
+  // What is recorded before the first frame is on screen is sent after it
+  // (the host releases the uploads): the first upload opens the network
+  // library, which holds the dynamic loader while the first frame's GPU
+  // context is made.
+  analytics::hold_analytics_uploads();
   widget_adapters::install_input_button_texts();
   pages::colour_field::set_colour_dialog_account(pages::colour_picker::colour_field_account());
   widget_adapters::install_options_list_dialog();
