@@ -77,7 +77,8 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
     return registered;
   }
   // The window icon's drawing takes a while: it is drawn beside the host's
-  // building, and the window takes it when it is made. It starts once the
+  // and the window's making and the first page's building, and the window
+  // takes it before it is first shown. It starts once the
   // event loop exists, not before: opening the drawing libraries holds the
   // dynamic loader, which the GPU driver loading beside it for the first
   // frame and the windowing library need first.
