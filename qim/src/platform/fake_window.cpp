@@ -10,7 +10,10 @@ std::atomic<std::uint64_t> g_next_fake_id{1000};
 FakeWindow::FakeWindow(PhysicalSize size_, double scale_) : size(size_), scale(scale_), m_id(g_next_fake_id++) {}
 
 void FakeWindow::set_visible(bool v) {
-  if (v && !visible) ++show_count;
+  if (v && !visible) {
+    ++show_count;
+    icon_when_shown = icon;
+  }
   visible = v;
 }
 

@@ -21,6 +21,7 @@ class FakeWindow : public Window {
   bool is_maximized() const override { return maximized; }
   bool is_visible() const override { return visible; }
   void set_visible(bool v) override;
+  void set_icon(const std::shared_ptr<const WindowIcon>& i) override { icon = i; }
   void request_redraw() override { ++redraw_requests; }
   void set_ime_allowed(bool allowed) override;
   void set_ime_cursor_area(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h) override;
@@ -45,6 +46,9 @@ class FakeWindow : public Window {
   std::optional<std::uint32_t> refresh_millihertz = 60'000;
   int redraw_requests = 0;
   int show_count = 0;
+  std::shared_ptr<const WindowIcon> icon;
+  /// The icon set when the window was last shown.
+  std::shared_ptr<const WindowIcon> icon_when_shown;
   bool ime_allowed = false;
   std::optional<std::uint32_t> min_width, min_height;
   CursorIcon cursor = CursorIcon::Arrow;

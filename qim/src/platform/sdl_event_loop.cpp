@@ -122,6 +122,9 @@ class SdlWindow : public Window {
   bool is_maximized() const override { return sdl().GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED; }
   bool is_visible() const override { return sdl().GetWindowFlags(m_window) & SDL_WINDOW_SHOWN; }
   void set_visible(bool visible) override { visible ? sdl().ShowWindow(m_window) : sdl().HideWindow(m_window); }
+  void set_icon(const std::shared_ptr<const WindowIcon>& icon) override {
+    if (icon) set_window_icon(m_window, *icon);
+  }
   void request_redraw() override { m_redraw_requested = true; }
   void set_ime_allowed(bool allowed) override { allowed ? sdl().StartTextInput() : sdl().StopTextInput(); }
   void set_ime_cursor_area(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h) override {

@@ -54,6 +54,8 @@ class Window {
   virtual bool is_maximized() const = 0;
   virtual bool is_visible() const = 0;
   virtual void set_visible(bool visible) = 0;
+  /// The icon the window system shows for the window, from now on.
+  virtual void set_icon(const std::shared_ptr<const WindowIcon>& icon) = 0;
   /// Marks the window as wanting a redraw; the loop delivers RedrawRequested.
   virtual void request_redraw() = 0;
 

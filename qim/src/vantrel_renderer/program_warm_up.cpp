@@ -1,6 +1,7 @@
 #include "vantrel_renderer/program_warm_up.h"
 
 #include <algorithm>
+#include <span>
 
 #include "gpu/gpu.h"
 #include "vantrel_renderer/glyph_atlas.h"
@@ -46,6 +47,11 @@ void ProgramWarmUp::first_frame_presented() {
   m_changed.notify_all();
 }
 
+void ProgramWarmUp::wait_for_beside(std::size_t made) {
+  std::unique_lock lock(m_mutex);
+  m_changed.wait(lock, [&] { return m_helping.has_value() && (!*m_helping || m_made_beside >= made); });
+}
+
 bool ProgramWarmUp::wait_for_first_frame() {
   std::unique_lock lock(m_mutex);
   m_changed.wait(lock, [this] { return m_presented || m_stopping; });
@@ -69,8 +75,9 @@ void ProgramWarmUp::run() {
       const auto format = choose_surface_format(adapter->capabilities(**surface).formats);
       if (device && format) {
         const gpu::TextureFormat target = pipeline_target_format(format->format);
-        // The other programs are made on a device beside this one, whose
-        // context shares this one's objects and leaves them to it. It is
+        // The first frame's programs after the first, and later the other
+        // programs, are made on a device beside this one, whose context
+        // shares this one's objects and leaves them to it. It is
         // asked for while this device holds its context, so that it gets a
         // context of its own.
         std::mutex asked_mutex;
@@ -83,7 +90,28 @@ void ProgramWarmUp::run() {
             asked = true;
           }
           asked_changed.notify_all();
+          {
+            std::lock_guard lock(m_mutex);
+            m_helping = beside.has_value();
+          }
+          m_changed.notify_all();
           if (!beside) return;
+          {
+            // The first frame's programs after the first, made here while
+            // the device beside draws with the ones before: each is linked
+            // to the end and left to that device's context.
+            PipelineSet helping = create_pipeline_layouts(**beside, target);
+            for (PipelineKind kind : std::span(kFirstFramePipelines).subspan(1)) {
+              pipeline_of(helping, **beside, kind);
+              ignore_result((*beside)->poll(gpu::PollType::Wait));
+              helping.slot(kind).reset();
+              {
+                std::lock_guard lock(m_mutex);
+                ++m_made_beside;
+              }
+              m_changed.notify_all();
+            }
+          }
           if (wait_for_first_frame()) {
             PipelineSet later = create_pipeline_layouts(**beside, target);
             for (PipelineKind kind : kLaterPipelines) {
@@ -103,8 +131,15 @@ void ProgramWarmUp::run() {
         {
           // Made as the window's renderer makes them; its device takes them.
           PipelineSet first = create_pipeline_layouts(**device, target);
-          for (PipelineKind kind : kFirstFramePipelines) pipeline_of(first, **device, kind);
-          rehearse_draws(first, **device, kFirstFramePipelines);
+          for (std::size_t i = 0; i < kFirstFramePipelines.size(); ++i) {
+            const PipelineKind kind = kFirstFramePipelines[i];
+            // From the second on, the device beside makes the program (if
+            // there is one) while this one draws with the one before; this
+            // one then takes it from what that device left on its context.
+            if (i > 0) wait_for_beside(i);
+            pipeline_of(first, **device, kind);
+            rehearse_draws(first, **device, std::span(&kind, 1));
+          }
           const auto glyph_page = GlyphAtlases::page_texture(**device, false);
           const auto image_page = ImageAssets::page_texture(**device);
         }

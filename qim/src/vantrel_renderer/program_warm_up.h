@@ -7,13 +7,15 @@
 // with the programs and pages, is then left to the window's device, which
 // takes them in place of making its own (where the driver cannot hand a
 // context over, the window's renderer finds the programs' binaries in the
-// program cache). The other programs are made once the first frame was
-// presented, on a context beside the window's that shares its objects, so
-// that neither that frame nor the ones after it compile them.
+// program cache). The first frame's programs after the first are made on a
+// context beside this one that shares its objects, while this one draws with
+// those before; the other programs are made there once the first frame was
+// presented, so that neither that frame nor the ones after it compile them.
 
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace qim::vantrel_renderer {
@@ -40,12 +42,17 @@ class ProgramWarmUp {
   void run();
   /// Whether the first frame was presented (true) or the warm-up ends (false), once either is so.
   bool wait_for_first_frame();
+  /// Until the device beside has made `made` of the first frame's programs
+  /// after the first, or is known not to help.
+  void wait_for_beside(std::size_t made);
 
   std::mutex m_mutex;
   std::condition_variable m_changed;
   bool m_done = false;
   bool m_presented = false;
   bool m_stopping = false;
+  std::optional<bool> m_helping;  // whether a device beside makes programs; unknown until it was asked for
+  std::size_t m_made_beside = 0;  // the first frame's programs it made and left
   std::thread m_rest;  // started by m_thread: the programs the first frame did not need
   std::thread m_thread;
 };

@@ -4,6 +4,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "analytics/ledger_append.h"
 #include "analytics/ledger_store.h"
@@ -20,6 +21,11 @@ namespace ks = core::kd_sockets;
 constexpr const char* kOperation = "EAAPI_RecordDesktopAnalytics";
 
 std::atomic<bool> g_running{false};
+// The hold, and whether an upload was asked for under it; one lock, so that
+// no start slips between a release and its look at the request.
+std::mutex g_hold_mutex;
+bool g_held = false;
+bool g_asked_while_held = false;
 std::atomic<std::int64_t> g_timeout_ms{kUploadTimeout.count()};
 
 // Clears the running flag however the task ends.
@@ -95,6 +101,13 @@ void upload_task() {
 }  // namespace
 
 void start_analytics_upload() {
+  {
+    std::lock_guard lock(g_hold_mutex);
+    if (g_held) {
+      g_asked_while_held = true;
+      return;
+    }
+  }
   bool idle = false;
   if (!g_running.compare_exchange_strong(idle, true)) return;
   try {
@@ -103,6 +116,22 @@ void start_analytics_upload() {
     // No task will clear the flag; clear it so the next recording can retry.
     g_running = false;
   }
+}
+
+void hold_analytics_uploads() {
+  std::lock_guard lock(g_hold_mutex);
+  g_held = true;
+}
+
+void release_analytics_uploads() {
+  bool asked = false;
+  {
+    std::lock_guard lock(g_hold_mutex);
+    if (!g_held) return;
+    g_held = false;
+    asked = std::exchange(g_asked_while_held, false);
+  }
+  if (asked) start_analytics_upload();
 }
 
 bool analytics_upload_running() { return g_running; }

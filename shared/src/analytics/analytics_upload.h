@@ -17,8 +17,15 @@ inline constexpr std::uint64_t kStaleEventMicros = 259'200'000'000;
 /// How long one send may take before it counts as failed.
 inline constexpr std::chrono::milliseconds kUploadTimeout{30'000};
 
-/// Starts the upload task unless one runs; any thread.
+/// Starts the upload task unless one runs; any thread. While uploads are
+/// held, the start waits for their release instead.
 void start_analytics_upload();
+/// Holds every upload until `release_analytics_uploads`: a start holds them
+/// until its first frame is on screen, so that opening the network library
+/// and sending do not compete with that frame. Events are recorded meanwhile.
+void hold_analytics_uploads();
+/// Ends the hold and starts the upload if one was asked for meanwhile.
+void release_analytics_uploads();
 /// True while an upload task exists.
 bool analytics_upload_running();
 /// Replaces the send time-out (tests use a short one).

@@ -100,6 +100,7 @@ class Host : public rt::Host {
   // phases run between them.
   void restore_saved_session();
   void follow_analytics_account();
+  void release_uploads_once_shown();
   void take_command_queue(FrameContext& f);
   void fold_change_signals();
   void follow_stored_session();
@@ -137,6 +138,7 @@ class Host : public rt::Host {
   AccountMemory m_account;
   StoredSessionWatch m_stored_session_watch;
   std::string m_analytics_account;
+  bool m_uploads_released = false;
   /// The overlays the offline notice was opened on in the current offline
   /// spell (rebuilt views drop it with their overlays); compared, never used.
   const void* m_offline_told_on = nullptr;

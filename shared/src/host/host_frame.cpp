@@ -21,6 +21,7 @@
 #include "pages/calendar_month/saved_copy.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/wellbeing/habit_detail/habit_detail_state.h"
+#include "platform/events/runtime_event_proxy.h"
 #include "shell/pages/calendar_pages.h"
 #include "shell/pages/page_dispatcher.h"
 #include "shell/pages/page_views.h"
@@ -41,6 +42,7 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   languages::set_frame_language(m_shared.language);
   restore_saved_session();
   follow_analytics_account();
+  release_uploads_once_shown();
   features.step(FramePhase::PushedEvents, f);
   features.step(FramePhase::DateRequests, f);
   take_command_queue(f);
@@ -86,6 +88,14 @@ void Host::follow_analytics_account() {
   analytics::ledger_set_account(account);
   analytics::start_analytics_upload();
   m_analytics_account = std::move(account);
+}
+
+// The start held the uploads until its first frame is on screen; the
+// frame after it sends what was recorded meanwhile.
+void Host::release_uploads_once_shown() {
+  if (m_uploads_released || !qim::vantrel_app::main_window_first_frame_shown()) return;
+  m_uploads_released = true;
+  analytics::release_analytics_uploads();
 }
 
 void Host::take_command_queue(FrameContext& f) { f.commands = ui_common::host_command_take_all(*m_shared.shell); }

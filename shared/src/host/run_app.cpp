@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "analytics/analytics_upload.h"
 #include "analytics/ledger_store.h"
 #include "app_icons/app_icons.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
@@ -73,7 +74,8 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
     return registered;
   }
   // The window icon's drawing takes a while: it is drawn beside the host's
-  // building, and the window takes it when it is made. It starts once the
+  // and the window's making and the first page's building, and the window
+  // takes it before it is first shown. It starts once the
   // event loop exists, not before: opening the drawing libraries holds the
   // dynamic loader, which the GPU driver loading beside it for the first
   // frame and the windowing library need first.
@@ -82,6 +84,11 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   // The service clients report account and calendar milestones; the
   // analytics ledger records them.
   core::kd_core::set_product_event_recorder(analytics::ledger_event_recorder());
+  // What is recorded before the first frame is on screen is sent after it
+  // (the host releases the uploads): the first upload opens the network
+  // library, which holds the dynamic loader while the first frame's GPU
+  // context is made.
+  analytics::hold_analytics_uploads();
   widget_adapters::install_input_button_texts();
   pages::colour_field::set_colour_dialog_account(pages::colour_picker::colour_field_account());
   widget_adapters::install_options_list_dialog();

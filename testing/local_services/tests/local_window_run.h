@@ -115,7 +115,8 @@ struct LocalAppRun {
   std::filesystem::path dir;
   pid_t group = -1;
   std::map<std::string, std::string> printed;
-  /// Further variables of the command's environment.
+  /// Further variables of the command's environment (set last, over the
+  /// refused service addresses of `without_services`).
   std::vector<std::pair<std::string, std::string>> env;
   /// Arguments the program is given (a calendar file to open).
   std::vector<std::string> args;
@@ -155,7 +156,6 @@ struct LocalAppRun {
       ::setenv("BUILD_DIR", TAVIK_BUILD_DIR, 1);
       ::setenv("TAVIKCAL_FRAME_COUNT_FILE", (dir / "frames").c_str(), 1);
       ::setenv("TAVIKCAL_SHOWN_TEXT_FILE", (dir / "shown").c_str(), 1);
-      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
       const std::string script = std::string(TAVIK_SOURCE_DIR) + "/scripts/run";
       if (without_services) {
         // Port 9 (discard) is refused on loopback: each call fails at once.
@@ -164,6 +164,8 @@ struct LocalAppRun {
           ::setenv(name, "http://127.0.0.1:9", 1);
         }
       }
+      // After the refused addresses: a run may point one service at a fake of its own.
+      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
       std::vector<const char*> argv{"bash", script.c_str()};
       if (!without_services) argv.push_back("--local");
       for (const auto& arg : args) argv.push_back(arg.c_str());

@@ -56,7 +56,8 @@ class Host {
  public:
   virtual ~Host() = default;
   virtual std::string window_title() = 0;
-  /// The icon the main window is created with; none keeps the system's default.
+  /// The icon the main window takes before it is first shown (asked for once
+  /// the first page is built); none keeps the system's default.
   virtual std::shared_ptr<const platform::WindowIcon> window_icon() { return nullptr; }
   /// Logical client size wanted for the first window; none for the default.
   virtual std::optional<std::pair<double, double>> initial_window_size() = 0;

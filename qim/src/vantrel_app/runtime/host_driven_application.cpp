@@ -87,7 +87,8 @@ void HostDrivenApplication::fail_and_exit(platform::ActiveEventLoop& loop, std::
 void HostDrivenApplication::create_main_window(platform::ActiveEventLoop& loop) {
   platform::WindowAttributes attributes;
   attributes.title = m_host->window_title();
-  attributes.icon = m_host->window_icon();
+  // No icon yet: the host may still be drawing it, and the window is made
+  // without waiting; it takes the icon before it is first shown (resumed).
   attributes.decorations = m_host->window_frame_mode() == WindowFrameMode::System;
   // Hidden until its first frame is on screen, so the user never sees an empty window.
   attributes.visible = false;
@@ -129,6 +130,9 @@ void HostDrivenApplication::resumed(platform::ActiveEventLoop& loop) {
   }
   if (!existed) rebuild_views();
   run_host_update();
+  // Drawn meanwhile beside the window's making and the first page's
+  // building; set before the window is shown, with or before its first frame.
+  if (!existed) m_window->set_icon(m_host->window_icon());
   m_pending_size = std::make_pair(size.width, size.height);
   m_settle_pending = false;
   m_settle_started_at.reset();

@@ -313,7 +313,8 @@ TEST_F(HandlerTest, ResumedCreatesAHiddenFittedWindowAndShowsItWithTheFirstFrame
   ASSERT_EQ(loop.created.size(), 1u);
   const auto& attributes = loop.created[0];
   EXPECT_EQ(attributes.title, "tavik.cal");
-  EXPECT_EQ(attributes.icon, host->icon);
+  EXPECT_EQ(attributes.icon, nullptr) << "the window waited for its icon to be made";
+  EXPECT_EQ(loop.last_window->icon_when_shown, host->icon) << "the window was shown without its icon";
   EXPECT_FALSE(attributes.decorations);
   EXPECT_FALSE(attributes.visible);
   EXPECT_NEAR(attributes.logical_width, 829.44, 1e-9);

@@ -86,6 +86,31 @@ TEST_F(AnalyticsUploadTest, SendsEveryPendingEventOldestFirst) {
   EXPECT_EQ(after.sent_keys, (std::deque<std::string>{ledger.pending[0].key, "acct:calendar:cal-1"}));
 }
 
+TEST_F(AnalyticsUploadTest, HeldUploadsKeepTheEventsUntilTheReleaseSendsThem) {
+  hold_analytics_uploads();
+  record_screen_opened("login");
+  record_screen_opened("month");
+  // An upload, once started, is running or has drained the ledger.
+  EXPECT_FALSE(analytics_upload_running());
+  EXPECT_EQ(stored().pending.size(), 2u);
+  EXPECT_EQ(server().request_count("/api"), 0u);
+
+  release_analytics_uploads();
+  ASSERT_TRUE(server().wait_for_requests(2, "/api", std::chrono::seconds(5)));
+  wait_idle();
+  auto requests = identity_requests(kOperation);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].p3.at(4), "login");
+  EXPECT_EQ(requests[1].p3.at(4), "month");
+  EXPECT_TRUE(stored().pending.empty());
+
+  // Released for good: the next recording is sent by itself.
+  release_analytics_uploads();
+  record_screen_opened("week");
+  ASSERT_TRUE(server().wait_for_requests(3, "/api", std::chrono::seconds(5)));
+  wait_idle();
+}
+
 TEST_F(AnalyticsUploadTest, RefusedEventWaitsForTheNextRecording) {
   answer("Fail");
   record_screen_opened("day");
