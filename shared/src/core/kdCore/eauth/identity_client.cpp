@@ -119,6 +119,15 @@ std::string identity_failure_error(const RObj& reply, std::string_view fallback)
   return std::string(fallback);
 }
 
+qim::Error identity_failure(const RObj& reply, std::string_view fallback) {
+  qim::Error error{identity_failure_error(reply, fallback)};
+  const std::string_view code = ks::trim_unicode(reply.p2);
+  if (reply.p1 == "Fail" && six_ascii_digits(code) && !ks::update_required_text(reply)) {
+    if (auto value = ks::parse_unsigned_decimal(code)) error.code = static_cast<std::uint32_t>(*value);
+  }
+  return error;
+}
+
 qim::Result<std::string> find_service_credential(const ks::TextTable& rows,
                                                  std::string_view scope) {
   const ks::TextRow* match = nullptr;

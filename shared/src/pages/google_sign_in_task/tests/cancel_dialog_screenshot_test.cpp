@@ -37,7 +37,7 @@ TEST_F(GoogleCancelDialogScreenshot, TheDialogAsksToFinishInTheBrowser) {
   EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
   auto result = login->slot->take_result();
   ASSERT_TRUE(result);
-  EXPECT_EQ(result->error(), google_sign_in::kSignInCancelled);
+  EXPECT_EQ(result->error().cause, core::kd_core::SignInCause::Cancelled);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ struct Page {
     EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
     auto result = cells->slot->take_result();
     if (!result) return "no result";
-    return *result ? std::string() : result->error();
+    return *result ? std::string() : kc::sign_in_failure_text(result->error());
   }
 };
 
