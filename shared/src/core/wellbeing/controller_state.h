@@ -19,6 +19,7 @@
 #include "core/wellbeing/client.h"
 #include "core/wellbeing/journal.h"
 #include "core/wellbeing/outbox.h"
+#include "core/wellbeing/outbox_failure.h"
 #include "core/wellbeing/section_records.h"
 #include "core/wellbeing/wellbeing_cache.h"
 #include "core/wellbeing/wellbeing_clock.h"
@@ -112,7 +113,8 @@ struct WellbeingControllerState {
   std::optional<MutationJournal> outbox_journal;
   bool outbox_writable = false;
   bool outbox_may_run = false;
-  std::string outbox_error;
+  /// Why the outbox held the last write back, until a run goes through.
+  std::optional<OutboxError> outbox_error;
   std::uint32_t outbox_failures = 0;
   std::optional<Instant> outbox_retry_after;
   std::deque<std::string> finished_operations;

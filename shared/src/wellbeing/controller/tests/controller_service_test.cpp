@@ -103,7 +103,7 @@ TEST_F(WellbeingControllerService, ACheckInIsRecordedThenSentAndApplied) {
   ASSERT_TRUE(state().outbox_journal);
   EXPECT_TRUE(state().outbox_journal->pending.empty());
   EXPECT_GT(count("HAPI_SyncMyWellbeing"), 0u) << "a write is followed by a Sync";
-  EXPECT_TRUE(state().outbox_error.empty());
+  EXPECT_FALSE(state().outbox_error);
 }
 
 TEST_F(WellbeingControllerService, TheShownSectionDecidesWhatLoadsAfterTheHabits) {
