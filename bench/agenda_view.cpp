@@ -1,9 +1,14 @@
-// The agenda page over a year of about 2,000 events: the view opened on
-// today's week and painted, then scrolled down by one screen and painted
-// again. Counters: `time_ms` for the whole (open, paint, scroll, paint),
-// `rows_built` for the day rows whose drawing was built (a week's drawing
-// builds its seven), `visible_rows` for the day rows on one screen. The
-// target: rows built at most the visible rows plus a screen's worth.
+// The agenda page over a year of about 2,000 events, laid out as the app lays
+// it out in its default window on a 1920 x 1080 screen: the requested
+// 1024 x 1200 fitted into 90 % of the screen is 829 x 972 at scale 1, and the
+// page area leaves out the frameless window's title bar, the top app bar and
+// the calendar pages' bottom bar. The view opens on today's week and paints,
+// then scrolls down by its own height (one screen) and paints again.
+// Counters: `time_ms` for the whole (open, paint, scroll, paint), `rows_built`
+// for the day rows whose drawing was built, `visible_rows` for the day rows
+// with some part on the first screen (partly visible ones count) and
+// `scrolled_rows` for those on the second. The target: rows built at most the
+// visible rows plus a screen's worth, `visible_rows + scrolled_rows`.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +16,7 @@
 #include <string>
 
 #include "core/calendar_store/store_day_source.h"
+#include "shell/pages/page_area.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
 
 namespace {
@@ -66,11 +72,30 @@ db::CalendarHandle year_store(int count) {
   return store;
 }
 
+// The agenda view's rectangle as the page places it in `viewport`, widget-local.
+Rect agenda_local(const LayoutContext& viewport) {
+  namespace pages = qim_app_shared::shell::pages;
+  const pages::FrameMetrics metrics{viewport.width, viewport.height, viewport.scale};
+  const Rect area = pages::window_rect(metrics, pages::page_area(metrics, {.frameless = true, .bottom_bar = true}));
+  return pages::fill_parent(area);
+}
+
 void agenda_view(benchmark::State& state, int count) {
   const db::CalendarHandle store = year_store(count);
   const LayoutContext viewport{829, 972, 1};
-  const Rect local{0, 0, 2, 2};
-  double total_ms = 0, rows_built = 0, visible_rows = 0;
+  const Rect local = agenda_local(viewport);
+  double total_ms = 0, rows_built = 0, visible_rows = 0, scrolled_rows = 0;
+  {
+    // The rows on each screen, counted apart from the timed runs.
+    agenda::VantrelCalendarAgenda::Options options;
+    options.store = qim_app_shared::core::calendar_store::day_source_of(store);
+    agenda::VantrelCalendarAgenda view(std::move(options));
+    DisplayList list;
+    view.render(list, local, viewport);
+    visible_rows = static_cast<double>(view.visible_days(local, viewport).size());
+    view.scroll_by(local.height, viewport);
+    scrolled_rows = static_cast<double>(view.visible_days(local, viewport).size());
+  }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     agenda::VantrelCalendarAgenda::Options options;
@@ -78,19 +103,19 @@ void agenda_view(benchmark::State& state, int count) {
     agenda::VantrelCalendarAgenda view(std::move(options));
     DisplayList first;
     view.render(first, local, viewport);
-    visible_rows = 7.0 * static_cast<double>(view.visible_weeks(local, viewport).size());
     view.scroll_by(local.height, viewport);  // one screen down
     DisplayList second;
     view.render(second, local, viewport);
     benchmark::DoNotOptimize(first);
     benchmark::DoNotOptimize(second);
     total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    rows_built += 7.0 * static_cast<double>(view.weeks_built);
+    rows_built += static_cast<double>(view.rows_built);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["time_ms"] = total_ms / n;
   state.counters["rows_built"] = rows_built / n;
   state.counters["visible_rows"] = visible_rows;
+  state.counters["scrolled_rows"] = scrolled_rows;
 }
 void BM_AgendaView_year_2000(benchmark::State& state) { agenda_view(state, 2000); }
 BENCHMARK(BM_AgendaView_year_2000)->Name("BM_AgendaView/year_2000")->Unit(benchmark::kMillisecond);

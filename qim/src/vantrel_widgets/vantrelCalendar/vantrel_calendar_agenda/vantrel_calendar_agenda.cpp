@@ -100,8 +100,11 @@ std::optional<OwnShift> VantrelCalendarAgenda::take_own_shift() {
   auto report = std::exchange(scroll_report, std::nullopt);
   if (m_options.view.has_selection()) return std::nullopt;  // the outline follows the days: repaint
   if (!report || !report->moved) return std::nullopt;
-  // The last paint drew one anchor week beyond each edge; a shift past that would uncover undrawn weeks.
-  if (anchor_week != m_painted_anchor || std::fabs(offset - m_painted_offset) > m_painted_margin) return std::nullopt;
+  // The drawing moves up by the offset's growth since the last paint; a shift
+  // that would bring an edge past the pieces that paint drew uncovers nothing
+  // drawn, so it repaints instead.
+  const float moved = offset - m_painted_offset;
+  if (anchor_week != m_painted_anchor || moved < -m_drawn_above || moved > m_drawn_below) return std::nullopt;
   return OwnShift{kAgendaScrollKind, report->distance[0], report->distance[1]};
 }
 
@@ -130,17 +133,37 @@ std::vector<WeekSpan> VantrelCalendarAgenda::visible_weeks(const Rect& local, co
   return out;
 }
 
+std::vector<DaySpan> VantrelCalendarAgenda::week_days(const WeekSpan& week, float width, const LayoutContext& v) {
+  const AgendaMetrics m = agenda_metrics(v.units_to_px_x(width), v, m_options.metrics.text_scale);
+  std::vector<DaySpan> out;
+  out.reserve(7);
+  float top = week.top - v.px_to_units_y(kWeekHeadPx);
+  for (int i = 0; i < 7; ++i) {
+    const Day d = week.monday + days{i};
+    const float h = v.px_to_units_y(m.day_height(m_rows.rows(store(), d)->size()));
+    out.push_back({d, top, h});
+    top -= h;
+  }
+  return out;
+}
+
+std::vector<DaySpan> VantrelCalendarAgenda::visible_days(const Rect& local, const LayoutContext& v) {
+  std::vector<DaySpan> out;
+  for (const WeekSpan& w : visible_weeks(local, v)) {
+    for (const DaySpan& d : week_days(w, local.width, v)) {
+      if (d.top > local.min_y() && d.bottom() < local.max_y()) out.push_back(d);
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const DaySpan& a, const DaySpan& b) { return a.top > b.top; });
+  return out;
+}
+
 MaybeDay VantrelCalendarAgenda::day_at(float x, float y, const Rect& local, const LayoutContext& v) {
   if (x < local.min_x() || x > local.max_x()) return std::nullopt;
-  const AgendaMetrics m = agenda_metrics(v.units_to_px_x(local.width), v, m_options.metrics.text_scale);
   for (const WeekSpan& w : visible_weeks(local, v)) {
     if (y > w.top || y < w.bottom()) continue;
-    float top = w.top - v.px_to_units_y(kWeekHeadPx);
-    for (int i = 0; i < 7; ++i) {
-      const Day d = w.monday + days{i};
-      const float h = v.px_to_units_y(m.day_height(m_rows.rows(store(), d)->size()));
-      if (y <= top && y >= top - h) return d;
-      top -= h;
+    for (const DaySpan& d : week_days(w, local.width, v)) {
+      if (y <= d.top && y >= d.bottom()) return d.day;
     }
     return std::nullopt;
   }

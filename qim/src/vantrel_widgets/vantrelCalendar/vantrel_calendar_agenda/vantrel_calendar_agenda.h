@@ -4,8 +4,10 @@
 // the interaction state with the month view, so a long press selects a range
 // of days there too, and taps, double taps and the visible window reach the
 // page through that state; a tapped event goes to the owner's callback. Each
-// week's drawing is retained while what it shows is unchanged, and a scroll
-// that keeps the anchor week moves the drawing instead of repainting it.
+// week's title band and each day row is drawn apart and retained while what
+// it shows is unchanged; a paint draws only the pieces on screen and a short
+// way beyond its edges, and a scroll that stays within what was drawn moves
+// the drawing instead of repainting it.
 
 #include <cstdint>
 #include <functional>
@@ -36,8 +38,17 @@ struct WeekSpan {
   float bottom() const { return top - height; }
 };
 
-struct RetainedWeek {
-  Day monday{};
+/// A day row as laid out: its day, top edge and height (window units, widget-local).
+struct DaySpan {
+  Day day{};
+  float top = 0, height = 0;
+  float bottom() const { return top - height; }
+};
+
+/// A retained drawing: a week's title band (`day` its Monday) or a day row.
+struct RetainedPiece {
+  Day day{};
+  bool band = false;
   std::uint64_t key = 0;
   std::shared_ptr<const DisplayList> list;
   std::uint64_t identity = 0;
@@ -65,8 +76,8 @@ class VantrelCalendarAgenda final : public VantrelWidget {
   float offset = 0.0f;  // window units: how far the anchor week's top lies above the widget's top
   MaybeDay selected_date;
   std::optional<ScrollReport> scroll_report;
-  /// Week drawings built and reused over the widget's life.
-  std::uint64_t weeks_built = 0, weeks_reused = 0;
+  /// Day-row drawings built and reused over the widget's life.
+  std::uint64_t rows_built = 0, rows_reused = 0;
 
   /// Today: the source's display zone, or the local zone without a source.
   Day today() const;
@@ -79,6 +90,10 @@ class VantrelCalendarAgenda final : public VantrelWidget {
   std::optional<EventKey> event_at(float x, float y, const Rect& local, const LayoutContext& viewport);
   /// The weeks overlapping the widget, anchor first forwards then backwards, as a paint sees them.
   std::vector<WeekSpan> visible_weeks(const Rect& local, const LayoutContext& viewport, float margin = 0.0f);
+  /// The seven day rows of `week`, Monday first, below its title band.
+  std::vector<DaySpan> week_days(const WeekSpan& week, float width, const LayoutContext& viewport);
+  /// The day rows with some part on the widget (rows that only touch an edge are not), top to bottom.
+  std::vector<DaySpan> visible_days(const Rect& local, const LayoutContext& viewport);
 
   // ---- widget trait ----
   WidgetTypeId type_id() const override;
@@ -122,18 +137,24 @@ class VantrelCalendarAgenda final : public VantrelWidget {
   const day_source::DayRangeSource* store() const { return m_options.store ? m_options.store.get() : nullptr; }
   /// Moves anchor and offset so the offset lies within the anchor week; false when it ran out of dates.
   bool normalise(float width, const LayoutContext& viewport);
-  void paint_week(DisplayList& list, const WeekSpan& week, float width, const LayoutContext& viewport,
-                  const vantrel_calendar::MonthColourSet& style, Day today);
+  /// Builds or reuses the pieces that overlap the widget grown by `margin` at each edge, as layers of `content`.
+  void place_pieces(DisplayList& content, const Rect& local, const LayoutContext& viewport, float margin,
+                    const vantrel_calendar::MonthColourSet& style, Day today);
+  void paint_band(DisplayList& list, Day monday, float width, const LayoutContext& viewport,
+                  const vantrel_calendar::MonthColourSet& style);
+  void paint_day(DisplayList& list, const DaySpan& day, float width, const LayoutContext& viewport,
+                 const vantrel_calendar::MonthColourSet& style, Day today);
 
   Options m_options;
   AgendaRowsCache m_rows;
-  std::mutex m_weeks_mutex;
-  std::vector<RetainedWeek> m_weeks;
+  std::mutex m_pieces_mutex;
+  std::vector<RetainedPiece> m_pieces;
   std::optional<LayoutContext> m_last_viewport;
   float m_width = 0.0f;  // window units, at the last paint (0 before: the window's width)
   Day m_painted_anchor{};
   float m_painted_offset = 0.0f;
-  float m_painted_margin = 0.0f;
+  // How far the last paint's pieces reach beyond the widget's top and bottom edges (window units).
+  float m_drawn_above = 0.0f, m_drawn_below = 0.0f;
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_agenda

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <tuple>
 
 #include "analytics/ledger_store.h"
@@ -21,6 +24,7 @@
 #include "core/horlane/rrule_text/frequency.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdSockets/replies.h"
+#include "core/kdSockets/runtime_services.h"
 #include "event_onboarding/first_event_progress.h"
 #include "languages/response_codes.h"
 #include "languages/translate.h"
@@ -666,6 +670,28 @@ TEST_F(EventSave, APatchWhoseReplyWasLostIsOfferedAndRetriedWithItsIdentity) {
   EXPECT_EQ(service.events().at("ev-9")[23], "43");
 }
 
+// Waits until every thread of this process but the caller sleeps, seen
+// so on several looks in a row, for at most `limit`.
+bool other_threads_asleep(std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  const std::string self = std::to_string(::gettid());
+  int quiet_looks = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    bool all_asleep = true;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      if (task.path().filename() == self) continue;
+      std::ifstream in(task.path() / "stat");
+      std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const auto close = stat.rfind(')');
+      if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'S') all_asleep = false;
+    }
+    quiet_looks = all_asleep ? quiet_looks + 1 : 0;
+    if (quiet_looks >= 5) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
 // A Save the editor took is in the journal before the Save handler returns,
 // ahead of the checks the save makes before its write (here the permission
 // check of changed reminders, whose answer the service holds back): a process
@@ -679,10 +705,21 @@ TEST_F(EventSave, ASaveKilledBeforeAnythingWasSentIsSentOnceAfterARestart) {
   context.reminders->own_reminders = {reminder("personal", 10)};
   context.reminders->changed = true;
 
+  // Only the forking thread lives on in the child, and a lock another
+  // thread held at the fork stays held there for good (the allocator's
+  // among them, while a worker just started still sets itself up): the fork
+  // waits until every other thread sleeps, and the child hands its save
+  // task to no worker (none of the pool's workers exist in it, so the task
+  // would never run there either) rather than taking the pool's lock.
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
+  ASSERT_TRUE(other_threads_asleep(std::chrono::seconds(10)));
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::alarm(60);  // a child that hangs ends rather than the test
+    auto services = std::make_shared<core::kd_sockets::RuntimeServices>(*core::kd_sockets::runtime_services());
+    services->spawn = [](std::function<void()>) {};
+    core::kd_sockets::attach_runtime_services(services);
     const bool started = !prepare_event_save(context, true);
     ::kill(::getpid(), started ? SIGKILL : SIGTERM);
   }

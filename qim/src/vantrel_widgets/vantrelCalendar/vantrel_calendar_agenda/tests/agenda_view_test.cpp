@@ -214,12 +214,60 @@ TEST(AgendaView, AnOvernightEventIsListedOnBothDaysWithItsCutEnds) {
 
 TEST(AgendaView, UnchangedWeeksAreReusedAndAStoreChangeRedrawsThem) {
   Agenda a;
-  const std::uint64_t built = a.agenda->weeks_built;
+  const std::uint64_t built = a.agenda->rows_built;
   a.paint();
-  EXPECT_EQ(a.agenda->weeks_built, built);
+  EXPECT_EQ(a.agenda->rows_built, built);
   a.add("w1", 7, 15);
   a.paint();
-  EXPECT_GT(a.agenda->weeks_built, built);
+  EXPECT_GT(a.agenda->rows_built, built);
+}
+
+// Opening and scrolling one screen draws the rows on the two screens and
+// little more: a view that drew whole weeks of partly shown weeks, or a week
+// beyond each edge, would build about twice as many.
+TEST(AgendaView, OpeningAndScrollingAScreenBuildsAboutTheRowsShown) {
+  struct Case {
+    const char* name;
+    LayoutContext viewport;
+    Rect widget;
+  } cases[] = {
+      {"window", kViewport, kWidget},
+      {"page below the bars", {829.0f, 972.0f, 1.0f}, {0.0f, 0.0f, 2.0f, 2.0f * 818.0f / 972.0f}},
+      {"short strip", {760.0f, 1000.0f, 1.0f}, {0.0f, 0.0f, 2.0f, 0.4f}},
+  };
+  for (const Case& c : cases) {
+    Agenda a;
+    for (unsigned day = 1; day <= 31; ++day) {
+      for (int hour : {8, 10, 12, 14}) a.add("busy-" + std::to_string(day) + "-" + std::to_string(hour), day, hour);
+    }
+    const std::uint64_t before = a.agenda->rows_built;  // the fixture's own paint, before these events
+    DisplayList open;
+    a.agenda->render(open, c.widget, c.viewport);
+    const std::size_t first_screen = a.agenda->visible_days(c.widget, c.viewport).size();
+    const std::uint64_t built_at_open = a.agenda->rows_built - before;
+    a.agenda->scroll_by(c.widget.height, c.viewport);
+    DisplayList scrolled;
+    a.agenda->render(scrolled, c.widget, c.viewport);
+    const std::size_t second_screen = a.agenda->visible_days(c.widget, c.viewport).size();
+    ASSERT_GT(first_screen, 0u) << c.name;
+    EXPECT_GE(built_at_open, first_screen) << c.name << ": every row on screen is drawn";
+    // Two rows of slack: the drawing reaches a short way past each edge so a wheel notch moves it.
+    EXPECT_LE(a.agenda->rows_built - before, first_screen + second_screen + 2) << c.name;
+  }
+}
+
+TEST(AgendaView, AScrollMovesTheDrawingOnlyWhileItStaysWithinWhatWasDrawn) {
+  struct Case {
+    float px;
+    bool shifts;
+  } cases[] = {{20.0f, true}, {-20.0f, true}, {400.0f, false}, {-400.0f, false}};
+  for (const Case& c : cases) {
+    Agenda a;
+    a.agenda->scroll_by(0.3f, kViewport);  // off the dates' end, so there is room above
+    a.paint();
+    a.agenda->scroll_by(c.px * 0.002f, kViewport);
+    EXPECT_EQ(a.agenda->take_own_shift().has_value(), c.shifts) << c.px << " px";
+  }
 }
 
 }  // namespace
