@@ -54,7 +54,9 @@ std::optional<SignInRoute> take_email_sign_in_result(SignInPageCells& cells) {
   if (auto result = cells.create_account->slot->take_result()) {
     sd::close_progress_dialog(*cells.create_account->progress, cells.create_account->overlay);
     if (!*result) {
-      sd::sign_in_failure_dialog_show(cells.create_account->overlay, result->error());
+      if (result->error().cause != kc::SignInCause::UpdateRequired) {
+        sd::sign_in_failure_dialog_show(cells.create_account->overlay, result->error());
+      }
     } else if (install_sign_in_result(**result)) {
       route = route_for(**result);
     }
@@ -103,8 +105,10 @@ std::optional<SignInRoute> take_account_setup_result(SignInPageCells& cells) {
   if (!result) return std::nullopt;
   sd::close_progress_dialog(*o.progress, o.overlay);
   if (!*result) {
-    sd::sign_in_message_dialog_show(o.overlay, ui_text(texts::account_setup::account_setup_incomplete),
-                                    kc::sign_in_failure_text(result->error()));
+    if (result->error().cause != kc::SignInCause::UpdateRequired) {
+      sd::sign_in_message_dialog_show(o.overlay, ui_text(texts::account_setup::account_setup_incomplete),
+                                      kc::sign_in_failure_text(result->error()));
+    }
     return std::nullopt;
   }
   if (!install_sign_in_result(**result)) return std::nullopt;

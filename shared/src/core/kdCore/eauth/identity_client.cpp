@@ -108,6 +108,9 @@ qim::Result<RObj> identity_call(RObj request, const std::string& operation,
     return qim::fail("Identity returned a response for another operation");
   }
   decoded->req = operation;
+  // The sign-in pages show no failure for a required update: the host's
+  // update notice tells it, as for the other services' replies.
+  ks::note_update_required(*decoded);
   return decoded;
 }
 

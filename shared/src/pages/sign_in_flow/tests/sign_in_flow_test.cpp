@@ -83,6 +83,27 @@ TEST_F(SignInFlowResults, AFailedSignInRoutesNowhereAndShowsADialogUnlessItNeeds
   }
 }
 
+TEST_F(SignInFlowResults, ARequiredUpdateOpensNoFailureDialogOnAnySignInPage) {
+  // The host's update notice says it; a failure dialog would show the marker.
+  const kc::SignInFailure update{kc::SignInCause::UpdateRequired, std::nullopt, "APP_UPDATE_REQUIRED:2.5.0"};
+  const kc::SignInFailure refused{kc::SignInCause::Refused, std::nullopt, "Invalid email or password"};
+  for (const auto* failure : {&update, &refused}) {
+    SCOPED_TRACE(failure->message);
+    SignInPageCells cells;
+    attach_overlay(cells, rt::overlay_runtime_new());
+    auto g = cells.create_account->slot->start("");
+    cells.create_account->slot->finish(*g, tl::unexpected(*failure));
+    EXPECT_EQ(take_email_sign_in_result(cells), std::nullopt);
+    EXPECT_EQ(rt::overlay_has_pending_work(cells.create_account->overlay), failure == &refused);
+    SignInPageCells setup;
+    attach_overlay(setup, rt::overlay_runtime_new());
+    g = setup.onboarding->slot->start("");
+    setup.onboarding->slot->finish(*g, tl::unexpected(*failure));
+    EXPECT_EQ(take_account_setup_result(setup), std::nullopt);
+    EXPECT_EQ(rt::overlay_has_pending_work(setup.onboarding->overlay), failure == &refused);
+  }
+}
+
 }  // namespace
 }  // namespace qim_app_shared::pages::sign_in_flow
 
