@@ -47,15 +47,6 @@ function(tavik_module name)
     tavik_unity_sources(_src ${name} ${_src})
     add_library(${name} STATIC ${_src})
     set(_vis PUBLIC)
-    # Where controls turn into effects (the shell's bars, drawers and dialogs,
-    # the host's command queue, the command vocabulary itself, the wellbeing
-    # pages and their controller, which act on the section shown) a switch
-    # over a kind names every kind, without a catch-all: a kind added without
-    # its arm fails the build here instead of doing nothing when chosen.
-    if(CMAKE_CURRENT_SOURCE_DIR MATCHES
-       "/shared/src/(shell|host|ui_common|core/wellbeing|wellbeing/controller|pages/wellbeing[a-z_]*)(/|$)")
-      target_compile_options(${name} PRIVATE -Werror=switch)
-    endif()
   else()
     add_library(${name} INTERFACE)
     set(_vis INTERFACE)

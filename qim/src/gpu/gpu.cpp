@@ -87,8 +87,13 @@ std::uint32_t bytes_per_pixel(TextureFormat f) {
   switch (f) {
     case TextureFormat::R8Unorm: return 1;
     case TextureFormat::Rgba16Float: return 8;
-    default: return 4;
+    case TextureFormat::Rgba8Unorm:
+    case TextureFormat::Rgba8UnormSrgb:
+    case TextureFormat::Bgra8Unorm:
+    case TextureFormat::Bgra8UnormSrgb:
+    case TextureFormat::Rgb10a2Unorm: return 4;
   }
+  return 4;
 }
 
 void Device::set_device_lost_callback(DeviceLostCallback cb) {

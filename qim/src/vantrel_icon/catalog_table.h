@@ -1,18 +1,13 @@
 #pragma once
-// Private to the icon module: the carried drawings of the catalog, generated
-// at build time in registration order.
+// Private to the icon module: the drawings of the framework's own icons,
+// generated at build time in registration order.
 
 #include <span>
 
+#include "vantrel_icon/icon_drawing.h"
+
 namespace qim::vantrel_icon {
 
-struct CatalogDrawing {
-  const char* name;
-  const char* svg_start;
-  const char* svg_end;
-  bool multicolour;
-};
-
-std::span<const CatalogDrawing> catalog_drawings();
+std::span<const IconDrawing> catalog_drawings();
 
 }  // namespace qim::vantrel_icon

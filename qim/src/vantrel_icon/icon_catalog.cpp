@@ -1,9 +1,7 @@
 #include "vantrel_icon/icon_catalog.h"
 
 #include <atomic>
-#include <memory>
 #include <mutex>
-#include <vector>
 
 #include "vantrel_icon/catalog_table.h"
 
@@ -23,17 +21,7 @@ char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 }  // namespace
 
 std::span<const IconSource* const> builtin_icon_catalog() {
-  static const auto icons = [] {
-    // The records live for the whole run; the static keeps them reachable.
-    static auto* const owned = new std::vector<std::unique_ptr<IconSource>>();
-    std::vector<const IconSource*> refs;
-    for (const CatalogDrawing& d : catalog_drawings()) {
-      owned->push_back(std::make_unique<IconSource>(
-          d.name, std::string_view(d.svg_start, std::size_t(d.svg_end - d.svg_start)), d.multicolour));
-      refs.push_back(owned->back().get());
-    }
-    return refs;
-  }();
+  static const std::span<const IconSource* const> icons = icon_records(catalog_drawings());
   return icons;
 }
 

@@ -9,7 +9,9 @@
 
 namespace qim::vantrel_icon {
 
-/// The program's 68 carried icons, in registration order.
+/// The icons the framework's own widgets look up, in registration order. An
+/// application registers them followed by its own (icon_records of a table it
+/// carries), as one list.
 std::span<const IconSource* const> builtin_icon_catalog();
 
 /// Stores the catalog once; registering the same list again succeeds, any

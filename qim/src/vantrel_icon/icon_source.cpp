@@ -160,9 +160,12 @@ Result<Bytes> render_paths(const IconSource& icon, std::uint32_t W, std::uint32_
           if (!current.verbs.empty() && current.verbs.back().tag != IconCommandTag::Close) current.verbs.push_back(c);
           finish();
           break;
-        default:
+        case IconCommandTag::LineTo:
+        case IconCommandTag::QuadTo:
+        case IconCommandTag::CubicTo:
           if (current.verbs.empty()) current.verbs.push_back({IconCommandTag::MoveTo, {0, 0}});
           current.verbs.push_back(c);
+          break;
       }
     }
     finish();

@@ -72,10 +72,12 @@ Result<DecodeOutput> decode_format(ImageFormat format, Bytes bytes, const Decode
     case ImageFormat::Pnm: return decode_pnm(bytes, limits);
     case ImageFormat::Farbfeld: return decode_farbfeld(bytes, limits);
     case ImageFormat::Qoi: return decode_qoi(bytes, limits);
-    default:
-      // Recognised, but no decoder is built in for it here.
-      return fail("The image format " + std::string(image_format_name(format)) + " is not supported");
+    case ImageFormat::Dds:
+    case ImageFormat::OpenExr:
+    case ImageFormat::Avif:
+    case ImageFormat::Unknown: break;  // recognised, but no decoder is built in for it here
   }
+  return fail("The image format " + std::string(image_format_name(format)) + " is not supported");
 }
 
 }  // namespace

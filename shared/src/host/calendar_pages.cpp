@@ -11,7 +11,6 @@
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/saved_copy.h"
-#include "pages/change_recovery/change_recovery_dialogs.h"
 #include "pages/event_detail/event_detail.h"
 #include "pages/event_detail/event_detail_dialog.h"
 #include "pages/event_editor/add_event.h"
@@ -23,6 +22,7 @@
 #include "pages/event_editor/picker_content.h"
 #include "pages/reminder_due/reminder_due.h"
 #include "pages/theme_menu/theme_menu.h"
+#include "shell/dialogs/calendar/change_recovery/change_recovery_dialogs.h"
 #include "shell/dialogs/calendar/external/external_card_delete.h"
 #include "shell/dialogs/external_event_editor/editor_entry_points.h"
 #include "texts/text_ids.h"
@@ -32,6 +32,7 @@
 namespace qim_app_shared::host {
 
 namespace month = pages::calendar_month;
+namespace change_recovery = shell::dialogs::calendar::change_recovery;
 namespace dlg = qim::vantrel_overlay::dialog;
 using ui_common::PageKind;
 
@@ -74,7 +75,7 @@ CalendarPages::CalendarPages(ui_common::ShellState shell,
   m_editor.offer_unconfirmed_change = [weak](const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
                                              qim::vantrel_overlay::runtime::OverlayId editor) {
     auto context = weak.lock();
-    return context && pages::change_recovery::event_unconfirmed_change_dialog(context, overlays, editor);
+    return context && change_recovery::event_unconfirmed_change_dialog(context, overlays, editor);
   };
 }
 
@@ -119,9 +120,9 @@ bool CalendarPages::hand_off_events() {
     dialogs.failure = [overlays, shown = m_failure_shown](const std::string& title, const std::string& text) {
       pages::event_editor::show_message_dialog_unless_open(*overlays, *shown, title, text);
     };
-    dialogs.recovery = pages::change_recovery::recovery_dialogs(m_month, *overlays);
+    dialogs.recovery = change_recovery::recovery_dialogs(m_month, *overlays);
     dialogs.unconfirmed = [this, overlays] {
-      return pages::change_recovery::event_unconfirmed_change_dialog(m_month, *overlays, std::nullopt);
+      return change_recovery::event_unconfirmed_change_dialog(m_month, *overlays, std::nullopt);
     };
     dialogs.show_event = [this](const std::string& id) { show_event_detail(id); };
   }

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "analytics/ledger_store.h"
+#include "app_icons/app_icons.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdCore/product_events.h"
 #include "core/kdCore/realtime/realtime_connection.h"
@@ -21,7 +22,6 @@
 #include "languages/ui_text.h"
 #include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/run_desktop.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_prewarm.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_app/overlay_window/window_overlays.h"
@@ -38,9 +38,7 @@ namespace {
 
 void queue_icon_prewarm() {
   for (const char* name : kPrewarmedIcons) {
-    for (const auto* icon : qim::vantrel_icon::builtin_icon_catalog()) {
-      if (icon->name() == name) qim::vantrel_icon::icon_prewarm_enqueue(*icon);
-    }
+    if (const auto* icon = app_icons::app_icon(name)) qim::vantrel_icon::icon_prewarm_enqueue(*icon);
   }
 }
 
@@ -71,8 +69,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   // the start-up runs and the first page is built.
   if (renderer) renderer->warm_up();
   queue_icon_prewarm();
-  if (auto registered = qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog());
-      !registered) {
+  if (auto registered = app_icons::register_app_icons(); !registered) {
     return registered;
   }
   // The window icon's drawing takes a while: it is drawn beside the host's

@@ -1,8 +1,8 @@
 #include "host/window_icon.h"
 
+#include "app_icons/app_icons.h"
 #include "base/fatal.h"
 #include "platform/window_icon.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_source.h"
 
 namespace qim_app_shared::host {
@@ -10,18 +10,10 @@ namespace {
 
 constexpr std::uint32_t kSide = 256;
 
-const qim::vantrel_icon::IconSource* logo() {
-  if (auto* found = qim::vantrel_icon::icon_catalog_find("tavik")) return found;
-  for (auto* icon : qim::vantrel_icon::builtin_icon_catalog()) {
-    if (icon->name() == "tavik") return icon;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 qim::Result<std::shared_ptr<const qim::platform::WindowIcon>> build_window_icon() {
-  const auto* icon = logo();
+  const auto* icon = app_icons::app_icon("tavik");
   if (!icon) return qim::fail("failed to parse application window icon SVG");
   auto pixels = qim::vantrel_icon::icon_render_drawing(*icon, kSide, kSide);
   if (!pixels) return qim::fail("failed to parse application window icon SVG", std::nullopt, pixels.error().message);

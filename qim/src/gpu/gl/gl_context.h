@@ -116,6 +116,7 @@ class Context {
   /// software renderer without partial swaps): changed areas are sent alone.
   bool puts_changed_pixels = false;
   std::vector<std::uint8_t> put_rows;  // reused between presents
+  std::vector<std::uint8_t> flip_row;  // one row, while put_rows turns upside down
   // Pixels sent to the window, and the window's pixels, summed over presents.
   std::uint64_t presented_pixels = 0, window_pixels = 0;
 

@@ -1,10 +1,25 @@
 #include "gpu/gl/gl_device.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qim::gpu::gl {
 
 namespace {
+
+/// Turns `height` rows of `row` bytes upside down in place, a whole row at a
+/// time through `spare`: swapping them byte by byte cost the render thread
+/// more than the rest of putting a small changed box into the window.
+void flip_rows(std::uint8_t* pixels, std::size_t row, std::uint32_t height, std::vector<std::uint8_t>& spare) {
+  spare.resize(row);
+  for (std::uint32_t y = 0; y < height / 2; ++y) {
+    std::uint8_t* top = pixels + std::size_t{y} * row;
+    std::uint8_t* bottom = pixels + std::size_t{height - 1 - y} * row;
+    std::memcpy(spare.data(), top, row);
+    std::memcpy(top, bottom, row);
+    std::memcpy(bottom, spare.data(), row);
+  }
+}
 
 std::string stage_source(const std::string& source, bool vertex, const std::string& vs, const std::string& fs) {
   // The first line is the #version directive; the stage and entry selectors go
@@ -180,10 +195,7 @@ bool GlDevice::put_changed_pixels(GlTexture& frame, std::span<const PixelArea> c
     // The frame's rows are bottom up; the window's top down.
     glReadPixels(static_cast<GLint>(a.x), static_cast<GLint>(size.height - a.y - h), static_cast<GLsizei>(w),
                  static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-    for (std::uint32_t y = 0; y < h / 2; ++y)
-      std::swap_ranges(rows.begin() + static_cast<std::ptrdiff_t>(y * row),
-                       rows.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
-                       rows.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
+    flip_rows(rows.data(), row, h, m_ctx->flip_row);
     m_ctx->window()->put_pixels(static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y), w, h, rows);
     m_ctx->presented_pixels += std::uint64_t{w} * h;
   }
@@ -208,10 +220,8 @@ std::optional<std::vector<std::uint8_t>> GlDevice::read_texture(Texture& texture
                format == TextureFormat::R8Unorm ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   if (t.bottom_up) {
-    const std::size_t row = std::size_t{size.width} * bpp;
-    for (std::uint32_t y = 0; y < size.height / 2; ++y)
-      std::swap_ranges(pixels.begin() + y * row, pixels.begin() + (y + 1) * row,
-                       pixels.begin() + (size.height - 1 - y) * row);
+    std::vector<std::uint8_t> spare;
+    flip_rows(pixels.data(), std::size_t{size.width} * bpp, size.height, spare);
   }
   check_errors();
   return pixels;

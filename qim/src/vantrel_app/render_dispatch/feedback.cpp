@@ -61,7 +61,9 @@ StatusPair record_frame_report(RenderDispatch& dispatch, const renderer_port::Fr
         case FrameOutcome::RendererLost:
           status.high = FrameOutcome::RendererLost;
           break;
-        default: {
+        case FrameOutcome::PresentedSuboptimal:
+        case FrameOutcome::NeedsReconfigure:
+        case FrameOutcome::Skipped: {
           const std::uint32_t before = dispatch.failed_frames;
           if (dispatch.failed_frames != std::numeric_limits<std::uint32_t>::max()) ++dispatch.failed_frames;
           dispatch.not_before = dispatch.now() + failed_frame_delay(before);

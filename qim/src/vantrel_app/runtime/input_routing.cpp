@@ -28,8 +28,15 @@ std::optional<OverlayNavigation> overlay_navigation(NamedKey key) {
     case NamedKey::ArrowUp: return OverlayNavigation::Previous;
     case NamedKey::End: return OverlayNavigation::Last;
     case NamedKey::Home: return OverlayNavigation::First;
-    default: return std::nullopt;
+    case NamedKey::Backspace:
+    case NamedKey::Delete:
+    case NamedKey::Space:
+    case NamedKey::Escape:
+    case NamedKey::Tab:
+    case NamedKey::F12:
+    case NamedKey::Other: return std::nullopt;
   }
+  return std::nullopt;
 }
 
 vc::KeyAction as_action(std::uint8_t code) { return static_cast<vc::KeyAction>(code); }
@@ -184,8 +191,9 @@ void HostDrivenApplication::mouse_input(const platform::MouseInput& input) {
         pointer_released(p, true);
       }
       return;
-    default:
-      return;
+    case MouseButton::Back:
+    case MouseButton::Forward:
+    case MouseButton::Other: return;
   }
 }
 

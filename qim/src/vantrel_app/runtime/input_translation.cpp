@@ -66,8 +66,11 @@ std::optional<std::uint8_t> named_key_action(NamedKey key, std::uint32_t modifie
     case NamedKey::ArrowDown: return 8 + shifted;
     case NamedKey::Home: return 9 + shifted;
     case NamedKey::End: return 10 + shifted;
-    default: return std::nullopt;
+    case NamedKey::Tab:
+    case NamedKey::F12:
+    case NamedKey::Other: return std::nullopt;
   }
+  return std::nullopt;
 }
 
 std::optional<std::uint8_t> control_key_action(std::string_view character, std::uint32_t modifiers) {

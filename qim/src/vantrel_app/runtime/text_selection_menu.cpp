@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace qim::vantrel_app::runtime {
 
@@ -34,16 +35,16 @@ SelectionMenuPlan plan_text_selection_menu(const std::vector<vantrel_widgets::Te
   using vantrel_widgets::TextCommand;
   std::vector<SelectionMenuItem> items;
   for (const TextCommand command : commands) {
-    SelectionMenuKind kind;
+    std::optional<SelectionMenuKind> kind;
     switch (command) {
       case TextCommand::Copy: kind = SelectionMenuKind::Copy; break;
       case TextCommand::Cut: kind = SelectionMenuKind::Cut; break;
       case TextCommand::Paste: kind = SelectionMenuKind::Paste; break;
       case TextCommand::SelectAll: kind = SelectionMenuKind::SelectAll; break;
-      default: continue;  // clearing the selection has no item
+      case TextCommand::ClearSelection: break;  // clearing the selection has no item
     }
-    if (kind == SelectionMenuKind::Paste && !clipboard_has_text) continue;
-    items.push_back({text_selection_menu_label(kind), kind});
+    if (!kind || (*kind == SelectionMenuKind::Paste && !clipboard_has_text)) continue;
+    items.push_back({text_selection_menu_label(*kind), *kind});
   }
   std::vector<std::string> labels;
   for (const auto& item : items) labels.push_back(item.label);

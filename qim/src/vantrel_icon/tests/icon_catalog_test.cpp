@@ -1,5 +1,4 @@
 #include <chrono>
-#include <set>
 #include <thread>
 #include <string>
 
@@ -7,55 +6,53 @@
 
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_prewarm.h"
+#include "vantrel_icon/testing/icon_ink.h"
 
 namespace qim::vantrel_icon {
 namespace {
 
 // Declared first: the catalog slot is process-wide and set once.
-TEST(IconCatalog, FindsNothingBeforeRegistration) { EXPECT_EQ(icon_catalog_find("menu"), nullptr); }
+TEST(IconCatalog, FindsNothingBeforeRegistration) { EXPECT_EQ(icon_catalog_find("search"), nullptr); }
 
 TEST(IconCatalog, RegistersOnceAndFindsByFoldedName) {
   auto icons = builtin_icon_catalog();
-  ASSERT_EQ(icons.size(), 69u);
-  EXPECT_EQ(icons.front()->name(), "wellbeing");
-  EXPECT_EQ(icons.back()->name(), "posts");
+  ASSERT_EQ(icons.size(), 15u);
+  EXPECT_EQ(icons.front()->name(), "smalltick");
+  EXPECT_EQ(icons.back()->name(), "calendar-range-down");
   ASSERT_TRUE(icon_catalog_register(icons).has_value());
   EXPECT_TRUE(icon_catalog_register(icons).has_value());
-  auto shorter = icon_catalog_register(icons.first(65));
+  auto shorter = icon_catalog_register(icons.first(icons.size() - 1));
   ASSERT_FALSE(shorter.has_value());
   EXPECT_EQ(shorter.error().message, "a different icon catalog has already been registered");
 
-  for (const char* name : {"menu", "MENU", "Menu"}) {
+  for (const char* name : {"search", "SEARCH", "Search"}) {
     const IconSource* icon = icon_catalog_find(name);
     ASSERT_NE(icon, nullptr) << name;
-    EXPECT_EQ(icon->name(), "menu");
+    EXPECT_EQ(icon->name(), "search");
   }
-  // The checkbox tick, the helper's question mark and the drawer's close cross
-  // are looked up by these names.
-  for (const char* name : {"vantrelcheckbox-smalltick", "VantrelHelper-Help", "qim-drawer-dismiss"})
+  // The framework's widgets look these up (the checkbox tick, the helper's
+  // question mark, the drawer's close cross, the dropdown's and pickers'
+  // chevrons, the search fields, the colour picker, the date and time fields,
+  // the month's range ends); without one the widget draws no icon.
+  for (const char* name : {"vantrelcheckbox-smalltick", "VantrelHelper-Help", "qim-drawer-dismiss", "smalltick",
+                           "deltadown", "deltaright", "arrowdown", "arrowright", "search", "palette", "edit",
+                           "caltoday", "caltime", "calendar-range-up", "calendar-range-down"})
     EXPECT_NE(icon_catalog_find(name), nullptr) << name;
-  EXPECT_EQ(icon_catalog_find("menu "), nullptr);
+  EXPECT_EQ(icon_catalog_find("search "), nullptr);
   EXPECT_EQ(icon_catalog_find("home"), nullptr);
 }
 
+// The framework's own icons are all monochrome: widgets tint them.
 TEST(IconCatalog, EveryIconRendersAt24And36Pixels) {
-  const std::set<std::string> multicolour = {"devicecalendarpromo", "googlecalendar", "google"};
   for (const IconSource* icon : builtin_icon_catalog()) {
     SCOPED_TRACE(std::string(icon->name()));
-    EXPECT_EQ(icon->multicolour(), multicolour.contains(std::string(icon->name())));
+    EXPECT_FALSE(icon->multicolour());
     for (std::uint32_t px : {24u, 36u}) {
-      auto image = icon_prepare_image(*icon, icon_size(px, px));
-      ASSERT_TRUE(image.has_value()) << image.error().message;
-      ASSERT_EQ((*image)->width, px);
-      const auto& bytes = *(*image)->pixels;
-      int covered = 0;
-      bool coloured = false;
-      for (std::size_t i = 0; i < bytes.size(); i += 4) {
-        if (bytes[i + 3] > 0) ++covered;
-        if (bytes[i] != bytes[i + 1] || bytes[i + 1] != bytes[i + 2]) coloured = true;
-      }
-      EXPECT_GT(covered, int(px));  // something is drawn
-      EXPECT_EQ(coloured, icon->multicolour());
+      const auto ink = testing::icon_ink(*icon, px);
+      ASSERT_TRUE(ink.has_value()) << ink.error().message;
+      ASSERT_EQ(ink->width, px);
+      EXPECT_GT(ink->covered, int(px));  // something is drawn
+      EXPECT_FALSE(ink->coloured);
     }
   }
 }

@@ -106,7 +106,10 @@ void open_field_dialog(VantrelInputButton& b) {
       if (b.use_list_dialog) open_list_dialog(b);
       else open_dropdown_dialog(b);
       break;
-    default: break;
+    case InputKind::Colour:
+    case InputKind::Toggle:
+    case InputKind::DateTime:
+    case InputKind::Number: break;  // these open no dialog of their own
   }
 }
 

@@ -75,8 +75,10 @@ bool focus_trap_handle_key(FocusTrap& trap, VantrelController& c, OverlayKey key
     case OverlayKey::Right: return focus_item(trap, c, i + 1 == n ? 0 : i + 1);
     case OverlayKey::First: return focus_item(trap, c, 0);
     case OverlayKey::Last: return focus_item(trap, c, n - 1);
-    default: return false;
+    case OverlayKey::Advance:
+    case OverlayKey::Activate: return false;
   }
+  return false;
 }
 
 EntryKeyHandler menu_key_handler(FocusTrap trap) {

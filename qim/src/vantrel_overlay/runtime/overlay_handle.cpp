@@ -52,7 +52,11 @@ std::vector<OpenRecord> replay(const OverlayRuntimeState& state) {
           }
         }
         break;
-      default: break;
+      case CommandKind::Invalidate:
+      case CommandKind::FocusedTextCommand:
+      case CommandKind::TextCommand:
+      case CommandKind::FocusedHandleMove:
+      case CommandKind::HandleMove: break;  // nothing opens or closes
     }
   }
   return open;

@@ -25,8 +25,26 @@ std::optional<FormatItem> localized_format_item_next(LocalizedItems& items) {
     case Field::ShortWeekdayName: return Literal{std::string(t.short_weekday_names[items.weekday_index])};
     case Field::LongWeekdayName: return Literal{std::string(t.weekday_names[items.weekday_index])};
     case Field::AmPm: return Literal{std::string(items.afternoon ? t.pm : t.am)};
-    default: return item;
+    // Numbers, lower-case day halves and zones read the same in every language.
+    case Field::Year:
+    case Field::Century:
+    case Field::YearOfCentury:
+    case Field::Month:
+    case Field::Day:
+    case Field::DayOfYear:
+    case Field::Hour24:
+    case Field::Hour12:
+    case Field::Minute:
+    case Field::Second:
+    case Field::Fraction:
+    case Field::AmPmLower:
+    case Field::WeekdayFromMonday:
+    case Field::WeekdayFromSunday:
+    case Field::ZoneName:
+    case Field::ZoneOffset:
+    case Field::ZoneOffsetColon: return item;
   }
+  return item;
 }
 
 std::string format_localized(const CalendarTextSet& texts, std::string_view pattern,

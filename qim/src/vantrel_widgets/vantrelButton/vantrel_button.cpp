@@ -101,12 +101,18 @@ bool button_set_feedback(VantrelButton& button, std::uint8_t feedback) {
 }
 
 std::optional<Instant> VantrelButton::next_deadline() const {
+  // The window's loop asks every widget on every turn, and a button at rest
+  // has no deadline: the clock is read only where one may be due.
+  const bool releasing = feedback == 2 && release_until;
+  const bool armed = activation_mode != ActivationMode::Normal;
+  const bool calling = attention && enabled;
+  if (!releasing && !armed && !calling) return std::nullopt;
   const Instant now = clock();
   // The released look ends at its own instant; nothing else would redraw it.
-  if (feedback == 2 && release_until && now < *release_until) return release_until;
+  if (releasing && now < *release_until) return release_until;
   if (is_busy()) return saturating_deadline(now, milliseconds(16), kLogTarget);
   if (is_confirming()) return saturating_deadline(*arming_instant, kConfirmation, kLogTarget);
-  if (attention && enabled) return saturating_deadline(now, milliseconds(33), kLogTarget);
+  if (calling) return saturating_deadline(now, milliseconds(33), kLogTarget);
   return std::nullopt;
 }
 

@@ -29,8 +29,10 @@ std::array<float, 4> drawer_side_radii(DrawerSide resolved) {
     case DrawerSide::Right: return {kRadius, 0.0f, 0.0f, kRadius};
     case DrawerSide::Top: return {0.0f, 0.0f, kRadius, kRadius};
     case DrawerSide::Bottom: return {kRadius, kRadius, 0.0f, 0.0f};
-    default: return {0.0f, kRadius, kRadius, 0.0f};
+    case DrawerSide::Left:
+    case DrawerSide::FromRect: return {0.0f, kRadius, kRadius, 0.0f};
   }
+  return {0.0f, kRadius, kRadius, 0.0f};
 }
 
 Rect dismiss_cell(const Rect& drawer, const DismissSizes& sizes, DrawerSide resolved, const LayoutContext& ctx) {

@@ -204,7 +204,10 @@ bool VantrelEditor::key_action(KeyAction action) {
     case KeyAction::SelectAll: consumed = select_all(); break;
     case KeyAction::Copy: consumed = copy_selection(); break;
     case KeyAction::Paste: consumed = paste(); break;
-    default: return false;  // Space becomes text; cut, undo and redo are not offered
+    case KeyAction::Space:  // becomes text
+    case KeyAction::Cut:    // cut, undo and redo are not offered
+    case KeyAction::Undo:
+    case KeyAction::Redo: return false;
   }
   if (!consumed) return false;
   goal_column.reset();

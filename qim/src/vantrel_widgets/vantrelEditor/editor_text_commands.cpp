@@ -81,7 +81,6 @@ bool VantrelEditor::text_command(TextCommand command) {
       handled = has_selection();
       selection_active = handled ? 0 : selection_active;
       break;
-    default: return false;
   }
   if (!handled) return false;
   reveal_caret = command == TextCommand::Cut || command == TextCommand::Paste ? 1 : 0;

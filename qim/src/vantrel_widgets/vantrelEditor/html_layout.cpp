@@ -38,8 +38,9 @@ vantrel_glyph::TextAlign align_of(const ComputedStyle& s) {
     case editorhtml::CssTextAlign::Right: return vantrel_glyph::TextAlign::Right;
     case editorhtml::CssTextAlign::Center: return vantrel_glyph::TextAlign::Center;
     case editorhtml::CssTextAlign::Justify: return vantrel_glyph::TextAlign::Justified;
-    default: return vantrel_glyph::TextAlign::Left;
+    case editorhtml::CssTextAlign::Left: return vantrel_glyph::TextAlign::Left;
   }
+  return vantrel_glyph::TextAlign::Left;
 }
 
 // Line height as (value, is percent); an unset height is the usual 120 %.

@@ -18,8 +18,9 @@ float free_share(float free, ScrollAlignment a) {
   switch (a) {
     case ScrollAlignment::Centre: return free / 2;
     case ScrollAlignment::End: return free;
-    default: return 0.0f;
+    case ScrollAlignment::Start: return 0.0f;
   }
+  return 0.0f;
 }
 
 }  // namespace

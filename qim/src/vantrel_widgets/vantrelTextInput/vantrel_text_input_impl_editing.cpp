@@ -259,7 +259,6 @@ bool VantrelTextInput::text_command(TextCommand command) {
       done = has_selection();
       clear_selection();
       break;
-    default: return false;
   }
   if (done) touch();
   return done;

@@ -12,8 +12,9 @@ CursorKind resize_cursor(vantrel_app::ResizeEdge edge) {
     case ResizeEdge::Left: case ResizeEdge::Right: return CursorKind::ResizeEastWest;
     case ResizeEdge::Top: case ResizeEdge::Bottom: return CursorKind::ResizeNorthSouth;
     case ResizeEdge::TopLeft: case ResizeEdge::BottomRight: return CursorKind::ResizeNwSe;
-    default: return CursorKind::ResizeNeSw;
+    case ResizeEdge::TopRight: case ResizeEdge::BottomLeft: return CursorKind::ResizeNeSw;
   }
+  return CursorKind::ResizeNeSw;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "vantrel_icon/icon_catalog.h"
+#include "app_icons/app_icons.h"
 #include "vantrel_icon/icon_source.h"
 #include "vantrel_controller/display_list/texture_origin.h"
 #include "animated_logo/formation.h"
@@ -175,10 +175,8 @@ TEST(WowLogoFrames, EveryFrameDrawsThePinnedFigureInDepthOrder) {
       {3600, 12151781749571066809ull},  // 60 s
   };
   AnimatedLogo logo;
-  const auto icons = vantrel_icon::builtin_icon_catalog();
-  const auto brand = std::find_if(icons.begin(), icons.end(), [](const auto* i) { return i->name() == "tavik"; });
-  ASSERT_NE(brand, icons.end());
-  logo.brand_icon = *brand;
+  logo.brand_icon = app_icons::app_icon("tavik");
+  ASSERT_NE(logo.brand_icon, nullptr);
   logo.clock_start(kStart);
   std::size_t next = 0;
   for (int frame = 1; frame <= 3600; ++frame) {

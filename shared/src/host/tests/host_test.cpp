@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "analytics/ledger_store.h"
+#include "app_icons/app_icons.h"
 #include "appthemes/range_decoration.h"
 #include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
@@ -23,7 +24,6 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCalendarList/vantrel_calendar_list.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -40,7 +40,7 @@ class HostTest : public tavik::testing::ClientServicesTest {
   void SetUp() override {
     ClientServicesTest::SetUp();
     local_settings::forget_cached_local_settings();
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     host = std::make_unique<Host>(rt::WindowFrameMode::Frameless);
     host->set_clock([this] { return clock; });
     host->attach_services(nullptr);  // the fixture's services stay attached

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "app_icons/app_icons.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
@@ -28,7 +29,6 @@
 #include "ui_common/host_command.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_controller/viewport.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_app/overlay_window/window_overlays.h"
 
@@ -46,7 +46,7 @@ class LocalServicesHost : public tavik::testing::ClientServicesTest {
     // here needs the order kept, not the wait.
     core::wellbeing::set_gate_clock(std::make_shared<core::wellbeing::testing::ManualClock>());
     local_settings::forget_cached_local_settings();
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     // Stand-ins for the desktop's file dialog and browser, so a tap never
     // waits on a window of another program: an open dialog picks a small
     // picture, a save dialog a file in the test's folder.

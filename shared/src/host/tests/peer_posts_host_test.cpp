@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app_icons/app_icons.h"
 #include "core/kdSockets/backend_config.h"
 #include "host/host.h"
 #include "host/host_features.h"
@@ -12,7 +13,6 @@
 #include "testing/fake_profile/fake_peer_profiles.h"
 #include "testing/fake_profile/fake_posts.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_icon/icon_catalog.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -34,7 +34,7 @@ class PeerPostsHostTest : public tavik::testing::ClientServicesTest {
     bo.banner = pages::profile::test_png(30, 10, 80);
     peers->set_peer("u-bo", bo);
     local_settings::forget_cached_local_settings();
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     host = std::make_unique<Host>(rt::WindowFrameMode::Frameless);
     host->attach_services(nullptr);
     host->build_views(*controller, nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "app_icons/app_icons.h"
 #include "core/kdCore/realtime_signals.h"
 #include "core/kdCore/session_commit.h"
 #include "core/wellbeing/controller_hooks.h"
@@ -19,7 +20,6 @@
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "testing/fake_calendar/fake_wellbeing_reflections.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
@@ -65,7 +65,7 @@ class WellbeingHostTest : public tavik::testing::ClientServicesTest {
     clock->set_utc_ms(utc);
     reads->set_server_now_ms(clock->utc_now_ms());
     local_settings::forget_cached_local_settings();
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     host = std::make_unique<Host>(rt::WindowFrameMode::Frameless);
     host->attach_services(nullptr);
     host->build_views(*controller, nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app_icons/app_icons.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
@@ -12,7 +13,6 @@
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_icon/icon_catalog.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -27,7 +27,7 @@ class YearDensityHost : public tavik::testing::ClientServicesTest {
   void SetUp() override {
     ClientServicesTest::SetUp();
     local_settings::forget_cached_local_settings();
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     core::kd_sockets::transport_set_backend_config(std::make_shared<const core::kd_sockets::BackendConfig>(
         core::kd_sockets::BackendConfig{calendar.base_url(), seconds(10)}));
     host = std::make_unique<Host>(rt::WindowFrameMode::Frameless);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app_icons/app_icons.h"
 #include "md_dialog/document_dialog.h"
 #include "vantrel_controller/controller_table.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
@@ -75,7 +75,7 @@ TEST_F(DocumentDialog, AHigherTextRevisionShowsNextFrameAndTheSameRevisionDoesNo
 }
 
 TEST_F(DocumentDialog, GatedButtonsWaitForTheEndOfTheDocumentAndStayEnabledAfterwards) {
-  ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+  ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
   auto h = open("<p>Terms</p>", true);
   ASSERT_TRUE(h.gate);
   const auto& progress = *editor(h).read_progress;

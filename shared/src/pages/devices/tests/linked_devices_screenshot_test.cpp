@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app_icons/app_icons.h"
 #include "core/kdCore/signed_in_session.h"
 #include "pages/devices/linked_devices_page.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/page_screenshot/page_screenshot.h"
 #include "vantrel_controller/controller_table.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 
 namespace qim_app_shared::pages::devices {
@@ -21,7 +21,7 @@ using core::kd_core::DeviceRecord;
 class LinkedDevicesScreenshot : public tavik::testing::ClientServicesTest {};
 
 TEST_F(LinkedDevicesScreenshot, TheCardsAreDrawn) {
-  ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+  ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
   tavik::testing::PageScreenshot shot(640, 600);
   ASSERT_TRUE(shot.context) << shot.context.error().message;
   auto page = std::make_shared<LinkedDevicesPage>();

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app_icons/app_icons.h"
 #include "core/kdCore/signed_in_session.h"
 #include "pages/devices/device_texts.h"
 #include "pages/devices/linked_devices_page.h"
 #include "pages/devices/linked_devices_view.h"
 #include "vantrel_controller/controller_table.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -71,7 +71,7 @@ struct Page {
   LinkedDevicesPage page;
   WidgetId column = vc::controller_insert_widget(*c, std::nullopt, {0, 0, 2, 2}, {},
                                                  std::make_unique<vw::vantrel_flex::VantrelColumn>());
-  Page() { EXPECT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog())); }
+  Page() { EXPECT_TRUE(qim_app_shared::app_icons::register_app_icons()); }
   void show(std::vector<DeviceRecord> devices, float width = 592) {
     {
       std::lock_guard lock(page.account.settings->mutex);

@@ -31,13 +31,13 @@
 #include "languages/ui_text.h"
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_recovery.h"
-#include "pages/change_recovery/change_recovery_dialogs.h"
 #include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/save_outcome.h"
 #include "pages/event_editor/save_preparation.h"
 #include "pages/event_editor/tests/editor_fixture.h"
+#include "shell/dialogs/calendar/change_recovery/change_recovery_dialogs.h"
 #include "testing/fake_calendar/fake_event_reminders.h"
 #include "texts/text_ids.h"
 
@@ -46,6 +46,7 @@ namespace {
 
 namespace rd = core::horlane::reminder_definitions;
 namespace rr = core::horlane::rrule_text;
+namespace change_recovery = shell::dialogs::calendar::change_recovery;
 using testing::EditorFixture;
 
 Texts own_calendar(std::string id) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app_icons/app_icons.h"
 #include "pages/import_dialog/import_dialog_open.h"
 #include "pages/import_dialog/tests/import_fixture.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_overlay/dropdown/vantrel_dropdown.h"
@@ -29,7 +29,7 @@ class DialogDriver : public ImportServices {
  protected:
   void SetUp() override {
     ImportServices::SetUp();
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     inputs.overlay = overlay;
     inputs.open_store = [this] { return qim::Result<external_calendars::ExternalCalendarStore>(store()); };
     inputs.effects.apply_lists = [this](const core::horlane::CalendarLists& lists) { applied_lists.push_back(lists); };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app_icons/app_icons.h"
 #include "core/kdSockets/replies.h"
-
 #include "core/kdCore/signed_in_session.h"
 #include "pages/login/login_page.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -12,7 +12,6 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -142,7 +141,7 @@ TEST_F(LoginPage, TheFormFollowsANewSessionAndTheStatusLineTheNotice) {
 }
 
 TEST_F(LoginPage, TheEyeOnThePasswordFieldTogglesMaskedAndPlainText) {
-  ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+  ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
   Page page;
   page.step();
   EXPECT_EQ(page.input(page.views.email).icon, nullptr);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "app_icons/app_icons.h"
 #include "local_settings/local_settings.h"
 #include "shell/pages/page_area.h"
 #include "vantrel_controller/controller_table.h"
@@ -40,7 +41,7 @@ constexpr float kW = 1000, kH = 800;
 class ShellViews : public ::testing::Test {
  protected:
   void build(bool frameless) {
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     frame.frameless = frameless;
     views = build_page_views(*controller, {.shell = shell, .calendar = calendar, .frameless = frameless});
   }
@@ -287,7 +288,7 @@ TEST_F(ShellViews, TheDayPageOpensOnTheMonthsSelectedDayWhenOneIsSelected) {
 }
 
 TEST_F(ShellViews, TheExampleDialogIsWordedInTheLanguageTheViewsWereBuiltIn) {
-  ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+  ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
   for (auto [language, close] : {std::pair{local_settings::Language::en, "Close"},
                                  std::pair{local_settings::Language::de, "Schließen"}}) {
     controller = vc::controller_new({kW, kH, 1});

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "app_icons/app_icons.h"
 #include "shell/pages/calendar_pages.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
 
 namespace qim_app_shared::shell::pages {
@@ -23,7 +23,7 @@ namespace vc = qim::vantrel_controller;
 using qim::vantrel_widgets::vantrel_calendar_year::VantrelCalendarYear;
 
 TEST(YearViewYears, TheYearViewReportsTheYearsItShowsAsItScrolls) {
-  ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+  ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
   auto controller = vc::controller_new({900, 700, 1});
   CalendarPageContexts contexts(CalendarStore::create());
   std::vector<std::pair<int, int>> reported;

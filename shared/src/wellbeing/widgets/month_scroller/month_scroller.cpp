@@ -208,8 +208,27 @@ bool VantrelWellbeingMonthScroller::key_action(KeyAction action) {
       return true;
     case KeyAction::Left: return step(false);
     case KeyAction::Right: return step(true);
-    default: return false;
+    case KeyAction::Backspace:
+    case KeyAction::Delete:
+    case KeyAction::Escape:
+    case KeyAction::Up:
+    case KeyAction::Down:
+    case KeyAction::Home:
+    case KeyAction::End:
+    case KeyAction::ShiftLeft:
+    case KeyAction::ShiftRight:
+    case KeyAction::ShiftUp:
+    case KeyAction::ShiftDown:
+    case KeyAction::ShiftHome:
+    case KeyAction::ShiftEnd:
+    case KeyAction::SelectAll:
+    case KeyAction::Copy:
+    case KeyAction::Cut:
+    case KeyAction::Paste:
+    case KeyAction::Undo:
+    case KeyAction::Redo: return false;
   }
+  return false;
 }
 
 bool VantrelWellbeingMonthScroller::set_focused(bool focus) {

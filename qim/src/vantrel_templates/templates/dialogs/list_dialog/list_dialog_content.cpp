@@ -29,8 +29,9 @@ lv::SelectionMode selection_of(ListSelectionCode code) {
   switch (code) {
     case ListSelectionCode::Single: return lv::SelectionMode::Single;
     case ListSelectionCode::Multiple: return lv::SelectionMode::Multiple;
-    default: return lv::SelectionMode::None;
+    case ListSelectionCode::None: return lv::SelectionMode::None;
   }
+  return lv::SelectionMode::None;
 }
 
 std::unique_ptr<lv::VantrelListView> list_view_for(const VirtualListRef& list) {

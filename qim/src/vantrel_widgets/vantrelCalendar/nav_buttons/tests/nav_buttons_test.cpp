@@ -16,7 +16,7 @@ TEST(DayNavButton, IconOnlyButtonWithTheCatalogArrow) {
     const char* want_icon;  // null: no icon
   };
   const Case cases[] = {
-      {"Previous day", "deltaleft", "deltaleft"},
+      {"Previous day", "deltadown", "deltadown"},
       {"Next week", "DeltaRight", "deltaright"},
       {"Next day", "deltaup", nullptr},
   };

@@ -144,7 +144,7 @@ TEST(TimeGridButtons, NewLanguageTextsRelabelTheButtonsAndKeepTheirArrows) {
                         Case{kWeekScrollKind, "Vorherige Woche", "N\u00e4chste Woche"}}) {
     SCOPED_TRACE(c.previous);
     TimeGridState state(c.kind);
-    day_nav_button(state.prev_button, state.prev_button.label, "deltaleft");
+    day_nav_button(state.prev_button, state.prev_button.label, "deltadown");
     day_nav_button(state.next_button, state.next_button.label, "deltaright");
     state.set_texts(german);
     EXPECT_EQ(state.prev_button.label, c.previous);

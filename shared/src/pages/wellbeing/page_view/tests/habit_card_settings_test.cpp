@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app_icons/app_icons.h"
 #include "local_settings/local_settings.h"
 #include "pages/wellbeing/habit_cards/testing/card_fixture.h"
 #include "pages/wellbeing/page_view/wellbeing_page_view.h"
@@ -23,7 +24,7 @@ namespace flex = qim::vantrel_widgets::vantrel_flex;
 using qim::vantrel_widgets::vantrel_button::VantrelButton;
 
 TEST(HabitCardSettings, TheButtonDrawsTheSettingsIconInTheHeadersTextColour) {
-  ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+  ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
   const auto* settings_icon = qim::vantrel_icon::icon_catalog_find("settings");
   ASSERT_NE(settings_icon, nullptr);
   tavik::testing::PageScreenshot shot(600, 700);

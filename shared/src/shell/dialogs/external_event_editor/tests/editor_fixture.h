@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_icons/app_icons.h"
 #include "external_calendars/google/google_events.h"
 #include "external_calendars/local_id.h"
 #include "external_calendars/stored_event_writes.h"
@@ -18,7 +19,6 @@
 #include "shell/dialogs/external_event_editor/external_event_editor.h"
 #include "testing/overlay_probe/overlay_probe.h"
 #include "vantrel_controller/controller_table.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_overlay/dropdown/vantrel_dropdown.h"
@@ -42,7 +42,7 @@ class EditorFixture : public ec::testing::GoogleFixture {
  protected:
   void SetUp() override {
     GoogleFixture::SetUp();
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     google.put_calendar(ec::testing::kAccount, R"({"id":"work","summary":"Work","accessRole":"owner"})");
     calendar_id = add_calendar("work", true);
   }

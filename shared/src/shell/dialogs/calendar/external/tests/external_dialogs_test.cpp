@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app_icons/app_icons.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -21,7 +22,6 @@
 #include "testing/fake_browser/held_browser.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -52,7 +52,7 @@ class ExternalDialogs : public ec::testing::GoogleFixture {
  protected:
   void SetUp() override {
     GoogleFixture::SetUp();
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     google.set_client(ec::testing::kClientId, "test-secret");
     cells.overlay = overlay;
   }

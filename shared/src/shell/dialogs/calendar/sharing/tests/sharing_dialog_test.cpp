@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app_icons/app_icons.h"
 #include "core/kdSockets/failure_cause.h"
 
 #include "core/horlane/tests/client_fixture.h"
@@ -14,7 +15,6 @@
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -37,7 +37,7 @@ class SharingDialog : public core::horlane::testing::ServiceClientFixture {
  protected:
   void SetUp() override {
     ServiceClientFixture::SetUp();
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     relationships.edit([](auto& m) {
       for (const char* id : {"a", "b", "c"}) {
         m.add_person({id, std::string("Person ") + id, id, "", "", "", ""});

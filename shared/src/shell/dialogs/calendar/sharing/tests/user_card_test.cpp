@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app_icons/app_icons.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "shell/dialogs/calendar/sharing/sharing_rows.h"
 #include "shell/dialogs/calendar/sharing/user_card.h"
 #include "vantrel_controller/controller_table.h"
-#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_overlay/image_box/vantrel_image_box.h"
 
@@ -19,7 +19,7 @@ class UserCard : public core::horlane::testing::ClientFixture {
  protected:
   void SetUp() override {
     ClientFixture::SetUp();
-    ASSERT_TRUE(qim::vantrel_icon::icon_catalog_register(qim::vantrel_icon::builtin_icon_catalog()));
+    ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     parent = vc::controller_insert_widget(*c, std::nullopt, {}, {},
                                           std::make_unique<qim::vantrel_widgets::vantrel_flex::VantrelColumn>(
                                               qim::vantrel_widgets::vantrel_flex::FlexLayout{}));

@@ -9,10 +9,11 @@
 #include "pages/calendar_month/calendar_context.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
-namespace qim_app_shared::pages::change_recovery {
+namespace qim_app_shared::shell::dialogs::calendar::change_recovery {
 
 using qim::vantrel_overlay::runtime::OverlayHandle;
 using qim::vantrel_overlay::runtime::OverlayId;
+namespace calendar_month = ::qim_app_shared::pages::calendar_month;
 
 /// Shows the unconfirmed-change dialog for the signed-in user's pending
 /// change (in place of `replace` when given) and takes the change out of the
@@ -26,4 +27,4 @@ OverlayId event_recovery_message_dialog(const OverlayHandle& overlays, const std
 calendar_month::RecoveryDialogs recovery_dialogs(std::shared_ptr<calendar_month::CalendarContext> context,
                                                  const OverlayHandle& overlays);
 
-}  // namespace qim_app_shared::pages::change_recovery
+}  // namespace qim_app_shared::shell::dialogs::calendar::change_recovery

@@ -1,11 +1,11 @@
-#include "pages/change_recovery/change_recovery_dialogs.h"
+#include "shell/dialogs/calendar/change_recovery/change_recovery_dialogs.h"
 
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 
-namespace qim_app_shared::pages::change_recovery {
+namespace qim_app_shared::shell::dialogs::calendar::change_recovery {
 namespace {
 
 namespace rt = qim::vantrel_overlay::runtime;
@@ -38,4 +38,4 @@ TEST_F(UnconfirmedChange, OnlyTheSignedInUsersChangeIsOfferedAndOnlyOnce) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::pages::change_recovery
+}  // namespace qim_app_shared::shell::dialogs::calendar::change_recovery

@@ -1,4 +1,4 @@
-#include "pages/change_recovery/change_recovery_dialogs.h"
+#include "shell/dialogs/calendar/change_recovery/change_recovery_dialogs.h"
 
 #include "core/horlane/client_state.h"
 #include "core/horlane/journaled_change.h"
@@ -11,7 +11,7 @@
 #include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_overlay/dialog/message_content.h"
 
-namespace qim_app_shared::pages::change_recovery {
+namespace qim_app_shared::shell::dialogs::calendar::change_recovery {
 
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
@@ -103,4 +103,4 @@ calendar_month::RecoveryDialogs recovery_dialogs(std::shared_ptr<calendar_month:
   return d;
 }
 
-}  // namespace qim_app_shared::pages::change_recovery
+}  // namespace qim_app_shared::shell::dialogs::calendar::change_recovery
