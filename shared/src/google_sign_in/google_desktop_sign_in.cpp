@@ -138,7 +138,9 @@ bool checkpoint_is_pending_public_identity(const kc::Checkpoint* checkpoint) {
   return checkpoint && checkpoint->account_state == "pending_public_identity";
 }
 
-qim::Result<kc::SignInOutcome> google_desktop_sign_in(GoogleAttempt attempt, const GoogleSignInSettings& settings) {
+namespace {
+
+qim::Result<kc::SignInOutcome> sign_in_through_browser(GoogleAttempt attempt, const GoogleSignInSettings& settings) {
   auto listener = ReturnListener::bind();
   if (!listener) return tl::unexpected(listener.error());
   const std::string redirect_uri = "http://127.0.0.1:" + std::to_string((*listener)->port());
@@ -175,6 +177,21 @@ qim::Result<kc::SignInOutcome> google_desktop_sign_in(GoogleAttempt attempt, con
   auto outcome = sign_in_with_code(*code, pkce->verifier, redirect_uri, login_attempt, state);
   listener->reset();
   return outcome;
+}
+
+}  // namespace
+
+kc::SignInResult<kc::SignInOutcome> google_desktop_sign_in(GoogleAttempt attempt,
+                                                           const GoogleSignInSettings& settings) {
+  auto outcome = sign_in_through_browser(std::move(attempt), settings);
+  if (outcome) return std::move(*outcome);
+  // The attempt's every way of ending on the user's word (the dialog's
+  // Cancel, the listener told to stop, a refusal in the browser) says so in
+  // one text of this module's own.
+  if (outcome.error().message == kSignInCancelled) {
+    return kc::sign_in_fail(kc::SignInCause::Cancelled, kSignInCancelled);
+  }
+  return kc::sign_in_fail(outcome.error());
 }
 
 }  // namespace qim_app_shared::google_sign_in

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "core/kdCore/sign_in_failure.h"
 #include "core/kdCore/sign_in_outcome.h"
 #include "google_sign_in/cancel_signal.h"
 #include "google_sign_in/return_listener.h"
@@ -42,8 +43,8 @@ struct GoogleAttempt {
   std::shared_ptr<std::atomic<bool>> browser_returned;
 };
 
-qim::Result<core::kd_core::SignInOutcome> google_desktop_sign_in(GoogleAttempt attempt,
-                                                                 const GoogleSignInSettings& settings);
+core::kd_core::SignInResult<core::kd_core::SignInOutcome> google_desktop_sign_in(
+    GoogleAttempt attempt, const GoogleSignInSettings& settings);
 
 /// True when `checkpoint` holds the account state "pending_public_identity".
 bool checkpoint_is_pending_public_identity(const core::kd_core::Checkpoint* checkpoint);

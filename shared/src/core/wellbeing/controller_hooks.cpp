@@ -98,8 +98,11 @@ void wellbeing_controller_mark_open(WellbeingControllerCell& cell) {
     s.cache_error.clear();
     s.model_dirty = true;
     s.outbox_may_run = true;
-    if (s.outbox_error == "storage" || s.outbox_error == "journal") s.outbox_writable = false;
-    s.outbox_error.clear();
+    if (s.outbox_error &&
+        (s.outbox_error->cause == OutboxFailure::Storage || s.outbox_error->cause == OutboxFailure::InvalidJournal)) {
+      s.outbox_writable = false;
+    }
+    s.outbox_error.reset();
     s.windows_planned = false;
     run_window_planner(s);
     ++s.revision;

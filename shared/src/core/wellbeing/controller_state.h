@@ -18,7 +18,9 @@
 #include "core/wellbeing/cache_store.h"
 #include "core/wellbeing/client.h"
 #include "core/wellbeing/journal.h"
+#include "core/wellbeing/load_failure.h"
 #include "core/wellbeing/outbox.h"
+#include "core/wellbeing/outbox_failure.h"
 #include "core/wellbeing/section_records.h"
 #include "core/wellbeing/wellbeing_cache.h"
 #include "core/wellbeing/wellbeing_clock.h"
@@ -102,7 +104,8 @@ struct WellbeingControllerState {
   std::map<std::string, bool> habit_year_view;
   // Errors, back-off and refresh.
   std::string error_text;
-  std::string last_error_code;
+  /// Why the last read failed, until one goes through.
+  std::optional<LoadFailure> last_load_failure;
   std::uint32_t load_failures = 0;
   std::optional<Instant> retry_after;
   bool refresh_wanted = false;
@@ -112,7 +115,8 @@ struct WellbeingControllerState {
   std::optional<MutationJournal> outbox_journal;
   bool outbox_writable = false;
   bool outbox_may_run = false;
-  std::string outbox_error;
+  /// Why the outbox held the last write back, until a run goes through.
+  std::optional<OutboxError> outbox_error;
   std::uint32_t outbox_failures = 0;
   std::optional<Instant> outbox_retry_after;
   std::deque<std::string> finished_operations;
@@ -139,9 +143,9 @@ struct WellbeingControllerCell {
 /// the error text "219910" (not buildable) or "connection" (no reply).
 struct WellbeingLoadOutcome {
   WellbeingLoad load;
-  tl::expected<GateReply, std::string> reply;
+  tl::expected<GateReply, LoadFailure> reply;
 };
-using RequestSlot = client_task::TaskSlot<WellbeingLoadOutcome>;
+using RequestSlot = client_task::TaskSlot<WellbeingLoadOutcome, LoadFailure>;
 
 struct WellbeingPageHandles {
   std::shared_ptr<WellbeingControllerCell> state = std::make_shared<WellbeingControllerCell>();

@@ -74,16 +74,6 @@ qim::Result<MutationJournal> decode_mutation_journal(std::string_view text) {
 
 }  // namespace
 
-const char* journal_error_code(JournalError error) {
-  switch (error) {
-    case JournalError::Storage: return "storage";
-    case JournalError::InvalidJournal: return "journal";
-    case JournalError::GenerationMismatch: return "219903";
-    case JournalError::QueueFull: return "queue_full";
-  }
-  return "journal";
-}
-
 std::string mutation_journal_key(std::string_view owner_uuid) {
   return "tavikcal.wellbeing.pending.v1." + std::string(owner_uuid);
 }

@@ -36,9 +36,6 @@ struct MutationJournal {
 
 enum class JournalError { Storage, InvalidJournal, GenerationMismatch, QueueFull };
 
-/// "storage", "journal", "219903" or "queue_full".
-const char* journal_error_code(JournalError error);
-
 inline constexpr std::size_t kMaxPendingMutations = 500;
 inline constexpr std::size_t kMaxJournalBytes = 2097152;
 

@@ -67,14 +67,14 @@ native::Future<void> run_wellbeing_requests_task(std::shared_ptr<RequestSlot> sl
                                                  WellbeingLoad load, std::string generation, std::string receipt,
                                                  kd_core::SessionSnapshot session,
                                                  std::shared_ptr<const WellbeingClock> clock) {
-  WellbeingLoadOutcome outcome{load, tl::unexpected(std::string("219910"))};
+  WellbeingLoadOutcome outcome{load, tl::unexpected(LoadFailure{LoadFailureCause::Unbuildable, {}})};
   if (auto request = build_load_request(load, generation, *clock)) {
     request->write_receipt = std::move(receipt);
     GateResult sent = co_await send_wellbeing_request(std::move(session), std::move(*request));
     if (sent) {
       outcome.reply = std::move(*sent);
     } else {
-      outcome.reply = tl::unexpected(std::string("connection"));
+      outcome.reply = tl::unexpected(LoadFailure{LoadFailureCause::Connection, {}});
     }
   }
   slot->finish(slot_generation, std::move(outcome));

@@ -44,10 +44,6 @@ std::int64_t saturating_sub(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-bool is_retryable_load_code(std::string_view code) {
-  return code == "210138" || code == "210183" || code == "219907" || code == "connection";
-}
-
 void note_known_habits(WellbeingControllerState& state) {
   const auto order = state.model.order;
   for (const auto& uuid : order) {
@@ -117,19 +113,21 @@ void install_bootstrap_model(WellbeingControllerState& state, WellbeingCache mod
   state.model.next_boundary_ms = next_boundary_ms(server_now_ms, current_dates).value_or(0);
 }
 
-void record_load_failure(WellbeingControllerState& state, WellbeingLoad load, std::string code) {
-  const bool retryable = is_retryable_load_code(code);
-  state.last_error_code = code;
+void record_load_failure(WellbeingControllerState& state, WellbeingLoad load, const LoadFailure& failure) {
+  const bool retryable = is_retryable_load_failure(failure);
+  state.last_load_failure = failure;
   if (retryable) {
     if (state.load_failures != std::numeric_limits<std::uint32_t>::max()) ++state.load_failures;
-    const milliseconds base = code == "210138" ? milliseconds(30'000) : milliseconds(2'000);
+    // The service's "busy" code asks for a longer wait than a lost answer.
+    const bool busy = failure.cause == LoadFailureCause::Refused && failure.response_code == "210138";
+    const milliseconds base = busy ? milliseconds(30'000) : milliseconds(2'000);
     const unsigned doublings = std::min<std::uint32_t>(state.load_failures, 10) - 1;
     const milliseconds delay = std::min<milliseconds>(base * (std::int64_t{1} << doublings), kMaxRetryDelay);
     state.retry_load = std::move(load);
     state.retry_after = add_saturating(state.now(), delay);
     if (!state.model.generation.empty()) return;
   }
-  state.error_text = std::move(code);
+  state.error_text = load_failure_code(failure);
 }
 
 void reset_for_bootstrap(WellbeingControllerState& state) {

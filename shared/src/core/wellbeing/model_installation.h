@@ -32,13 +32,10 @@ void install_bootstrap_model(WellbeingControllerState& state, WellbeingCache mod
                              const std::optional<std::vector<std::string>>& current_dates);
 /// Numbers every habit of the model's order not yet known.
 void note_known_habits(WellbeingControllerState& state);
-/// Records a failed load; a retryable code keeps it for a retry after a
-/// doubling delay and shows the code only when no data is on screen.
-void record_load_failure(WellbeingControllerState& state, WellbeingLoad load, std::string code);
+/// Records a failed load; a retryable failure keeps it for a retry after a
+/// doubling delay and shows its reference only when no data is on screen.
+void record_load_failure(WellbeingControllerState& state, WellbeingLoad load, const LoadFailure& failure);
 /// Forgets the incremental position: the next load is a Bootstrap.
 void reset_for_bootstrap(WellbeingControllerState& state);
-
-/// True for the codes after which a load is tried again.
-bool is_retryable_load_code(std::string_view code);
 
 }  // namespace qim_app_shared::core::wellbeing

@@ -14,8 +14,8 @@ namespace {
 namespace native = qim::vantrel_app::native;
 using kd_sockets::is_canonical_uuid;
 
-tl::unexpected<std::string> failure(std::string code) { return tl::unexpected(std::move(code)); }
-tl::unexpected<std::string> failure(JournalError e) { return failure(journal_error_code(e)); }
+tl::unexpected<OutboxFailure> failure(OutboxFailure cause) { return tl::unexpected(cause); }
+tl::unexpected<OutboxFailure> failure(JournalError e) { return failure(outbox_failure(e)); }
 
 std::shared_ptr<kd_sockets::FifoLock> outbox_lock(const std::string& owner) {
   static std::mutex mutex;
@@ -61,8 +61,8 @@ void set_unreadable_journal_aside(kd_sockets::SecureStorage& storage, const std:
   if (storage.write(corrupt_journal_key(owner), **bytes)) qim::ignore_result(storage.remove(mutation_journal_key(owner)));
 }
 
-tl::expected<std::optional<MutationJournal>, std::string> load_for(kd_sockets::SecureStorage& storage,
-                                                                   const std::string& owner) {
+tl::expected<std::optional<MutationJournal>, OutboxFailure> load_for(kd_sockets::SecureStorage& storage,
+                                                                     const std::string& owner) {
   auto loaded = load_mutation_journal(storage, owner);
   if (loaded) return std::move(*loaded);
   if (loaded.error() == JournalError::InvalidJournal && is_canonical_uuid(owner)) {
@@ -159,7 +159,7 @@ OutboxOutcome hold_unsendable(kd_sockets::SecureStorage& storage, MutationJourna
   next.pending.front().state = PendingState::Review;
   next.pending.front().response_code = error == GateError::TooLarge ? "too_large" : "219910";
   if (auto ok = store_mutation_journal(journal, storage, std::move(next)); !ok) return failure(ok.error());
-  return failure("connection");
+  return failure(OutboxFailure::Connection);
 }
 
 native::Future<OutboxOutcome> flush(kd_core::SessionSnapshot session, std::shared_ptr<kd_sockets::SecureStorage> storage,
@@ -174,7 +174,7 @@ native::Future<OutboxOutcome> flush(kd_core::SessionSnapshot session, std::share
     if (result.error() == GateError::TooLarge || result.error() == GateError::Unsendable) {
       co_return hold_unsendable(*storage, std::move(journal), result.error());
     }
-    co_return failure("connection");
+    co_return failure(OutboxFailure::Connection);
   }
   co_return apply_reply(*storage, std::move(journal), in_flight, std::move(*result));
 }
@@ -213,7 +213,7 @@ std::string corrupt_journal_key(std::string_view owner_uuid) { return mutation_j
 native::Future<OutboxOutcome> perform_outbox_command(kd_core::SessionSnapshot session, std::string generation,
                                                      OutboxCommand command) {
   auto services = kd_sockets::runtime_services();
-  if (!services || !services->storage) co_return failure("storage");
+  if (!services || !services->storage) co_return failure(OutboxFailure::Storage);
   auto lock = outbox_lock(session.user_uuid);
   kd_sockets::FifoPermit permit = co_await lock->lock();
   OutboxOutcome outcome =

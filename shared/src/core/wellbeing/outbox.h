@@ -12,6 +12,7 @@
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/client.h"
 #include "core/wellbeing/journal.h"
+#include "core/wellbeing/outbox_failure.h"
 #include "vantrel_app/native/future.h"
 
 namespace qim_app_shared::core::wellbeing {
@@ -34,9 +35,10 @@ struct OutboxSuccess {
   std::optional<GateReply> reply;
   std::optional<std::string> acknowledged_habit_log;
 };
-/// Success, or one of "storage", "journal", "219903", "queue_full", "connection".
-using OutboxOutcome = client_task::TaskResult<OutboxSuccess>;
-using OutboxSlot = client_task::TaskSlot<OutboxSuccess>;
+/// Success, or the outbox's own cause (never Refused: a refusal of the
+/// service comes as the reply of a success).
+using OutboxOutcome = client_task::TaskResult<OutboxSuccess, OutboxFailure>;
+using OutboxSlot = client_task::TaskSlot<OutboxSuccess, OutboxFailure>;
 
 /// Where a journal that could not be read is kept for inspection.
 std::string corrupt_journal_key(std::string_view owner_uuid);

@@ -178,7 +178,8 @@ TEST_F(HostTest, AccountBoundStateIsResetOnTheFirstFrameAndOnEachAccountChangeOn
   EXPECT_FALSE(detail.view);
   EXPECT_TRUE(wellbeing.state->state.model.generation.empty());
   EXPECT_EQ(wellbeing.state->state.revision, revision + 1);
-  EXPECT_FALSE(wellbeing.request->finish(*old_load, tl::unexpected(std::string("connection"))));
+  EXPECT_FALSE(wellbeing.request->finish(
+      *old_load, tl::unexpected(core::wellbeing::LoadFailure{core::wellbeing::LoadFailureCause::Connection, {}})));
 }
 
 TEST_F(HostTest, TheFeatureSurveyIsOfferedOncePerSignedInUser) {

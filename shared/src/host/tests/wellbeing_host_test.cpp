@@ -215,7 +215,7 @@ TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
   run();
   // This fixture keeps no journal store, so the outbox reports "journal";
   // the dialogs only need a writable scope.
-  state().outbox_error.clear();
+  state().outbox_error.reset();
   ASSERT_TRUE(pages::wellbeing_controller::mutation_scope_if_writable(*host->features().wellbeing.handles().state));
   const auto before = overlay.runtime->entries.size();
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, {}, {}});
@@ -230,7 +230,7 @@ TEST_F(WellbeingHostTest, NewOpensTheDialogOfTheSectionAndSignOutClosesIt) {
 
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::SelectWellbeingSection, core::wellbeing::WellbeingSection::Affirmations, {}});
   run();
-  state().outbox_error.clear();
+  state().outbox_error.reset();
   ui_common::host_command_push(*host->shell_state(), {HostCommandKind::WellbeingNew, {}, {}});
   run();
   EXPECT_EQ(overlay.runtime->entries.size(), before + 3) << "the affirmations over the demo automation";

@@ -2,6 +2,7 @@
 
 #include "core/kdCore/native_auth/operations/saved_sign_in.h"
 #include "core/kdSockets/runtime_services.h"
+#include "pages/account_flow/google_sign_in_dialogs.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "texts/text_ids.h"
 
@@ -15,13 +16,13 @@ void account_flow_attach(AccountFlowCells& cells, sign_in_flow::SignInPageCells&
   cells.reset->overlay = overlay;
   // The login cells keep this callback: a weak reference, or they would keep themselves alive.
   sign_in.login->google_sign_in = [weak = std::weak_ptr(sign_in.login), google = cells.google] {
-    if (auto login = weak.lock()) google_sign_in_task::google_sign_in_start(login, google);
+    if (auto login = weak.lock()) google_sign_in_start(login, google);
   };
   sign_in.login->forgot_password = [reset = cells.reset] { password_reset::forgot_password_dialog_open(reset); };
 }
 
 void google_sign_in_step(AccountFlowCells& cells, sign_in_flow::SignInPageCells& sign_in) {
-  google_sign_in_task::google_sign_in_host_step(*sign_in.login, *cells.google);
+  google_sign_in_host_step(*sign_in.login, *cells.google);
 }
 
 void password_reset_step(AccountFlowCells& cells) { password_reset::take_password_reset_result(*cells.reset); }

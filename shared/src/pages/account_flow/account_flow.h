@@ -10,14 +10,14 @@
 #include "core/kdCore/header_profile/profile_cell.h"
 #include "languages/language.h"
 #include "pages/devices/linked_devices_view.h"
-#include "pages/google_sign_in_task/google_sign_in_task.h"
+#include "google_sign_in/google_sign_in_task.h"
 #include "pages/password_reset/password_reset.h"
 #include "pages/sign_in_flow/sign_in_flow.h"
 
 namespace qim_app_shared::pages::account_flow {
 
 struct AccountFlowCells {
-  google_sign_in_task::GoogleSignInCellsRef google = std::make_shared<google_sign_in_task::GoogleSignInCells>();
+  google_sign_in::GoogleSignInCellsRef google = std::make_shared<google_sign_in::GoogleSignInCells>();
   password_reset::PasswordResetCellsRef reset = std::make_shared<password_reset::PasswordResetCells>();
   std::shared_ptr<devices::LinkedDevicesPage> devices = std::make_shared<devices::LinkedDevicesPage>();
   std::shared_ptr<core::kd_core::HeaderProfileSlot> header_slot =

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/kdSockets/client_task/task_slot.h"
+#include "core/kdCore/sign_in_failure.h"
 #include "core/kdCore/sign_in_outcome.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "pages/sign_in_dialogs/sign_in_form.h"
@@ -17,7 +18,7 @@ namespace qim_app_shared::pages::create_account {
 using sign_in_dialogs::VantrelController;
 using sign_in_dialogs::WidgetId;
 using qim::vantrel_widgets::Rect;
-using SignInSlot = client_task::TaskSlot<core::kd_core::SignInOutcome>;
+using SignInSlot = client_task::TaskSlot<core::kd_core::SignInOutcome, core::kd_core::SignInFailure>;
 
 struct CreateAccountCells {
   std::mutex form_mutex;

@@ -69,9 +69,9 @@ qim::Result<kc::SignInOutcome> complete_within(const kc::SignInOperation& op, co
     na::set_sign_in_notice(op, "");
     return after_save(op);
   }
-  const qim::Error failure = reply ? qim::Error{kc::eauth::identity_failure_error(
-                                         *reply, languages::ui_text(texts::program::could_not_save_account))}
-                                   : reply.error();
+  const qim::Error failure =
+      reply ? kc::eauth::identity_failure(*reply, languages::ui_text(texts::program::could_not_save_account))
+            : reply.error();
   // The service may have saved the details although its answer was lost
   // or refused: its account state tells.
   if (!na::check_account_identity(op)) {

@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
+#include "core/kdCore/sign_in_failure.h"
 #include "core/kdCore/sign_in_outcome.h"
 
 namespace qim_app_shared::pages::onboarding {
@@ -35,7 +36,7 @@ struct AccountDetails {
   std::string fourth;
 };
 
-using SignInSlot = client_task::TaskSlot<kc::SignInOutcome>;
+using SignInSlot = client_task::TaskSlot<kc::SignInOutcome, kc::SignInFailure>;
 
 /// Trimmed name with at least one letter, made only of letters, combining
 /// marks, spaces, apostrophes and hyphens; else "{label} contains invalid

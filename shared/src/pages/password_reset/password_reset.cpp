@@ -102,7 +102,7 @@ void password_reset_submit(const PasswordResetCellsRef& cells, EmailBinding& bin
   }
   core::kd_sockets::spawn_task([slot = cells->slot, g = *generation, email] {
     auto sent = core::kd_core::eauth::request_password_reset(email);
-    slot->finish(g, sent ? client_task::TaskResult<Done>(Done{}) : tl::unexpected(sent.error().message));
+    slot->finish(g, sent ? ResetResult(Done{}) : ResetResult(core::kd_core::sign_in_fail(sent.error())));
   });
   sign_in_dialogs::show_progress_dialog(*cells->progress, cells->overlay, status);
   qim::vantrel_overlay::runtime::overlay_close(cells->overlay, dialog);
@@ -116,7 +116,7 @@ void take_password_reset_result(PasswordResetCells& cells) {
     sign_in_dialogs::sign_in_message_dialog_show(cells.overlay, ui_text(texts::sign_in::check_your_email),
                                                  ui_text(texts::sign_in::if_an_eligible_account));
   } else {
-    show_failure(cells, result->error());
+    show_failure(cells, core::kd_core::sign_in_failure_text(result->error()));
   }
 }
 

@@ -9,13 +9,15 @@
 #include <mutex>
 #include <string>
 
+#include "core/kdCore/sign_in_failure.h"
 #include "core/kdSockets/client_task/task_slot.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
 namespace qim_app_shared::pages::password_reset {
 
 struct Done {};
-using ResetSlot = client_task::TaskSlot<Done>;
+using ResetResult = client_task::TaskResult<Done, core::kd_core::SignInFailure>;
+using ResetSlot = client_task::TaskSlot<Done, core::kd_core::SignInFailure>;
 
 struct PasswordResetCells {
   std::shared_ptr<ResetSlot> slot = std::make_shared<ResetSlot>();

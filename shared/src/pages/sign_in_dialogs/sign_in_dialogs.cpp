@@ -50,12 +50,15 @@ OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string 
 }
 
 OverlayId sign_in_error_dialog_show(const OverlayHandle& overlay, std::string message) {
-  const std::string_view trimmed = core::kd_sockets::trim_unicode(message);
-  if (core::kd_sockets::equals_ignore_ascii_case(trimmed, "total system users exceeded")) {
-    return sign_in_message_dialog_show(overlay, "tavik.cal", ui_text(texts::sign_in::tavik_cal_is_in));
-  }
   return sign_in_message_dialog_show(overlay, ui_text(texts::account_setup::account_creation_failed),
                                      std::move(message));
+}
+
+OverlayId sign_in_failure_dialog_show(const OverlayHandle& overlay, const core::kd_core::SignInFailure& failure) {
+  if (failure.cause == core::kd_core::SignInCause::AccountLimitReached) {
+    return sign_in_message_dialog_show(overlay, "tavik.cal", ui_text(texts::sign_in::tavik_cal_is_in));
+  }
+  return sign_in_error_dialog_show(overlay, core::kd_core::sign_in_failure_text(failure));
 }
 
 }  // namespace qim_app_shared::pages::sign_in_dialogs

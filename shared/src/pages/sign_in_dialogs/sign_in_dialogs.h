@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/kdCore/sign_in_failure.h"
 #include "languages/text_id.h"
 #include "languages/ui_text.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
@@ -33,8 +34,10 @@ void close_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay);
 
 /// Title, body and one "Close" button.
 OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string title, std::string message);
-/// "Account Creation Failed" with the message, or the heavy-demand notice
-/// when the service stopped accepting new accounts.
+/// "Account Creation Failed" with the message.
 OverlayId sign_in_error_dialog_show(const OverlayHandle& overlay, std::string message);
+/// The same for a failed account creation, in the UI language; the
+/// heavy-demand notice when the service stopped accepting new accounts.
+OverlayId sign_in_failure_dialog_show(const OverlayHandle& overlay, const core::kd_core::SignInFailure& failure);
 
 }  // namespace qim_app_shared::pages::sign_in_dialogs

@@ -20,7 +20,6 @@ SignInRoute route_for(const kc::SignInOutcome& outcome) {
   return SignInRoute::Landing;
 }
 
-bool update_required(const std::string& text) { return text.rfind("APP_UPDATE_REQUIRED:", 0) == 0; }
 
 }  // namespace
 
@@ -42,9 +41,11 @@ std::optional<SignInRoute> take_email_sign_in_result(SignInPageCells& cells) {
   if (auto result = cells.login->slot->take_result()) {
     sd::close_progress_dialog(*cells.login->progress, cells.login->overlay);
     if (!*result) {
-      const std::string& text = result->error();
-      if (text != "Google sign-in cancelled" && !update_required(text)) {
-        sd::sign_in_message_dialog_show(cells.login->overlay, ui_text(texts::sign_in::login_failed), text);
+      // A cancelled attempt needs no word, and a required update has its own notice.
+      const kc::SignInCause cause = result->error().cause;
+      if (cause != kc::SignInCause::Cancelled && cause != kc::SignInCause::UpdateRequired) {
+        sd::sign_in_message_dialog_show(cells.login->overlay, ui_text(texts::sign_in::login_failed),
+                                        kc::sign_in_failure_text(result->error()));
       }
     } else if (install_sign_in_result(**result)) {
       route = route_for(**result);
@@ -53,7 +54,9 @@ std::optional<SignInRoute> take_email_sign_in_result(SignInPageCells& cells) {
   if (auto result = cells.create_account->slot->take_result()) {
     sd::close_progress_dialog(*cells.create_account->progress, cells.create_account->overlay);
     if (!*result) {
-      sd::sign_in_error_dialog_show(cells.create_account->overlay, result->error());
+      if (result->error().cause != kc::SignInCause::UpdateRequired) {
+        sd::sign_in_failure_dialog_show(cells.create_account->overlay, result->error());
+      }
     } else if (install_sign_in_result(**result)) {
       route = route_for(**result);
     }
@@ -67,7 +70,8 @@ std::optional<SignInRoute> take_verification_results(SignInPageCells& cells) {
   if (auto resend = v.code_request->take_result()) {
     sd::close_progress_dialog(*v.progress, v.overlay);
     if (!*resend) {
-      verify::show_verification_failure(v.overlay, texts::account_setup::resend_failed, resend->error());
+      verify::show_verification_failure(v.overlay, texts::account_setup::resend_failed,
+                                        kc::sign_in_failure_text(resend->error()));
     } else {
       const auto view = kc::signed_in_session_view();
       if (view.account && view.account->account_state == "active") return std::nullopt;
@@ -77,12 +81,12 @@ std::optional<SignInRoute> take_verification_results(SignInPageCells& cells) {
   if (!verification) return std::nullopt;
   sd::close_progress_dialog(*v.progress, v.overlay);
   if (!*verification) {
-    if (update_required(verification->error())) return std::nullopt;
+    if (verification->error().cause == kc::SignInCause::UpdateRequired) return std::nullopt;
     const bool resume = kc::verification_needs_resume(kc::signed_in_session_view());
     sd::sign_in_message_dialog_show(v.overlay,
                                     resume ? ui_text(texts::additional::continue_account_setup)
                                            : ui_text(texts::account_setup::verification_failed),
-                                    verification->error());
+                                    kc::sign_in_failure_text(verification->error()));
     return std::nullopt;
   }
   if (!install_sign_in_result(**verification)) return std::nullopt;
@@ -101,8 +105,10 @@ std::optional<SignInRoute> take_account_setup_result(SignInPageCells& cells) {
   if (!result) return std::nullopt;
   sd::close_progress_dialog(*o.progress, o.overlay);
   if (!*result) {
-    sd::sign_in_message_dialog_show(o.overlay, ui_text(texts::account_setup::account_setup_incomplete),
-                                    result->error());
+    if (result->error().cause != kc::SignInCause::UpdateRequired) {
+      sd::sign_in_message_dialog_show(o.overlay, ui_text(texts::account_setup::account_setup_incomplete),
+                                      kc::sign_in_failure_text(result->error()));
+    }
     return std::nullopt;
   }
   if (!install_sign_in_result(**result)) return std::nullopt;

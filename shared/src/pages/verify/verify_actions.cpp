@@ -58,8 +58,8 @@ void start_verification_code_request(const VerifyCellsRef& cells) {
   core::kd_sockets::spawn_task([slot = cells->code_request, generation = *generation, snapshot] {
     auto requested = na::request_verification_code(snapshot);
     sign_in_dialogs::finish_task(*slot, generation,
-                                 requested ? qim::Result<std::monostate>(std::monostate{})
-                                           : qim::Result<std::monostate>(tl::unexpected(requested.error())));
+                                 requested ? kc::SignInResult<std::monostate>(std::monostate{})
+                                           : kc::SignInResult<std::monostate>(tl::unexpected(requested.error())));
   });
   sign_in_dialogs::show_progress_dialog(*cells->progress, cells->overlay, status);
 }

@@ -7,13 +7,14 @@
 #include <variant>
 
 #include "core/kdSockets/client_task/task_slot.h"
+#include "core/kdCore/sign_in_failure.h"
 #include "core/kdCore/sign_in_outcome.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 
 namespace qim_app_shared::pages::verify {
 
-using VerificationSlot = client_task::TaskSlot<core::kd_core::SignInOutcome>;
-using CodeRequestSlot = client_task::TaskSlot<std::monostate>;
+using VerificationSlot = client_task::TaskSlot<core::kd_core::SignInOutcome, core::kd_core::SignInFailure>;
+using CodeRequestSlot = client_task::TaskSlot<std::monostate, core::kd_core::SignInFailure>;
 
 struct VerifyCells {
   std::mutex code_mutex;

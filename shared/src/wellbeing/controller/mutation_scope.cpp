@@ -14,10 +14,6 @@ namespace kc = core::kd_core;
 
 namespace {
 
-bool blocking_outbox_error(const std::string& error) {
-  return error == "219903" || error == "queue_full" || error == "storage" || error == "journal";
-}
-
 bool state_matches(const wb::WellbeingControllerState& s, const MutationScope& scope) {
   return s.account == scope.owner_uuid && s.model.generation == scope.generation &&
          s.sign_in_generation == scope.sign_in_generation;
@@ -52,7 +48,7 @@ std::optional<MutationScope> mutation_scope_if_writable(wb::WellbeingControllerC
   if (s.outbox_journal && s.outbox_journal->generation != s.model.generation && !s.outbox_journal->pending.empty()) {
     return std::nullopt;
   }
-  if (blocking_outbox_error(s.outbox_error) || outbox_write_block(s)) return std::nullopt;
+  if ((s.outbox_error && wb::outbox_error_blocks_writes(*s.outbox_error)) || outbox_write_block(s)) return std::nullopt;
   return MutationScope{s.account, s.model.generation, s.sign_in_generation};
 }
 
@@ -84,7 +80,7 @@ tl::expected<void, std::string> start_outbox_task(const wb::WellbeingPageHandles
   if (handles.outbox->busy()) return tl::unexpected(std::string("busy"));
   if (std::holds_alternative<wb::Enqueue>(command)) {
     std::lock_guard lock(handles.state->mutex);
-    handles.state->state.outbox_error.clear();
+    handles.state->state.outbox_error.reset();
   }
   // The read that runs now would answer for a model the write is about to
   // change; it is dropped and sent again after the outbox.
@@ -118,8 +114,9 @@ tl::expected<MutationProgress, std::string> mutation_status(wb::WellbeingControl
       s.finished_operations.end()) {
     return MutationProgress::Recorded;
   }
-  if (s.outbox_error.empty()) return MutationProgress::NotYet;
-  return tl::unexpected(s.outbox_error);
+  if (!s.outbox_error) return MutationProgress::NotYet;
+  // The dialogs tell a write's failure by its reference.
+  return tl::unexpected(wb::outbox_error_code(*s.outbox_error));
 }
 
 tl::expected<std::pair<kc::SessionSnapshot, std::string>, std::string> mutations_session_snapshot(

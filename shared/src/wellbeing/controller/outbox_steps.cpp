@@ -33,7 +33,7 @@ void outbox_back_off(wb::WellbeingControllerState& s) {
   s.outbox_failures = std::min<std::uint32_t>(n + 1, 7);
   s.outbox_retry_after = wb::add_saturating(s.now(), delay);
   s.outbox_may_run = true;
-  s.outbox_error.clear();
+  s.outbox_error.reset();
 }
 
 bool has_kind(const std::vector<wb::Record>& records, const char* kind) {
@@ -117,10 +117,10 @@ void apply_outbox_report(const wb::WellbeingPageHandles& handles) {
     auto& s = handles.state->state;
     s.outbox_writable = true;
     if (!*taken) {
-      if (taken->error() == "connection") {
+      if (taken->error() == wb::OutboxFailure::Connection) {
         outbox_back_off(s);
       } else {
-        s.outbox_error = taken->error();
+        s.outbox_error = wb::OutboxError{taken->error(), {}};
         s.outbox_may_run = false;
       }
     } else {
@@ -128,7 +128,7 @@ void apply_outbox_report(const wb::WellbeingPageHandles& handles) {
       if (report.acknowledged_habit_log && !report.acknowledged_habit_log->empty() && !s.account.empty()) {
         saved_answer.emplace(s.account, *report.acknowledged_habit_log);
       }
-      s.outbox_error.clear();
+      s.outbox_error.reset();
       std::optional<wb::Invalidation> answer_day;
       if (report.acknowledged_habit_log && report.reply && report.reply->outcome) {
         answer_day = unreported_answer_day(s.outbox_journal, *report.acknowledged_habit_log, *report.reply->outcome);
@@ -151,7 +151,7 @@ void apply_outbox_report(const wb::WellbeingPageHandles& handles) {
         } else if (transient_outbox_code(report.reply->code)) {
           outbox_back_off(s);
         } else {
-          s.outbox_error = report.reply->code;
+          s.outbox_error = wb::outbox_refusal(report.reply->code);
           s.outbox_may_run = false;
         }
       }
@@ -172,7 +172,7 @@ void start_outbox_load(const wb::WellbeingPageHandles& handles, core::kd_core::S
   std::lock_guard lock(handles.state->mutex);
   auto& s = handles.state->state;
   s.outbox_writable = true;
-  s.outbox_error = "storage";
+  s.outbox_error = wb::OutboxError{wb::OutboxFailure::Storage, {}};
   ++s.revision;
 }
 

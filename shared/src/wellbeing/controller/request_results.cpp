@@ -209,11 +209,11 @@ void apply_listing(wb::WellbeingControllerState& s, const wb::WellbeingLoad& sen
 
 }  // namespace
 
-void apply_request_failure(wb::WellbeingControllerState& s, wb::WellbeingLoad load, std::string code) {
+void apply_request_failure(wb::WellbeingControllerState& s, wb::WellbeingLoad load, const wb::LoadFailure& failure) {
   const std::string error = s.error_text;
-  const std::string failure = s.last_error_code;
-  wb::record_load_failure(s, std::move(load), std::move(code));
-  if (s.error_text != error || s.last_error_code != failure) ++s.revision;
+  const std::optional<wb::LoadFailure> before = s.last_load_failure;
+  wb::record_load_failure(s, std::move(load), failure);
+  if (s.error_text != error || s.last_load_failure != before) ++s.revision;
 }
 
 void apply_request_outcome(const wb::WellbeingPageHandles& handles) {
@@ -232,10 +232,13 @@ void apply_request_outcome(const wb::WellbeingPageHandles& handles) {
   const wb::WellbeingLoadOutcome* outcome = *taken ? &taken->value() : nullptr;
   const wb::GateReply* reply = outcome && outcome->reply ? &*outcome->reply : nullptr;
   if (!reply || !reply->success) {
-    const std::string code = reply ? reply->code : outcome ? outcome->reply.error() : taken->error();
+    const wb::LoadFailure failure =
+        reply ? wb::load_refusal(reply->code) : outcome ? outcome->reply.error() : taken->error();
+    // The service's code, compared as it came; none for a failure of this side.
+    const std::string& code = failure.response_code;
     const bool windows = in_flight && std::holds_alternative<load::Windows>(*in_flight);
-    if (wb::is_retryable_load_code(code) && (in_flight || reply)) {
-      apply_request_failure(s, in_flight ? std::move(*in_flight) : outcome->load, code);
+    if (wb::is_retryable_load_failure(failure) && (in_flight || reply)) {
+      apply_request_failure(s, in_flight ? std::move(*in_flight) : outcome->load, failure);
       return;
     }
     if (code == "219902" && windows) {
@@ -254,8 +257,8 @@ void apply_request_outcome(const wb::WellbeingPageHandles& handles) {
     }
   }
 
-  const bool cleared_failure = !s.last_error_code.empty();
-  s.last_error_code.clear();
+  const bool cleared_failure = s.last_load_failure.has_value();
+  s.last_load_failure.reset();
   s.load_failures = 0;
   s.retry_after.reset();
   if (const auto* habit = in_flight ? std::get_if<load::Habit>(&*in_flight) : nullptr;
@@ -263,7 +266,7 @@ void apply_request_outcome(const wb::WellbeingPageHandles& handles) {
     s.detail_loaded = true;
   }
   if (!reply) {
-    s.error_text = outcome ? outcome->reply.error() : taken->error();
+    s.error_text = wb::load_failure_code(outcome ? outcome->reply.error() : taken->error());
     return finish(s);
   }
   const wb::WellbeingLoad& sent = outcome->load;

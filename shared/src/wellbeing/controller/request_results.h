@@ -13,10 +13,10 @@ namespace qim_app_shared::pages::wellbeing_controller {
 /// Takes the request slot's result, if any, and applies it.
 void apply_request_outcome(const core::wellbeing::WellbeingPageHandles& handles);
 
-/// A failed read with `code`: a transient code queues `load` again after a
-/// doubling delay (shown only while no data is held); any other code
-/// becomes the page's error. Raises the revision when either code moved.
+/// A failed read: a transient failure queues `load` again after a doubling
+/// delay (shown only while no data is held); any other becomes the page's
+/// error. Raises the revision when the error or the failure moved.
 void apply_request_failure(core::wellbeing::WellbeingControllerState& state, core::wellbeing::WellbeingLoad load,
-                           std::string code);
+                           const core::wellbeing::LoadFailure& failure);
 
 }  // namespace qim_app_shared::pages::wellbeing_controller

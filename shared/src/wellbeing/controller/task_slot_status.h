@@ -19,8 +19,8 @@ struct TaskSlotStatus {
   bool operator==(const TaskSlotStatus&) const = default;
 };
 
-template <class T>
-TaskSlotStatus task_slot_status(const client_task::TaskSlot<T>& slot) {
+template <class T, class E>
+TaskSlotStatus task_slot_status(const client_task::TaskSlot<T, E>& slot) {
   const auto copy = slot.task_status();
   return TaskSlotStatus{copy.text, std::int32_t(slot.step()), copy.progress.value_or(0.0f), copy.in_flight};
 }

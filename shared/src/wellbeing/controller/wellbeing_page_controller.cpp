@@ -124,7 +124,9 @@ void start_request(const wb::WellbeingPageHandles& handles, const kc::SessionSna
     auto& s = handles.state->state;
     auto in_flight = std::move(s.in_flight_load);
     s.in_flight_load.reset();
-    if (in_flight) apply_request_failure(s, std::move(*in_flight), "connection");
+    if (in_flight) {
+      apply_request_failure(s, std::move(*in_flight), wb::LoadFailure{wb::LoadFailureCause::Connection, {}});
+    }
     s.cache_usable = true;
     ++s.revision;
     return;

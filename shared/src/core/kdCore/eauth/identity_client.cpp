@@ -108,6 +108,9 @@ qim::Result<RObj> identity_call(RObj request, const std::string& operation,
     return qim::fail("Identity returned a response for another operation");
   }
   decoded->req = operation;
+  // The sign-in pages show no failure for a required update: the host's
+  // update notice tells it, as for the other services' replies.
+  ks::note_update_required(*decoded);
   return decoded;
 }
 
@@ -117,6 +120,15 @@ std::string identity_failure_error(const RObj& reply, std::string_view fallback)
   if (six_ascii_digits(code)) return ks::robj_failure_text(reply, fallback);
   if (!code.empty()) return reply.p2;
   return std::string(fallback);
+}
+
+qim::Error identity_failure(const RObj& reply, std::string_view fallback) {
+  qim::Error error{identity_failure_error(reply, fallback)};
+  const std::string_view code = ks::trim_unicode(reply.p2);
+  if (reply.p1 == "Fail" && six_ascii_digits(code) && !ks::update_required_text(reply)) {
+    if (auto value = ks::parse_unsigned_decimal(code)) error.code = static_cast<std::uint32_t>(*value);
+  }
+  return error;
 }
 
 qim::Result<std::string> find_service_credential(const ks::TextTable& rows,

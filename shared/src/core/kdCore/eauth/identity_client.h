@@ -30,6 +30,10 @@ bool is_device_row_operation(std::string_view operation);
 
 /// The user's sentence for a reply that is not "Success".
 std::string identity_failure_error(const kd_sockets::RObj& reply, std::string_view fallback);
+/// The same reply as an error that also carries its six-digit response code
+/// ("Fail" with a code other than an update's), so that a page can tell the
+/// code in the language the user reads when the failure is shown.
+qim::Error identity_failure(const kd_sockets::RObj& reply, std::string_view fallback);
 
 /// Columns of a credential row; a usable row has at least five.
 namespace credential_column {

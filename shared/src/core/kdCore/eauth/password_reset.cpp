@@ -13,7 +13,7 @@ qim::Result<void> request_password_reset(const std::string& email) {
   request.p3 = {trimmed, kd_sockets::uuid_v7()};
   auto reply = identity_call(std::move(request), "EAAPI_RequestPasswordReset", identity_backend_config());
   if (!reply) return tl::unexpected(reply.error());
-  if (reply->p1 != "Success") return qim::fail(identity_failure_error(*reply, "password reset request failed"));
+  if (reply->p1 != "Success") return tl::unexpected(identity_failure(*reply, "password reset request failed"));
   return {};
 }
 

@@ -19,9 +19,10 @@
 
 namespace qim_app_shared::client_task {
 
-/// A task's result: its value, or the text of the error that ended it.
-template <class T>
-using TaskResult = tl::expected<T, std::string>;
+/// A task's result: its value, or what ended it (by default the text of the
+/// error; a task whose page tells the failure itself carries a typed cause).
+template <class T, class E = std::string>
+using TaskResult = tl::expected<T, E>;
 
 /// What a page shows of a slot each frame.
 struct TaskStatus {
@@ -30,7 +31,7 @@ struct TaskStatus {
   bool in_flight = false;
 };
 
-template <class T>
+template <class T, class E = std::string>
 class TaskSlot {
  public:
   TaskSlot() = default;
@@ -60,7 +61,7 @@ class TaskSlot {
 
   /// Stores the result when `generation` is still current (and frees the
   /// slot); wakes the UI in every case. True when it was stored.
-  bool finish(std::uint64_t generation, TaskResult<T> result) {
+  bool finish(std::uint64_t generation, TaskResult<T, E> result) {
     bool stored = false;
     {
       std::lock_guard lock(m_mutex);
@@ -115,9 +116,9 @@ class TaskSlot {
   }
 
   /// The stored result, left in place.
-  std::optional<TaskResult<T>> result() const { return read(m_result); }
+  std::optional<TaskResult<T, E>> result() const { return read(m_result); }
   /// The stored result, leaving none.
-  std::optional<TaskResult<T>> take_result() {
+  std::optional<TaskResult<T, E>> take_result() {
     std::lock_guard lock(m_mutex);
     auto result = std::move(m_result);
     m_result.reset();
@@ -169,7 +170,7 @@ class TaskSlot {
   std::uint32_t m_step = 0;
   float m_progress = 0;
   bool m_has_progress = false;
-  std::optional<TaskResult<T>> m_result;
+  std::optional<TaskResult<T, E>> m_result;
   std::uint64_t m_generation = 0;
   bool m_in_flight = false;
 };
@@ -179,8 +180,8 @@ class TaskSlot {
 /// nothing is spawned. The task runs on the runtime services' dispatcher, or
 /// on the client runtime without them, and stores its result through
 /// `finish`, which drops it when the slot was reset or relaunched meanwhile.
-template <class T, class Body>
-qim::Result<void> launch_task(const std::shared_ptr<TaskSlot<T>>& slot, std::string status,
+template <class T, class E, class Body>
+qim::Result<void> launch_task(const std::shared_ptr<TaskSlot<T, E>>& slot, std::string status,
                               Body body) {
   auto generation = slot->start(std::move(status));
   if (!generation) return tl::unexpected(generation.error());

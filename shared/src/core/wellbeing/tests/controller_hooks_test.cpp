@@ -52,7 +52,7 @@ TEST_F(WellbeingControllerHooks, AnotherViewOfTheHabitsSectionStartsFromTheCache
   EXPECT_TRUE(state().load_queue.empty());
   EXPECT_FALSE(state().model_dirty) << "an empty model is not worth saving";
   // The running load's result is no longer wanted.
-  EXPECT_FALSE(handles.request->finish(*generation, WellbeingLoadOutcome{load::Sync{}, tl::unexpected(std::string("x"))}));
+  EXPECT_FALSE(handles.request->finish(*generation, WellbeingLoadOutcome{load::Sync{}, tl::unexpected(load_refusal("x"))}));
 }
 
 // A range picked on the journal's page is the journal's: the habit grids
@@ -118,7 +118,7 @@ TEST_F(WellbeingControllerHooks, InvalidationResetsEverythingButRaisesTheRevisio
   EXPECT_FALSE(state().boundary_deadline);
   EXPECT_TRUE(state().known_habits.empty());
   EXPECT_TRUE(dialog_dropped);
-  EXPECT_FALSE(handles.request->finish(*generation, WellbeingLoadOutcome{load::Sync{}, tl::unexpected(std::string("x"))}));
+  EXPECT_FALSE(handles.request->finish(*generation, WellbeingLoadOutcome{load::Sync{}, tl::unexpected(load_refusal("x"))}));
   EXPECT_FALSE(handles.request->has_result()) << "a late result of the old account is dropped";
 }
 
@@ -135,7 +135,7 @@ TEST_F(WellbeingControllerHooks, RefreshIsDueOnlyForACompleteCatalogueAtRest) {
 }
 
 TEST_F(WellbeingControllerHooks, MarkOpenLetsAKeptRetryGoFirst) {
-  record_load_failure(state(), load::Bootstrap{WellbeingView::Week}, "connection");
+  record_load_failure(state(), load::Bootstrap{WellbeingView::Week}, {LoadFailureCause::Connection, {}});
   wellbeing_controller_mark_open(*handles.state);
   EXPECT_FALSE(state().needs_bootstrap);
   EXPECT_TRUE(state().error_text.empty());
@@ -158,7 +158,7 @@ TEST_F(WellbeingControllerHooks, FramePumpAsksForFramesOnlyWhenWorkCanStart) {
   // While the habit's own load runs there is nothing to do but wait.
   auto generation = handles.request->start("");
   EXPECT_FALSE(wellbeing_frame_pump(handles, WellbeingPageKind::HabitDetail));
-  handles.request->finish(*generation, WellbeingLoadOutcome{load::Habit{testing::kHabitA}, tl::unexpected(std::string("connection"))});
+  handles.request->finish(*generation, WellbeingLoadOutcome{load::Habit{testing::kHabitA}, tl::unexpected(LoadFailure{LoadFailureCause::Connection, {}})});
   EXPECT_TRUE(wellbeing_frame_pump(handles, WellbeingPageKind::HabitDetail));
 }
 

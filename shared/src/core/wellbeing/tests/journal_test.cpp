@@ -73,7 +73,7 @@ TEST(WellbeingJournal, SizeLimitIsCheckedOnTheStoredBytes) {
   text += ' ';
   auto over = load_text(text);
   ASSERT_FALSE(over);
-  EXPECT_STREQ(journal_error_code(over.error()), "queue_full");
+  EXPECT_EQ(over.error(), JournalError::QueueFull);
   // Unparsed: even a text that is no journal at all is only "too big".
   EXPECT_EQ(load_text(std::string(kMaxJournalBytes + 1, 'x')).error(), JournalError::QueueFull);
 }
@@ -89,7 +89,7 @@ TEST(WellbeingJournal, FiveHundredAndFirstEntryLeavesMemoryAndStorageAlone) {
   more.pending.push_back(entry(500));
   auto got = store_mutation_journal(current, storage, more);
   ASSERT_FALSE(got);
-  EXPECT_STREQ(journal_error_code(got.error()), "queue_full");
+  EXPECT_EQ(got.error(), JournalError::QueueFull);
   EXPECT_EQ(current.pending.size(), 500u);
   EXPECT_EQ(**storage.read(mutation_journal_key(kOwner)), stored);
 

@@ -84,20 +84,20 @@ TEST_F(WellbeingModelInstallation, BootstrapBoundaryTakesTheNearestLaterDate) {
 
 TEST_F(WellbeingModelInstallation, RetriesWaitLongerUpToTheirCeiling) {
   struct Case {
-    const char* code;
+    LoadFailure failure;
     std::vector<int> seconds_after_each;
   };
   const Case cases[] = {
-      {"connection", {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 1024, 1024}},
-      {"210138", {30, 60, 120, 240, 480, 960, 1800, 1800}},
+      {{LoadFailureCause::Connection, {}}, {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 1024, 1024}},
+      {load_refusal("210138"), {30, 60, 120, 240, 480, 960, 1800, 1800}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(load_failure_code(c.failure));
     WellbeingControllerState s;
     s.clock = clock;
     s.model.generation = "gen-1";  // data on screen
     for (int wait : c.seconds_after_each) {
-      record_load_failure(s, load::Sync{"c1"}, c.code);
+      record_load_failure(s, load::Sync{"c1"}, c.failure);
       EXPECT_EQ(s.retry_after, clock->now() + seconds(wait));
     }
     EXPECT_EQ(s.retry_load, WellbeingLoad(load::Sync{"c1"}));
@@ -106,11 +106,11 @@ TEST_F(WellbeingModelInstallation, RetriesWaitLongerUpToTheirCeiling) {
 }
 
 TEST_F(WellbeingModelInstallation, FailuresWithoutDataAreShown) {
-  record_load_failure(state, load::Bootstrap{WellbeingView::Today}, "219907");
+  record_load_failure(state, load::Bootstrap{WellbeingView::Today}, load_refusal("219907"));
   EXPECT_EQ(state.error_text, "219907");
   EXPECT_TRUE(state.retry_load);
   WellbeingControllerState other;
-  record_load_failure(other, load::Bootstrap{WellbeingView::Today}, "219903");
+  record_load_failure(other, load::Bootstrap{WellbeingView::Today}, load_refusal("219903"));
   EXPECT_EQ(other.error_text, "219903");
   EXPECT_FALSE(other.retry_load) << "a code that is not retried drops the load";
 }

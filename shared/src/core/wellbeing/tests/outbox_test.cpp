@@ -64,7 +64,7 @@ TEST_F(WellbeingOutbox, WritesReachTheServiceOnceInOrder) {
   EXPECT_EQ(stored(), before);
   auto changed = a;
   changed.payload_json = "{}";
-  EXPECT_EQ(run(Enqueue{changed}).error(), "journal");
+  EXPECT_EQ(run(Enqueue{changed}).error(), OutboxFailure::InvalidJournal);
 
   auto first = run(Flush{});
   ASSERT_TRUE(first && first->reply);
@@ -88,7 +88,7 @@ TEST_F(WellbeingOutbox, ReplayedAcknowledgesLikeApplied) {
   ASSERT_TRUE(run(Enqueue{a}));
   // The first answer is lost after the service applied the write.
   service.apply_then_drop_next(kPut);
-  EXPECT_EQ(run(Flush{}).error(), "connection");
+  EXPECT_EQ(run(Flush{}).error(), OutboxFailure::Connection);
   auto again = run(Flush{});
   ASSERT_TRUE(again && again->reply);
   EXPECT_EQ(again->reply->outcome->outcomes.at(0).status, "replayed");
@@ -123,7 +123,7 @@ TEST_F(WellbeingOutbox, RetryableCodesKeepTheHeadReadyOthersHoldItForReview) {
   EXPECT_EQ(service.requests(kPut).size(), sent);
   EXPECT_EQ(held->journal->pending.size(), 2u);
 
-  EXPECT_EQ(run(Discard{b.operation_uuid}).error(), "journal");  // ready entries stay
+  EXPECT_EQ(run(Discard{b.operation_uuid}).error(), OutboxFailure::InvalidJournal);  // ready entries stay
   auto discarded = run(Discard{a.operation_uuid});
   ASSERT_TRUE(discarded);
   ASSERT_EQ(discarded->journal->pending.size(), 1u);
@@ -147,7 +147,7 @@ TEST_F(WellbeingOutbox, BatchItemsAreAcknowledgedOneByOne) {
   // The first answer is lost: every item is sent again and only the refused
   // one is still open afterwards.
   service.apply_then_drop_next(kPut);
-  EXPECT_EQ(run(Flush{}).error(), "connection");
+  EXPECT_EQ(run(Flush{}).error(), OutboxFailure::Connection);
   auto flushed = run(Flush{});
   ASSERT_TRUE(flushed && flushed->reply);
   std::vector<std::string> statuses;
@@ -183,7 +183,7 @@ TEST_F(WellbeingOutbox, GenerationChangeAndUnsendableHeads) {
   ASSERT_TRUE(run(Enqueue{a}));
   auto moved = run(Flush{}, other);
   ASSERT_FALSE(moved);
-  EXPECT_EQ(moved.error(), "219903");
+  EXPECT_EQ(moved.error(), OutboxFailure::GenerationMismatch);
   auto offered = run(Discard{a.operation_uuid}, other);
   ASSERT_TRUE(offered);
   EXPECT_EQ(offered->journal->generation, kGeneration);
@@ -195,7 +195,7 @@ TEST_F(WellbeingOutbox, GenerationChangeAndUnsendableHeads) {
   big.generation = other;
   big.payload_json = "{\"x\":\"" + std::string(kMaxWellbeingBody, 'a') + "\"}";
   ASSERT_TRUE(run(Enqueue{big}, other));
-  EXPECT_EQ(run(Flush{}, other).error(), "connection");
+  EXPECT_EQ(run(Flush{}, other).error(), OutboxFailure::Connection);
   auto after = run(Load{});
   ASSERT_TRUE(after && after->journal);
   EXPECT_EQ(after->journal->pending[0].state, PendingState::Review);
@@ -204,7 +204,7 @@ TEST_F(WellbeingOutbox, GenerationChangeAndUnsendableHeads) {
 
 TEST_F(WellbeingOutbox, UnreadableJournalIsSetAsideOnce) {
   ASSERT_TRUE(storage->write(mutation_journal_key(session.user_uuid), "{not json"));
-  EXPECT_EQ(run(Load{}).error(), "journal");
+  EXPECT_EQ(run(Load{}).error(), OutboxFailure::InvalidJournal);
   EXPECT_EQ(**storage->read(corrupt_journal_key(session.user_uuid)), "{not json");
   auto next = run(Enqueue{check_in("2024-03-05")});
   ASSERT_TRUE(next);

@@ -107,10 +107,10 @@ TEST_F(WellbeingServiceFaults, RefusalCodesKeepOrHoldTheHeadAndNothingIsAppliedT
     EXPECT_EQ(signed_in(), !c.signed_out);
     if (!c.state) {
       ASSERT_FALSE(flushed);
-      EXPECT_EQ(flushed.error(), "connection");
+      EXPECT_EQ(flushed.error(), OutboxFailure::Connection);
       session = fresh_account(session.user_uuid);
     } else {
-      ASSERT_TRUE(flushed) << flushed.error();
+      ASSERT_TRUE(flushed) << outbox_error_code({flushed.error(), {}});
       ASSERT_EQ(flushed->journal->pending.size(), 1u);
       EXPECT_EQ(flushed->journal->pending[0].state, *c.state);
       EXPECT_EQ(flushed->journal->pending[0].response_code, c.code);
@@ -153,7 +153,7 @@ TEST_F(WellbeingServiceFaults, LostRepliesAreAnsweredReplayedOnTheNextFlush) {
     ASSERT_TRUE(run(Enqueue{write}));
     c.arrange();
     set_timeout(c.timeout);
-    EXPECT_EQ(run(Flush{}).error(), "connection");
+    EXPECT_EQ(run(Flush{}).error(), OutboxFailure::Connection);
     set_timeout(normal);
     // The service applied it all the same (a hung request once it wakes).
     const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -161,7 +161,7 @@ TEST_F(WellbeingServiceFaults, LostRepliesAreAnsweredReplayedOnTheNextFlush) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     auto again = run(Flush{});
-    ASSERT_TRUE(again && again->reply) << (again ? "" : again.error());
+    ASSERT_TRUE(again && again->reply) << (again ? std::string() : outbox_error_code({again.error(), {}}));
     EXPECT_EQ(again->reply->outcome->outcomes.at(0).status, "replayed");
     EXPECT_TRUE(again->journal->pending.empty());
     EXPECT_EQ(fake->applied().size(), static_cast<std::size_t>(n));
@@ -173,7 +173,7 @@ TEST_F(WellbeingServiceFaults, AGenerationRollOverHoldsTheOldJournalUntilDiscard
   ASSERT_TRUE(run(Enqueue{write}));
   const auto before = storage->read(mutation_journal_key(session.user_uuid));
   fake->inject(kPut, WellbeingFault::roll_over(kNextGeneration));
-  EXPECT_EQ(run(Flush{}).error(), "219903");
+  EXPECT_EQ(run(Flush{}).error(), OutboxFailure::GenerationMismatch);
   EXPECT_EQ(storage->read(mutation_journal_key(session.user_uuid)), before);
   EXPECT_TRUE(fake->applied().empty());
   EXPECT_EQ(fake->model().generation(), kNextGeneration);

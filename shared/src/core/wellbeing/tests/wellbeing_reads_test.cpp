@@ -186,7 +186,7 @@ TEST_F(WellbeingReads, FailedReadWaitsForItsRetry) {
   auto outcome = slot->take_result();
   ASSERT_TRUE(outcome && *outcome && (*outcome)->reply);
   EXPECT_EQ((*outcome)->reply->code, "219907");
-  record_load_failure(state, (*outcome)->load, (*outcome)->reply->code);
+  record_load_failure(state, (*outcome)->load, load_refusal((*outcome)->reply->code));
   EXPECT_EQ(state.retry_load, WellbeingLoad(load::Sync{"c0"}));
   EXPECT_EQ(state.retry_after, clock_->now() + std::chrono::seconds(2));
 }

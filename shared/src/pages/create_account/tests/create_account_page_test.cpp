@@ -86,7 +86,7 @@ TEST_F(CreateAccountPage, TheFormIsCheckedBeforeAnAccountIsCreated) {
     auto result = page.cells->slot->take_result();
     EXPECT_EQ(result.has_value(), c.created);
     if (result) {
-      EXPECT_TRUE(*result) << result->error();
+      EXPECT_TRUE(*result) << result->error().message;
     }
   }
   auto sent = identity.requests("EAAPI_CreateAccount");

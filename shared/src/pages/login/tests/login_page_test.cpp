@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_icons/app_icons.h"
+#include "core/kdSockets/replies.h"
 #include "core/kdCore/signed_in_session.h"
 #include "pages/login/login_page.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -46,7 +47,7 @@ struct Page {
     EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
     auto result = cells->slot->take_result();
     if (!result) return "no result";
-    return *result ? std::string() : result->error();
+    return *result ? std::string() : kc::sign_in_failure_text(result->error());
   }
 };
 
@@ -75,6 +76,24 @@ TEST_F(LoginPage, SignInRunsWithWhatWasTypedAndTakesThePasswordOutOfTheForm) {
     EXPECT_EQ(page.input(page.views.password).text, "");
   }
   EXPECT_EQ(kc::client_state_lock()->session_stage, kc::SessionStage::ServicesReady);
+}
+
+TEST_F(LoginPage, AnUpdateTheServiceRequiresIsLeftForTheUpdateNotice) {
+  tavik::testing::FakeIdentity identity(server());
+  identity.add_account("act@b.c", "secret", "active");
+  identity.script("EAAPI_Login", tavik::testing::FakeIdentityScript{.fail_code = "200014"});
+  Page page;
+  page.type(page.views.email, "act@b.c");
+  page.type(page.views.password, "secret");
+  login_submit(page.cells);
+  EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
+  auto result = page.cells->slot->take_result();
+  ASSERT_TRUE(result);
+  ASSERT_FALSE(*result);
+  EXPECT_EQ(result->error().cause, kc::SignInCause::UpdateRequired);
+  const auto notice = core::kd_sockets::take_update_required_notice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->rfind("APP_UPDATE_REQUIRED:", 0), 0u);
 }
 
 TEST_F(LoginPage, EnterInEitherFieldSignsInWithWhatWasTyped) {

@@ -57,14 +57,51 @@ TEST_F(SignInFlowResults, AFinishedSignInRoutesByItsStepOnlyWhileItsSignInIsCurr
   }
 }
 
-TEST_F(SignInFlowResults, AFailedSignInShowsItsDialogAndRoutesNowhere) {
-  SignInPageCells cells;
-  attach_overlay(cells, rt::overlay_runtime_new());
-  auto g = cells.login->slot->start("");
-  cells.login->slot->finish(*g, tl::unexpected(std::string("Invalid email or password")));
-  EXPECT_EQ(take_email_sign_in_result(cells), std::nullopt);
-  EXPECT_TRUE(rt::overlay_has_pending_work(cells.login->overlay));
-  EXPECT_FALSE(cells.login->slot->has_result());
+TEST_F(SignInFlowResults, AFailedSignInRoutesNowhereAndShowsADialogUnlessItNeedsNone) {
+  struct Case {
+    const char* name;
+    kc::SignInCause cause;
+    bool dialog;
+  };
+  // A cancelled Google sign-in needs no word; a required update has its own notice.
+  const Case cases[] = {
+      {"refused", kc::SignInCause::Refused, true},
+      {"another step failed", kc::SignInCause::Other, true},
+      {"cancelled", kc::SignInCause::Cancelled, false},
+      {"update required", kc::SignInCause::UpdateRequired, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SignInPageCells cells;
+    attach_overlay(cells, rt::overlay_runtime_new());
+    auto g = cells.login->slot->start("");
+    cells.login->slot->finish(*g,
+                              tl::unexpected(kc::SignInFailure{c.cause, std::nullopt, "Invalid email or password"}));
+    EXPECT_EQ(take_email_sign_in_result(cells), std::nullopt);
+    EXPECT_EQ(rt::overlay_has_pending_work(cells.login->overlay), c.dialog);
+    EXPECT_FALSE(cells.login->slot->has_result());
+  }
+}
+
+TEST_F(SignInFlowResults, ARequiredUpdateOpensNoFailureDialogOnAnySignInPage) {
+  // The host's update notice says it; a failure dialog would show the marker.
+  const kc::SignInFailure update{kc::SignInCause::UpdateRequired, std::nullopt, "APP_UPDATE_REQUIRED:2.5.0"};
+  const kc::SignInFailure refused{kc::SignInCause::Refused, std::nullopt, "Invalid email or password"};
+  for (const auto* failure : {&update, &refused}) {
+    SCOPED_TRACE(failure->message);
+    SignInPageCells cells;
+    attach_overlay(cells, rt::overlay_runtime_new());
+    auto g = cells.create_account->slot->start("");
+    cells.create_account->slot->finish(*g, tl::unexpected(*failure));
+    EXPECT_EQ(take_email_sign_in_result(cells), std::nullopt);
+    EXPECT_EQ(rt::overlay_has_pending_work(cells.create_account->overlay), failure == &refused);
+    SignInPageCells setup;
+    attach_overlay(setup, rt::overlay_runtime_new());
+    g = setup.onboarding->slot->start("");
+    setup.onboarding->slot->finish(*g, tl::unexpected(*failure));
+    EXPECT_EQ(take_account_setup_result(setup), std::nullopt);
+    EXPECT_EQ(rt::overlay_has_pending_work(setup.onboarding->overlay), failure == &refused);
+  }
 }
 
 }  // namespace

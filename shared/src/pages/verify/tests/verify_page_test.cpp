@@ -119,7 +119,7 @@ TEST_F(VerifyPage, SubmitDoesNothingWhileACodeRequestResultWaits) {
   ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
   auto result = page.cells->verification->take_result();
   ASSERT_TRUE(result);
-  ASSERT_TRUE(*result) << result->error();
+  ASSERT_TRUE(*result) << result->error().message;
   EXPECT_EQ(identity.count("EAAPI_VerifyAccount"), 1u);
 }
 

@@ -159,7 +159,7 @@ ActivityCardModel build_habit_cards(const wb::WellbeingControllerState& state, c
       }
     }
   }
-  if (!state.error_text.empty() || !state.last_error_code.empty()) {
+  if (!state.error_text.empty() || state.last_load_failure) {
     card.load_failed = !find_cell(cells, habit_uuid, card.today);
   }
   card.action_label = std::string(languages::translate(language, texts::wellbeing::answer_today));

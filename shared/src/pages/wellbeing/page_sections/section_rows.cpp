@@ -87,7 +87,7 @@ WellbeingTile habit_row(const wb::WellbeingControllerState& s, std::size_t index
 WellbeingTile journal_row(const wb::WellbeingControllerState& s, std::size_t index, const RowContext& c) {
   if (index == 0) {
     const bool card_wanted = s.journal.loaded && pending_count(s) == 0 && !s.journal.reflections.empty() &&
-                             s.error_text.empty() && s.outbox_error.empty();
+                             s.error_text.empty() && !s.outbox_error;
     if (card_wanted) {
       if (auto card = build_journal_card(s, c.language)) {
         WellbeingTile t;
@@ -168,13 +168,13 @@ bool habit_page_pending(const wb::WellbeingControllerState& s) {
 bool habit_status_row_shown(const wb::WellbeingControllerState& s) {
   // While the catalogue is still being listed, no habits yet is no news.
   const bool none = s.model.order.empty() && s.error_text.empty() && !habit_page_pending(s);
-  return none || !s.outbox_error.empty() || !s.cache_error.empty() || pending_count(s) > 0;
+  return none || s.outbox_error || !s.cache_error.empty() || pending_count(s) > 0;
 }
 
 std::string wellbeing_status_message(const wb::WellbeingControllerState& s, const RowContext& c) {
-  if (!s.outbox_error.empty())
-    return fill("{} ({})",
-                {std::string(languages::translate(c.language, texts::wellbeing::could_not_save_your)), s.outbox_error});
+  if (s.outbox_error)
+    return fill("{} ({})", {std::string(languages::translate(c.language, texts::wellbeing::could_not_save_your)),
+                            wb::outbox_error_code(*s.outbox_error)});
   if (!s.cache_error.empty())
     return fill("{} ({})",
                 {std::string(languages::translate(c.language, texts::wellbeing::could_not_save_your)), s.cache_error});

@@ -114,7 +114,7 @@ TEST_F(CheckinDialogTest, AfterAnOutboxErrorSaveResendsTheSameOperation) {
   choose_yes_no(dialog->state, "true");
   EXPECT_FALSE(*dialog->state.draft->entry.boolean) << "edits wait until the write settles";
 
-  handles.state->state.outbox_error = "storage";
+  handles.state->state.outbox_error = wb::OutboxError{wb::OutboxFailure::Storage, {}};
   probe.frame();
   EXPECT_FALSE(dialog->state.saving);
   EXPECT_TRUE(shows("Could not save. Your draft is retained; try again. (storage)"));
@@ -146,7 +146,7 @@ TEST_F(CheckinDialogTest, RequestsThatCannotOpenAreIgnored) {
   const Case cases[] = {
       {"no such date", [] {}, "2026-02-30"},
       {"date without zeros", [] {}, "2026-1-5"},
-      {"outbox blocked", [&] { handles.state->state.outbox_error = "queue_full"; }, kDay},
+      {"outbox blocked", [&] { handles.state->state.outbox_error = wb::OutboxError{wb::OutboxFailure::QueueFull, {}}; }, kDay},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

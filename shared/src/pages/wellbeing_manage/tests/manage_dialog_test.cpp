@@ -127,7 +127,7 @@ TEST_F(ManageDialogTest, FailuresShowHabitSettingsWithTheirCode) {
   EXPECT_TRUE(probe.shows_label("Habit Settings"));
   EXPECT_TRUE(probe.shows_text("Could not load. Refresh to retry. (219910)"));
 
-  handles.state->state.outbox_error = "queue_full";
+  handles.state->state.outbox_error = core::wellbeing::OutboxError{core::wellbeing::OutboxFailure::QueueFull, {}};
   EXPECT_FALSE(open_habit_manage_dialog(overlay, handles, kHabitB)) << "writes are held back";
 }
 

@@ -42,7 +42,7 @@ class ControllerFixture : public ::testing::Test {
   }
 
   /// The read `load` was sent and answered with `reply` (or a task error).
-  void answer(const wb::WellbeingLoad& load, tl::expected<wb::GateReply, std::string> reply) {
+  void answer(const wb::WellbeingLoad& load, tl::expected<wb::GateReply, wb::LoadFailure> reply) {
     state().in_flight_load = load;
     auto generation = handles.request->start("");
     ASSERT_TRUE(generation);

@@ -30,7 +30,7 @@ TEST_F(WellbeingControllerService, FirstRunBootstrapsAndARestartSyncsFromItsCach
   ASSERT_FALSE(ops.empty());
   EXPECT_EQ(ops.front(), "HAPI_GetMyWellbeingBootstrap");
   EXPECT_EQ(state().model.generation, kGeneration);
-  EXPECT_TRUE(state().error_text.empty()) << state().error_text << " " << state().last_error_code << " " << state().cache_error;
+  EXPECT_TRUE(state().error_text.empty()) << state().error_text << " " << state().cache_error;
   EXPECT_TRUE(state().cache_error.empty());
   EXPECT_FALSE(state().model_dirty) << "the model was saved";
   EXPECT_GT(count("HAPI_LoadMyWellbeingWindows"), 0u);
@@ -103,7 +103,7 @@ TEST_F(WellbeingControllerService, ACheckInIsRecordedThenSentAndApplied) {
   ASSERT_TRUE(state().outbox_journal);
   EXPECT_TRUE(state().outbox_journal->pending.empty());
   EXPECT_GT(count("HAPI_SyncMyWellbeing"), 0u) << "a write is followed by a Sync";
-  EXPECT_TRUE(state().outbox_error.empty());
+  EXPECT_FALSE(state().outbox_error);
 }
 
 TEST_F(WellbeingControllerService, TheShownSectionDecidesWhatLoadsAfterTheHabits) {

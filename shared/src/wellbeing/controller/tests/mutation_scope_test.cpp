@@ -112,21 +112,21 @@ class WellbeingMutationScope : public testing::ControllerFixture {
 TEST_F(WellbeingMutationScope, AQueuedWriteStartsTheOutboxAndIsRecordedOnceSeenInTheJournal) {
   const auto s = scope();
   EXPECT_EQ(s, (MutationScope{"owner-1", "gen-1", 7}));
-  state().outbox_error = "219004";  // a collected failure of an earlier write
+  state().outbox_error = wb::outbox_refusal("219004");  // a collected failure of an earlier write
   state().in_flight_load = wb::load::Sync{"c7"};
   ASSERT_TRUE(enqueue_wellbeing_mutation(handles, s, write_with_padding(4)));
   EXPECT_TRUE(handles.outbox->in_flight());
   EXPECT_EQ(executor.queued(), 1u);
-  EXPECT_TRUE(state().outbox_error.empty());
+  EXPECT_FALSE(state().outbox_error);
   EXPECT_EQ(state().retry_load, (std::optional<wb::WellbeingLoad>{wb::load::Sync{"c7"}}))
       << "the abandoned read goes out again after the outbox";
   EXPECT_EQ(mutation_status(*handles.state, s, "op-1"), MutationProgress::NotYet);
 
   // A second write while the outbox runs is refused and changes nothing.
-  state().outbox_error = "x";
+  state().outbox_error = wb::outbox_refusal("x");
   EXPECT_EQ(enqueue_wellbeing_mutation(handles, s, write_with_padding(4)), tl::unexpected(std::string("busy")));
-  EXPECT_EQ(state().outbox_error, "x");
-  state().outbox_error.clear();
+  EXPECT_EQ(state().outbox_error, wb::outbox_refusal("x"));
+  state().outbox_error.reset();
 
   state().finished_operations.push_back("op-1");
   EXPECT_EQ(mutation_status(*handles.state, s, "op-1"), MutationProgress::Recorded);

@@ -58,9 +58,9 @@ TEST_F(WellbeingOutboxSteps, ConnectionFailuresResendAfterADoublingSilentWait) {
   const std::int64_t want[] = {30, 60, 120, 240, 480, 960, 1800, 1800};
   for (std::int64_t wait : want) {
     SCOPED_TRACE(wait);
-    apply(tl::unexpected(std::string("connection")));
+    apply(tl::unexpected(wb::OutboxFailure::Connection));
     EXPECT_EQ(seconds_until(state().outbox_retry_after), wait);
-    EXPECT_TRUE(state().outbox_error.empty());
+    EXPECT_FALSE(state().outbox_error);
     EXPECT_TRUE(mutation_scope_if_writable(*handles.state)) << "a transient failure does not stop writing";
     EXPECT_FALSE(resend_outbox_if_due(handles, {}));
     clock->advance(seconds(wait));
@@ -73,7 +73,7 @@ TEST_F(WellbeingOutboxSteps, ConnectionFailuresResendAfterADoublingSilentWait) {
   applied.outcome->generation = "gen-1";
   apply(wb::OutboxSuccess{journal("gen-1", {}), applied, {}});
   EXPECT_FALSE(state().outbox_retry_after);
-  apply(tl::unexpected(std::string("connection")));
+  apply(tl::unexpected(wb::OutboxFailure::Connection));
   EXPECT_EQ(seconds_until(state().outbox_retry_after), 30) << "a success starts the wait from its base";
 }
 
@@ -115,12 +115,11 @@ TEST_F(WellbeingOutboxSteps, WhatTheOutboxReportsDecidesWhetherWritingIsPossible
       {"head under review",
        journal_report(journal("gen-1", {pending("held", wb::PendingState::Review, "219004"), pending("next")})), false,
        wb::WriteBlock{"219004", "held"}},
-      {"connection", tl::unexpected(std::string("connection")), true, std::nullopt},
-      {"session", tl::unexpected(std::string("session")), true, std::nullopt},
-      {"queue_full", tl::unexpected(std::string("queue_full")), false, std::nullopt},
-      {"219903", tl::unexpected(std::string("219903")), false, std::nullopt},
-      {"storage", tl::unexpected(std::string("storage")), false, std::nullopt},
-      {"journal", tl::unexpected(std::string("journal")), false, std::nullopt},
+      {"connection", tl::unexpected(wb::OutboxFailure::Connection), true, std::nullopt},
+      {"queue_full", tl::unexpected(wb::OutboxFailure::QueueFull), false, std::nullopt},
+      {"219903", tl::unexpected(wb::OutboxFailure::GenerationMismatch), false, std::nullopt},
+      {"storage", tl::unexpected(wb::OutboxFailure::Storage), false, std::nullopt},
+      {"journal", tl::unexpected(wb::OutboxFailure::InvalidJournal), false, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,7 +232,7 @@ TEST_F(WellbeingOutboxSteps, AFirstRunThatCannotStartShowsStorageAndReadsGoOn) {
   state().cache_loaded = true;
   start_outbox_load(handles, {});
   EXPECT_TRUE(state().outbox_writable);
-  EXPECT_EQ(state().outbox_error, "storage");
+  EXPECT_EQ(state().outbox_error, (wb::OutboxError{wb::OutboxFailure::Storage, {}}));
   EXPECT_FALSE(mutation_scope_if_writable(*handles.state));
   handles.outbox->abandon();
   EXPECT_EQ(plan_wellbeing_request(state()), (std::optional<wb::WellbeingLoad>{wb::load::Bootstrap{wb::WellbeingView::Today}}));

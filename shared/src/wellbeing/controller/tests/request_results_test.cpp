@@ -35,7 +35,13 @@ TEST_F(WellbeingRequestResults, TransientFailuresWaitLongerEachTimeAndStaySilent
     invalidate_wellbeing_controller(handles);
     if (c.data) hold_data();
     for (std::size_t i = 0; i < c.waits.size(); ++i) {
-      answer(load::Sync{"c7"}, failed_reply(c.code));
+      // No answer comes as the task's own failure; a busy service as its refusal.
+      const std::string code = c.code;
+      if (code == "connection") {
+        answer(load::Sync{"c7"}, tl::unexpected(wb::LoadFailure{wb::LoadFailureCause::Connection, {}}));
+      } else {
+        answer(load::Sync{"c7"}, failed_reply(code));
+      }
       apply_request_outcome(handles);
       EXPECT_EQ(seconds_until(state().retry_after), c.waits[i]);
       EXPECT_EQ(state().load_failures, i + 1);
@@ -60,7 +66,7 @@ TEST_F(WellbeingRequestResults, ASuccessStartsTheBackOffAgainFromItsBase) {
   answer(load::Sync{"c7"}, success_reply(sync_body("gen-1", "c8")));
   apply_request_outcome(handles);
   EXPECT_EQ(state().load_failures, 0u);
-  EXPECT_TRUE(state().last_error_code.empty());
+  EXPECT_FALSE(state().last_load_failure);
   EXPECT_EQ(state().model.sync_cursor, "c8");
   answer(load::Sync{"c8"}, failed_reply("210138"));
   apply_request_outcome(handles);

@@ -23,7 +23,7 @@ qim::Result<void> check_account_identity(const SignInOperation& op) {
 
 qim::Result<void> apply_account_identity_reply(const SignInOperation& op, const ks::RObj& reply) {
   if (reply.p1 != "Success") {
-    return qim::fail(eauth::identity_failure_error(reply, "Could not read saved account details"));
+    return tl::unexpected(eauth::identity_failure(reply, "Could not read saved account details"));
   }
   if (reply.p3.empty() || ks::is_blank(reply.p3[0])) return qim::fail(kIncompleteResponse);
   auto doc = JsonDocument::parse(reply.p3[0]);

@@ -54,7 +54,7 @@ qim::Result<GoogleLoginStart> google_login_begin(const std::string& redirect_uri
   auto begun = eauth::identity_call(std::move(request), "EAAPI_BeginGoogleDesktopLogin", eauth::identity_backend_config());
   if (!begun) return tl::unexpected(begun.error());
   if (begun->p1 != "Success") {
-    return qim::fail(eauth::identity_failure_error(*begun, "Google desktop sign-in could not start"));
+    return tl::unexpected(eauth::identity_failure(*begun, "Google desktop sign-in could not start"));
   }
   GoogleLoginStart start{google_text(begun->p3, 0), google_text(begun->p3, 1), google_text(begun->p3, 2)};
   if (start.authorization_url.empty()) return qim::fail("Identity omitted the Google authorization URL");
@@ -73,7 +73,7 @@ qim::Result<void> google_login_complete(const SignInOperation& op, const GoogleL
   auto reply = eauth::identity_call(std::move(request), "EAAPI_LoginWithGoogleDesktop", eauth::identity_backend_config());
   if (!reply) return tl::unexpected(reply.error());
   if (reply->p1 != "Success") {
-    return qim::fail(eauth::identity_failure_error(*reply, "Google desktop sign-in failed"));
+    return tl::unexpected(eauth::identity_failure(*reply, "Google desktop sign-in failed"));
   }
   const Texts& texts = reply->p3;
   const std::size_t n = texts.size();

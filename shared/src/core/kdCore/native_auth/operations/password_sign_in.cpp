@@ -67,7 +67,7 @@ qim::Result<SignInOutcome> sign_in_within(const SignInOperation& op, const std::
                             ? "If your account was created, sign in with the same email and password to continue."
                             : "Sign in to continue your saved account.");
     if (!reply) return tl::unexpected(reply.error());
-    return qim::fail(eauth::identity_failure_error(*reply, "Could not sign in"));
+    return tl::unexpected(eauth::identity_failure(*reply, "Could not sign in"));
   }
   auto converted = sign_in_reply_to_checkpoint(reply->p3, email);
   if (!converted) return tl::unexpected(converted.error());
@@ -137,17 +137,21 @@ qim::Result<void> auth_mark_awaiting_services(const SignInOperation& op) {
   });
 }
 
-qim::Result<SignInOutcome> password_sign_in(const std::string& typed_email, const std::string& password,
-                                            bool create_account) {
+SignInResult<SignInOutcome> password_sign_in(const std::string& typed_email, const std::string& password,
+                                             bool create_account) {
   const std::string email(ks::trim_unicode(typed_email));
-  if (email.empty() || password.empty()) return qim::fail("Email and password are required");
+  if (email.empty() || password.empty()) {
+    return sign_in_fail(SignInCause::MissingCredentials, "Email and password are required");
+  }
   const std::int64_t now_ms = sign_in_now_ms();
-  if (auto wait = eauth::sign_in_backoff_text(now_ms < 0 ? 0 : std::uint64_t(now_ms / 1000))) {
-    return qim::fail(*wait);
+  const std::uint64_t now = now_ms < 0 ? 0 : std::uint64_t(now_ms / 1000);
+  if (auto wait = eauth::sign_in_backoff_text(now)) {
+    return tl::unexpected(SignInFailure{SignInCause::TooManyAttempts, std::nullopt, std::move(*wait),
+                                        eauth::sign_in_not_before() - now});
   }
   auto op = auth_operation_begin(NewSignIn::Yes);
-  if (!op) return tl::unexpected(op.error());
-  return sign_in_within(*op, email, password, create_account);
+  if (!op) return sign_in_fail(op.error());
+  return sign_in_result(sign_in_within(*op, email, password, create_account));
 }
 
 }  // namespace qim_app_shared::core::kd_core::native_auth

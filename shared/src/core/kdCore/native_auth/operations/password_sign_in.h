@@ -9,12 +9,13 @@
 
 #include "base/error.h"
 #include "core/kdCore/checkpoint.h"
+#include "core/kdCore/sign_in_failure.h"
 #include "core/kdCore/sign_in_operation.h"
 #include "core/kdCore/sign_in_outcome.h"
 
 namespace qim_app_shared::core::kd_core::native_auth {
 
-qim::Result<SignInOutcome> password_sign_in(const std::string& email, const std::string& password,
+SignInResult<SignInOutcome> password_sign_in(const std::string& email, const std::string& password,
                                             bool create_account);
 
 /// The new progress record and the identity token (p3[0]) of a sign-in reply.

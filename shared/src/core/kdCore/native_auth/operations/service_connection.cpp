@@ -66,7 +66,7 @@ qim::Result<std::pair<AuthRecord, std::optional<AccountRestoration>>> exchange(c
   if (auto current = with_current_session(op, [](SignedInSession&) {}); !current) {
     return tl::unexpected(current.error());
   }
-  if (reply->p1 != "Success") return qim::fail(eauth::identity_failure_error(*reply, "Could not connect Calendar"));
+  if (reply->p1 != "Success") return tl::unexpected(eauth::identity_failure(*reply, "Could not connect Calendar"));
   const auto& p3 = reply->p3;
   // The hub must describe the account this sign-in is for; details of
   // another account are never installed.

@@ -158,7 +158,7 @@ qim::Result<RObj> identity_refresh_session(const SignInOperation& op, const std:
     if (auto state = refresh_failure_to_state(op, reply->p2); !state) {
       return tl::unexpected(state.error());
     }
-    return qim::fail(eauth::identity_failure_error(*reply, "Could not resume sign-in"));
+    return tl::unexpected(eauth::identity_failure(*reply, "Could not resume sign-in"));
   }
   const auto& p3 = reply->p3;
   if (p3.size() < 6 || ks::is_blank(p3[5])) return qim::fail(kIncompleteResponse);

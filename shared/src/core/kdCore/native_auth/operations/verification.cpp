@@ -43,78 +43,83 @@ qim::Result<SignInOutcome> after_failed_code(const SignInOperation& op, qim::Err
   return tl::unexpected(failure);
 }
 
-qim::Result<SignInOutcome> verify_within(const SignInOperation& op, const std::string& code,
+SignInResult<SignInOutcome> verify_within(const SignInOperation& op, const std::string& code,
                                          const SessionSnapshot& session) {
-  if (auto current = auth_check_operation_current(op, session); !current) return tl::unexpected(current.error());
+  if (auto current = auth_check_operation_current(op, session); !current) return sign_in_fail(current.error());
   {
     auto record = session_snapshot_for_operation(op);
-    if (!record) return tl::unexpected(record.error());
-    if (auto c = session_commit(op, std::move(*record), std::nullopt); !c) return tl::unexpected(c.error());
+    if (!record) return sign_in_fail(record.error());
+    if (auto c = session_commit(op, std::move(*record), std::nullopt); !c) return sign_in_fail(c.error());
   }
   auto record = session_snapshot_for_operation(op);
-  if (!record) return tl::unexpected(record.error());
+  if (!record) return sign_in_fail(record.error());
   if (record->account_state == "pending_public_identity" || record->account_state == "active") {
-    return finish_sign_in(op);
+    return sign_in_result(finish_sign_in(op));
   }
   const std::string_view trimmed = ks::trim_unicode(code);
-  if (!is_six_digit_code(trimmed)) return qim::fail("Enter the six-digit code from your email");
-  if (record->refresh_token.empty()) return qim::fail("Sign in to resume verification");
+  if (!is_six_digit_code(trimmed)) {
+    return sign_in_fail(SignInCause::MalformedCode, "Enter the six-digit code from your email");
+  }
+  if (record->refresh_token.empty()) {
+    return sign_in_fail(SignInCause::VerificationNeedsSignIn, "Sign in to resume verification");
+  }
   ks::RObj request;
   request.p3 = {record->user_uuid, std::string(trimmed), ks::uuid_v7(), record->refresh_token};
   auto reply = eauth::identity_call(std::move(request), "EAAPI_VerifyAccount", eauth::identity_backend_config());
-  if (!reply) return after_failed_code(op, reply.error());
+  if (!reply) return sign_in_result(after_failed_code(op, reply.error()));
   if (reply->p1 != "Success") {
-    qim::Error failure{eauth::identity_failure_error(*reply, "Could not verify this code")};
+    qim::Error failure = eauth::identity_failure(*reply, "Could not verify this code");
     if (auto moved = refresh_failure_to_state(op, reply->p2); !moved) failure = moved.error();
-    return after_failed_code(op, std::move(failure));
+    return sign_in_result(after_failed_code(op, std::move(failure)));
   }
   auto converted = sign_in_reply_to_checkpoint(reply->p3, record->email);
-  if (!converted) return tl::unexpected(converted.error());
+  if (!converted) return sign_in_fail(converted.error());
   auto& [next, identity_token] = *converted;
   if ((next.account_state != "pending_public_identity" && next.account_state != "active") ||
       next.user_uuid != record->user_uuid || next.session_uuid != record->session_uuid ||
       next.refresh_token != record->refresh_token) {
-    return qim::fail("Identity returned an invalid verification response");
+    return sign_in_fail(qim::Error("Identity returned an invalid verification response"));
   }
   next.first_name = record->first_name;
   next.last_name = record->last_name;
   next.verification_event_due = true;
   const std::string user = next.user_uuid;
-  if (auto c = session_commit(op, std::move(next), identity_token); !c) return tl::unexpected(c.error());
+  if (auto c = session_commit(op, std::move(next), identity_token); !c) return sign_in_fail(c.error());
   report_account_event(user, AccountEvent::account_verified);
   set_sign_in_notice(op, "Email verified. Connecting Calendar\u2026");
   auto after = session_snapshot_for_operation(op);
-  if (!after) return tl::unexpected(after.error());
+  if (!after) return sign_in_fail(after.error());
   if (after->account_state == "pending_public_identity") {
     set_sign_in_notice(op, "");
-    return sign_in_outcome(op);
+    return sign_in_result(sign_in_outcome(op));
   }
-  return finish_sign_in(op);
+  return sign_in_result(finish_sign_in(op));
 }
 
-qim::Result<void> request_within(const SignInOperation& op, const SessionSnapshot& session) {
-  if (auto current = auth_check_operation_current(op, session); !current) return current;
+SignInResult<void> request_within(const SignInOperation& op, const SessionSnapshot& session) {
+  if (auto current = auth_check_operation_current(op, session); !current) return sign_in_fail(current.error());
   auto refreshed = identity_refresh_session(op, kServiceScopes);
-  if (!refreshed) return tl::unexpected(refreshed.error());
+  if (!refreshed) return sign_in_fail(refreshed.error());
   auto record = session_snapshot_for_operation(op);
-  if (!record) return tl::unexpected(record.error());
+  if (!record) return sign_in_fail(record.error());
   if (record->account_state == "active") {
     auto connected = connect_services(op, *refreshed);
-    if (!connected) return tl::unexpected(connected.error());
+    if (!connected) return sign_in_fail(connected.error());
     return {};
   }
   if (record->account_state != "pending_verification") {
-    return qim::fail("Complete your account details before requesting a verification code");
+    return sign_in_fail(SignInCause::DetailsIncomplete,
+                        "Complete your account details before requesting a verification code");
   }
   const std::int64_t now = sign_in_now_ms();
   const std::int64_t last = std::int64_t(std::min<std::uint64_t>(record->last_code_request_ms, INT64_MAX));
   const std::int64_t elapsed = now > last ? now - last : 0;
-  if (now < 0 || elapsed < kResendSpacingMs) return qim::fail(kResendSpacing);
+  if (now < 0 || elapsed < kResendSpacingMs) return sign_in_fail(SignInCause::ResendTooSoon, kResendSpacing);
   ks::RObj request;
   request.p3 = {ks::uuid_v7()};
   auto reply = identity_jwt_for_scope(std::move(request), op, "EAAPI_RequestEmailVerification");
-  if (!reply) return tl::unexpected(reply.error());
-  if (reply->p1 != "Success") return qim::fail(eauth::identity_failure_error(*reply, "Could not request another code"));
+  if (!reply) return sign_in_fail(reply.error());
+  if (reply->p1 != "Success") return sign_in_fail(eauth::identity_failure(*reply, "Could not request another code"));
   // The mail is on its way whatever happens to the bookkeeping below, so
   // the request is reported as sent; a failed save only adds its text.
   std::string notice = kCodeRequested;
@@ -143,16 +148,16 @@ bool is_six_digit_code(std::string_view trimmed) {
   return true;
 }
 
-qim::Result<SignInOutcome> verify_account(const std::string& code, const SessionSnapshot& session) {
-  if (verification_needs_resume(signed_in_session_view())) return continue_saved_sign_in();
+SignInResult<SignInOutcome> verify_account(const std::string& code, const SessionSnapshot& session) {
+  if (verification_needs_resume(signed_in_session_view())) return sign_in_result(continue_saved_sign_in());
   auto op = auth_operation_begin(NewSignIn::No);
-  if (!op) return tl::unexpected(op.error());
+  if (!op) return sign_in_fail(op.error());
   return verify_within(*op, code, session);
 }
 
-qim::Result<void> request_verification_code(const SessionSnapshot& session) {
+SignInResult<void> request_verification_code(const SessionSnapshot& session) {
   auto op = auth_operation_begin(NewSignIn::No);
-  if (!op) return tl::unexpected(op.error());
+  if (!op) return sign_in_fail(op.error());
   return request_within(*op, session);
 }
 

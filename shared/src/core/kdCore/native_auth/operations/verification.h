@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "core/kdCore/sign_in_failure.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdCore/sign_in_outcome.h"
 
@@ -19,11 +20,11 @@ inline constexpr const char* kCodeRequested =
     "five minutes and three per 24 hours.";
 
 /// `code` as typed; `session` copied when "Submit" was pressed.
-qim::Result<SignInOutcome> verify_account(const std::string& code, const SessionSnapshot& session);
+SignInResult<SignInOutcome> verify_account(const std::string& code, const SessionSnapshot& session);
 
 /// "EAAPI_RequestEmailVerification" after refreshing the session; an account
 /// verified meanwhile is connected instead.
-qim::Result<void> request_verification_code(const SessionSnapshot& session);
+SignInResult<void> request_verification_code(const SessionSnapshot& session);
 
 /// True for exactly six ASCII digits after trimming.
 bool is_six_digit_code(std::string_view trimmed);

@@ -147,7 +147,7 @@ TEST_F(AffirmationDialogTest, SaveKeepsItsMutationForAnIdenticalRetry) {
   preview_affirmation_task(*dialog);
   EXPECT_FALSE(dialog->model.preview_slot->in_flight()) << "no preview once a save was handed over";
 
-  handles.state->state.outbox_error = "storage";
+  handles.state->state.outbox_error = wb::OutboxError{wb::OutboxFailure::Storage, {}};
   probe.frame();
   EXPECT_EQ(affirmation_summary_text(dialog->model), "Could not save. Your draft is retained; try again. (storage)");
   executor.clear();
@@ -157,7 +157,7 @@ TEST_F(AffirmationDialogTest, SaveKeepsItsMutationForAnIdenticalRetry) {
   EXPECT_EQ(*dialog->model.submitted_request, request);
 
   handles.state->state.finished_operations.push_back(request.operation_uuid);
-  handles.state->state.outbox_error.clear();
+  handles.state->state.outbox_error.reset();
   probe.frame();
   probe.frame();
   EXPECT_EQ(probe.open_count(), 0u);

@@ -202,7 +202,7 @@ TEST_F(NewHabitDialogTest, SavesSelectedWeekdaysAndRetriesTheSameOperation) {
   on_new_habit_text_changed(dialog->state, X::Title, "Run");
   EXPECT_EQ(dialog->state.draft.habit.title, "Swim") << "typing while saving changes nothing";
 
-  state().outbox_error = "storage";
+  state().outbox_error = core::wellbeing::OutboxError{core::wellbeing::OutboxFailure::Storage, {}};
   frame();
   EXPECT_FALSE(dialog->state.submitted);
   EXPECT_EQ(dialog->state.status_text, "Could not save. Your draft is retained; try again. (storage)");
@@ -215,17 +215,17 @@ TEST_F(NewHabitDialogTest, SavesSelectedWeekdaysAndRetriesTheSameOperation) {
   EXPECT_EQ(dialog->state.retained_request->payload_json, request.payload_json);
 
   state().finished_operations.push_back(request.operation_uuid);
-  state().outbox_error.clear();
+  state().outbox_error.reset();
   frame();
   frame();
   EXPECT_TRUE(overlay.runtime->entries.empty());
 }
 
 TEST_F(NewHabitDialogTest, WithoutAWritableScopeANoticeOpens) {
-  state().outbox_error = "queue_full";
+  state().outbox_error = core::wellbeing::OutboxError{core::wellbeing::OutboxFailure::QueueFull, {}};
   EXPECT_FALSE(open());
   ASSERT_EQ(overlay.runtime->entries.size(), 1u);
-  state().outbox_error.clear();
+  state().outbox_error.reset();
   state().model.settings_uuid.reset();
   EXPECT_FALSE(open());
   EXPECT_EQ(overlay.runtime->entries.size(), 1u) << "no settings: nothing opens";

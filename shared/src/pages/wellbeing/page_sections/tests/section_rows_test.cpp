@@ -85,20 +85,25 @@ TEST(WellbeingRows, HabitCardsSizeTheirRowsAndPendingChangesEndTheList) {
 
 TEST(WellbeingRows, StatusMessageOrder) {
   struct Case {
-    std::string outbox_error, cache_error, load_error;
+    std::optional<wb::OutboxError> outbox_error;
+    std::string cache_error, load_error;
     bool review, busy;
     wb::WellbeingSection section;
     std::string message;
-  } cases[] = {
-      {"storage", "x", "y", true, true, wb::WellbeingSection::Habits, "Could not save. Your draft is retained; try again. (storage)"},
-      {"storage", "", "", false, false, wb::WellbeingSection::Journal, "Could not save. Your draft is retained; try again. (storage)"},
-      {"storage", "", "", false, false, wb::WellbeingSection::Affirmations, "Could not save. Your draft is retained; try again. (storage)"},
-      {"", "storage", "y", true, false, wb::WellbeingSection::Affirmations, "Could not save. Your draft is retained; try again. (storage)"},
-      {"", "", "y", true, true, wb::WellbeingSection::Journal, "Needs review"},
-      {"", "", "219907", false, true, wb::WellbeingSection::Journal, "Could not load. Refresh to retry. (219907)"},
-      {"", "", "219907", false, true, wb::WellbeingSection::Habits, "Loading…"},
-      {"", "", "", false, false, wb::WellbeingSection::Affirmations, "Edit the schedule to preview a text for a chosen date and time."},
-      {"", "", "", false, false, wb::WellbeingSection::Journal, "No entries in this range"},
+  };
+  const wb::OutboxError kStorage{wb::OutboxFailure::Storage, {}};
+  const Case cases[] = {
+      {kStorage, "x", "y", true, true, wb::WellbeingSection::Habits, "Could not save. Your draft is retained; try again. (storage)"},
+      {kStorage, "", "", false, false, wb::WellbeingSection::Journal, "Could not save. Your draft is retained; try again. (storage)"},
+      {kStorage, "", "", false, false, wb::WellbeingSection::Affirmations, "Could not save. Your draft is retained; try again. (storage)"},
+      {wb::outbox_refusal("219004"), "", "", false, false, wb::WellbeingSection::Journal, "Could not save. Your draft is retained; try again. (219004)"},
+      {wb::outbox_refusal("219903"), "", "", false, false, wb::WellbeingSection::Journal, "Could not save. Your draft is retained; try again. (219903)"},
+      {std::nullopt, "storage", "y", true, false, wb::WellbeingSection::Affirmations, "Could not save. Your draft is retained; try again. (storage)"},
+      {std::nullopt, "", "y", true, true, wb::WellbeingSection::Journal, "Needs review"},
+      {std::nullopt, "", "219907", false, true, wb::WellbeingSection::Journal, "Could not load. Refresh to retry. (219907)"},
+      {std::nullopt, "", "219907", false, true, wb::WellbeingSection::Habits, "Loading…"},
+      {std::nullopt, "", "", false, false, wb::WellbeingSection::Affirmations, "Edit the schedule to preview a text for a chosen date and time."},
+      {std::nullopt, "", "", false, false, wb::WellbeingSection::Journal, "No entries in this range"},
   };
   for (const auto& c : cases) {
     auto s = synced_state();
@@ -110,7 +115,7 @@ TEST(WellbeingRows, StatusMessageOrder) {
     EXPECT_EQ(wellbeing_status_message(s, {c.busy, kEn}), c.message) << c.message;
   }
   auto s = synced_state();
-  s.outbox_error = "storage";
+  s.outbox_error = kStorage;
   add_habit(s, {.uuid = habit_id(1)});
   ASSERT_EQ(wellbeing_row_count(s), 3u);  // the error adds the status row
   EXPECT_EQ(message_of(build_wellbeing_row(s, 2, kIdle)), "Could not save. Your draft is retained; try again. (storage)");

@@ -137,14 +137,14 @@ TEST(HabitListView, ADataChangePatchesTheMountedCardsInPlace) {
          EXPECT_EQ(widget<vw::vantrel_text::VantrelText>(l, w.question).text, "Ran?");
          EXPECT_FLOAT_EQ(l.px_bounds(l.row_of(1))[3], 285.0f);
        }},
-      {"a load failed", [](auto& s) { s.last_error_code = "219907"; },
+      {"a load failed", [](auto& s) { s.last_load_failure = core::wellbeing::load_refusal("219907"); },
        [](HabitList& l, const HabitCardWidgets& w) {
          EXPECT_TRUE(vc::controller_entry(*l.c, w.grid)->visible) << "today's answer is there";
          const auto& second = l.views.cards->at(l.row_of(2));
          EXPECT_FALSE(vc::controller_entry(*l.c, second.grid)->visible);
          EXPECT_TRUE(vc::controller_entry(*l.c, second.error)->visible);
        }},
-      {"the load came back", [](auto& s) { s.last_error_code.clear(); },
+      {"the load came back", [](auto& s) { s.last_load_failure.reset(); },
        [](HabitList& l, const HabitCardWidgets&) {
          const auto& second = l.views.cards->at(l.row_of(2));
          EXPECT_TRUE(vc::controller_entry(*l.c, second.grid)->visible);

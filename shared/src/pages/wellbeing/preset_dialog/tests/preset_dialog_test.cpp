@@ -173,7 +173,7 @@ TEST_F(PresetHabits, ErrorsOpenTheErrorDialogAndKeepThePresets) {
   // An outbox error for a queued creation frees the presets again.
   hold();
   dialog->pending_operation = "op-9";
-  state().outbox_error = "219004";
+  state().outbox_error = wb::outbox_refusal("219004");
   frame();
   EXPECT_FALSE(dialog->pending_operation);
   EXPECT_EQ(overlay.runtime->entries.size(), 3u);
@@ -224,7 +224,7 @@ TEST_F(PresetHabits, ThePicturesStandAboveTheCustomButtonAtFullHeight) {
 
 TEST_F(PresetHabits, NoWritableScopeOpensNothing) {
   hold();
-  state().outbox_error = "queue_full";
+  state().outbox_error = wb::OutboxError{wb::OutboxFailure::QueueFull, {}};
   EXPECT_FALSE(open_preset_habit_dialog(overlay, handles, std::nullopt, nullptr));
   frame();
   EXPECT_TRUE(overlay.runtime->entries.empty());

@@ -65,7 +65,7 @@ TEST_F(PresetThroughOutbox, ExerciseIsSentOnceAndTheServiceAndPageHoldTheHabit) 
   EXPECT_TRUE(state().model.records.get().count({"habit", uuid}));
   ASSERT_TRUE(state().outbox_journal);
   EXPECT_TRUE(state().outbox_journal->pending.empty());
-  EXPECT_TRUE(state().outbox_error.empty()) << state().outbox_error;
+  EXPECT_FALSE(state().outbox_error) << wb::outbox_error_code(*state().outbox_error);
 }
 
 }  // namespace

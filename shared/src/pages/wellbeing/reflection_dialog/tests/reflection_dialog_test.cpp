@@ -186,7 +186,7 @@ TEST_F(ReflectionDialogTest, HandlersIgnoreStaleItemsAndLockedForms) {
   EXPECT_EQ(dialog->form.date_text, kDay);
 
   // The outbox reports a failure: the request is kept and resent unchanged.
-  handles.state->state.outbox_error = "storage";
+  handles.state->state.outbox_error = wb::OutboxError{wb::OutboxFailure::Storage, {}};
   frame();
   EXPECT_FALSE(dialog->form.saving);
   EXPECT_EQ(dialog->form.message, "Could not save. Your draft is retained; try again. (storage)");
@@ -217,7 +217,7 @@ TEST_F(ReflectionDialogTest, OpensOnlyWithUsableSettings) {
   handles.state->state.model.settings_uuid.reset();
   EXPECT_FALSE(open_reflection_dialog(overlay, handles, std::nullopt, std::nullopt));
   handles.state->state.model.settings_uuid = kSettingsUuid;
-  handles.state->state.outbox_error = "queue_full";
+  handles.state->state.outbox_error = wb::OutboxError{wb::OutboxFailure::QueueFull, {}};
   EXPECT_FALSE(open_reflection_dialog(overlay, handles, std::nullopt, std::nullopt));
   EXPECT_EQ(executor.queued(), 0u);
 }

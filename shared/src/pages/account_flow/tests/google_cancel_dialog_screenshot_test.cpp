@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/google_sign_in_task/google_sign_in_task.h"
+#include "pages/account_flow/google_sign_in_dialogs.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_google_sign_in.h"
 #include "testing/page_screenshot/page_screenshot.h"
 
-namespace qim_app_shared::pages::google_sign_in_task {
+namespace qim_app_shared::pages::account_flow {
 namespace {
 
 using namespace std::chrono_literals;
@@ -22,7 +22,7 @@ TEST_F(GoogleCancelDialogScreenshot, TheDialogAsksToFinishInTheBrowser) {
   ASSERT_TRUE(shot.context) << shot.context.error().message;
   auto login = std::make_shared<login::LoginCells>();
   login->overlay = shot.overlay;
-  auto cells = std::make_shared<GoogleSignInCells>();
+  auto cells = std::make_shared<google_sign_in::GoogleSignInCells>();
   cells->settings.authorization_host = "accounts.example.test";
   cells->settings.open_browser = [](const std::string&) { return true; };
   google_sign_in_start(login, cells);
@@ -33,12 +33,12 @@ TEST_F(GoogleCancelDialogScreenshot, TheDialogAsksToFinishInTheBrowser) {
   // The dialog sits in the middle of the window.
   EXPECT_GT(shot.dark_pixels(200, 400, 200), 300u);
   EXPECT_EQ(shot.dark_pixels(0, 100, 200), 0u);
-  google_sign_in_cancel(*cells);
+  google_sign_in::google_sign_in_cancel(*cells);
   EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
   auto result = login->slot->take_result();
   ASSERT_TRUE(result);
-  EXPECT_EQ(result->error(), google_sign_in::kSignInCancelled);
+  EXPECT_EQ(result->error().cause, core::kd_core::SignInCause::Cancelled);
 }
 
 }  // namespace
-}  // namespace qim_app_shared::pages::google_sign_in_task
+}  // namespace qim_app_shared::pages::account_flow

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pages/google_sign_in_task/google_sign_in_task.h"
+#include "pages/account_flow/google_sign_in_dialogs.h"
 #include "pages/sign_in_flow/sign_in_flow.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_browser/fake_browser.h"
@@ -8,7 +8,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 
-namespace qim_app_shared::pages::google_sign_in_task {
+namespace qim_app_shared::pages::account_flow {
 namespace {
 
 namespace rt = qim::vantrel_overlay::runtime;
@@ -48,7 +48,7 @@ class GoogleSignInTask : public tavik::testing::ClientServicesTest {
 struct Window {
   std::unique_ptr<vc::VantrelController> c = vc::controller_new({800, 600, 1});
   sign_in_flow::SignInPageCells cells;
-  GoogleSignInCellsRef google = std::make_shared<GoogleSignInCells>();
+  google_sign_in::GoogleSignInCellsRef google = std::make_shared<google_sign_in::GoogleSignInCells>();
   Window() { sign_in_flow::attach_overlay(cells, rt::overlay_runtime_new()); }
   std::size_t dialogs() {
     rt::overlay_build_frame(cells.login->overlay, *c);
@@ -69,7 +69,7 @@ TEST_F(GoogleSignInTask, CancelBeforeTheBeginReplyOpensNoBrowserAndShowsNothing)
   w.google->settings = settings(&browser);
   google_sign_in_start(w.cells.login, w.google);
   EXPECT_EQ(w.dialogs(), 1u);
-  google_sign_in_cancel(*w.google);
+  google_sign_in::google_sign_in_cancel(*w.google);
   EXPECT_EQ(w.finish(), std::nullopt);
   EXPECT_EQ(w.dialogs(), 0u);
   EXPECT_TRUE(browser.opened().empty());
@@ -99,4 +99,4 @@ TEST_F(GoogleSignInTask, TheHostLandsAfterTheReturnOrShowsLoginFailed) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::pages::google_sign_in_task
+}  // namespace qim_app_shared::pages::account_flow
