@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "vantrel_icon/catalog_table.h"
 
@@ -21,8 +22,9 @@ char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 }  // namespace
 
 std::span<const IconSource* const> builtin_icon_catalog() {
-  static const std::span<const IconSource* const> icons = icon_records(catalog_drawings());
-  return icons;
+  // Never destroyed: lookups may still run while static destructors do.
+  static const auto* const icons = new std::vector<const IconSource*>(icon_records(catalog_drawings()));
+  return *icons;
 }
 
 Result<void> icon_catalog_register(std::span<const IconSource* const> icons) {

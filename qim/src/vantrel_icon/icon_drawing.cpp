@@ -1,17 +1,15 @@
 #include "vantrel_icon/icon_drawing.h"
 
-#include <vector>
-
 namespace qim::vantrel_icon {
 
-std::span<const IconSource* const> icon_records(std::span<const IconDrawing> drawings) {
-  auto* const records = new std::vector<const IconSource*>();
-  records->reserve(drawings.size());
+std::vector<const IconSource*> icon_records(std::span<const IconDrawing> drawings) {
+  std::vector<const IconSource*> records;
+  records.reserve(drawings.size());
   for (const IconDrawing& d : drawings) {
-    records->push_back(
+    records.push_back(
         new IconSource(d.name, std::string_view(d.svg_start, std::size_t(d.svg_end - d.svg_start)), d.multicolour));
   }
-  return *records;
+  return records;
 }
 
 }  // namespace qim::vantrel_icon

@@ -3,6 +3,7 @@
 // at build time by icon_table.cmake), and the icon records made from one.
 
 #include <span>
+#include <vector>
 
 #include "vantrel_icon/icon_source.h"
 
@@ -15,9 +16,9 @@ struct IconDrawing {
   bool multicolour;
 };
 
-/// One record per drawing, in the table's order. Each call makes new records;
-/// they and the list stay for the whole run, as the catalog keeps referring
-/// to them from any thread until the process ends.
-std::span<const IconSource* const> icon_records(std::span<const IconDrawing> drawings);
+/// One record per drawing, in the table's order. Each call makes new records
+/// that stay for the whole run, as the catalog keeps referring to them from
+/// any thread until the process ends; the caller keeps the list as long.
+std::vector<const IconSource*> icon_records(std::span<const IconDrawing> drawings);
 
 }  // namespace qim::vantrel_icon

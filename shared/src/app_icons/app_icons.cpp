@@ -11,15 +11,15 @@ namespace qim_app_shared::app_icons {
 namespace vi = qim::vantrel_icon;
 
 std::span<const vi::IconSource* const> app_icon_catalog() {
-  static const std::span<const vi::IconSource* const> icons = [] {
-    // Kept for the whole run, as the records are: the catalog refers to it.
+  // Kept for the whole run, as the records are: the catalog refers to it.
+  static const auto* const icons = [] {
     const auto framework = vi::builtin_icon_catalog();
     const auto own = vi::icon_records(app_drawings());
     auto* const all = new std::vector<const vi::IconSource*>(framework.begin(), framework.end());
     all->insert(all->end(), own.begin(), own.end());
-    return std::span<const vi::IconSource* const>(*all);
+    return all;
   }();
-  return icons;
+  return *icons;
 }
 
 const vi::IconSource* app_icon(std::string_view name) {
