@@ -137,7 +137,7 @@ void load_habit_catalogue(CatalogueDialog& dialog, bool first_page) {
   }
   auto session = wc::mutations_session_snapshot(dialog.handles, dialog.scope);
   if (!session) {
-    code = "session";
+    code = cw::write_failure_code(session.error());
   } else if (s.loaded && !s.more) {
     code = "219900";
   } else {

@@ -195,7 +195,7 @@ void refresh_timer_dialog(TimerDialog& dialog) {
   s.needs_rebuild = true;
   auto session = wc::mutations_session_snapshot(dialog.handles, dialog.scope);
   if (!session) {
-    s.message = ww::with_detail(languages::ui_text(kCouldNotLoad), session.error());
+    s.message = ww::with_detail(languages::ui_text(kCouldNotLoad), cw::write_failure_code(session.error()));
   } else if (auto generation = s.load->start(""); !generation) {
     s.message = languages::ui_text(kCouldNotLoad);
   } else {

@@ -163,7 +163,7 @@ void open_checkin_dialog(const OverlayHandle& overlay, const cw::WellbeingPageHa
   }
   auto session = wc::mutations_session_snapshot(handles, *scope);
   if (!session) {
-    show_checkin_load_error(overlay, handles, habit_uuid, date, session.error());
+    show_checkin_load_error(overlay, handles, habit_uuid, date, cw::write_failure_code(session.error()));
     return;
   }
   auto target = std::make_shared<CheckinTarget>();

@@ -76,7 +76,7 @@ bool open_habit_manage_dialog(const OverlayHandle& overlay, const cw::WellbeingP
   invalidate_habit_manage_task(replaced);
   auto session = wc::mutations_session_snapshot(handles, *scope);
   if (!session) {
-    show_habit_manage_load_failure(overlay, handles, habit_uuid, "session");
+    show_habit_manage_load_failure(overlay, handles, habit_uuid, cw::write_failure_code(session.error()));
     return false;
   }
   auto target = std::make_shared<HabitManageTarget>();

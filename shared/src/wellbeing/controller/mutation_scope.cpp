@@ -57,27 +57,28 @@ bool mutation_scope_matches(wb::WellbeingControllerCell& cell, const MutationSco
   return state_matches(cell.state, scope);
 }
 
-tl::expected<void, std::string> enqueue_wellbeing_mutation(const wb::WellbeingPageHandles& handles,
-                                                           const MutationScope& scope, wb::WellbeingRequest request) {
+tl::expected<void, wb::WriteFailure> enqueue_wellbeing_mutation(const wb::WellbeingPageHandles& handles,
+                                                                const MutationScope& scope,
+                                                                wb::WellbeingRequest request) {
   const kc::SessionSnapshot session = kc::current_session_snapshot();
   {
     std::lock_guard lock(handles.state->mutex);
     const auto& s = handles.state->state;
     if (!state_matches(s, scope) || !session_matches(session, scope) || request.generation != scope.generation) {
-      return tl::unexpected(std::string("session"));
+      return tl::unexpected(wb::write_failure(wb::WriteFailureCause::Session));
     }
-    if (auto block = outbox_write_block(s)) return tl::unexpected(block->code);
+    if (auto block = outbox_write_block(s)) return tl::unexpected(wb::write_held(block->code));
   }
   if (auto checked = check_request_envelope(request, session); !checked) {
-    return tl::unexpected(envelope_error_code(checked.error()));
+    return tl::unexpected(envelope_write_failure(checked.error()));
   }
   return start_outbox_task(handles, session, scope.generation, wb::Enqueue{std::move(request)});
 }
 
-tl::expected<void, std::string> start_outbox_task(const wb::WellbeingPageHandles& handles,
-                                                  kc::SessionSnapshot session, std::string generation,
-                                                  wb::OutboxCommand command) {
-  if (handles.outbox->busy()) return tl::unexpected(std::string("busy"));
+tl::expected<void, wb::WriteFailure> start_outbox_task(const wb::WellbeingPageHandles& handles,
+                                                       kc::SessionSnapshot session, std::string generation,
+                                                       wb::OutboxCommand command) {
+  if (handles.outbox->busy()) return tl::unexpected(wb::write_failure(wb::WriteFailureCause::Busy));
   if (std::holds_alternative<wb::Enqueue>(command)) {
     std::lock_guard lock(handles.state->mutex);
     handles.state->state.outbox_error.reset();
@@ -94,7 +95,7 @@ tl::expected<void, std::string> start_outbox_task(const wb::WellbeingPageHandles
     }
   }
   auto slot_generation = handles.outbox->start("");
-  if (!slot_generation) return tl::unexpected(std::string("storage"));
+  if (!slot_generation) return tl::unexpected(wb::write_failure(wb::WriteFailureCause::Storage));
   core::kd_sockets::spawn_task([session = std::move(session), generation = std::move(generation),
                                 command = std::move(command), slot = handles.outbox, g = *slot_generation]() mutable {
     qim::vantrel_app::native::block_on(
@@ -104,27 +105,28 @@ tl::expected<void, std::string> start_outbox_task(const wb::WellbeingPageHandles
   return {};
 }
 
-tl::expected<MutationProgress, std::string> mutation_status(wb::WellbeingControllerCell& cell,
-                                                            const MutationScope& scope,
-                                                            const std::string& operation_uuid) {
+tl::expected<MutationProgress, wb::WriteFailure> mutation_status(wb::WellbeingControllerCell& cell,
+                                                                 const MutationScope& scope,
+                                                                 const std::string& operation_uuid) {
   std::lock_guard lock(cell.mutex);
   const auto& s = cell.state;
-  if (!state_matches(s, scope)) return tl::unexpected(std::string("session"));
+  if (!state_matches(s, scope)) return tl::unexpected(wb::write_failure(wb::WriteFailureCause::Session));
   if (std::find(s.finished_operations.begin(), s.finished_operations.end(), operation_uuid) !=
       s.finished_operations.end()) {
     return MutationProgress::Recorded;
   }
   if (!s.outbox_error) return MutationProgress::NotYet;
-  // The dialogs tell a write's failure by its reference.
-  return tl::unexpected(wb::outbox_error_code(*s.outbox_error));
+  return tl::unexpected(wb::write_outbox_failure(*s.outbox_error));
 }
 
-tl::expected<std::pair<kc::SessionSnapshot, std::string>, std::string> mutations_session_snapshot(
+tl::expected<std::pair<kc::SessionSnapshot, std::string>, wb::WriteFailure> mutations_session_snapshot(
     const wb::WellbeingPageHandles& handles, const MutationScope& scope) {
   kc::SessionSnapshot session = kc::current_session_snapshot();
   std::lock_guard lock(handles.state->mutex);
   const auto& s = handles.state->state;
-  if (!state_matches(s, scope) || !session_matches(session, scope)) return tl::unexpected(std::string("session"));
+  if (!state_matches(s, scope) || !session_matches(session, scope)) {
+    return tl::unexpected(wb::write_failure(wb::WriteFailureCause::Session));
+  }
   std::string receipt = s.outbox_journal && !s.outbox_journal->last_write_receipt.empty()
                             ? s.outbox_journal->last_write_receipt
                             : s.model.receipt;

@@ -16,6 +16,7 @@
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/outbox.h"
+#include "core/wellbeing/write_failure.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
 
@@ -37,30 +38,31 @@ std::optional<MutationScope> mutation_scope_if_writable(core::wellbeing::Wellbei
 /// The state still belongs to `scope` (owner, data and sign-in generation).
 bool mutation_scope_matches(core::wellbeing::WellbeingControllerCell& cell, const MutationScope& scope);
 
-/// Hands `request` to the outbox and starts its task. Fails with "session"
-/// (no matching session, or a request of another generation), the block's
-/// code while writing is held back, "too_large", "219910", "busy" or "storage".
-tl::expected<void, std::string> enqueue_wellbeing_mutation(const core::wellbeing::WellbeingPageHandles& handles,
+/// Hands `request` to the outbox and starts its task. Fails with Session
+/// (no matching session, or a request of another generation), Held with the
+/// block's code while writing is held back, TooLarge, Unbuildable, Busy or
+/// Storage.
+tl::expected<void, core::wellbeing::WriteFailure> enqueue_wellbeing_mutation(const core::wellbeing::WellbeingPageHandles& handles,
                                                            const MutationScope& scope,
                                                            core::wellbeing::WellbeingRequest request);
 
-/// Starts the outbox task with `command`: "busy" while it runs or its report
-/// waits, "storage" when the slot refuses. Abandons the running read, which
+/// Starts the outbox task with `command`: Busy while it runs or its report
+/// waits, Storage when the slot refuses. Abandons the running read, which
 /// is sent again after the outbox; a new write clears the outbox's error.
-tl::expected<void, std::string> start_outbox_task(const core::wellbeing::WellbeingPageHandles& handles,
-                                                  core::kd_core::SessionSnapshot session, std::string generation,
-                                                  core::wellbeing::OutboxCommand command);
+tl::expected<void, core::wellbeing::WriteFailure> start_outbox_task(
+    const core::wellbeing::WellbeingPageHandles& handles, core::kd_core::SessionSnapshot session,
+    std::string generation, core::wellbeing::OutboxCommand command);
 
 /// Recorded once the operation has been seen pending in the journal; not
-/// yet while the outbox has no error; else the error ("session" once the
-/// scope no longer matches).
-tl::expected<MutationProgress, std::string> mutation_status(core::wellbeing::WellbeingControllerCell& cell,
-                                                            const MutationScope& scope,
-                                                            const std::string& operation_uuid);
+/// yet while the outbox has no error; else the outbox's error (Session once
+/// the scope no longer matches).
+tl::expected<MutationProgress, core::wellbeing::WriteFailure> mutation_status(
+    core::wellbeing::WellbeingControllerCell& cell, const MutationScope& scope, const std::string& operation_uuid);
 
 /// A copy of the signed-in session for a read the dialog sends itself, with
-/// the write receipt to stamp it with; "session" unless it matches `scope`.
-tl::expected<std::pair<core::kd_core::SessionSnapshot, std::string>, std::string> mutations_session_snapshot(
+/// the write receipt to stamp it with; Session unless it matches `scope`.
+tl::expected<std::pair<core::kd_core::SessionSnapshot, std::string>, core::wellbeing::WriteFailure>
+mutations_session_snapshot(
     const core::wellbeing::WellbeingPageHandles& handles, const MutationScope& scope);
 
 /// Why writing is held back by the journal, if it is (state locked).

@@ -25,8 +25,12 @@ tl::expected<void, EnvelopeError> check_request_envelope(const core::wellbeing::
   return {};
 }
 
-std::string envelope_error_code(EnvelopeError error) {
-  return error == EnvelopeError::TooLarge ? "too_large" : "219910";
+core::wellbeing::WriteFailure envelope_write_failure(EnvelopeError error) {
+  switch (error) {
+    case EnvelopeError::Invalid: return core::wellbeing::write_failure(core::wellbeing::WriteFailureCause::Unbuildable);
+    case EnvelopeError::TooLarge: return core::wellbeing::write_failure(core::wellbeing::WriteFailureCause::TooLarge);
+  }
+  return core::wellbeing::write_failure(core::wellbeing::WriteFailureCause::Unbuildable);
 }
 
 }  // namespace qim_app_shared::pages::wellbeing_controller

@@ -8,6 +8,7 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/request.h"
+#include "core/wellbeing/write_failure.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
 
@@ -18,7 +19,8 @@ enum class EnvelopeError { Invalid, TooLarge };
 /// grow to (16384 bytes) exceeds the 1 MiB body limit.
 tl::expected<void, EnvelopeError> check_request_envelope(const core::wellbeing::WellbeingRequest& request,
                                                         const core::kd_core::SessionSnapshot& session);
-/// "too_large" or "219910".
-std::string envelope_error_code(EnvelopeError error);
+/// The write's failure for an envelope that cannot go out: TooLarge, or
+/// Unbuildable for one the gate would refuse.
+core::wellbeing::WriteFailure envelope_write_failure(EnvelopeError error);
 
 }  // namespace qim_app_shared::pages::wellbeing_controller

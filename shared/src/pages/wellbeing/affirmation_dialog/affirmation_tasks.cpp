@@ -109,7 +109,7 @@ void preview_affirmation_task(AffirmationDialog& dialog) {
   auto request = cw::affirmation_request(asked, dialog.scope.generation);
   if (!request) return refuse(languages::ui_text(texts::wellbeing::check_the_texts_timezone));
   auto session = wc::mutations_session_snapshot(dialog.handles, dialog.scope);
-  if (!session) return refuse(session.error());
+  if (!session) return refuse(cw::write_failure_code(session.error()));
   request->write_receipt = session->second;
   if (!wc::check_request_envelope(*request, session->first)) return refuse(languages::ui_text(texts::wellbeing::this_configuration_is_too));
   m.message.clear();

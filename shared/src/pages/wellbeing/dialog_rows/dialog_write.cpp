@@ -10,9 +10,10 @@ namespace {
 
 namespace wc = wellbeing_controller;
 
-std::string could_not_save(const std::string& code) {
+std::string could_not_save(const core::wellbeing::WriteFailure& failure) {
   const auto language = languages::frame_language();
-  return with_code(std::string(languages::translate(language, texts::wellbeing::could_not_save_your)), code);
+  return with_code(std::string(languages::translate(language, texts::wellbeing::could_not_save_your)),
+                   core::wellbeing::write_failure_code(failure));
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ void submit_write(const core::wellbeing::WellbeingPageHandles& handles, const wc
     write.request = std::move(request);
     write.saving = true;
     write.message.clear();
-  } else if (queued.error() == "too_large" && !too_large_message.empty()) {
+  } else if (queued.error().cause == core::wellbeing::WriteFailureCause::TooLarge && !too_large_message.empty()) {
     write.message = too_large_message;
   } else {
     write.message = could_not_save(queued.error());

@@ -61,7 +61,7 @@ void start_habit_detail_load(const wb::WellbeingPageHandles& handles, HabitDetai
   }
   auto session = wellbeing_controller::mutations_session_snapshot(handles, state.scope);
   if (!session) {
-    state.error_text = session.error();
+    state.error_text = wb::write_failure_code(session.error());
     state.dirty = true;
     return;
   }

@@ -128,7 +128,7 @@ void create_habit_from_preset(PresetDialogState& state, std::size_t index) {
   if (!request) return fail(request.error());
   const std::string operation = request->operation_uuid;
   if (auto queued = wc::enqueue_wellbeing_mutation(state.handles, state.scope, *request); !queued) {
-    return fail(queued.error());
+    return fail(core::wellbeing::write_failure_code(queued.error()));
   }
   state.pending_operation = operation;
   if (state.cancel_enabled->exchange(false)) core::kd_sockets::runtime_request_frame();
@@ -151,7 +151,7 @@ void poll_preset_dialog(PresetDialogState& state, OverlayId id) {
   state.pending_operation.reset();
   set_gate(state.cancel_enabled, true);
   rt::overlay_post_completion(state.overlay,
-                              [text = status.error()](OverlayHandle& h) { open_preset_error_dialog(h, text); });
+                              [text = core::wellbeing::write_failure_code(status.error())](OverlayHandle& h) { open_preset_error_dialog(h, text); });
   core::kd_sockets::runtime_request_frame();
 }
 

@@ -126,7 +126,7 @@ void start_reflection_load(ReflectionDialog& dialog) {
   form.rebuild = true;
   auto session = wc::mutations_session_snapshot(dialog.handles, dialog.scope);
   if (!session) {
-    form.message = session.error();
+    form.message = cw::write_failure_code(session.error());
     return;
   }
   auto generation = form.load_slot->start("");

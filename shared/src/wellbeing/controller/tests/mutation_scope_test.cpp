@@ -74,8 +74,8 @@ TEST(WellbeingRequestEnvelope, LeavesRoomForTheReceiptWithinOneMebibyte) {
     auto checked = check_request_envelope(c.request, snapshot());
     EXPECT_EQ(checked ? std::nullopt : std::optional<EnvelopeError>(checked.error()), c.want);
   }
-  EXPECT_EQ(envelope_error_code(EnvelopeError::TooLarge), "too_large");
-  EXPECT_EQ(envelope_error_code(EnvelopeError::Invalid), "219910");
+  EXPECT_EQ(envelope_write_failure(EnvelopeError::TooLarge).cause, wb::WriteFailureCause::TooLarge);
+  EXPECT_EQ(envelope_write_failure(EnvelopeError::Invalid).cause, wb::WriteFailureCause::Unbuildable);
 }
 
 class WellbeingMutationScope : public testing::ControllerFixture {
@@ -109,6 +109,30 @@ class WellbeingMutationScope : public testing::ControllerFixture {
   testing::ManualExecutor executor;
 };
 
+// The reference after "Could not save…" is how a report tells the causes
+// apart; an outbox error keeps the outbox's own reference.
+TEST(WellbeingWriteFailure, EachCauseKeepsTheReferenceTheDialogShows) {
+  struct Case {
+    wb::WriteFailure failure;
+    std::string reference;
+  };
+  const Case cases[] = {
+      {wb::write_failure(wb::WriteFailureCause::Session), "session"},
+      {wb::write_failure(wb::WriteFailureCause::Busy), "busy"},
+      {wb::write_failure(wb::WriteFailureCause::Storage), "storage"},
+      {envelope_write_failure(EnvelopeError::TooLarge), "too_large"},
+      {envelope_write_failure(EnvelopeError::Invalid), "219910"},
+      {wb::write_held("219004"), "219004"},
+      {wb::write_outbox_failure(wb::outbox_refusal("219903")), "219903"},
+      {wb::write_outbox_failure(wb::OutboxError{wb::OutboxFailure::QueueFull, {}}), "queue_full"},
+      {wb::write_outbox_failure(wb::outbox_refusal("210138")), "210138"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    EXPECT_EQ(wb::write_failure_code(c.failure), c.reference);
+  }
+}
+
 TEST_F(WellbeingMutationScope, AQueuedWriteStartsTheOutboxAndIsRecordedOnceSeenInTheJournal) {
   const auto s = scope();
   EXPECT_EQ(s, (MutationScope{"owner-1", "gen-1", 7}));
@@ -124,7 +148,7 @@ TEST_F(WellbeingMutationScope, AQueuedWriteStartsTheOutboxAndIsRecordedOnceSeenI
 
   // A second write while the outbox runs is refused and changes nothing.
   state().outbox_error = wb::outbox_refusal("x");
-  EXPECT_EQ(enqueue_wellbeing_mutation(handles, s, write_with_padding(4)), tl::unexpected(std::string("busy")));
+  EXPECT_EQ(enqueue_wellbeing_mutation(handles, s, write_with_padding(4)), tl::unexpected(wb::write_failure(wb::WriteFailureCause::Busy)));
   EXPECT_EQ(state().outbox_error, wb::outbox_refusal("x"));
   state().outbox_error.reset();
 
@@ -149,11 +173,11 @@ TEST_F(WellbeingMutationScope, WritesOutsideTheirScopeAreRefusedAsSession) {
     SCOPED_TRACE(c.name);
     auto request = write_with_padding(4);
     request.generation = c.request_generation;
-    EXPECT_EQ(enqueue_wellbeing_mutation(handles, c.scope, request), tl::unexpected(std::string("session")));
+    EXPECT_EQ(enqueue_wellbeing_mutation(handles, c.scope, request), tl::unexpected(wb::write_failure(wb::WriteFailureCause::Session)));
     EXPECT_FALSE(handles.outbox->in_flight());
   }
   auto too_big = write_of_size(1'032'193);
-  EXPECT_EQ(enqueue_wellbeing_mutation(handles, s, too_big), tl::unexpected(std::string("too_large")));
+  EXPECT_EQ(enqueue_wellbeing_mutation(handles, s, too_big), tl::unexpected(wb::write_failure(wb::WriteFailureCause::TooLarge)));
 }
 
 TEST_F(WellbeingMutationScope, AfterSignOutEveryStatusIsSession) {
@@ -165,10 +189,10 @@ TEST_F(WellbeingMutationScope, AfterSignOutEveryStatusIsSession) {
   EXPECT_EQ(read->second, state().model.receipt);
   sign_out();
   run_wellbeing_page(handles);
-  EXPECT_EQ(mutation_status(*handles.state, s, "op-1"), tl::unexpected(std::string("session")));
-  EXPECT_EQ(mutation_status(*handles.state, s, "op-never"), tl::unexpected(std::string("session")));
+  EXPECT_EQ(mutation_status(*handles.state, s, "op-1"), tl::unexpected(wb::write_failure(wb::WriteFailureCause::Session)));
+  EXPECT_EQ(mutation_status(*handles.state, s, "op-never"), tl::unexpected(wb::write_failure(wb::WriteFailureCause::Session)));
   EXPECT_FALSE(mutation_scope_matches(*handles.state, s));
-  EXPECT_EQ(mutations_session_snapshot(handles, s).error(), "session");
+  EXPECT_EQ(mutations_session_snapshot(handles, s).error().cause, wb::WriteFailureCause::Session);
   EXPECT_EQ(executor.queued(), 0u) << "a run without a session starts nothing";
 }
 
