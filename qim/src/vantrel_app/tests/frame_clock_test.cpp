@@ -118,6 +118,9 @@ TEST_F(FrameClockTest, ThreeTicksBeforeTheUiThreadTakesOneGiveOneEvent) {
 
   tick(4);  // pending was cleared by the take: a new event is posted
   EXPECT_EQ(wait_for_sequence(4), 4u);
+  // The event is posted after the tick is recorded; once the clock waits for
+  // the next refresh, that post is done.
+  ASSERT_TRUE(vsync->wait_until_waiting());
   EXPECT_EQ(channel->drain().size(), 1u);
 }
 
