@@ -18,6 +18,7 @@ namespace ks = kd_sockets;
 using ks::RObj;
 
 std::atomic<std::uint64_t> g_not_before{0};
+
 // The identity service's own message when it accepts no more new accounts.
 constexpr std::string_view kAccountLimitReply = "total system users exceeded";
 
