@@ -28,6 +28,14 @@ std::string session_notice_text(const SessionNotice& notice) {
     case SessionNoticeCause::DetailsSavedUnconfirmed:
       return kd_sockets::screen_error_text(languages::ui_text(texts::program::your_details_are_saved) +
                                            sign_in_failure_words(notice.reason));
+    case SessionNoticeCause::CodeRequested:
+      return languages::ui_text(texts::program::code_requested_check_your);
+    case SessionNoticeCause::CodeRequestedTimeUnsaved:
+      // The request's sentence stands whole; only the failure after it may
+      // be told by its cause.
+      return languages::ui_text(texts::program::code_requested_check_your) + " " +
+             kd_sockets::screen_error_text(languages::ui_text(texts::program::the_time_of_this) +
+                                           sign_in_failure_words(notice.reason));
   }
   return {};
 }

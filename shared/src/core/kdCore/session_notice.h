@@ -27,12 +27,18 @@ enum class SessionNoticeCause : std::uint8_t {
   /// The service took the account's details but its answer (the first
   /// code's mail) was not confirmed; `reason` says why.
   DetailsSavedUnconfirmed,
+  /// Another verification code was sent.
+  CodeRequested,
+  /// Another verification code was sent but the time of the request, which
+  /// spaces the next one, was not saved; `reason` says why.
+  CodeRequestedTimeUnsaved,
 };
 
 struct SessionNotice {
   SessionNoticeCause cause = SessionNoticeCause::Words;
   std::string words;
-  /// Why account setup's save failed, for the two details causes.
+  /// Why account setup's save, or the saving of a code request's time,
+  /// failed.
   SignInFailure reason;
 
   SessionNotice() = default;

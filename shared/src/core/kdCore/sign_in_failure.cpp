@@ -6,6 +6,7 @@
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/screen_error.h"
 #include "languages/ui_text.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::core::kd_core {
 
@@ -36,6 +37,10 @@ std::string sign_in_failure_words(const SignInFailure& failure) {
     return kd_sockets::response_code_text(code);
   }
   if (failure.step_text) return languages::ui_text(*failure.step_text);
+  // The spacing of code requests is the program's own rule, told whole from
+  // the table: read by its words for a cause, its "spam folder" would tell
+  // the user that the device's storage failed.
+  if (failure.cause == SignInCause::ResendTooSoon) return languages::ui_text(texts::program::another_code_can_be);
   return failure.message;
 }
 

@@ -96,7 +96,8 @@ SignInResult<T> sign_in_result(qim::Result<T> result) {
 
 /// Why `failure` happened, in words that may follow a lead-in, in the UI
 /// language; call it on the UI thread. A response code gives its message from
-/// the table, a step's own sentence its text, else the failure's words.
+/// the table, a step's own sentence its text, a code asked for too soon the
+/// table's sentence of the spacing, else the failure's words.
 std::string sign_in_failure_words(const SignInFailure& failure);
 
 /// The sentence the user reads for `failure`, in the UI language; call it on

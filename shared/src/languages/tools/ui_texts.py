@@ -58,7 +58,7 @@ SECTIONS = {
     11: (1, 62, ()), 12: (1, 20, ()), 14: (1, 44, ()), 15: (1, 17, ()), 16: (1, 8, ()),
     17: (1, 23, ()), 18: (1, 37, ()), 19: (1, 167, ()), 20: (1, 135, ()),
     # The program's own texts, which no other section holds.
-    21: (1, 271, (105, *range(159, 190), *range(195, 200), *range(226, 235), *range(237, 260), *range(261, 271))),
+    21: (1, 274, (105, *range(159, 190), *range(195, 200), *range(226, 235), *range(237, 260), *range(261, 271))),
 }
 
 # The forms a whole-number count takes under ICU 72's plural rules, besides

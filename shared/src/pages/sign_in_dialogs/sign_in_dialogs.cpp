@@ -35,11 +35,14 @@ void close_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay) {
   core::kd_sockets::wake_ui();
 }
 
-OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string title, std::string message) {
+namespace {
+
+// `body` as the user reads it.
+OverlayId open_message_dialog(const OverlayHandle& overlay, std::string title, std::string body) {
   dlg::DialogContent content;
   content.title = std::move(title);
   content.has_title = true;
-  content.body = core::kd_sockets::screen_error_text(message);
+  content.body = std::move(body);
   dlg::DialogButton close;
   close.label = ui_text(texts::common::close);
   close.closes = true;
@@ -47,6 +50,17 @@ OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string 
   content.buttons.push_back(std::move(close));
   content.has_buttons = true;
   return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+}
+
+}  // namespace
+
+OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string title, std::string message) {
+  return open_message_dialog(overlay, std::move(title), core::kd_sockets::screen_error_text(message));
+}
+
+OverlayId sign_in_notice_dialog_show(const OverlayHandle& overlay, std::string title,
+                                     const core::kd_core::SessionNotice& notice) {
+  return open_message_dialog(overlay, std::move(title), core::kd_core::session_notice_text(notice));
 }
 
 OverlayId sign_in_error_dialog_show(const OverlayHandle& overlay, std::string message) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/kdCore/session_notice.h"
 #include "core/kdCore/sign_in_failure.h"
 #include "languages/text_id.h"
 #include "languages/ui_text.h"
@@ -32,8 +33,14 @@ void show_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay, cons
 /// Closes the cell's dialog when it names one (and wakes the UI); else nothing.
 void close_progress_dialog(ProgressCell& cell, const OverlayHandle& overlay);
 
-/// Title, body and one "Close" button.
+/// Title, body and one "Close" button; `message` is told as a failure's
+/// words are (screen_error_text).
 OverlayId sign_in_message_dialog_show(const OverlayHandle& overlay, std::string title, std::string message);
+/// The same with the session's `notice` as the body, in the sentence the
+/// user reads for it (session_notice_text), which is not told again: it may
+/// join a table sentence to a failure already told by its cause.
+OverlayId sign_in_notice_dialog_show(const OverlayHandle& overlay, std::string title,
+                                     const core::kd_core::SessionNotice& notice);
 /// "Account Creation Failed" with the message.
 OverlayId sign_in_error_dialog_show(const OverlayHandle& overlay, std::string message);
 /// The same for a failed account creation, in the UI language; the

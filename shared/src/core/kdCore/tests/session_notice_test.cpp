@@ -51,6 +51,8 @@ TEST_F(SessionNoticeText, ACauseIsToldInTheLanguageShownNotTheOneTheWorkerSetItI
          return std::string(languages::translate(l, texts::program::your_details_are_saved)) +
                 std::string(languages::translate(l, texts::program::could_not_save_account));
        }},
+      {"a code was requested", SessionNotice(SessionNoticeCause::CodeRequested, ""),
+       [](Language l) { return std::string(languages::translate(l, texts::program::code_requested_check_your)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -121,20 +121,20 @@ SignInResult<void> request_within(const SignInOperation& op, const SessionSnapsh
   if (!reply) return sign_in_fail(reply.error());
   if (reply->p1 != "Success") return sign_in_fail(eauth::identity_failure(*reply, "Could not request another code"));
   // The mail is on its way whatever happens to the bookkeeping below, so
-  // the request is reported as sent; a failed save only adds its text.
-  std::string notice = kCodeRequested;
+  // the request is reported as sent; a failed save only adds why.
+  SessionNotice notice(SessionNoticeCause::CodeRequested, "");
   auto sent = session_snapshot_for_operation(op);
   if (sent) {
     const std::int64_t at = sign_in_now_ms();
     sent->last_code_request_ms = at < 0 ? 0 : std::uint64_t(at);
     if (auto c = session_commit(op, std::move(*sent), std::nullopt); !c) {
-      notice += " The time of this request could not be saved: " + c.error().message;
+      notice = SessionNotice(SessionNoticeCause::CodeRequestedTimeUnsaved, "", sign_in_failure(c.error()));
     }
   } else {
-    notice += " The time of this request could not be saved: " + sent.error().message;
+    notice = SessionNotice(SessionNoticeCause::CodeRequestedTimeUnsaved, "", sign_in_failure(sent.error()));
   }
   report_account_event(session.user_uuid, AccountEvent::verification_email_requested);
-  set_sign_in_notice(op, notice);
+  set_sign_in_notice(op, std::move(notice));
   return {};
 }
 

@@ -12,12 +12,10 @@
 
 namespace qim_app_shared::core::kd_core::native_auth {
 
+/// A code asked for too soon, for the log; the user reads the table's sentence.
 inline constexpr const char* kResendSpacing =
     "Another code can be requested five minutes after the previous request. Check your inbox and spam folder; an "
     "earlier valid code still works.";
-inline constexpr const char* kCodeRequested =
-    "Code requested. Check your inbox and spam folder. Email limits may prevent another message: one request per "
-    "five minutes and three per 24 hours.";
 
 /// `code` as typed; `session` copied when "Submit" was pressed.
 SignInResult<SignInOutcome> verify_account(const std::string& code, const SessionSnapshot& session);

@@ -120,7 +120,7 @@ TEST_F(SignInFlow, AnotherCodeWaitsFiveMinutesAfterTheLastOneSent) {
     if (step.sent) {
       ASSERT_TRUE(requested) << requested.error().message;
       ++expected;
-      EXPECT_EQ(signed_in_session_view().notice, kCodeRequested);
+      EXPECT_EQ(signed_in_session_view().notice, SessionNotice(SessionNoticeCause::CodeRequested, ""));
     } else {
       ASSERT_FALSE(requested);
       EXPECT_EQ(requested.error().message, kResendSpacing);
@@ -144,8 +144,9 @@ TEST_F(SignInFlow, ACodeSentWhoseTimeCouldNotBeSavedIsReportedAsSent) {
   fail = false;
   ASSERT_TRUE(requested) << requested.error().message;
   const auto notice = signed_in_session_view().notice;
-  EXPECT_EQ(notice.words.rfind(kCodeRequested, 0), 0u) << notice;
-  EXPECT_NE(notice.words.find("could not be saved"), std::string::npos) << notice;
+  EXPECT_EQ(notice.cause, SessionNoticeCause::CodeRequestedTimeUnsaved) << notice;
+  EXPECT_EQ(notice.reason.cause, SignInCause::Other) << notice;
+  EXPECT_FALSE(notice.reason.message.empty()) << notice;
 }
 
 TEST_F(SignInFlow, ServiceCredentialAndExchangeFaultsInstallNothing) {
