@@ -39,12 +39,12 @@ std::optional<EventRowTexts> find_row(const CalendarHandle& store, const std::st
   auto locked = store.lock();
   const db::EventList& rows = locked.state().event_rows();
   for (std::size_t i = 0; i < rows.slot_count(); ++i) {
-    const db::EventRow* row = rows.slot(i);
+    const db::StoredEvent* row = rows.slot(i);
     if (!row) continue;
-    const hl::Event event = hl::decode_event(row->columns);
+    const hl::Event& event = row->event();
     if (trimmed(event.series_id) != id) continue;
     if (!best || series_rank(event) < best_rank) {
-      best = row->columns;
+      best = row->row().columns;
       best_rank = series_rank(event);
     }
   }
