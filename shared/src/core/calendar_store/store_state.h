@@ -97,8 +97,8 @@ void rebuild_calendar_index(StoreState& state);
 /// Stamps every staged row with the display zone, hides the details of
 /// private events the user may only read, and rebuilds the day tables.
 void rebuild_day_index(StoreState& state);
-/// Fits the columns, stamps the display zone with the row's days and hides
-/// details the user may not see: a row as the state stores it.
+/// Stamps the display zone with the event's days and hides details the user
+/// may not see: an event as the state stores it.
 void prepare_event_row(const StoreState& state, StoredEvent& row);
 /// The tables for `events` (rows already stamped with their zone).
 std::shared_ptr<const DayTables> build_day_tables(const EventList& events);

@@ -49,6 +49,17 @@ void StoredEvent::seal(Decoded& decoded) {
   decoded.digest = h.finish();
 }
 
+void StoredEvent::drop_changed_texts(Decoded& decoded, const Event& before) {
+  std::string kept;
+  for (stored_event_detail::SentTexts sent(decoded.sent); !sent.done(); sent.next()) {
+    const std::size_t c = sent.column();
+    if (horlane::encoded_event_text(decoded.event, c) == horlane::encoded_event_text(before, c)) {
+      pack(kept, c, sent.text());
+    }
+  }
+  decoded.sent = std::move(kept);
+}
+
 bool StoredEvent::operator==(const StoredEvent& other) const {
   if (zone != other.zone) return false;
   if (m_decoded == other.m_decoded) return true;

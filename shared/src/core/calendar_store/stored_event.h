@@ -30,8 +30,9 @@ class StoredEvent {
   StoredEvent(EventRow row);  // NOLINT: a row is stored as its event
 
   const Event& event() const { return m_decoded->event; }
-  /// Changes the event through `edit(Event&)`, on a copy of its own when
-  /// another stored event shares it.
+  /// Changes the event through `edit(Event&)`, on a copy of its own (other
+  /// stored events may share it). A column whose value the edit changes
+  /// then reads as the event writes it.
   template <class F>
   void edit_event(F&& edit);
 
@@ -67,6 +68,8 @@ class StoredEvent {
   };
   /// Works out the digest of `decoded` as it now is.
   static void seal(Decoded& decoded);
+  /// Drops the sent texts of the columns whose value differs from `before`'s.
+  static void drop_changed_texts(Decoded& decoded, const Event& before);
   template <class F>
   static void each_text(const Decoded& decoded, F&& f);
   std::shared_ptr<const Decoded> m_decoded;
@@ -113,6 +116,7 @@ template <class F>
 void StoredEvent::edit_event(F&& edit) {
   auto copy = std::make_shared<Decoded>(*m_decoded);
   edit(copy->event);
+  drop_changed_texts(*copy, m_decoded->event);
   seal(*copy);
   m_decoded = std::move(copy);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/calendar_store/calendar_handle.h"
+#include "core/calendar_store/stored_event.h"
 #include "core/calendar_store/tests/test_rows.h"
 
 namespace qim_app_shared::core::calendar_store {
@@ -152,6 +153,29 @@ TEST(StoredEvents, EachQueryReadsTheRowsAsTheyAreNow) {
   EXPECT_EQ(store.event("e")->title, "");
   EXPECT_EQ(store.event_row("e")->columns[event_column::title], "");
   EXPECT_EQ(items(store)[0].substr(0, 7), "e/Busy/");
+}
+
+// An edit of the event shows in the row it gives back: a changed value reads
+// as the event writes it, while texts the edit left alone stay as sent.
+TEST(StoredEvents, EditsShowInTheRow) {
+  EventRow sent = timed_event("e", "c", kNine, kTen, "Standup");
+  sent.columns[event_column::start] = "+" + std::to_string(kNine);
+  sent.columns[event_column::end] = "+" + std::to_string(kTen);
+  sent.columns[2] = "kept";
+  StoredEvent stored(sent);
+  const StoredEvent before = stored;
+  stored.edit_event([](Event& e) {
+    e.title.clear();
+    e.start_ms = kNine + 1;
+  });
+  EventRow want = sent;
+  want.columns[event_column::title] = "";
+  want.columns[event_column::start] = std::to_string(kNine + 1);
+  EXPECT_EQ(stored.row().columns, want.columns);
+  EXPECT_EQ(before.row().columns, sent.columns);
+  EXPECT_NE(stored.digest(), before.digest());
+  EXPECT_EQ(stored.digest(), StoredEvent(want).digest());
+  EXPECT_EQ(stored, StoredEvent(want));
 }
 
 }  // namespace
