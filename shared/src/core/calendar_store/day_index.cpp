@@ -6,14 +6,12 @@
 #include <limits>
 
 #include "base/ascii_case.h"
-#include "base/siphash.h"
 #include "core/calendar_store/event_placement.h"
 #include "core/calendar_store/store_state.h"
 #include "core/calendar_store/table_editor.h"
 
 namespace qim_app_shared::core::calendar_store {
 
-using qim::SipHasher;
 using qim::ascii_lower;
 namespace {
 

@@ -24,9 +24,29 @@ StoredEvent::StoredEvent() {
   m_decoded = empty.m_decoded;
 }
 
+namespace {
+
+// The digest of a row's 32 texts.
+template <class Texts>
+std::uint64_t texts_digest(Texts&& for_each_text) {
+  qim::SipHasher h;
+  h.write_u64_le(kEventColumns);
+  for_each_text([&](std::string_view text) {
+    h.write(text);
+    h.write_u8(0xFF);
+  });
+  return h.finish();
+}
+
+}  // namespace
+
 StoredEvent::StoredEvent(EventRow row) : zone(row.zone), days(row.days) {
   fit_event_columns(row.columns);
   auto decoded = std::make_shared<Decoded>();
+  // Digested as sent, before the texts move into the event.
+  decoded->digest = texts_digest([&](auto&& f) {
+    for (const std::string& text : row.columns) f(std::string_view(text));
+  });
   decoded->event = horlane::decode_event(std::move(row.columns));
   // `decode_event` took the texts of its text fields; the rest are still there.
   for (std::size_t c = 0; c < kEventColumns; ++c) {
@@ -34,19 +54,12 @@ StoredEvent::StoredEvent(EventRow row) : zone(row.zone), days(row.days) {
     const std::string& sent = row.columns[c];
     if (sent != horlane::encoded_event_text(decoded->event, c)) pack(decoded->sent, c, sent);
   }
-  seal(*decoded);
   m_decoded = std::move(decoded);
 }
 
 void StoredEvent::seal(Decoded& decoded) {
   // The row's texts, so that equal rows digest alike however they came in.
-  qim::SipHasher h;
-  h.write_u64_le(kEventColumns);
-  each_text(decoded, [&](std::string_view text) {
-    h.write(text);
-    h.write_u8(0xFF);
-  });
-  decoded.digest = h.finish();
+  decoded.digest = texts_digest([&](auto&& f) { each_text(decoded, f); });
 }
 
 void StoredEvent::drop_changed_texts(Decoded& decoded, const Event& before) {
