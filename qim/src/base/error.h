@@ -12,6 +12,15 @@
 
 namespace qim {
 
+/// A kind of failure that the layer making it names for the layers above, so
+/// they tell it apart by value instead of reading its words. Each kind is one
+/// object, defined once by the layer that owns it; errors hold
+/// its address, so kinds named by different layers never clash.
+struct ErrorKind {
+  /// For the log and test output only.
+  const char* name;
+};
+
 struct Error {
   /// The complete sentence the user reads ("Session is no longer valid.").
   std::string message;
@@ -19,6 +28,8 @@ struct Error {
   std::optional<std::uint32_t> code;
   /// Detail for the log, never shown to the user (may be empty).
   std::string cause;
+  /// What kind of failure it is, when the layer that made it names one.
+  const ErrorKind* kind = nullptr;
 
   Error() = default;
   explicit Error(std::string message_, std::optional<std::uint32_t> code_ = std::nullopt,
@@ -26,6 +37,8 @@ struct Error {
       : message(std::move(message_)), code(code_), cause(std::move(cause_)) {}
 
   bool operator==(const Error&) const = default;
+
+  bool is(const ErrorKind& k) const { return kind == &k; }
 };
 
 /// A value or the Error that stopped it. A class rather than an alias of
@@ -72,6 +85,13 @@ inline tl::unexpected<Error> fail(std::string message,
                                   std::optional<std::uint32_t> code = std::nullopt,
                                   std::string cause = {}) {
   return tl::unexpected<Error>(Error(std::move(message), code, std::move(cause)));
+}
+
+/// A failure of a named kind: `return fail(kStaleOperation, "…");`.
+inline tl::unexpected<Error> fail(const ErrorKind& kind, std::string message) {
+  Error error(std::move(message));
+  error.kind = &kind;
+  return tl::unexpected<Error>(std::move(error));
 }
 
 }  // namespace qim

@@ -22,8 +22,10 @@ struct Queue {
 };
 
 Queue& queue() {
-  static Queue q;
-  return q;
+  // Never destroyed: the prewarm worker may still look at the queue while
+  // the program's statics go.
+  static Queue* q = new Queue;
+  return *q;
 }
 
 }  // namespace
@@ -32,6 +34,12 @@ void icon_prewarm_enqueue(const IconSource& icon) {
   Queue& q = queue();
   std::lock_guard lock(q.mutex);
   q.requests.push_back({&icon, 24.0f, 24.0f});
+}
+
+void icon_prewarm_clear() {
+  Queue& q = queue();
+  std::lock_guard lock(q.mutex);
+  q.requests.clear();
 }
 
 std::uint32_t icon_prewarm_pixels(float logical, float scale_factor) {

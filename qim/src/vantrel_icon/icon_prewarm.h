@@ -13,6 +13,10 @@ namespace qim::vantrel_icon {
 /// Queues `icon` at the logical size 24 x 24; does not wake the worker.
 void icon_prewarm_enqueue(const IconSource& icon);
 
+/// Drops every queued request; a drain under way ends after the icon it is
+/// preparing.
+void icon_prewarm_clear();
+
 /// Device pixels of a logical side at a scale: max(round(max(logical, 0) * s), 1).
 std::uint32_t icon_prewarm_pixels(float logical, float scale_factor);
 

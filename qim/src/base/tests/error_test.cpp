@@ -36,6 +36,19 @@ TEST(Result, ComparesWithAPlainValueAndAFailure) {
   EXPECT_FALSE(value(3) == fail("Offline."));
 }
 
+const ErrorKind kStale{"stale"};
+const ErrorKind kAlsoStale{"stale"};
+
+TEST(Error, IsOfTheKindItWasMadeWithAndNoOtherOfTheSameName) {
+  const Error stale = fail(kStale, "Cancelled.").value();
+  EXPECT_TRUE(stale.is(kStale));
+  EXPECT_FALSE(stale.is(kAlsoStale));
+  EXPECT_EQ(stale.message, "Cancelled.");
+  // The same words without the kind are another failure.
+  EXPECT_FALSE(Error("Cancelled.").is(kStale));
+  EXPECT_FALSE(stale == Error("Cancelled."));
+}
+
 TEST(Result, ChainsThroughFunctionsThatReturnResults) {
   const auto half = [](int v) -> Result<int> {
     if (v % 2 != 0) return fail("odd");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/log.h"
 #include "vantrel_app/runtime/worker_thread.h"
@@ -11,26 +12,32 @@ namespace qim::vantrel_app::runtime {
 
 PrewarmWorker::PrewarmWorker(Drain drain) : m_drain(std::move(drain)) {}
 
-PrewarmWorker::~PrewarmWorker() {
+PrewarmWorker::~PrewarmWorker() { stop(); }
+
+void PrewarmWorker::wake(float scale) {
+  bool start = false;
+  {
+    std::lock_guard lock(m_mutex);
+    m_scale = std::max(scale, 0.1f);
+    m_pending = true;
+    start = !std::exchange(m_started, true);
+  }
+  // A failure on this thread is reported once and ends the process.
+  if (start) m_thread = spawn_worker_thread("qim-prewarm", "prewarm worker", "prewarm worker", [this] { run(); });
+  m_cv.notify_all();
+}
+
+void PrewarmWorker::stop() {
   {
     std::lock_guard lock(m_mutex);
     m_stop = true;
   }
   m_cv.notify_all();
   if (m_thread.joinable()) m_thread.join();
-}
-
-void PrewarmWorker::wake(float scale) {
-  // A failure on this thread is reported once and ends the process.
-  std::call_once(m_started, [this] {
-    m_thread = spawn_worker_thread("qim-prewarm", "prewarm worker", "prewarm worker", [this] { run(); });
-  });
-  {
-    std::lock_guard lock(m_mutex);
-    m_scale = std::max(scale, 0.1f);
-    m_pending = true;
-  }
-  m_cv.notify_all();
+  std::lock_guard lock(m_mutex);
+  m_stop = false;
+  m_started = false;
+  m_pending = false;
 }
 
 void PrewarmWorker::wait_idle() {
@@ -61,11 +68,23 @@ void PrewarmWorker::run() {
   }
 }
 
-void prewarm_worker_wake(float scale) {
-  // Never destroyed: the thread runs until the process ends, and a worker
-  // waiting on a destroyed condition variable would hang the exit.
+namespace {
+
+PrewarmWorker& process_prewarm_worker() {
+  // Never destroyed: a run that never reached its end leaves the thread to
+  // the process's exit, and a worker waiting on a destroyed condition
+  // variable would hang it.
   static PrewarmWorker* worker = new PrewarmWorker([](float s) { return vantrel_icon::icon_prewarm_drain(s); });
-  worker->wake(scale);
+  return *worker;
+}
+
+}  // namespace
+
+void prewarm_worker_wake(float scale) { process_prewarm_worker().wake(scale); }
+
+void prewarm_worker_stop() {
+  vantrel_icon::icon_prewarm_clear();
+  process_prewarm_worker().stop();
 }
 
 }  // namespace qim::vantrel_app::runtime

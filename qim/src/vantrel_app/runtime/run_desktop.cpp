@@ -35,6 +35,9 @@ Result<void> run_desktop_app(WindowFrameMode mode, DesktopApp app) {
     outcome = (*loop)->run(handler);
   }  // the window and its render worker go before the windowing layer does
 
+  // Icons left to prepare are not needed any more; the one being prepared
+  // must be done before the program's statics (the icons among them) go.
+  prewarm_worker_stop();
   frame_scheduler_activate(false);
   set_window_drag_pending(false);
   runtime_event_proxy_clear();

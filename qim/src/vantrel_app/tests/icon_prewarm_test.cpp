@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,47 @@ TEST_F(IconPrewarmTest, AFailedDrainIsLoggedAndTheNextWakeTriesAgain) {
   worker.wait_idle();
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(errors.size(), 1u);
+}
+
+// The run's end stops the worker before the program's statics go: a drain
+// still preparing an icon then would read a cache already destroyed.
+TEST_F(IconPrewarmTest, StopReturnsOnlyOnceTheDrainUnderWayHasReturnedAndALaterWakeStartsAgain) {
+  std::condition_variable cv;
+  bool entered = false, released = false;
+  std::atomic<bool> returned{false};
+  int calls = 0;
+  PrewarmWorker worker([&](float) -> Result<void> {
+    std::unique_lock lock(mutex);
+    ++calls;
+    entered = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return released; });
+    returned = true;
+    return {};
+  });
+  worker.wake(1.0f);
+  {
+    std::unique_lock lock(mutex);
+    cv.wait(lock, [&] { return entered; });
+  }
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    worker.stop();
+    stopped = true;
+    // The drain had returned by the time stop did.
+    EXPECT_TRUE(returned.load());
+  });
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  cv.notify_all();
+  stopper.join();
+  EXPECT_TRUE(stopped.load());
+
+  worker.wake(2.0f);
+  worker.wait_idle();
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -66,6 +66,13 @@ TEST(IconPrewarm, QueuedIconsArePreparedAtTheScaledSize) {
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(icon.cached_sizes(), 1u);  // 36 x 36 was the size prepared ahead
 
+  // What is cleared before a drain is never prepared.
+  IconSource dropped("prewarm-dropped", std::string_view(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><rect width="24" height="24"/></svg>)"), false);
+  icon_prewarm_enqueue(dropped);
+  icon_prewarm_clear();
+  ASSERT_TRUE(icon_prewarm_drain(1.0f, 0).has_value());
+  EXPECT_EQ(dropped.cached_sizes(), 0u);
+
   struct Case {
     float logical, scale;
     std::uint32_t want;

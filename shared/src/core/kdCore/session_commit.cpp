@@ -25,7 +25,7 @@ qim::Result<void> session_commit(const SignInOperation& op, Checkpoint checkpoin
   mark_client_state_changed();
   auto guard = client_state_lock();
   SignedInSession& s = guard.session();
-  if (op.generation() != s.sign_in_generation) return qim::fail(kSignInChanged);
+  if (op.generation() != s.sign_in_generation) return fail_sign_in_changed();
   s.primary_login_identifier =
       checkpoint.login_identifier.empty() ? checkpoint.email : checkpoint.login_identifier;
   s.email = checkpoint.email;
@@ -58,7 +58,7 @@ qim::Result<void> ensure_checkpoint(const SignInOperation& op) {
   Checkpoint c;
   {
     auto guard = client_state_lock();
-    if (op.generation() != guard->sign_in_generation) return qim::fail(kSignInChanged);
+    if (op.generation() != guard->sign_in_generation) return fail_sign_in_changed();
     if (guard->checkpoint) return {};
     c.email = guard->primary_login_identifier;
     c.user_uuid = guard->user_uuid;
@@ -81,7 +81,7 @@ qim::Result<void> auth_require_sign_in(const SignInOperation& op, std::string no
   }
   auto guard = client_state_lock();
   SignedInSession& s = guard.session();
-  if (op.generation() != s.sign_in_generation) return qim::fail(kSignInChanged);
+  if (op.generation() != s.sign_in_generation) return fail_sign_in_changed();
   s.session_token.clear();
   s.zun_session_key.clear();
   s.zun_identity_token.clear();

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "core/kdCore/checkpoint.h"
+#include "core/kdCore/session_notice.h"
 
 namespace qim_app_shared::core::kd_core {
 
 struct SessionView {
-  std::string notice;
+  SessionNotice notice;
   std::optional<Checkpoint> account;
   std::string email;
   std::uint64_t generation = 0;

@@ -13,6 +13,7 @@
 #include <tl/expected.hpp>
 
 #include "base/error.h"
+#include "languages/text_id.h"
 
 namespace qim_app_shared::core::kd_core {
 
@@ -53,6 +54,9 @@ struct SignInFailure {
   /// without a code the service's message, for Other the failing step's.
   std::string message;
   std::uint64_t wait_seconds = 0;
+  /// The step's own sentence of the table, told where the service refused
+  /// without giving a reason.
+  std::optional<languages::TextId> step_text;
 
   bool operator==(const SignInFailure&) const = default;
 };
@@ -64,9 +68,17 @@ inline tl::unexpected<SignInFailure> sign_in_fail(SignInCause cause, std::string
   return tl::unexpected(SignInFailure{cause, std::nullopt, std::move(message), 0});
 }
 
+/// The kind of failure the identity client gives the service's reply that it
+/// takes no more new accounts.
+extern const qim::ErrorKind kAccountLimitKind;
+/// The kind it gives a refusal that carries no reason (no code, no words):
+/// the caller's words for the step stand in.
+extern const qim::ErrorKind kNoReasonGivenKind;
+
 /// The failure of a step that reports a qim::Error: a refusal when it
-/// carries a response code, a superseded operation for kSignInChanged, a
-/// required update for the update marker of an identity reply, else Other.
+/// carries a response code, else the cause its kind names (an overtaken
+/// operation, a required update, the service's account limit, a refusal
+/// without a reason), else Other.
 SignInFailure sign_in_failure(const qim::Error& error);
 inline tl::unexpected<SignInFailure> sign_in_fail(const qim::Error& error) {
   return tl::unexpected(sign_in_failure(error));
@@ -81,6 +93,11 @@ SignInResult<T> sign_in_result(qim::Result<T> result) {
     return std::move(*result);
   }
 }
+
+/// Why `failure` happened, in words that may follow a lead-in, in the UI
+/// language; call it on the UI thread. A response code gives its message from
+/// the table, a step's own sentence its text, else the failure's words.
+std::string sign_in_failure_words(const SignInFailure& failure);
 
 /// The sentence the user reads for `failure`, in the UI language; call it on
 /// the UI thread. A response code gives its message from the table; every

@@ -4,6 +4,9 @@
 #include <mutex>
 
 namespace qim_app_shared::core::kd_core {
+
+const qim::ErrorKind kSignInChangedKind{"sign-in changed"};
+
 namespace {
 
 // The sign-in lock spans a whole operation and may be released by another
@@ -70,7 +73,7 @@ qim::Result<SignInOperation> auth_operation_begin(NewSignIn new_sign_in) {
     if (guard->sign_in_generation != generation) {
       // `op` finishes (leaving in_flight to the newer operation) and
       // releases the lock as it goes out of scope.
-      return qim::fail(kSignInChanged);
+      return fail_sign_in_changed();
     }
     guard->in_flight = true;
   }
@@ -84,26 +87,26 @@ qim::Result<void> auth_check_operation_current(const SignInOperation& op,
   if (op.generation() != guard->sign_in_generation ||
       snapshot.sign_in_generation != guard->sign_in_generation ||
       snapshot.user_uuid != guard->user_uuid) {
-    return qim::fail(kSignInChanged);
+    return fail_sign_in_changed();
   }
   return {};
 }
 
 qim::Result<Checkpoint> session_snapshot_for_operation(const SignInOperation& op) {
   auto guard = client_state_lock();
-  if (op.generation() != guard->sign_in_generation) return qim::fail(kSignInChanged);
+  if (op.generation() != guard->sign_in_generation) return fail_sign_in_changed();
   if (!guard->checkpoint) return qim::fail("Sign in to resume your account");
   return *guard->checkpoint;
 }
 
 qim::Result<void> auth_clear_restoring(const SignInOperation& op) {
   auto guard = client_state_lock();
-  if (op.generation() != guard->sign_in_generation) return qim::fail(kSignInChanged);
+  if (op.generation() != guard->sign_in_generation) return fail_sign_in_changed();
   guard->restoring = false;
   return {};
 }
 
-void auth_set_notice(const SignInOperation& op, std::string notice) {
+void auth_set_notice(const SignInOperation& op, SessionNotice notice) {
   {
     auto guard = client_state_lock();
     if (op.generation() == guard->sign_in_generation) guard->notice = std::move(notice);

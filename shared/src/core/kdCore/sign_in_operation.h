@@ -14,6 +14,11 @@ namespace qim_app_shared::core::kd_core {
 
 inline constexpr const char* kSignInChanged =
     "Sign-in changed; this earlier operation was cancelled";
+/// The kind of failure of an operation that a newer sign-in (or a sign-out)
+/// overtook: callers tell it by this, never by its words.
+extern const qim::ErrorKind kSignInChangedKind;
+/// That failure, with kSignInChanged's words for the log.
+inline tl::unexpected<qim::Error> fail_sign_in_changed() { return qim::fail(kSignInChangedKind, kSignInChanged); }
 
 enum class NewSignIn { No, Yes };
 
@@ -46,6 +51,6 @@ qim::Result<void> auth_check_operation_current(const SignInOperation& op,
 qim::Result<Checkpoint> session_snapshot_for_operation(const SignInOperation& op);
 qim::Result<void> auth_clear_restoring(const SignInOperation& op);
 /// Replaces the notice while the operation is current (empty clears it).
-void auth_set_notice(const SignInOperation& op, std::string notice);
+void auth_set_notice(const SignInOperation& op, SessionNotice notice);
 
 }  // namespace qim_app_shared::core::kd_core

@@ -11,7 +11,7 @@ PendingStep pending_step_for(std::string_view state) {
 qim::Result<SignInOutcome> sign_in_outcome(const SignInOperation& op) {
   auto guard = client_state_lock();
   const SignedInSession& s = guard.session();
-  if (op.generation() != s.sign_in_generation) return qim::fail(kSignInChanged);
+  if (op.generation() != s.sign_in_generation) return fail_sign_in_changed();
   SignInOutcome out;
   out.record.marker_generation = s.sign_in_generation;
   out.record.primary_login_identifier = s.primary_login_identifier;

@@ -14,6 +14,7 @@
 
 #include "core/kdCore/checkpoint.h"
 #include "core/kdCore/device_record.h"
+#include "core/kdCore/session_notice.h"
 #include "core/kdCore/session_record.h"
 #include "core/kdSockets/robj.h"
 
@@ -60,7 +61,7 @@ struct SignedInSession {
   std::string device_json;
   std::string session_json;
   std::string account_state;
-  std::string notice;
+  SessionNotice notice;
   std::optional<Checkpoint> checkpoint;
   std::uint64_t sign_in_generation = 0;
   bool in_flight = false;

@@ -7,7 +7,6 @@
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/runtime_services.h"
-#include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::kd_core {
@@ -262,7 +261,7 @@ void end_session_with_notice(SignedInSession& s, bool restricted, SessionEnd why
     s.notice = "This account or device is restricted. Contact support before signing in again.";
   } else if (why == SessionEnd::Revoked) {
     // Not "Email verified": the user did nothing, the service ended the session.
-    s.notice = ks::response_code_text("200003");
+    s.notice = SessionNotice(SessionNoticeCause::SessionEnded, "");
   } else if (s.checkpoint && s.checkpoint->account_state == "active") {
     s.notice = "Email verified. Please sign in to continue.";
   } else {
@@ -273,7 +272,7 @@ void end_session_with_notice(SignedInSession& s, bool restricted, SessionEnd why
         restricted ? CheckpointProgress::Restricted : CheckpointProgress::SignInRequired;
     s.checkpoint->refresh_token.clear();
     if (auto saved = s.checkpoint->save(); !saved) {
-      s.notice += saved.error().message;
+      s.notice.words += saved.error().message;
       s.checkpoint_unsaved = true;
     } else {
       s.checkpoint_unsaved = false;

@@ -14,7 +14,7 @@ constexpr const char* kGenericEnglish =
     "The request could not be completed. Retry or contact support.";
 
 std::mutex g_notice_mutex;
-std::optional<std::string> g_notice;
+std::optional<UpdateRequired> g_notice;
 
 std::mutex g_texts_mutex;
 ResponseTexts g_texts;
@@ -66,25 +66,34 @@ bool starts_with(std::string_view s, std::string_view prefix) {
 
 }  // namespace
 
-std::optional<std::string> update_required_text(const RObj& reply) {
+const qim::ErrorKind kUpdateRequiredKind{"update required"};
+
+std::optional<UpdateRequired> update_required(const RObj& reply) {
   if (reply.p1 != "Fail") return std::nullopt;
+  // The identity service's own word for it, or one of the codes that mean it.
   if (reply.p2 != "APP_UPDATE_REQUIRED" && reply.p2 != "200014" && reply.p2 != "210001") {
     return std::nullopt;
   }
-  return "APP_UPDATE_REQUIRED:" + (reply.p3.empty() ? std::string() : reply.p3[0]);
+  return UpdateRequired{reply.p3.empty() ? std::string() : reply.p3[0]};
+}
+
+std::optional<std::string> update_required_text(const RObj& reply) {
+  auto update = update_required(reply);
+  if (!update) return std::nullopt;
+  return "APP_UPDATE_REQUIRED:" + update->version;
 }
 
 void note_update_required(const RObj& reply) {
-  auto text = update_required_text(reply);
-  if (!text) return;
+  auto update = update_required(reply);
+  if (!update) return;
   {
     std::lock_guard lock(g_notice_mutex);
-    g_notice = std::move(text);
+    g_notice = std::move(update);
   }
   runtime_request_frame();
 }
 
-std::optional<std::string> take_update_required_notice() {
+std::optional<UpdateRequired> take_update_required_notice() {
   std::lock_guard lock(g_notice_mutex);
   auto out = std::move(g_notice);
   g_notice.reset();

@@ -8,18 +8,30 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "core/kdSockets/robj.h"
 #include "languages/language.h"
 
 namespace qim_app_shared::core::kd_sockets {
 
-/// "APP_UPDATE_REQUIRED:" + p3[0] for a "Fail" with p2 "APP_UPDATE_REQUIRED",
-/// "200014" or "210001"; nothing otherwise.
+/// A reply's demand for a newer app, with the version it names (p3[0], which
+/// may be empty).
+struct UpdateRequired {
+  std::string version;
+  bool operator==(const UpdateRequired&) const = default;
+};
+/// The kind of a failure that is a reply's demand for a newer app.
+extern const qim::ErrorKind kUpdateRequiredKind;
+
+/// The demand of a "Fail" with p2 "APP_UPDATE_REQUIRED", "200014" or
+/// "210001"; nothing otherwise.
+std::optional<UpdateRequired> update_required(const RObj& reply);
+/// The same demand in words for the log: "APP_UPDATE_REQUIRED:" + the version.
 std::optional<std::string> update_required_text(const RObj& reply);
-/// Stores the reply's notice text, if any (the last one wins), and raises frame demand.
+/// Stores the reply's demand, if any (the last one wins), and raises frame demand.
 void note_update_required(const RObj& reply);
 /// The host's side: reads and empties the notice.
-std::optional<std::string> take_update_required_notice();
+std::optional<UpdateRequired> take_update_required_notice();
 
 /// True exactly for p1 "Fail" with p2 "200003" or "210232".
 bool robj_is_session_invalid(const RObj& reply);

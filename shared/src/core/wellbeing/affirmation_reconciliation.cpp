@@ -7,6 +7,7 @@
 #include "core/wellbeing/affirmation_text_keys.h"
 #include "core/wellbeing/entry_id.h"
 #include "core/wellbeing/zone.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -36,7 +37,7 @@ std::optional<std::string> zone_today(const std::string& zone_name, std::int64_t
 
 std::optional<std::string> reconcile_affirmations(AffirmationSectionState& section, const std::string& account,
                                                   const std::string& generation, const WellbeingResponse& response) {
-  const std::string refused = "219910";
+  const std::string refused = kUnusableReplyCode;
   if (response.generation != generation) return refused;
   bool repeated = false;
   const Record* record = only_of_kind(response, "affirmations", repeated);

@@ -5,6 +5,7 @@
 #include "core/wellbeing/entry_id.h"
 #include "core/wellbeing/json_fields.h"
 #include "core/wellbeing/text_rules.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::int64_t kLastInstantMs = 253'402'300'799'999;
 tl::expected<AffirmationSelection, std::string> decode_affirmation_selection(const std::string& account,
                                                                            const AffirmationView& view,
                                                                            const Record& record) {
-  const auto refused = tl::unexpected(std::string("219910"));
+  const auto refused = tl::unexpected(std::string(kUnusableReplyCode));
   AffirmationSelection s;
   const MemberRule m[] = {
       {"text_uuid", Absent::Fails, Null::Fails, into(s.text_uuid)},

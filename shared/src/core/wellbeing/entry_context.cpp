@@ -11,6 +11,7 @@
 #include "core/wellbeing/policy_on_date.h"
 #include "core/wellbeing/wellbeing_read.h"
 #include "core/wellbeing/zone.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -19,7 +20,6 @@ namespace native = qim::vantrel_app::native;
 using client_task::TaskResult;
 
 const std::string kMisfit = "219900";
-const std::string kBadReply = "219910";
 
 tl::unexpected<std::string> fail(const std::string& code) { return tl::unexpected(code); }
 
@@ -50,11 +50,11 @@ native::Future<tl::expected<std::vector<Record>, std::string>> day_logs(const Co
                                                                         const std::string& habit_uuid,
                                                                         const std::string& date) {
   auto after = day_after(date);
-  if (!after) co_return fail(kBadReply);
+  if (!after) co_return fail(kUnusableReplyCode);
   auto records = co_await list_all_pages(scope, "HAPI_ListMyWellbeingHabitLogs", logs_payload(habit_uuid, date, *after));
   if (!records) co_return records;
   for (const auto& r : *records) {
-    if (r.date != date) co_return fail(kBadReply);
+    if (r.date != date) co_return fail(kUnusableReplyCode);
   }
   co_return records;
 }
@@ -70,19 +70,19 @@ tl::expected<std::map<std::string, Record>, std::string> retained_records(const 
   for (const auto& r : records) {
     const bool of_day = r.date == req.date;
     if (r.kind != "entry" || r.parent_uuid != req.habit_uuid || !(of_day || (period && r.date == period->from_date))) {
-      return fail(kBadReply);
+      return fail(kUnusableReplyCode);
     }
-    if (!kd_sockets::is_identifying_uuid(r.uuid) || r.version <= 0 || r.revision.empty()) return fail(kBadReply);
-    if (kept.contains(r.uuid)) return fail(kBadReply);
+    if (!kd_sockets::is_identifying_uuid(r.uuid) || r.version <= 0 || r.revision.empty()) return fail(kUnusableReplyCode);
+    if (kept.contains(r.uuid)) return fail(kUnusableReplyCode);
     if (!r.deleted) {
       auto e = decode_entry(r);
       if (!e || e->uuid != r.uuid || e->habit_uuid != req.habit_uuid || e->date != r.date || e->deleted) {
-        return fail(kBadReply);
+        return fail(kUnusableReplyCode);
       }
-      if (e->kind != "day" && e->kind != "period" && e->kind != "observation") return fail(kBadReply);
+      if (e->kind != "day" && e->kind != "period" && e->kind != "observation") return fail(kUnusableReplyCode);
       // Day and period entries have fixed identifiers so two devices answer the same entry.
       if (e->kind != "observation" && e->uuid != derive_entry_uuid(req.owner, e->kind, req.habit_uuid, r.date)) {
-        return fail(kBadReply);
+        return fail(kUnusableReplyCode);
       }
     }
     if (of_day || (period && r.uuid == period_entry)) kept.emplace(r.uuid, r);
@@ -112,10 +112,10 @@ native::Future<TaskResult<EntryContext>> load_entry_context(EntryContextRequest 
   if (!habit_record) co_return fail("219902");
   auto habit = decode_habit(*habit_record);
   if (!habit || habit->uuid != req.habit_uuid || habit_record->version <= 0 || habit_record->revision.empty()) {
-    co_return fail(kBadReply);
+    co_return fail(kUnusableReplyCode);
   }
   auto now = utc_from_ms(habit_reply->server_now_ms);
-  if (!now) co_return fail(kBadReply);
+  if (!now) co_return fail(kUnusableReplyCode);
   const std::string recent_floor = utc_date_before(*now, kRecentPolicyDays);
 
   // Older days may fall under policies the habit read no longer carries.
@@ -127,13 +127,13 @@ native::Future<TaskResult<EntryContext>> load_entry_context(EntryContextRequest 
     policy_records = std::move(*listed);
   } else {
     auto section = habit_reply->meta.sections.find("policies");
-    if (section == habit_reply->meta.sections.end() || !section->second.complete) co_return fail(kBadReply);
+    if (section == habit_reply->meta.sections.end() || !section->second.complete) co_return fail(kUnusableReplyCode);
     policy_records = habit_reply->records;
   }
   auto policy = policy_in_force_on(policy_records, req.habit_uuid, req.date, BeforeFirstPolicy::Refuse);
   if (!policy) co_return fail(policy.error());
   auto today = date_in_zone(*now, policy->time_zone);
-  if (!today) co_return fail(kBadReply);
+  if (!today) co_return fail(kUnusableReplyCode);
   if (req.date < habit->start_date || req.date > *today) co_return fail(kMisfit);
   if (policy->state != "active" && policy->state != "paused" && policy->state != "archived") co_return fail(kMisfit);
   if (policy->end.kind == "date" && req.date > policy->end.date) co_return fail(kMisfit);
@@ -141,7 +141,7 @@ native::Future<TaskResult<EntryContext>> load_entry_context(EntryContextRequest 
   std::optional<QuotaPeriod> period;
   if (policy->schedule.mode == "quota") {
     auto span = quota_period_of(*policy, req.date);
-    if (!span) co_return fail(kBadReply);
+    if (!span) co_return fail(kUnusableReplyCode);
     if (!from_history && span->from_date < recent_floor) {
       auto listed =
           co_await list_all_pages(scope, "HAPI_ListWellbeingHabitPolicies", policies_payload(req.habit_uuid));
@@ -151,7 +151,7 @@ native::Future<TaskResult<EntryContext>> load_entry_context(EntryContextRequest 
     auto period_policy =
         policy_in_force_on(policy_records, req.habit_uuid, span->from_date, BeforeFirstPolicy::UseEarliest);
     if (!period_policy) co_return fail(period_policy.error());
-    if (quota_period_of(*period_policy, req.date) != span) co_return fail(kBadReply);
+    if (quota_period_of(*period_policy, req.date) != span) co_return fail(kUnusableReplyCode);
     period = QuotaPeriod{span->from_date, span->to_date, std::move(*period_policy)};
   }
 

@@ -8,6 +8,7 @@
 #include "core/wellbeing/reflection_body.h"
 #include "core/wellbeing/wellbeing_settings.h"
 #include "core/wellbeing/zone.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 
@@ -73,7 +74,7 @@ JournalStep next_journal_load(ReflectionJournalState& journal) {
       next.cursor = journal.next_cursor;
       return next;
     }
-    return std::string("219910");
+    return std::string(kUnusableReplyCode);
   }
   return std::monostate{};
 }
@@ -92,7 +93,7 @@ std::optional<std::string> merge_reflection_records(ReflectionJournalState& jour
       continue;
     }
     auto body = read_reflection_body(r.body);
-    if (!body || body->uuid != r.uuid || body->date != r.date) return std::string("219910");
+    if (!body || body->uuid != r.uuid || body->date != r.date) return std::string(kUnusableReplyCode);
     bool candidate = true;
     if (!q.search.empty()) {
       candidate = journal.reflections.contains(r.date);

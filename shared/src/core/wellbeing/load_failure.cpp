@@ -1,11 +1,13 @@
 #include "core/wellbeing/load_failure.h"
 
+#include "core/wellbeing/unusable_reply_code.h"
+
 namespace qim_app_shared::core::wellbeing {
 
 std::string load_failure_code(const LoadFailure& failure) {
   switch (failure.cause) {
     case LoadFailureCause::Connection: return "connection";
-    case LoadFailureCause::Unbuildable: return "219910";
+    case LoadFailureCause::Unbuildable: return kUnusableReplyCode;
     case LoadFailureCause::Refused: return failure.response_code;
   }
   return failure.response_code;

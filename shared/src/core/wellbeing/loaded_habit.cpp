@@ -6,14 +6,14 @@
 #include "core/kdSockets/uuid.h"
 #include "core/wellbeing/text_rules.h"
 #include "core/wellbeing/zone.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
 
-const std::string kBadReply = "219910";
 const std::string kHabitGone = "219902";
 
-tl::unexpected<std::string> bad() { return tl::unexpected(kBadReply); }
+tl::unexpected<std::string> bad() { return tl::unexpected(std::string(kUnusableReplyCode)); }
 
 bool is_revision(std::string_view text) {
   if (text.size() != 64) return false;

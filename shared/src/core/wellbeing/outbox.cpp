@@ -7,6 +7,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/uuid.h"
 #include "core/kdSockets/fifo_lock.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -157,7 +158,7 @@ OutboxOutcome apply_reply(kd_sockets::SecureStorage& storage, MutationJournal jo
 OutboxOutcome hold_unsendable(kd_sockets::SecureStorage& storage, MutationJournal journal, GateError error) {
   MutationJournal next = clone_mutation_journal(journal);
   next.pending.front().state = PendingState::Review;
-  next.pending.front().response_code = error == GateError::TooLarge ? "too_large" : "219910";
+  next.pending.front().response_code = error == GateError::TooLarge ? "too_large" : kUnusableReplyCode;
   if (auto ok = store_mutation_journal(journal, storage, std::move(next)); !ok) return failure(ok.error());
   return failure(OutboxFailure::Connection);
 }

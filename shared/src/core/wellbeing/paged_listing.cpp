@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/wellbeing/wellbeing_read.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -18,7 +19,7 @@ native::Future<tl::expected<WellbeingResponse, std::string>> send_context_reques
   auto response =
       co_await send_wellbeing_read(scope.session, std::move(api), scope.generation, scope.write_receipt,
                                    std::move(payload));
-  if (response && response->generation != scope.generation) co_return Failure("219910");
+  if (response && response->generation != scope.generation) co_return Failure(kUnusableReplyCode);
   co_return response;
 }
 
@@ -51,12 +52,12 @@ native::Future<tl::expected<std::vector<Record>, std::string>> list_all_pages(co
     auto meta = response->meta.sections.find(section);
     if (meta == response->meta.sections.end() || meta->second.complete == response->has_more ||
         meta->second.next_cursor != response->next_cursor) {
-      co_return Failure("219910");
+      co_return Failure(kUnusableReplyCode);
     }
     for (auto& r : response->records) records.push_back(std::move(r));
     if (records.size() > kMaxListingRecords) co_return Failure("219908");
     if (!response->has_more) co_return records;
-    if (response->next_cursor.empty() || !used.insert(response->next_cursor).second) co_return Failure("219910");
+    if (response->next_cursor.empty() || !used.insert(response->next_cursor).second) co_return Failure(kUnusableReplyCode);
     json_map_insert_str(payload, "cursor", response->next_cursor);
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ymd_date.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -37,7 +38,7 @@ tl::expected<Policy, std::string> policy_in_force_on(std::span<const Record> rec
     if (r.kind != "policy" || r.deleted || r.parent_uuid != habit_uuid) continue;
     auto policy = decode_habit_policy(r);
     if (!policy || policy->habit_uuid != habit_uuid || policy->uuid != r.uuid) {
-      return tl::unexpected(std::string("219910"));
+      return tl::unexpected(std::string(kUnusableReplyCode));
     }
     policies.push_back(std::move(*policy));
   }

@@ -4,12 +4,13 @@
 
 #include "core/wellbeing/entry_id.h"
 #include "core/wellbeing/text_rules.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 
 std::optional<std::string> reconcile_reflections(ReflectionJournalState& journal, const std::string& account,
                                                  const load::Reflections& sent, const WellbeingResponse& response) {
-  const std::string refused = "219910";
+  const std::string refused = kUnusableReplyCode;
   const auto& q = journal.query;
   if (sent.include_previews != q.include_previews || sent.from_date != q.from_date || sent.to_date != q.to_date ||
       sent.search != q.search || sent.limit != q.limit || !q.cursor.empty()) {

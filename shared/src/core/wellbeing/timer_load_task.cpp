@@ -7,6 +7,7 @@
 #include "core/wellbeing/policy_in_force.h"
 #include "core/wellbeing/wellbeing_read.h"
 #include "core/wellbeing/zone.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 namespace native = qim::vantrel_app::native;
 using client_task::TaskResult;
 
-const std::string kBadReply = "219910";
 
 // Every invariant of one open timer against its record, its habit and the
 // service's clock `now`.
@@ -52,20 +52,20 @@ tl::expected<LoadedTimers, std::string> decode_timers_response(std::string_view 
   auto habit = decode_habits_response(generation, habit_uuid, response);
   if (!habit) return tl::unexpected(habit.error());
   auto section = response.meta.sections.find("timers");
-  if (section == response.meta.sections.end() || !section->second.complete) return tl::unexpected(kBadReply);
-  if (effective_policy_today(*habit).policy.answer.kind != "duration") return tl::unexpected(kBadReply);
+  if (section == response.meta.sections.end() || !section->second.complete) return tl::unexpected(std::string(kUnusableReplyCode));
+  if (effective_policy_today(*habit).policy.answer.kind != "duration") return tl::unexpected(std::string(kUnusableReplyCode));
 
   LoadedTimers out;
   std::set<std::string> seen;
   for (const auto& record : response.records) {
     if (record.kind != "timer") continue;
-    if (record.deleted) return tl::unexpected(kBadReply);
+    if (record.deleted) return tl::unexpected(std::string(kUnusableReplyCode));
     auto timer = decode_timer(record);
-    if (!timer) return tl::unexpected(kBadReply);
+    if (!timer) return tl::unexpected(std::string(kUnusableReplyCode));
     auto ref = live_object_ref(record);
-    if (!ref) return tl::unexpected(kBadReply);
-    if (!seen.insert(timer->uuid).second) return tl::unexpected(kBadReply);
-    if (!timer_holds(record, *timer, habit_uuid, response.server_now_ms)) return tl::unexpected(kBadReply);
+    if (!ref) return tl::unexpected(std::string(kUnusableReplyCode));
+    if (!seen.insert(timer->uuid).second) return tl::unexpected(std::string(kUnusableReplyCode));
+    if (!timer_holds(record, *timer, habit_uuid, response.server_now_ms)) return tl::unexpected(std::string(kUnusableReplyCode));
     out.timers.push_back(LoadedTimer{std::move(*timer), std::move(ref->revision), ref->version});
   }
   std::stable_sort(out.timers.begin(), out.timers.end(), [](const LoadedTimer& a, const LoadedTimer& b) {

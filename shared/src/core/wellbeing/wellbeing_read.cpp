@@ -2,6 +2,7 @@
 
 #include "core/kdSockets/json_writer.h"
 #include "core/wellbeing/client.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::core::wellbeing {
 
@@ -21,14 +22,14 @@ native::Future<tl::expected<WellbeingResponse, std::string>> send_wellbeing_read
                                                                                  std::string write_receipt,
                                                                                  JsonMap payload) {
   auto request = new_wellbeing_request(std::move(api), std::move(generation), payload);
-  if (!request) co_return tl::unexpected(std::string("219910"));
+  if (!request) co_return tl::unexpected(std::string(kUnusableReplyCode));
   // A read carries the last write receipt so the service answers with that
   // write visible; it has no operation uuid.
   request->write_receipt = std::move(write_receipt);
   GateResult sent = co_await send_wellbeing_request(std::move(session), std::move(*request));
   if (!sent) co_return tl::unexpected(std::string("connection"));
   if (!sent->success) co_return tl::unexpected(sent->code);
-  if (!sent->outcome) co_return tl::unexpected(std::string("219910"));
+  if (!sent->outcome) co_return tl::unexpected(std::string(kUnusableReplyCode));
   co_return std::move(*sent->outcome);
 }
 

@@ -4,7 +4,7 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/runtime_services.h"
-#include "core/kdSockets/screen_error.h"
+#include "core/kdCore/session_notice.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
 #include "texts/text_ids.h"
 #include "platform/events/runtime_event_proxy.h"
@@ -110,7 +110,7 @@ void login_page_sync(VantrelController& c, const LoginViews& v, LoginCells& cell
     }
   }
   vc::controller_set_visible(c, v.status, !view.notice.empty());
-  sd::sync_text(c, v.status, view.notice.empty() ? std::string() : core::kd_sockets::screen_error_text(view.notice));
+  sd::sync_text(c, v.status, kc::session_notice_text(view.notice));
   qim::vantrel_templates::template_arrange(v.parts, c, page);
 }
 

@@ -27,6 +27,10 @@ namespace ks = core::kd_sockets;
 namespace na = core::kd_core::native_auth;
 using analytics::AccountEvent;
 
+// The log's words for a save the service refused without a reason; the page
+// tells the table's sentence instead.
+constexpr const char* kUnsavedDetails = "EAAPI_CompleteAccountIdentity refused without a reason";
+
 bool name_character(UChar32 c, bool& letter) {
   if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) {
     letter = true;
@@ -48,45 +52,55 @@ qim::Result<kc::SignInOutcome> after_save(const kc::SignInOperation& op) {
   return kc::sign_in_outcome(op);
 }
 
-qim::Result<kc::SignInOutcome> complete_within(const kc::SignInOperation& op, const AccountDetails& details,
-                                               const kc::SessionSnapshot& session) {
-  if (auto c = kc::auth_check_operation_current(op, session); !c) return tl::unexpected(c.error());
+// Why the details were not saved, as the page tells it: the service's
+// reason, or this step's own sentence where it gave none.
+kc::SignInFailure save_failure(const qim::Result<ks::RObj>& reply) {
+  if (!reply) return kc::sign_in_failure(reply.error());
+  const qim::Error refused = kc::eauth::identity_failure(*reply, kUnsavedDetails);
+  kc::SignInFailure failure = kc::sign_in_failure(refused);
+  if (refused.is(kc::kNoReasonGivenKind)) failure.step_text = texts::program::could_not_save_account;
+  return failure;
+}
+
+kc::SignInResult<kc::SignInOutcome> complete_within(const kc::SignInOperation& op, const AccountDetails& details,
+                                                    const kc::SessionSnapshot& session) {
+  if (auto c = kc::auth_check_operation_current(op, session); !c) return kc::sign_in_fail(c.error());
   auto record = kc::session_snapshot_for_operation(op);
-  if (!record) return tl::unexpected(record.error());
+  if (!record) return kc::sign_in_fail(record.error());
   record->first_name = std::string(ks::trim_unicode(details.first_name));
   record->last_name = std::string(ks::trim_unicode(details.last_name));
-  if (record->first_name.empty() || record->last_name.empty()) return qim::fail("First and last names are required");
+  if (record->first_name.empty() || record->last_name.empty()) {
+    return kc::sign_in_fail(qim::Error("First and last names are required"));
+  }
   const std::string user = record->user_uuid;
   ks::RObj request;
   request.p3 = {record->first_name, record->last_name, details.third, details.fourth, "", "", "", "", "", "",
                 ks::uuid_v7()};
-  if (auto c = kc::session_commit(op, std::move(*record), std::nullopt); !c) return tl::unexpected(c.error());
+  if (auto c = kc::session_commit(op, std::move(*record), std::nullopt); !c) return kc::sign_in_fail(c.error());
   auto reply = na::identity_jwt_for_scope(std::move(request), op, "EAAPI_CompleteAccountIdentity");
   if (reply && reply->p1 == "Success") {
-    if (auto applied = na::apply_account_identity_reply(op, *reply); !applied) return tl::unexpected(applied.error());
+    if (auto applied = na::apply_account_identity_reply(op, *reply); !applied) return kc::sign_in_fail(applied.error());
     analytics::record_account_event(user, AccountEvent::identity_submitted);
     analytics::record_account_event(user, AccountEvent::verification_email_requested);
     na::set_sign_in_notice(op, "");
-    return after_save(op);
+    return kc::sign_in_result(after_save(op));
   }
-  const qim::Error failure =
-      reply ? kc::eauth::identity_failure(*reply, languages::ui_text(texts::program::could_not_save_account))
-            : reply.error();
+  kc::SignInFailure failure = save_failure(reply);
   // The service may have saved the details although its answer was lost
   // or refused: its account state tells.
   if (!na::check_account_identity(op)) {
     if (auto c = na::with_current_session(op, [](kc::SignedInSession& s) { s.restoring = true; }); !c) {
-      return tl::unexpected(c.error());
+      return kc::sign_in_fail(c.error());
     }
-    na::set_sign_in_notice(op, languages::ui_text(texts::program::your_details_may_have) + failure.message);
-    return tl::unexpected(failure);
+    na::set_sign_in_notice(op, kc::SessionNotice(kc::SessionNoticeCause::DetailsMayBeSaved, "", failure));
+    return tl::unexpected(std::move(failure));
   }
   auto checked = kc::session_snapshot_for_operation(op);
-  if (!checked) return tl::unexpected(checked.error());
-  if (checked->account_state == "pending_account_identity") return tl::unexpected(failure);
+  if (!checked) return kc::sign_in_fail(checked.error());
+  if (checked->account_state == "pending_account_identity") return tl::unexpected(std::move(failure));
   analytics::record_account_event(user, AccountEvent::identity_submitted);
-  na::set_sign_in_notice(op, languages::ui_text(texts::program::your_details_are_saved) + failure.message);
-  return after_save(op);
+  na::set_sign_in_notice(op, kc::SessionNotice(kc::SessionNoticeCause::DetailsSavedUnconfirmed, "", failure));
+  return kc::sign_in_result(after_save(op));
 }
 
 }  // namespace
@@ -135,10 +149,10 @@ void details_name_changed(AccountDetailsForm& form, bool first, std::string text
   na::store_details_draft(form.first_name, form.last_name);
 }
 
-qim::Result<kc::SignInOutcome> complete_account_details(const AccountDetails& details,
-                                                        const kc::SessionSnapshot& session) {
+kc::SignInResult<kc::SignInOutcome> complete_account_details(const AccountDetails& details,
+                                                             const kc::SessionSnapshot& session) {
   auto op = kc::auth_operation_begin(kc::NewSignIn::No);
-  if (!op) return tl::unexpected(op.error());
+  if (!op) return kc::sign_in_fail(op.error());
   return complete_within(*op, details, session);
 }
 

@@ -51,8 +51,9 @@ void sync_sign_in_form_from_session(AccountDetailsForm& form);
 void details_name_changed(AccountDetailsForm& form, bool first, std::string text);
 
 /// The task (blocking): sends "EAAPI_CompleteAccountIdentity"; a failure
-/// after which the details may have been taken is checked with the service.
-qim::Result<kc::SignInOutcome> complete_account_details(const AccountDetails& details,
-                                                        const kc::SessionSnapshot& session);
+/// after which the details may have been taken is checked with the service,
+/// and the session's notice says so by its cause, with the failure.
+kc::SignInResult<kc::SignInOutcome> complete_account_details(const AccountDetails& details,
+                                                             const kc::SessionSnapshot& session);
 
 }  // namespace qim_app_shared::pages::onboarding

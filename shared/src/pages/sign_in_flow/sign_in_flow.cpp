@@ -75,7 +75,10 @@ std::optional<SignInRoute> take_verification_results(SignInPageCells& cells) {
     } else {
       const auto view = kc::signed_in_session_view();
       if (view.account && view.account->account_state == "active") return std::nullopt;
-      sd::sign_in_message_dialog_show(v.overlay, ui_text(texts::additional::verification_email), view.notice);
+      // The request's own words, as written, when nothing else replaced them since.
+      sd::sign_in_message_dialog_show(
+          v.overlay, ui_text(texts::additional::verification_email),
+          view.notice.cause == kc::SessionNoticeCause::Words ? view.notice.words : kc::session_notice_text(view.notice));
     }
   }
   if (!verification) return std::nullopt;

@@ -8,8 +8,6 @@
 namespace qim_app_shared::pages::sign_in_flow {
 namespace {
 
-constexpr std::string_view kPrefix = "APP_UPDATE_REQUIRED:";
-
 void replace_all(std::string& text, std::string_view key, const std::string& value) {
   for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
     text.replace(at, key.size(), value);
@@ -28,10 +26,10 @@ std::string update_required_message(const std::string& required) {
 std::optional<sign_in_dialogs::OverlayId> show_update_notice(const sign_in_dialogs::OverlayHandle& overlay) {
   if (!overlay.runtime) return std::nullopt;  // no window yet: the notice waits
   auto notice = core::kd_sockets::take_update_required_notice();
-  if (!notice || notice->rfind(kPrefix, 0) != 0) return std::nullopt;
+  if (!notice) return std::nullopt;
   const auto id =
       sign_in_dialogs::sign_in_message_dialog_show(overlay, languages::ui_text(texts::sign_in::update_required),
-                                                   update_required_message(notice->substr(kPrefix.size())));
+                                                   update_required_message(notice->version));
   qim::vantrel_overlay::runtime::overlay_on_dismissed(overlay, id, [] {
     qim::vantrel_app::runtime_post_window_command({.kind = qim::vantrel_app::WindowCommandKind::Close});
   });

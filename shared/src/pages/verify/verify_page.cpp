@@ -1,7 +1,7 @@
 #include "pages/verify/verify_page.h"
 
 #include "core/kdCore/session_view.h"
-#include "core/kdSockets/screen_error.h"
+#include "core/kdCore/session_notice.h"
 #include "pages/verify/verify_actions.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/geometry.h"
@@ -49,7 +49,7 @@ void verify_page_sync(VantrelController& c, const VerifyViews& v, VerifyCells& c
   const bool restricted = has && view.account->progress == kc::CheckpointProgress::Restricted;
   const bool busy = view.in_flight;
   const std::string prompt =
-      view.notice.empty() ? verification_prompt_text() : core::kd_sockets::screen_error_text(view.notice);
+      view.notice.empty() ? verification_prompt_text() : kc::session_notice_text(view.notice);
 
   vc::controller_set_visible(c, v.code, !past_code);
   vc::controller_set_visible(c, v.resend, !past_code);

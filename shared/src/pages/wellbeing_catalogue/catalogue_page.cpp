@@ -1,15 +1,18 @@
 #include "pages/wellbeing_catalogue/catalogue_page.h"
 
 #include "core/wellbeing/policy.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {
+
+using core::wellbeing::kUnusableReplyCode;
 
 namespace cw = core::wellbeing;
 
 tl::expected<CataloguePage, std::string> check_catalogue_page(const cw::WellbeingResponse& response,
                                                               const std::string& generation,
                                                               const std::set<std::string>& seen_cursors) {
-  const tl::unexpected<std::string> unusable("219910");
+  const tl::unexpected<std::string> unusable(kUnusableReplyCode);
   auto section = response.meta.sections.find("habits");
   if (section == response.meta.sections.end() || response.generation != generation) return unusable;
   if (section->second.complete == response.has_more || section->second.next_cursor != response.next_cursor) {

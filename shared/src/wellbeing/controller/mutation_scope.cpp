@@ -6,8 +6,11 @@
 #include "core/kdSockets/runtime_services.h"
 #include "wellbeing/controller/request_envelope.h"
 #include "vantrel_app/native/future.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
+
+using core::wellbeing::kUnusableReplyCode;
 
 namespace wb = core::wellbeing;
 namespace kc = core::kd_core;
@@ -34,7 +37,7 @@ std::optional<wb::WriteBlock> outbox_write_block(const wb::WellbeingControllerSt
     return wb::WriteBlock{"219903", s.outbox_journal->pending.front().request.operation_uuid};
   }
   if (head.state == wb::PendingState::Review) {
-    return wb::WriteBlock{head.response_code.empty() ? "219910" : head.response_code, head.request.operation_uuid};
+    return wb::WriteBlock{head.response_code.empty() ? kUnusableReplyCode : head.response_code, head.request.operation_uuid};
   }
   return std::nullopt;
 }

@@ -13,8 +13,11 @@
 #include "core/wellbeing/operation.h"
 #include "core/wellbeing/policy_on_date.h"
 #include "wellbeing/controller/mutation_scope.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
+
+using core::wellbeing::kUnusableReplyCode;
 
 namespace wb = core::wellbeing;
 using std::chrono::milliseconds;
@@ -44,7 +47,7 @@ bool has_kind(const std::vector<wb::Record>& records, const char* kind) {
 // the affirmations; any other write makes the windows and a Sync follow.
 void merge_write_reply(wb::WellbeingControllerState& s, const wb::WellbeingResponse& body) {
   if (!wb::reconcile_habits(s.model, body)) {
-    s.error_text = "219910";
+    s.error_text = kUnusableReplyCode;
     return;
   }
   s.model_dirty = true;

@@ -10,15 +10,17 @@
 #include "core/wellbeing/model_installation.h"
 #include "core/wellbeing/reflection_reconciliation.h"
 #include "core/wellbeing/window_response_check.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
+
+using core::wellbeing::kUnusableReplyCode;
 
 namespace wb = core::wellbeing;
 namespace load = wb::load;
 
 namespace {
 
-constexpr const char* kUnusable = "219910";
 
 bool is_reset_code(const std::string& code) { return code == "219903" || code == "219905" || code == "219906"; }
 
@@ -32,7 +34,7 @@ void finish(wb::WellbeingControllerState& s) {
 // and the run finishes; true when there is no body to apply.
 bool ended_without_body(wb::WellbeingControllerState& s, const wb::GateReply& reply) {
   if (reply.success && reply.outcome) return false;
-  s.error_text = reply.success ? kUnusable : reply.code;
+  s.error_text = reply.success ? kUnusableReplyCode : reply.code;
   finish(s);
   return true;
 }
@@ -64,13 +66,13 @@ void apply_sync(wb::WellbeingControllerState& s, const wb::GateReply& reply, boo
   if (!reply.success) {
     s.error_text = reply.code;
   } else if (!reply.outcome) {
-    s.error_text = kUnusable;
+    s.error_text = kUnusableReplyCode;
   } else if (const auto& body = *reply.outcome;
              body.generation != s.model.generation || body.sync_state == "resync_required") {
     // Another generation, or a service that lost our position: a full reload.
     wb::reset_for_bootstrap(s);
   } else if (!sync_reply_consistent(body)) {
-    s.error_text = kUnusable;
+    s.error_text = kUnusableReplyCode;
   } else {
     if (!body.invalidations.empty()) {
       wb::apply_invalidations(s, body.invalidations);
@@ -96,7 +98,7 @@ void apply_habit(wb::WellbeingControllerState& s, const load::Habit& sent, const
   if (!reply.success) {
     s.error_text = reply.code;
   } else if (!reply.outcome || !wb::decode_habits_response(s.model.generation, sent.habit_uuid, *reply.outcome)) {
-    s.error_text = kUnusable;
+    s.error_text = kUnusableReplyCode;
   } else {
     // One habit is no catalogue page: its paging must not touch the catalogue.
     wb::WellbeingResponse body = *reply.outcome;
@@ -106,7 +108,7 @@ void apply_habit(wb::WellbeingControllerState& s, const load::Habit& sent, const
       s.model.order = order;
       s.model_dirty = true;
     } else {
-      s.error_text = kUnusable;
+      s.error_text = kUnusableReplyCode;
     }
   }
   ++s.revision;
@@ -118,12 +120,12 @@ void apply_section(wb::WellbeingControllerState& s, const wb::WellbeingLoad& sen
   if (std::holds_alternative<load::Affirmations>(sent)) {
     auto section = body.meta.sections.find("affirmations");
     if (section == body.meta.sections.end() || !section->second.complete) {
-      s.error_text = kUnusable;
+      s.error_text = kUnusableReplyCode;
     } else if (auto code = wb::reconcile_affirmations(s.affirmations, s.account, s.model.generation, body)) {
       s.error_text = *code;
     }
   } else if (body.generation != s.model.generation) {
-    s.error_text = kUnusable;
+    s.error_text = kUnusableReplyCode;
   } else if (auto code = wb::reconcile_reflections(s.journal, s.account, std::get<load::Reflections>(sent), body)) {
     s.error_text = *code;
   }
@@ -163,7 +165,7 @@ void apply_window_pages(wb::WellbeingControllerState& s, const wb::WellbeingLoad
     wb::mark_windows_covered(s.model.coverage.ranges, page.habit_uuids, page.from_date, page.to_date);
     load::Windows next = windows ? *windows : wb::window_load_for_live_habits(page, body.records);
     if (page.next_cursor.empty() || !s.seen_cursors.insert(page.next_cursor).second) {
-      s.error_text = kUnusable;
+      s.error_text = kUnusableReplyCode;
       return;
     }
     next.cursor = page.next_cursor;
@@ -175,7 +177,7 @@ void apply_listing(wb::WellbeingControllerState& s, const wb::WellbeingLoad& sen
   if (ended_without_body(s, reply)) return;
   const auto& body = *reply.outcome;
   if (const auto* windows = std::get_if<load::Windows>(&sent); windows && !wb::windows_response_matches(*windows, body)) {
-    s.error_text = kUnusable;
+    s.error_text = kUnusableReplyCode;
     ++s.revision;
     return;
   }
@@ -183,7 +185,7 @@ void apply_listing(wb::WellbeingControllerState& s, const wb::WellbeingLoad& sen
     const auto deadline = wb::next_boundary_deadline(s, body);
     wb::WellbeingCache working = body.generation != s.model.generation ? wb::wellbeing_model_new() : s.model;
     if (!wb::reconcile_habits(working, body)) {
-      s.error_text = kUnusable;
+      s.error_text = kUnusableReplyCode;
       return finish(s);
     }
     wb::install_bootstrap_model(s, std::move(working), deadline, body.server_now_ms, body.meta.current_dates);
@@ -194,7 +196,7 @@ void apply_listing(wb::WellbeingControllerState& s, const wb::WellbeingLoad& sen
     const std::string from = s.model.from_date;
     const std::string to = s.model.to_date;
     if (!wb::reconcile_habits(s.model, body)) {
-      s.error_text = kUnusable;
+      s.error_text = kUnusableReplyCode;
       return finish(s);
     }
     s.model.from_date = from;

@@ -14,8 +14,11 @@
 #include "wellbeing/controller/request_results.h"
 #include "wellbeing/controller/task_slot_status.h"
 #include "vantrel_app/native/future.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::pages::wellbeing_controller {
+
+using core::wellbeing::kUnusableReplyCode;
 
 namespace wb = core::wellbeing;
 namespace kc = core::kd_core;
@@ -154,7 +157,7 @@ std::optional<wb::WellbeingLoad> section_request(wb::WellbeingControllerState& s
       if (s.journal.query.from_date.empty()) {
         auto query = wb::journal_load_for_view(s);
         if (!query) {
-          s.error_text = "219910";
+          s.error_text = kUnusableReplyCode;
           return std::nullopt;
         }
         s.journal.query = *query;
@@ -216,7 +219,7 @@ std::optional<wb::WellbeingLoad> plan_wellbeing_request(wb::WellbeingControllerS
     s.catalogue_paging = false;
     const std::string& cursor = s.model.catalogue_cursor;
     if (!cursor.empty() && s.seen_cursors.insert(cursor).second) return load::HabitPage{cursor};
-    s.error_text = "219910";
+    s.error_text = kUnusableReplyCode;
     return std::nullopt;
   }
   return section_request(s);

@@ -5,6 +5,7 @@
 
 #include "core/kdCore/device_identity.h"
 #include "core/kdCore/persisted_session.h"
+#include "core/kdCore/sign_in_failure.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/transport.h"
@@ -17,6 +18,10 @@ namespace ks = kd_sockets;
 using ks::RObj;
 
 std::atomic<std::uint64_t> g_not_before{0};
+
+// The identity service's own message when it accepts no more new accounts.
+constexpr std::string_view kAccountLimitReply = "total system users exceeded";
+
 constexpr std::uint64_t kMaxBackoffSeconds = 3600;
 constexpr std::uint64_t kDefaultBackoffSeconds = 60;
 
@@ -124,9 +129,18 @@ std::string identity_failure_error(const RObj& reply, std::string_view fallback)
 
 qim::Error identity_failure(const RObj& reply, std::string_view fallback) {
   qim::Error error{identity_failure_error(reply, fallback)};
+  if (ks::update_required(reply)) {
+    error.kind = &ks::kUpdateRequiredKind;
+    return error;
+  }
   const std::string_view code = ks::trim_unicode(reply.p2);
-  if (reply.p1 == "Fail" && six_ascii_digits(code) && !ks::update_required_text(reply)) {
+  if (reply.p1 == "Fail" && six_ascii_digits(code)) {
     if (auto value = ks::parse_unsigned_decimal(code)) error.code = static_cast<std::uint32_t>(*value);
+  } else if (ks::equals_ignore_ascii_case(code, kAccountLimitReply)) {
+    error.kind = &kAccountLimitKind;
+  } else if (code.empty() || six_ascii_digits(code)) {
+    // Its words are `fallback`: no code of a "Fail", and no words of its own.
+    error.kind = &kNoReasonGivenKind;
   }
   return error;
 }

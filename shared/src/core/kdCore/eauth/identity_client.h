@@ -32,7 +32,11 @@ bool is_device_row_operation(std::string_view operation);
 std::string identity_failure_error(const kd_sockets::RObj& reply, std::string_view fallback);
 /// The same reply as an error that also carries its six-digit response code
 /// ("Fail" with a code other than an update's), so that a page can tell the
-/// code in the language the user reads when the failure is shown.
+/// code in the language the user reads when the failure is shown. A demand
+/// for a newer app is of kd_sockets::kUpdateRequiredKind and the service's
+/// message that it takes no more accounts of kd_core::kAccountLimitKind: this is the
+/// one place their words are read. A refusal with neither code nor words is
+/// of kd_core::kNoReasonGivenKind, with `fallback` as its words.
 qim::Error identity_failure(const kd_sockets::RObj& reply, std::string_view fallback);
 
 /// Columns of a credential row; a usable row has at least five.

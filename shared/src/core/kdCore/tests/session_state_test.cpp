@@ -380,7 +380,7 @@ TEST_F(Realtime, ForcedSignOutEndsTheSessionWithTheRightNotice) {
     auto guard = client_state_lock();
     EXPECT_EQ(guard->user_uuid, "");
     EXPECT_EQ(guard->sign_in_generation, before + 1);
-    EXPECT_EQ(guard->notice, c.notice);
+    EXPECT_EQ(session_notice_text(guard->notice), c.notice);
     if (c.checkpoint) {
       EXPECT_EQ(guard->checkpoint->progress, c.progress);
       EXPECT_EQ(guard->checkpoint->refresh_token, "");

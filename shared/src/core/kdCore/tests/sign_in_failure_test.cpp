@@ -2,6 +2,7 @@
 
 #include "core/kdCore/sign_in_failure.h"
 #include "core/kdCore/sign_in_operation.h"
+#include "core/kdCore/tests/response_texts_in.h"
 #include "core/kdSockets/replies.h"
 #include "languages/response_codes.h"
 #include "languages/table_text.h"
@@ -11,17 +12,7 @@ namespace {
 
 using languages::Language;
 
-// The response texts as the application installs them, in `language`.
-void tell_in(Language language) {
-  kd_sockets::set_response_texts({
-      .current_language = [language] { return language; },
-      .message = [](std::string_view code, Language l) -> std::optional<std::string> {
-        if (auto text = languages::response_code_message(code, l)) return std::string(*text);
-        return std::nullopt;
-      },
-      .default_message = [](Language l) { return std::string(languages::response_code_generic_failure(l)); },
-  });
-}
+using test_texts::tell_in;
 
 class SignInFailureText : public ::testing::Test {
  protected:
@@ -34,7 +25,7 @@ TEST_F(SignInFailureText, EveryCauseIsToldFromTheTableInEveryLanguage) {
     SignInFailure failure;
   };
   const Case cases[] = {
-      {"superseded", sign_in_failure(qim::Error(kSignInChanged))},
+      {"superseded", sign_in_failure(fail_sign_in_changed().value())},
       {"missing credentials", {SignInCause::MissingCredentials, std::nullopt, "Email and password are required", 0}},
       {"too many attempts",
        {SignInCause::TooManyAttempts, std::nullopt, "Please wait 12 seconds before trying to sign in again.", 12}},
@@ -74,20 +65,27 @@ TEST_F(SignInFailureText, ARefusalsCodeIsToldInTheLanguageShownNotTheOneTheWorke
   EXPECT_NE(sign_in_failure_text(failure), *languages::response_code_message("200008", Language::de));
 }
 
-TEST_F(SignInFailureText, AStepsErrorIsReadForTheCausesThePagesActOn) {
+TEST_F(SignInFailureText, AStepsErrorIsReadForTheCausesThePagesActOnByItsKindNotItsWords) {
   struct Case {
+    const char* name;
     qim::Error error;
     SignInCause cause;
   };
   const Case cases[] = {
-      {qim::Error("anything", 210101), SignInCause::Refused},
-      {qim::Error(kSignInChanged), SignInCause::Superseded},
-      {qim::Error("APP_UPDATE_REQUIRED:2.5.0"), SignInCause::UpdateRequired},
-      {qim::Error(" Total System Users Exceeded "), SignInCause::AccountLimitReached},
-      {qim::Error("Could not sign in"), SignInCause::Other},
+      {"a code", qim::Error("anything", 210101), SignInCause::Refused},
+      {"an overtaken operation", fail_sign_in_changed().value(), SignInCause::Superseded},
+      {"a demand for a newer app", qim::fail(kd_sockets::kUpdateRequiredKind, "APP_UPDATE_REQUIRED:2.5.0").value(),
+       SignInCause::UpdateRequired},
+      {"the service's account limit", qim::fail(kAccountLimitKind, "total system users exceeded").value(),
+       SignInCause::AccountLimitReached},
+      {"a step's words", qim::Error("Could not sign in"), SignInCause::Other},
+      // The same words made anywhere else are no such cause.
+      {"the overtaken words alone", qim::Error(kSignInChanged), SignInCause::Other},
+      {"the update words alone", qim::Error("APP_UPDATE_REQUIRED:2.5.0"), SignInCause::Other},
+      {"the limit words alone", qim::Error("total system users exceeded"), SignInCause::Other},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.error.message);
+    SCOPED_TRACE(c.name);
     EXPECT_EQ(sign_in_failure(c.error).cause, c.cause);
   }
 }

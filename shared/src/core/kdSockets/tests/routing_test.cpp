@@ -70,12 +70,13 @@ RObj fail_reply(std::string p2, std::vector<std::string> p3 = {}, std::string p1
 }
 
 TEST(UpdateRequired, QualifiesOnlyExactFailures) {
-  EXPECT_EQ(update_required_text(fail_reply("APP_UPDATE_REQUIRED", {"2.5.0"})),
-            "APP_UPDATE_REQUIRED:2.5.0");
-  EXPECT_EQ(update_required_text(fail_reply("200014")), "APP_UPDATE_REQUIRED:");
+  EXPECT_EQ(update_required(fail_reply("APP_UPDATE_REQUIRED", {"2.5.0"})), UpdateRequired{"2.5.0"});
+  EXPECT_EQ(update_required(fail_reply("200014")), UpdateRequired{""});
+  EXPECT_EQ(update_required(fail_reply("210001", {"3"})), UpdateRequired{"3"});
+  EXPECT_FALSE(update_required(fail_reply(" 200014")));
+  EXPECT_FALSE(update_required(fail_reply("200014", {}, "fail")));
+  EXPECT_FALSE(update_required(fail_reply("200003")));
   EXPECT_EQ(update_required_text(fail_reply("210001", {"3"})), "APP_UPDATE_REQUIRED:3");
-  EXPECT_FALSE(update_required_text(fail_reply(" 200014")));
-  EXPECT_FALSE(update_required_text(fail_reply("200014", {}, "fail")));
   EXPECT_FALSE(update_required_text(fail_reply("200003")));
 }
 
@@ -84,7 +85,7 @@ TEST(UpdateRequired, LastNoticeWinsAndTakingEmptiesIt) {
   note_update_required(fail_reply("200014", {"2.5"}));
   note_update_required(fail_reply("APP_UPDATE_REQUIRED", {"2.6"}));
   note_update_required(fail_reply("200003"));
-  EXPECT_EQ(take_update_required_notice(), "APP_UPDATE_REQUIRED:2.6");
+  EXPECT_EQ(take_update_required_notice(), UpdateRequired{"2.6"});
   EXPECT_FALSE(take_update_required_notice());
 }
 

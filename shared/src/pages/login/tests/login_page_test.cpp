@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app_icons/app_icons.h"
+#include "core/kdCore/tests/response_texts_in.h"
+#include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdCore/signed_in_session.h"
 #include "pages/login/login_page.h"
@@ -92,8 +94,7 @@ TEST_F(LoginPage, AnUpdateTheServiceRequiresIsLeftForTheUpdateNotice) {
   ASSERT_FALSE(*result);
   EXPECT_EQ(result->error().cause, kc::SignInCause::UpdateRequired);
   const auto notice = core::kd_sockets::take_update_required_notice();
-  ASSERT_TRUE(notice);
-  EXPECT_EQ(notice->rfind("APP_UPDATE_REQUIRED:", 0), 0u);
+  EXPECT_TRUE(notice);
 }
 
 TEST_F(LoginPage, EnterInEitherFieldSignsInWithWhatWasTyped) {
@@ -138,6 +139,24 @@ TEST_F(LoginPage, TheFormFollowsANewSessionAndTheStatusLineTheNotice) {
   page.type(page.views.email, "other@b.c");
   page.step();
   EXPECT_EQ(page.input(page.views.email).text, "other@b.c");
+}
+
+TEST_F(LoginPage, AServiceEndedSessionIsToldInTheLanguageShownNotTheOneItEndedIn) {
+  Page page;
+  page.step();
+  kc::test_texts::show_in(languages::Language::de);
+  {
+    auto guard = kc::client_state_lock();
+    guard->email = "ended@b.c";
+    kc::end_session_with_notice(guard.session(), false, kc::SessionEnd::Revoked);
+  }
+  kc::test_texts::show_in(languages::Language::fr);
+  page.step();
+  EXPECT_TRUE(vc::controller_shown_chain(*page.c, page.views.status));
+  EXPECT_EQ(vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*page.c, page.views.status)->text,
+            *languages::response_code_message("200003", languages::Language::fr));
+  core::kd_sockets::set_response_texts({});
+  languages::set_frame_language(languages::Language::en);
 }
 
 TEST_F(LoginPage, TheEyeOnThePasswordFieldTogglesMaskedAndPlainText) {

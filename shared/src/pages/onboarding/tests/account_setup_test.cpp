@@ -8,10 +8,13 @@
 #include "core/kdCore/native_auth/recovery/background_refresh.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/session_view.h"
+#include "core/kdCore/tests/response_texts_in.h"
 #include "core/public_identity/public_identity_submit.h"
 #include "pages/onboarding/account_details.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_identity.h"
+#include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::onboarding {
 namespace {
@@ -132,9 +135,50 @@ TEST_F(AccountSetup, ALostOrRefusedSaveIsCheckedWithTheService) {
                                             core::kd_core::current_session_snapshot());
     EXPECT_EQ(bool(outcome), c.succeeds);
     const auto view = core::kd_core::signed_in_session_view();
-    EXPECT_EQ(view.notice.rfind(c.notice_prefix, 0), 0u) << view.notice;
+    EXPECT_EQ(core::kd_core::session_notice_text(view.notice).rfind(c.notice_prefix, 0), 0u) << view.notice;
     EXPECT_EQ(view.restoring, c.check_fails);
   }
+}
+
+// The notice after a refused save and the failure the page shows are made
+// when the page draws: set while German was shown, they read in French, with
+// the service's code or, where it gave no reason, the step's own sentence.
+TEST_F(AccountSetup, ARefusedSavesNoticeAndFailureAreToldInTheLanguageShownWithTheirReason) {
+  using languages::Language;
+  using languages::translate;
+  struct Case {
+    const char* name;
+    const char* fail_code;
+    bool check_fails;
+    languages::TextId lead;
+    std::string reason_in_french;
+  };
+  const Case cases[] = {
+      {"taken, refused with a code", "200002", false, texts::program::your_details_are_saved,
+       std::string(*languages::response_code_message("200002", Language::fr))},
+      {"maybe taken, refused without a reason", "", true, texts::program::your_details_may_have,
+       std::string(translate(Language::fr, texts::program::could_not_save_account))},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(na::password_sign_in("told" + std::to_string(++n) + "@b.c", "pw", true));
+    identity->script("EAAPI_CompleteAccountIdentity", FakeIdentityScript{.fail_code = c.fail_code});
+    if (c.check_fails) identity->script("EAAPI_GetAccountIdentity", FakeIdentityScript{.status = 503});
+    core::kd_core::test_texts::show_in(Language::de);
+    auto outcome = complete_account_details(AccountDetails{"Anne", "Lee", "", ""},
+                                            core::kd_core::current_session_snapshot());
+    core::kd_core::test_texts::show_in(Language::fr);
+    EXPECT_EQ(core::kd_core::session_notice_text(core::kd_core::signed_in_session_view().notice),
+              std::string(translate(Language::fr, c.lead)) + c.reason_in_french);
+    if (c.check_fails) {
+      ASSERT_FALSE(outcome);
+      EXPECT_EQ(core::kd_core::sign_in_failure_text(outcome.error()), c.reason_in_french);
+    }
+    identity->script("EAAPI_GetAccountIdentity", FakeIdentityScript{});
+  }
+  core::kd_sockets::set_response_texts({});
+  languages::set_frame_language(Language::en);
 }
 
 TEST_F(AccountSetup, ANameDraftIsWrittenLaterOnlyWhileItsSignInLasts) {

@@ -2,8 +2,11 @@
 
 #include "core/wellbeing/wellbeing_read.h"
 #include "core/wellbeing/zone.h"
+#include "core/wellbeing/unusable_reply_code.h"
 
 namespace qim_app_shared::pages::wellbeing {
+
+using core::wellbeing::kUnusableReplyCode;
 namespace {
 
 namespace cw = core::wellbeing;
@@ -16,7 +19,7 @@ tl::expected<ReflectionDraft, std::string> decode_reflection_response(const std:
                                                                       const std::string& date,
                                                                       const std::string& fallback_zone,
                                                                       const cw::WellbeingResponse& response) {
-  const auto refused = tl::unexpected(std::string("219910"));
+  const auto refused = tl::unexpected(std::string(kUnusableReplyCode));
   const std::string expected_uuid = reflection_uuid(owner_uuid, date);
   if (response.generation != generation || response.records.size() != 1) return refused;
   const cw::Record& record = response.records.front();

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/kdCore/eauth/identity_client.h"
+#include "core/kdCore/sign_in_failure.h"
 #include "core/kdSockets/replies.h"
 #include "testing/client_fixtures/client_fixture.h"
 
@@ -131,6 +132,30 @@ TEST(IdentityFailureError, FirstMatchWins) {
             "APP_UPDATE_REQUIRED:2.5.0");
   EXPECT_EQ(identity_failure_error(failed("   "), "fb"), "fb");
   EXPECT_EQ(identity_failure_error(failed(" device blocked "), "fb"), " device blocked ");
+}
+
+TEST(IdentityFailure, TheReplysWordsForAnUpdateOrTheAccountLimitAreReadHereIntoTheirKind) {
+  kd_sockets::set_response_texts({});
+  struct Case {
+    const char* name;
+    RObj reply;
+    const qim::ErrorKind* kind;
+    std::optional<std::uint32_t> code;
+  };
+  const Case cases[] = {
+      {"the update word", failed("APP_UPDATE_REQUIRED", {"2.5.0"}), &kd_sockets::kUpdateRequiredKind, std::nullopt},
+      {"an update code", failed("200014"), &kd_sockets::kUpdateRequiredKind, std::nullopt},
+      {"the account limit", failed(" Total System Users Exceeded "), &kAccountLimitKind, std::nullopt},
+      {"a refusal's code", failed(" 200003 "), nullptr, 200003},
+      {"other words", failed("device blocked"), nullptr, std::nullopt},
+      {"no reason", failed("  "), &kNoReasonGivenKind, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qim::Error error = identity_failure(c.reply, "fb");
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_EQ(error.code, c.code);
+  }
 }
 
 TEST(FindServiceCredential, PicksTheOneValidRow) {

@@ -33,7 +33,7 @@ int base64url_value(char c) {
 
 qim::Result<void> check_generation(const SignInOperation& op) {
   auto guard = client_state_lock();
-  if (op.generation() != guard->sign_in_generation) return qim::fail(kSignInChanged);
+  if (op.generation() != guard->sign_in_generation) return fail_sign_in_changed();
   return {};
 }
 
@@ -110,7 +110,7 @@ qim::Result<RObj> identity_jwt_for_scope(RObj request, const SignInOperation& op
   std::string token;
   {
     auto guard = client_state_lock();
-    if (op.generation() != guard->sign_in_generation) return qim::fail(kSignInChanged);
+    if (op.generation() != guard->sign_in_generation) return fail_sign_in_changed();
     token = guard->identity_token;
   }
   if (token.empty() || !identity_token_usable(token, now_unix())) {
@@ -125,7 +125,7 @@ qim::Result<RObj> identity_jwt_for_scope(RObj request, const SignInOperation& op
   request.p1 = record->user_uuid;
   {
     auto guard = client_state_lock();
-    if (op.generation() != guard->sign_in_generation) return qim::fail(kSignInChanged);
+    if (op.generation() != guard->sign_in_generation) return fail_sign_in_changed();
     guard->identity_token = token;
   }
   request.p2 = token;
@@ -171,7 +171,7 @@ qim::Result<void> zun_credential_fetch() {
   if (!credential) return tl::unexpected(credential.error());
   auto guard = client_state_lock();
   auto& s = guard.session();
-  if (op->generation() != s.sign_in_generation) return qim::fail(kSignInChanged);
+  if (op->generation() != s.sign_in_generation) return fail_sign_in_changed();
   s.zun_session_key.clear();
   s.zun_identity_token = *credential;
   PersistedSession::save(s);

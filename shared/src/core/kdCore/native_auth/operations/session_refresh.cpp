@@ -65,7 +65,7 @@ bool says_already_rotated(const RObj& reply) {
 
 qim::Result<void> check_current(const SignInOperation& op) {
   auto guard = client_state_lock();
-  if (op.generation() != guard->sign_in_generation) return qim::fail(kSignInChanged);
+  if (op.generation() != guard->sign_in_generation) return fail_sign_in_changed();
   return {};
 }
 
@@ -101,7 +101,7 @@ qim::Result<void> refresh_failure_to_state(const SignInOperation& op, const std:
       {
         auto guard = client_state_lock();
         auto& s = guard.session();
-        if (op.generation() != s.sign_in_generation) return qim::fail(kSignInChanged);
+        if (op.generation() != s.sign_in_generation) return fail_sign_in_changed();
         s.session_token.clear();
         s.zun_session_key.clear();
         s.zun_identity_token.clear();

@@ -12,11 +12,10 @@
 
 namespace qim_app_shared::core::kd_core::native_auth {
 
-void set_sign_in_notice(const SignInOperation& op, std::string_view text) {
-  std::string copy(text);
+void set_sign_in_notice(const SignInOperation& op, SessionNotice notice) {
   {
     auto guard = client_state_lock();
-    if (guard->sign_in_generation == op.generation()) guard->notice = std::move(copy);
+    if (guard->sign_in_generation == op.generation()) guard->notice = std::move(notice);
   }
   mark_client_state_changed();
 }

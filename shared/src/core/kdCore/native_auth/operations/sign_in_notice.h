@@ -17,7 +17,7 @@ inline constexpr const char* kClientStateUnavailable = "Client state unavailable
 
 /// Replaces the notice while `op` is current (empty clears it); marks the
 /// state changed and wakes the UI in every case.
-void set_sign_in_notice(const SignInOperation& op, std::string_view text);
+void set_sign_in_notice(const SignInOperation& op, SessionNotice notice);
 
 /// {"app_version","device_model","device_type","os","timezone"} of this device now.
 std::string device_metadata_json();
@@ -39,7 +39,7 @@ qim::Result<void> install_auth_record_for_operation(const SignInOperation& op, c
 template <class F>
 qim::Result<void> with_current_session(const SignInOperation& op, F&& change) {
   auto guard = client_state_lock();
-  if (guard->sign_in_generation != op.generation()) return qim::fail(kSignInChanged);
+  if (guard->sign_in_generation != op.generation()) return fail_sign_in_changed();
   change(guard.session());
   return {};
 }

@@ -18,7 +18,7 @@ qim::Result<void> identity_sign_out(const SessionSnapshot& snapshot) {
   if (reply && reply->p1 != "Success") return qim::fail(eauth::identity_failure_error(*reply, "Could not sign out"));
   auto guard = client_state_lock();
   SignedInSession& s = guard.session();
-  if (s.sign_in_generation != op->generation()) return qim::fail(kSignInChanged);
+  if (s.sign_in_generation != op->generation()) return fail_sign_in_changed();
   // The user asked to leave: a service out of reach must not keep them in.
   client_sign_out_local(s);
   if (!reply) s.notice = kSignedOutLocallyNote;

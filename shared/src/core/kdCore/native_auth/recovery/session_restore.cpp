@@ -120,7 +120,7 @@ qim::Result<Restored> restore_within(const SignInOperation& op) {
   {
     auto guard = client_state_lock();
     SignedInSession& s = guard.session();
-    if (s.sign_in_generation != op.generation()) return qim::fail(kSignInChanged);
+    if (s.sign_in_generation != op.generation()) return fail_sign_in_changed();
     if (auto saved = cp.save(); !saved) return tl::unexpected(saved.error());
     s.primary_login_identifier = cp.login_identifier.empty() ? cp.email : cp.login_identifier;
     s.email = cp.email;

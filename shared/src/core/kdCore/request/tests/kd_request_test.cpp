@@ -272,7 +272,7 @@ TEST_F(KdRequest, UpdateRequiredIsNotedWhateverTheStatus) {
     });
     // The reply is a failure by design; only the notice it leaves is checked.
     qim::ignore_result(kd_request(snap(), RObj{}, "API_X"));
-    EXPECT_EQ(take_update_required_notice(), "APP_UPDATE_REQUIRED:2.9.0");
+    EXPECT_EQ(take_update_required_notice(), UpdateRequired{"2.9.0"});
   }
 }
 

@@ -144,8 +144,8 @@ TEST_F(SignInFlow, ACodeSentWhoseTimeCouldNotBeSavedIsReportedAsSent) {
   fail = false;
   ASSERT_TRUE(requested) << requested.error().message;
   const auto notice = signed_in_session_view().notice;
-  EXPECT_EQ(notice.rfind(kCodeRequested, 0), 0u) << notice;
-  EXPECT_NE(notice.find("could not be saved"), std::string::npos) << notice;
+  EXPECT_EQ(notice.words.rfind(kCodeRequested, 0), 0u) << notice;
+  EXPECT_NE(notice.words.find("could not be saved"), std::string::npos) << notice;
 }
 
 TEST_F(SignInFlow, ServiceCredentialAndExchangeFaultsInstallNothing) {
