@@ -26,15 +26,15 @@ CalendarCopy capture_loaded_windows(const CalendarHandle& store, const std::vect
   const db::StoreState& state = locked.state();
   copy.zone_name = db::zone_name(state.time_zone);
   copy.calendars = state.calendars;
-  for (const db::EventRow& row : state.event_rows()) {
-    auto found = spans.find(row.column(event_column::calendar_id));
+  for (const db::StoredEvent& row : state.event_rows()) {
+    auto found = spans.find(row.event().calendar_id);
     if (found == spans.end()) continue;
     const auto days = db::filed_day_range(row);
     if (!days) continue;
     const bool inside = std::any_of(found->second.begin(), found->second.end(), [&](const auto& s) {
       return days->second >= s.first && days->first <= s.second;
     });
-    if (inside) copy.events.push_back({row.columns, days->first, days->second});
+    if (inside) copy.events.push_back({row.row().columns, days->first, days->second});
   }
   return copy;
 }

@@ -126,19 +126,24 @@ std::optional<EventRow> CalendarHandle::event_row(std::string_view event_id) con
   std::lock_guard lock(m_store->mutex);
   const StoreState& s = m_store->state;
   const std::string id(event_id);
-  if (const std::size_t* slot = s.tables->event_index.find(id)) return s.event_rows()[*slot];
-  if (const std::size_t* slot = s.base->tables->event_index.find(id)) return s.base->events[*slot];
+  if (const StoredEvent* stored = s.stored_event(id)) return stored->row();
+  return std::nullopt;
+}
+
+std::optional<Event> CalendarHandle::event(std::string_view event_id) const {
+  std::lock_guard lock(m_store->mutex);
+  if (const StoredEvent* stored = m_store->state.stored_event(std::string(event_id))) return stored->event();
   return std::nullopt;
 }
 
 void CalendarHandle::put_event_row(EventRow row, RowKind kind) {
-  fit_event_columns(row.columns);
-  if (row.columns[event_column::id].empty()) return;
+  StoredEvent stored(std::move(row));
+  if (stored.event().id.empty()) return;
   const bool confirmed = kind == RowKind::Confirmed;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
-  std::vector<EventRow> rows;
-  rows.push_back(std::move(row));
+  std::vector<StoredEvent> rows;
+  rows.push_back(std::move(stored));
   put_staged_rows(s, std::move(rows), confirmed ? SameId::ReplaceAll : SameId::ReplaceFirst,
                   confirmed ? Settled::Yes : Settled::No);
   s.advance_revision();
@@ -200,14 +205,14 @@ void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
     auto calendar_of = [&](std::string_view id) { return s.find_calendar(id); };
     std::vector<std::size_t> slots;
     for (auto it = s.event_rows().begin(); it != s.event_rows().end(); ++it) {
-      if (became_reader.count(it->column(event_column::calendar_id)) && row_needs_masking(*it, calendar_of)) {
+      if (became_reader.count(it->event().calendar_id) && row_needs_masking(*it, calendar_of)) {
         slots.push_back(it.position());
       }
     }
     if (!slots.empty()) {
       StateRowEdit edit(s);
       for (std::size_t slot : slots) {
-        EventRow row = s.event_rows().at(slot);
+        StoredEvent row = s.event_rows().at(slot);
         mask_private_row(row, calendar_of);
         edit.rows().replace(slot, std::move(row));
       }
@@ -319,9 +324,9 @@ void CalendarHandle::reset_service_data() {
 
 std::vector<EventRow> series_rows(const StoreState& state, std::string_view id) {
   std::vector<EventRow> out;
-  for (const EventRow& row : state.event_rows()) {
-    if (row.column(event_column::id) == id || row.column(event_column::series_id) == id) {
-      out.push_back(row);
+  for (const StoredEvent& row : state.event_rows()) {
+    if (row.event().id == id || row.event().series_id == id) {
+      out.push_back(row.row());
     }
   }
   return out;

@@ -87,7 +87,10 @@ class CalendarHandle {
   std::optional<CalendarRow> calendar_row(std::string_view calendar_id) const;
   std::optional<LinearRgb> calendar_colour(std::string_view calendar_id) const;
   std::unordered_map<std::string, LinearRgb> calendar_colours() const;
+  /// The row of an event as it came in, with its zone and days.
   std::optional<EventRow> event_row(std::string_view event_id) const;
+  /// The event `event_row` gives the row of, as the store decoded it.
+  std::optional<Event> event(std::string_view event_id) const;
   /// Inserts or replaces one event row (column 0 empty: ignored), as `kind`
   /// says (see RowKind).
   void put_event_row(EventRow row, RowKind kind);
@@ -184,8 +187,6 @@ class CalendarHandle {
   std::shared_ptr<Store> m_store;
 };
 
-/// Rows of one event or series (column 0 or 19 equal to `id`), from a state
-/// the caller holds locked.
 /// Sorts windows by calendar, first day, last day and load time and keeps
 /// the newest window of each (calendar, first day, last day).
 void normalise_loaded_windows(std::vector<LoadedWindow>& windows);
@@ -195,6 +196,8 @@ std::pair<DayNumber, DayNumber> window_day_range(const Date& start, const Date& 
 /// Non-blank token and a current (or empty) status.
 bool window_is_usable(const LoadedWindow& window);
 
+/// Rows of one event or series (the event's id or series id equal to
+/// `id`), from a state the caller holds locked.
 std::vector<EventRow> series_rows(const StoreState& state, std::string_view id);
 
 }  // namespace qim_app_shared::core::calendar_store

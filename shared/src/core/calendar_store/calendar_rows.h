@@ -1,6 +1,7 @@
 #pragma once
-// The row types the calendar store keeps: calendars and events as lists of
-// column texts (addressed by position), busy intervals and loaded windows.
+// The row types the calendar store takes and gives: calendars and events as
+// lists of column texts (addressed by position), busy intervals and loaded
+// windows. Events are kept decoded (stored_event.h).
 
 #include <chrono>
 #include <cstddef>

@@ -6,14 +6,12 @@
 #include <limits>
 
 #include "base/ascii_case.h"
-#include "base/siphash.h"
 #include "core/calendar_store/event_placement.h"
 #include "core/calendar_store/store_state.h"
 #include "core/calendar_store/table_editor.h"
 
 namespace qim_app_shared::core::calendar_store {
 
-using qim::SipHasher;
 using qim::ascii_lower;
 namespace {
 
@@ -34,6 +32,12 @@ EventList& StoreState::events_for_write() {
 
 void StoreState::advance_revision() { revision = saturating_increment(revision); }
 
+const StoredEvent* StoreState::stored_event(const std::string& id) const {
+  if (const std::size_t* slot = tables->event_index.find(id)) return events->slot(*slot);
+  if (const std::size_t* slot = base->tables->event_index.find(id)) return base->events.slot(*slot);
+  return nullptr;
+}
+
 const CalendarRow* StoreState::find_calendar(std::string_view id) const {
   if (auto it = calendar_index.find(std::string(id)); it != calendar_index.end()) {
     return &calendars[it->second];
@@ -52,7 +56,7 @@ void rebuild_calendar_index(StoreState& state) {
   }
 }
 
-std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const EventRow& row) {
+std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const StoredEvent& row) {
   const RowDays days = event_row_days(row);
   if (!days.first && !days.last) return std::nullopt;
   // A row with only one known end is filed under that day alone.
@@ -64,22 +68,14 @@ std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const EventRow& r
   return std::pair{lo, hi};
 }
 
-bool row_outgrows_filing(const EventRow& row) {
+bool row_outgrows_filing(const StoredEvent& row) {
   const RowDays days = event_row_days(row);
   return days.first && days.last &&
          std::max(*days.first, *days.last) - static_cast<std::int64_t>(std::min(*days.first, *days.last)) >=
              kMaxFiledDays;
 }
 
-std::uint64_t event_row_digest(const EventRow& row) {
-  SipHasher h;
-  h.write_u64_le(row.columns.size());
-  for (const std::string& c : row.columns) {
-    h.write(c);
-    h.write_u8(0xFF);
-  }
-  return h.finish();
-}
+std::uint64_t event_row_digest(const StoredEvent& row) { return row.digest(); }
 
 std::shared_ptr<const DayTables> build_day_tables(const EventList& events) {
   auto tables = std::make_shared<DayTables>();
@@ -88,25 +84,25 @@ std::shared_ptr<const DayTables> build_day_tables(const EventList& events) {
   return tables;
 }
 
-bool row_needs_masking(const EventRow& row,
+bool row_needs_masking(const StoredEvent& row,
                        const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
-  const std::string visibility = ascii_lower(trim_text(row.column(event_column::visibility)));
+  const Event& e = row.event();
+  const std::string visibility = ascii_lower(trim_text(e.visibility));
   if (visibility != "private" && visibility != "confidential") return false;
-  if (row.column(event_column::title).empty() && row.column(event_column::description).empty() &&
-      row.column(event_column::location).empty()) {
-    return false;
-  }
-  const CalendarRow* calendar = calendar_of(row.column(event_column::calendar_id));
+  if (e.title.empty() && e.description.empty() && e.location.empty()) return false;
+  const CalendarRow* calendar = calendar_of(e.calendar_id);
   return calendar != nullptr &&
          ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role))) == "reader";
 }
 
-bool mask_private_row(EventRow& row,
+bool mask_private_row(StoredEvent& row,
                       const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
   if (!row_needs_masking(row, calendar_of)) return false;
-  for (std::size_t c : {event_column::title, event_column::description, event_column::location}) {
-    if (c < row.columns.size()) row.columns[c].clear();
-  }
+  row.edit_event([](Event& e) {
+    e.title.clear();
+    e.description.clear();
+    e.location.clear();
+  });
   return true;
 }
 
@@ -114,7 +110,7 @@ namespace {
 
 bool needs_stamp_or_mask(const EventList& rows, ZoneRef zone,
                          const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
-  return std::any_of(rows.begin(), rows.end(), [&](const EventRow& row) {
+  return std::any_of(rows.begin(), rows.end(), [&](const StoredEvent& row) {
     return row.zone != zone || !row.days.known || row_needs_masking(row, calendar_of);
   });
 }
@@ -123,8 +119,8 @@ bool needs_stamp_or_mask(const EventList& rows, ZoneRef zone,
 EventList stamped_rows(const EventList& list, ZoneRef zone,
                        const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
   EventList out;
-  for (const EventRow& row : list) {
-    EventRow copy = row;
+  for (const StoredEvent& row : list) {
+    StoredEvent copy = row;
     place_event_row(copy, zone);
     mask_private_row(copy, calendar_of);
     out.push_back(std::move(copy));
@@ -145,8 +141,7 @@ void rebuild_day_index(StoreState& state) {
   state.tables = build_day_tables(state.event_rows());
 }
 
-void prepare_event_row(const StoreState& state, EventRow& row) {
-  fit_event_columns(row.columns);
+void prepare_event_row(const StoreState& state, StoredEvent& row) {
   place_event_row(row, state.time_zone);
   mask_private_row(row, [&](std::string_view id) { return state.find_calendar(id); });
 }

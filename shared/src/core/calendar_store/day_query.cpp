@@ -1,6 +1,9 @@
 #include "core/calendar_store/day_query.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/ascii_case.h"
@@ -15,7 +18,7 @@ using qim::ascii_lower;
 namespace {
 
 void collect(const DayTables& tables, const EventList& rows, DayNumber lo, DayNumber hi,
-             std::vector<EventRow>& out) {
+             std::vector<const StoredEvent*>& out) {
   std::unordered_set<std::size_t> seen;
   std::vector<std::size_t> positions;
   for (std::int64_t d = lo; d <= hi; ++d) {
@@ -26,7 +29,17 @@ void collect(const DayTables& tables, const EventList& rows, DayNumber lo, DayNu
       if (slot && seen.insert(*slot).second) positions.push_back(*slot);
     }
   }
-  for (std::size_t p : positions) out.push_back(rows[p]);
+  for (std::size_t p : positions) out.push_back(&rows[p]);
+}
+
+// The access role of a calendar the views show, trimmed and in lower case;
+// none when the calendar is hidden or unknown.
+std::optional<std::string> shown_role(const StoreState& s, const std::string& calendar_id) {
+  const std::string_view trimmed = trim_text(calendar_id);
+  if (trimmed.empty() || s.hidden_calendars.count(std::string(trimmed))) return std::nullopt;
+  const CalendarRow* calendar = s.find_calendar(calendar_id);
+  if (!calendar) return std::nullopt;
+  return ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role)));
 }
 
 bool record_less(const DayEventRow& a, const DayEventRow& b) {
@@ -38,10 +51,10 @@ bool record_less(const DayEventRow& a, const DayEventRow& b) {
 
 }  // namespace
 
-std::string event_row_label(const EventRow& row, const std::string& untitled) {
-  const std::string& title = row.column(event_column::title);
+std::string event_row_label(const StoredEvent& row, const std::string& untitled) {
+  const std::string& title = row.event().title;
   if (title.empty()) return untitled;
-  if (row.column(event_column::all_day) == "1") return title;
+  if (row.event().all_day) return title;
   const std::string time = local_time_hhmm(row.zone, event_start_ms(row)).value_or("--:--");
   return time + " " + title;
 }
@@ -57,79 +70,83 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
   const auto t_begin = m_store->clock->monotonic_now();
   const DayNumber a = day_number(first), b = day_number(last);
   const DayNumber lo = std::min(a, b), hi = std::max(a, b);
-  std::vector<EventRow> copied;
+  // The lists are held, not copied: a state that changes them later writes
+  // to copies of their shared parts, never to these.
+  std::shared_ptr<const EventList> staged;
+  std::shared_ptr<const CalendarDbSnapshot> base;
+  std::vector<const StoredEvent*> listed;
+  std::unordered_map<std::string, std::optional<std::string>> roles;  // by calendar id
   std::string busy, untitled, waiting;
+  ZoneRef zone = nullptr;
+  std::vector<FreeBusyInterval> intervals;
   {
     std::lock_guard lock(m_store->mutex);
     const StoreState& s = m_store->state;
-    collect(*s.tables, s.event_rows(), lo, hi, copied);
-    collect(*s.base->tables, s.base->events, lo, hi, copied);
+    staged = s.events;
+    base = s.base;
+    collect(*s.tables, *staged, lo, hi, listed);
+    collect(*base->tables, base->events, lo, hi, listed);
     busy = s.busy_label;
     untitled = s.untitled_label;
     waiting = s.waiting_label;
+    zone = s.time_zone;
+    intervals = s.free_busy_intervals;
+    for (const StoredEvent* row : listed) {
+      const std::string& id = row->event().calendar_id;
+      if (!roles.contains(id)) roles.emplace(id, shown_role(s, id));
+    }
+    for (const FreeBusyInterval& i : intervals) {
+      if (!roles.contains(i.calendar_id)) roles.emplace(i.calendar_id, shown_role(s, i.calendar_id));
+    }
   }
   const auto elapsed = m_store->clock->monotonic_now() - t_begin;
   if (elapsed >= std::chrono::milliseconds(2) && qim::log::enabled(qim::log::Level::Info)) {
     qim::log::info(kLogTarget, "calendar_db query_event_rows_by_day_key_range: total_ms=" +
                                    format_ms(elapsed) + " day_span=" +
                                    std::to_string(static_cast<std::int64_t>(hi) - lo + 1) +
-                                   " row_count=" + std::to_string(copied.size()));
+                                   " row_count=" + std::to_string(listed.size()));
   }
 
   std::vector<DayEventRow> out;
-  for (const EventRow& row : copied) {
-    const std::string& calendar_id = row.column(event_column::calendar_id);
-    if (!is_calendar_visible(calendar_id)) continue;
-    auto calendar = calendar_row(calendar_id);
-    if (!calendar) continue;
-    const std::string role = ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role)));
+  out.reserve(listed.size());
+  for (const StoredEvent* row : listed) {
+    const Event& e = row->event();
+    const std::optional<std::string>& role = roles.at(e.calendar_id);
+    if (!role) continue;
     DayEventRow rec;
-    if (role == "owner" || role == "admin" || role == "writer") {
-      rec.label = event_row_label(row, untitled);
+    if (*role == "owner" || *role == "admin" || *role == "writer") {
+      rec.label = event_row_label(*row, untitled);
       rec.details_visible = true;
-    } else if (role == "reader") {
-      const std::string visibility = ascii_lower(trim_text(row.column(event_column::visibility)));
+    } else if (*role == "reader") {
+      const std::string visibility = ascii_lower(trim_text(e.visibility));
       if (visibility == "confidential" || visibility == "private") {
         rec.label = busy;
         rec.details_visible = false;
       } else {
-        rec.label = event_row_label(row, untitled);
+        rec.label = event_row_label(*row, untitled);
         rec.details_visible = true;
       }
     } else {
       continue;
     }
-    if (rec.details_visible && row.column(event_column::status) == event_column::waiting_status) {
-      rec.label = waiting_row_label(waiting, rec.label);
-    }
-    rec.calendar_id = calendar_id;
-    rec.event_id = row.column(event_column::id);
-    rec.start = event_start_ms(row);
-    rec.end = event_end_ms(row);
-    rec.local_dates = event_uses_local_dates(row);
+    if (rec.details_visible && e.waiting) rec.label = waiting_row_label(waiting, rec.label);
+    rec.calendar_id = e.calendar_id;
+    rec.event_id = e.id;
+    rec.start = event_start_ms(*row);
+    rec.end = event_end_ms(*row);
+    rec.local_dates = event_uses_local_dates(*row);
     if (rec.local_dates) {
-      rec.first_date = parse_ymd(trim_text(row.column(event_column::first_date)));
-      rec.end_date = parse_ymd(row.column(event_column::end_date));
+      rec.first_date = event_first_date(*row);
+      rec.end_date = parse_ymd(row->text(event_column::end_date));  // read untrimmed, as sent
     }
-    rec.special_day = ascii_iequals(trim_text(row.column(event_column::kind)), "special_day");
-    rec.all_day = row.column(event_column::all_day) == "1";
+    rec.special_day = ascii_iequals(trim_text(e.kind), "special_day");
+    rec.all_day = e.all_day;
     out.push_back(std::move(rec));
   }
 
-  ZoneRef zone = nullptr;
-  std::vector<FreeBusyInterval> intervals;
-  {
-    std::lock_guard lock(m_store->mutex);
-    zone = m_store->state.time_zone;
-    intervals = m_store->state.free_busy_intervals;
-  }
   for (const FreeBusyInterval& interval : intervals) {
-    if (!is_calendar_visible(interval.calendar_id)) continue;
-    auto calendar = calendar_row(interval.calendar_id);
-    if (!calendar ||
-        !ascii_iequals(trim_text(calendar_column_text(*calendar, calendar_column::role)), "freebusy")) {
-      continue;
-    }
+    const std::optional<std::string>& role = roles.at(interval.calendar_id);
+    if (!role || *role != "freebusy") continue;
     const std::int64_t end_minus =
         interval.end_ms == INT64_MIN ? interval.end_ms : interval.end_ms - 1;
     auto start_date = local_date_in_zone(zone, interval.start_ms);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/calendar_store/calendar_rows.h"
+#include "core/calendar_store/stored_event.h"
 #include "core/calendar_store/local_dates.h"
 #include "vantrel_widgets/vantrelCalendar/day_source/day_item.h"
 
@@ -17,7 +17,7 @@ namespace qim_app_shared::core::calendar_store {
 using DayEventRow = day_source::DayItem;
 
 /// `untitled`, the title of an all-day event, or "HH:MM title".
-std::string event_row_label(const EventRow& row, const std::string& untitled);
+std::string event_row_label(const StoredEvent& row, const std::string& untitled);
 /// `format` with "{event}" replaced by `label`; `label` when it has none.
 std::string waiting_row_label(const std::string& format, const std::string& label);
 

@@ -176,14 +176,14 @@ void apply_density_result(StoreState& state, std::vector<DensityWindow> windows,
       return false;
     };
     for (std::size_t slot : slots_on_days(*state.tables, window_first, window_last)) {
-      const EventRow& row = state.event_rows().at(slot);
-      if (row.column(event_column::calendar_id) != window.calendar_id) continue;
+      const StoredEvent& row = state.event_rows().at(slot);
+      if (row.event().calendar_id != window.calendar_id) continue;
       const RowDays days = event_row_days(row);
       if (!days.first || !days.last) continue;
       const DayNumber lo = std::max(*days.first, window_first);
       const DayNumber hi = std::min(*days.last, window_last);
       if (lo > hi) continue;
-      if (span_mismatched(lo, hi)) state.unsettled_event_ids.insert(row.column(event_column::id));
+      if (span_mismatched(lo, hi)) state.unsettled_event_ids.insert(row.event().id);
     }
 
     const std::size_t windows_before = state.loaded_windows.size();

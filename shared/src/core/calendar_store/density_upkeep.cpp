@@ -11,24 +11,22 @@ namespace qim_app_shared::core::calendar_store {
 
 namespace {
 
-bool is_series_master(const EventRow& row) {
-  const auto& c = row.columns;
-  return c.size() >= 18 && !c[event_column::repeat_rule].empty() &&
-         (c.size() < 20 || c[event_column::series_id].empty());
+bool is_series_master(const StoredEvent& row) {
+  return !row.event().repeat_rule.empty() && row.event().series_id.empty();
 }
 
 }  // namespace
 
-std::pair<bool, bool> event_density_contribution(const EventRow& row, const Date& date,
+std::pair<bool, bool> event_density_contribution(const StoredEvent& row, const Date& date,
                                                  std::string_view role) {
-  if (row.column(event_column::status) == "cancelled") return {false, false};
+  if (row.event().status == "cancelled") return {false, false};
   if (!event_covers_day(row, date)) return {false, false};
   if (role == "freebusy") {
-    if (row.column(event_column::transparency) == "transparent") return {false, false};
+    if (row.event().availability == horlane::Availability::Free) return {false, false};
     return {true, false};
   }
   if (role == "reader") {
-    const std::string& visibility = row.column(event_column::visibility);
+    const std::string& visibility = row.event().visibility;
     return {true, event_uses_local_dates(row) && visibility != "confidential" && visibility != "private"};
   }
   return {true, event_uses_local_dates(row)};
@@ -61,9 +59,9 @@ DensityDay day_density(const StoreState& state, std::string_view calendar_id, co
   for (const std::string& id : *listed) {
     const std::size_t* slot = tables.event_index.find(id);
     if (!slot) continue;
-    const EventRow& row = state.event_rows()[*slot];
-    if (row.column(event_column::calendar_id) != calendar_id) continue;
-    if (!counted.insert(row.column(event_column::id)).second) continue;
+    const StoredEvent& row = state.event_rows()[*slot];
+    if (row.event().calendar_id != calendar_id) continue;
+    if (!counted.insert(row.event().id).second) continue;
     auto [is_counted, as_all_day] = event_density_contribution(row, date, role);
     if (is_counted && day.events != std::numeric_limits<std::uint32_t>::max()) ++day.events;
     if (as_all_day && all_day != std::numeric_limits<std::uint32_t>::max()) ++all_day;
@@ -73,16 +71,16 @@ DensityDay day_density(const StoreState& state, std::string_view calendar_id, co
   return day;
 }
 
-void apply_event_change_to_density(StoreState& state, const EventRow* old_row,
-                                   const EventRow* new_row, Settled settled) {
+void apply_event_change_to_density(StoreState& state, const StoredEvent* old_row,
+                                   const StoredEvent* new_row, Settled settled) {
   if (old_row && new_row && *old_row == *new_row) return;
   if (!old_row && !new_row) return;
   const bool unsettled = old_row && !state.unsettled_event_ids.empty() &&
-                         state.unsettled_event_ids.count(old_row->column(event_column::id)) > 0;
+                         state.unsettled_event_ids.count(old_row->event().id) > 0;
 
   for (auto& [calendar_id, entry] : state.density_entries) {
-    const bool old_takes_part = old_row && old_row->column(event_column::calendar_id) == calendar_id;
-    const bool new_takes_part = new_row && new_row->column(event_column::calendar_id) == calendar_id;
+    const bool old_takes_part = old_row && old_row->event().calendar_id == calendar_id;
+    const bool new_takes_part = new_row && new_row->event().calendar_id == calendar_id;
     if (!old_takes_part && !new_takes_part) continue;
     const bool series = (old_takes_part && is_series_master(*old_row)) ||
                         (new_takes_part && is_series_master(*new_row));
@@ -91,7 +89,7 @@ void apply_event_change_to_density(StoreState& state, const EventRow* old_row,
     // Only the cells of the days either row covers can change.
     const std::int64_t base = day_number(entry.start);
     std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
-    auto widen = [&](const EventRow& row) {
+    auto widen = [&](const StoredEvent& row) {
       const RowDays days = event_row_days(row);
       if (!days.first || !days.last) return;
       lo = std::min<std::int64_t>(lo, *days.first);
@@ -214,9 +212,9 @@ void refresh_density_for_window(StoreState& state, const Date& start, const Date
     const auto* slots = state.tables->id_slots.find(id);
     if (!slots) return false;
     return std::any_of(slots->begin(), slots->end(), [&](std::size_t slot) {
-      const EventRow* row = state.event_rows().slot(slot);
+      const StoredEvent* row = state.event_rows().slot(slot);
       if (!row) return false;
-      const std::string& calendar = row->column(event_column::calendar_id);
+      const std::string& calendar = row->event().calendar_id;
       if (std::find(calendar_ids.begin(), calendar_ids.end(), calendar) == calendar_ids.end()) return false;
       const RowDays days = event_row_days(*row);
       return days.first && *days.first >= first && days.last && *days.last < end_day;

@@ -4,41 +4,41 @@
 
 namespace qim_app_shared::core::calendar_store {
 
-EventList::EventList(std::vector<EventRow> rows) { *this = std::move(rows); }
+EventList::EventList(std::vector<StoredEvent> rows) { *this = std::move(rows); }
 
-EventList& EventList::operator=(std::vector<EventRow> rows) {
+EventList& EventList::operator=(std::vector<StoredEvent> rows) {
   m_chunks.clear();
   m_slots = 0;
   m_size = 0;
-  for (EventRow& row : rows) push_back(std::move(row));
+  for (StoredEvent& row : rows) push_back(std::move(row));
   return *this;
 }
 
-const EventRow* EventList::slot(std::size_t position) const {
+const StoredEvent* EventList::slot(std::size_t position) const {
   if (position >= m_slots) return nullptr;
   const auto& entry = (*m_chunks[position / kChunkSlots])[position % kChunkSlots];
   return entry ? &*entry : nullptr;
 }
 
-const EventRow& EventList::at(std::size_t position) const {
-  if (const EventRow* row = slot(position)) return *row;
+const StoredEvent& EventList::at(std::size_t position) const {
+  if (const StoredEvent* row = slot(position)) return *row;
   throw std::out_of_range("EventList::at");
 }
 
-const EventRow& EventList::back() const {
+const StoredEvent& EventList::back() const {
   for (std::size_t p = m_slots; p > 0; --p) {
-    if (const EventRow* row = slot(p - 1)) return *row;
+    if (const StoredEvent* row = slot(p - 1)) return *row;
   }
   throw std::out_of_range("EventList::back");
 }
 
-std::optional<EventRow>& EventList::writable_slot(std::size_t position) {
+std::optional<StoredEvent>& EventList::writable_slot(std::size_t position) {
   auto& chunk = m_chunks[position / kChunkSlots];
   if (chunk.use_count() > 1) chunk = std::make_shared<Chunk>(*chunk);
   return (*chunk)[position % kChunkSlots];
 }
 
-std::size_t EventList::push_back(EventRow row) {
+std::size_t EventList::push_back(StoredEvent row) {
   if (m_slots % kChunkSlots == 0) {
     auto chunk = std::make_shared<Chunk>();
     chunk->reserve(kChunkSlots);
@@ -51,7 +51,7 @@ std::size_t EventList::push_back(EventRow row) {
   return m_slots++;
 }
 
-void EventList::set(std::size_t position, EventRow row) {
+void EventList::set(std::size_t position, StoredEvent row) {
   if (position >= m_slots) throw std::out_of_range("EventList::set");
   auto& entry = writable_slot(position);
   if (!entry) ++m_size;
@@ -64,7 +64,7 @@ void EventList::remove(std::size_t position) {
   --m_size;
 }
 
-std::vector<EventRow> EventList::rows() const { return std::vector<EventRow>(begin(), end()); }
+std::vector<StoredEvent> EventList::rows() const { return std::vector<StoredEvent>(begin(), end()); }
 
 bool EventList::operator==(const EventList& other) const {
   if (m_size != other.m_size) return false;

@@ -1,5 +1,5 @@
 #pragma once
-// The store's event rows in slots of fixed position, held in chunks shared
+// The store's events in slots of fixed position, held in chunks shared
 // between copies: copying the list copies chunk pointers, writing a slot
 // copies its chunk only. A removed row leaves an empty slot so that the
 // positions the day tables hold stay valid; iteration skips empty slots.
@@ -10,18 +10,18 @@
 #include <optional>
 #include <vector>
 
-#include "core/calendar_store/calendar_rows.h"
+#include "core/calendar_store/stored_event.h"
 
 namespace qim_app_shared::core::calendar_store {
 
 class EventList {
   static constexpr std::size_t kChunkSlots = 64;
-  using Chunk = std::vector<std::optional<EventRow>>;
+  using Chunk = std::vector<std::optional<StoredEvent>>;
 
  public:
   EventList() = default;
-  EventList(std::vector<EventRow> rows);  // NOLINT: a list of rows is an event list
-  EventList& operator=(std::vector<EventRow> rows);
+  EventList(std::vector<StoredEvent> rows);  // NOLINT: a list of rows is an event list
+  EventList& operator=(std::vector<StoredEvent> rows);
 
   /// Rows present (empty slots not counted).
   std::size_t size() const { return m_size; }
@@ -29,21 +29,21 @@ class EventList {
   /// Slots, empty ones included: positions run from 0 to slot_count() - 1.
   std::size_t slot_count() const { return m_slots; }
   /// The row in slot `position`, or nullptr when the slot is empty or past the end.
-  const EventRow* slot(std::size_t position) const;
+  const StoredEvent* slot(std::size_t position) const;
   /// The row in slot `position`; throws when there is none.
-  const EventRow& at(std::size_t position) const;
-  const EventRow& operator[](std::size_t position) const { return at(position); }
+  const StoredEvent& at(std::size_t position) const;
+  const StoredEvent& operator[](std::size_t position) const { return at(position); }
   /// The row in the last filled slot; throws when the list is empty.
-  const EventRow& back() const;
+  const StoredEvent& back() const;
 
   /// Adds a row after every slot; returns its position.
-  std::size_t push_back(EventRow row);
+  std::size_t push_back(StoredEvent row);
   /// Puts `row` into slot `position` (an existing slot), replacing what was there.
-  void set(std::size_t position, EventRow row);
+  void set(std::size_t position, StoredEvent row);
   /// Empties slot `position`.
   void remove(std::size_t position);
   /// The rows in slot order, without empty slots.
-  std::vector<EventRow> rows() const;
+  std::vector<StoredEvent> rows() const;
 
   /// Equal rows in equal order; where the empty slots lie does not matter.
   bool operator==(const EventList& other) const;
@@ -51,10 +51,10 @@ class EventList {
   class const_iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
-    using value_type = EventRow;
+    using value_type = StoredEvent;
     using difference_type = std::ptrdiff_t;
-    using pointer = const EventRow*;
-    using reference = const EventRow&;
+    using pointer = const StoredEvent*;
+    using reference = const StoredEvent&;
 
     const_iterator() = default;
     reference operator*() const { return *m_list->slot(m_position); }
@@ -89,7 +89,7 @@ class EventList {
   const_iterator end() const { return const_iterator(this, m_slots); }
 
  private:
-  std::optional<EventRow>& writable_slot(std::size_t position);
+  std::optional<StoredEvent>& writable_slot(std::size_t position);
 
   std::vector<std::shared_ptr<Chunk>> m_chunks;
   std::size_t m_slots = 0;

@@ -9,35 +9,51 @@ namespace qim_app_shared::core::calendar_store {
 
 using qim::ascii_iequals;
 
-bool event_uses_local_dates(const EventRow& row) {
-  const std::string_view kind = trim_text(row.column(event_column::kind));
+bool event_uses_local_dates(const StoredEvent& row) {
+  const std::string_view kind = trim_text(row.event().kind);
   if (ascii_iequals(kind, "special_day")) return true;
-  if ((kind == "recurrence_clone" || kind == "recurrence_exception") &&
-      row.columns.size() >= kEventColumns && !row.columns[event_column::first_date].empty() &&
-      !row.columns[event_column::end_date].empty()) {
-    return true;
-  }
-  return false;
+  return (kind == "recurrence_clone" || kind == "recurrence_exception") && row.event().day_bounds;
 }
 
-std::int64_t event_start_ms(const EventRow& row) {
-  return parse_instant_ms(row.column(event_column::start)).value_or(0);
+namespace {
+
+// A stored instant reads as it was sent: the event's number, unless the text
+// was one the event does not give back (then it is read again here).
+std::optional<std::int64_t> instant_ms(const StoredEvent& row, std::size_t column,
+                                       const std::optional<std::int64_t>& decoded) {
+  if (const auto sent = row.sent_text(column)) return parse_instant_ms(*sent);
+  return decoded;
 }
 
-std::int64_t event_end_ms(const EventRow& row) {
-  if (auto end = parse_instant_ms(row.column(event_column::end))) return *end;
+// A day column, trimmed and read as the views read dates.
+std::optional<Date> day_column(const StoredEvent& row, std::size_t column) {
+  return parse_ymd(trim_text(row.text(column)));
+}
+
+}  // namespace
+
+std::int64_t event_start_ms(const StoredEvent& row) {
+  return instant_ms(row, event_column::start, row.event().start_ms).value_or(0);
+}
+
+std::int64_t event_end_ms(const StoredEvent& row) {
+  if (auto end = instant_ms(row, event_column::end, row.event().end_ms)) return *end;
   return event_start_ms(row);
 }
 
-std::optional<Date> event_first_day(const EventRow& row) {
-  if (event_uses_local_dates(row)) return parse_ymd(trim_text(row.column(event_column::first_date)));
+std::optional<Date> event_first_date(const StoredEvent& row) { return day_column(row, event_column::first_date); }
+
+std::optional<Date> event_end_date(const StoredEvent& row) { return day_column(row, event_column::end_date); }
+
+std::optional<Date> event_first_day(const StoredEvent& row) {
+  if (event_uses_local_dates(row)) return event_first_date(row);
   return local_date_in_zone(row.zone, event_start_ms(row));
 }
 
-std::optional<Date> event_last_day(const EventRow& row) {
+std::optional<Date> event_last_day(const StoredEvent& row) {
   if (event_uses_local_dates(row)) {
-    auto first = parse_ymd(trim_text(row.column(event_column::first_date)));
-    auto end = parse_ymd(trim_text(row.column(event_column::end_date)));
+    auto first = event_first_date(row);
+    auto end = event_end_date(row);
     if (!first || !end) return std::nullopt;
     auto last = add_days(*end, -1);
     if (!last || day_number(*last) < day_number(*first)) return std::nullopt;
@@ -50,13 +66,13 @@ std::optional<Date> event_last_day(const EventRow& row) {
   return local_date_in_zone(row.zone, std::max(end_minus, start));
 }
 
-bool event_covers_day(const EventRow& row, const Date& day) {
+bool event_covers_day(const StoredEvent& row, const Date& day) {
   return days_cover(event_row_days(row), day_number(day));
 }
 
 namespace {
 
-RowDays work_out_days(const EventRow& row) {
+RowDays work_out_days(const StoredEvent& row) {
   RowDays days;
   days.known = true;
   if (auto first = event_first_day(row)) days.first = day_number(*first);
@@ -66,12 +82,12 @@ RowDays work_out_days(const EventRow& row) {
 
 }  // namespace
 
-void place_event_row(EventRow& row, ZoneRef zone) {
+void place_event_row(StoredEvent& row, ZoneRef zone) {
   row.zone = zone;
   row.days = work_out_days(row);
 }
 
-RowDays event_row_days(const EventRow& row) { return row.days.known ? row.days : work_out_days(row); }
+RowDays event_row_days(const StoredEvent& row) { return row.days.known ? row.days : work_out_days(row); }
 
 bool days_cover(const RowDays& days, DayNumber day) {
   return days.first && days.last && *days.first <= day && day <= *days.last;

@@ -23,14 +23,14 @@ namespace {
 // spinning against a busy UI thread.
 constexpr int kMaxCommitAttempts = 8;
 
-bool overlaps(const EventRow& row, DayNumber first, DayNumber last) {
+bool overlaps(const StoredEvent& row, DayNumber first, DayNumber last) {
   const RowDays days = event_row_days(row);
   return days.first && days.last && *days.last >= first && *days.first <= last;
 }
 
-void mark_density_outside_window(StoreState& state, const EventRow& row, const Date& first_date,
+void mark_density_outside_window(StoreState& state, const StoredEvent& row, const Date& first_date,
                                  const Date& end_date) {
-  auto it = state.density_entries.find(row.column(event_column::calendar_id));
+  auto it = state.density_entries.find(row.event().calendar_id);
   if (it == state.density_entries.end()) return;
   const RowDays days = event_row_days(row);
   if (!days.first || !days.last) return;
@@ -75,10 +75,10 @@ void swap_in_density(StoreState& live, StoreState& copy) {
 }
 
 /// Rows as a multiset, for telling whether a window brought anything new.
-std::vector<std::uint64_t> sorted_digests(const std::vector<const EventRow*>& rows) {
+std::vector<std::uint64_t> sorted_digests(const std::vector<const StoredEvent*>& rows) {
   std::vector<std::uint64_t> out;
   out.reserve(rows.size());
-  for (const EventRow* row : rows) out.push_back(event_row_digest(*row));
+  for (const StoredEvent* row : rows) out.push_back(event_row_digest(*row));
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -98,11 +98,10 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
   if (window_calendars.empty()) return true;
   const auto [first_day, last_day] = window_day_range(first_date, end_date);
 
+  // Decoded once, for every attempt below.
+  const std::vector<StoredEvent> incoming = stored_events(std::move(rows));
   std::unordered_set<std::string> new_ids;
-  for (EventRow& row : rows) {
-    fit_event_columns(row.columns);
-    new_ids.insert(row.columns[event_column::id]);
-  }
+  for (const StoredEvent& row : incoming) new_ids.insert(row.event().id);
 
   for (int attempt = 0; attempt < kMaxCommitAttempts; ++attempt) {
     auto copied = copy_unless_mutated(m_store->mutex, m_store->state, expected_epoch);
@@ -115,24 +114,24 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
     const std::shared_ptr<const EventList> old_events = copy.events;
     const std::shared_ptr<const DayTables> old_tables = copy.tables;
 
-    std::vector<EventRow> new_rows = rows;
-    for (EventRow& row : new_rows) prepare_event_row(copy, row);
+    std::vector<StoredEvent> new_rows = incoming;
+    for (StoredEvent& row : new_rows) prepare_event_row(copy, row);
 
     // The rows that go: those of the window's calendars on its days, and
     // those elsewhere whose id a new row takes over. Found through the
     // tables, so the cost follows the window, not the store.
     std::vector<std::size_t> leaving;
-    std::unordered_map<std::string, const EventRow*> old_window_rows;
-    std::vector<const EventRow*> moved_away;
+    std::unordered_map<std::string, const StoredEvent*> old_window_rows;
+    std::vector<const StoredEvent*> moved_away;
     for (std::size_t slot : slots_on_days(*old_tables, first_day, last_day)) {
-      const EventRow& row = old_events->at(slot);
-      if (!window_calendars.count(row.column(event_column::calendar_id))) continue;
+      const StoredEvent& row = old_events->at(slot);
+      if (!window_calendars.count(row.event().calendar_id)) continue;
       if (overlaps(row, first_day, last_day)) leaving.push_back(slot);
     }
     for (const std::string& id : new_ids) {
       for (std::size_t slot : slots_of(*old_tables, id)) {
-        const EventRow& row = old_events->at(slot);
-        if (window_calendars.count(row.column(event_column::calendar_id))) {
+        const StoredEvent& row = old_events->at(slot);
+        if (window_calendars.count(row.event().calendar_id)) {
           old_window_rows[id] = &row;
         } else {
           moved_away.push_back(&row);
@@ -143,15 +142,15 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
     std::sort(leaving.begin(), leaving.end());
     leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
     for (std::size_t slot : leaving) {
-      const EventRow& row = old_events->at(slot);
-      const std::string& id = row.column(event_column::id);
-      if (window_calendars.count(row.column(event_column::calendar_id)) && !new_ids.count(id)) {
+      const StoredEvent& row = old_events->at(slot);
+      const std::string& id = row.event().id;
+      if (window_calendars.count(row.event().calendar_id) && !new_ids.count(id)) {
         old_window_rows.try_emplace(id, &row);
       }
     }
 
-    for (const EventRow& row : new_rows) {
-      auto old = old_window_rows.find(row.column(event_column::id));
+    for (const StoredEvent& row : new_rows) {
+      auto old = old_window_rows.find(row.event().id);
       if (old != old_window_rows.end()) {
         apply_event_change_to_density(copy, old->second, &row, Settled::No);
       } else {
@@ -165,33 +164,33 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
     }
     // A new row may take over an id held by a row of a calendar outside the
     // window; that calendar loses the row, and its density must say so.
-    for (const EventRow* row : moved_away) apply_event_change_to_density(copy, row, nullptr, Settled::No);
+    for (const StoredEvent* row : moved_away) apply_event_change_to_density(copy, row, nullptr, Settled::No);
 
     // Every row, cancelled ones included, is compared: the window changes
     // the events only when what goes differs from what comes.
-    std::vector<const EventRow*> gone;
+    std::vector<const StoredEvent*> gone;
     gone.reserve(leaving.size());
     for (std::size_t slot : leaving) gone.push_back(&old_events->at(slot));
-    std::vector<const EventRow*> coming;
+    std::vector<const StoredEvent*> coming;
     coming.reserve(new_rows.size());
-    for (const EventRow& row : new_rows) coming.push_back(&row);
+    for (const StoredEvent& row : new_rows) coming.push_back(&row);
     const bool events_changed = sorted_digests(gone) != sorted_digests(coming);
 
     if (events_changed && (leaving.size() + new_rows.size()) * 2 > old_events->size()) {
       // Most of the store changes: building the tables whole is cheaper
       // than changing them row by row.
-      std::vector<EventRow> kept;
+      std::vector<StoredEvent> kept;
       kept.reserve(old_events->size() - leaving.size() + new_rows.size());
       for (auto it = old_events->begin(); it != old_events->end(); ++it) {
         if (!std::binary_search(leaving.begin(), leaving.end(), it.position())) kept.push_back(*it);
       }
-      for (EventRow& row : new_rows) kept.push_back(std::move(row));
+      for (StoredEvent& row : new_rows) kept.push_back(std::move(row));
       copy.events = std::make_shared<EventList>(std::move(kept));
       copy.tables = build_day_tables(*copy.events);
     } else if (events_changed) {
       StateRowEdit edit(copy);
       for (std::size_t slot : leaving) edit.rows().remove(slot);
-      for (EventRow& row : new_rows) edit.rows().add(std::move(row));
+      for (StoredEvent& row : new_rows) edit.rows().add(std::move(row));
       edit.commit();
       pack_if_sparse(copy);
     }
@@ -214,12 +213,13 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
 }
 
 bool CalendarHandle::apply_projected_rows(std::uint64_t expected_epoch, std::vector<EventRow> rows) {
+  const std::vector<StoredEvent> incoming = stored_events(std::move(rows));
   for (int attempt = 0; attempt < kMaxCommitAttempts; ++attempt) {
     auto copied = copy_unless_mutated(m_store->mutex, m_store->state, expected_epoch);
     if (!copied) return false;
     StoreState& copy = *copied;
     const std::uint64_t noted_revision = copy.revision;
-    put_staged_rows(copy, rows, SameId::ReplaceFirst, Settled::No);
+    put_staged_rows(copy, incoming, SameId::ReplaceFirst, Settled::No);
     pack_if_sparse(copy);
 
     std::lock_guard lock(m_store->mutex);

@@ -27,13 +27,13 @@ PreparedSnapshot CalendarHandle::prepare_external_snapshot(std::vector<CalendarR
     candidate->calendar_index[candidate->calendars[p][calendar_column::id]] = p;
   }
   for (EventRow& row : events) {
-    fit_event_columns(row.columns);
-    if (!row.columns[event_column::id].starts_with("external:") ||
-        candidate->calendar_index.count(row.columns[event_column::calendar_id]) == 0) {
+    StoredEvent stored(std::move(row));
+    if (!stored.event().id.starts_with("external:") ||
+        candidate->calendar_index.count(stored.event().calendar_id) == 0) {
       continue;
     }
-    row.zone = zone;
-    candidate->events.push_back(std::move(row));
+    stored.zone = zone;
+    candidate->events.push_back(std::move(stored));
   }
   // The current snapshot's rows were masked when it was built; compare the
   // candidate's rows after masking so that equal input gives the same object.

@@ -31,7 +31,7 @@ bool window_key_less(const LoadedWindow& a, const LoadedWindow& b) {
   return a.loaded_at < b.loaded_at;
 }
 
-bool event_in_window(const EventRow& row, DayNumber first, DayNumber last) {
+bool event_in_window(const StoredEvent& row, DayNumber first, DayNumber last) {
   const RowDays days = event_row_days(row);
   return days.first && days.last && *days.last >= first && *days.first <= last;
 }
@@ -97,10 +97,11 @@ void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
   const ZoneRef zone = find_zone(trim_text(zone_text));
   const auto [first_day, last_day] = window_day_range(start, end);
   for (EventRow& e : events) {
-    fit_event_columns(e.columns);
     e.zone = nullptr;
     e.days = {};
   }
+  // Decoded once, for every attempt below.
+  const std::vector<StoredEvent> incoming = stored_events(std::move(events));
 
   // Another thread (the event-window task) may change the store while the
   // new state is built; swapping in a state copied before that change would
@@ -121,14 +122,14 @@ void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
     const std::shared_ptr<const EventList> noted_events = copy.events;
     const std::vector<LoadedWindow> noted_windows = copy.loaded_windows;
     const bool any_inside = std::any_of(copy.event_rows().begin(), copy.event_rows().end(),
-                                        [&](const EventRow& r) { return event_in_window(r, first_day, last_day); });
-    if (any_inside || !events.empty()) {
-      std::vector<EventRow> rows;
-      rows.reserve(copy.event_rows().size() + events.size());
-      for (const EventRow& r : copy.event_rows()) {
+                                        [&](const StoredEvent& r) { return event_in_window(r, first_day, last_day); });
+    if (any_inside || !incoming.empty()) {
+      std::vector<StoredEvent> rows;
+      rows.reserve(copy.event_rows().size() + incoming.size());
+      for (const StoredEvent& r : copy.event_rows()) {
         if (!event_in_window(r, first_day, last_day)) rows.push_back(r);
       }
-      rows.insert(rows.end(), events.begin(), events.end());
+      rows.insert(rows.end(), incoming.begin(), incoming.end());
       copy.events = std::make_shared<EventList>(std::move(rows));
     }
     const LoadedWindow bootstrap_window{"", sync_token, status, loaded_at, first_day, last_day};

@@ -6,16 +6,16 @@
 
 namespace qim_app_shared::core::calendar_store {
 
-void put_staged_rows(StoreState& state, std::vector<EventRow> rows, SameId same_id, Settled settled) {
+void put_staged_rows(StoreState& state, std::vector<StoredEvent> rows, SameId same_id, Settled settled) {
   StateRowEdit edit(state);
   TableEditor& table = edit.rows();
-  for (EventRow& row : rows) {
+  for (StoredEvent& row : rows) {
     prepare_event_row(state, row);
-    const std::string id = row.columns[event_column::id];
+    const std::string id = row.event().id;
     if (id.empty()) continue;
     std::vector<std::size_t> slots = table.slots_of(id);
     std::sort(slots.begin(), slots.end());
-    const EventRow* old_row = slots.empty() ? nullptr : &state.event_rows().at(slots.front());
+    const StoredEvent* old_row = slots.empty() ? nullptr : &state.event_rows().at(slots.front());
     apply_event_change_to_density(state, old_row, &row, settled);
     if (slots.empty()) {
       table.add(std::move(row));

@@ -16,6 +16,6 @@ enum class SameId {
 };
 
 /// Inserts or replaces each row (rows without an id are skipped), in order.
-void put_staged_rows(StoreState& state, std::vector<EventRow> rows, SameId same_id, Settled settled);
+void put_staged_rows(StoreState& state, std::vector<StoredEvent> rows, SameId same_id, Settled settled);
 
 }  // namespace qim_app_shared::core::calendar_store

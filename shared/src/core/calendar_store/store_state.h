@@ -83,6 +83,9 @@ struct StoreState {
   EventList& events_for_write();
   void advance_revision();
 
+  /// The event of `id` the views show: the staged one, else the base
+  /// snapshot's; nullptr when none.
+  const StoredEvent* stored_event(const std::string& id) const;
   /// Staged calendar row by id, else the base snapshot's; nullptr when none.
   const CalendarRow* find_calendar(std::string_view id) const;
 };
@@ -94,26 +97,26 @@ void rebuild_calendar_index(StoreState& state);
 /// Stamps every staged row with the display zone, hides the details of
 /// private events the user may only read, and rebuilds the day tables.
 void rebuild_day_index(StoreState& state);
-/// Fits the columns, stamps the display zone with the row's days and hides
-/// details the user may not see: a row as the state stores it.
-void prepare_event_row(const StoreState& state, EventRow& row);
+/// Stamps the display zone with the event's days and hides details the user
+/// may not see: an event as the state stores it.
+void prepare_event_row(const StoreState& state, StoredEvent& row);
 /// The tables for `events` (rows already stamped with their zone).
 std::shared_ptr<const DayTables> build_day_tables(const EventList& events);
 /// The day numbers a row is filed under, as an inclusive range; none when
 /// neither end of the row can be worked out.
-std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const EventRow& row);
+std::optional<std::pair<DayNumber, DayNumber>> filed_day_range(const StoredEvent& row);
 /// Whether the row covers more days than it is filed under.
-bool row_outgrows_filing(const EventRow& row);
+bool row_outgrows_filing(const StoredEvent& row);
 /// Digest of one row's columns.
-std::uint64_t event_row_digest(const EventRow& row);
+std::uint64_t event_row_digest(const StoredEvent& row);
 
 /// Whether a row is a private or confidential event, with details, of a
 /// calendar the user may only read.
-bool row_needs_masking(const EventRow& row,
+bool row_needs_masking(const StoredEvent& row,
                        const std::function<const CalendarRow*(std::string_view)>& calendar_of);
 /// Clears title, description and location of such a row, so that neither a
 /// label nor a tap can reveal them; true when the row changed.
-bool mask_private_row(EventRow& row,
+bool mask_private_row(StoredEvent& row,
                       const std::function<const CalendarRow*(std::string_view)>& calendar_of);
 
 }  // namespace qim_app_shared::core::calendar_store

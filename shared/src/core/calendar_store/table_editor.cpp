@@ -25,7 +25,7 @@ void erase_one_from(ShardedMap<K, std::vector<T>>& map, const K& key, const T& v
 }
 
 template <class F>
-void for_each_filed_day(const EventRow& row, F&& f) {
+void for_each_filed_day(const StoredEvent& row, F&& f) {
   if (auto range = filed_day_range(row)) {
     for (DayNumber d = range->first;; ++d) {
       f(d);
@@ -36,24 +36,24 @@ void for_each_filed_day(const EventRow& row, F&& f) {
 
 }  // namespace
 
-bool row_is_unindexed(const EventRow& row) {
-  return row.column(event_column::id).empty() || row.column(event_column::status) == "cancelled";
+bool row_is_unindexed(const StoredEvent& row) {
+  return row.event().id.empty() || row.event().status == "cancelled";
 }
 
-std::size_t TableEditor::add(EventRow row) {
+std::size_t TableEditor::add(StoredEvent row) {
   const std::size_t slot = m_events.push_back(std::move(row));
   file(slot, m_events.at(slot));
   return slot;
 }
 
-void TableEditor::replace(std::size_t slot, EventRow row) {
-  if (const EventRow* old = m_events.slot(slot)) unfile(slot, *old);
+void TableEditor::replace(std::size_t slot, StoredEvent row) {
+  if (const StoredEvent* old = m_events.slot(slot)) unfile(slot, *old);
   m_events.set(slot, std::move(row));
   file(slot, m_events.at(slot));
 }
 
 void TableEditor::remove(std::size_t slot) {
-  const EventRow* old = m_events.slot(slot);
+  const StoredEvent* old = m_events.slot(slot);
   if (!old) return;
   unfile(slot, *old);
   m_events.remove(slot);
@@ -87,7 +87,7 @@ void TableEditor::touch_id(const std::string& id) {
   if (!latest) return;
   const std::uint64_t digest = m_tables.row_digests.at(*latest);
   for (std::size_t slot : slots_of(id)) {
-    const EventRow* row = m_events.slot(slot);
+    const StoredEvent* row = m_events.slot(slot);
     if (!row || row_is_unindexed(*row)) continue;
     for_each_filed_day(*row, [&](DayNumber d) {
       std::vector<std::uint64_t>& digests = m_tables.day_row_digests[d];
@@ -101,7 +101,7 @@ void TableEditor::touch_id(const std::string& id) {
 
 void TableEditor::add_id_digests(const std::string& id, std::uint64_t digest) {
   for (std::size_t slot : slots_of(id)) {
-    const EventRow* row = m_events.slot(slot);
+    const StoredEvent* row = m_events.slot(slot);
     if (!row || row_is_unindexed(*row)) continue;
     for_each_filed_day(*row, [&](DayNumber d) {
       std::vector<std::uint64_t>& digests = m_tables.day_row_digests[d];
@@ -111,8 +111,8 @@ void TableEditor::add_id_digests(const std::string& id, std::uint64_t digest) {
   }
 }
 
-void TableEditor::file(std::size_t slot, const EventRow& row) {
-  const std::string& id = row.column(event_column::id);
+void TableEditor::file(std::size_t slot, const StoredEvent& row) {
+  const std::string& id = row.event().id;
   const bool indexed = !row_is_unindexed(row);
   if (indexed) touch_id(id);
   m_tables.id_slots[id].push_back(slot);
@@ -127,8 +127,8 @@ void TableEditor::file(std::size_t slot, const EventRow& row) {
   if (indexed) m_tables.row_digests.set(slot, event_row_digest(row));
 }
 
-void TableEditor::unfile(std::size_t slot, const EventRow& row) {
-  const std::string& id = row.column(event_column::id);
+void TableEditor::unfile(std::size_t slot, const StoredEvent& row) {
+  const std::string& id = row.event().id;
   const bool indexed = !row_is_unindexed(row);
   if (indexed) touch_id(id);
   erase_one_from(m_tables.id_slots, id, slot);
@@ -171,7 +171,7 @@ void pack_if_sparse(StoreState& state) {
 bool remove_calendar_rows(StoreState& state, const std::string& calendar_id) {
   std::vector<std::size_t> slots;
   for (auto it = state.event_rows().begin(); it != state.event_rows().end(); ++it) {
-    if (it->column(event_column::calendar_id) == calendar_id) slots.push_back(it.position());
+    if (it->event().calendar_id == calendar_id) slots.push_back(it.position());
   }
   if (slots.empty()) return false;
   StateRowEdit edit(state);
@@ -184,8 +184,8 @@ void TableEditor::file_all() {
   // Straight in, without the per-id upkeep: the tables start empty.
   for (auto it = m_events.begin(); it != m_events.end(); ++it) {
     const std::size_t slot = it.position();
-    const EventRow& row = *it;
-    const std::string& id = row.column(event_column::id);
+    const StoredEvent& row = *it;
+    const std::string& id = row.event().id;
     const bool indexed = !row_is_unindexed(row);
     m_tables.id_slots[id].push_back(slot);
     if (row_outgrows_filing(row)) m_tables.long_slots.set(slot, true);
@@ -203,7 +203,7 @@ void TableEditor::file_all() {
   }
   for (auto it = m_events.begin(); it != m_events.end(); ++it) {
     if (row_is_unindexed(*it)) continue;
-    const std::uint64_t digest = m_tables.row_digests.at(m_tables.event_index.at(it->column(event_column::id)));
+    const std::uint64_t digest = m_tables.row_digests.at(m_tables.event_index.at(it->event().id));
     for_each_filed_day(*it, [&](DayNumber d) { m_tables.day_row_digests[d].push_back(digest); });
   }
   for (DayNumber day : m_dirty_days) {
@@ -264,7 +264,7 @@ void TableEditor::finish() {
   for (const std::string& id : m_dirty_ids) {
     std::optional<std::size_t> latest;
     for (std::size_t slot : slots_of(id)) {
-      const EventRow* row = m_events.slot(slot);
+      const StoredEvent* row = m_events.slot(slot);
       if (!row || row_is_unindexed(*row)) continue;
       if (!latest || slot > *latest) latest = slot;
     }

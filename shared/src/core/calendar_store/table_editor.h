@@ -20,8 +20,8 @@ class TableEditor {
   TableEditor(EventList& events, DayTables& tables) : m_events(events), m_tables(tables) {}
 
   /// Rows must already carry their zone and days (`place_event_row`).
-  std::size_t add(EventRow row);
-  void replace(std::size_t slot, EventRow row);
+  std::size_t add(StoredEvent row);
+  void replace(std::size_t slot, StoredEvent row);
   void remove(std::size_t slot);
   /// Files every row of the list into tables that are still empty.
   void file_all();
@@ -32,8 +32,8 @@ class TableEditor {
   void finish();
 
  private:
-  void file(std::size_t slot, const EventRow& row);
-  void unfile(std::size_t slot, const EventRow& row);
+  void file(std::size_t slot, const StoredEvent& row);
+  void unfile(std::size_t slot, const StoredEvent& row);
   /// Before the first change to rows of `id`: takes what its rows give the
   /// days out of the day digests; `finish` puts back what they give then.
   void touch_id(const std::string& id);
@@ -78,6 +78,6 @@ std::vector<std::size_t> slots_of(const DayTables& tables, const std::string& id
 std::vector<std::size_t> slots_on_days(const DayTables& tables, DayNumber first, DayNumber last);
 
 /// Whether the row is left out of the id map and the day index.
-bool row_is_unindexed(const EventRow& row);
+bool row_is_unindexed(const StoredEvent& row);
 
 }  // namespace qim_app_shared::core::calendar_store

@@ -1,5 +1,7 @@
 #include "core/horlane/event.h"
 
+#include <array>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -30,6 +32,39 @@ std::string availability_text(Availability a) {
   return {};
 }
 
+// The fields that hold a column's text as it is.
+struct TextField {
+  std::size_t column;
+  std::string Event::*field;
+};
+constexpr TextField kTextFields[] = {
+    {event_column::id, &Event::id},
+    {event_column::calendar_id, &Event::calendar_id},
+    {event_column::status, &Event::status},
+    {event_column::kind, &Event::kind},
+    {event_column::title, &Event::title},
+    {event_column::description, &Event::description},
+    {event_column::location, &Event::location},
+    {event_column::visibility, &Event::visibility},
+    {event_column::zone, &Event::zone},
+    {event_column::local_start, &Event::local_start},
+    {event_column::local_end, &Event::local_end},
+    {event_column::repeat_rule, &Event::repeat_rule},
+    {event_column::series_id, &Event::series_id},
+    {event_column::occurrence_detail, &Event::occurrence_detail},
+    {event_column::occurrence_key, &Event::occurrence_key},
+    {event_column::version, &Event::version},
+    {event_column::reminder_owner, &Event::reminder_owner},
+};
+
+// Column -> position in kTextFields, or -1.
+constexpr auto kTextFieldOf = [] {
+  std::array<int, kEventRowColumns> at{};
+  at.fill(-1);
+  for (std::size_t i = 0; i < std::size(kTextFields); ++i) at[kTextFields[i].column] = static_cast<int>(i);
+  return at;
+}();
+
 // Texts taken from `row`: by copy from a const row, by move from one given away.
 template <typename Row>
 Event decode(Row&& row) {
@@ -53,23 +88,7 @@ Event decode(Row&& row) {
   e.day_bounds = !at(event_column::first_date).empty() && !at(event_column::end_date).empty();
   e.reminders_flag = at(event_column::reminders_flag) == "1";
   e.waiting = at(event_column::status) == event_column::waiting_status;
-  e.id = take(event_column::id);
-  e.calendar_id = take(event_column::calendar_id);
-  e.status = take(event_column::status);
-  e.kind = take(event_column::kind);
-  e.title = take(event_column::title);
-  e.description = take(event_column::description);
-  e.location = take(event_column::location);
-  e.visibility = take(event_column::visibility);
-  e.zone = take(event_column::zone);
-  e.local_start = take(event_column::local_start);
-  e.local_end = take(event_column::local_end);
-  e.repeat_rule = take(event_column::repeat_rule);
-  e.series_id = take(event_column::series_id);
-  e.occurrence_detail = take(event_column::occurrence_detail);
-  e.occurrence_key = take(event_column::occurrence_key);
-  e.version = take(event_column::version);
-  e.reminder_owner = take(event_column::reminder_owner);
+  for (const TextField& f : kTextFields) e.*f.field = take(f.column);
   return e;
 }
 
@@ -79,34 +98,38 @@ Event decode_event(const EventRow& row) { return decode(row); }
 
 Event decode_event(EventRow&& row) { return decode(row); }
 
-EventRow encode_event(const Event& e) {
-  EventRow row(kEventRowColumns);
+const std::string* event_text_field(const Event& event, std::size_t column) {
+  if (column >= kTextFieldOf.size() || kTextFieldOf[column] < 0) return nullptr;
+  return &(event.*kTextFields[static_cast<std::size_t>(kTextFieldOf[column])].field);
+}
+
+std::string encoded_event_text(const Event& e, std::size_t column) {
+  if (const std::string* text = event_text_field(e, column)) return *text;
   auto instant = [](const std::optional<std::int64_t>& ms) { return ms ? decimal(*ms) : std::string(); };
   auto day = [](const std::optional<std::chrono::year_month_day>& d) { return d ? format_iso_date(*d) : std::string(); };
-  row[event_column::id] = e.id;
-  row[event_column::calendar_id] = e.calendar_id;
-  row[event_column::status] = e.status;
-  row[event_column::kind] = e.kind;
-  row[event_column::title] = e.title;
-  row[event_column::description] = e.description;
-  row[event_column::location] = e.location;
-  row[event_column::start] = instant(e.start_ms);
-  row[event_column::end] = instant(e.end_ms);
-  row[event_column::all_day] = e.all_day ? "1" : "0";
-  row[event_column::transparency] = availability_text(e.availability);
-  row[event_column::visibility] = e.visibility;
-  row[event_column::zone] = e.zone;
-  row[event_column::local_start] = e.local_start;
-  row[event_column::local_end] = e.local_end;
-  row[event_column::repeat_rule] = e.repeat_rule;
-  row[event_column::series_id] = e.series_id;
-  row[event_column::occurrence_detail] = e.occurrence_detail;
-  row[event_column::occurrence_key] = e.occurrence_key;
-  row[event_column::version] = e.version;
-  row[event_column::reminder_owner] = e.reminder_owner;
-  row[event_column::first_date] = day(e.first_date);
-  row[event_column::end_date] = day(e.end_date);
-  if (e.reminders_flag) row[event_column::reminders_flag] = "1";
+  switch (column) {
+    case event_column::start:
+      return instant(e.start_ms);
+    case event_column::end:
+      return instant(e.end_ms);
+    case event_column::all_day:
+      return e.all_day ? "1" : "0";
+    case event_column::transparency:
+      return availability_text(e.availability);
+    case event_column::first_date:
+      return day(e.first_date);
+    case event_column::end_date:
+      return day(e.end_date);
+    case event_column::reminders_flag:
+      return e.reminders_flag ? "1" : "";
+    default:
+      return {};
+  }
+}
+
+EventRow encode_event(const Event& e) {
+  EventRow row(kEventRowColumns);
+  for (std::size_t c = 0; c < row.size(); ++c) row[c] = encoded_event_text(e, c);
   return row;
 }
 

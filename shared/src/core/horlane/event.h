@@ -4,6 +4,7 @@
 // fields; only core knows where each one sits in the row.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,5 +66,12 @@ Event decode_event(EventRow&& row);
 /// The full 36-column row of `event`; `decode_event` gives `event` back.
 /// `waiting` is carried by `status`, `day_bounds` by the two dates.
 EventRow encode_event(const Event& event);
+
+/// The field of `event` that `decode_event` reads the text of `column` into
+/// as it is (and takes out of a row given away); nullptr for a column read
+/// as a number, a date or a flag, and for one it does not read.
+const std::string* event_text_field(const Event& event, std::size_t column);
+/// The text `encode_event` writes at `column`; empty past its columns.
+std::string encoded_event_text(const Event& event, std::size_t column);
 
 }  // namespace qim_app_shared::core::horlane

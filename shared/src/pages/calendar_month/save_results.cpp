@@ -43,9 +43,9 @@ bool other_split_part_remains(CalendarContext& context, const std::vector<std::s
   auto locked = context.store.lock();
   const db::EventList& rows = locked.state().event_rows();
   for (std::size_t i = 0; i < rows.slot_count(); ++i) {
-    const db::EventRow* row = rows.slot(i);
+    const db::StoredEvent* row = rows.slot(i);
     if (!row) continue;
-    const core::horlane::Event event = core::horlane::decode_event(row->columns);
+    const core::horlane::Event& event = row->event();
     for (const std::string* id : {&event.id, &event.series_id}) {
       if (std::find(parts.begin(), parts.end(), *id) != parts.end()) return true;
     }
@@ -62,14 +62,12 @@ void remove_event_rows(CalendarContext& context, const std::string& event_id, bo
     auto locked = context.store.lock();
     const db::EventList& rows = locked.state().event_rows();
     for (std::size_t i = 0; i < rows.slot_count(); ++i) {
-      const db::EventRow* row = rows.slot(i);
-      if (!row) continue;
-      core::horlane::Event event = core::horlane::decode_event(row->columns);
-      if (event.series_id == event_id) ids.push_back(std::move(event.id));
+      const db::StoredEvent* row = rows.slot(i);
+      if (row && row->event().series_id == event_id) ids.push_back(row->event().id);
     }
   }
   for (const auto& id : ids) {
-    if (!context.store.event_row(id)) continue;
+    if (!context.store.event(id)) continue;
     context.store.put_event_row(db::EventRow{core::horlane::cancelled_event_row(id), nullptr}, db::RowKind::Confirmed);
   }
 }

@@ -20,7 +20,7 @@ namespace {
 
 // Takes the event's row off the pages; whether there was one.
 bool remove_row(CalendarHandle& store, const std::string& id) {
-  if (!store.event_row(id)) return false;
+  if (!store.event(id)) return false;
   store.put_event_row(db::EventRow{core::horlane::cancelled_event_row(id), nullptr}, db::RowKind::Confirmed);
   return true;
 }

@@ -32,19 +32,19 @@ int series_rank(const hl::Event& event) {
   return 3;
 }
 
-std::optional<EventRowTexts> find_row(const CalendarHandle& store, const std::string& id) {
-  if (auto row = store.event_row(id)) return row->columns;
-  std::optional<EventRowTexts> best;
+std::optional<hl::Event> find_event(const CalendarHandle& store, const std::string& id) {
+  if (auto event = store.event(id)) return event;
+  std::optional<hl::Event> best;
   int best_rank = 0;
   auto locked = store.lock();
   const db::EventList& rows = locked.state().event_rows();
   for (std::size_t i = 0; i < rows.slot_count(); ++i) {
-    const db::EventRow* row = rows.slot(i);
+    const db::StoredEvent* row = rows.slot(i);
     if (!row) continue;
-    const hl::Event event = hl::decode_event(row->columns);
+    const hl::Event& event = row->event();
     if (trimmed(event.series_id) != id) continue;
     if (!best || series_rank(event) < best_rank) {
-      best = row->columns;
+      best = event;
       best_rank = series_rank(event);
     }
   }
@@ -72,8 +72,7 @@ DetailTexts DetailTexts::load(languages::Language language) {
   return t;
 }
 
-std::string event_when_text(const EventRowTexts& row, db::ZoneRef zone, const DetailTexts& texts) {
-  const hl::Event event = hl::decode_event(row);
+std::string event_when_text(const hl::Event& event, db::ZoneRef zone, const DetailTexts& texts) {
   const std::string kind = trimmed(event.kind);
   const bool occurrence = event.kind == "recurrence_clone" || event.kind == "recurrence_exception";
   if (lower(kind) == "special_day" || (occurrence && event.day_bounds)) {
@@ -105,10 +104,9 @@ std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::st
                                             const DetailTexts& texts) {
   const std::string id(db::trim_text(event_id));
   if (id.empty()) return std::nullopt;
-  const auto found = find_row(store, id);
+  const auto found = find_event(store, id);
   if (!found) return std::nullopt;
-  const EventRowTexts& row = *found;
-  const hl::Event event = hl::decode_event(row);
+  const hl::Event& event = *found;
 
   EventDetail d;
   d.event_id = trimmed(event.id);
@@ -137,7 +135,7 @@ std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::st
   } else if (!rule.empty() || kind == "recurrence_master") {
     d.tags.push_back(texts.recurring_master);
   }
-  d.when = event_when_text(row, zone, texts);
+  d.when = event_when_text(event, zone, texts);
   d.description = trimmed(event.description);
   d.location = trimmed(event.location);
   return d;

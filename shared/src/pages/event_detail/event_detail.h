@@ -48,10 +48,10 @@ struct DetailTexts {
   static DetailTexts load(languages::Language language);
 };
 
-/// The date line of an event row shown in `zone`: a span of days and
+/// The date line of an event shown in `zone`: a span of days and
 /// "All-day", a day and a time range, or two day-and-time ends. Empty when
 /// the start does not read as an instant or lies outside the calendar.
-std::string event_when_text(const EventRowTexts& row,
+std::string event_when_text(const qim_app_shared::core::horlane::Event& event,
                             qim_app_shared::core::calendar_store::ZoneRef zone, const DetailTexts& texts);
 
 /// The card of `event_id` (or, failing that, of the master of the series

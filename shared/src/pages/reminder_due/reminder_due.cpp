@@ -79,10 +79,8 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
   }
   if (!front) return;
 
-  auto row = m_deps.store.event_row(front->occurrence_id);
-  if (!row) row = m_deps.store.event_row(front->event_id);
-  const std::optional<core::horlane::Event> event =
-      row ? std::optional(core::horlane::decode_event(row->columns)) : std::nullopt;
+  std::optional<core::horlane::Event> event = m_deps.store.event(front->occurrence_id);
+  if (!event) event = m_deps.store.event(front->event_id);
   const std::string title = event ? event->title : front->title;
   const auto language = settings.language;
 
@@ -94,7 +92,7 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
   close.label = std::string(languages::translate(language, texts::common::close));
   close.closes = true;
   content.buttons.push_back(std::move(close));
-  if (row && !row->columns.empty()) {
+  if (event) {
     dlg::DialogButton open;
     open.label = std::string(languages::translate(language, texts::settings::open_event));
     open.closes = true;

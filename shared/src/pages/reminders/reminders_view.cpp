@@ -61,10 +61,10 @@ std::string format_reminder_time(std::int64_t ms, const std::string& zone, langu
 
 ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const CalendarHandle& store) {
   ReminderTileTexts texts;
-  auto row = store.event_row(r.event_id);
-  if (!row) row = store.event_row(r.subject_id);
-  if (row) {
-    texts.title = core::horlane::decode_event(row->columns).title;
+  auto event = store.event(r.event_id);
+  if (!event) event = store.event(r.subject_id);
+  if (event) {
+    texts.title = event->title;
   } else {
     texts.title = languages::ui_text(texts::reminders::calendar_reminder);
   }

@@ -4,7 +4,6 @@
 
 #include "core/calendar_store/calendar_handle.h"
 #include "core/calendar_store/staged_rows.h"
-#include "core/horlane/event.h"
 
 namespace qim_app_shared::shell::search {
 
@@ -15,16 +14,17 @@ namespace db = qim_app_shared::core::calendar_store;
 std::size_t insert_absent_event_rows(db::CalendarHandle& store, std::span<const SearchRow> rows) {
   auto locked = store.lock();
   db::StoreState& s = locked.state();
-  std::vector<db::EventRow> fresh;
+  std::vector<db::StoredEvent> fresh;
   std::unordered_set<std::string> taken;
   for (const SearchRow& row : rows) {
-    const std::string id = core::horlane::decode_event(row).id;
+    db::StoredEvent stored(db::make_event_row(row, s.time_zone));
+    const std::string& id = stored.event().id;
     if (id.empty()) continue;
 
     const bool held = s.tables->id_slots.find(id) || s.base->tables->event_index.find(id) ||
                       s.unsettled_event_ids.contains(id);
     if (held || !taken.insert(id).second) continue;
-    fresh.push_back(db::make_event_row(row, s.time_zone));
+    fresh.push_back(std::move(stored));
   }
   const std::size_t inserted = fresh.size();
   if (inserted == 0) return 0;

@@ -122,7 +122,7 @@ TEST(DayIndex, ChangesLeaveACopyTakenBeforeThemAsItWas) {
                                        utc_ms(2024, 1, 1 + i % 28, 10)), RowKind::Staged);
   }
   const StoreState before = store.lock().state();  // shares rows and tables with the store
-  const std::vector<EventRow> rows_before = before.event_rows().rows();
+  const std::vector<StoredEvent> rows_before = before.event_rows().rows();
   const auto digests_before = before.tables->day_digest_list;
 
   store.put_event_row(timed_event("e5", "c", utc_ms(2024, 1, 20, 9), utc_ms(2024, 1, 20, 10), "Moved"),
@@ -173,7 +173,7 @@ TEST(DayIndex, DigestsIgnoreOrderAndRepeatsButSeeContent) {
   const EventRow c = timed_event("c", "c", utc_ms(2020, 1, 3, 9), utc_ms(2020, 1, 3, 10));
   auto digests = [](std::vector<EventRow> rows) {
     StoreState s;
-    *s.events = std::move(rows);
+    *s.events = stored_events(std::move(rows));
     rebuild_day_index(s);
     return s.tables;
   };

@@ -36,8 +36,8 @@ const DensityDay& cell(const StoreState& s, unsigned day) { return s.density_ent
 
 TEST(DensityUpkeep, CountedMovesAdjustCells) {
   StoreState s = writer_state();
-  const EventRow old_row = s.events->at(0);
-  const EventRow moved = timed_event("t", "w", at(11, 9), at(11, 10));
+  const StoredEvent old_row = s.events->at(0);
+  const StoredEvent moved = timed_event("t", "w", at(11, 9), at(11, 10));
   apply_event_change_to_density(s, &old_row, &moved, Settled::No);
   EXPECT_EQ(cell(s, 10).events, 0u);
   EXPECT_EQ(cell(s, 11).events, 1u);
@@ -53,7 +53,7 @@ TEST(DensityUpkeep, CountedMovesAdjustCells) {
 }
 
 TEST(DensityUpkeep, InsertionsCountOnlyWhenSettled) {
-  const EventRow added = timed_event("n", "w", at(20, 9), at(21, 10));
+  const StoredEvent added = timed_event("n", "w", at(20, 9), at(21, 10));
   StoreState unsettled = writer_state();
   apply_event_change_to_density(unsettled, nullptr, &added, Settled::No);
   EXPECT_TRUE(cell(unsettled, 20).stale && cell(unsettled, 21).stale);
@@ -66,21 +66,21 @@ TEST(DensityUpkeep, InsertionsCountOnlyWhenSettled) {
 
 TEST(DensityUpkeep, SeriesFreeBusyAndAllDayRules) {
   StoreState series = writer_state();
-  EventRow master = series.events->at(0);
-  master.columns[event_column::repeat_rule] = "FREQ=DAILY";
-  const EventRow old_row = series.events->at(0);
+  StoredEvent master = series.events->at(0);
+  master.edit_event([](Event& e) { e.repeat_rule = "FREQ=DAILY"; });
+  const StoredEvent old_row = series.events->at(0);
   apply_event_change_to_density(series, &old_row, &master, Settled::No);
   for (const auto& d : series.density_entries.at("w").days) EXPECT_TRUE(d.stale);
 
   StoreState busy = writer_state("freebusy");
-  const EventRow moved = timed_event("t", "w", at(11, 9), at(11, 10));
+  const StoredEvent moved = timed_event("t", "w", at(11, 9), at(11, 10));
   apply_event_change_to_density(busy, &old_row, &moved, Settled::Yes);
   EXPECT_TRUE(cell(busy, 10).stale && cell(busy, 11).stale);
 
   // Removing the only all-day event of a day whose all-day count is unknown.
   StoreState all_day = writer_state();
   all_day.density_entries.at("w").days[11] = DensityDay{std::nullopt, 1, true, false};
-  const EventRow holiday = all_day.events->at(1);
+  const StoredEvent holiday = all_day.events->at(1);
   apply_event_change_to_density(all_day, &holiday, nullptr, Settled::No);
   EXPECT_EQ(cell(all_day, 12), (DensityDay{0u, 0, false, false}));
 

@@ -118,7 +118,7 @@ TEST_F(EventWindow, RepeatedReloadsDoNotPileUpEmptySlots) {
   EXPECT_LT(s.event_rows().slot_count(), 252u + 120u * 50u);
   const std::size_t* slot = s.tables->event_index.find("m7");
   ASSERT_TRUE(slot);
-  EXPECT_EQ(s.event_rows().at(*slot).columns[event_column::title], "take 119");
+  EXPECT_EQ(s.event_rows().at(*slot).event().title, "take 119");
 }
 
 TEST_F(EventWindow, ARowLongerThanItsFilingIsStillReplaced) {

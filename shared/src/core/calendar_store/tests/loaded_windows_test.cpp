@@ -321,7 +321,7 @@ TEST(Mutations, AppliedRowReplacesEveryCopyOfItsId) {
   EXPECT_EQ(store.revision(), rev + 2);
   auto locked = store.lock();
   ASSERT_EQ(locked.state().events->size(), 2u);
-  EXPECT_EQ(locked.state().events->back().columns[event_column::title], "three");
+  EXPECT_EQ(locked.state().events->back().event().title, "three");
 }
 
 }  // namespace

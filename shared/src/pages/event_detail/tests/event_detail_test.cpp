@@ -11,6 +11,7 @@ namespace {
 
 using namespace std::chrono;
 namespace db = qim_app_shared::core::calendar_store;
+namespace hl = qim_app_shared::core::horlane;
 const auto kEnglish = local_settings::Language::en;
 
 std::string ms(int y, unsigned m, unsigned d, int h = 0, int min = 0) {
@@ -50,7 +51,7 @@ TEST(EventWhen, EachKindOfRowGetsItsDateLine) {
       {"beyond the calendar", row_with({{9, "9000000000000000000"}}), "UTC", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(event_when_text(c.row, db::find_zone(c.zone), texts), c.when) << c.name;
+    EXPECT_EQ(event_when_text(hl::decode_event(c.row), db::find_zone(c.zone), texts), c.when) << c.name;
   }
 }
 
