@@ -79,10 +79,8 @@ TEST_F(IconPrewarmTest, StopReturnsOnlyOnceTheDrainUnderWayHasReturnedAndALaterW
     std::unique_lock lock(mutex);
     cv.wait(lock, [&] { return entered; });
   }
-  std::atomic<bool> stopped{false};
   std::thread stopper([&] {
     worker.stop();
-    stopped = true;
     // The drain had returned by the time stop did.
     EXPECT_TRUE(returned.load());
   });
@@ -92,7 +90,6 @@ TEST_F(IconPrewarmTest, StopReturnsOnlyOnceTheDrainUnderWayHasReturnedAndALaterW
   }
   cv.notify_all();
   stopper.join();
-  EXPECT_TRUE(stopped.load());
 
   worker.wake(2.0f);
   worker.wait_idle();
