@@ -57,9 +57,8 @@ PixelBox uniform_area(const SceneBatch& b, const MeshTransform& e, const PixelBo
       b.rounded_rects->size() != 1)
     return {};
   const ShapeDraw& s = b.rounded_rects->front();
-  const bool rounded = s.radius[0] != 0 || s.radius[1] != 0 || s.radius[2] != 0 || s.radius[3] != 0;
   const bool shadow = s.shadow_sigma_spread[0] > 0 && s.shadow_color[3] > 0;
-  if (s.route != 0 || s.paint_slot != 0 || rounded || shadow) return {};
+  if (s.route != 0 || s.paint_slot != 0 || !square_corners(s.radius) || shadow) return {};
   const Vec2 off = b.build_offset;
   const Vec2 to = e.geometry_translation_pixels;
   const FloatBox quad = moved(ndc_pixels({s.centre[0] + off[0], s.centre[1] + off[1]}, s.size, W, H), to);

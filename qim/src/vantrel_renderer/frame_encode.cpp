@@ -107,7 +107,26 @@ class PassEncoder {
     ++stats.pipeline_changes;
     pipeline = code;
     bound = Bound::Unknown;
-    if (code < 5 || code > 7) texture = {};
+    if (!draws_images(code)) texture = {};
+  }
+  static bool draws_images(int code) {
+    return (code >= 5 && code <= 7) || code == static_cast<int>(PipelineKind::SquareAlphaMask);
+  }
+  const Vec4& viewport_radius(std::uint64_t batch) const {
+    const SceneBatch& b = checked_at(batches, batch);
+    const auto& entries = r.transforms->entries();
+    if (b.transform_slot >= entries.size()) qim::fatal("transform slot out of range");
+    return entries[b.transform_slot].viewport_clip_radius;
+  }
+  /// An alpha mask range's program: the square one where nothing it draws
+  /// rounds a corner, once that program exists. Until then the alpha mask
+  /// program draws the range (with the same pixels), and the renderer is
+  /// told to make the square one outside a frame.
+  int alpha_mask_code(const ImageRange& range) {
+    if (!range.square || !square_corners(viewport_radius(range.batch))) return 7;
+    if (r.pipelines.square_alpha_mask) return static_cast<int>(PipelineKind::SquareAlphaMask);
+    r.square_alpha_mask_wanted = true;
+    return 7;
   }
   void use_scissor(const Scissor& s) {
     if (scissor && *scissor == s) return;
@@ -181,12 +200,7 @@ class PassEncoder {
     if (step.kind == kDecoratedRects) code = 4;
     else if (step.kind == kGeneralRects) code = 3;
     else if (step.kind != kShadowRects) {
-      const SceneBatch& b = checked_at(batches, range.batch);
-      const auto& entries = r.transforms->entries();
-      if (b.transform_slot >= entries.size()) qim::fatal("transform slot out of range");
-      const Vec4& radius = entries[b.transform_slot].viewport_clip_radius;
-      const bool square = radius[0] == 0.0f && radius[1] == 0.0f && radius[2] == 0.0f && radius[3] == 0.0f;
-      code = range.rectangular_clip == 1 && square ? 2 : 1;
+      code = range.rectangular_clip == 1 && square_corners(viewport_radius(range.batch)) ? 2 : 1;
     }
     use_pipeline(code);
     use_scissor(range.scissor);
@@ -216,7 +230,7 @@ class PassEncoder {
       if (!entry) return;  // evicted own texture: nothing to draw
       group = entry->bind_group;
     }
-    use_pipeline(range.alpha_mask ? 7 : range.filtered ? 6 : 5);
+    use_pipeline(range.alpha_mask ? alpha_mask_code(range) : range.filtered ? 6 : 5);
     use_scissor(range.scissor);
     const TextureBinding want{static_cast<int>(range.source), range.texture_key, range.alpha_mask};
     if (!(texture == want)) {

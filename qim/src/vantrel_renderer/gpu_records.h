@@ -11,6 +11,12 @@ namespace qim::vantrel_renderer {
 using Vec2 = std::array<float, 2>;
 using Vec4 = std::array<float, 4>;
 
+/// Whether all four corner radii (clockwise from the top left) are zero: the
+/// shaders' rounded-rectangle coverage then has square corners.
+inline bool square_corners(const Vec4& radius) {
+  return radius[0] == 0.0f && radius[1] == 0.0f && radius[2] == 0.0f && radius[3] == 0.0f;
+}
+
 /// One entry of the retained transform table; one is bound per draw.
 struct MeshTransform {
   Vec2 translation_ndc{};

@@ -77,6 +77,7 @@ std::shared_ptr<gpu::RenderPipeline>& PipelineSet::slot(PipelineKind kind) {
     case PipelineKind::AlphaMask: return alpha_mask;
     case PipelineKind::GlyphRgba: return glyph_rgba;
     case PipelineKind::GlyphAlphaMask: return glyph_alpha_mask;
+    case PipelineKind::SquareAlphaMask: return square_alpha_mask;
   }
   return mesh;
 }
@@ -133,6 +134,10 @@ const std::shared_ptr<gpu::RenderPipeline>& pipeline_of(PipelineSet& s, gpu::Dev
     case PipelineKind::AlphaMask:
       make("qim alpha mask render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main", "fs_alpha_mask",
            image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
+      break;
+    case PipelineKind::SquareAlphaMask:
+      make("qim square alpha mask render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main",
+           "fs_square_alpha_mask", image_instance_layout(), Topology::TriangleList, BlendMode::Premultiplied);
       break;
     case PipelineKind::GlyphRgba:
       make("qim phased glyph rgba render pipeline", s.image_pipeline_layout, s.image_shader, "vs_glyph_main",
@@ -217,6 +222,7 @@ void rehearse_draws(PipelineSet& s, gpu::Device& device, std::span<const Pipelin
           pass.draw(4, 1, 0, 0);
           break;
         case PipelineKind::Image: case PipelineKind::FilteredImage: case PipelineKind::AlphaMask:
+        case PipelineKind::SquareAlphaMask:
           pass.set_bind_group(0, images);
           pass.set_bind_group(1, transform, 0);
           pass.draw(6, 1, 0, 0);
@@ -241,7 +247,8 @@ PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_f
   PipelineSet s = create_pipeline_layouts(device, target_format);
   for (PipelineKind kind : {PipelineKind::Mesh, PipelineKind::Image, PipelineKind::FilteredImage, PipelineKind::AlphaMask,
                             PipelineKind::GlyphRgba, PipelineKind::GlyphAlphaMask, PipelineKind::RoundedRect,
-                            PipelineKind::SolidRect, PipelineKind::RectangularSolid, PipelineKind::Decoration})
+                            PipelineKind::SolidRect, PipelineKind::RectangularSolid, PipelineKind::Decoration,
+                            PipelineKind::SquareAlphaMask})
     pipeline_of(s, device, kind);
   return s;
 }

@@ -14,11 +14,13 @@ namespace qim::vantrel_renderer {
 namespace {
 
 /// The programs a first frame does not need, those a page's later frames
-/// are likeliest to draw with first.
+/// are likeliest to draw with first. The square alpha mask program is not
+/// among them: the window's renderer makes it after a frame that could have
+/// drawn with it, and draws with the alpha mask program until then.
 constexpr PipelineKind kLaterPipelines[] = {PipelineKind::AlphaMask,     PipelineKind::SolidRect,
                                             PipelineKind::RoundedRect,   PipelineKind::GlyphRgba,
                                             PipelineKind::FilteredImage, PipelineKind::Mesh};
-static_assert(std::size(kLaterPipelines) + kFirstFramePipelines.size() == kPipelineKinds);
+static_assert(std::size(kLaterPipelines) + kFirstFramePipelines.size() + 1 == kPipelineKinds);
 
 }  // namespace
 

@@ -56,8 +56,7 @@ Clip batch_clip(const ContentClip& c, float w, float h) {
   };
   switch (c.kind) {
     case ContentClipKind::Rounded: {
-      const bool square = c.radii[0] == 0 && c.radii[1] == 0 && c.radii[2] == 0 && c.radii[3] == 0;
-      return {px(c.rounded_centre, c.rounded_size), c.radii, static_cast<std::uint8_t>(square ? 1 : 0)};
+      return {px(c.rounded_centre, c.rounded_size), c.radii, static_cast<std::uint8_t>(square_corners(c.radii) ? 1 : 0)};
     }
     case ContentClipKind::Rect: return {px(c.centre, c.size), {}, 1};
     case ContentClipKind::None:
@@ -530,12 +529,11 @@ class PlanBuild {
     for (const ShapeDraw& s : *b.rounded_rects) {
       int list;
       std::uint8_t flag = 0;
-      const bool any_radius = s.radius[0] != 0 || s.radius[1] != 0 || s.radius[2] != 0 || s.radius[3] != 0;
       const bool any_mask = s.border_side_mask[0] != 0 || s.border_side_mask[1] != 0 ||
                             s.border_side_mask[2] != 0 || s.border_side_mask[3] != 0;
       if (s.route == 2) list = kGeneralRects;
       else if (s.shadow_sigma_spread[0] > 0 && s.shadow_color[3] > 0) list = kShadowRects;
-      else if (s.route != 0 || any_radius || (s.border_width != 0 && s.border[3] != 0 && any_mask)) list = kDecoratedRects;
+      else if (s.route != 0 || !square_corners(s.radius) || (s.border_width != 0 && s.border[3] != 0 && any_mask)) list = kDecoratedRects;
       else {
         flag = clip.rectangular;
         switch (s.paint_slot) {
@@ -600,6 +598,7 @@ class PlanBuild {
       if (d.hidden || !d.image) continue;
       const bool mask = d.image->alpha_mask;
       const bool filtered = !mask && !identity_matrix(d);
+      const bool square = mask && square_corners(d.radius) && square_corners(clip.radius);
       ImageSourceKind source = ImageSourceKind::OwnTexture;
       std::uint64_t key = d.image->source.id;
       Vec4 uv = d.uv_rect;
@@ -613,10 +612,11 @@ class PlanBuild {
       const auto i = static_cast<std::uint32_t>(filtered ? filtered_instances.size() : image_instances.size());
       auto& ranges = plan.images;
       if (!(ranges.size() > group_start[kImages] && ranges.back().source == source && ranges.back().texture_key == key &&
-            ranges.back().alpha_mask == mask && ranges.back().filtered == filtered &&
+            ranges.back().alpha_mask == mask && ranges.back().filtered == filtered && ranges.back().square == square &&
             batches[ranges.back().batch].transform_slot == b.transform_slot && ranges.back().scissor == scissor &&
             sat_add(ranges.back().first, ranges.back().count) == i))
-        ranges.push_back({source, key, index, scissor, i, 0, static_cast<std::uint8_t>(mask), static_cast<std::uint8_t>(filtered)});
+        ranges.push_back({source, key, index, scissor, i, 0, static_cast<std::uint8_t>(mask),
+                          static_cast<std::uint8_t>(filtered), static_cast<std::uint8_t>(square)});
       ranges.back().count = sat_add(ranges.back().count, 1u);
 
       const Vec4 rr = d.clip_box_flag ? d.clip_box : d.rect;

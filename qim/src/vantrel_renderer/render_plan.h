@@ -51,6 +51,8 @@ struct ImageRange {
   std::uint32_t count = 0;
   std::uint8_t alpha_mask = 0;
   std::uint8_t filtered = 0;
+  /// An alpha mask range none of whose instances or clip rounds a corner.
+  std::uint8_t square = 0;
 };
 
 struct GlyphRange {

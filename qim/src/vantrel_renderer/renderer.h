@@ -123,6 +123,9 @@ struct Renderer {
   /// GPU resources were released or replaced since the last maintenance poll.
   bool bindings_changed = false;
   std::chrono::steady_clock::time_point last_poll{};
+  /// A frame drew alpha masks that the square alpha mask program could draw,
+  /// before that program was made.
+  bool square_alpha_mask_wanted = false;
 
   Renderer();
   Renderer(const Renderer&) = delete;

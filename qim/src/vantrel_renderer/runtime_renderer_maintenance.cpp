@@ -1,6 +1,8 @@
 #include "vantrel_renderer/runtime_renderer_maintenance.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
@@ -56,6 +58,16 @@ void renderer_release_retired(Renderer& r) {
 
 bool glyph_page_full(std::uint32_t side, std::uint32_t shelf_y, std::uint32_t shelf_height) {
   return sat_add(shelf_y, shelf_height) >= sat_mul(side, 85u) / 100;
+}
+
+bool renderer_make_wanted_pipelines(Renderer& r) {
+  if (!std::exchange(r.square_alpha_mask_wanted, false) || r.pipelines.square_alpha_mask) return false;
+  const PipelineKind kind = PipelineKind::SquareAlphaMask;
+  pipeline_of(r.pipelines, *r.device, kind);
+  // A software rasteriser compiles its code for the drawing state at the
+  // first draw: done here too, not in the next frame.
+  rehearse_draws(r.pipelines, *r.device, std::span(&kind, 1));
+  return true;
 }
 
 bool renderer_maybe_reset_glyph_cache(Renderer& r) {

@@ -23,6 +23,11 @@ bool glyph_page_full(std::uint32_t side, std::uint32_t shelf_y, std::uint32_t sh
 /// many, too stale or (on full pages) too idle glyphs, or a glyph did not fit.
 /// True when it reset.
 bool renderer_maybe_reset_glyph_cache(Renderer& renderer);
+/// After a presented frame: makes the square alpha mask program if that
+/// frame drew without it where it could have (see PipelineSet), and draws
+/// once with it, so that the next frames use it and no frame waits for its
+/// compile. True when it was made.
+bool renderer_make_wanted_pipelines(Renderer& renderer);
 /// One non-waiting poll when resources were released and 250 ms have passed
 /// since the last poll; returns its duration (zero when none was made).
 std::chrono::steady_clock::duration renderer_cleanup_poll(Renderer& renderer);

@@ -487,6 +487,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   if (slow_submit && log::enabled(log::Level::Info)) log_slow_submit(r, t, probes);
   if (r.batches.take_bindings_changed()) r.bindings_changed = true;
   renderer_maybe_reset_glyph_cache(r);
+  renderer_make_wanted_pipelines(r);
   t.cleanup = renderer_cleanup_poll(r);
   if (metrics) count_frame_activity(r, t, pass, suboptimal, probe, probes);
   return finish(suboptimal ? FrameOutcome::PresentedSuboptimal : FrameOutcome::Presented, t.render_start, true);

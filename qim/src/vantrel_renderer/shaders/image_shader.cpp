@@ -182,6 +182,29 @@ void fs_alpha_mask() {
 }
 #endif
 
+#if defined(QIM_ENTRY_fs_square_alpha_mask)
+// Whether p lies in rect, edges included: rounded_rect_alpha's test of a
+// rectangle whose corners are all square, which then yields 1 or 0.
+bool inside_rect(vec2 p, vec4 rect) {
+  return !(p.x < rect.x || p.x > rect.z || p.y < rect.y || p.y > rect.w);
+}
+
+// fs_alpha_mask for instances, clips and viewports whose corner radii are
+// all zero: each of clip_coverage's three factors is then whether p lies in
+// its rectangle (and in the viewport bounds), so the coverage is tested as
+// that and none of the corner arithmetic runs for each pixel of a small
+// quad. The pixels are the same.
+void fs_square_alpha_mask() {
+  vec2 p = gl_FragCoord.xy;
+  if (outside_bounds(p) || !inside_rect(p, v_rect) || !inside_rect(p, v_clip_rect) ||
+      !inside_rect(p, mesh_transform.viewport_rect)) {
+    discard;
+  }
+  float mask = texture(image_texture, v_uv).a * v_tint.a;
+  out_color = qim_output_premultiplied_color(vec4(v_tint.rgb * mask, mask));
+}
+#endif
+
 #if defined(QIM_ENTRY_vs_glyph_main)
 // Sub-pixel glyph phases: four taps blended by the phase weights, or one tap
 // when the glyph sits on its raster grid.

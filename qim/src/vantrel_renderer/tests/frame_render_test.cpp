@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
 #include "base/log.h"
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_renderer/renderer.h"
@@ -246,6 +250,80 @@ TEST(FrameRender, FramesOfOneSurfaceFormASequenceAndReplaysKeepTheirScene) {
   const auto d = f.frame(next);
   EXPECT_NE(d.sequence.id, a.sequence.id);
   EXPECT_EQ(d.sequence.frames_presented, 1u);
+}
+
+TEST(FrameRender, AlphaMasksWithSquareCornersTakeTheSquareProgramOnceAPresentedFrameMadeIt) {
+  constexpr std::string_view kGeneral = "qim alpha mask render pipeline";
+  constexpr std::string_view kSquare = "qim square alpha mask render pipeline";
+  struct Case {
+    const char* name;
+    std::function<void(RenderItem&, ImageDraw&)> change;
+    bool square;
+  } cases[] = {
+      {"no clip", [](RenderItem&, ImageDraw&) {}, true},
+      {"a rectangular clip",
+       [](RenderItem& it, ImageDraw&) {
+         it.content_clip.kind = ContentClipKind::Rect;
+         it.content_clip.centre = {-0.5f, 0.5f};
+         it.content_clip.size = {0.5f, 0.5f};
+       },
+       true},
+      {"a rounded image", [](RenderItem&, ImageDraw& d) { d.radius = {0, 3, 0, 0}; }, false},
+      {"a rounded clip",
+       [](RenderItem& it, ImageDraw&) {
+         it.content_clip.kind = ContentClipKind::Rounded;
+         it.content_clip.rounded_centre = {-0.5f, 0.5f};
+         it.content_clip.rounded_size = {0.5f, 0.5f};
+         it.content_clip.radii = {0, 0, 2, 0};
+       },
+       false},
+      {"a rounded viewport",
+       [](RenderItem& it, ImageDraw&) {
+         it.viewport.rounded = 1;
+         it.viewport.radii = {4, 4, 4, 4};
+       },
+       false},
+  };
+  std::uint64_t id = 840;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frames f(id++);
+    auto scene = [&](std::uint64_t revision) {
+      auto mask = std::make_shared<SceneImage>(*testing::solid_image(9, 4, 4, {255, 255, 255, 128}));
+      mask->alpha_mask = true;
+      ImageDraw d = testing::image_draw(f.s, {10, 10, 40, 30}, mask);
+      d.tint = {0.2f, 0.4f, 0.6f, revision == 1 ? 1.0f : 0.5f};
+      RenderItem it = testing::item(1);
+      it.content_revision = revision;
+      c.change(it, d);
+      it.images = std::make_shared<const std::vector<ImageDraw>>(std::vector<ImageDraw>{d});
+      auto items = std::make_shared<PreparedItems>();
+      items->push_back(std::move(it));
+      return testing::request(items, kW, kH, revision);
+    };
+    ASSERT_EQ(f.frame(scene(1)).outcome, FrameOutcome::Presented);
+    // The frame draws with the general program; the square one is made
+    // after it was presented, only where it can draw the masks.
+    const auto calls = f.journal->calls();
+    const auto present = std::find_if(calls.begin(), calls.end(), [](const auto& k) { return k.kind == CallKind::Present; });
+    ASSERT_NE(present, calls.end());
+    const auto sets = [&](auto from, auto to, std::string_view label) {
+      return std::count_if(from, to, [&](const auto& k) { return k.kind == CallKind::SetPipeline && k.label == label; });
+    };
+    EXPECT_EQ(sets(calls.begin(), present, kGeneral), 1);
+    EXPECT_EQ(sets(calls.begin(), present, kSquare), 0);
+    const auto made = std::find_if(calls.begin(), calls.end(), [&](const auto& k) {
+      return k.kind == CallKind::CreateRenderPipeline && k.label == kSquare;
+    });
+    EXPECT_EQ(made != calls.end(), c.square);
+    if (made != calls.end()) EXPECT_GT(made - present, 0);
+    f.journal->clear();
+
+    ASSERT_EQ(f.frame(scene(2)).outcome, FrameOutcome::Presented);
+    EXPECT_EQ(f.journal->count(CallKind::SetPipeline, kSquare), c.square ? 1u : 0u);
+    EXPECT_EQ(f.journal->count(CallKind::SetPipeline, kGeneral), c.square ? 0u : 1u);
+    EXPECT_EQ(f.journal->count(CallKind::CreateRenderPipeline, kSquare), 0u) << "made once";
+  }
 }
 
 }  // namespace

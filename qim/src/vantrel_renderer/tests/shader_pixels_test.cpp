@@ -136,7 +136,7 @@ RoundedRectInstance rect_instance(Vec4 px, Vec4 fill, float mode = 1.0f) {
 
 const gpu::TextureFormat kTargets[] = {gpu::TextureFormat::Rgba8UnormSrgb, gpu::TextureFormat::Rgba8Unorm};
 
-TEST(ShaderPrograms, AllTenPipelinesCompileAndLinkForBothTargetKinds) {
+TEST(ShaderPrograms, EveryPipelineCompilesAndLinksForBothTargetKinds) {
   for (auto f : kTargets) {
     SCOPED_TRACE(gpu::name_of(f));
     Fixture fx(f);
@@ -313,6 +313,7 @@ TEST(ShaderPrograms, NothingIsDrawnOutsideViewportBoundsByAnyEntryPoint) {
       {"decoration", rounded(&PipelineSet::decoration)},
       {"image", image(&PipelineSet::image, false)},
       {"alpha mask", image(&PipelineSet::alpha_mask, false)},
+      {"square alpha mask", image(&PipelineSet::square_alpha_mask, false)},
       {"glyph alpha mask", image(&PipelineSet::glyph_alpha_mask, true)},
       {"glyph rgba", image(&PipelineSet::glyph_rgba, true)},
   };
@@ -353,6 +354,97 @@ TEST(ShaderPrograms, ImagesKeepTheirTopRowAtTheTopAndTranslationsMoveThem) {
   expect_near(at(px, 7, 6), {0, 0, 255, 255});
   expect_near(at(px, 8, 6), {255, 255, 255, 255});
   expect_near(at(px, 4, 4), {0, 0, 0, 0});
+}
+
+TEST(ShaderPrograms, SquareAlphaMaskDrawsTheAlphaMaskPixelsWhereNoCornerIsRounded) {
+  // Quads at fractional positions over a texture of varied coverage, cut by
+  // each of the rectangles the general program tests: its own, the clip, the
+  // viewport's clip and the viewport bounds, some with edges on pixel
+  // centres (which the tests include). The two programs agree byte for byte.
+  struct Case {
+    const char* name;
+    Vec4 quad, rect, clip;
+    Vec4 viewport_rect{0, 0, kSize, kSize};
+    Vec4 viewport_bounds = kEverywhere;
+    Vec2 shift{};  // pixels, as a retained translation moves a batch
+    Vec4 tint{1, 1, 1, 1};
+  } cases[] = {
+      {"uncut", {2.3f, 1.7f, 13.6f, 12.2f}, {2.3f, 1.7f, 13.6f, 12.2f}, {0, 0, kSize, kSize}},
+      {"clip on pixel centres", {1, 1, 15, 15}, {1, 1, 15, 15}, {4.5f, 3.5f, 10.5f, 9.5f}},
+      {"own rectangle inside the quad", {1.5f, 2, 14, 13.5f}, {5, 5.5f, 11.5f, 11}, {0, 0, kSize, kSize}},
+      {"viewport clip", {0, 0, kSize, kSize}, {0, 0, kSize, kSize}, kEverywhere, {3, 0, 12.5f, 16}},
+      {"viewport bounds", {0, 0, kSize, kSize}, {0, 0, kSize, kSize}, kEverywhere, {0, 0, kSize, kSize},
+       {0, 4.5f, 16, 12}},
+      {"moved and tinted", {1, 1, 9.5f, 9}, {1, 1, 9.5f, 9}, {2, 2, 12, 12.5f}, {0, 0, kSize, kSize}, kEverywhere,
+       {3, 2.5f}, {0.2f, 0.7f, 0.4f, 0.6f}},
+  };
+  std::vector<std::uint8_t> texels;
+  for (int i = 0; i < 16; ++i) texels.insert(texels.end(), {255, 255, 255, static_cast<std::uint8_t>(i * 17)});
+  for (const auto format : kTargets) {
+    Fixture fx(format);
+    ASSERT_TRUE(fx.device);
+    const auto mask = fx.image_group(gpu::TextureFormat::Rgba8UnormSrgb, {4, 4}, texels);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(gpu::name_of(format)) + ", " + c.name);
+      MeshTransform t = Fixture::default_transform();
+      t.viewport_clip_rect = c.viewport_rect;
+      t.viewport_bounds = c.viewport_bounds;
+      t.translation_ndc = {2 * c.shift[0] / kSize, -2 * c.shift[1] / kSize};
+      t.geometry_translation_pixels = c.shift;
+      t.clip_translation_pixels = c.shift;
+      fx.set_transform(t);
+      ImageInstance inst;
+      const Vec4 q = ndc(c.quad);
+      inst.positions = {Vec2{q[0], q[3]}, Vec2{q[2], q[3]}, Vec2{q[2], q[1]}, Vec2{q[0], q[1]}};
+      inst.uv_max = {1, 1};
+      inst.tint = c.tint;
+      inst.rect = c.rect;
+      inst.clip_rect = c.clip;
+      const auto buf = fx.upload(std::vector<ImageInstance>{inst});
+      const auto general = fx.draw_image(fx.set.alpha_mask, mask, buf);
+      const auto square = fx.draw_image(fx.set.square_alpha_mask, mask, buf);
+      EXPECT_TRUE(fx.errors.empty()) << fx.errors.front();
+      std::size_t drawn = 0;
+      for (std::uint32_t i = 0; i < kSize * kSize; ++i) drawn += general[i * 4 + 3] != 0;
+      EXPECT_GT(drawn, 8u) << "the quad shows";
+      EXPECT_LT(drawn, kSize * kSize) << "and is cut or placed inside the target";
+      EXPECT_EQ(square, general);
+    }
+  }
+}
+
+TEST(ShaderPrograms, OnlyTheAlphaMaskProgramRoundsAMaskedQuadsCorners) {
+  // Why a quad with a corner radius anywhere keeps the general program: the
+  // square one would paint the corner the radius cuts away.
+  struct Case {
+    const char* name;
+    Vec4 radius, clip_radius, viewport_radius;
+  } cases[] = {{"own corner", {6, 0, 0, 0}, {}, {}},
+               {"clip corner", {}, {6, 0, 0, 0}, {}},
+               {"viewport corner", {}, {}, {6, 0, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshTransform t = Fixture::default_transform();
+    t.viewport_clip_radius = c.viewport_radius;
+    Fixture fx(gpu::TextureFormat::Rgba8Unorm, t);
+    ASSERT_TRUE(fx.device);
+    const auto mask = fx.image_group(gpu::TextureFormat::Rgba8UnormSrgb, {1, 1}, {255, 255, 255, 255});
+    ImageInstance inst;
+    const Vec4 q = ndc({0, 0, kSize, kSize});
+    inst.positions = {Vec2{q[0], q[3]}, Vec2{q[2], q[3]}, Vec2{q[2], q[1]}, Vec2{q[0], q[1]}};
+    inst.uv_max = {1, 1};
+    inst.tint = {1, 1, 1, 1};
+    inst.rect = {0, 0, kSize, kSize};
+    inst.radius = c.radius;
+    inst.clip_rect = {0, 0, kSize, kSize};
+    inst.clip_radius = c.clip_radius;
+    const auto buf = fx.upload(std::vector<ImageInstance>{inst});
+    const auto general = fx.draw_image(fx.set.alpha_mask, mask, buf);
+    const auto square = fx.draw_image(fx.set.square_alpha_mask, mask, buf);
+    EXPECT_EQ(at(general, 0, 0), (Pixel{0, 0, 0, 0})) << "the rounded corner is cut away";
+    EXPECT_EQ(at(square, 0, 0), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(at(general, 8, 8), at(square, 8, 8));
+  }
 }
 
 TEST(ShaderPrograms, GlyphAlphaMaskTintsCoverageFromTheRedChannel) {
