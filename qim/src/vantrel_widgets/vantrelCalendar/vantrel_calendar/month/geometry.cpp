@@ -34,6 +34,18 @@ std::int32_t saturate(double v) {
                                               double(std::numeric_limits<std::int32_t>::max())));
 }
 
+/// `offset` as far as the screen can tell positions apart: on a grid of a
+/// 64th of a device pixel. With the grid six rows high the view's centre lies
+/// on a row boundary whenever the rows rest aligned, and notches down and
+/// back up leave a residue of a millionth of a pixel either side of it; read
+/// as it is, that residue alone would tip the centre into the other month and
+/// start a tint fade at a position already shown.
+float shown_offset(float offset, float height_px) {
+  if (!(height_px > 0) || !std::isfinite(offset)) return offset;
+  const float step = 2.0f / (height_px * 64.0f);
+  return std::round(offset / step) * step;
+}
+
 FocusSpec spec_of(const MonthViewState& w, MaybeDay d) {
   if (!d) return std::nullopt;
   return FocusPlacement{week_index(w.anchor_week, *d), week_column(w.anchor_week, *d)};
@@ -376,7 +388,7 @@ void update_visible_range(MonthViewState& w, float height_px, float scale, float
   const std::int64_t m0 = saturating_round(-offset / r);
   const Day first = first_of_month(w.anchor_week + std::chrono::days{7 * (m0 - n - kExtraRows)});
   const Day last = first_of_month(w.anchor_week + std::chrono::days{7 * (m0 + n + kExtraRows) + 6});
-  const std::int64_t c = saturating_round((std::max(h, r) * 0.5f + offset - r * 0.5f) / r);
+  const std::int64_t c = saturating_round((std::max(h, r) * 0.5f + shown_offset(offset, height_px) - r * 0.5f) / r);
   const Day month = first_of_month(w.anchor_week + std::chrono::days{7 * c + 3});
 
   // The month fill is borrowed exclusively; a second borrow is a bug in the caller.

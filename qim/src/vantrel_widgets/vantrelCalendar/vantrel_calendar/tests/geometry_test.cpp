@@ -71,6 +71,38 @@ TEST(MonthGeometry, CentreMonthFadesInAndTheOldOneKeepsItsWeight) {
   EXPECT_TRUE(w.month_fill.weights->empty());
 }
 
+// Six rows to the grid put the view's centre on a row boundary whenever the
+// rows rest aligned. Wheel notches down and back up return there only up to a
+// float residue, which must not tip the centre into the other month (and
+// start its tint fade) at a position already shown. A real move of a pixel
+// does.
+TEST(MonthGeometry, NotchesDownAndBackUpReturnToTheSameCentreMonth) {
+  MonthFixture f;
+  auto& w = f.view->state;
+  f.paint();
+  // Rows from 9 February: the two rows about the centre are the weeks of
+  // 23 February and 2 March, whose fourth days lie in two months.
+  w.anchor_week = day(2026, 2, 9);
+  f.paint();
+  ASSERT_EQ(w.scroll_offset, 0.0f);
+  const MaybeDay month = w.current_month;
+  ASSERT_EQ(month, day(2026, 3, 1));
+  const float px = 2.0f / f.viewport.height;
+  for (const int notch_px : {16, 21, 31, 54, 93}) {
+    for (int sweep = 0; sweep < 12; ++sweep) {
+      for (int k = 0; k < 8; ++k) f.view->scroll_by(float(notch_px) * px, f.viewport);
+      for (int k = 0; k < 8; ++k) f.view->scroll_by(-float(notch_px) * px, f.viewport);
+      f.clock->advance(250ms);  // any fade the sweep started is over
+      f.paint();
+      ASSERT_EQ(w.current_month, month) << notch_px << " px notches, sweep " << sweep;
+    }
+  }
+  // A pixel up, the centre is in February's row.
+  f.view->scroll_by(-px, f.viewport);
+  EXPECT_EQ(w.current_month, day(2026, 2, 1));
+  EXPECT_TRUE(w.month_fill.anim_start);
+}
+
 TEST(MonthGeometry, JumpAnchorsOneWeekEarlierOnATallGrid) {
   MonthFixture f;
   const float step = f.view->jump_to_date(day(2026, 7, 15), 0, 2, f.viewport.height, 1);
