@@ -132,6 +132,11 @@ FakeTexts calendar_row(const std::string& id, const std::string& name, const std
 
 }  // namespace
 
+std::int64_t demo_today(std::chrono::system_clock::time_point now) {
+  const date::zoned_time local{date::locate_zone(kDemoZone), now};
+  return date::floor<date::days>(local.get_local_time()).time_since_epoch().count();
+}
+
 DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const std::string& password,
                       const std::string& sharer_password) {
   DemoAccount demo{kDemoEmail, password, services.identity.add_account(kDemoEmail, password, "active")};

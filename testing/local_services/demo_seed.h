@@ -9,6 +9,7 @@
 // act on each other. Everything but the passwords follows from the seed day
 // alone.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,10 @@ struct DemoServices {
   FakeCalendarSeries& series;
   FakeNotificationService& notifications;
 };
+
+/// Today in the demo account's zone, the day the program shows it as today:
+/// in the last hour or two of a UTC day that zone is already on the next.
+std::int64_t demo_today(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 /// Writes the demo data for the day `seed_day` (days since 1970-01-01); the
 /// demo account signs in with `password`, the sharing one with `sharer_password`.

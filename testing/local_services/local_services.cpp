@@ -47,7 +47,7 @@ std::string random_password() {
 // The key the notification service issues starts so; the rest names the user.
 constexpr const char* kIssuedKeyPrefix = "issued-key-";
 
-std::int64_t today_utc() {
+std::int64_t utc_today() {
   using namespace std::chrono;
   return floor<days>(system_clock::now()).time_since_epoch().count();
 }
@@ -290,7 +290,7 @@ void install_calendar_access(LocalServices& services, const LocalServicesOptions
 // Google's state is the demo account alone; it is rebuilt on every start.
 void install_google(LocalServices& services, const LocalServicesOptions& options) {
   services.google = std::make_unique<FakeGoogle>();
-  seed_google_demo(*services.google, options.seed_day.value_or(today_utc()));
+  seed_google_demo(*services.google, options.seed_day.value_or(demo_today()));
 }
 
 // Calendar imports: their jobs and imported events, and the workspace and
@@ -380,11 +380,15 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   auto seed_day = services->store->value("seed_day");
   if (!seed_day && options.seed && services->journal->next_seq() == 1) {
     services->store->set_value("demo_password", random_password());
-    seed_day = std::to_string(options.seed_day.value_or(today_utc()));
+    seed_day = std::to_string(options.seed_day.value_or(demo_today()));
     services->store->set_value("seed_day", *seed_day);
+    // The wellbeing service reckons its days in UTC, which late in a UTC day
+    // is a day behind the calendars' zone.
+    services->store->set_value("wellbeing_seed_day", std::to_string(options.seed_day.value_or(utc_today())));
   }
   if (seed_day) {
     const std::int64_t day = std::stoll(*seed_day);
+    const std::int64_t wellbeing_day = std::stoll(services->store->value("wellbeing_seed_day").value_or(*seed_day));
     const std::string password = services->store->value("demo_password").value_or("");
     // Databases seeded before the sharing account could sign in get its
     // password now.
@@ -402,12 +406,13 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
       for (const auto& user : profiled) publish_profile(*services, user);
       seed_demo_calendar_access(*services->calendar_access, *services->calendar, services->demo->user_uuid,
                                 services->demo->sharer_uuid);
-      const date::sys_days today{date::days(day)};
+      const date::sys_days today{date::days(wellbeing_day)};
       seed_demo_reflections(*services->wellbeing, *services->wellbeing_reads, services->demo->user_uuid,
                             date::format("%F", today));
-      // The answers behind the cells, which cover the month up to the real today.
+      // The answers behind the cells, which cover the month up to the real
+      // today as the wellbeing service reckons it, in UTC.
       seed_demo_answer_logs(*services->wellbeing, *services->wellbeing_reads, services->demo->user_uuid,
-                            date::format("%F", date::sys_days{date::days(today_utc())}));
+                            date::format("%F", date::sys_days{date::days(utc_today())}));
       // The demo wellbeing data is the demo account's: the sharing account
       // starts with none of its habits, answers or journal.
       services->wellbeing->edit([&](FakeWellbeingModel& m) { m.claim_unowned(services->demo->user_uuid); });

@@ -50,7 +50,7 @@ struct LocalServicesOptions {
   std::vector<std::pair<std::string, std::string>> sessions;  // (user uuid, session token) accepted
   /// Write the demo data when the database holds nothing yet.
   bool seed = false;
-  /// The seed's day (days since 1970-01-01); none: today in UTC.
+  /// The seed's day (days since 1970-01-01); none: today in the demo's zone.
   std::optional<std::int64_t> seed_day;
   /// Builds on the fresh services before the journal is replayed.
   std::function<void(LocalServices&)> prepare;

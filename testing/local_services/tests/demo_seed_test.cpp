@@ -44,6 +44,25 @@ class DemoSeedTest : public ::testing::Test {
 
 std::int64_t ms(const FakeTexts& row, std::size_t column) { return std::stoll(row.at(column)); }
 
+// The seed's today is the demo zone's: late in a UTC day the program, showing
+// that zone, is already on the next day, and today's events must be there.
+TEST(DemoToday, IsTheDateInTheDemoZoneNotInUtc) {
+  struct Case {
+    const char* utc;
+    date::year_month_day today;
+  };
+  for (const Case& c : {Case{"2026-12-19 12:00", date::year{2026} / 12 / 19},
+                        Case{"2026-12-19 23:30", date::year{2026} / 12 / 20},  // UTC+1
+                        Case{"2026-07-01 22:30", date::year{2026} / 7 / 2},    // UTC+2
+                        Case{"2026-07-01 21:30", date::year{2026} / 7 / 1}}) {
+    std::istringstream in(c.utc);
+    date::sys_time<std::chrono::minutes> at;
+    in >> date::parse("%F %R", at);
+    ASSERT_FALSE(in.fail()) << c.utc;
+    EXPECT_EQ(demo_today(at), day_of(c.today)) << c.utc;
+  }
+}
+
 TEST_F(DemoSeedTest, TheSameDayGivesTheSameDataAndEachDayHoldsWhatTheDemoNeeds) {
   const date::year_month_day days[] = {date::year{2026} / 12 / 14, date::year{2027} / 3 / 1,
                                        date::year{2028} / 2 / 29, date::year{2026} / 10 / 20};
