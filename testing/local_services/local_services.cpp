@@ -47,7 +47,7 @@ std::string random_password() {
 // The key the notification service issues starts so; the rest names the user.
 constexpr const char* kIssuedKeyPrefix = "issued-key-";
 
-std::int64_t utc_today() {
+std::int64_t today_utc() {
   using namespace std::chrono;
   return floor<days>(system_clock::now()).time_since_epoch().count();
 }
@@ -384,7 +384,7 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
     services->store->set_value("seed_day", *seed_day);
     // The wellbeing service reckons its days in UTC, which late in a UTC day
     // is a day behind the calendars' zone.
-    services->store->set_value("wellbeing_seed_day", std::to_string(options.seed_day.value_or(utc_today())));
+    services->store->set_value("wellbeing_seed_day", std::to_string(options.seed_day.value_or(today_utc())));
   }
   if (seed_day) {
     const std::int64_t day = std::stoll(*seed_day);
@@ -412,7 +412,7 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
       // The answers behind the cells, which cover the month up to the real
       // today as the wellbeing service reckons it, in UTC.
       seed_demo_answer_logs(*services->wellbeing, *services->wellbeing_reads, services->demo->user_uuid,
-                            date::format("%F", date::sys_days{date::days(utc_today())}));
+                            date::format("%F", date::sys_days{date::days(today_utc())}));
       // The demo wellbeing data is the demo account's: the sharing account
       // starts with none of its habits, answers or journal.
       services->wellbeing->edit([&](FakeWellbeingModel& m) { m.claim_unowned(services->demo->user_uuid); });
