@@ -355,17 +355,20 @@ struct LocalAppRun {
 
 /// The wellbeing page's ground, clear of any dialog's dimming.
 inline const Rgb kWellbeingGround{247, 251, 254};
-/// Where the first habit card's buttons ("Answer today", "View Habit") take
-/// a click, at the window's opening size. The card's grid shows the last
-/// four weeks a row each, then today's week so far on a row of its own
-/// unless today is a Sunday, which ends the fourth: on a Sunday the card is
-/// a row shorter and its buttons sit a row higher.
-inline int habit_card_buttons_y() {
+/// Where the buttons ("Answer today", "View Habit") of the habit cards on
+/// row `card_row` (0 for the first two cards) take a click, at the window's
+/// opening size. A card's grid shows the last four weeks a row each, then
+/// today's week so far on a row of its own unless today is a Sunday, which
+/// ends the fourth: on a Sunday every card is a row shorter, so each row of
+/// cards sits a grid row higher than the one above it. The demo's habits
+/// reckon their days in UTC.
+inline int habit_card_buttons_y(int card_row = 0) {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  constexpr int kBelowFiveRows = 400, kRow = 19;
-  return local.tm_wday == 0 ? kBelowFiveRows - kRow : kBelowFiveRows;
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  constexpr int kBelowFiveRows = 400, kCardPitchFiveRows = 282, kRow = 19;
+  const int shorter = utc.tm_wday == 0 ? kRow : 0;
+  return kBelowFiveRows - shorter + card_row * (kCardPitchFiveRows - shorter);
 }
 /// The month page's weekday band, at (20, 103) of the window.
 inline const Rgb kMonthWeekdayBand{0xE6, 0xEE, 0xFB};

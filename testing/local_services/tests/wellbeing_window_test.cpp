@@ -295,7 +295,7 @@ TEST_F(WellbeingWindowRun, CatalogueSearchAndTimerActAndMoreOptionsOffersTheDayS
 
   // Meditate's card, the fifth, at the foot of the window: "Answer today",
   // then "More options".
-  ASSERT_TRUE(click_until(112, 963, [&] { return shows("More options"); })) << "no check-in for Meditate";
+  ASSERT_TRUE(click_until(112, habit_card_buttons_y(2), [&] { return shows("More options"); })) << "no check-in for Meditate";
   ASSERT_FALSE(shows("Fewer options"));
   // The button says what a second press does; the answers, listed by the
   // picker that the dialog's top row opens, now offer the day's status too.
