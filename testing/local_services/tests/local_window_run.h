@@ -35,6 +35,7 @@
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/fake_services/fake_server.h"
 #include "testing/local_services/tests/display_pixels.h"
+#include "testing/local_services/tests/held_port.h"
 #include "testing/local_services/tests/program_process.h"
 
 namespace tavik::testing {
@@ -128,6 +129,8 @@ struct LocalAppRun {
   std::filesystem::path state;
   std::array<std::string, 2> ports;
   pid_t restarted_services = -1;
+  /// The ports, kept for the services from their stop until they listen again.
+  std::array<HeldPort, 2> held_ports;
   /// The month's zoom lock stored before each start, the rest of the stored
   /// settings kept; none keeps what the program stored. Unlocked unless a
   /// run asks otherwise: a locked month opens on today's week zoomed, and
@@ -209,14 +212,23 @@ struct LocalAppRun {
       const auto close = line.rfind(')');
       return close == std::string::npos || line.compare(close + 2, 1, "Z") == 0;
     };
+    // Each port is taken the moment the services let it go.
+    const auto hold_free_ports = [&](std::chrono::milliseconds within) {
+      for (std::size_t i = 0; i < ports.size(); ++i)
+        if (!held_ports[i].held()) held_ports[i].hold(static_cast<std::uint16_t>(std::stoi(ports[i])), within);
+    };
     bool ended = false;
     const auto until = std::chrono::steady_clock::now() + 60s;
-    while (!(ended = gone()) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(100ms);
+    while (!(ended = gone()) && std::chrono::steady_clock::now() < until) {
+      hold_free_ports(0ms);
+      std::this_thread::sleep_for(10ms);
+    }
     if (ours && !ended) {
       ::kill(services, SIGKILL);
       ::waitpid(services, nullptr, 0);
     }
     if (ours) restarted_services = -1;
+    hold_free_ports(5s);
     return ended;
   }
   /// Starts the stopped services again on the ports, state and environment
@@ -243,6 +255,7 @@ struct LocalAppRun {
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       if (text.find("pid " + std::to_string(restarted_services) + "\n") == 0 &&
           text.find("listening on ") != std::string::npos) {
+        for (HeldPort& held : held_ports) held.release();
         return true;
       }
       if (::waitpid(restarted_services, nullptr, WNOHANG) == restarted_services) break;
