@@ -8,7 +8,10 @@ none; a placeholder such as "{}" standing for any words), a response-code
 message, words the user wrote themselves (given on the command line), or
 hold no words at all (numbers, times, signs), or the product's name. Composed
 texts such as a month and its year pass when each word is a text of the
-table, a short name also without its period. No text, not even
+table, a short name also without its period, a month's name also cut to
+its first three letters or more (the locale's own short forms). An
+event's chip (a time, then the title, perhaps cut short) passes when the
+title is the user's. No text, not even
 one of the table with its placeholder filled, may carry a record id, an
 address (a URL, a host and port, an e-mail address that is not the user's)
 or an operation name.
@@ -66,13 +69,21 @@ def english_messages():
     return out
 
 
+# The table's section of calendar names, and in it the months' keys: their
+# names, then their short names.
+CALENDAR_NAMES = "11"
+MONTH_KEYS = {str(k) for k in range(1, 25)}
+
+
 def table_texts(code):
-    """The texts the language shows: its own, else English's."""
+    """The texts the language shows (its own, else English's), and of them
+    the month names."""
     english, _ = read_table("en")
     own, own_messages = read_table(code) if code != "en" else (english, {})
     shown = [own.get(key, text) for key, text in english.items()]
+    names = [own.get(key, text) for key, text in english.items() if key[0] == CALENDAR_NAMES and key[1] in MONTH_KEYS]
     shown += [own_messages.get(message, message) for message in english_messages()]
-    return shown
+    return shown, names
 
 
 def pattern(text):
@@ -87,19 +98,44 @@ def pattern(text):
 
 class Table:
     def __init__(self, code):
-        texts = table_texts(code)
+        texts, names = table_texts(code)
         self.exact = set(texts)
         self.patterns = [p for p in (pattern(t) for t in texts) if p]
         # Single words, and short names without their period ("Okt." shown
         # as "Okt" where a strip of months has no room for it).
         self.words = {t for t in texts if WORD.fullmatch(t)}
         self.words |= {t[:-1] for t in texts if t.endswith(".") and WORD.fullmatch(t[:-1])}
+        # A month's name as the locale abbreviates it standing alone: its
+        # first three letters or more ("Mär" for "März", "Sep" for "Sept.").
+        self.names = [n.rstrip(".").lower() for n in names if WORD.fullmatch(n.rstrip("."))]
+
+    def holds_word(self, word):
+        if word in self.words:
+            return True
+        w = word.lower()
+        return len(w) >= 3 and any(n.startswith(w) for n in self.names)
 
     def holds(self, text):
         if text in SAME_IN_EVERY_LANGUAGE or text in self.exact or any(p.fullmatch(text) for p in self.patterns):
             return True
         words = WORD.findall(text)
-        return bool(words) and all(w in self.words for w in words)
+        return bool(words) and all(self.holds_word(w) for w in words)
+
+
+# An event's chip: its time, then its title, cut short where the chip ends.
+CHIP = re.compile(r"\d{1,2}:\d{2}\s+(.+?)(?:\.\.\.|…)?")
+
+
+def users_own(text, user_texts):
+    """The user's own words, whole or as a chip shows them."""
+    if text in user_texts:
+        return True
+    chip = CHIP.fullmatch(text)
+    if not chip:
+        return False
+    title = chip.group(1)
+    cut = text.endswith("...") or text.endswith("…")
+    return any(own == title or (cut and own.startswith(title)) for own in user_texts)
 
 
 def raw_detail(text, user_texts):
@@ -122,7 +158,7 @@ def findings(code, shown, user_texts):
         raw = raw_detail(text, user_texts)
         if raw:
             found.append(f"{text!r} carries {raw}")
-        elif text in user_texts or not WORD.search(text):
+        elif users_own(text, user_texts) or not WORD.search(text):
             continue
         elif not table.holds(text):
             found.append(f"{text!r} is no text of the {code} table")

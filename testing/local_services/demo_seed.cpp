@@ -217,10 +217,10 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
   const auto change = b.zone()->get_info(now).end;
   const date::local_days change_day = date::floor<days>(b.zone()->to_local(change));
   const Local night = Local(change_day - days(1)) + std::chrono::hours(22);
-  b.add(b.row(kPersonal, "Night train", night, night + std::chrono::hours(8)));
-  b.add(b.row(kFamily, "Brunch", Local(change_day - days(1)) + std::chrono::hours(11),
+  b.add(b.row(kPersonal, kDemoClockChangeTitles[0], night, night + std::chrono::hours(8)));
+  b.add(b.row(kFamily, kDemoClockChangeTitles[1], Local(change_day - days(1)) + std::chrono::hours(11),
               Local(change_day - days(1)) + std::chrono::hours(13)));
-  b.add(b.row(kFamily, "Clocks changed: late breakfast", Local(change_day) + std::chrono::hours(9),
+  b.add(b.row(kFamily, kDemoClockChangeTitles[2], Local(change_day) + std::chrono::hours(9),
               Local(change_day) + std::chrono::hours(10)));
 
   // The shared calendar: team events, one of them private.

@@ -9,6 +9,7 @@
 // act on each other. Everything but the passwords follows from the seed day
 // alone.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -34,6 +35,10 @@ struct DemoAccount {
 inline constexpr const char* kDemoEmail = "demo@tavik.cal";
 inline constexpr const char* kSharerEmail = "robin.vale@tavik.cal";
 inline constexpr const char* kDemoZone = "Europe/Berlin";
+/// The demo's events across its zone's next clock change: a night event
+/// spanning it, one on the day before and one on the day of the change.
+inline constexpr std::array<const char*, 3> kDemoClockChangeTitles{"Night train", "Brunch",
+                                                                   "Clocks changed: late breakfast"};
 
 struct DemoServices {
   FakeIdentity& identity;

@@ -10,6 +10,11 @@ import check_shown_texts as check  # noqa: E402
 
 
 class CheckShownTexts(unittest.TestCase):
+    def assert_cases(self, code, user, cases):
+        for text, passes in cases:
+            with self.subTest(text=text):
+                self.assertEqual(check.findings(code, [text], user) == [], passes)
+
     def test_german_window(self):
         user = ["Personal", "Team lunch", "u1@example.org"]
         cases = [
@@ -21,6 +26,10 @@ class CheckShownTexts(unittest.TestCase):
             # the product's name.
             ("Okt", True),
             ("Dezember 2026", True),
+            # The locale's own short month names standing alone.
+            ("Mär", True),
+            ("Sep", True),
+            ("Mär 2027", True),
             ("tavik.cal", True),
             # Numbers, times, the user's own words and e-mail address.
             ("15", True),
@@ -30,6 +39,8 @@ class CheckShownTexts(unittest.TestCase):
             # English where German has its own, and English the table lacks.
             ("Cancel", False),
             ("Oct", False),
+            ("Mon", False),
+            ("Ma", False),
             ("Could not save the file.", False),
             # Raw detail, planted as a failure would show it.
             ("HAPI_ListCalendars HTTP 503", False),
@@ -39,9 +50,20 @@ class CheckShownTexts(unittest.TestCase):
             ("no answer from 127.0.0.1:8443", False),
             ("Write to support@tavik.example", False),
         ]
-        for text, passes in cases:
-            with self.subTest(text=text):
-                self.assertEqual(check.findings("de", [text], user) == [], passes)
+        self.assert_cases("de", user, cases)
+
+    def test_event_chips_show_the_users_titles(self):
+        user = ["Clocks changed: late breakfast", "Brunch"]
+        cases = [
+            ("09:00 Clocks changed: lat...", True),
+            ("09:00 Clocks changed: lat…", True),
+            ("11:00 Brunch", True),
+            # Cut short only with an ellipsis, and only the user's words.
+            ("11:00 Brun", False),
+            ("11:00 Brunch party", False),
+            ("11:00 Dinner...", False),
+        ]
+        self.assert_cases("en", user, cases)
 
     def test_english_table_text_with_its_placeholder_filled(self):
         self.assertEqual(check.findings("en", ["Loaded 12 posts"], []), [])

@@ -14,13 +14,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
 
+#include <date/date.h>
+
+#include "testing/local_services/demo_seed.h"
 #include "testing/local_services/tests/display_pixels.h"
 #include "testing/local_services/tests/file_drop.h"
 #include "testing/local_services/tests/local_window_run.h"
@@ -35,33 +37,22 @@ namespace fs = std::filesystem;
 // its third left out, and a one-day event on the first Sunday. The month
 // page shows today's week and the weeks after it; weekend cells hold few of
 // the demo's events, so none of these hides behind a "+N more".
-std::tm from_saturday(int days) {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  ::localtime_r(&now, &t);
-  t.tm_mday += (6 - t.tm_wday) % 7 + days;
-  t.tm_hour = 12;
-  std::mktime(&t);
-  return t;
+// Days counted from today as the program shows it, in the demo account's zone.
+date::sys_days from_saturday(int days) {
+  const date::sys_days today{date::days(demo_today())};
+  return today + (date::Saturday - date::weekday{today}) + date::days(days);
 }
 
 // The occurrences this month holds: what its export writes, each an event.
 std::uint64_t occurrences_this_month() {
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  ::localtime_r(&now, &today);
+  const date::year_month_day today{date::sys_days{date::days(demo_today())}};
   std::uint64_t n = 0;
-  for (int days : {0, 1, 8, 21}) n += from_saturday(days).tm_mon == today.tm_mon;
+  for (int days : {0, 1, 8, 21}) n += date::year_month_day{from_saturday(days)}.month() == today.month();
   return n;
 }
 
 std::string calendar_file_text() {
-  const auto day = [](int days) {
-    const std::tm t = from_saturday(days);
-    char text[9];
-    std::strftime(text, sizeof text, "%Y%m%d", &t);
-    return std::string(text);
-  };
+  const auto day = [](int days) { return date::format("%Y%m%d", from_saturday(days)); };
   return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n"
          "BEGIN:VEVENT\r\nUID:rowing@example.org\r\nDTSTART;VALUE=DATE:" + day(0) +
          "\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\nEXDATE;VALUE=DATE:" + day(14) +

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "testing/local_services/demo_seed.h"
 #include "testing/local_services/tests/local_window_run.h"
 
 namespace tavik::testing {
@@ -68,7 +69,12 @@ TEST_F(LoadFailureWindowRun, FailedLoadsWhileScrollingShowOnePlainMessage) {
     }
   }
   const std::string check = std::string(TAVIK_SOURCE_DIR) + "/tools/check_shown_texts.py";
-  const std::string findings = run_command("python3 '" + check + "' en '" + added.string() + "' 2>&1; echo rc=$?");
+  // Scrolled far enough, the month may show the demo's events across the next
+  // clock change, which the first month did not: the user's own titles.
+  std::string titles;
+  for (const char* title : kDemoClockChangeTitles) titles += std::string(" '") + title + "'";
+  const std::string findings =
+      run_command("python3 '" + check + "' en '" + added.string() + "'" + titles + " 2>&1; echo rc=$?");
   EXPECT_NE(findings.find("rc=0"), std::string::npos) << findings;
 
   // One box: closing it leaves none of the same beneath. The retries wait

@@ -13,11 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <date/date.h>
+
+#include "testing/local_services/demo_seed.h"
 #include "testing/local_services/tests/local_window_run.h"
 
 namespace tavik::testing {
@@ -61,11 +63,10 @@ class MonthChromeWindowRun : public LocalServicesWindowRun {
   static std::string month_title(int ahead) {
     static const char* const kNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    const int months = local.tm_year * 12 + local.tm_mon + ahead;
-    return std::string(kNames[months % 12]) + " " + std::to_string(1900 + months / 12);
+    // The month of today as the program shows it, in the demo account's zone.
+    const date::year_month_day today{date::sys_days{date::days(demo_today())}};
+    const int months = int(today.year()) * 12 + int(unsigned(today.month())) - 1 + ahead;
+    return std::string(kNames[months % 12]) + " " + std::to_string(months / 12);
   }
 
   /// Starts the window recording what it shows and signs the demo account in.
