@@ -17,10 +17,8 @@
 #include <string>
 #include <vector>
 
-#include <date/date.h>
-
-#include "testing/local_services/demo_seed.h"
 #include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/shown_month.h"
 
 namespace tavik::testing {
 namespace {
@@ -58,16 +56,6 @@ class MonthChromeWindowRun : public LocalServicesWindowRun {
     if (pid > 0) helpers.push_back(pid);
   }
 
-  /// "December 2026": the month `ahead` months after this one, as the
-  /// window titles it in English.
-  static std::string month_title(int ahead) {
-    static const char* const kNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
-    // The month of today as the program shows it, in the demo account's zone.
-    const date::year_month_day today{date::sys_days{date::days(demo_today())}};
-    const int months = int(today.year()) * 12 + int(unsigned(today.month())) - 1 + ahead;
-    return std::string(kNames[months % 12]) + " " + std::to_string(months / 12);
-  }
 
   /// Starts the window recording what it shows and signs the demo account in.
   void start_signed_in() {
@@ -145,7 +133,7 @@ class MonthChromeWindowRun : public LocalServicesWindowRun {
 TEST_F(MonthChromeWindowRun, TheBottomBarNamesTheShownMonthAndItsZoomLockDecidesWhetherATapZooms) {
   app.stored_zoom_lock = true;
   start_signed_in();
-  ASSERT_TRUE(wait_until([&] { return shows(month_title(0)); }, 20s)) << "the bar does not name this month";
+  ASSERT_TRUE(wait_until([&] { return shows(opening_month_title(0)); }, 20s)) << "the bar does not name this month";
 
   // Stored locked, the month opens on today's week (its second row) zoomed,
   // and unlocked, that zoom eases back. Unlocked, a tapped day is only
@@ -180,7 +168,7 @@ TEST_F(MonthChromeWindowRun, TheBottomBarNamesTheShownMonthAndItsZoomLockDecides
   // Scrolled down month by month, the bar names each month as it comes.
   run_command("xdotool mousemove " + std::to_string(x(width / 2)) + " " + std::to_string(y(height / 2)));
   for (int ahead = 1; ahead <= 3; ++ahead) {
-    const std::string title = month_title(ahead);
+    const std::string title = opening_month_title(ahead);
     for (int step = 0; step < 40 && !shows(title); ++step) {
       run_command("xdotool click --repeat 2 --delay 15 5");
       app.wait_idle();
@@ -194,7 +182,7 @@ TEST_F(MonthChromeWindowRun, TheBottomBarNamesTheShownMonthAndItsZoomLockDecides
 // plain grid.
 TEST_F(MonthChromeWindowRun, AZoomLockSetBeforeARestartHoldsFromTheMonthsFirstFrames) {
   start_signed_in();
-  ASSERT_TRUE(wait_until([&] { return shows(month_title(0)); }, 20s)) << "the month did not open";
+  ASSERT_TRUE(wait_until([&] { return shows(opening_month_title(0)); }, 20s)) << "the month did not open";
   ASSERT_TRUE(app.wait_idle(2s, 60s)) << "the month kept loading";
   const auto unlocked_grid = grid();
   const Rgb unlocked_face = zoom_lock_face();
@@ -207,7 +195,7 @@ TEST_F(MonthChromeWindowRun, AZoomLockSetBeforeARestartHoldsFromTheMonthsFirstFr
   std::filesystem::remove(home() / "shown");  // the first window's last frame
   app.start(dir / "state");
   ASSERT_TRUE(find_window(app)) << "no window after the restart";
-  ASSERT_TRUE(wait_until([&] { return shows(month_title(0)); }, 60s)) << "the restart did not open the month";
+  ASSERT_TRUE(wait_until([&] { return shows(opening_month_title(0)); }, 60s)) << "the restart did not open the month";
   ASSERT_TRUE(app.wait_idle(2s, 60s)) << "the month kept loading";
   screenshot("month-zoom-locked-restart");
   EXPECT_TRUE(zoom_lock_face().near(locked_face, 8)) << "after the restart the button is not locked";

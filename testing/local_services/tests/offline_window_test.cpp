@@ -21,6 +21,7 @@
 
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/shown_month.h"
 
 namespace tavik::testing {
 namespace {
@@ -787,16 +788,9 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWi
   EXPECT_TRUE(wait_until(marked, 10s)) << "the month page does not say it is offline";
   // The month names itself, and marks today, as it does online.
   const auto titled = [&] {
-    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                          "July",    "August",   "September", "October", "November", "December"};
-    const auto now = std::chrono::system_clock::now();
-    for (const auto at : {now - std::chrono::hours(12), now + std::chrono::hours(12)}) {
-      const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(at)};
-      const std::string title =
-          std::string(kMonths[unsigned(ymd.month()) - 1]) + " " + std::to_string(int(ymd.year()));
-      for (const std::string& text : shown()) {
-        if (text.find(title) != std::string::npos) return true;
-      }
+    const std::string title = opening_month_title();
+    for (const std::string& text : shown()) {
+      if (text.find(title) != std::string::npos) return true;
     }
     return false;
   };
