@@ -56,7 +56,6 @@ class MonthChromeWindowRun : public LocalServicesWindowRun {
     if (pid > 0) helpers.push_back(pid);
   }
 
-
   /// Starts the window recording what it shows and signs the demo account in.
   void start_signed_in() {
     record_shown_texts();
