@@ -123,7 +123,7 @@ class Table:
 
 
 # An event's chip: its time, then its title, cut short where the chip ends.
-CHIP = re.compile(r"\d{1,2}:\d{2}\s+(.+?)(?:\.\.\.|…)?")
+CHIP = re.compile(r"\d{1,2}:\d{2}\s+(.+?)(\.\.\.|…)?")
 
 
 def users_own(text, user_texts):
@@ -133,8 +133,7 @@ def users_own(text, user_texts):
     chip = CHIP.fullmatch(text)
     if not chip:
         return False
-    title = chip.group(1)
-    cut = text.endswith("...") or text.endswith("…")
+    title, cut = chip.group(1), chip.group(2)
     return any(own == title or (cut and own.startswith(title)) for own in user_texts)
 
 
