@@ -23,6 +23,10 @@ struct RgbaImage {
   std::uint32_t height = 0;
   /// Only alpha is meaningful: the renderer draws it tinted.
   bool alpha_mask = false;
+  /// Nonzero for a frame of a stream (an animation drawn on the CPU): it
+  /// replaces the stream's last frame, so the renderer writes its pixels into
+  /// the texture it kept for that frame instead of making another.
+  std::uint64_t stream = 0;
 
   bool has_texture() const { return !pixels && shared_texture_id != 0; }
 };
@@ -31,5 +35,13 @@ struct RgbaImage {
 /// consuming no id, when the size overflows or the byte count does not match.
 Result<RgbaImage> image_rgba8_new(std::uint32_t width, std::uint32_t height, bool alpha_mask,
                                   std::vector<std::uint8_t> pixels);
+
+/// The same from bytes already shared (a buffer a producer reuses once no
+/// image holds it any more).
+Result<RgbaImage> image_rgba8_shared(std::uint32_t width, std::uint32_t height, bool alpha_mask,
+                                     std::shared_ptr<const std::vector<std::uint8_t>> pixels);
+
+/// A fresh stream identity for `RgbaImage::stream`.
+std::uint64_t image_stream_new();
 
 }  // namespace qim::vantrel_image

@@ -54,6 +54,10 @@ void ImageAssets::upload(std::span<const ImageSource> images, std::uint64_t epoc
       upload_shared(image, epoch, textures, context_id);
       continue;
     }
+    if (image.stream != 0) {
+      upload_stream(image, epoch, counters);
+      continue;
+    }
     const std::uint32_t w = std::max(image.width, 1u), h = std::max(image.height, 1u);
     if (m_page_edge < sat_add(w, 3u) || m_page_edge < sat_add(h, 3u)) {
       count(counters, &ImageMixCounters::page_fail_too_large);
@@ -253,6 +257,35 @@ void ImageAssets::upload_own(const ImageSource& image, std::uint64_t epoch, Imag
   count(counters, &ImageMixCounters::direct_uploads);
 }
 
+void ImageAssets::upload_stream(const ImageSource& image, std::uint64_t epoch, ImageMixCounters* counters) {
+  if (m_cache.contains(image.id)) {
+    m_cache.at(image.id).last_used = epoch;
+    return;
+  }
+  const auto last = m_stream_frames.find(image.stream);
+  const bool fits = image.width > 0 && image.height > 0 && image.width <= m_max_dimension &&
+                    image.height <= m_max_dimension &&
+                    image.pixels->size() == std::size_t{image.width} * image.height * 4;
+  if (last != m_stream_frames.end() && fits) {
+    auto held = m_cache.find(last->second);
+    if (held != m_cache.end() && held->second.texture && held->second.size[0] == image.width &&
+        held->second.size[1] == image.height) {
+      // The new frame replaces the old one in place: the frames that drew the
+      // old one are already submitted, and no later frame names its id.
+      std::optional<GpuImageEntry> e = remove(last->second);
+      m_device->queue().write_texture(*e->texture, {0, 0}, {image.width, image.height}, *image.pixels, 4 * image.width);
+      e->last_used = epoch;
+      m_cache.emplace(image.id, std::move(*e));
+      m_cache_order.push_back(image.id);
+      last->second = image.id;
+      count(counters, &ImageMixCounters::direct_uploads);
+      return;
+    }
+  }
+  upload_own(image, epoch, counters);
+  m_stream_frames[image.stream] = image.id;
+}
+
 const ImageAtlasEntry* ImageAssets::atlas_entry(std::uint64_t id) const {
   auto it = m_atlas.find(id);
   return it == m_atlas.end() || it->second.page >= m_pages.size() ? nullptr : &it->second;
@@ -301,6 +334,8 @@ EvictionResult ImageAssets::evict(const std::unordered_set<std::uint64_t>& refer
     const std::size_t wanted = m_cache.size() - soft_limit;
     for (std::size_t i = 0; i < candidates.size() && i < wanted; ++i) remove(candidates[i].first);
   }
+
+  std::erase_if(m_stream_frames, [&](const auto& frame) { return !m_cache.contains(frame.second); });
 
   EvictionResult result;
   result.removed = before - m_cache.size();

@@ -27,6 +27,9 @@ struct ImageSource {
   std::uint64_t shared_texture_id = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  /// Nonzero for a frame of a stream: it takes over the texture of the
+  /// stream's last frame when the size matches.
+  std::uint64_t stream = 0;
 };
 
 struct ImageAtlasPage {
@@ -121,6 +124,9 @@ class ImageAssets {
                      std::uint64_t context_id);
   bool upload_to_atlas(const ImageSource& image, std::uint64_t epoch, ImageMixCounters* counters);
   void upload_own(const ImageSource& image, std::uint64_t epoch, ImageMixCounters* counters);
+  /// A stream's frame: written into the texture of the stream's last frame
+  /// when it is still held and of the same size, else uploaded as its own.
+  void upload_stream(const ImageSource& image, std::uint64_t epoch, ImageMixCounters* counters);
   ImageAtlasPage make_page(std::uint64_t epoch);
   /// Makes the texture of page `index` at least `bottom` rows high, keeping
   /// what it holds, and moves its images' v coordinates to match.
@@ -137,6 +143,8 @@ class ImageAssets {
   // Insertion order is kept beside the map so soft-limit ties evict stably.
   std::unordered_map<std::uint64_t, GpuImageEntry> m_cache;
   std::vector<std::uint64_t> m_cache_order;
+  /// Each stream's last uploaded frame (its id in m_cache, while held there).
+  std::unordered_map<std::uint64_t, std::uint64_t> m_stream_frames;
   std::uint64_t m_page_generation = 0;
 };
 

@@ -643,6 +643,14 @@ class PlanBuild {
         const float l = dc[0] - d.rect[2] / 2, rgt = dc[0] + d.rect[2] / 2;
         const float t = dc[1] + d.rect[3] / 2, btm = dc[1] - d.rect[3] / 2;
         positions = {Vec2{l, btm}, Vec2{rgt, btm}, Vec2{rgt, t}, Vec2{l, t}};
+        if (d.image->source.stream != 0) {
+          // A stream's frames are made at the window's resolution: moved by
+          // less than half a pixel so that each texel lands on one pixel,
+          // they are copied to the window instead of resampled (blurred).
+          const float dx = std::round(to_px_x(l)) - to_px_x(l), dy = std::round(to_px_y(t)) - to_px_y(t);
+          for (Vec2& p : positions) p = {p[0] + dx * 2 / w, p[1] - dy * 2 / h};
+          rect_px = {rect_px[0] + dx, rect_px[1] + dy, rect_px[2] + dx, rect_px[3] + dy};
+        }
       }
       for (const Vec2& p : positions) drawn.add(p);
       const float a = d.tint[3] * b.opacity;

@@ -62,11 +62,12 @@ ImageDraw image_of(const vantrel_widgets::ImagePrimitive& p, std::shared_ptr<con
     const vantrel_image::RgbaImage& img = *p.image;
     const auto same = [&](const SceneImage& s) {
       return s.source.id == img.id && s.source.pixels == img.pixels && s.source.shared_texture_id == img.shared_texture_id &&
-             s.source.width == img.width && s.source.height == img.height && s.alpha_mask == img.alpha_mask;
+             s.source.width == img.width && s.source.height == img.height && s.alpha_mask == img.alpha_mask &&
+             s.source.stream == img.stream;
     };
     if (!shared || !same(*shared))
       shared = std::make_shared<const SceneImage>(
-          SceneImage{{img.id, img.pixels, img.shared_texture_id, img.width, img.height}, img.alpha_mask});
+          SceneImage{{img.id, img.pixels, img.shared_texture_id, img.width, img.height, img.stream}, img.alpha_mask});
     d.image = shared;
   } else {
     d.hidden = 1;  // nothing to sample

@@ -66,6 +66,42 @@ TEST(ImageAssets, ImagesReachingThePageEdgeTakeTheirOwnTexture) {
   }
 }
 
+TEST(ImageAssets, AStreamsFrameTakesOverTheTextureOfItsLastFrame) {
+  Assets a;
+  const auto frame = [](std::uint64_t id, std::uint32_t w, std::uint32_t h) {
+    ImageSource s = image(id, w, h);
+    s.stream = 40;
+    return s;
+  };
+  a.upload({frame(1, 30, 20)}, 1);
+  ASSERT_TRUE(a.assets->cached(1));
+  const auto texture = a.assets->cached(1)->texture;
+  EXPECT_EQ(a.assets->atlas_entry(1), nullptr) << "a stream never packs into a page, which would fill with old frames";
+
+  a.upload({frame(2, 30, 20)}, 2);
+  EXPECT_EQ(a.journal->count(CallKind::CreateTexture), 1u);
+  EXPECT_EQ(a.journal->total(CallKind::WriteTexture), 2u * 30 * 20 * 4);
+  EXPECT_EQ(a.assets->cached(1), nullptr);
+  ASSERT_TRUE(a.assets->cached(2));
+  EXPECT_EQ(a.assets->cached(2)->texture, texture);
+  EXPECT_EQ(a.assets->cache_size(), 1u);
+
+  a.upload({frame(2, 30, 20)}, 3);  // the same frame again is not written again
+  EXPECT_EQ(a.journal->count(CallKind::WriteTexture), 2u);
+
+  a.upload({frame(3, 31, 20)}, 4);  // another size needs a texture of its own
+  EXPECT_EQ(a.journal->count(CallKind::CreateTexture), 2u);
+  ASSERT_TRUE(a.assets->cached(3));
+  EXPECT_NE(a.assets->cached(3)->texture, texture);
+
+  // Once evicted, the stream's next frame starts afresh.
+  a.assets->evict({}, 5000, 1200, 256);
+  EXPECT_EQ(a.assets->cache_size(), 0u);
+  a.upload({frame(4, 31, 20)}, 5001);
+  EXPECT_EQ(a.journal->count(CallKind::CreateTexture), 3u);
+  ASSERT_TRUE(a.assets->cached(4));
+}
+
 TEST(ImageAssets, EmptyPixelBufferGetsAFullyWrittenOneByOneTexture) {
   Assets a;
   a.upload({ImageSource{5, std::make_shared<std::vector<std::uint8_t>>(), 0, 0, 0}});
