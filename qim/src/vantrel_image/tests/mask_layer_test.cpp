@@ -1,0 +1,166 @@
+#include "vantrel_image/mask_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qim::vantrel_image {
+namespace {
+
+/// A mask whose coverage is `alphas`, row by row.
+RgbaImage mask(std::uint32_t w, std::uint32_t h, std::vector<std::uint8_t> alphas) {
+  std::vector<std::uint8_t> px(std::size_t{w} * h * 4, 0);
+  for (std::size_t i = 0; i < alphas.size(); ++i) px[i * 4 + 3] = alphas[i];
+  return *image_rgba8_new(w, h, true, std::move(px));
+}
+
+/// The alpha bytes of one row of the layer's image.
+std::vector<int> alpha_row(const RgbaImage& image, std::uint32_t y) {
+  std::vector<int> out;
+  for (std::uint32_t x = 0; x < image.width; ++x) out.push_back((*image.pixels)[(y * image.width + x) * 4 + 3]);
+  return out;
+}
+
+MaskQuad box(float l, float t, float r, float b) {
+  MaskQuad q;
+  q.top_left = {l, t};
+  q.top_right = {r, t};
+  q.bottom_left = {l, b};
+  return q;
+}
+
+TEST(MaskLayer, DrawsThePixelsWhoseCentresTheQuadCovers) {
+  const RgbaImage solid = mask(1, 1, {255});
+  struct Case {
+    const char* what;
+    MaskQuad quad;
+    std::vector<int> row;  // row 1's alpha
+  };
+  MaskQuad clipped = box(1, 0, 7, 3);
+  clipped.clip = {2.5f, 0, 4.5f, 3};
+  MaskQuad turned;  // a 2 × 4 box standing on end: u runs down, v runs left
+  turned.top_left = {5, 0};
+  turned.top_right = {5, 4};
+  turned.bottom_left = {3, 0};
+  const Case cases[] = {
+      {"whole pixels", box(2, 1, 6, 3), {0, 0, 255, 255, 255, 255, 0, 0}},
+      {"left and top edges in, right out", box(2.5f, 0.5f, 4.5f, 3), {0, 0, 255, 255, 0, 0, 0, 0}},
+      {"short of a centre", box(2.6f, 0, 3.4f, 3), {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"clip edges in", clipped, {0, 0, 255, 255, 255, 0, 0, 0}},
+      {"turned", turned, {0, 0, 0, 255, 255, 0, 0, 0}},
+      {"past the layer", box(-4, 0, 2, 3), {255, 255, 0, 0, 0, 0, 0, 0}},
+  };
+  MaskLayer layer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layer.reset(8, 3);
+    layer.draw(solid, c.quad);
+    const RgbaImage image = layer.image();
+    EXPECT_TRUE(!image.alpha_mask && image.width == 8 && image.height == 3);
+    EXPECT_EQ(alpha_row(image, 1), c.row);
+  }
+}
+
+TEST(MaskLayer, SamplesBilinearlyWithEdgeTexelsRepeated) {
+  // Two texels, clear then full, stretched over four pixels: the pixel
+  // centres fall a quarter texel either side of the texels' centres.
+  MaskLayer layer;
+  layer.reset(4, 1);
+  layer.draw(mask(2, 1, {0, 255}), box(0, 0, 4, 1));
+  EXPECT_EQ(alpha_row(layer.image(), 0), (std::vector<int>{0, 64, 191, 255}));
+
+  // The right half of the mask alone: uv picks the part sampled.
+  MaskQuad half = box(0, 0, 4, 1);
+  half.uv = {0.5f, 0, 1, 1};
+  layer.reset(4, 1);
+  layer.draw(mask(2, 1, {0, 255}), half);
+  EXPECT_EQ(alpha_row(layer.image(), 0), (std::vector<int>{159, 223, 255, 255}));
+}
+
+TEST(MaskLayer, BlendsOverInLinearLightAndStoresSrgbPremultiplied) {
+  const RgbaImage solid = mask(1, 1, {255});
+  MaskLayer layer;
+  layer.reset(3, 1);
+  MaskQuad grey = box(0, 0, 2, 1);
+  grey.tint = {0.5f, 0.5f, 0.5f, 1};
+  layer.draw(solid, grey);
+  MaskQuad white_half = box(1, 0, 3, 1);
+  white_half.tint = {1, 1, 1, 0.5f};
+  layer.draw(solid, white_half);
+  const RgbaImage image = layer.image();
+  const auto& px = *image.pixels;
+  // Linear 0.5 is sRGB 188; 0.5 white over it is linear 0.75 (sRGB 225);
+  // 0.5 white alone is premultiplied linear 0.5 at half alpha.
+  EXPECT_EQ((std::vector<int>(px.begin(), px.end())),
+            (std::vector<int>{188, 188, 188, 255, 225, 225, 225, 255, 188, 188, 188, 128}));
+  EXPECT_EQ(layer.pixels_blended(), 4u);
+}
+
+TEST(MaskLayer, AResetClearsWhatTheLastFrameDrew) {
+  const RgbaImage solid = mask(1, 1, {255});
+  MaskLayer layer;
+  layer.reset(6, 6);
+  layer.draw(solid, box(0, 0, 6, 6));
+  layer.reset(6, 6);
+  layer.draw(solid, box(4, 4, 5, 5));
+  const RgbaImage image = layer.image();
+  int lit = 0;
+  for (std::uint32_t y = 0; y < 6; ++y)
+    for (int a : alpha_row(image, y)) lit += a != 0;
+  EXPECT_EQ(lit, 1);
+  EXPECT_EQ(alpha_row(image, 4)[4], 255);
+  // A mask without pixels, a degenerate quad and a clear tint draw nothing.
+  layer.reset(6, 6);
+  layer.draw(RgbaImage{}, box(0, 0, 6, 6));
+  layer.draw(solid, box(0, 0, 6, 0));
+  MaskQuad clear = box(0, 0, 6, 6);
+  clear.tint[3] = 0;
+  layer.draw(solid, clear);
+  EXPECT_EQ(layer.pixels_blended(), 0u);
+}
+
+// A frame's image keeps its pixels while anything holds it; once released,
+// its bytes serve a later frame, cleared of what it showed.
+TEST(MaskLayer, AnImageHeldIsNeverWrittenAndOneReleasedIsReusedClean) {
+  const RgbaImage solid = mask(1, 1, {255});
+  MaskLayer layer;
+  layer.reset(40, 20);
+  layer.draw(solid, box(0, 0, 10, 10));
+  const RgbaImage held = layer.image();
+  const std::vector<std::uint8_t> shown = *held.pixels;
+
+  layer.reset(40, 20);
+  layer.draw(solid, box(30, 10, 40, 20));
+  const auto* second_bytes = [&] {
+    const RgbaImage second = layer.image();
+    EXPECT_NE(second.pixels, held.pixels);
+    EXPECT_NE(second.id, held.id);
+    return second.pixels.get();
+  }();  // released here
+  EXPECT_EQ(*held.pixels, shown);
+
+  layer.reset(40, 20);
+  layer.draw(solid, box(20, 0, 22, 2));
+  const RgbaImage third = layer.image();
+  EXPECT_EQ(third.pixels.get(), second_bytes);
+  int lit = 0;
+  for (std::uint32_t y = 0; y < 20; ++y)
+    for (int a : alpha_row(third, y)) lit += a != 0;
+  EXPECT_EQ(lit, 4) << "nothing of the second frame is left";
+}
+
+TEST(MaskLayer, TilesRecordTheBoxTheirQuadsReached) {
+  const RgbaImage solid = mask(1, 1, {255});
+  MaskLayer layer;
+  layer.reset(40, 20);  // tiles of 16: three across, two down
+  layer.draw(solid, box(3, 4, 20, 6));
+  EXPECT_EQ(layer.tiles_x(), 3u);
+  EXPECT_EQ(layer.tiles_y(), 2u);
+  EXPECT_EQ(layer.tile_box(0, 0), (std::array<std::uint32_t, 4>{3, 4, 16, 6}));
+  EXPECT_EQ(layer.tile_box(1, 0), (std::array<std::uint32_t, 4>{16, 4, 20, 6}));
+  EXPECT_FALSE(layer.tile_drawn(2, 0));
+  EXPECT_FALSE(layer.tile_drawn(0, 1));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_image
