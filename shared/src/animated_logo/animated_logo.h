@@ -12,6 +12,7 @@
 #include "vantrel_image/rgba_image.h"
 #include "animated_logo/logo_records.h"
 #include "vantrel_controller/widget/vantrel_widget.h"
+#include "vantrel_widgets/painting/sprite_layer.h"
 
 namespace qim::vantrel_icon {
 class IconSource;
@@ -69,7 +70,13 @@ class AnimatedLogo final : public VantrelWidget {
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Heavy; }
   std::string_view type_name() const override { return kTypeName; }
+  /// The frame as one layer over the widget (and the brand icon beneath it
+  /// while the icon shows whole).
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  /// The frame's quads, one a sprite, in drawing order: what the layer shows.
+  void draw_quads(DisplayList& out, const Rect& local, const LayoutContext& ctx);
+  /// The last frame's layer writes (for benchmarks).
+  std::uint64_t layer_pixels_blended() const { return m_layer.pixels_blended(); }
   /// Whether the clock runs: started and not paused.
   bool running() const { return started_at && !paused_at; }
   /// The next frame while running; the controller steps the figure then.
@@ -107,6 +114,9 @@ class AnimatedLogo final : public VantrelWidget {
   bool hover_update(float x, float y, const Rect& local, const LayoutContext& ctx);
   bool drag(float x, float y, const Rect& local, const LayoutContext& ctx);
   void common_update(Vec2 c, float k, bool spin);
+
+  DisplayList m_quads;  // the last frame's quads, kept for their storage
+  qim::vantrel_widgets::SpriteLayer m_layer;
 };
 
 }  // namespace qim_app_shared::animated_logo

@@ -2,6 +2,7 @@
 // afterwards the icon's tiles and the glyph particles interleaved by depth,
 // and the sparks on top. Every quad samples one sub-rectangle of an image:
 // the glyph atlas, or a rendering of the brand icon for the icon and tiles.
+// The hundreds of quads reach the renderer as one layer composited here.
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,12 @@ Image icon_image(const qim::vantrel_icon::IconSource* icon, float R, float scale
 }  // namespace
 
 void AnimatedLogo::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
+  m_quads.images.clear();
+  draw_quads(m_quads, local, ctx);
+  m_layer.present(m_quads.images, local, ctx, out);
+}
+
+void AnimatedLogo::draw_quads(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
   const float W = local.width * ctx.width / 2 / ctx.scale, H = local.height * ctx.height / 2 / ctx.scale;
   const float R = radius(local, ctx);
   if (!(R > 0)) return;
@@ -84,14 +91,6 @@ void AnimatedLogo::render(DisplayList& out, const Rect& local, const LayoutConte
   }
   if (!atlas) return;
   const auto& particles = figure.particles;
-  if (particles.empty()) {
-    // Keeps the atlas uploaded while nothing of it is drawn.
-    ImagePrimitive keep;
-    keep.rect = Rect{};
-    keep.tint = {0, 0, 0, 0};
-    keep.image = atlas_image;
-    out.images.push_back(std::move(keep));
-  }
   // The tiles sample the icon's coverage as a mask, as the glyphs do: both
   // then draw in one batch however the depths interleave them, where a
   // colour image between every pair of glyphs cost a draw call each. A mono

@@ -128,7 +128,7 @@ struct Fingerprint {
 
 std::uint64_t frame_fingerprint(AnimatedLogo& logo) {
   DisplayList list;
-  logo.render(list, kLocal, kCtx);
+  logo.draw_quads(list, kLocal, kCtx);
   Fingerprint f;
   f.add(std::int64_t(list.images.size()));
   for (const ImagePrimitive& q : list.images) {
@@ -161,7 +161,7 @@ TEST(WowLogoFrames, EveryFrameDrawsThePinnedFigureInDepthOrder) {
     std::uint64_t fingerprint;
   };
   const Checkpoint checkpoints[] = {
-      {60, 15943554171741159660ull},  // t = 1 s: the brand icon
+      {60, 14493466010849351630ull},  // t = 1 s: the brand icon
       {200, 16545163438675628965ull},  // 3.3 s: tiles fly, glyphs fade in
       {300, 7191512970514972413ull},  // 5 s
       {540, 13031369007748047101ull},  // 9 s: the last tiles
@@ -281,16 +281,16 @@ TEST(WowLogo, FramesComeAtMostSixtyASecondAndKeepUpWithASixtyHertzDisplay) {
   }
 }
 
-TEST(WowLogoDrawing, IconKeepAliveAndParticleAlpha) {
+TEST(WowLogoDrawing, IconAndParticleAlpha) {
   AnimatedLogo idle;
   DisplayList before;
-  idle.render(before, kLocal, kCtx);
+  idle.draw_quads(before, kLocal, kCtx);
   EXPECT_EQ(before.images.size(), idle.brand_icon ? 1u : 0u);
 
   Started early(2.4);
   DisplayList list;
-  early.logo.render(list, kLocal, kCtx);
-  EXPECT_EQ(list.images.size(), early.logo.brand_icon ? 2u : 1u);  // icon and keep-alive
+  early.logo.draw_quads(list, kLocal, kCtx);
+  EXPECT_EQ(list.images.size(), early.logo.brand_icon ? 1u : 0u);
 
   Started s(20);
   auto& particles = s.logo.figure.particles;
@@ -300,7 +300,7 @@ TEST(WowLogoDrawing, IconKeepAliveAndParticleAlpha) {
   s.logo.figure.tiles.clear();
   s.logo.figure.sparks.clear();
   DisplayList drawn;
-  s.logo.render(drawn, kLocal, kCtx);
+  s.logo.draw_quads(drawn, kLocal, kCtx);
   ASSERT_EQ(drawn.images.size(), 1u);
   EXPECT_FLOAT_EQ(drawn.images[0].tint[3], 1.0f / 255);
 }
@@ -316,7 +316,7 @@ TEST(WowLogoDrawing, TilesAndGlyphsAreAllCoverageMasksAndTheTileMaskIsKept) {
   s.logo.brand_icon = &icon;
   ASSERT_FALSE(s.logo.figure.tiles.empty());
   DisplayList first;
-  s.logo.render(first, kLocal, kCtx);
+  s.logo.draw_quads(first, kLocal, kCtx);
   std::size_t tiles = 0, glyphs = 0;
   for (const ImagePrimitive& image : first.images) {
     ASSERT_TRUE(image.image);
@@ -329,7 +329,7 @@ TEST(WowLogoDrawing, TilesAndGlyphsAreAllCoverageMasksAndTheTileMaskIsKept) {
   const auto* kept = s.logo.tile_mask.get();
   s.logo.advance_animation(at(6.1), kCtx);
   DisplayList second;
-  s.logo.render(second, kLocal, kCtx);
+  s.logo.draw_quads(second, kLocal, kCtx);
   EXPECT_EQ(s.logo.tile_mask.get(), kept);
 }
 
@@ -343,9 +343,50 @@ TEST(WowLogoDrawing, FarParticlesStayInsideAndFarSparksFade) {
   s.logo.figure.sparks = {LogoSpark{108, {3, 0}, 0, 1, 10, 1, 0}};
   s.logo.interacting = false;
   DisplayList drawn;
-  s.logo.render(drawn, kLocal, kCtx);
+  s.logo.draw_quads(drawn, kLocal, kCtx);
   ASSERT_EQ(drawn.images.size(), 1u);
   EXPECT_LE(drawn.images[0].rect.max_x(), kLocal.max_x() + 1e-6f);
+}
+
+// The renderer gets one image a frame however many quads the figure has,
+// drawn where the figure is, and each frame follows the last in one stream.
+TEST(WowLogoDrawing, EachFrameReachesTheRendererAsOneLayer) {
+  Started s(20);
+  DisplayList quads;
+  s.logo.draw_quads(quads, kLocal, kCtx);
+  ASSERT_GT(quads.images.size(), 300u);
+  DisplayList first;
+  s.logo.render(first, kLocal, kCtx);
+  ASSERT_FALSE(first.images.empty());
+  const ImagePrimitive& layer = first.images[0];
+  ASSERT_TRUE(layer.image && layer.image->pixels);
+  EXPECT_FALSE(layer.image->alpha_mask);
+  EXPECT_EQ(layer.image->width, 168u);
+  EXPECT_EQ(layer.image->height, 168u);
+  // A few runs of the layer's tiles, all within the widget, where the figure is.
+  EXPECT_LT(first.images.size(), 15u);
+  float area = 0;
+  for (const ImagePrimitive& run : first.images) {
+    EXPECT_EQ(run.image, layer.image);
+    EXPECT_GE(run.rect.min_x(), kLocal.min_x() - 1e-6f);
+    EXPECT_LE(run.rect.max_x(), kLocal.max_x() + 1e-6f);
+    EXPECT_GE(run.rect.min_y(), kLocal.min_y() - 1e-6f);
+    EXPECT_LE(run.rect.max_y(), kLocal.max_y() + 1e-6f);
+    area += run.rect.width * run.rect.height;
+  }
+  EXPECT_LT(area, kLocal.width * kLocal.height);
+  std::size_t lit = 0;
+  for (std::size_t i = 3; i < layer.image->pixels->size(); i += 4) lit += (*layer.image->pixels)[i] != 0;
+  EXPECT_GT(lit, 2000u);
+
+  s.logo.advance_animation(at(20 + 1.0 / 60), kCtx);
+  DisplayList second;
+  s.logo.render(second, kLocal, kCtx);
+  ASSERT_FALSE(second.images.empty());
+  EXPECT_NE(second.images[0].image->id, layer.image->id);
+  EXPECT_EQ(second.images[0].image->stream, layer.image->stream);
+  EXPECT_NE(layer.image->stream, 0u);
+  EXPECT_NE(*second.images[0].image->pixels, *layer.image->pixels) << "the figure moved";
 }
 
 }  // namespace
