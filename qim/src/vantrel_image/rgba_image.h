@@ -25,7 +25,9 @@ struct RgbaImage {
   bool alpha_mask = false;
   /// Nonzero for a frame of a stream (an animation drawn on the CPU): it
   /// replaces the stream's last frame, so the renderer writes its pixels into
-  /// the texture it kept for that frame instead of making another.
+  /// the texture it kept for that frame instead of making another. A frame is
+  /// made a texel to a pixel and drawn on whole pixels of its widget's grid,
+  /// so the renderer draws it on whole pixels of the window.
   std::uint64_t stream = 0;
 
   bool has_texture() const { return !pixels && shared_texture_id != 0; }

@@ -644,10 +644,13 @@ class PlanBuild {
         const float t = dc[1] + d.rect[3] / 2, btm = dc[1] - d.rect[3] / 2;
         positions = {Vec2{l, btm}, Vec2{rgt, btm}, Vec2{rgt, t}, Vec2{l, t}};
         if (d.image->source.stream != 0) {
-          // A stream's frames are made at the window's resolution: moved by
-          // less than half a pixel so that each texel lands on one pixel,
-          // they are copied to the window instead of resampled (blurred).
-          const float dx = std::round(to_px_x(l)) - to_px_x(l), dy = std::round(to_px_y(t)) - to_px_y(t);
+          // A stream's frames are made on whole pixels of their widget's own
+          // grid: the batch's move rounded to whole pixels (less than half a
+          // pixel off), each texel lands on one pixel and is copied to the
+          // window instead of resampled (blurred). Every quad of the batch
+          // moves alike, so the runs of one frame stay side by side.
+          const float mx = off[0] * 0.5f * w, my = -off[1] * 0.5f * h;
+          const float dx = std::round(mx) - mx, dy = std::round(my) - my;
           for (Vec2& p : positions) p = {p[0] + dx * 2 / w, p[1] - dy * 2 / h};
           rect_px = {rect_px[0] + dx, rect_px[1] + dy, rect_px[2] + dx, rect_px[3] + dy};
         }
