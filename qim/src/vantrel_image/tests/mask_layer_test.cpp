@@ -21,6 +21,13 @@ std::vector<int> alpha_row(const RgbaImage& image, std::uint32_t y) {
   return out;
 }
 
+/// How many of the image's pixels have any alpha.
+int lit_pixels(const RgbaImage& image) {
+  int lit = 0;
+  for (std::size_t i = 3; i < image.pixels->size(); i += 4) lit += (*image.pixels)[i] != 0;
+  return lit;
+}
+
 MaskQuad box(float l, float t, float r, float b) {
   MaskQuad q;
   q.top_left = {l, t};
@@ -96,20 +103,9 @@ TEST(MaskLayer, BlendsOverInLinearLightAndStoresSrgbPremultiplied) {
   EXPECT_EQ(layer.pixels_blended(), 4u);
 }
 
-TEST(MaskLayer, AResetClearsWhatTheLastFrameDrew) {
+TEST(MaskLayer, NothingDrawsWithoutPixelsAreaOrAlpha) {
   const RgbaImage solid = mask(1, 1, {255});
   MaskLayer layer;
-  layer.reset(6, 6);
-  layer.draw(solid, box(0, 0, 6, 6));
-  layer.reset(6, 6);
-  layer.draw(solid, box(4, 4, 5, 5));
-  const RgbaImage image = layer.image();
-  int lit = 0;
-  for (std::uint32_t y = 0; y < 6; ++y)
-    for (int a : alpha_row(image, y)) lit += a != 0;
-  EXPECT_EQ(lit, 1);
-  EXPECT_EQ(alpha_row(image, 4)[4], 255);
-  // A mask without pixels, a degenerate quad and a clear tint draw nothing.
   layer.reset(6, 6);
   layer.draw(RgbaImage{}, box(0, 0, 6, 6));
   layer.draw(solid, box(0, 0, 6, 0));
@@ -117,11 +113,12 @@ TEST(MaskLayer, AResetClearsWhatTheLastFrameDrew) {
   clear.tint[3] = 0;
   layer.draw(solid, clear);
   EXPECT_EQ(layer.pixels_blended(), 0u);
+  EXPECT_EQ(lit_pixels(layer.image()), 0);
 }
 
-// A frame's image keeps its pixels while anything holds it; once released,
-// its bytes serve a later frame, cleared of what it showed.
-TEST(MaskLayer, AnImageHeldIsNeverWrittenAndOneReleasedIsReusedClean) {
+// A frame shows nothing of the ones before it. Its image keeps its pixels
+// while anything holds it; once released, its bytes serve a later frame.
+TEST(MaskLayer, AFrameShowsNothingOfEarlierOnesAndAHeldImageIsNeverWritten) {
   const RgbaImage solid = mask(1, 1, {255});
   MaskLayer layer;
   layer.reset(40, 20);
@@ -135,6 +132,7 @@ TEST(MaskLayer, AnImageHeldIsNeverWrittenAndOneReleasedIsReusedClean) {
     const RgbaImage second = layer.image();
     EXPECT_NE(second.pixels, held.pixels);
     EXPECT_NE(second.id, held.id);
+    EXPECT_EQ(lit_pixels(second), 100);
     return second.pixels.get();
   }();  // released here
   EXPECT_EQ(*held.pixels, shown);
@@ -143,10 +141,8 @@ TEST(MaskLayer, AnImageHeldIsNeverWrittenAndOneReleasedIsReusedClean) {
   layer.draw(solid, box(20, 0, 22, 2));
   const RgbaImage third = layer.image();
   EXPECT_EQ(third.pixels.get(), second_bytes);
-  int lit = 0;
-  for (std::uint32_t y = 0; y < 20; ++y)
-    for (int a : alpha_row(third, y)) lit += a != 0;
-  EXPECT_EQ(lit, 4) << "nothing of the second frame is left";
+  EXPECT_EQ(lit_pixels(third), 4);
+  EXPECT_EQ(alpha_row(third, 1)[21], 255);
 }
 
 TEST(MaskLayer, TilesRecordTheBoxTheirQuadsReached) {

@@ -4,7 +4,8 @@
 // renderer uploads that layer alone, each frame into the texture of the one
 // before, and draws only its tiles that hold anything. For a figure of hundreds of sprites that moves every frame
 // this costs a fraction of shading every sprite on a software rasteriser,
-// and the pixels are the same to within the layer's 8-bit storage.
+// and the pixels are the same to within the layer's 8-bit storage. Under an
+// opacity of its batch the layer fades as one image.
 
 #include <cstdint>
 #include <span>
