@@ -261,6 +261,14 @@ TEST_F(WellbeingWindowRun, CatalogueSearchAndTimerActAndMoreOptionsOffersTheDayS
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
   ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load";
+  // Water's card counts its week's good days on every day of the week, the
+  // week's last day (Sunday) too.
+  const auto week_counted = [&] {
+    for (const std::string& text : shown())
+      if (text.ends_with(" / 5 this week") && !text.starts_with("Not loaded")) return true;
+    return false;
+  };
+  EXPECT_TRUE(wait_until(week_counted, 30s)) << "Water's card shows no count for its week";
 
   // "History range", then its "Manage habits".
   ASSERT_TRUE(click_until(660, 63, [&] { return shows("Manage habits") && dimmed(); })) << "no range choices";

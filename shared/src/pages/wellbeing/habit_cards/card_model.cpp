@@ -84,7 +84,9 @@ std::string period_text(const wb::WellbeingControllerState& state, const std::st
   }
   const std::string not_loaded = std::string(languages::translate(language, texts::wellbeing::not_loaded));
   std::string text;
-  if (!found || !(found->period_start <= today && today < found->period_end)) {
+  // A period's end is its last day (as the services send it and the
+  // reconciliation reads it), so the count holds through that day too.
+  if (!found || !(found->period_start <= today && today <= found->period_end)) {
     text = not_loaded;
   } else {
     const std::string value = found->value.empty() ? "0" : found->value;

@@ -140,14 +140,15 @@ TEST(HabitCards, PeriodProgressLine) {
     std::string period;
     std::string text;
   } cases[] = {
-      {"at_least", true, true, "2026-03-09", "week", "2 / 3 this week"},
-      {"record_only", true, true, "2026-03-09", "week", "2 this week"},
-      {"at_least", false, true, "2026-03-09", "week", "Not loaded · 2 / 3 this week"},
+      {"at_least", true, true, "2026-03-08", "week", "2 / 3 this week"},
+      {"record_only", true, true, "2026-03-08", "week", "2 this week"},
+      {"at_least", false, true, "2026-03-08", "week", "Not loaded · 2 / 3 this week"},
       {"at_least", true, false, "", "week", "Not loaded"},
       {"at_least", false, false, "", "week", "Not loaded"},
-      {"at_least", true, true, "2026-03-05", "week", "Not loaded"},  // the period ended today
-      {"at_least", true, true, "2026-04-01", "month", "2 / 3 this month"},
-      {"at_least", true, true, "2027-01-01", "year", "2 / 3 this year"},
+      {"at_least", true, true, "2026-03-05", "week", "2 / 3 this week"},  // today is the period's last day
+      {"at_least", true, true, "2026-03-04", "week", "Not loaded"},  // the period ended yesterday
+      {"at_least", true, true, "2026-03-31", "month", "2 / 3 this month"},
+      {"at_least", true, true, "2026-12-31", "year", "2 / 3 this year"},
   };
   for (const auto& c : cases) {
     auto s = habit_state(kMarch5Noon, {.mode = "quota", .period = c.period, .comparator = c.comparator, .goal_value = "3"});
