@@ -387,6 +387,16 @@ TEST(WowLogoDrawing, EachFrameReachesTheRendererAsOneLayer) {
   EXPECT_EQ(second.images[0].image->stream, layer.image->stream);
   EXPECT_NE(layer.image->stream, 0u);
   EXPECT_NE(*second.images[0].image->pixels, *layer.image->pixels) << "the figure moved";
+
+  // At twice the density the layer has twice the pixels each way: a texel
+  // stays a pixel of the window.
+  const LayoutContext dense{2000, 2000, 2};
+  s.logo.advance_animation(at(20 + 2.0 / 60), dense);
+  DisplayList sharp;
+  s.logo.render(sharp, kLocal, dense);
+  ASSERT_FALSE(sharp.images.empty());
+  EXPECT_EQ(sharp.images[0].image->width, 336u);
+  EXPECT_EQ(sharp.images[0].image->height, 336u);
 }
 
 }  // namespace
