@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -138,13 +140,26 @@ TEST_F(NetworkServiceTest, TextBodiesReplaceMalformedBytesAndByteBodiesKeepThem)
   EXPECT_EQ(seen[2].body, "");
 }
 
+/// The network threads that still run. A thread that has ended can stay
+/// listed for a moment after its join returns, but it has let its memory go
+/// by then (its virtual size reads 0), so it is not counted.
 std::size_t network_threads() {
   std::size_t n = 0;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
     std::string name;
     std::getline(comm, name);
-    n += name == "qim-http";
+    if (name != "qim-http") continue;
+    std::ifstream stat_file(task.path() / "stat");
+    std::string stat;
+    std::getline(stat_file, stat);
+    const auto name_end = stat.rfind(')');
+    if (name_end == std::string::npos) continue;  // gone meanwhile
+    // The fields after the name's closing parenthesis start at the third;
+    // the virtual size is the 23rd.
+    std::istringstream rest(stat.substr(name_end + 1));
+    std::vector<std::string> fields{std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
+    n += fields.size() > 20 && fields[20] != "0";
   }
   return n;
 }
