@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "vantrel_image/srgb.h"
@@ -66,12 +68,15 @@ const MaskLayer::InkBlocks& MaskLayer::ink_of(const RgbaImage& mask) {
   made.last_use = ++m_ink_clock;
   made.across = (mask.width + kInkBlock - 1) / kInkBlock;
   made.down = (mask.height + kInkBlock - 1) / kInkBlock;
-  made.any.assign(std::size_t{made.across} * made.down, 0);
+  made.words = (made.across + 63) / 64;
+  made.bits.assign(std::size_t{made.words} * made.down, 0);
   const std::uint8_t* px = mask.pixels->data();
   for (std::uint32_t y = 0; y < mask.height; ++y)
     for (std::uint32_t x = 0; x < mask.width; ++x)
-      if (px[(std::size_t{y} * mask.width + x) * 4 + 3] != 0)
-        made.any[std::size_t{y / kInkBlock} * made.across + x / kInkBlock] = 1;
+      if (px[(std::size_t{y} * mask.width + x) * 4 + 3] != 0) {
+        const std::uint32_t bx = x / kInkBlock;
+        made.bits[std::size_t{y / kInkBlock} * made.words + bx / 64] |= std::uint64_t{1} << (bx % 64);
+      }
   return made;
 }
 
@@ -115,16 +120,29 @@ void MaskLayer::draw(const RgbaImage& mask, const MaskQuad& q) {
   const std::int32_t bx1 = clamp_x(floor_of(u_hi) + 1) / static_cast<std::int32_t>(kInkBlock);
   const std::int32_t by0 = clamp_y(floor_of(v_lo)) / static_cast<std::int32_t>(kInkBlock);
   const std::int32_t by1 = clamp_y(floor_of(v_hi) + 1) / static_cast<std::int32_t>(kInkBlock);
-  std::int32_t ix0 = mw, ix1 = -1, iy0 = mh, iy1 = -1;
-  for (std::int32_t by = by0; by <= by1; ++by)
-    for (std::int32_t bx = bx0; bx <= bx1; ++bx)
-      if (ink.any[static_cast<std::size_t>(by) * ink.across + static_cast<std::size_t>(bx)]) {
-        ix0 = std::min(ix0, bx * static_cast<std::int32_t>(kInkBlock));
-        ix1 = std::max(ix1, (bx + 1) * static_cast<std::int32_t>(kInkBlock) - 1);
-        iy0 = std::min(iy0, by * static_cast<std::int32_t>(kInkBlock));
-        iy1 = std::max(iy1, (by + 1) * static_cast<std::int32_t>(kInkBlock) - 1);
-      }
-  if (ix1 < ix0 || iy1 < iy0) return;
+  // The first and last inked block of each block row within [bx0, bx1],
+  // a word of blocks at a time.
+  std::int32_t first_block = std::numeric_limits<std::int32_t>::max(), last_block = -1, iy0 = mh, iy1 = -1;
+  for (std::int32_t by = by0; by <= by1; ++by) {
+    const std::uint64_t* row = ink.bits.data() + static_cast<std::size_t>(by) * ink.words;
+    bool inked = false;
+    for (std::int32_t w = bx0 / 64; w <= bx1 / 64; ++w) {
+      std::uint64_t word = row[w];
+      if (w == bx0 / 64) word &= ~std::uint64_t{0} << (bx0 % 64);
+      if (w == bx1 / 64 && bx1 % 64 != 63) word &= (std::uint64_t{1} << (bx1 % 64 + 1)) - 1;
+      if (word == 0) continue;
+      inked = true;
+      first_block = std::min(first_block, w * 64 + std::countr_zero(word));
+      last_block = std::max(last_block, w * 64 + 63 - std::countl_zero(word));
+    }
+    if (inked) {
+      iy0 = std::min(iy0, by * static_cast<std::int32_t>(kInkBlock));
+      iy1 = std::max(iy1, (by + 1) * static_cast<std::int32_t>(kInkBlock) - 1);
+    }
+  }
+  if (last_block < 0) return;
+  const std::int32_t ix0 = first_block * static_cast<std::int32_t>(kInkBlock);
+  const std::int32_t ix1 = (last_block + 1) * static_cast<std::int32_t>(kInkBlock) - 1;
   // A tap at tu reaches texels floor(tu) and the next, so only tu within
   // (ix0 - 1, ix1 + 1) can meet ink; at the mask's edges the repeated edge
   // texel reaches any distance.
@@ -147,14 +165,16 @@ void MaskLayer::draw(const RgbaImage& mask, const MaskQuad& q) {
     xs[k] = ox + sk * ex + tk * fx;
     ys[k] = oy + sk * ey + tk * fy;
   }
-  const float lo_x = std::max(*std::min_element(xs, xs + 4), q.clip[0]);
-  const float hi_x = std::min(*std::max_element(xs, xs + 4), q.clip[2]);
-  const float lo_y = std::max(*std::min_element(ys, ys + 4), q.clip[1]);
-  const float hi_y = std::min(*std::max_element(ys, ys + 4), q.clip[3]);
+  // Kept within a pixel of the layer, so the pixel indices below stay small.
+  const float W = static_cast<float>(m_width), H = static_cast<float>(m_height);
+  const float lo_x = std::max({*std::min_element(xs, xs + 4), q.clip[0], -1.0f});
+  const float hi_x = std::min({*std::max_element(xs, xs + 4), q.clip[2], W + 1});
+  const float lo_y = std::max({*std::min_element(ys, ys + 4), q.clip[1], -1.0f});
+  const float hi_y = std::min({*std::max_element(ys, ys + 4), q.clip[3], H + 1});
   if (!(lo_x <= hi_x && lo_y <= hi_y)) return;
   // Pixel i is drawn when its centre i + 0.5 lies in [lo, hi].
-  const auto first = [](float lo) { return static_cast<std::int64_t>(std::ceil(lo - 0.5f)); };
-  const auto last = [](float hi) { return static_cast<std::int64_t>(std::floor(hi - 0.5f)); };
+  const auto first = [&](float lo) { return std::int64_t{-floor_of(0.5f - lo)}; };  // ceil(lo - 0.5)
+  const auto last = [&](float hi) { return std::int64_t{floor_of(hi - 0.5f)}; };
   const std::int64_t x0 = std::max<std::int64_t>(first(lo_x), 0);
   const std::int64_t x1 = std::min<std::int64_t>(last(hi_x), std::int64_t{m_width} - 1);
   const std::int64_t y0 = std::max<std::int64_t>(first(lo_y), 0);

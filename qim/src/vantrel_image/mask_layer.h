@@ -65,8 +65,8 @@ class MaskLayer {
   struct InkBlocks {
     std::uint64_t id = 0;
     std::uint64_t last_use = 0;
-    std::uint32_t across = 0, down = 0;
-    std::vector<std::uint8_t> any;
+    std::uint32_t across = 0, down = 0, words = 0;
+    std::vector<std::uint64_t> bits;  // a row of blocks in `words` words, block x at bit x
   };
   static constexpr std::uint32_t kInkBlock = 4;
   static constexpr std::size_t kInkMasks = 4;

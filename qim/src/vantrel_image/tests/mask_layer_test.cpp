@@ -103,6 +103,38 @@ TEST(MaskLayer, BlendsOverInLinearLightAndStoresSrgbPremultiplied) {
   EXPECT_EQ(layer.pixels_blended(), 4u);
 }
 
+// A wide mask inked at single texels, on either side of where the layer's
+// record of inked texels passes from one word to the next: a quad sampling a
+// part of the mask draws exactly the ink in that part, as the sampled
+// pixels would.
+TEST(MaskLayer, AQuadDrawsTheInkOfThePartItSamples) {
+  std::vector<std::uint8_t> alphas(600, 0);
+  alphas[255] = 255;  // the last texel of the 64th block of four
+  alphas[256] = 0;
+  alphas[270] = 255;
+  const RgbaImage wide = mask(600, 1, alphas);
+  struct Case {
+    const char* what;
+    float u0, u1;
+    int lit;
+  } cases[] = {
+      {"the whole mask, one pixel a texel", 0, 1, 2},
+      {"short of the first ink, which a tap next to it would reach", 0, 254.0f / 600, 0},
+      {"the first ink alone", 255.0f / 600, 256.0f / 600, 600},
+      {"between the inks", 257.0f / 600, 269.0f / 600, 0},
+      {"from the second ink on: it and the taps beside it", 270.0f / 600, 1, 3},
+  };
+  MaskLayer layer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layer.reset(600, 1);
+    MaskQuad q = box(0, 0, 600, 1);
+    q.uv = {c.u0, 0, c.u1, 1};
+    layer.draw(wide, q);
+    EXPECT_EQ(lit_pixels(layer.image()), c.lit);
+  }
+}
+
 TEST(MaskLayer, NothingDrawsWithoutPixelsAreaOrAlpha) {
   const RgbaImage solid = mask(1, 1, {255});
   MaskLayer layer;
