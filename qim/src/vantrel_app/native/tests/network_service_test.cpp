@@ -140,9 +140,10 @@ TEST_F(NetworkServiceTest, TextBodiesReplaceMalformedBytesAndByteBodiesKeepThem)
   EXPECT_EQ(seen[2].body, "");
 }
 
-/// The network threads that still run. A thread that has ended can stay
-/// listed for a moment after its join returns, but it has let its memory go
-/// by then (its virtual size reads 0), so it is not counted.
+/// The network threads still serving. A thread that has ended can stay
+/// listed for a moment after its join returns, still running its exit; a
+/// thread that serves a client waits in its poll between transfers. So only
+/// threads that sleep (state S) and still hold their memory are counted.
 std::size_t network_threads() {
   std::size_t n = 0;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -159,7 +160,7 @@ std::size_t network_threads() {
     // the virtual size is the 23rd.
     std::istringstream rest(stat.substr(name_end + 1));
     std::vector<std::string> fields{std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
-    n += fields.size() > 20 && fields[20] != "0";
+    n += fields.size() > 20 && fields[0] == "S" && fields[20] != "0";
   }
   return n;
 }
