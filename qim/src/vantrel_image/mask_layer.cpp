@@ -36,14 +36,15 @@ void MaskLayer::reset(std::uint32_t width, std::uint32_t height) {
     m_height = height;
     m_pixels.assign(std::size_t{width} * height * 4, 0.0f);
   } else {
-    // Only what the last frame drew needs clearing.
-    for (std::uint32_t y = m_top; y < m_bottom; ++y)
-      std::fill_n(m_pixels.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * m_width + m_left) * 4),
-                  (m_right - m_left) * 4, 0.0f);
+    // Only what the last frame's quads reached needs clearing.
+    for (std::uint32_t ty = 0; ty < tiles_y(); ++ty)
+      for (std::uint32_t tx = 0; tx < tiles_x(); ++tx) {
+        const auto box = tile_box(tx, ty);
+        for (std::uint32_t y = box[1]; y < box[3]; ++y)
+          std::fill_n(m_pixels.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * m_width + box[0]) * 4),
+                      (box[2] - box[0]) * 4, 0.0f);
+      }
   }
-  m_left = m_width;
-  m_top = m_height;
-  m_right = m_bottom = 0;
   m_blended = 0;
   m_tiles.assign(std::size_t{tiles_x()} * tiles_y(), TileReach{});
 }
@@ -259,8 +260,7 @@ void MaskLayer::draw(const RgbaImage& mask, const MaskQuad& q) {
     else blend_rows(std::true_type{});
   }
   m_blended += blended;
-  const bool any = blended > 0;
-  if (!any) return;
+  if (blended == 0) return;
   // The quad's pixel box, as each tile it overlaps sees it.
   const auto px0 = static_cast<std::uint32_t>(x0), px1 = static_cast<std::uint32_t>(x1) + 1;
   const auto py0 = static_cast<std::uint32_t>(y0), py1 = static_cast<std::uint32_t>(y1) + 1;
@@ -277,10 +277,6 @@ void MaskLayer::draw(const RgbaImage& mask, const MaskQuad& q) {
         r = {std::min(r.left, l), std::min(r.top, t), std::max(r.right, rt), std::max(r.bottom, b)};
       }
     }
-  m_left = std::min(m_left, static_cast<std::uint32_t>(x0));
-  m_top = std::min(m_top, static_cast<std::uint32_t>(y0));
-  m_right = std::max(m_right, static_cast<std::uint32_t>(x1 + 1));
-  m_bottom = std::max(m_bottom, static_cast<std::uint32_t>(y1 + 1));
 }
 
 RgbaImage MaskLayer::image() {

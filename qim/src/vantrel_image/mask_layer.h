@@ -75,8 +75,6 @@ class MaskLayer {
   std::uint32_t m_width = 0, m_height = 0;
   /// Premultiplied linear RGBA, four floats a pixel.
   std::vector<float> m_pixels;
-  /// The rows and columns anything was drawn in: the rest stays transparent.
-  std::uint32_t m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
   std::uint64_t m_blended = 0;
   /// Per tile, the box its pixels were reached in, from the tile's corner
   /// (right = 0: none).

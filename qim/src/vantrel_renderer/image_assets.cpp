@@ -258,8 +258,8 @@ void ImageAssets::upload_own(const ImageSource& image, std::uint64_t epoch, Imag
 }
 
 void ImageAssets::upload_stream(const ImageSource& image, std::uint64_t epoch, ImageMixCounters* counters) {
-  if (m_cache.contains(image.id)) {
-    m_cache.at(image.id).last_used = epoch;
+  if (auto known = m_cache.find(image.id); known != m_cache.end()) {
+    known->second.last_used = epoch;
     return;
   }
   const auto last = m_stream_frames.find(image.stream);
