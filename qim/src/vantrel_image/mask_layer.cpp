@@ -10,25 +10,6 @@
 #include "vantrel_image/srgb.h"
 
 namespace qim::vantrel_image {
-namespace {
-
-/// Linear light to an sRGB byte by table: a power function for every
-/// channel of every pixel would cost more than all the blending. 8,192
-/// steps keep the darkest values, where the curve is steepest, within a
-/// fifth of a byte.
-constexpr std::size_t kEncodeSteps = 8192;
-
-const std::array<std::uint8_t, kEncodeSteps + 1>& encode_table() {
-  static const auto table = [] {
-    std::array<std::uint8_t, kEncodeSteps + 1> t{};
-    for (std::size_t i = 0; i <= kEncodeSteps; ++i)
-      t[i] = unit_to_byte(srgb_encode(static_cast<float>(i) / kEncodeSteps) * 255.0f);
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
 
 void MaskLayer::reset(std::uint32_t width, std::uint32_t height) {
   if (width != m_width || height != m_height) {
@@ -304,10 +285,8 @@ RgbaImage MaskLayer::image() {
   bytes->written.clear();
 
   std::uint8_t* out = bytes->pixels->data();
-  const auto& table = encode_table();
-  const auto encode = [&](float linear) {
-    return table[static_cast<std::size_t>(std::clamp(linear, 0.0f, 1.0f) * kEncodeSteps + 0.5f)];
-  };
+  const auto& table = srgb_encode_table();
+  const auto encode = [&](float linear) { return srgb_encode_stepped(table, linear); };
   // Only the tiles drawn in hold anything.
   for (std::uint32_t ty = 0; ty < tiles_y(); ++ty)
     for (std::uint32_t tx = 0; tx < tiles_x(); ++tx) {

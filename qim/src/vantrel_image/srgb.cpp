@@ -24,4 +24,23 @@ std::uint8_t unit_to_byte(float v) {
   return static_cast<std::uint8_t>(r);
 }
 
+const std::array<float, 256>& srgb_decode_table() {
+  static const auto table = [] {
+    std::array<float, 256> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = srgb_decode(static_cast<float>(i) / 255.0f);
+    return t;
+  }();
+  return table;
+}
+
+const std::array<std::uint8_t, kSrgbEncodeSteps + 1>& srgb_encode_table() {
+  static const auto table = [] {
+    std::array<std::uint8_t, kSrgbEncodeSteps + 1> t{};
+    for (std::size_t i = 0; i <= kSrgbEncodeSteps; ++i)
+      t[i] = unit_to_byte(srgb_encode(static_cast<float>(i) / kSrgbEncodeSteps) * 255.0f);
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace qim::vantrel_image

@@ -1,6 +1,7 @@
 #pragma once
 // A headless OpenGL surface with its renderer, for tests that draw a widget
-// scene and read the frame's pixels back.
+// scene and read the frame's pixels back; or the same on another instance
+// (the renderer's CPU device), to compare what the two draw.
 
 #include <array>
 #include <cstddef>
@@ -26,6 +27,11 @@ struct GlSceneFrame {
 
   GlSceneFrame(std::uint32_t w, std::uint32_t h)
       : width(w), height(h), context(render_context_create(RenderSurface{instance, surface, nullptr, w, h}, {health, 900})) {}
+  GlSceneFrame(std::uint32_t w, std::uint32_t h, std::shared_ptr<gpu::Instance> other)
+      : width(w),
+        height(h),
+        instance(std::move(other)),
+        context(render_context_create(RenderSurface{instance, surface, nullptr, w, h}, {health, 901})) {}
 
   /// The frame as it stands: four bytes a pixel, rows from the top.
   std::vector<std::uint8_t> pixels() {

@@ -13,6 +13,7 @@
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
 #include "scene_fixture.h"
+#include "vantrel_renderer/soft/soft_instance.h"
 #include "vantrel_renderer/testing/gl_scene_frame.h"
 
 namespace qim::vantrel_renderer {
@@ -131,6 +132,28 @@ TEST(FramePixels, FixtureSceneWithTextMatchesItsGoldenImage) {
   for (std::size_t i = 0; i < px.size(); ++i)
     if (std::abs(static_cast<int>(px[i]) - static_cast<int>((*golden)[i])) > 6) ++differing;
   EXPECT_LE(differing, 12) << "of " << px.size() << " channel values";
+}
+
+TEST(FramePixels, TheCpuDeviceDrawsTheFixtureAsTheGpuDoes) {
+  // Mesh, shadow, rounded card with a border, image and text: the CPU
+  // device that draws a start's first frame shows what the GPU shows, to
+  // within the rounding of 8-bit blending.
+  GlFrame gpu;
+  ASSERT_TRUE(gpu.context);
+  testing::GlSceneFrame cpu(kW, kH, soft::create_soft_instance());
+  ASSERT_TRUE(cpu.context) << cpu.context.error().message;
+  renderer_render_frame(*gpu.context->renderer, testing::request(fixture_scene_with_text(), kW, kH));
+  renderer_render_frame(*cpu.context->renderer, testing::request(fixture_scene_with_text(), kW, kH));
+  const auto want = gpu.pixels(), got = cpu.pixels();
+  ASSERT_EQ(want.size(), got.size());
+  int largest = 0, apart = 0;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const int d = std::abs(static_cast<int>(want[i]) - static_cast<int>(got[i]));
+    largest = std::max(largest, d);
+    apart += d > 1;
+  }
+  EXPECT_LE(largest, 3);
+  EXPECT_LE(apart, 8) << "of " << want.size() << " channel values";
 }
 
 TEST(FramePixels, UnchangedSecondFrameDrawsTheSamePixels) {

@@ -1,0 +1,279 @@
+#include "vantrel_renderer/soft/image_programs.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace qim::vantrel_renderer::soft {
+// The helpers have a namespace of their own: the unity build compiles this
+// file in one translation unit with the other programs.
+namespace image_programs_impl {
+namespace {
+
+Vec4 times(const Vec4& a, const Vec4& b) { return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]}; }
+Vec4 scaled(const Vec4& a, float s) { return {a[0] * s, a[1] * s, a[2] * s, a[3] * s}; }
+float dot(const Vec4& a, const Vec4& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; }
+/// GLSL's mix: x·(1 − a) + y·a.
+float mix(float x, float y, float a) { return x * (1.0f - a) + y * a; }
+Vec4 mix(const Vec4& x, const Vec4& y, float a) {
+  return {mix(x[0], y[0], a), mix(x[1], y[1], a), mix(x[2], y[2], a), mix(x[3], y[3], a)};
+}
+Vec4 moved(const Vec4& rect, const Vec2& by) { return {rect[0] + by[0], rect[1] + by[1], rect[2] + by[0], rect[3] + by[1]}; }
+
+/// A pixel index from a coordinate, kept far beyond any target but within
+/// an int32.
+std::int32_t whole(double v) {
+  constexpr double kFar = 1 << 30;
+  return static_cast<std::int32_t>(std::clamp(v, -kFar, kFar));
+}
+
+/// `box` cut to the pixels whose centres lie in `rect` (left, top, right,
+/// bottom), edges included as the shaders' inside tests include them. A NaN
+/// edge cuts nothing: a comparison with it is false.
+Bounds within(Bounds box, const Vec4& rect) {
+  if (!std::isnan(rect[0])) box.left = std::max(box.left, whole(std::ceil(double{rect[0]} - 0.5)));
+  if (!std::isnan(rect[1])) box.top = std::max(box.top, whole(std::ceil(double{rect[1]} - 0.5)));
+  if (!std::isnan(rect[2])) box.right = std::min(box.right, whole(std::floor(double{rect[2]} - 0.5)) + 1);
+  if (!std::isnan(rect[3])) box.bottom = std::min(box.bottom, whole(std::floor(double{rect[3]} - 0.5)) + 1);
+  return box;
+}
+
+bool empty(const Bounds& b) { return b.left >= b.right || b.top >= b.bottom; }
+
+/// The pixels whose centres lie in the instance's rectangle, its clip, the
+/// viewport's rectangle and the viewport bounds: outside them each program
+/// discards.
+Bounds clip_box(const DrawContext& context, const Vec4& rect, const Vec4& clip_rect) {
+  const MeshTransform& t = context.transform;
+  return within(within(within(within(context.bounds, rect), clip_rect), t.viewport_clip_rect), t.viewport_bounds);
+}
+
+/// clip_coverage of one instance. Within its box every factor's inside test
+/// holds, so a factor whose corners are square is exactly 1 there and only
+/// the rounded ones are worked out for each pixel, in the shader's order.
+class InstanceClip {
+ public:
+  InstanceClip(const DrawContext& context, const Vec4& rect, const Vec4& radius, const Vec4& clip_rect,
+               const Vec4& clip_radius)
+      : m_transform(&context.transform),
+        m_box(clip_box(context, rect, clip_rect)) {
+    const Vec4 rects[3] = {rect, clip_rect, context.transform.viewport_clip_rect};
+    const Vec4 radii[3] = {radius, clip_radius, context.transform.viewport_clip_radius};
+    for (int k = 0; k < 3; ++k)
+      if (!square_corners(radii[k])) {
+        m_rect[m_rounded] = rects[k];
+        m_radius[m_rounded] = radii[k];
+        ++m_rounded;
+      }
+  }
+
+  const Bounds& box() const { return m_box; }
+
+  /// The coverage at a pixel centre p within box().
+  float at(Vec2 p) const {
+    float coverage = 1.0f;
+    for (int k = 0; k < m_rounded; ++k)
+      coverage *= rounded_rect_alpha(*m_transform, p, m_rect[k], m_radius[k], kEdgeHard);
+    return coverage;
+  }
+
+ private:
+  const MeshTransform* m_transform;
+  Bounds m_box;
+  int m_rounded = 0;
+  std::array<Vec4, 3> m_rect{}, m_radius{};
+};
+
+/// quad_uv(corner, lo, hi) for the four corners.
+std::array<Vec2, 4> corner_values(Vec2 lo, Vec2 hi) { return {Vec2{lo[0], hi[1]}, hi, Vec2{hi[0], lo[1]}, lo}; }
+
+/// A varying at weights w of a, b and c, from a's value and the changes to
+/// the other two, as a rasterizer's plane equations work it out.
+Vec2 interpolate(const Vec2& a, const Vec2& b, const Vec2& c, const std::array<float, 3>& w) {
+  return {a[0] + w[1] * (b[0] - a[0]) + w[2] * (c[0] - a[0]), a[1] + w[1] * (b[1] - a[1]) + w[2] * (c[1] - a[1])};
+}
+
+/// One component of an upright quad's varying, which changes along one axis
+/// alone: `from` at pixel coordinate `origin`, `to` at origin + extent.
+struct Ramp {
+  float origin, extent, from, to;
+  float at(float p) const { return from + (p - origin) / extent * (to - from); }
+};
+
+/// Calls fragment(x, y, p, value) for each pixel of `box` the instance's
+/// triangles (corners 0, 1, 2 and 2, 3, 0) cover, with p the pixel's centre
+/// and value the varying there, given its value at each corner.
+template <class Fragment>
+void cover_quad(const DrawContext& context, const std::array<Vec2, 4>& positions, const std::array<Vec2, 4>& values,
+                const Bounds& box, Fragment&& fragment) {
+  if (empty(box)) return;
+  const Vec2& shift = context.transform.translation_ndc;
+  std::array<Vec2, 4> c;
+  for (std::size_t k = 0; k < 4; ++k) {
+    c[k] = pixel_of(*context.target, {positions[k][0] + shift[0], positions[k][1] + shift[1]});
+    // The GPU would clip such a quad; nothing of it could be told apart here.
+    if (!std::isfinite(c[k][0]) || !std::isfinite(c[k][1])) return;
+  }
+  const bool u_across = c[0][1] == c[1][1] && c[1][0] == c[2][0] && c[2][1] == c[3][1] && c[3][0] == c[0][0];
+  const bool u_down = c[0][0] == c[1][0] && c[1][1] == c[2][1] && c[2][0] == c[3][0] && c[3][1] == c[0][1];
+  if (u_across || u_down) {
+    // Most quads are axis-aligned rectangles, upright or turned by quarter
+    // turns. Their two triangles cover the centres in [left, right) ×
+    // [top, bottom) between them, and each component of the varying follows
+    // one axis, so a row's share is worked out once.
+    const double left = std::min(c[0][0], c[2][0]), right = std::max(c[0][0], c[2][0]);
+    const double top = std::min(c[0][1], c[2][1]), bottom = std::max(c[0][1], c[2][1]);
+    if (!(left < right && top < bottom)) return;
+    const std::int32_t x0 = std::max(box.left, whole(std::ceil(left - 0.5)));
+    const std::int32_t x1 = std::min(box.right, whole(std::ceil(right - 0.5)));
+    const std::int32_t y0 = std::max(box.top, whole(std::ceil(top - 0.5)));
+    const std::int32_t y1 = std::min(box.bottom, whole(std::ceil(bottom - 0.5)));
+    // From corner 0 to 1 the first component runs from its value at 0 to that
+    // at 1; from corner 1 to 2 the second one does.
+    const Ramp first = u_across ? Ramp{c[0][0], c[1][0] - c[0][0], values[0][0], values[1][0]}
+                                : Ramp{c[0][1], c[1][1] - c[0][1], values[0][0], values[1][0]};
+    const Ramp second = u_across ? Ramp{c[1][1], c[2][1] - c[1][1], values[1][1], values[2][1]}
+                                 : Ramp{c[1][0], c[2][0] - c[1][0], values[1][1], values[2][1]};
+    const Ramp& across = u_across ? first : second;
+    const Ramp& down = u_across ? second : first;
+    for (std::int32_t y = y0; y < y1; ++y) {
+      const float py = static_cast<float>(y) + 0.5f;
+      const float row = down.at(py);
+      for (std::int32_t x = x0; x < x1; ++x) {
+        const float px = static_cast<float>(x) + 0.5f;
+        const float column = across.at(px);
+        fragment(x, y, Vec2{px, py}, u_across ? Vec2{column, row} : Vec2{row, column});
+      }
+    }
+    return;
+  }
+  const auto triangle = [&](std::size_t a, std::size_t b, std::size_t d) {
+    cover_triangle(box, c[a], c[b], c[d], [&](std::int32_t x, std::int32_t y, const std::array<float, 3>& w) {
+      fragment(x, y, Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f},
+               interpolate(values[a], values[b], values[d], w));
+    });
+  };
+  triangle(0, 1, 2);
+  triangle(2, 3, 0);
+}
+
+/// fs_rgba, fs_alpha_mask and fs_square_alpha_mask.
+void draw_image(const DrawContext& context, ImageProgram program, const ImageInstance& in) {
+  Target& target = *context.target;
+  const MeshTransform& t = context.transform;
+  const Vec4 rect = moved(in.rect, t.geometry_translation_pixels);
+  const Vec4 clip_rect = moved(in.clip_rect, t.clip_translation_pixels);
+  const auto values = corner_values(in.uv_min, in.uv_max);
+  const Vec4 tint = in.tint;
+  switch (program) {
+    case ImageProgram::Rgba: {
+      const InstanceClip clip(context, rect, in.radius, clip_rect, in.clip_radius);
+      cover_quad(context, in.positions, values, clip.box(), [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 uv) {
+        const float coverage = clip.at(p);
+        if (coverage <= 0.0f) return;
+        const Vec4 s = sample(context.texture, context.sampler, uv[0], uv[1]);
+        blend(target, x, y, output_premultiplied(target, scaled(times(s, tint), coverage)), context.blend);
+      });
+      break;
+    }
+    case ImageProgram::AlphaMask: {
+      const InstanceClip clip(context, rect, in.radius, clip_rect, in.clip_radius);
+      cover_quad(context, in.positions, values, clip.box(), [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 uv) {
+        const float coverage = clip.at(p);
+        if (coverage <= 0.0f) return;
+        const float mask = sample(context.texture, context.sampler, uv[0], uv[1])[3] * tint[3] * coverage;
+        blend(target, x, y, output_premultiplied(target, {tint[0] * mask, tint[1] * mask, tint[2] * mask, mask}),
+              context.blend);
+      });
+      break;
+    }
+    case ImageProgram::SquareAlphaMask: {
+      // Its tests are the clip box's alone, radii unread.
+      cover_quad(context, in.positions, values, clip_box(context, rect, clip_rect),
+                 [&](std::int32_t x, std::int32_t y, Vec2, Vec2 uv) {
+                   const float mask = sample(context.texture, context.sampler, uv[0], uv[1])[3] * tint[3];
+                   blend(target, x, y,
+                         output_premultiplied(target, {tint[0] * mask, tint[1] * mask, tint[2] * mask, mask}),
+                         context.blend);
+                 });
+      break;
+    }
+  }
+}
+
+/// fs_rgba_filtered.
+void draw_filtered_image(const DrawContext& context, const FilteredImageInstance& in) {
+  Target& target = *context.target;
+  const MeshTransform& t = context.transform;
+  const InstanceClip clip(context, moved(in.rect, t.geometry_translation_pixels), in.radius,
+                          moved(in.clip_rect, t.clip_translation_pixels), in.clip_radius);
+  const Vec4 tint = in.tint;
+  const std::array<Vec4, 4> matrix = in.color_matrix;
+  const Vec4 offset = in.color_matrix_offset;
+  cover_quad(context, in.positions, corner_values(in.uv_min, in.uv_max), clip.box(),
+             [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 uv) {
+               const float coverage = clip.at(p);
+               if (coverage <= 0.0f) return;
+               const Vec4 s = times(sample(context.texture, context.sampler, uv[0], uv[1]), tint);
+               Vec4 filtered;
+               for (std::size_t k = 0; k < 4; ++k)
+                 filtered[k] = std::clamp(dot(matrix[k], s) + offset[k], 0.0f, 1.0f) * coverage;
+               blend(target, x, y, output_premultiplied(target, filtered), context.blend);
+             });
+}
+
+/// fs_glyph_rgba and fs_glyph_alpha_mask, with sample_phased_glyph.
+void draw_glyph(const DrawContext& context, GlyphProgram program, const GlyphInstance& in) {
+  Target& target = *context.target;
+  const MeshTransform& t = context.transform;
+  const InstanceClip clip(context, moved(in.rect, t.geometry_translation_pixels), in.radius,
+                          moved(in.clip_rect, t.clip_translation_pixels), in.clip_radius);
+  const Vec4 tint = in.tint;
+  const Vec2 lo = in.uv_min, hi = in.uv_max;
+  const Vec4 o = in.phase_offsets, phase = in.phase_blend;
+  const bool on_grid = o[0] == 0.0f && o[1] == 0.0f && o[2] == 0.0f && o[3] == 0.0f;
+  const auto tap = [&](float u, float v) { return sample(context.texture, context.sampler, u, v); };
+  const auto phased = [&](Vec2 local) {
+    const float u = mix(lo[0], hi[0], local[0]), v = mix(lo[1], hi[1], local[1]);
+    if (on_grid) return tap(u, v);
+    const Vec4 horizontal = mix(tap(u + o[0], v + o[1]), tap(u + o[2], v + o[1]), phase[0]);
+    const Vec4 vertical = mix(tap(u + o[0], v + o[3]), tap(u + o[2], v + o[3]), phase[0]);
+    return mix(horizontal, vertical, phase[1]);
+  };
+  const auto values = corner_values({0.0f, 0.0f}, {1.0f, 1.0f});
+  if (program == GlyphProgram::Rgba) {
+    cover_quad(context, in.positions, values, clip.box(), [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 local) {
+      const float coverage = clip.at(p);
+      if (coverage <= 0.0f) return;
+      blend(target, x, y, output_premultiplied(target, scaled(times(phased(local), tint), coverage)), context.blend);
+    });
+  } else {
+    cover_quad(context, in.positions, values, clip.box(), [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 local) {
+      const float coverage = clip.at(p);
+      if (coverage <= 0.0f) return;
+      const float mask = phased(local)[0] * tint[3] * coverage;
+      blend(target, x, y, output_premultiplied(target, {tint[0] * mask, tint[1] * mask, tint[2] * mask, mask}),
+            context.blend);
+    });
+  }
+}
+
+}  // namespace
+}  // namespace image_programs_impl
+
+void draw_images(const DrawContext& context, ImageProgram program, std::span<const ImageInstance> instances) {
+  if (!context.target) return;
+  for (const ImageInstance& instance : instances) image_programs_impl::draw_image(context, program, instance);
+}
+
+void draw_filtered_images(const DrawContext& context, std::span<const FilteredImageInstance> instances) {
+  if (!context.target) return;
+  for (const FilteredImageInstance& instance : instances) image_programs_impl::draw_filtered_image(context, instance);
+}
+
+void draw_glyphs(const DrawContext& context, GlyphProgram program, std::span<const GlyphInstance> instances) {
+  if (!context.target) return;
+  for (const GlyphInstance& instance : instances) image_programs_impl::draw_glyph(context, program, instance);
+}
+
+}  // namespace qim::vantrel_renderer::soft

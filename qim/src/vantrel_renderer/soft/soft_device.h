@@ -1,0 +1,62 @@
+#pragma once
+// A GPU device that draws on the CPU, running the renderer's own programs
+// (the rounded-rectangle, image, glyph and mesh shaders, written again in
+// C++). A start draws its first frame with it while the GPU driver is still
+// loading and compiling: that frame then waits for the window's page alone.
+// Buffers and textures are bytes in memory; a submission is drawn at once.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gpu/gpu.h"
+
+namespace qim::vantrel_renderer::soft {
+
+class SoftBuffer final : public gpu::Buffer {
+ public:
+  explicit SoftBuffer(gpu::BufferDescriptor d) : Buffer(d), bytes(d.size, 0) {}
+  std::vector<std::uint8_t> bytes;
+};
+
+/// Texels top row first, `gpu::bytes_per_pixel` bytes each.
+class SoftTexture final : public gpu::Texture {
+ public:
+  explicit SoftTexture(gpu::TextureDescriptor d)
+      : Texture(d), texels(std::size_t{d.size.width} * d.size.height * gpu::bytes_per_pixel(d.format), 0) {}
+  std::vector<std::uint8_t> texels;
+};
+
+/// Which of the renderer's programs a pipeline runs, found from its entries
+/// and the size of the records it reads.
+enum class SoftProgram : std::uint8_t {
+  None,  // not one of the renderer's: draws nothing
+  Mesh,
+  RoundedRect,
+  SolidRect,
+  RectangularSolid,
+  Decoration,
+  Image,
+  AlphaMask,
+  SquareAlphaMask,
+  FilteredImage,
+  GlyphRgba,
+  GlyphAlphaMask,
+};
+
+class SoftPipeline final : public gpu::RenderPipeline {
+ public:
+  SoftPipeline(gpu::RenderPipelineDescriptor d, SoftProgram p) : RenderPipeline(std::move(d)), program(p) {}
+  const SoftProgram program;
+};
+
+/// The program `d` names; None when it is none of the renderer's.
+SoftProgram soft_program_of(const gpu::RenderPipelineDescriptor& d);
+
+/// A device of its own (tests; the instance's adapter makes them too).
+std::shared_ptr<gpu::Device> create_soft_device(gpu::Limits limits = {});
+
+/// Draws one command buffer into the textures it names.
+void replay(const gpu::CommandBuffer& commands);
+
+}  // namespace qim::vantrel_renderer::soft

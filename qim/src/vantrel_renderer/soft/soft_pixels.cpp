@@ -1,0 +1,177 @@
+#include "vantrel_renderer/soft/soft_pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "vantrel_image/srgb.h"
+
+namespace qim::vantrel_renderer::soft {
+namespace {
+
+std::uint8_t unorm_byte(float v) { return vantrel_image::unit_to_byte(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
+
+Vec4 texel(const TexelView& t, std::int32_t x, std::int32_t y) {
+  x = std::clamp(x, 0, static_cast<std::int32_t>(t.width) - 1);
+  y = std::clamp(y, 0, static_cast<std::int32_t>(t.height) - 1);
+  const std::size_t i = static_cast<std::size_t>(y) * t.width + static_cast<std::size_t>(x);
+  if (t.format == TexelFormat::R8) return {t.texels[i] / 255.0f, 0, 0, 1};
+  const std::uint8_t* p = t.texels + i * 4;
+  const bool bgra = t.format == TexelFormat::Bgra8 || t.format == TexelFormat::Bgra8Srgb;
+  const std::uint8_t r = bgra ? p[2] : p[0], b = bgra ? p[0] : p[2];
+  if (t.format == TexelFormat::Rgba8Srgb || t.format == TexelFormat::Bgra8Srgb) {
+    const auto& d = vantrel_image::srgb_decode_table();
+    return {d[r], d[p[1]], d[b], p[3] / 255.0f};
+  }
+  return {r / 255.0f, p[1] / 255.0f, b / 255.0f, p[3] / 255.0f};
+}
+
+/// Blends the clamped colour `s` into the pixel at `p`.
+void blend_over(const Target& target, std::uint8_t* p, const Vec4& s, Blend mode) {
+  const int ri = target.bgra ? 2 : 0, bi = target.bgra ? 0 : 2;
+  const float keep = 1 - s[3];
+  const float scale = mode == Blend::StraightAlpha ? s[3] : 1.0f;
+  const int index[3] = {ri, 1, bi};
+  if (target.srgb) {
+    const auto& d = vantrel_image::srgb_decode_table();
+    const auto& e = vantrel_image::srgb_encode_table();
+    for (int k = 0; k < 3; ++k) {
+      const float out = std::clamp(s[k] * scale + d[p[index[k]]] * keep, 0.0f, 1.0f);
+      p[index[k]] = vantrel_image::srgb_encode_stepped(e, out);
+    }
+  } else {
+    for (int k = 0; k < 3; ++k) p[index[k]] = unorm_byte(s[k] * scale + p[index[k]] / 255.0f * keep);
+  }
+  p[3] = unorm_byte(s[3] + p[3] / 255.0f * keep);
+}
+
+}  // namespace
+
+Vec4 sample(const TexelView& t, const SamplerState& sampler, float u, float v) {
+  if (!t.texels || t.width == 0 || t.height == 0) return {0, 0, 0, 0};
+  const float tu = u * static_cast<float>(t.width), tv = v * static_cast<float>(t.height);
+  if (!sampler.linear) return texel(t, static_cast<std::int32_t>(std::floor(tu)), static_cast<std::int32_t>(std::floor(tv)));
+  const float fu = tu - 0.5f, fv = tv - 0.5f;
+  const float iu = std::floor(fu), iv = std::floor(fv);
+  const float wu = fu - iu, wv = fv - iv;
+  const auto x = static_cast<std::int32_t>(iu), y = static_cast<std::int32_t>(iv);
+  const Vec4 a = texel(t, x, y), b = texel(t, x + 1, y), c = texel(t, x, y + 1), d = texel(t, x + 1, y + 1);
+  Vec4 out{};
+  for (int k = 0; k < 4; ++k) {
+    const float top = a[k] + wu * (b[k] - a[k]), bottom = c[k] + wu * (d[k] - c[k]);
+    out[k] = top + wv * (bottom - top);
+  }
+  return out;
+}
+
+namespace {
+
+Vec4 clamped(const Vec4& colour) {
+  Vec4 s;
+  for (int k = 0; k < 4; ++k) s[k] = std::clamp(colour[k], 0.0f, 1.0f);
+  return s;
+}
+
+/// The bytes an opaque colour stores over any pixel, remembered for the
+/// next pixel of the same colour.
+const std::array<std::uint8_t, 4>& opaque_bytes(Target& target, const Vec4& s, Blend mode) {
+  if (s != target.opaque_colour) {
+    std::array<std::uint8_t, 4> bytes{0, 0, 0, 0};
+    const Target one{bytes.data(), 1, 1, target.bgra, target.srgb};
+    blend_over(one, bytes.data(), s, mode);
+    target.opaque_colour = s;
+    target.opaque_bytes = bytes;
+  }
+  return target.opaque_bytes;
+}
+
+}  // namespace
+
+void blend(Target& target, std::int32_t x, std::int32_t y, const Vec4& colour, Blend mode) {
+  std::uint8_t* p = target.pixels + (static_cast<std::size_t>(y) * target.width + static_cast<std::size_t>(x)) * 4;
+  const Vec4 s = clamped(colour);
+  if (s[3] >= 1.0f) {
+    std::memcpy(p, opaque_bytes(target, s, mode).data(), 4);
+    return;
+  }
+  blend_over(target, p, s, mode);
+}
+
+void blend_run(Target& target, std::int32_t y, std::int32_t from, std::int32_t to, const Vec4& colour, Blend mode) {
+  if (from > to) return;
+  std::uint8_t* p = target.pixels + (static_cast<std::size_t>(y) * target.width + static_cast<std::size_t>(from)) * 4;
+  const Vec4 s = clamped(colour);
+  if (s[3] >= 1.0f) {
+    const auto& bytes = opaque_bytes(target, s, mode);
+    for (std::int32_t x = from; x <= to; ++x, p += 4) std::memcpy(p, bytes.data(), 4);
+    return;
+  }
+  for (std::int32_t x = from; x <= to; ++x, p += 4) blend_over(target, p, s, mode);
+}
+
+Vec2 pixel_of(const Target& target, Vec2 ndc) {
+  return {(ndc[0] + 1.0f) * 0.5f * static_cast<float>(target.width),
+          (1.0f - ndc[1]) * 0.5f * static_cast<float>(target.height)};
+}
+
+namespace {
+/// qim_srgb_encode, one channel.
+float shader_srgb_encode(float c) { return vantrel_image::srgb_encode(std::clamp(c, 0.0f, 1.0f)); }
+}  // namespace
+
+Vec4 output_premultiplied(const Target& target, const Vec4& c) {
+  if (target.srgb) return c;
+  const float alpha = std::clamp(c[3], 0.0f, 1.0f);
+  if (alpha <= 0.0f) return {0, 0, 0, 0};
+  return {shader_srgb_encode(c[0] / alpha) * alpha, shader_srgb_encode(c[1] / alpha) * alpha,
+          shader_srgb_encode(c[2] / alpha) * alpha, alpha};
+}
+
+Vec4 output_straight(const Target& target, const Vec4& c) {
+  if (target.srgb) return c;
+  return {shader_srgb_encode(c[0]), shader_srgb_encode(c[1]), shader_srgb_encode(c[2]), c[3]};
+}
+
+float smoothstep(float edge0, float edge1, float x) {
+  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+bool outside_bounds(const MeshTransform& transform, Vec2 p) {
+  const Vec4& b = transform.viewport_bounds;
+  return p[0] < b[0] || p[1] < b[1] || p[0] > b[2] || p[1] > b[3];
+}
+
+float rounded_rect_alpha(const MeshTransform& transform, Vec2 p, const Vec4& rect, const Vec4& radius, float mode) {
+  if (outside_bounds(transform, p)) return 0.0f;
+  if (mode > 1.5f) {
+    const float cx = std::clamp(std::min(p[0] + 0.5f, rect[2]) - std::max(p[0] - 0.5f, rect[0]), 0.0f, 1.0f);
+    const float cy = std::clamp(std::min(p[1] + 0.5f, rect[3]) - std::max(p[1] - 0.5f, rect[1]), 0.0f, 1.0f);
+    return cx * cy;
+  }
+  if (p[0] < rect[0] || p[0] > rect[2] || p[1] < rect[1] || p[1] > rect[3]) return 0.0f;
+  float edge = 1.0f;
+  if (mode > 0.5f)
+    edge = smoothstep(0.0f, 1.0f, std::min(std::min(p[0] - rect[0], rect[2] - p[0]), std::min(p[1] - rect[1], rect[3] - p[1])));
+  float r = 0.0f;
+  Vec2 centre{};
+  if (p[0] < rect[0] + radius[0] && p[1] < rect[1] + radius[0]) {
+    r = radius[0];
+    centre = {rect[0] + r, rect[1] + r};
+  } else if (p[0] > rect[2] - radius[1] && p[1] < rect[1] + radius[1]) {
+    r = radius[1];
+    centre = {rect[2] - r, rect[1] + r};
+  } else if (p[0] > rect[2] - radius[2] && p[1] > rect[3] - radius[2]) {
+    r = radius[2];
+    centre = {rect[2] - r, rect[3] - r};
+  } else if (p[0] < rect[0] + radius[3] && p[1] > rect[3] - radius[3]) {
+    r = radius[3];
+    centre = {rect[0] + r, rect[3] - r};
+  } else {
+    return edge;
+  }
+  const float corner = 1.0f - smoothstep(r - 1.0f, r, std::hypot(p[0] - centre[0], p[1] - centre[1]));
+  return std::min(edge, corner);
+}
+
+}  // namespace qim::vantrel_renderer::soft
