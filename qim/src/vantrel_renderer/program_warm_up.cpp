@@ -27,18 +27,39 @@ static_assert(std::size(kLaterPipelines) + kFirstFramePipelines.size() + 1 == kP
 ProgramWarmUp::ProgramWarmUp() : m_thread([this] { run(); }) {}
 
 ProgramWarmUp::~ProgramWarmUp() {
-  m_thread.join();
   {
     std::lock_guard lock(m_mutex);
     m_stopping = true;
   }
   m_changed.notify_all();
+  m_thread.join();
   if (m_rest.joinable()) m_rest.join();
 }
 
+void ProgramWarmUp::begin() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_begun = true;
+  }
+  m_changed.notify_all();
+}
+
+bool ProgramWarmUp::wait_for_begin() {
+  std::unique_lock lock(m_mutex);
+  m_changed.wait(lock, [this] { return m_begun || m_stopping; });
+  return m_begun;
+}
+
 void ProgramWarmUp::wait() {
+  // Whoever waits for the device needs it now.
+  begin();
   std::unique_lock lock(m_mutex);
   m_changed.wait(lock, [this] { return m_done; });
+}
+
+bool ProgramWarmUp::ended() {
+  std::lock_guard lock(m_mutex);
+  return m_done;
 }
 
 void ProgramWarmUp::first_frame_presented() {
@@ -61,7 +82,7 @@ bool ProgramWarmUp::wait_for_first_frame() {
 }
 
 void ProgramWarmUp::run() {
-  {
+  if (wait_for_begin()) {
     // The same instance settings (and program cache) as the window's renderer,
     // on a headless surface; everything made here is released before the
     // device leaves its context to the window's.

@@ -1,9 +1,11 @@
 #pragma once
-// The window's GPU device prepared ahead of the window, on a thread of its
-// own: loading the GPU driver and making the programs a first frame draws
-// with (compiled, or loaded from the program cache) and the atlases' first
-// pages take most of the time before a first frame, and need no window.
-// Meanwhile the application builds its first page. The prepared context,
+// The window's GPU device prepared on a thread of its own: loading the GPU
+// driver and making the programs a first frame draws with (compiled, or
+// loaded from the program cache) and the atlases' first pages take long, and
+// need no window. It begins once the window exists (`begin`): loading the
+// driver holds the dynamic loader, which the windowing library needs while
+// it starts and makes the window, and the first frame is drawn on the CPU
+// meanwhile. The prepared context,
 // with the programs and pages, is then left to the window's device, which
 // takes them in place of making its own (where the driver cannot hand a
 // context over, the window's renderer finds the programs' binaries in the
@@ -22,7 +24,7 @@ namespace qim::vantrel_renderer {
 
 class ProgramWarmUp {
  public:
-  /// Starts the thread.
+  /// Starts the thread, which waits for `begin`.
   ProgramWarmUp();
   /// Waits for the threads: they own GPU objects that must go before the
   /// process does. Programs not begun yet are not made.
@@ -30,10 +32,15 @@ class ProgramWarmUp {
   ProgramWarmUp(const ProgramWarmUp&) = delete;
   ProgramWarmUp& operator=(const ProgramWarmUp&) = delete;
 
-  /// Blocks until the attempt ended: the prepared device was left for the
-  /// window's, or none could be made (no headless GPU here), and the window's
-  /// renderer goes on as without it.
+  /// The window exists: the device may be prepared now.
+  void begin();
+
+  /// Begins the attempt if it has not begun, and blocks until it ended: the
+  /// prepared device was left for the window's, or none could be made (no
+  /// headless GPU here), and the window's renderer goes on as without it.
   void wait();
+  /// Whether the attempt has ended, without waiting for it.
+  bool ended();
 
   /// The window's first frame was presented: the other programs may be made.
   void first_frame_presented();
@@ -42,12 +49,15 @@ class ProgramWarmUp {
   void run();
   /// Whether the first frame was presented (true) or the warm-up ends (false), once either is so.
   bool wait_for_first_frame();
+  /// Whether `begin` came (true) or the warm-up ends first (false).
+  bool wait_for_begin();
   /// Until the device beside has made `made` of the first frame's programs
   /// after the first, or is known not to help.
   void wait_for_beside(std::size_t made);
 
   std::mutex m_mutex;
   std::condition_variable m_changed;
+  bool m_begun = false;
   bool m_done = false;
   bool m_presented = false;
   bool m_stopping = false;

@@ -66,8 +66,9 @@ void install_transport_hooks() {
 qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
                                   std::shared_ptr<qim::vantrel_app::renderer_port::RendererServices> renderer,
                                   MakeHost make_host, std::vector<std::string> arguments) {
-  // First: the GPU driver loads and the programs compile while the rest of
-  // the start-up runs and the first page is built.
+  // First: the GPU device's preparation is set up; it loads the driver and
+  // makes the programs once the first frame, drawn on the CPU, is on the
+  // screen (or as soon as the window exists where the CPU cannot draw it).
   if (renderer) renderer->warm_up();
   queue_icon_prewarm();
   if (auto registered = app_icons::register_app_icons(); !registered) {

@@ -17,6 +17,7 @@
 #include "vantrel_renderer/scene_prepare/controller_scene_source.h"
 #include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
 #include "vantrel_renderer/scene_prepare/render_items.h"
+#include "vantrel_renderer/soft/soft_instance.h"
 
 namespace qim::vantrel_renderer {
 
@@ -61,6 +62,9 @@ class PlatformWindow final : public gpu::NativeWindow {
 // The port's base classes share names with ours, so ours are spelled in full.
 struct PortSurface final : rp::RenderSurface {
   vantrel_renderer::RenderSurface surface;
+  /// The same window drawn on the CPU, for a first frame that need not wait
+  /// for the GPU device; absent when that device is ready or cannot help.
+  std::optional<vantrel_renderer::RenderSurface> first_frame;
 };
 
 struct PortScene final : rp::PreparedScene {
@@ -76,16 +80,30 @@ rp::FrameOutcome outcome_of(FrameOutcome o) { return static_cast<rp::FrameOutcom
 
 class GpuRenderer final : public rp::Renderer {
  public:
-  /// `presented` runs once, after the first frame presented.
+  using MakeContext = std::function<Result<RenderContext>()>;
+  /// How the GPU's context takes over from one on the CPU: `cpu_presented`
+  /// runs once the CPU's has presented a frame, and from then on `make`
+  /// makes the GPU's context as soon as `ready` says its device is prepared.
+  struct TakeOver {
+    MakeContext make;
+    std::function<void()> cpu_presented;
+    std::function<bool()> ready;
+  };
+  /// `presented` runs once, after the first frame the GPU presented. With
+  /// `gpu` set, `context` draws on the CPU until the GPU takes over.
   GpuRenderer(RenderContext context, std::shared_ptr<BindingState> state, rp::ViewportCell viewport,
-              std::shared_ptr<rp::DeviceHealth> port_health, std::function<void()> presented)
+              std::shared_ptr<rp::DeviceHealth> port_health, std::function<void()> presented, TakeOver gpu = {})
       : m_context(std::move(context)),
         m_state(std::move(state)),
         m_viewport(std::move(viewport)),
         m_port_health(std::move(port_health)),
-        m_first_presented(std::move(presented)) {}
+        m_first_presented(std::move(presented)),
+        m_gpu(std::move(gpu)) {}
 
   tl::expected<rp::FrameReport, std::string> render_frame(const rp::RenderInput& input) override {
+    if (m_gpu.make && m_cpu_presented && (!m_gpu.ready || m_gpu.ready())) {
+      if (auto taken = take_over(); !taken) return tl::unexpected(taken.error());
+    }
     const rp::FrameId id{input.surface_generation, input.viewport_generation, input.frame_sequence};
     rp::FrameReport report;
     report.surface_state = {id, input.frame.controller_instance, input.frame.scene_generation, rp::SurfaceState::NotShown};
@@ -97,6 +115,14 @@ class GpuRenderer final : public rp::Renderer {
     const auto* scene = dynamic_cast<const PortScene*>(input.frame.scene.get());
     if (scene) request.scene = scene->scene;
     request.replay = scene == nullptr;
+    if (scene && m_gpu.make) m_cpu_scene = scene->scene;
+    if (!scene && m_cpu_scene) {
+      // The GPU's renderer has drawn nothing yet: an unchanged frame is the
+      // one the CPU drew, drawn again in full.
+      request.scene = *m_cpu_scene;
+      request.replay = false;
+    }
+    if (!m_gpu.make) m_cpu_scene.reset();
     request.idle_generation = input.settle_counter;
     request.scene_reset_generation = input.view_rebuild_counter;
     request.interactive = input.interactive_move;
@@ -117,7 +143,11 @@ class GpuRenderer final : public rp::Renderer {
     if (r.outcome == FrameOutcome::Presented || r.outcome == FrameOutcome::PresentedSuboptimal) {
       report.shown = id;
       report.surface_state.state = rp::SurfaceState::Shown;
-      if (m_first_presented) std::exchange(m_first_presented, nullptr)();
+      if (!m_gpu.make) {
+        if (m_first_presented) std::exchange(m_first_presented, nullptr)();
+      } else if (!std::exchange(m_cpu_presented, true) && m_gpu.cpu_presented) {
+        m_gpu.cpu_presented();
+      }
     }
     if (!m_context.renderer->surface) report.surface_state.state = rp::SurfaceState::Absent;
     if (auto loss = m_context.renderer->context.health->lost_reason()) m_port_health->record_loss({loss->message, loss->recoverable});
@@ -125,6 +155,10 @@ class GpuRenderer final : public rp::Renderer {
   }
 
   tl::expected<void, std::string> apply_surface_message(rp::SurfaceMessage message) override {
+    // A surface the window changed to is the GPU's to draw.
+    if (m_gpu.make) {
+      if (auto taken = take_over(); !taken) return tl::unexpected(taken.error());
+    }
     vantrel_renderer::Renderer& r = *m_context.renderer;
     if (auto* attach = std::get_if<rp::AttachSurface>(&message)) {
       auto* port = dynamic_cast<PortSurface*>(attach->surface.get());
@@ -141,11 +175,24 @@ class GpuRenderer final : public rp::Renderer {
   std::uint64_t shared_texture_generation() const override { return m_context.renderer->texture_generation; }
 
  private:
+  /// The GPU's context replaces the CPU's (waiting for the device if it is
+  /// still being prepared).
+  tl::expected<void, std::string> take_over() {
+    auto made = std::exchange(m_gpu, TakeOver{}).make();
+    if (!made) return tl::unexpected(rp::error_chain_text(made.error()));
+    m_context = std::move(*made);
+    return {};
+  }
+
   RenderContext m_context;
   std::shared_ptr<BindingState> m_state;
   rp::ViewportCell m_viewport;
   std::shared_ptr<rp::DeviceHealth> m_port_health;
   std::function<void()> m_first_presented;
+  TakeOver m_gpu;
+  bool m_cpu_presented = false;
+  /// The last scene the CPU's context drew, until the GPU's has drawn one.
+  std::optional<PreparedScene> m_cpu_scene;
 };
 
 class GpuRendererServices final : public rp::RendererServices {
@@ -171,11 +218,23 @@ class GpuRendererServices final : public rp::RendererServices {
                                                                    const rp::GpuContext& context) override {
     auto* instance = dynamic_cast<PortInstance*>(context.instance.get());
     if (!instance) return fail("failed to create render surface", std::nullopt, "foreign GPU instance");
-    auto surface = vantrel_renderer::render_surface_create(instance->instance, std::make_shared<PlatformWindow>(
-        window, m_options.background_colour ? std::optional(m_options.background_colour()) : std::nullopt));
+    auto platform_window = std::make_shared<PlatformWindow>(
+        window, m_options.background_colour ? std::optional(m_options.background_colour()) : std::nullopt);
+    auto surface = vantrel_renderer::render_surface_create(instance->instance, platform_window);
     if (!surface) return tl::unexpected(surface.error());
     auto port = std::make_unique<PortSurface>();
     port->surface = std::move(*surface);
+    // The first window's first frames are drawn on the CPU while the GPU
+    // device is prepared, which begins once the first of them is on the
+    // screen: loading the driver and its first draw with each program take
+    // longer than the page takes to build, and loading it beside that frame
+    // slows the frame. Without that, the device is prepared from now on.
+    if (m_warm_up && !m_first_frame_offered && !m_warm_up->ended()) {
+      m_first_frame_offered = true;
+      if (auto cpu = vantrel_renderer::render_surface_create(soft::create_soft_instance(), platform_window))
+        port->first_frame = std::move(*cpu);
+    }
+    if (m_warm_up && !port->first_frame) m_warm_up->begin();
     return std::unique_ptr<rp::RenderSurface>(std::move(port));
   }
 
@@ -194,16 +253,27 @@ class GpuRendererServices final : public rp::RendererServices {
     // makes the other programs once that frame is presented. Where it cannot
     // take the context (a driver that draws into the window itself), it finds
     // each program's binary in the program cache.
-    ProgramWarmUp* warm_up = m_warm_up.get();
-    auto created = vantrel_renderer::render_context_create(port->surface, {health, id, 0, state, [warm_up] {
-                                                              if (warm_up) warm_up->wait();
-                                                            }});
+    auto presented = [later = std::weak_ptr<ProgramWarmUp>(m_warm_up)] {
+      if (auto w = later.lock()) w->first_frame_presented();
+    };
+    auto gpu = [surface = port->surface, health, id, state, warm_up = m_warm_up] {
+      return vantrel_renderer::render_context_create(surface, {health, id, 0, state, [warm_up] {
+                                                                if (warm_up) warm_up->wait();
+                                                              }});
+    };
+    if (port->first_frame && m_warm_up && !m_warm_up->ended()) {
+      auto cpu = vantrel_renderer::render_context_create(*port->first_frame,
+                                                         {health, g_next_context.fetch_add(1), 0, state, nullptr});
+      if (cpu)
+        return std::unique_ptr<rp::Renderer>(std::make_unique<GpuRenderer>(
+            std::move(*cpu), std::move(state), std::move(viewport), context.health, presented,
+            GpuRenderer::TakeOver{gpu, [warm_up = m_warm_up] { warm_up->begin(); },
+                                  [warm_up = m_warm_up] { return warm_up->ended(); }}));
+    }
+    auto created = gpu();
     if (!created) return tl::unexpected(created.error());
-    return std::unique_ptr<rp::Renderer>(std::make_unique<GpuRenderer>(
-        std::move(*created), std::move(state), std::move(viewport), context.health,
-        [later = std::weak_ptr<ProgramWarmUp>(m_warm_up)] {
-          if (auto w = later.lock()) w->first_frame_presented();
-        }));
+    return std::unique_ptr<rp::Renderer>(std::make_unique<GpuRenderer>(std::move(*created), std::move(state),
+                                                                      std::move(viewport), context.health, presented));
   }
 
   rp::PreparedFrame frame_prepare_scene(std::unique_ptr<rp::SceneCache>& cache, rp::FrameSceneSource& source,
@@ -239,6 +309,7 @@ class GpuRendererServices final : public rp::RendererServices {
   GpuRendererOptions m_options;
   // Started on the UI thread before any render worker exists; read by the workers.
   std::shared_ptr<ProgramWarmUp> m_warm_up;
+  bool m_first_frame_offered = false;  // on the UI thread, as surfaces are made
 };
 
 }  // namespace

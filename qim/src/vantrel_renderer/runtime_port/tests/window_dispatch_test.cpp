@@ -66,5 +66,64 @@ TEST_P(WindowDispatch, FirstFrameOfTheControllerReachesTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Executors, WindowDispatch, ::testing::Values("inline", "threaded"));
 
+std::array<std::uint8_t, 3> shown_after(SDL_Window* window, std::array<std::uint8_t, 3> want) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::array<std::uint8_t, 3> seen{};
+  while (std::chrono::steady_clock::now() < deadline) {
+    seen = window_pixel(window, 20, 20).value_or(std::array<std::uint8_t, 3>{});
+    if (seen == want) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return seen;
+}
+
+TEST(WindowDispatchStart, TheFirstFrameIsDrawnBeforeTheDeviceIsPreparedAndTheFramesAfterItShowTheirScene) {
+  // With the GPU device not prepared yet, the first frame is drawn on the
+  // CPU, and the device is prepared after it; the frames after it show what
+  // they draw whether the CPU or the GPU, once it took over, draws them.
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
+  SDL_Window* sdl_window = sdl().CreateWindow("qim first frame test", 600, 600, 64, 48, SDL_WINDOW_SHOWN);
+  ASSERT_NE(sdl_window, nullptr);
+  {
+    setenv("QIM_RENDER_EXECUTOR", "inline", 1);
+    auto channel = std::make_shared<vantrel_app::RuntimeEventChannel>([] {});
+    vantrel_app::runtime_event_proxy_install(vantrel_app::RuntimeEventProxy(channel));
+    auto window = std::make_shared<SdlBackedWindow>(sdl_window, platform::PhysicalSize{64, 48});
+    auto controller = vantrel_controller::controller_new({64, 48, 1});
+    ControllerSource scene(*controller);
+    std::array<float, 3> background{0, 0, 1};
+    vantrel_app::runtime::render_dispatch::DispatchHooks hooks;
+    hooks.renderer = gpu_renderer_services({[&background] { return background; }});
+    hooks.renderer->warm_up();
+    hooks.tick_sequence = [] { return std::uint64_t{0}; };
+    hooks.activate_frame_clock = [](bool) {};
+    auto dispatch = vantrel_app::runtime::render_dispatch::render_dispatch_create(window, scene, hooks);
+    unsetenv("QIM_RENDER_EXECUTOR");
+    ASSERT_TRUE(dispatch) << dispatch.error().message;
+    std::uint64_t presented = 0;
+    vantrel_app::runtime::render_dispatch::render_dispatch_startup(**dispatch, scene, presented);
+    EXPECT_EQ(shown_after(sdl_window, {0, 0, 255}), (std::array<std::uint8_t, 3>{0, 0, 255}));
+    // An unchanged frame, whichever draws it: a GPU renderer that has drawn
+    // nothing yet draws the scene the CPU drew.
+    namespace rd = vantrel_app::runtime::render_dispatch;
+    const auto again = [&] {
+      rd::raise_frame_demand(**dispatch);
+      if (rd::begin_redraw_frame(**dispatch)) rd::render_frame("again", **dispatch, scene, presented);
+    };
+    again();
+    EXPECT_EQ(shown_after(sdl_window, {0, 0, 255}), (std::array<std::uint8_t, 3>{0, 0, 255}));
+    // A changed scene reaches the window through the GPU.
+    background = {0, 1, 0};
+    ++controller->scene_generation;
+    rd::raise_frame_demand(**dispatch);
+    if (rd::begin_redraw_frame(**dispatch)) rd::render_frame("changed", **dispatch, scene, presented);
+    EXPECT_EQ(shown_after(sdl_window, {0, 255, 0}), (std::array<std::uint8_t, 3>{0, 255, 0}));
+    dispatch->reset();
+    vantrel_app::runtime_event_proxy_clear();
+  }
+  sdl().DestroyWindow(sdl_window);
+  sdl().QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 }  // namespace qim::vantrel_renderer
