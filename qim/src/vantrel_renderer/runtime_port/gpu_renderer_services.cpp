@@ -135,8 +135,9 @@ class GpuRenderer final : public rp::Renderer {
     const RenderFrameReport& r = std::get<RenderFrameReport>(result);
     report.outcome = outcome_of(r.outcome);
     report.batch_count = r.batches;
-    report.statistics.presented_pixels = r.presented_pixels;
-    report.statistics.window_pixels = r.window_pixels;
+    // Totals since the start, across the change from the CPU's surface to the GPU's.
+    report.statistics.presented_pixels = m_earlier.presented_pixels + r.presented_pixels;
+    report.statistics.window_pixels = m_earlier.window_pixels + r.window_pixels;
     // Every frame the renderer handled reports its outcome, so the dispatch
     // can reconfigure, back off or recover.
     report.submitted = id;
@@ -180,6 +181,7 @@ class GpuRenderer final : public rp::Renderer {
   tl::expected<void, std::string> take_over() {
     auto made = std::exchange(m_gpu, TakeOver{}).make();
     if (!made) return tl::unexpected(rp::error_chain_text(made.error()));
+    if (m_context.surface) m_earlier = m_context.surface->present_totals();
     m_context = std::move(*made);
     return {};
   }
@@ -191,6 +193,7 @@ class GpuRenderer final : public rp::Renderer {
   std::function<void()> m_first_presented;
   TakeOver m_gpu;
   bool m_cpu_presented = false;
+  gpu::Surface::PresentTotals m_earlier;  // what the CPU's surface presented
   /// The last scene the CPU's context drew, until the GPU's has drawn one.
   std::optional<PreparedScene> m_cpu_scene;
 };

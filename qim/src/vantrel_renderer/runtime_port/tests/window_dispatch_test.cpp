@@ -110,6 +110,8 @@ TEST(WindowDispatchStart, TheFirstFrameIsDrawnBeforeTheDeviceIsPreparedAndTheFra
       rd::raise_frame_demand(**dispatch);
       if (rd::begin_redraw_frame(**dispatch)) rd::render_frame("again", **dispatch, scene, presented);
     };
+    const std::uint64_t first_window_pixels = (*dispatch)->last_statistics.window_pixels;
+    EXPECT_EQ(first_window_pixels, 64u * 48u) << "the first present counts the window once";
     again();
     EXPECT_EQ(shown_after(sdl_window, {0, 0, 255}), (std::array<std::uint8_t, 3>{0, 0, 255}));
     // A changed scene reaches the window through the GPU.
@@ -118,6 +120,9 @@ TEST(WindowDispatchStart, TheFirstFrameIsDrawnBeforeTheDeviceIsPreparedAndTheFra
     rd::raise_frame_demand(**dispatch);
     if (rd::begin_redraw_frame(**dispatch)) rd::render_frame("changed", **dispatch, scene, presented);
     EXPECT_EQ(shown_after(sdl_window, {0, 255, 0}), (std::array<std::uint8_t, 3>{0, 255, 0}));
+    // The totals run on from the CPU's presents, whichever surface presents now.
+    EXPECT_GE((*dispatch)->last_statistics.window_pixels, first_window_pixels + 2 * 64u * 48u);
+    EXPECT_GE((*dispatch)->last_statistics.presented_pixels, (*dispatch)->last_statistics.window_pixels / 3);
     dispatch->reset();
     vantrel_app::runtime_event_proxy_clear();
   }
