@@ -62,6 +62,11 @@ bool ProgramWarmUp::ended() {
   return m_done;
 }
 
+bool ProgramWarmUp::software() {
+  std::lock_guard lock(m_mutex);
+  return m_software;
+}
+
 void ProgramWarmUp::first_frame_presented() {
   {
     std::lock_guard lock(m_mutex);
@@ -91,6 +96,10 @@ void ProgramWarmUp::run() {
     std::shared_ptr<gpu::Adapter> adapter =
         surface ? instance->request_adapter({gpu::PowerPreference::HighPerformance, false, surface->get()}) : nullptr;
     if (adapter) {
+      {
+        std::lock_guard lock(m_mutex);
+        m_software = adapter->info().device_type == gpu::DeviceType::Cpu;
+      }
       gpu::DeviceDescriptor d;
       d.label = "qim program warm-up";
       d.prepares_window = true;

@@ -41,6 +41,9 @@ class ProgramWarmUp {
   void wait();
   /// Whether the attempt has ended, without waiting for it.
   bool ended();
+  /// Whether the prepared device rasterises in software on the CPU; false
+  /// until it is known.
+  bool software();
 
   /// The window's first frame was presented: the other programs may be made.
   void first_frame_presented();
@@ -58,6 +61,7 @@ class ProgramWarmUp {
   std::mutex m_mutex;
   std::condition_variable m_changed;
   bool m_begun = false;
+  bool m_software = false;
   bool m_done = false;
   bool m_presented = false;
   bool m_stopping = false;

@@ -1,6 +1,10 @@
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -18,6 +22,7 @@
 #include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
 #include "vantrel_renderer/scene_prepare/render_items.h"
 #include "vantrel_renderer/soft/soft_instance.h"
+#include "vantrel_renderer/soft/take_over_rule.h"
 
 namespace qim::vantrel_renderer {
 
@@ -81,13 +86,19 @@ rp::FrameOutcome outcome_of(FrameOutcome o) { return static_cast<rp::FrameOutcom
 class GpuRenderer final : public rp::Renderer {
  public:
   using MakeContext = std::function<Result<RenderContext>()>;
-  /// How the GPU's context takes over from one on the CPU: `cpu_presented`
-  /// runs once the CPU's has presented a frame, and from then on `make`
-  /// makes the GPU's context as soon as `ready` says its device is prepared.
+  /// How the GPU's context takes over from one on the CPU (the rule's
+  /// TakeOverRule): `cpu_presented` runs once the CPU's has presented a
+  /// frame, `ready` says whether the GPU's device is prepared and
+  /// `keep_small` whether it is a software rasteriser; `make` makes the
+  /// GPU's context when the rule says the GPU takes over. `repaint` asks
+  /// for a frame of the whole window (from any thread): the device is
+  /// ready and the page rests, so that frame is the GPU's.
   struct TakeOver {
     MakeContext make;
     std::function<void()> cpu_presented;
     std::function<bool()> ready;
+    std::function<bool()> keep_small;
+    std::function<void()> repaint;
   };
   /// `presented` runs once, after the first frame the GPU presented. With
   /// `gpu` set, `context` draws on the CPU until the GPU takes over.
@@ -98,11 +109,28 @@ class GpuRenderer final : public rp::Renderer {
         m_viewport(std::move(viewport)),
         m_port_health(std::move(port_health)),
         m_first_presented(std::move(presented)),
-        m_gpu(std::move(gpu)) {}
+        m_gpu(std::move(gpu)) {
+    if (m_gpu.make && m_gpu.ready && m_gpu.repaint) m_watcher = std::thread([this] { watch_for_rest(); });
+  }
+
+  ~GpuRenderer() override { stop_watching(); }
 
   tl::expected<rp::FrameReport, std::string> render_frame(const rp::RenderInput& input) override {
-    if (m_gpu.make && m_cpu_presented && (!m_gpu.ready || m_gpu.ready())) {
-      if (auto taken = take_over(); !taken) return tl::unexpected(taken.error());
+    const auto now = std::chrono::steady_clock::now();
+    if (m_gpu.make) {
+      const bool rested = now - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(
+                                    m_last_cpu_frame.load(std::memory_order_relaxed))) >= kRest;
+      if (m_rule.gpu_takes_over(!m_gpu.ready || m_gpu.ready(), m_gpu.keep_small && m_gpu.keep_small(), rested)) {
+        if (auto taken = take_over(); !taken) return tl::unexpected(taken.error());
+      } else {
+        bool wake = false;
+        {
+          std::lock_guard lock(m_watch_mutex);
+          m_last_cpu_frame.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+          wake = m_watch_asleep;
+        }
+        if (wake) m_watch_changed.notify_all();
+      }
     }
     const rp::FrameId id{input.surface_generation, input.viewport_generation, input.frame_sequence};
     rp::FrameReport report;
@@ -146,8 +174,10 @@ class GpuRenderer final : public rp::Renderer {
       report.surface_state.state = rp::SurfaceState::Shown;
       if (!m_gpu.make) {
         if (m_first_presented) std::exchange(m_first_presented, nullptr)();
-      } else if (!std::exchange(m_cpu_presented, true) && m_gpu.cpu_presented) {
-        m_gpu.cpu_presented();
+      } else {
+        const bool first = !m_rule.any_presented();
+        m_rule.presented(r.presented_pixels, r.window_pixels);
+        if (first && m_gpu.cpu_presented) m_gpu.cpu_presented();
       }
     }
     if (!m_context.renderer->surface) report.surface_state.state = rp::SurfaceState::Absent;
@@ -179,6 +209,7 @@ class GpuRenderer final : public rp::Renderer {
   /// The GPU's context replaces the CPU's (waiting for the device if it is
   /// still being prepared).
   tl::expected<void, std::string> take_over() {
+    stop_watching();
     auto made = std::exchange(m_gpu, TakeOver{}).make();
     if (!made) return tl::unexpected(rp::error_chain_text(made.error()));
     if (m_context.surface) m_earlier = m_context.surface->present_totals();
@@ -191,8 +222,55 @@ class GpuRenderer final : public rp::Renderer {
   rp::ViewportCell m_viewport;
   std::shared_ptr<rp::DeviceHealth> m_port_health;
   std::function<void()> m_first_presented;
+  /// A page that drew no frame for this long rests.
+  static constexpr std::chrono::milliseconds kRest{100};
+
+  /// On its own thread while the CPU draws: once the device is ready and
+  /// the page rests, asks for the frame the GPU takes over at; a page that
+  /// rests would otherwise keep the CPU's pixels until it next changes.
+  void watch_for_rest() {
+    std::unique_lock lock(m_watch_mutex);
+    std::int64_t asked_after = -1;  // the frame after which a repaint was asked for
+    while (!m_watch_stopping) {
+      if (m_last_cpu_frame.load(std::memory_order_relaxed) == asked_after) {
+        // Asked already: nothing to do until the CPU draws again (a hidden
+        // window draws nothing, and then this thread sleeps).
+        m_watch_asleep = true;
+        m_watch_changed.wait(lock, [&] {
+          return m_watch_stopping || m_last_cpu_frame.load(std::memory_order_relaxed) != asked_after;
+        });
+        m_watch_asleep = false;
+        continue;
+      }
+      m_watch_changed.wait_for(lock, kRest / 2);
+      if (m_watch_stopping || !m_gpu.ready()) continue;
+      const std::int64_t last = m_last_cpu_frame.load(std::memory_order_relaxed);
+      const auto since = std::chrono::steady_clock::now() -
+                         std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(last));
+      if (since >= kRest) {
+        asked_after = last;
+        m_gpu.repaint();
+      }
+    }
+  }
+  void stop_watching() {
+    {
+      std::lock_guard lock(m_watch_mutex);
+      m_watch_stopping = true;
+    }
+    m_watch_changed.notify_all();
+    if (m_watcher.joinable()) m_watcher.join();
+  }
+
   TakeOver m_gpu;
-  bool m_cpu_presented = false;
+  soft::TakeOverRule m_rule;
+  /// When the CPU last drew a frame (steady clock ticks).
+  std::atomic<std::int64_t> m_last_cpu_frame{std::chrono::steady_clock::now().time_since_epoch().count()};
+  std::mutex m_watch_mutex;
+  std::condition_variable m_watch_changed;
+  bool m_watch_stopping = false;
+  bool m_watch_asleep = false;  // waiting for the CPU's next frame, which wakes it
+  std::thread m_watcher;
   gpu::Surface::PresentTotals m_earlier;  // what the CPU's surface presented
   /// The last scene the CPU's context drew, until the GPU's has drawn one.
   std::optional<PreparedScene> m_cpu_scene;
@@ -271,7 +349,12 @@ class GpuRendererServices final : public rp::RendererServices {
         return std::unique_ptr<rp::Renderer>(std::make_unique<GpuRenderer>(
             std::move(*cpu), std::move(state), std::move(viewport), context.health, presented,
             GpuRenderer::TakeOver{gpu, [warm_up = m_warm_up] { warm_up->begin(); },
-                                  [warm_up = m_warm_up] { return warm_up->ended(); }}));
+                                  [warm_up = m_warm_up] { return warm_up->ended(); },
+                                  [warm_up = m_warm_up] { return warm_up->software(); },
+                                  [registry = context.texture_registry] {
+                                    vantrel_app::runtime_post_event(vantrel_app::RuntimeEvent::gpu_device(
+                                        vantrel_app::GpuDeviceReason::RendererHealthy, registry));
+                                  }}));
     }
     auto created = gpu();
     if (!created) return tl::unexpected(created.error());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace qim::vantrel_renderer::soft {
 // The helpers have a namespace of their own: the unity build compiles this
@@ -157,6 +158,44 @@ void cover_quad(const DrawContext& context, const std::array<Vec2, 4>& positions
   triangle(2, 3, 0);
 }
 
+/// The taps of the samples a draw takes, kept for its columns and its row:
+/// an upright quad's pixels of one column share u and those of one row
+/// share v, so each tap is worked out once. A pixel whose u or v differs
+/// from the one kept (a turned quad) works its own out; either way the value
+/// is `sample`'s.
+class TapCache {
+ public:
+  explicit TapCache(const DrawContext& c) : m_texture(c.texture), m_sampler(c.sampler) {
+    thread_local std::vector<Column> columns;
+    columns.assign(c.target->width, Column{});
+    m_columns = &columns;
+  }
+  Vec4 sample(std::int32_t x, Vec2 uv) {
+    if (!m_texture.texels || m_texture.width == 0 || m_texture.height == 0) return {0, 0, 0, 0};
+    Column& column = (*m_columns)[static_cast<std::size_t>(x)];
+    if (!column.known || column.u != uv[0]) column = {uv[0], tap_of(m_texture.width, m_sampler, uv[0]), true};
+    if (!m_row_known || m_row_v != uv[1]) {
+      m_row_v = uv[1];
+      m_row = tap_of(m_texture.height, m_sampler, uv[1]);
+      m_row_known = true;
+    }
+    return sample_taps(m_texture, column.tap, m_row);
+  }
+
+ private:
+  struct Column {
+    float u = 0;
+    Tap tap;
+    bool known = false;
+  };
+  const TexelView& m_texture;
+  const SamplerState& m_sampler;
+  std::vector<Column>* m_columns;
+  float m_row_v = 0;
+  Tap m_row;
+  bool m_row_known = false;
+};
+
 /// fs_rgba, fs_alpha_mask and fs_square_alpha_mask.
 void draw_image(const DrawContext& context, ImageProgram program, const ImageInstance& in) {
   Target& target = *context.target;
@@ -168,10 +207,13 @@ void draw_image(const DrawContext& context, ImageProgram program, const ImageIns
   switch (program) {
     case ImageProgram::Rgba: {
       const InstanceClip clip(context, rect, in.radius, clip_rect, in.clip_radius);
+      TapCache taps(context);
       cover_quad(context, in.positions, values, clip.box(), [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 uv) {
         const float coverage = clip.at(p);
         if (coverage <= 0.0f) return;
-        const Vec4 s = sample(context.texture, context.sampler, uv[0], uv[1]);
+        const Vec4 s = taps.sample(x, uv);
+        // A clear texel blends nothing (most of a figure's layer).
+        if (s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f && s[3] == 0.0f) return;
         blend(target, x, y, output_premultiplied(target, scaled(times(s, tint), coverage)), context.blend);
       });
       break;

@@ -9,6 +9,10 @@
 namespace qim::vantrel_renderer::soft {
 namespace {
 
+// Looked up once: each pixel reads them several times.
+const std::array<float, 256>& kDecode = vantrel_image::srgb_decode_table();
+const std::array<std::uint8_t, vantrel_image::kSrgbEncodeSteps + 1>& kEncode = vantrel_image::srgb_encode_table();
+
 std::uint8_t unorm_byte(float v) { return vantrel_image::unit_to_byte(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
 
 Vec4 texel(const TexelView& t, std::int32_t x, std::int32_t y) {
@@ -20,7 +24,7 @@ Vec4 texel(const TexelView& t, std::int32_t x, std::int32_t y) {
   const bool bgra = t.format == TexelFormat::Bgra8 || t.format == TexelFormat::Bgra8Srgb;
   const std::uint8_t r = bgra ? p[2] : p[0], b = bgra ? p[0] : p[2];
   if (t.format == TexelFormat::Rgba8Srgb || t.format == TexelFormat::Bgra8Srgb) {
-    const auto& d = vantrel_image::srgb_decode_table();
+    const auto& d = kDecode;
     return {d[r], d[p[1]], d[b], p[3] / 255.0f};
   }
   return {r / 255.0f, p[1] / 255.0f, b / 255.0f, p[3] / 255.0f};
@@ -33,8 +37,8 @@ void blend_over(const Target& target, std::uint8_t* p, const Vec4& s, Blend mode
   const float scale = mode == Blend::StraightAlpha ? s[3] : 1.0f;
   const int index[3] = {ri, 1, bi};
   if (target.srgb) {
-    const auto& d = vantrel_image::srgb_decode_table();
-    const auto& e = vantrel_image::srgb_encode_table();
+    const auto& d = kDecode;
+    const auto& e = kEncode;
     for (int k = 0; k < 3; ++k) {
       const float out = std::clamp(s[k] * scale + d[p[index[k]]] * keep, 0.0f, 1.0f);
       p[index[k]] = vantrel_image::srgb_encode_stepped(e, out);
@@ -47,15 +51,31 @@ void blend_over(const Target& target, std::uint8_t* p, const Vec4& s, Blend mode
 
 }  // namespace
 
-Vec4 sample(const TexelView& t, const SamplerState& sampler, float u, float v) {
+Tap tap_of(std::uint32_t size, const SamplerState& sampler, float u) {
+  const float extent = static_cast<float>(size);
+  const float tu = u * extent;
+  // Beyond a texel past either edge both texels are the edge's, whatever
+  // the weight; kept there, the index stays an integer.
+  const auto index = [&](float f) { return static_cast<std::int32_t>(std::fmax(-1.0f, std::fmin(f, extent))); };
+  const auto clamp = [&](std::int32_t i) { return std::clamp(i, 0, static_cast<std::int32_t>(size) - 1); };
+  if (!sampler.linear) {
+    const std::int32_t i = clamp(index(std::floor(tu)));
+    return {i, i, 0};
+  }
+  const float fu = tu - 0.5f;
+  const float iu = std::floor(fu);
+  const std::int32_t i = index(iu);
+  return {clamp(i), clamp(i + 1), fu - iu};
+}
+
+Vec4 sample_taps(const TexelView& t, const Tap& across, const Tap& down) {
   if (!t.texels || t.width == 0 || t.height == 0) return {0, 0, 0, 0};
-  const float tu = u * static_cast<float>(t.width), tv = v * static_cast<float>(t.height);
-  if (!sampler.linear) return texel(t, static_cast<std::int32_t>(std::floor(tu)), static_cast<std::int32_t>(std::floor(tv)));
-  const float fu = tu - 0.5f, fv = tv - 0.5f;
-  const float iu = std::floor(fu), iv = std::floor(fv);
-  const float wu = fu - iu, wv = fv - iv;
-  const auto x = static_cast<std::int32_t>(iu), y = static_cast<std::int32_t>(iv);
-  const Vec4 a = texel(t, x, y), b = texel(t, x + 1, y), c = texel(t, x, y + 1), d = texel(t, x + 1, y + 1);
+  // On a texel's centre the filter gives that texel, and the three others
+  // need not be read (an image drawn texel for pixel samples only there).
+  if (across.weight == 0 && down.weight == 0) return texel(t, across.first, down.first);
+  const Vec4 a = texel(t, across.first, down.first), b = texel(t, across.second, down.first);
+  const Vec4 c = texel(t, across.first, down.second), d = texel(t, across.second, down.second);
+  const float wu = across.weight, wv = down.weight;
   Vec4 out{};
   for (int k = 0; k < 4; ++k) {
     const float top = a[k] + wu * (b[k] - a[k]), bottom = c[k] + wu * (d[k] - c[k]);
@@ -64,12 +84,23 @@ Vec4 sample(const TexelView& t, const SamplerState& sampler, float u, float v) {
   return out;
 }
 
+Vec4 sample(const TexelView& t, const SamplerState& sampler, float u, float v) {
+  if (!t.texels || t.width == 0 || t.height == 0) return {0, 0, 0, 0};
+  return sample_taps(t, tap_of(t.width, sampler, u), tap_of(t.height, sampler, v));
+}
+
 namespace {
 
 Vec4 clamped(const Vec4& colour) {
   Vec4 s;
   for (int k = 0; k < 4; ++k) s[k] = std::clamp(colour[k], 0.0f, 1.0f);
   return s;
+}
+
+/// Whether blending `s` keeps every pixel as it is: nothing added and
+/// nothing of the destination taken away (most texels around a figure).
+bool leaves_alone(const Vec4& s, Blend mode) {
+  return s[3] <= 0.0f && (mode == Blend::StraightAlpha || (s[0] <= 0.0f && s[1] <= 0.0f && s[2] <= 0.0f));
 }
 
 /// The bytes an opaque colour stores over any pixel, remembered for the
@@ -90,6 +121,7 @@ const std::array<std::uint8_t, 4>& opaque_bytes(Target& target, const Vec4& s, B
 void blend(Target& target, std::int32_t x, std::int32_t y, const Vec4& colour, Blend mode) {
   std::uint8_t* p = target.pixels + (static_cast<std::size_t>(y) * target.width + static_cast<std::size_t>(x)) * 4;
   const Vec4 s = clamped(colour);
+  if (leaves_alone(s, mode)) return;
   if (s[3] >= 1.0f) {
     std::memcpy(p, opaque_bytes(target, s, mode).data(), 4);
     return;
@@ -101,6 +133,7 @@ void blend_run(Target& target, std::int32_t y, std::int32_t from, std::int32_t t
   if (from > to) return;
   std::uint8_t* p = target.pixels + (static_cast<std::size_t>(y) * target.width + static_cast<std::size_t>(from)) * 4;
   const Vec4 s = clamped(colour);
+  if (leaves_alone(s, mode)) return;
   if (s[3] >= 1.0f) {
     const auto& bytes = opaque_bytes(target, s, mode);
     for (std::int32_t x = from; x <= to; ++x, p += 4) std::memcpy(p, bytes.data(), 4);

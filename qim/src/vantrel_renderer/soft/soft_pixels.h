@@ -38,6 +38,18 @@ struct SamplerState {
 /// without texels gives (0, 0, 0, 0).
 Vec4 sample(const TexelView& texture, const SamplerState& sampler, float u, float v);
 
+/// What a sample reads along one axis: two texels (edges clamped) and the
+/// second one's weight. A draw whose samples share columns or rows works
+/// them out once and takes the same values `sample` would.
+struct Tap {
+  std::int32_t first = 0, second = 0;
+  float weight = 0;
+};
+/// The tap at coordinate u (0..1 across `size` texels, size at least 1).
+Tap tap_of(std::uint32_t size, const SamplerState& sampler, float u);
+/// The texture at the taps of a column and a row; `sample` at their u and v.
+Vec4 sample_taps(const TexelView& texture, const Tap& across, const Tap& down);
+
 /// Four bytes a pixel, rows from the top.
 struct Target {
   std::uint8_t* pixels = nullptr;
