@@ -21,32 +21,14 @@ Vec4 mix(const Vec4& x, const Vec4& y, float a) {
 }
 Vec4 moved(const Vec4& rect, const Vec2& by) { return {rect[0] + by[0], rect[1] + by[1], rect[2] + by[0], rect[3] + by[1]}; }
 
-/// A pixel index from a coordinate, kept far beyond any target but within
-/// an int32.
-std::int32_t whole(double v) {
-  constexpr double kFar = 1 << 30;
-  return static_cast<std::int32_t>(std::clamp(v, -kFar, kFar));
-}
-
-/// `box` cut to the pixels whose centres lie in `rect` (left, top, right,
-/// bottom), edges included as the shaders' inside tests include them. A NaN
-/// edge cuts nothing: a comparison with it is false.
-Bounds within(Bounds box, const Vec4& rect) {
-  if (!std::isnan(rect[0])) box.left = std::max(box.left, whole(std::ceil(double{rect[0]} - 0.5)));
-  if (!std::isnan(rect[1])) box.top = std::max(box.top, whole(std::ceil(double{rect[1]} - 0.5)));
-  if (!std::isnan(rect[2])) box.right = std::min(box.right, whole(std::floor(double{rect[2]} - 0.5)) + 1);
-  if (!std::isnan(rect[3])) box.bottom = std::min(box.bottom, whole(std::floor(double{rect[3]} - 0.5)) + 1);
-  return box;
-}
-
-bool empty(const Bounds& b) { return b.left >= b.right || b.top >= b.bottom; }
 
 /// The pixels whose centres lie in the instance's rectangle, its clip, the
 /// viewport's rectangle and the viewport bounds: outside them each program
 /// discards.
 Bounds clip_box(const DrawContext& context, const Vec4& rect, const Vec4& clip_rect) {
   const MeshTransform& t = context.transform;
-  return within(within(within(within(context.bounds, rect), clip_rect), t.viewport_clip_rect), t.viewport_bounds);
+  const Bounds inside = centres_within(centres_within(context.bounds, rect), clip_rect);
+  return centres_within(centres_within(inside, t.viewport_clip_rect), t.viewport_bounds);
 }
 
 /// clip_coverage of one instance. Within its box every factor's inside test
@@ -125,10 +107,10 @@ void cover_quad(const DrawContext& context, const std::array<Vec2, 4>& positions
     const double left = std::min(c[0][0], c[2][0]), right = std::max(c[0][0], c[2][0]);
     const double top = std::min(c[0][1], c[2][1]), bottom = std::max(c[0][1], c[2][1]);
     if (!(left < right && top < bottom)) return;
-    const std::int32_t x0 = std::max(box.left, whole(std::ceil(left - 0.5)));
-    const std::int32_t x1 = std::min(box.right, whole(std::ceil(right - 0.5)));
-    const std::int32_t y0 = std::max(box.top, whole(std::ceil(top - 0.5)));
-    const std::int32_t y1 = std::min(box.bottom, whole(std::ceil(bottom - 0.5)));
+    const std::int32_t x0 = std::max(box.left, pixel_index_of(std::ceil(left - 0.5)));
+    const std::int32_t x1 = std::min(box.right, pixel_index_of(std::ceil(right - 0.5)));
+    const std::int32_t y0 = std::max(box.top, pixel_index_of(std::ceil(top - 0.5)));
+    const std::int32_t y1 = std::min(box.bottom, pixel_index_of(std::ceil(bottom - 0.5)));
     // From corner 0 to 1 the first component runs from its value at 0 to that
     // at 1; from corner 1 to 2 the second one does.
     const Ramp first = u_across ? Ramp{c[0][0], c[1][0] - c[0][0], values[0][0], values[1][0]}

@@ -10,23 +10,6 @@ namespace qim::vantrel_renderer::soft {
 namespace mesh_program_impl {
 namespace {
 
-/// A pixel index from a coordinate, kept far beyond any target but within
-/// an int32.
-std::int32_t whole(double v) {
-  constexpr double kFar = 1 << 30;
-  return static_cast<std::int32_t>(std::clamp(v, -kFar, kFar));
-}
-
-/// `box` cut to the pixels whose centres lie in `rect` (left, top, right,
-/// bottom), edges included as rounded_rect_alpha's inside test includes them.
-/// A NaN edge cuts nothing: a comparison with it is false.
-Bounds within(Bounds box, const Vec4& rect) {
-  if (!std::isnan(rect[0])) box.left = std::max(box.left, whole(std::ceil(double{rect[0]} - 0.5)));
-  if (!std::isnan(rect[1])) box.top = std::max(box.top, whole(std::ceil(double{rect[1]} - 0.5)));
-  if (!std::isnan(rect[2])) box.right = std::min(box.right, whole(std::floor(double{rect[2]} - 0.5)) + 1);
-  if (!std::isnan(rect[3])) box.bottom = std::min(box.bottom, whole(std::floor(double{rect[3]} - 0.5)) + 1);
-  return box;
-}
 
 /// A smooth varying across one triangle, from its value at the first corner
 /// and its changes to the other two, as a rasterizer's plane equations work
@@ -67,7 +50,7 @@ void draw_mesh(const DrawContext& context, std::span<const SceneVertex> vertices
   const MeshTransform& t = context.transform;
   // fs_main's viewport factor is zero outside the viewport's rectangle and
   // bounds, whatever the vertices' clips.
-  const Bounds area = mesh_program_impl::within(mesh_program_impl::within(context.bounds, t.viewport_clip_rect),
+  const Bounds area = centres_within(centres_within(context.bounds, t.viewport_clip_rect),
                                                 t.viewport_bounds);
   if (area.left >= area.right || area.top >= area.bottom) return;
   const auto count = static_cast<std::int64_t>(vertices.size());
@@ -96,7 +79,7 @@ void draw_mesh(const DrawContext& context, std::span<const SceneVertex> vertices
     const Smooth rect(clip_rect[0], clip_rect[1], clip_rect[2]);
     const Smooth radius(v[0]->clip_radius, v[1]->clip_radius, v[2]->clip_radius);
     // A clip all three corners share cuts the pixels to visit too.
-    const Bounds box = rect.flat() ? mesh_program_impl::within(area, rect.first()) : area;
+    const Bounds box = rect.flat() ? centres_within(area, rect.first()) : area;
     cover_triangle(box, p[0], p[1], p[2], [&](std::int32_t x, std::int32_t y, const std::array<float, 3>& w) {
       const Vec2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
       const float clip = std::min(rounded_rect_alpha(t, centre, rect.at(w), radius.at(w), kEdgeRamp),

@@ -78,6 +78,26 @@ void blend(Target& target, std::int32_t x, std::int32_t y, const Vec4& colour, B
 /// The same colour blended into pixels `from` to `to` (included) of row y.
 void blend_run(Target& target, std::int32_t y, std::int32_t from, std::int32_t to, const Vec4& colour, Blend mode);
 
+/// A pixel index from a coordinate, kept far beyond any target but within
+/// an int32.
+inline std::int32_t pixel_index_of(double v) {
+  constexpr double kFar = 1 << 30;
+  return static_cast<std::int32_t>(std::clamp(v, -kFar, kFar));
+}
+
+/// `box` cut to the pixels whose centres lie in `rect` (left, top, right,
+/// bottom), edges included as the shaders' inside tests include them. A NaN
+/// edge cuts nothing: a comparison with it is false.
+inline Bounds centres_within(Bounds box, const Vec4& rect) {
+  if (!std::isnan(rect[0])) box.left = std::max(box.left, pixel_index_of(std::ceil(double{rect[0]} - 0.5)));
+  if (!std::isnan(rect[1])) box.top = std::max(box.top, pixel_index_of(std::ceil(double{rect[1]} - 0.5)));
+  if (!std::isnan(rect[2])) box.right = std::min(box.right, pixel_index_of(std::floor(double{rect[2]} - 0.5)) + 1);
+  if (!std::isnan(rect[3])) box.bottom = std::min(box.bottom, pixel_index_of(std::floor(double{rect[3]} - 0.5)) + 1);
+  return box;
+}
+
+inline bool empty(const Bounds& b) { return b.left >= b.right || b.top >= b.bottom; }
+
 /// Everything a draw reads besides its instances.
 struct DrawContext {
   Target* target = nullptr;
