@@ -348,7 +348,15 @@ class GpuRendererServices final : public rp::RendererServices {
       if (cpu)
         return std::unique_ptr<rp::Renderer>(std::make_unique<GpuRenderer>(
             std::move(*cpu), std::move(state), std::move(viewport), context.health, presented,
-            GpuRenderer::TakeOver{gpu, [warm_up = m_warm_up] { warm_up->begin(); },
+            // Once the first frame is on the screen the device is prepared,
+            // with the programs later frames draw with after the first
+            // frame's: the CPU may draw for a while, and the GPU's frame
+            // when it takes over would otherwise make them.
+            GpuRenderer::TakeOver{gpu,
+                                  [warm_up = m_warm_up] {
+                                    warm_up->begin();
+                                    warm_up->first_frame_presented();
+                                  },
                                   [warm_up = m_warm_up] { return warm_up->ended(); },
                                   [warm_up = m_warm_up] { return warm_up->software(); },
                                   [registry = context.texture_registry] {
