@@ -2,10 +2,11 @@
 // The window's GPU device prepared on a thread of its own: loading the GPU
 // driver and making the programs a first frame draws with (compiled, or
 // loaded from the program cache) and the atlases' first pages take long, and
-// need no window. It begins once the window exists (`begin`): loading the
-// driver holds the dynamic loader, which the windowing library needs while
-// it starts and makes the window, and the first frame is drawn on the CPU
-// meanwhile. The prepared context,
+// need no window. It begins when told (`begin`): once the window's first
+// frame, drawn on the CPU, is on the screen, or once the window exists where
+// the CPU cannot draw it. Loading the driver holds the dynamic loader, which
+// the windowing library needs while it starts and makes the window, and it
+// would slow the first frame beside it. The prepared context,
 // with the programs and pages, is then left to the window's device, which
 // takes them in place of making its own (where the driver cannot hand a
 // context over, the window's renderer finds the programs' binaries in the

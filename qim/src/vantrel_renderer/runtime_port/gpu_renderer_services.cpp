@@ -143,14 +143,6 @@ class GpuRenderer final : public rp::Renderer {
     const auto* scene = dynamic_cast<const PortScene*>(input.frame.scene.get());
     if (scene) request.scene = scene->scene;
     request.replay = scene == nullptr;
-    if (scene && m_gpu.make) m_cpu_scene = scene->scene;
-    if (!scene && m_cpu_scene) {
-      // The GPU's renderer has drawn nothing yet: an unchanged frame is the
-      // one the CPU drew, drawn again in full.
-      request.scene = *m_cpu_scene;
-      request.replay = false;
-    }
-    if (!m_gpu.make) m_cpu_scene.reset();
     request.idle_generation = input.settle_counter;
     request.scene_reset_generation = input.view_rebuild_counter;
     request.interactive = input.interactive_move;
@@ -272,8 +264,6 @@ class GpuRenderer final : public rp::Renderer {
   bool m_watch_asleep = false;  // waiting for the CPU's next frame, which wakes it
   std::thread m_watcher;
   gpu::Surface::PresentTotals m_earlier;  // what the CPU's surface presented
-  /// The last scene the CPU's context drew, until the GPU's has drawn one.
-  std::optional<PreparedScene> m_cpu_scene;
 };
 
 class GpuRendererServices final : public rp::RendererServices {

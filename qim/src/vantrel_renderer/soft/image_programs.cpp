@@ -147,14 +147,15 @@ void cover_quad(const DrawContext& context, const std::array<Vec2, 4>& positions
 /// is `sample`'s.
 class TapCache {
  public:
-  explicit TapCache(const DrawContext& c) : m_texture(c.texture), m_sampler(c.sampler) {
+  /// For the pixels of `box`, which the draw's pixels lie in.
+  TapCache(const DrawContext& c, const Bounds& box) : m_texture(c.texture), m_sampler(c.sampler), m_left(box.left) {
     thread_local std::vector<Column> columns;
-    columns.assign(c.target->width, Column{});
+    columns.assign(empty(box) ? 0 : static_cast<std::size_t>(box.right - box.left), Column{});
     m_columns = &columns;
   }
   Vec4 sample(std::int32_t x, Vec2 uv) {
     if (!m_texture.texels || m_texture.width == 0 || m_texture.height == 0) return {0, 0, 0, 0};
-    Column& column = (*m_columns)[static_cast<std::size_t>(x)];
+    Column& column = (*m_columns)[static_cast<std::size_t>(x - m_left)];
     if (!column.known || column.u != uv[0]) column = {uv[0], tap_of(m_texture.width, m_sampler, uv[0]), true};
     if (!m_row_known || m_row_v != uv[1]) {
       m_row_v = uv[1];
@@ -172,6 +173,7 @@ class TapCache {
   };
   const TexelView& m_texture;
   const SamplerState& m_sampler;
+  std::int32_t m_left;
   std::vector<Column>* m_columns;
   float m_row_v = 0;
   Tap m_row;
@@ -189,7 +191,7 @@ void draw_image(const DrawContext& context, ImageProgram program, const ImageIns
   switch (program) {
     case ImageProgram::Rgba: {
       const InstanceClip clip(context, rect, in.radius, clip_rect, in.clip_radius);
-      TapCache taps(context);
+      TapCache taps(context, clip.box());
       cover_quad(context, in.positions, values, clip.box(), [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 uv) {
         const float coverage = clip.at(p);
         if (coverage <= 0.0f) return;

@@ -120,9 +120,8 @@ class SolidRows {
   }
 
   bool contains(std::int32_t x, std::int32_t y) {
-    if (m_never) return false;
-    if (y != m_row) span_of(y);
-    return x >= m_first && x <= m_last;
+    const auto [first, last] = run(y);
+    return x >= first && x <= last;
   }
 
   /// The first and last pixel of row y where the coverage is whole (first

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <variant>
 
 #include "platform/sdl_api/sdl_api.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
@@ -35,6 +36,7 @@ struct DispatchedWindow {
   std::unique_ptr<vantrel_controller::VantrelController> controller = vantrel_controller::controller_new({64, 48, 1});
   ControllerSource scene{*controller};
   rd::DispatchHooks hooks;
+  std::shared_ptr<vantrel_app::RuntimeEventChannel> channel;
   std::unique_ptr<rd::RenderDispatch> dispatch;
   std::uint64_t presented = 0;
 
@@ -52,7 +54,7 @@ struct DispatchedWindow {
     }
     setenv("QIM_RENDER_EXECUTOR", executor, 1);
     // The worker reports completions through the runtime's event channel.
-    auto channel = std::make_shared<vantrel_app::RuntimeEventChannel>([] {});
+    channel = std::make_shared<vantrel_app::RuntimeEventChannel>([] {});
     vantrel_app::runtime_event_proxy_install(vantrel_app::RuntimeEventProxy(channel));
     auto window = std::make_shared<SdlBackedWindow>(sdl_window, platform::PhysicalSize{64, 48});
     hooks.renderer = gpu_renderer_services({std::move(background)});
@@ -74,6 +76,23 @@ struct DispatchedWindow {
   void frame(const char* label) {
     rd::raise_frame_demand(*dispatch);
     if (rd::begin_redraw_frame(*dispatch)) rd::render_frame(label, *dispatch, scene, presented);
+  }
+
+  /// Whether the renderer asked for a frame of the whole window (its GPU
+  /// device ready, the page resting) within 30 s.
+  bool repaint_asked() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const auto& event : channel->drain()) {
+        const auto* device = std::get_if<vantrel_app::GpuDeviceEvent>(&event.payload);
+        // The dispatch's own context: a renderer also tells when it is made, under its own.
+        if (device && device->reason == vantrel_app::GpuDeviceReason::RendererHealthy &&
+            device->context == dispatch->gpu.texture_registry)
+          return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
 
   /// What the window shows at (20, 20) once it is `want`, or after 30 s.
@@ -114,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(Executors, WindowDispatch, ::testing::Values("inline", 
 
 TEST(WindowDispatchStart, TheFirstFrameIsDrawnBeforeTheDeviceIsPreparedAndTheFramesAfterItShowTheirScene) {
   // With the GPU device not prepared yet, the first frame is drawn on the
-  // CPU, and the device is prepared after it; the frames after it show what
-  // they draw whether the CPU or the GPU, once it took over, draws them.
+  // CPU, and the device is prepared after it. Once it is and the page rests,
+  // the renderer asks for a frame, which the GPU draws whole; the frames
+  // after it are the GPU's.
   std::array<float, 3> background{0, 0, 1};
   DispatchedWindow w;
   std::string why;
@@ -126,8 +146,9 @@ TEST(WindowDispatchStart, TheFirstFrameIsDrawnBeforeTheDeviceIsPreparedAndTheFra
   EXPECT_EQ(w.shown_after({0, 0, 255}), (std::array<std::uint8_t, 3>{0, 0, 255}));
   const std::uint64_t first_window_pixels = w.dispatch->last_statistics.window_pixels;
   EXPECT_EQ(first_window_pixels, 64u * 48u) << "the first present counts the window once";
-  // An unchanged frame, whichever draws it: a GPU renderer that has drawn
-  // nothing yet draws the scene the CPU drew.
+  ASSERT_TRUE(w.repaint_asked()) << "no frame asked for once the device was ready and the page rested";
+  // An unchanged frame: the GPU's renderer, which has drawn nothing yet,
+  // draws it whole.
   w.frame("again");
   EXPECT_EQ(w.shown_after({0, 0, 255}), (std::array<std::uint8_t, 3>{0, 0, 255}));
   // A changed scene reaches the window.
@@ -135,7 +156,7 @@ TEST(WindowDispatchStart, TheFirstFrameIsDrawnBeforeTheDeviceIsPreparedAndTheFra
   ++w.controller->scene_generation;
   w.frame("changed");
   EXPECT_EQ(w.shown_after({0, 255, 0}), (std::array<std::uint8_t, 3>{0, 255, 0}));
-  // The totals run on from the CPU's presents, whichever surface presents now.
+  // The totals run on from the CPU's presents.
   EXPECT_GE(w.dispatch->last_statistics.window_pixels, first_window_pixels + 2 * 64u * 48u);
   EXPECT_GE(w.dispatch->last_statistics.presented_pixels, w.dispatch->last_statistics.window_pixels / 3);
 }
