@@ -5,10 +5,12 @@
 # tavik-local-services, seeded with its demo account, serve the application;
 # the script signs the demo account in once through the sign-in form
 # (xdotool), and each counted start then opens on the stored session. A
-# start counts until the application first draws a frame that shows one of
-# the demo month's event titles (TAVIKCAL_SHOWN_TEXT_FILE, written as a frame
-# is drawn, looked at every 10 ms). The GL program cache is kept between
-# the starts, as a user's is.
+# start counts from just before the application's exec (its folders and
+# settings are made before) until it first presents a frame that shows one
+# of the demo month's event titles: the time TAVIKCAL_SHOWN_TEXT_FILE was
+# written, right after that frame was presented (the file is looked at every
+# 10 ms). The bare window likewise writes its time after its first swap.
+# The GL program cache is kept between the starts, as a user's is.
 # Run by hand, like the other benchmarks:
 #   bench/signed_in_start.sh [build folder] [runs, at least 5]
 set -euo pipefail
@@ -45,14 +47,17 @@ email=$(sed -n 's/^demo e-mail: //p' "$work/services.out")
 password=$(sed -n 's/^demo password: //p' "$work/services.out")
 titles='Stand-up|Design review|1:1 with Sam|Planning|Customer call|Code review|Lunch with Ana|Budget check|Interview|Retro|Roadmap sync|Focus time|Gym|Groceries|Piano lesson|Dinner with friends|Call mum|Run in the park|Weekly team meeting|Book club'
 
-# Starts the application on the account's folders; its output goes to $work/out.
+notification_base=$(sed -n 's/^notifications on //p' "$work/services.out")
+google_base=$(sed -n 's/^google on //p' "$work/services.out")
+mkdir -p "$work/app-state" "$work/app-data"
+
+# Starts the application on the account's folders; its output goes to
+# $work/out. The shown-text file is removed before: prepare_start.
+prepare_start() { rm -f "$work/shown"; }
 start_app() {
-  rm -f "$work/shown"
-  mkdir -p "$work/app-state" "$work/app-data"
   env DISPLAY="$display" HOME="$work" XDG_STATE_HOME="$work/app-state" XDG_DATA_HOME="$work/app-data" \
     TAVIKCAL_SERVICE_BASE="$base" TAVIKCAL_IDENTITY_BASE="$base" \
-    TAVIKCAL_NOTIFICATION_BASE="$(sed -n 's/^notifications on //p' "$work/services.out")" \
-    TAVIKCAL_GOOGLE_BASE="$(sed -n 's/^google on //p' "$work/services.out")" \
+    TAVIKCAL_NOTIFICATION_BASE="$notification_base" TAVIKCAL_GOOGLE_BASE="$google_base" \
     TAVIKCAL_SHOWN_TEXT_FILE="$work/shown" TAVIKCAL_FIRST_FRAMES_FILE="$work/first" "$@" "$app" >"$work/out" 2>&1 &
   app_pid=$!
 }
@@ -62,6 +67,7 @@ shows_events() { grep -qE "$titles" "$work/shown" 2>/dev/null; }
 # Signing in once, through the form: e-mail, password, Sign In, at their
 # places in the 829 x 972 window.
 rm -f "$work/first"
+prepare_start
 start_app
 wait_for "grep -q '^form ' '$work/first' 2>/dev/null" 600 || { echo "no sign-in form" >&2; cat "$work/out" >&2; exit 1; }
 window=$(DISPLAY="$display" xdotool search --onlyvisible --name 'tavik.cal' | head -n 1)
@@ -85,12 +91,14 @@ for _ in $(seq 1 "$runs"); do
   DISPLAY="$display" BARE_FIRST_FRAME_FILE="$work/bare" "$bare" >/dev/null 2>&1 || { echo "the bare window failed" >&2; exit 1; }
   elapsed_ms "$t0" "$(cat "$work/bare")" >>"$work/bare_ms"
 
+  prepare_start
   t0=$(now)
   start_app
   shown=
   for _ in $(seq 1 6000); do
     if shows_events; then
-      shown=$(now)
+      # Written whole by a rename, so the file's time is the frame's.
+      shown=$(stat -c %.9Y "$work/shown")
       break
     fi
     sleep 0.01

@@ -1,14 +1,22 @@
 #include "vantrel_image_processing/resampling.h"
 
-#include "vantrel_image_processing/row_workers.h"
+#include "base/row_workers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace qim::vantrel_image_processing {
 namespace {
 
 using vantrel_image_colour::DecodedPicture;
+
+/// How many helper threads are worth starting to resize a picture of
+/// `pixels`: below a few megapixels the threads cost more than they save.
+unsigned resize_helpers_for(std::uint64_t pixels) {
+  if (pixels < 4'000'000) return 0;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+}
 
 struct Tap {
   std::uint32_t index;
@@ -148,7 +156,7 @@ std::vector<std::uint8_t> lanczos3_resize_rows(std::uint32_t width, std::uint32_
     std::uint32_t first = 0, count = 0;
   } batches[2];
   for (auto& b : batches) b.rows.resize(kBatch * src_stride);
-  const unsigned helpers = RowWorkers::helpers_for(std::uint64_t(width) * height);
+  const unsigned helpers = resize_helpers_for(std::uint64_t(width) * height);
   struct Scratch {
     std::vector<float> source, sum;
   };
@@ -186,7 +194,7 @@ std::vector<std::uint8_t> lanczos3_resize_rows(std::uint32_t width, std::uint32_
     if (item < down_end - down_first) down(down_first + item, own.sum.data());
     else across(item - (down_end - down_first), own.source.data());
   };
-  RowWorkers workers(helpers, work);
+  base::RowWorkers workers(helpers, work);
   auto read_batch = [&](Batch& b, std::uint32_t first) {
     b.first = first;
     b.count = first < height ? std::min(kBatch, height - first) : 0;

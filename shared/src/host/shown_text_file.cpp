@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <deque>
+#include <mutex>
 #include <set>
 
 #include "base/atomic_file.h"
@@ -36,6 +38,9 @@ std::vector<std::string> shown_texts(const vc::VisualScene& scene) {
 
 namespace {
 
+// Texts are taken from the scene as a frame is prepared on the UI thread
+// and written once that frame is presented on the render worker, so the
+// file never names words the window does not show yet; hence the lock.
 class ShownTextFile {
  public:
   explicit ShownTextFile(std::filesystem::path path) : m_path(std::move(path)) {}
@@ -48,13 +53,42 @@ class ShownTextFile {
     if (!c || c->scene_dirty) return;
     std::string text;
     for (const auto& line : shown_texts(vc::controller_build_scene(*c))) text += line + '\n';
+    std::lock_guard lock(m_mutex);
+    // Frames not presented (a hidden window) leave their texts behind: only
+    // the newest few can still be waiting for their frames.
+    if (m_pending.size() >= kMostPending) m_pending.pop_front();
+    m_pending.push_back(Pending{source.controller_instance(), source.scene_generation(), std::move(text)});
+  }
+
+  void frame_presented(const rp::PreparedFrame& frame) {
+    std::lock_guard lock(m_mutex);
+    // The frame shows the newest texts prepared for its scene or an earlier
+    // one of its controller; those prepared before them are never shown,
+    // and those after wait for their own frames.
+    auto shown = m_pending.end();
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+      if (it->controller_instance == frame.controller_instance && it->scene_generation <= frame.scene_generation) {
+        shown = it;
+      }
+    }
+    if (shown == m_pending.end()) return;
+    std::string text = std::move(shown->text);
+    m_pending.erase(m_pending.begin(), std::next(shown));
     if (text == m_written) return;
     // Written beside and renamed over: a reader sees one frame's texts whole.
     if (qim::base::write_file_replacing(m_path, text, 0644, qim::base::Flush::No)) m_written = std::move(text);
   }
 
  private:
+  struct Pending {
+    std::uint64_t controller_instance = 0;
+    std::uint64_t scene_generation = 0;
+    std::string text;
+  };
+  static constexpr std::size_t kMostPending = 8;
   std::filesystem::path m_path;
+  std::mutex m_mutex;
+  std::deque<Pending> m_pending;  // in the order prepared
   std::string m_written;
 };
 
@@ -64,8 +98,9 @@ void write_shown_texts_when_asked(std::shared_ptr<rp::RendererServices>& rendere
   const char* path = std::getenv("TAVIKCAL_SHOWN_TEXT_FILE");
   if (!path || !*path || !renderer) return;
   auto file = std::make_shared<ShownTextFile>(path);
-  renderer = watch_prepared_frames(std::move(renderer),
-                                   [file](rp::FrameSceneSource& source) { file->frame_prepared(source); });
+  renderer = watch_prepared_frames(
+      std::move(renderer), [file](rp::FrameSceneSource& source) { file->frame_prepared(source); },
+      [file](const rp::PreparedFrame& frame, const rp::FrameStatistics&) { file->frame_presented(frame); });
 }
 
 }  // namespace qim_app_shared::host

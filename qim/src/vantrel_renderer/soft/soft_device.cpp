@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "vantrel_renderer/gpu_records.h"
+#include "vantrel_renderer/soft/pass_bands.h"
 
 namespace qim::vantrel_renderer::soft {
 namespace {
 
 class SoftQueue final : public gpu::Queue {
  public:
-  explicit SoftQueue(gpu::Device& device) : m_device(device) {}
+  SoftQueue(gpu::Device& device, unsigned threads) : m_device(device), m_bands(threads) {}
 
   void write_buffer(gpu::Buffer& buffer, std::uint64_t offset, std::span<const std::uint8_t> data) override {
     auto& b = static_cast<SoftBuffer&>(buffer);
@@ -39,18 +40,19 @@ class SoftQueue final : public gpu::Queue {
   }
 
   gpu::SubmissionIndex submit(std::vector<gpu::CommandBuffer> buffers) override {
-    for (const auto& b : buffers) replay(b);
+    for (const auto& b : buffers) replay(b, &m_bands);
     return ++m_index;
   }
 
  private:
   gpu::Device& m_device;
+  PassBands m_bands;
   gpu::SubmissionIndex m_index = 0;
 };
 
 class SoftDevice final : public gpu::Device {
  public:
-  explicit SoftDevice(gpu::Limits limits) : m_limits(limits), m_queue(*this) {}
+  SoftDevice(gpu::Limits limits, unsigned threads) : m_limits(limits), m_queue(*this, threads) {}
 
   const gpu::Limits& limits() const override { return m_limits; }
   gpu::Queue& queue() override { return m_queue; }
@@ -132,6 +134,8 @@ SoftProgram soft_program_of(const gpu::RenderPipelineDescriptor& d) {
   return SoftProgram::None;
 }
 
-std::shared_ptr<gpu::Device> create_soft_device(gpu::Limits limits) { return std::make_shared<SoftDevice>(limits); }
+std::shared_ptr<gpu::Device> create_soft_device(gpu::Limits limits, unsigned threads) {
+  return std::make_shared<SoftDevice>(limits, threads);
+}
 
 }  // namespace qim::vantrel_renderer::soft

@@ -53,10 +53,14 @@ class SoftPipeline final : public gpu::RenderPipeline {
 /// The program `d` names; None when it is none of the renderer's.
 SoftProgram soft_program_of(const gpu::RenderPipelineDescriptor& d);
 
-/// A device of its own (tests; the instance's adapter makes them too).
-std::shared_ptr<gpu::Device> create_soft_device(gpu::Limits limits = {});
+/// A device of its own (tests; the instance's adapter makes them too),
+/// drawing large passes on `threads` threads (PassBands: 0 takes the
+/// machine's cores, 1 draws on the submitting thread alone).
+std::shared_ptr<gpu::Device> create_soft_device(gpu::Limits limits = {}, unsigned threads = 0);
 
-/// Draws one command buffer into the textures it names.
-void replay(const gpu::CommandBuffer& commands);
+class PassBands;
+/// Draws one command buffer into the textures it names; with `bands`, a
+/// large pass in bands of rows on its threads.
+void replay(const gpu::CommandBuffer& commands, PassBands* bands = nullptr);
 
 }  // namespace qim::vantrel_renderer::soft

@@ -102,6 +102,7 @@ class SoftSurface final : public gpu::Surface {
 
 class SoftAdapter final : public gpu::Adapter {
  public:
+  explicit SoftAdapter(unsigned threads) : m_threads(threads) {}
   gpu::AdapterInfo info() const override {
     return {gpu::Backend::Noop, "qim CPU renderer", "qim", "", gpu::DeviceType::Cpu};
   }
@@ -113,12 +114,16 @@ class SoftAdapter final : public gpu::Adapter {
             gpu::usage::kRenderAttachment | gpu::usage::kCopySrc | gpu::usage::kCopyDst};
   }
   Result<std::shared_ptr<gpu::Device>> request_device(const gpu::DeviceDescriptor& d) override {
-    return create_soft_device(d.required_limits);
+    return create_soft_device(d.required_limits, m_threads);
   }
+
+ private:
+  unsigned m_threads;
 };
 
 class SoftInstance final : public gpu::Instance {
  public:
+  explicit SoftInstance(unsigned threads) : m_threads(threads) {}
   gpu::BackendSet backends() const override { return gpu::BackendSet::only(gpu::Backend::Noop); }
   Result<std::shared_ptr<gpu::Surface>> create_surface(const gpu::NativeWindow& window) override {
     const std::optional<void*> handle = window.native_handle();
@@ -134,12 +139,15 @@ class SoftInstance final : public gpu::Instance {
     return std::shared_ptr<gpu::Surface>(std::make_shared<SoftSurface>(nullptr));
   }
   std::shared_ptr<gpu::Adapter> request_adapter(const gpu::AdapterOptions&) override {
-    return std::make_shared<SoftAdapter>();
+    return std::make_shared<SoftAdapter>(m_threads);
   }
+
+ private:
+  unsigned m_threads;
 };
 
 }  // namespace
 
-std::shared_ptr<gpu::Instance> create_soft_instance() { return std::make_shared<SoftInstance>(); }
+std::shared_ptr<gpu::Instance> create_soft_instance(unsigned threads) { return std::make_shared<SoftInstance>(threads); }
 
 }  // namespace qim::vantrel_renderer::soft

@@ -9,6 +9,7 @@
 
 namespace qim::vantrel_renderer::soft {
 
-std::shared_ptr<gpu::Instance> create_soft_instance();
+/// Its devices draw large passes on `threads` threads (0: the machine's cores).
+std::shared_ptr<gpu::Instance> create_soft_instance(unsigned threads = 0);
 
 }  // namespace qim::vantrel_renderer::soft

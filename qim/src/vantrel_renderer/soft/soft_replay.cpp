@@ -1,9 +1,12 @@
 // The soft device's submissions: each render pass is drawn into its target
-// at once, draw by draw, as the GPU backend replays the same commands.
+// at once, draw by draw, as the GPU backend replays the same commands; a
+// large pass in bands of rows side by side.
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "vantrel_renderer/gpu_records.h"
 #include "vantrel_renderer/soft/image_programs.h"
 #include "vantrel_renderer/soft/mesh_program.h"
+#include "vantrel_renderer/soft/pass_bands.h"
 #include "vantrel_renderer/soft/rect_programs.h"
 #include "vantrel_renderer/soft/soft_device.h"
 #include "vantrel_renderer/soft/soft_pixels.h"
@@ -194,33 +198,36 @@ void copy_texture(const gpu::CopyTextureToTexture& c) {
                  std::size_t{c.size.width} * bpp);
 }
 
-}  // namespace
+/// The pixels a pass draws, within its target; none for a target the
+/// programs cannot draw into.
+std::optional<Bounds> pass_area(const gpu::BeginRenderPass& c) {
+  if (!c.target || gpu::bytes_per_pixel(c.target->format()) != 4) return std::nullopt;
+  const gpu::Extent size = c.target->texture()->descriptor().size;
+  const Bounds whole = bounds_of(0, 0, size.width, size.height);
+  return c.area ? intersect(bounds_of(c.area->x, c.area->y, c.area->width, c.area->height), whole) : whole;
+}
 
-void replay(const gpu::CommandBuffer& commands) {
+/// Replays one render pass (`pass` starts with its BeginRenderPass) on the
+/// pixels of rows `top` to `bottom` (excluded) alone.
+void replay_pass(std::span<const gpu::Command> pass, std::int32_t top, std::int32_t bottom) {
+  // Kept by each thread: the records' copies grow once, not every pass.
+  thread_local Scratch scratch;
   PassState s;
-  Scratch scratch;
-  for (const gpu::Command& command : commands.commands) {
+  for (const gpu::Command& command : pass) {
     std::visit(
         [&](const auto& c) {
           using C = std::decay_t<decltype(c)>;
           if constexpr (std::is_same_v<C, gpu::BeginRenderPass>) {
-            s = PassState{};
-            if (!c.target) return;
+            const std::optional<Bounds> area = pass_area(c);
+            if (!area) return;
             s.target = static_cast<SoftTexture*>(c.target->texture().get());
             const gpu::Extent size = s.target->descriptor().size;
             const gpu::TextureFormat f = c.target->format();
-            if (gpu::bytes_per_pixel(f) != 4) {
-              s.target = nullptr;
-              return;
-            }
             s.pixels = {s.target->texels.data(), size.width, size.height,
                         f == gpu::TextureFormat::Bgra8Unorm || f == gpu::TextureFormat::Bgra8UnormSrgb, gpu::is_srgb(f)};
-            const Bounds whole = bounds_of(0, 0, size.width, size.height);
-            s.area = c.area ? intersect(bounds_of(c.area->x, c.area->y, c.area->width, c.area->height), whole) : whole;
+            s.area = intersect(*area, Bounds{area->left, top, area->right, bottom});
             s.bounds = s.area;
             if (c.clear) clear(s, *c.clear);
-          } else if constexpr (std::is_same_v<C, gpu::EndRenderPass>) {
-            s = PassState{};
           } else if constexpr (std::is_same_v<C, gpu::SetPipeline>) {
             s.pipeline = static_cast<const SoftPipeline*>(c.pipeline.get());
           } else if constexpr (std::is_same_v<C, gpu::SetBindGroup>) {
@@ -240,11 +247,54 @@ void replay(const gpu::CommandBuffer& commands) {
             draw(s, c, scratch);
           } else if constexpr (std::is_same_v<C, gpu::DrawIndexed>) {
             draw_indexed(s, c, scratch);
-          } else if constexpr (std::is_same_v<C, gpu::CopyTextureToTexture>) {
-            copy_texture(c);
           }
         },
         command);
+  }
+}
+
+// A band under this many rows costs more in going over the pass's draws
+// than it saves, and a pass under this many pixels is drawn whole.
+constexpr std::int32_t kBandRows = 16;
+constexpr std::int64_t kBandedPixels = 32 * 1024;
+
+void draw_pass(std::span<const gpu::Command> pass, PassBands* bands) {
+  const std::optional<Bounds> area = pass_area(std::get<gpu::BeginRenderPass>(pass.front()));
+  if (!area || empty(*area)) return;
+  const std::int32_t rows = area->bottom - area->top;
+  const std::int64_t pixels = std::int64_t{rows} * (area->right - area->left);
+  // More bands than threads, so a thread that finishes early takes another.
+  const std::uint32_t count =
+      !bands || pixels < kBandedPixels
+          ? 1u
+          : static_cast<std::uint32_t>(std::clamp<std::int64_t>(rows / kBandRows, 1, std::int64_t{bands->threads()} * 4));
+  if (count == 1) {
+    replay_pass(pass, area->top, area->bottom);
+    return;
+  }
+  bands->run(count, [&](std::uint32_t band) {
+    const auto row = [&](std::uint32_t k) {
+      return area->top + static_cast<std::int32_t>(std::int64_t{rows} * k / count);
+    };
+    replay_pass(pass, row(band), row(band + 1));
+  });
+}
+
+}  // namespace
+
+void replay(const gpu::CommandBuffer& commands, PassBands* bands) {
+  const std::vector<gpu::Command>& list = commands.commands;
+  for (std::size_t i = 0; i < list.size();) {
+    if (std::holds_alternative<gpu::BeginRenderPass>(list[i])) {
+      std::size_t end = i + 1;
+      while (end < list.size() && !std::holds_alternative<gpu::EndRenderPass>(list[end])) ++end;
+      draw_pass(std::span<const gpu::Command>(list.data() + i, end - i), bands);
+      i = end + 1;
+      continue;
+    }
+    // Outside a pass only copies do anything; state set there is not a pass's.
+    if (const auto* copy = std::get_if<gpu::CopyTextureToTexture>(&list[i])) copy_texture(*copy);
+    ++i;
   }
 }
 

@@ -27,11 +27,12 @@ struct GlSceneFrame {
 
   GlSceneFrame(std::uint32_t w, std::uint32_t h)
       : width(w), height(h), context(render_context_create(RenderSurface{instance, surface, nullptr, w, h}, {health, 900})) {}
-  GlSceneFrame(std::uint32_t w, std::uint32_t h, std::shared_ptr<gpu::Instance> other)
+  /// `id` names the render context, one per frame alive at a time.
+  GlSceneFrame(std::uint32_t w, std::uint32_t h, std::shared_ptr<gpu::Instance> other, std::uint64_t id = 901)
       : width(w),
         height(h),
         instance(std::move(other)),
-        context(render_context_create(RenderSurface{instance, surface, nullptr, w, h}, {health, 901})) {}
+        context(render_context_create(RenderSurface{instance, surface, nullptr, w, h}, {health, id})) {}
 
   /// The frame as it stands: four bytes a pixel, rows from the top.
   std::vector<std::uint8_t> pixels() {

@@ -144,5 +144,26 @@ TEST(SoftFramePixels, ThePageDrawnOnTheCpuShowsWhatTheGpuShowsInEveryTheme) {
   vantrel_theme::set_theme({}, false);
 }
 
+TEST(SoftFramePixels, APageDrawnInBandsOfRowsIsThePageDrawnWholeToTheBit) {
+  // Glyphs, shadows, rounded corners and turned sprites all cross the
+  // bands' edges; a draw that wrote outside its band, or took its values
+  // from where the band starts, would change pixels there.
+  GlSceneFrame whole(kW, kH, vantrel_renderer::soft::create_soft_instance(1));
+  GlSceneFrame banded(kW, kH, vantrel_renderer::soft::create_soft_instance(3), 902);
+  ASSERT_TRUE(whole.context && banded.context);
+  for (const auto& palette : testing::demo_palettes()) {
+    SCOPED_TRACE(palette.name);
+    vantrel_theme::set_theme(palette.theme, palette.dark);
+    const VisualScene scene = page_scene();
+    const auto want = whole.draw(scene, palette.theme.window_background);
+    const auto got = banded.draw(scene, palette.theme.window_background);
+    ASSERT_EQ(want.size(), got.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
+    EXPECT_EQ(differing, 0u) << "channel values";
+  }
+  vantrel_theme::set_theme({}, false);
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::soft_frame_pixels

@@ -1,6 +1,6 @@
 #pragma once
-// A few helper threads sharing the items (rows) of each round of a large
-// picture's work while the caller prepares the next round. Items are taken
+// A few helper threads sharing the items (rows, bands of rows) of each round
+// of a large picture's work while the caller prepares the next round. Items are taken
 // one at a time by whoever is free, the caller included, so a helper the
 // system is slow to run holds nothing up. The threads end with the object.
 
@@ -12,14 +12,10 @@
 #include <thread>
 #include <vector>
 
-namespace qim::vantrel_image_processing {
+namespace qim::base {
 
 class RowWorkers {
  public:
-  /// How many helper threads are worth starting for a picture of `pixels`:
-  /// none for small pictures.
-  static unsigned helpers_for(std::uint64_t pixels);
-
   /// `work(item, worker)`: worker 0 is the caller, helpers are 1 and up.
   RowWorkers(unsigned helpers, std::function<void(std::uint32_t item, unsigned worker)> work);
   ~RowWorkers();
@@ -48,4 +44,4 @@ class RowWorkers {
   std::vector<std::thread> helpers_;
 };
 
-}  // namespace qim::vantrel_image_processing
+}  // namespace qim::base

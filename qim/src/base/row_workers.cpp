@@ -1,15 +1,9 @@
-#include "vantrel_image_processing/row_workers.h"
+#include "base/row_workers.h"
 
 #include <algorithm>
 #include <system_error>
 
-namespace qim::vantrel_image_processing {
-
-unsigned RowWorkers::helpers_for(std::uint64_t pixels) {
-  // Below a few megapixels the threads cost more than they save.
-  if (pixels < 4'000'000) return 0;
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
-}
+namespace qim::base {
 
 RowWorkers::RowWorkers(unsigned helpers, std::function<void(std::uint32_t, unsigned)> work) : work_(std::move(work)) {
   for (unsigned worker = 1; worker <= helpers; ++worker) {
@@ -91,4 +85,4 @@ void RowWorkers::wait() {
   finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == total; });
 }
 
-}  // namespace qim::vantrel_image_processing
+}  // namespace qim::base
