@@ -155,6 +155,12 @@ bool Host::navigate_back() {
   return true;
 }
 
+std::optional<rt::HostTheme> Host::initial_theme() {
+  // As the first frame's end gives it: the shell's choice and its darkness.
+  const bool dark = m_shared.shell->lock()->dark;
+  return rt::HostTheme{theme_palette(), dark};
+}
+
 void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) {
   m_views_theme = theme_palette();
   m_shared.dark = m_shared.shell->lock()->dark;

@@ -57,6 +57,7 @@ class Host : public rt::Host {
   void on_suspending() override;
   /// One back step: closes an open drawer first. True when something changed.
   bool navigate_back();
+  std::optional<rt::HostTheme> initial_theme() override;
   void build_views(vc::VantrelController& controller, rt::OverlayHandle* overlays) override;
   rt::HostFrameOutput frame(vc::VantrelController& controller, rt::OverlayHandle* overlays,
                             const rt::HostFrameInput& input) override;

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "host/import_command.h"
 #include "host/shown_text_file.h"
+#include "host/start_up_warm_up.h"
 #include "host/window_icon.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "languages/response_codes.h"
@@ -70,6 +71,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   // makes the programs once the first frame, drawn on the CPU, is on the
   // screen (or as soon as the window exists where the CPU cannot draw it).
   if (renderer) renderer->warm_up();
+  const std::jthread warm_up = start_up_warm_up();
   queue_icon_prewarm();
   if (auto registered = app_icons::register_app_icons(); !registered) {
     return registered;

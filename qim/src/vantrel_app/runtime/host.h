@@ -49,6 +49,12 @@ struct HostFrameOutput {
   bool rebuild_views = false;
 };
 
+/// The theme a host's views are first built with.
+struct HostTheme {
+  std::shared_ptr<const vantrel_theme::Theme> theme;
+  bool dark = false;
+};
+
 /// A point in window coordinates (-1..1, y up).
 using WindowPoint = std::pair<float, float>;
 
@@ -71,6 +77,10 @@ class Host {
   virtual void on_deactivated() {}
   virtual void on_resumed() {}
   virtual void on_suspending() {}
+  /// The theme its first frame will ask for, applied before the views are
+  /// first built so that frame need not build them again; none leaves it
+  /// to the first frame.
+  virtual std::optional<HostTheme> initial_theme() { return std::nullopt; }
   virtual void build_views(vantrel_controller::VantrelController& controller, OverlayHandle* overlays) = 0;
   virtual HostFrameOutput frame(vantrel_controller::VantrelController& controller, OverlayHandle* overlays,
                                 const HostFrameInput& input) = 0;

@@ -128,7 +128,16 @@ void HostDrivenApplication::resumed(platform::ActiveEventLoop& loop) {
     vc::controller_set_viewport(*m_controller, viewport);
     m_update_pending = true;
   }
-  if (!existed) rebuild_views();
+  if (!existed) {
+    // Built once, with the theme the host's first frame applies: built with
+    // any other, every widget would be built again in that frame.
+    if (auto first = m_host->initial_theme()) {
+      if (m_services.apply_theme) m_services.apply_theme(first->theme, first->dark);
+      m_theme = std::move(first->theme);
+      m_last_dark = first->dark;
+    }
+    rebuild_views();
+  }
   run_host_update();
   // Drawn meanwhile beside the window's making and the first page's
   // building; set before the window is shown, with or before its first frame.

@@ -21,6 +21,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/interop/context.h"
 #include "vantrel_controller/widget/vantrel_widget.h"
+#include "vantrel_theme/theme.h"
 
 namespace qim::vantrel_app::runtime {
 namespace {
@@ -147,7 +148,12 @@ class TestHost : public Host {
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{1024.0, 1200.0}; }
   WindowFrameMode window_frame_mode() override { return WindowFrameMode::Frameless; }
   bool needs_frame() override { return owes_frame; }
+  std::optional<HostTheme> initial_theme() override {
+    if (!tells_initial_theme) return std::nullopt;
+    return HostTheme{theme, dark};
+  }
   void build_views(vc::VantrelController& controller, OverlayHandle*) override {
+    if (theme_applied && *theme_applied) built_with.push_back(*theme_applied);
     auto widget = std::make_unique<Target>();
     target = widget.get();
     target_id = vc::controller_insert_widget(controller, std::nullopt, vw::Rect{0, 0, 2, 2}, {}, std::move(widget));
@@ -157,7 +163,7 @@ class TestHost : public Host {
     ++frames;
     // The owed pass places what the last animated step left (a panel's end).
     if (std::exchange(owes_frame, false)) vc::controller_place_widget(controller, target_id, owed_place);
-    return {.theme = nullptr, .dark = false, .rebuild_views = always_rebuild};
+    return {.theme = theme, .dark = dark, .rebuild_views = always_rebuild};
   }
   bool is_animating() override { return animating; }
   std::optional<Instant> next_deadline() override { return deadline; }
@@ -182,6 +188,13 @@ class TestHost : public Host {
   }
   void file_dropped(const std::string& path) override { dropped.push_back(path); }
   std::vector<std::string> dropped;
+  // The theme its frames ask for, whether it tells it before the first
+  // build, and the themes applied when each build began.
+  std::shared_ptr<const vantrel_theme::Theme> theme;
+  bool dark = false;
+  bool tells_initial_theme = false;
+  const std::shared_ptr<const vantrel_theme::Theme>* theme_applied = nullptr;
+  std::vector<std::shared_ptr<const vantrel_theme::Theme>> built_with;
   Target* target = nullptr;
   int escapes = 0;
   vw::WidgetId target_id = 0;
@@ -259,6 +272,10 @@ class HandlerTest : public ::testing::Test {
     services.take_tick = [this] { return std::exchange(tick, std::nullopt); };
     services.drain_ui_callbacks = [this] { ++drains; };
     services.clipboard_text = [this] { return clipboard; };
+    services.apply_theme = [this](const std::shared_ptr<const vantrel_theme::Theme>& theme, bool) {
+      applied_theme = theme;
+      ++themes_applied;
+    };
     services.create_overlays = [this] {
       auto made = std::make_unique<RecordingOverlays>();
       overlays = made.get();
@@ -301,6 +318,8 @@ class HandlerTest : public ::testing::Test {
   std::optional<FrameTickRecord> tick;
   RecordingOverlays* overlays = nullptr;
   std::string clipboard;
+  std::shared_ptr<const vantrel_theme::Theme> applied_theme;
+  int themes_applied = 0;
 };
 
 // --- Lifecycle ------------------------------------------------------------------
@@ -326,6 +345,21 @@ TEST_F(HandlerTest, ResumedCreatesAHiddenFittedWindowAndShowsItWithTheFirstFrame
   EXPECT_TRUE(handler->first_present());
   EXPECT_EQ(host->builds, 1);
   EXPECT_EQ(handler->controller().viewport.width, 800.0f);
+}
+
+TEST_F(HandlerTest, TheFirstViewsAreBuiltOnceWithTheThemeTheFirstFrameAsksFor) {
+  // Widgets take their style when built: views built before the host's
+  // theme was applied would have to be built again in the first frame.
+  host->theme = std::make_shared<const vantrel_theme::Theme>();
+  host->dark = true;
+  host->tells_initial_theme = true;
+  host->theme_applied = &applied_theme;
+  start();
+  EXPECT_EQ(host->builds, 1);
+  EXPECT_EQ(themes_applied, 1);
+  ASSERT_EQ(host->built_with.size(), 1u);
+  EXPECT_EQ(host->built_with[0], host->theme);
+  EXPECT_GE(host->frames, 1);
 }
 
 TEST_F(HandlerTest, LaterFramesLeaveAWindowItsUserHidHidden) {
