@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "analytics/ledger_append.h"
 #include "analytics/ledger_store.h"
@@ -26,6 +28,7 @@ std::atomic<bool> g_running{false};
 std::mutex g_hold_mutex;
 bool g_held = false;
 bool g_asked_while_held = false;
+std::vector<std::function<void()>> g_waiting_changes;  // in the order they came
 std::atomic<std::int64_t> g_timeout_ms{kUploadTimeout.count()};
 
 // Clears the running flag however the task ends.
@@ -125,13 +128,30 @@ void hold_analytics_uploads() {
 
 void release_analytics_uploads() {
   bool asked = false;
+  std::vector<std::function<void()>> waiting;
   {
+    // Held across the release: a change recorded meanwhile waits for the
+    // lock and lands after those that waited for the release.
+    std::lock_guard ledger(analytics_lock());
+    {
+      std::lock_guard lock(g_hold_mutex);
+      if (!g_held) return;
+      g_held = false;
+      waiting = std::move(g_waiting_changes);
+      g_waiting_changes.clear();
+    }
+    for (const auto& change : waiting) change();
     std::lock_guard lock(g_hold_mutex);
-    if (!g_held) return;
-    g_held = false;
     asked = std::exchange(g_asked_while_held, false);
   }
   if (asked) start_analytics_upload();
+}
+
+bool defer_while_held(std::function<void()> change) {
+  std::lock_guard lock(g_hold_mutex);
+  if (!g_held) return false;
+  g_waiting_changes.push_back(std::move(change));
+  return true;
 }
 
 bool analytics_upload_running() { return g_running; }

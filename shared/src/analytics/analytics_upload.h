@@ -5,6 +5,7 @@
 // the queue until the next recording starts another upload.
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "analytics/desktop_ledger.h"
@@ -22,10 +23,17 @@ inline constexpr std::chrono::milliseconds kUploadTimeout{30'000};
 void start_analytics_upload();
 /// Holds every upload until `release_analytics_uploads`: a start holds them
 /// until its first frame is on screen, so that opening the network library
-/// and sending do not compete with that frame. Events are recorded meanwhile.
+/// and sending do not compete with that frame. Changes to the stored ledger
+/// wait too (`defer_while_held`): each is a durable write of the whole
+/// ledger, which that frame need not wait for.
 void hold_analytics_uploads();
-/// Ends the hold and starts the upload if one was asked for meanwhile.
+/// Ends the hold: the changes that waited are made in the order they came,
+/// before any made after the release, and the upload starts if one was asked
+/// for meanwhile.
 void release_analytics_uploads();
+/// While held, keeps `change` for the release and gives true; otherwise
+/// false, and the caller makes it now.
+bool defer_while_held(std::function<void()> change);
 /// True while an upload task exists.
 bool analytics_upload_running();
 /// Replaces the send time-out (tests use a short one).

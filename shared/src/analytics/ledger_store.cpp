@@ -22,13 +22,22 @@ const char* account_event_name(AccountEvent event) {
   return "account_created";
 }
 
-// Load, change, save under the lock; a saved change starts the upload.
-void change_ledger(const std::function<void(DesktopLedger&)>& change) {
-  std::lock_guard lock(analytics_lock());
+// Load, change, save; a saved change starts the upload (or asks the hold
+// for it). The caller holds the lock.
+void change_ledger_locked(const std::function<void(DesktopLedger&)>& change) {
   auto ledger = load_analytics_ledger();
   if (!ledger) return;
   change(*ledger);
   if (save_analytics_ledger(*ledger)) start_analytics_upload();
+}
+
+// Under the lock, now or, while uploads are held, at their release (which
+// holds the lock then). `change` keeps what it needs by value: times are
+// taken when the event happens, not when it is written.
+void change_ledger(std::function<void(DesktopLedger&)> change) {
+  if (defer_while_held([change] { change_ledger_locked(change); })) return;
+  std::lock_guard lock(analytics_lock());
+  change_ledger_locked(change);
 }
 
 }  // namespace
@@ -59,23 +68,21 @@ bool save_analytics_ledger(const DesktopLedger& ledger) {
 }
 
 void record_screen_opened(const std::string& screen) {
-  change_ledger([&](DesktopLedger& l) {
-    ledger_append_event(l, "screen_opened", screen, "", l.account_uuid, unix_now_micros());
+  change_ledger([screen, now = unix_now_micros()](DesktopLedger& l) {
+    ledger_append_event(l, "screen_opened", screen, "", l.account_uuid, now);
   });
 }
 
 void record_calendar_created(const std::string& account_uuid, const std::string& calendar_id) {
   if (account_uuid.empty() || calendar_id.empty()) return;
-  change_ledger([&](DesktopLedger& l) {
-    ledger_append_event(l, "calendar_created", "", account_uuid + ":calendar:" + calendar_id,
-                        account_uuid, unix_now_micros());
+  change_ledger([account_uuid, calendar_id, now = unix_now_micros()](DesktopLedger& l) {
+    ledger_append_event(l, "calendar_created", "", account_uuid + ":calendar:" + calendar_id, account_uuid, now);
   });
 }
 
 void record_calendar_event_created(const std::string& account_uuid, const std::string& event_id) {
   if (account_uuid.empty() || event_id.empty()) return;
-  change_ledger([&](DesktopLedger& l) {
-    auto now = unix_now_micros();
+  change_ledger([account_uuid, event_id, now = unix_now_micros()](DesktopLedger& l) {
     ledger_append_event(l, "first_calendar_event_created", "",
                         account_uuid + ":first_calendar_event_created", account_uuid, now);
     ledger_append_event(l, "calendar_event_created", "", account_uuid + ":event:" + event_id,
@@ -85,18 +92,17 @@ void record_calendar_event_created(const std::string& account_uuid, const std::s
 
 void record_wellbeing_answer_event(const std::string& account_uuid, const std::string& answer_id) {
   if (account_uuid.empty() || answer_id.empty()) return;
-  change_ledger([&](DesktopLedger& l) {
-    ledger_append_event(l, "wellbeing_answer_saved", "",
-                        account_uuid + ":wellbeing-answer:" + answer_id, account_uuid,
-                        unix_now_micros());
+  change_ledger([account_uuid, answer_id, now = unix_now_micros()](DesktopLedger& l) {
+    ledger_append_event(l, "wellbeing_answer_saved", "", account_uuid + ":wellbeing-answer:" + answer_id,
+                        account_uuid, now);
   });
 }
 
 void record_account_event(const std::string& account_uuid, AccountEvent event) {
   if (account_uuid.empty()) return;
   const std::string name = account_event_name(event);
-  change_ledger([&](DesktopLedger& l) {
-    ledger_append_event(l, name, "", account_uuid + ":" + name, account_uuid, unix_now_micros());
+  change_ledger([account_uuid, name, now = unix_now_micros()](DesktopLedger& l) {
+    ledger_append_event(l, name, "", account_uuid + ":" + name, account_uuid, now);
   });
 }
 
@@ -105,7 +111,7 @@ core::kd_core::ProductEventRecorder ledger_event_recorder() {
 }
 
 void ledger_set_account(const std::string& account_uuid) {
-  change_ledger([&](DesktopLedger& l) {
+  change_ledger([account_uuid](DesktopLedger& l) {
     if (l.account_uuid == account_uuid) return;
     l.account_uuid = account_uuid;
     l.last_event_micros = 0;

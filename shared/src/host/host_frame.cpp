@@ -68,7 +68,8 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   run_host_commands(f);
   route_page(f);
   features.step(FramePhase::SettingsPages, f);
-  return end_frame(input, f);
+  auto o = end_frame(input, f);
+  return o;
 }
 
 // The stored session is taken up once per process.

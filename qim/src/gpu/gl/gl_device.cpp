@@ -196,7 +196,7 @@ bool GlDevice::put_changed_pixels(GlTexture& frame, std::span<const PixelArea> c
     glReadPixels(static_cast<GLint>(a.x), static_cast<GLint>(size.height - a.y - h), static_cast<GLsizei>(w),
                  static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
     flip_rows(rows.data(), row, h, m_ctx->flip_row);
-    m_ctx->window()->put_pixels(static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y), w, h, rows);
+    m_ctx->window()->put_pixels(static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y), w, h, rows.data());
     m_ctx->presented_pixels += std::uint64_t{w} * h;
   }
   m_ctx->window_pixels += std::uint64_t{size.width} * size.height;

@@ -1,5 +1,6 @@
 #include "gpu/gl/x11_window.h"
 
+#include <limits>
 #include <SDL_syswm.h>
 
 #include <chrono>
@@ -181,13 +182,17 @@ bool X11Window::takes_pixels() {
 }
 
 void X11Window::put_pixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,
-                           std::vector<std::uint8_t>& bgrx) {
-  if (!takes_pixels() || width == 0 || height == 0 || bgrx.size() < std::size_t{width} * height * 4) return;
+                           const std::uint8_t* bgrx, std::size_t bytes_per_row) {
+  if (bytes_per_row == 0) bytes_per_row = std::size_t{width} * 4;
+  if (!takes_pixels() || width == 0 || height == 0 || !bgrx || bytes_per_row < std::size_t{width} * 4 ||
+      bytes_per_row > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return;
   auto* display = static_cast<Display*>(m_display);
   if (!m_gc) m_gc = m_x.XCreateGC(display, m_window, 0, nullptr);
+  // Xlib only reads an image it puts; its data pointer is not const.
   XImage* image = m_x.XCreateImage(display, static_cast<Visual*>(m_visual), 24, ZPixmap, 0,
-                                   reinterpret_cast<char*>(bgrx.data()), width, height, 32,
-                                   static_cast<int>(width * 4));
+                                   reinterpret_cast<char*>(const_cast<std::uint8_t*>(bgrx)), width, height, 32,
+                                   static_cast<int>(bytes_per_row));
   if (!image) return;
   // The bytes are in memory order blue, green, red: a little-endian pixel,
   // which Xlib turns into the server's order if that differs.

@@ -62,10 +62,11 @@ class X11Window {
   /// direct-colour visual with red, green and blue in the bytes of a 32-bit pixel.
   bool takes_pixels();
   /// Draws `width` x `height` pixels at (`x`, `y`) of the window from `bgrx`:
-  /// rows top first, four bytes a pixel (blue, green, red, unused). Nothing
-  /// when `takes_pixels` is false.
+  /// rows top first, four bytes a pixel (blue, green, red, unused), rows
+  /// `bytes_per_row` apart (0: `width` pixels). Nothing when `takes_pixels`
+  /// is false.
   void put_pixels(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,
-                  std::vector<std::uint8_t>& bgrx);
+                  const std::uint8_t* bgrx, std::size_t bytes_per_row = 0);
   /// Moves the pixels the window shows in `move.from` by (dx, dy), within
   /// the server. Gives back the areas (where they land) the server could not
   /// read, being covered or off the screen: the caller draws those itself.

@@ -70,20 +70,28 @@ class SoftSurface final : public gpu::Surface {
       if (a.x >= size.width || a.y >= size.height) continue;
       const std::uint32_t w = std::min(a.width, size.width - a.x), h = std::min(a.height, size.height - a.y);
       if (w == 0 || h == 0) continue;
-      m_rows.resize(std::size_t{w} * h * 4);
-      // The window takes blue, green, red and a spare byte; the frame holds
-      // its colour encoded for the screen already.
-      for (std::uint32_t y = 0; y < h; ++y) {
-        const std::uint8_t* from = texture.texels.data() + ((std::size_t{a.y} + y) * size.width + a.x) * 4;
-        std::uint8_t* to = m_rows.data() + std::size_t{y} * w * 4;
-        for (std::uint32_t x = 0; x < w; ++x, from += 4, to += 4) {
-          to[0] = bgra ? from[0] : from[2];
-          to[1] = from[1];
-          to[2] = bgra ? from[2] : from[0];
-          to[3] = 0xff;
+      const std::uint8_t* first = texture.texels.data() + (std::size_t{a.y} * size.width + a.x) * 4;
+      if (bgra) {
+        // Blue, green, red and alpha, encoded for the screen already: the
+        // window takes the frame's own rows, alpha in its spare byte.
+        m_window->put_pixels(static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y), w, h, first,
+                             std::size_t{size.width} * 4);
+      } else {
+        m_rows.resize(std::size_t{w} * h * 4);
+        // The window takes blue, green, red and a spare byte; the frame holds
+        // its colour encoded for the screen already.
+        for (std::uint32_t y = 0; y < h; ++y) {
+          const std::uint8_t* from = first + std::size_t{y} * size.width * 4;
+          std::uint8_t* to = m_rows.data() + std::size_t{y} * w * 4;
+          for (std::uint32_t x = 0; x < w; ++x, from += 4, to += 4) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = 0xff;
+          }
         }
+        m_window->put_pixels(static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y), w, h, m_rows.data());
       }
-      m_window->put_pixels(static_cast<std::int32_t>(a.x), static_cast<std::int32_t>(a.y), w, h, m_rows);
       m_totals.presented_pixels += std::uint64_t{w} * h;
     }
     m_totals.window_pixels += std::uint64_t{size.width} * size.height;
@@ -108,7 +116,9 @@ class SoftAdapter final : public gpu::Adapter {
   }
   gpu::Limits limits() const override { return {}; }
   gpu::SurfaceCapabilities capabilities(const gpu::Surface&) const override {
-    return {{gpu::TextureFormat::Rgba8UnormSrgb, gpu::TextureFormat::Rgba8Unorm},
+    // Blue first, as the window's pixels are: a frame is put as it stands.
+    return {{gpu::TextureFormat::Bgra8UnormSrgb, gpu::TextureFormat::Bgra8Unorm, gpu::TextureFormat::Rgba8UnormSrgb,
+             gpu::TextureFormat::Rgba8Unorm},
             {gpu::PresentMode::Fifo, gpu::PresentMode::Immediate},
             {gpu::AlphaMode::Opaque},
             gpu::usage::kRenderAttachment | gpu::usage::kCopySrc | gpu::usage::kCopyDst};

@@ -90,12 +90,13 @@ TEST_F(AnalyticsUploadTest, HeldUploadsKeepTheEventsUntilTheReleaseSendsThem) {
   hold_analytics_uploads();
   record_screen_opened("login");
   record_screen_opened("month");
-  // An upload, once started, is running or has drained the ledger.
+  // Nothing is written or sent while held.
   EXPECT_FALSE(analytics_upload_running());
-  EXPECT_EQ(stored().pending.size(), 2u);
+  EXPECT_TRUE(stored().pending.empty());
   EXPECT_EQ(server().request_count("/api"), 0u);
 
   release_analytics_uploads();
+  // Written at the release, in the order they came.
   ASSERT_TRUE(server().wait_for_requests(2, "/api", std::chrono::seconds(5)));
   wait_idle();
   auto requests = identity_requests(kOperation);
