@@ -68,8 +68,7 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   run_host_commands(f);
   route_page(f);
   features.step(FramePhase::SettingsPages, f);
-  auto o = end_frame(input, f);
-  return o;
+  return end_frame(input, f);
 }
 
 // The stored session is taken up once per process.

@@ -265,7 +265,7 @@ void draw_pass(std::span<const gpu::Command> pass, PassBands* bands) {
   const std::int64_t pixels = std::int64_t{rows} * (area->right - area->left);
   // More bands than threads, so a thread that finishes early takes another.
   const std::uint32_t count =
-      !bands || pixels < kBandedPixels
+      !bands || bands->threads() <= 1 || pixels < kBandedPixels
           ? 1u
           : static_cast<std::uint32_t>(std::clamp<std::int64_t>(rows / kBandRows, 1, std::int64_t{bands->threads()} * 4));
   if (count == 1) {

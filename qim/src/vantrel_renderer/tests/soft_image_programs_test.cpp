@@ -116,6 +116,15 @@ void draw(const DrawContext& context, Program program, const Quad& q, Vec4 phase
   }
 }
 
+/// The 4,4 to 16,12 quad of `texture`, as `change` leaves it and the context, drawn by `program`.
+void draw_changed(Canvas& canvas, const TexelView& texture, Program program,
+                  const std::function<void(Quad&, DrawContext&)>& change) {
+  DrawContext context = context_for(canvas, texture);
+  Quad q = upright(4, 4, 16, 12);
+  change(q, context);
+  draw(context, program, q);
+}
+
 /// The bytes an sRGB target holds after linear `colour` is drawn over nothing.
 Pixel stored(const Vec4& colour) {
   std::array<std::uint8_t, 4> bytes{};
@@ -257,10 +266,7 @@ TEST(SoftImagePrograms, RectanglesClipsViewportAndScissorStopEveryProgramAtPixel
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(name_of(program)) + ": " + c.what);
       Canvas canvas;
-      DrawContext context = context_for(canvas, white.view);
-      Quad q = upright(4, 4, 16, 12);
-      c.change(q, context);
-      draw(context, program, q);
+      draw_changed(canvas, white.view, program, c.change);
       expect_pixels(canvas, [&](std::int32_t x, std::int32_t y) {
         return in_box(x, y, c.drawn) ? Pixel{255, 255, 255, 255} : Pixel{};
       });
@@ -289,10 +295,7 @@ TEST(SoftImagePrograms, ARoundedCornerOfTheQuadItsClipOrTheViewportCutsThePixels
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(name_of(program)) + ": " + c.what);
       Canvas canvas;
-      DrawContext context = context_for(canvas, white.view);
-      Quad q = upright(4, 4, 16, 12);
-      c.round(q, context);
-      draw(context, program, q);
+      draw_changed(canvas, white.view, program, c.round);
       if (program == Program::SquareAlphaMask) {
         // Drawn only for square corners, it reads no radius.
         EXPECT_EQ(canvas.at(4, 4)[3], 255);

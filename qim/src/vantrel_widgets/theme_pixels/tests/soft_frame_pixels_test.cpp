@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "demo_palettes.h"
 #include "vantrel_controller/controller_table.h"
@@ -120,18 +122,28 @@ Difference compare(const std::vector<std::uint8_t>& a, const std::vector<std::ui
   return d;
 }
 
+/// The page in each demo palette, drawn by `a` and by `b` over the
+/// palette's background, handed to `check(a's, b's)`.
+using Frame = std::vector<std::uint8_t>;
+void each_palette_drawn(GlSceneFrame& a, GlSceneFrame& b, const std::function<void(const Frame&, const Frame&)>& check) {
+  for (const auto& palette : testing::demo_palettes()) {
+    SCOPED_TRACE(palette.name);
+    vantrel_theme::set_theme(palette.theme, palette.dark);
+    const VisualScene scene = page_scene();
+    const auto from_a = a.draw(scene, palette.theme.window_background);
+    const auto from_b = b.draw(scene, palette.theme.window_background);
+    EXPECT_EQ(from_a.size(), from_b.size());
+    if (from_a.size() == from_b.size()) check(from_a, from_b);
+  }
+  vantrel_theme::set_theme({}, false);
+}
+
 TEST(SoftFramePixels, ThePageDrawnOnTheCpuShowsWhatTheGpuShowsInEveryTheme) {
   GlSceneFrame gl(kW, kH);
   ASSERT_TRUE(gl.context) << gl.context.error().message;
   GlSceneFrame cpu(kW, kH, vantrel_renderer::soft::create_soft_instance());
   ASSERT_TRUE(cpu.context) << cpu.context.error().message;
-  for (const auto& palette : testing::demo_palettes()) {
-    SCOPED_TRACE(palette.name);
-    vantrel_theme::set_theme(palette.theme, palette.dark);
-    const VisualScene scene = page_scene();
-    const auto want = gl.draw(scene, palette.theme.window_background);
-    const auto got = cpu.draw(scene, palette.theme.window_background);
-    ASSERT_EQ(want.size(), got.size());
+  each_palette_drawn(gl, cpu, [](const Frame& want, const Frame& got) {
     // The scene must draw something besides the background for the
     // comparison to mean anything.
     std::size_t drawn = 0;
@@ -140,8 +152,7 @@ TEST(SoftFramePixels, ThePageDrawnOnTheCpuShowsWhatTheGpuShowsInEveryTheme) {
     const Difference d = compare(want, got);
     EXPECT_LE(d.largest, 4);
     EXPECT_LE(d.pixels, drawn / 200) << "pixels more than a level apart";
-  }
-  vantrel_theme::set_theme({}, false);
+  });
 }
 
 TEST(SoftFramePixels, APageDrawnInBandsOfRowsIsThePageDrawnWholeToTheBit) {
@@ -151,18 +162,11 @@ TEST(SoftFramePixels, APageDrawnInBandsOfRowsIsThePageDrawnWholeToTheBit) {
   GlSceneFrame whole(kW, kH, vantrel_renderer::soft::create_soft_instance(1));
   GlSceneFrame banded(kW, kH, vantrel_renderer::soft::create_soft_instance(3), 902);
   ASSERT_TRUE(whole.context && banded.context);
-  for (const auto& palette : testing::demo_palettes()) {
-    SCOPED_TRACE(palette.name);
-    vantrel_theme::set_theme(palette.theme, palette.dark);
-    const VisualScene scene = page_scene();
-    const auto want = whole.draw(scene, palette.theme.window_background);
-    const auto got = banded.draw(scene, palette.theme.window_background);
-    ASSERT_EQ(want.size(), got.size());
+  each_palette_drawn(whole, banded, [](const Frame& want, const Frame& got) {
     std::size_t differing = 0;
     for (std::size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
     EXPECT_EQ(differing, 0u) << "channel values";
-  }
-  vantrel_theme::set_theme({}, false);
+  });
 }
 
 }  // namespace

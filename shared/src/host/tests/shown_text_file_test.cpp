@@ -1,0 +1,117 @@
+// The shown-text file names the words of a frame once that frame is on the
+// screen, not when it is prepared: a program reading it waits for what the
+// user sees.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "host/shown_text_file.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/scene_build.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_renderer/renderer_port/renderer_port.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
+
+namespace qim_app_shared::host {
+namespace {
+
+namespace rp = qim::vantrel_app::renderer_port;
+namespace vc = qim::vantrel_controller;
+
+// A renderer that presents every frame it is given.
+class PresentingRenderer final : public rp::Renderer {
+ public:
+  tl::expected<rp::FrameReport, std::string> render_frame(const rp::RenderInput& input) override {
+    rp::FrameReport report;
+    report.shown = rp::FrameId{input.surface_generation, input.viewport_generation, input.frame_sequence};
+    return report;
+  }
+  tl::expected<void, std::string> apply_surface_message(rp::SurfaceMessage) override { return {}; }
+};
+
+// Services whose frames are prepared from the source as the real ones are.
+class Services final : public rp::RendererServices {
+ public:
+  rp::GpuContext gpu_instance_create() override { return {}; }
+  qim::Result<std::unique_ptr<rp::RenderSurface>> render_surface_create(qim::platform::Window&,
+                                                                       const rp::GpuContext&) override {
+    return std::unique_ptr<rp::RenderSurface>();
+  }
+  qim::Result<std::unique_ptr<rp::Renderer>> render_context_create(std::unique_ptr<rp::RenderSurface>, std::uint64_t,
+                                                                  rp::ViewportCell, const rp::GpuContext&) override {
+    return std::unique_ptr<rp::Renderer>(std::make_unique<PresentingRenderer>());
+  }
+  rp::PreparedFrame frame_prepare_scene(std::unique_ptr<rp::SceneCache>&, rp::FrameSceneSource& source,
+                                        rp::Instant instant) override {
+    (void)vc::controller_build_scene(*source.controller());
+    return {nullptr, instant, source.controller_instance(), source.scene_generation()};
+  }
+};
+
+// One label's page, named as the source says.
+class Page final : public rp::FrameSceneSource {
+ public:
+  Page(std::string text, std::uint64_t instance, std::uint64_t generation)
+      : m_instance(instance), m_generation(generation) {
+    vc::controller_insert_widget(*m_controller, std::nullopt, {-1, 1, 2, 0.5f}, {},
+                                 std::make_unique<qim::vantrel_widgets::vantrel_label::VantrelLabel>(std::move(text)));
+    vc::controller_ensure_layout(*m_controller);
+  }
+  std::uint64_t controller_instance() const override { return m_instance; }
+  std::uint64_t scene_generation() const override { return m_generation; }
+  vc::VantrelController* controller() override { return m_controller.get(); }
+
+ private:
+  std::unique_ptr<vc::VantrelController> m_controller = vc::controller_new({400, 300, 1});
+  std::uint64_t m_instance, m_generation;
+};
+
+std::optional<std::string> read(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ShownTextFile, AFramesTextsAreWrittenOnceThatFrameIsPresented) {
+  const auto path = std::filesystem::temp_directory_path() / ("shown-" + std::to_string(::getpid()));
+  std::filesystem::remove(path);
+  ::setenv("TAVIKCAL_SHOWN_TEXT_FILE", path.c_str(), 1);
+  std::shared_ptr<rp::RendererServices> services = std::make_shared<Services>();
+  write_shown_texts_when_asked(services);
+  ::unsetenv("TAVIKCAL_SHOWN_TEXT_FILE");
+  auto renderer = services->render_context_create(nullptr, 1, nullptr, {});
+  ASSERT_TRUE(renderer);
+  const auto present = [&](std::uint64_t instance, std::uint64_t generation) {
+    rp::RenderInput input;
+    input.frame.controller_instance = instance;
+    input.frame.scene_generation = generation;
+    ASSERT_TRUE((*renderer)->render_frame(input));
+  };
+
+  // Two frames prepared before either is drawn, as a render worker lags.
+  std::unique_ptr<rp::SceneCache> cache;
+  Page first("Stand-up", 7, 1), second("Design review", 7, 2);
+  services->frame_prepare_scene(cache, first, {});
+  services->frame_prepare_scene(cache, second, {});
+  EXPECT_FALSE(read(path)) << "written before any frame was presented";
+
+  present(8, 2);  // another window's frame shows neither
+  EXPECT_FALSE(read(path));
+  present(7, 1);
+  EXPECT_EQ(read(path), "Stand-up\n");
+  present(7, 2);
+  EXPECT_EQ(read(path), "Design review\n");
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host
