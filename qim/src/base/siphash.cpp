@@ -28,15 +28,25 @@ void SipHasher::compress(std::uint64_t m) {
 }
 
 void SipHasher::write(std::span<const std::uint8_t> bytes) {
-  for (std::uint8_t b : bytes) {
-    m_tail |= static_cast<std::uint64_t>(b) << (8 * m_tail_len);
+  const std::uint8_t* p = bytes.data();
+  std::size_t n = bytes.size();
+  m_length += n;
+  // Bytes left over from the last write fill their word first.
+  for (; m_tail_len != 0 && n > 0; --n) {
+    m_tail |= static_cast<std::uint64_t>(*p++) << (8 * m_tail_len);
     if (++m_tail_len == 8) {
       compress(m_tail);
       m_tail = 0;
       m_tail_len = 0;
     }
   }
-  m_length += bytes.size();
+  // Then whole words, as little-endian numbers, and what is left waits.
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
+    compress(word);
+  }
+  for (; n > 0; --n) m_tail |= static_cast<std::uint64_t>(*p++) << (8 * m_tail_len++);
 }
 
 void SipHasher::write(std::string_view bytes) {

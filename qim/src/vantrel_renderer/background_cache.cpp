@@ -24,6 +24,14 @@ bool refs_contain(const TransformRefs& refs, const RetainedNodeKey& key) {
 template <class T>
 void feed(SignatureBuilder& sig, const std::vector<T>& records, std::uint64_t first, std::uint64_t count) {
   sig.u64(count * sizeof(T));
+  if constexpr (sizeof(T) % 4 == 0) {
+    // Each word read and written little-endian is the record's own bytes:
+    // the records go in whole.
+    const std::uint64_t end = std::min<std::uint64_t>(first + count, records.size());
+    if (first < end)
+      sig.bytes({reinterpret_cast<const std::uint8_t*>(records.data() + first), (end - first) * sizeof(T)});
+    return;
+  }
   for (std::uint64_t i = first; i < first + count && i < records.size(); ++i) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&records[i]);
     // Four bytes a word; a record whose size is not a multiple of four (a

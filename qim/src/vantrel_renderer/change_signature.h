@@ -3,6 +3,7 @@
 // in a fixed order, little-endian.
 
 #include <cstdint>
+#include <span>
 
 #include "base/siphash.h"
 
@@ -16,6 +17,10 @@ class SignatureBuilder {
   }
   SignatureBuilder& u32(std::uint32_t v) {
     m_hasher.write_u32_le(v);
+    return *this;
+  }
+  SignatureBuilder& bytes(std::span<const std::uint8_t> b) {
+    m_hasher.write(b);
     return *this;
   }
   /// The float's bits, so 0.0 and −0.0 differ and NaNs keep their payload.

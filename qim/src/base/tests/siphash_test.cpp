@@ -49,6 +49,19 @@ TEST(SipHash, MatchesPublishedVectorsAndStreams) {
   pieces.write("defghij");
   EXPECT_EQ(whole.finish(), pieces.finish());
   EXPECT_NE(midway, pieces.finish());
+
+  // Cut anywhere, in two or three writes, five words' worth digests as one write.
+  const std::string_view text = "the quick brown fox jumps over a lazy dog";
+  SipHasher one;
+  one.write(text);
+  for (std::size_t a = 0; a <= text.size(); ++a)
+    for (std::size_t b = a; b <= text.size(); b += 3) {
+      SipHasher cut;
+      cut.write(text.substr(0, a));
+      cut.write(text.substr(a, b - a));
+      cut.write(text.substr(b));
+      ASSERT_EQ(cut.finish(), one.finish()) << "cut at " << a << " and " << b;
+    }
 }
 
 }  // namespace
