@@ -50,6 +50,19 @@ CODES_CPP = HERE / "response_code_table.cpp"
 LANGUAGES = ["hi", "bn", "pa", "fr", "es", "pt", "it", "de", "cs", "hu", "bg", "sk",
              "hr", "tr", "ru", "el", "pl", "uk", "nl", "da", "sv", "nb", "fi", "en"]
 
+# Ids of section 21 held for texts still to come, one block per line; a text
+# taken from a block leaves its line.
+UNUSED_21 = (
+    *range(275, 295),
+    *range(295, 315),
+    *range(315, 335),
+    *range(335, 355),
+    *range(355, 375),
+    *range(375, 395),
+    *range(395, 415),
+    *range(415, 435),
+)
+
 # Section: (first id, last id, ids the table leaves out).
 SECTIONS = {
     0: (1, 46, ()), 1: (1, 24, ()), 2: (1, 21, ()), 3: (1, 22, ()), 4: (1, 30, ()),
@@ -58,7 +71,8 @@ SECTIONS = {
     11: (1, 62, ()), 12: (1, 20, ()), 14: (1, 44, ()), 15: (1, 17, ()), 16: (1, 8, ()),
     17: (1, 23, ()), 18: (1, 37, ()), 19: (1, 167, ()), 20: (1, 135, ()),
     # The program's own texts, which no other section holds.
-    21: (1, 274, (105, *range(159, 190), *range(195, 200), *range(226, 235), *range(237, 260), *range(261, 271))),
+    21: (1, 434, (105, *range(159, 190), *range(195, 200), *range(226, 235), *range(237, 260), *range(261, 271),
+                  *UNUSED_21)),
 }
 
 # The forms a whole-number count takes under ICU 72's plural rules, besides
