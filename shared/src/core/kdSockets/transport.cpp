@@ -2,6 +2,7 @@
 
 #include "base/url_redaction.h"
 #include "core/kdSockets/reply_checks.h"
+#include "core/kdSockets/request_trace.h"
 
 namespace qim_app_shared::core::kd_sockets {
 
@@ -45,6 +46,7 @@ qim::ExchangeResult<HttpResponse> runtime_http_post(const HttpExchange& exchange
 
 qim::ExchangeResult<HttpResponse> kd_post(const BackendConfig& config, const std::string& url,
                                   const std::string& body) {
+  if (request_tracing()) trace_request_body(body);
   HttpExchange exchange;
   exchange.method = "POST";
   exchange.url = url;

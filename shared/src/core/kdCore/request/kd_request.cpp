@@ -1,6 +1,5 @@
 #include "core/kdCore/request/kd_request.h"
 
-#include <atomic>
 #include <cstdlib>
 
 #include "base/log.h"
@@ -16,22 +15,9 @@
 namespace qim_app_shared::core::kd_sockets {
 namespace {
 
-constexpr const char* kLog = "qim_app_shared::core::kd_sockets";
-constexpr const char* kRedacted = "[redacted]";
-
-std::atomic<bool> g_tracing{false};
-
-bool tracing_enabled() { return g_tracing.load(std::memory_order_relaxed); }
-
 void set_reachability(kd_core::BackendReachability value, bool answered) {
   kd_core::client_state_lock()->backend_reachability = value;
   kd_core::note_services_answered(answered);
-}
-
-void redact(std::vector<std::string>& list, std::initializer_list<std::size_t> indexes) {
-  for (auto i : indexes) {
-    if (i < list.size()) list[i] = kRedacted;
-  }
 }
 
 }  // namespace
@@ -39,31 +25,9 @@ void redact(std::vector<std::string>& list, std::initializer_list<std::size_t> i
 void apply_request_tracing() {
   const char* v = std::getenv("TAVIKCAL_TRACE_REQUESTS");
   const bool on = v && std::string(v) == "1";
-  g_tracing.store(on, std::memory_order_relaxed);
+  set_request_tracing(on);
   // The process logger keeps errors only; the traced requests are debug records.
   if (on && !qim::log::enabled(qim::log::Level::Debug)) qim::log::set_max_level(qim::log::Level::Debug);
-}
-
-std::string redacted_request_text(const RObj& request, const std::string& op) {
-  RObj r = request;
-  if (!r.p2.empty()) r.p2 = kRedacted;
-  if (r.token) r.token = kRedacted;
-  if (op == "EAAPI_Login" || op == "EAAPI_CreateAccount") redact(r.p3, {1});
-  if (op == "EAAPI_VerifyAccount") redact(r.p3, {1, 3});
-  if (op == "EAAPI_LoginWithGoogle" || op == "EAAPI_LoginWithGoogleDesktop") redact(r.p3, {0, 1});
-  if (op == "EAAPI_LoginWithGoogleMobile" || op == "EAAPI_RefreshSession" ||
-      op == "HOAPI_Auth_ExchangeIdentitySession") {
-    redact(r.p3, {0});
-  }
-  if (op == "EAAPI_RequestAccountDeletion") {
-    for (auto& row : r.p4) redact(row, {1});
-  }
-  // Credential rows (scope, audience, token, ...) and device rows carry
-  // secrets or identifiers in their third entry.
-  for (auto& row : r.p4) redact(row, {2});
-  std::string out;
-  r.write_json(out);
-  return out;
 }
 
 TransportErrorClass classify_transport_error(const qim::Error& failure) {
@@ -95,9 +59,6 @@ tl::expected<RObj, RequestFailure> send(RObj request, const BackendConfig& confi
   if (!url) return tl::unexpected(RequestFailure{url.error(), false});
   auto body = robj_encode(request);
   if (!body) return failure("failed to encode RObj to JSON", body.error().message);
-  if (tracing_enabled()) {
-    qim::log::debug(kLog, operation + " request " + redacted_request_text(request, operation));
-  }
   auto reply = kd_post(config, *url, *body);
   if (!reply) {
     set_reachability(classify_transport_error(reply.error()) == TransportErrorClass::Network
@@ -126,6 +87,7 @@ tl::expected<RObj, RequestFailure> send(RObj request, const BackendConfig& confi
   if (decoded->req.empty()) decoded->req = operation;
   note_update_required(*decoded);
   if (robj_is_session_invalid(*decoded)) kd_core::session_rejected(sent_user, sent_token);
+  if (decoded->p1 == "Success") kd_core::note_services_succeeded();
   return std::move(*decoded);
 }
 
@@ -198,6 +160,7 @@ void realtime_on_authenticated(std::uint64_t generation, const std::string& sess
     t->reconnect_mode = kd_core::ReconnectMode::None;
     t->reconnect_attempts = 0;
     kd_core::raise_realtime_epoch();
+    kd_core::note_services_succeeded();
     kd_core::raise_wellbeing_resync_flag();
   }
   wake_ui();

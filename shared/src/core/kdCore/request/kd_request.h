@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"
+#include "core/kdSockets/request_trace.h"
 #include "core/kdSockets/robj.h"
 
 namespace qim_app_shared::core::kd_sockets {
@@ -55,8 +56,5 @@ void realtime_on_authenticated(std::uint64_t generation, const std::string& sess
 /// is logged at debug level from now on, and the log lets debug records
 /// through. Called once at start-up, after the process logger is installed.
 void apply_request_tracing();
-
-/// The traced text of a request: it hides tokens, passwords, credential rows and keys.
-std::string redacted_request_text(const RObj& request, const std::string& operation);
 
 }  // namespace qim_app_shared::core::kd_sockets

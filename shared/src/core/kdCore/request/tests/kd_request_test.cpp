@@ -13,6 +13,8 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
+#include "core/kdSockets/routing.h"
+#include "core/kdSockets/transport.h"
 #include "core/kdCore/request/kd_request.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
@@ -179,6 +181,13 @@ TEST_F(KdRequest, RepliesNotLabelledJsonOrWithNumbersNoFieldHoldsAreInvalid) {
   }
 }
 
+// Counts the lines of `log` that hold `text`.
+std::size_t lines_with(const std::string& log, const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
 TEST_F(KdRequest, TracingWritesEachRequestToTheStartUpLogWithItsSecretsHidden) {
   char folder[] = "/tmp/kd-trace-XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
@@ -194,6 +203,15 @@ TEST_F(KdRequest, TracingWritesEachRequestToTheStartUpLogWithItsSecretsHidden) {
     RObj request;
     request.p3 = {"visible"};
     EXPECT_TRUE(kd_request(snap(), request, "API_X"));
+    // A client that builds its own envelope and posts it, as the calendar,
+    // wellbeing, settings and identity clients do, is traced the same way.
+    RObj own;
+    own.req = "HAPI_CreateEvent";
+    own.p1 = "u-1";
+    own.p2 = "secret-token";
+    own.p3 = {"Dentist"};
+    EXPECT_TRUE(kd_post(*backend_config(), kd_build_url(backend_config()->base_url, "HAPI_CreateEvent").value(),
+                        robj_encode(own).value()));
     return {};
   });
   std::ifstream file(qim::vantrel_app::runtime::startup_log_path());
@@ -211,6 +229,10 @@ TEST_F(KdRequest, TracingWritesEachRequestToTheStartUpLogWithItsSecretsHidden) {
       "DEBUG qim_app_shared::core::kd_sockets: API_X request "
       R"({"req":"API_X","p1":"u-1","p2":"[redacted]","p3":["visible"])";
   EXPECT_NE(log.find(traced), std::string::npos) << log;
+  EXPECT_EQ(lines_with(log, "API_X request "), 1u) << log;
+  EXPECT_EQ(lines_with(log, "HAPI_CreateEvent request "), 1u) << log;
+  EXPECT_NE(log.find(R"({"req":"HAPI_CreateEvent","p1":"u-1","p2":"[redacted]","p3":["Dentist"])"), std::string::npos)
+      << log;
   EXPECT_EQ(log.find("secret-token"), std::string::npos);
 }
 
