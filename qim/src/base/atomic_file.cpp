@@ -110,12 +110,17 @@ Result<void> write_file_replacing(const std::filesystem::path& path, std::string
   return tl::unexpected(io_error("Could not write", path, EEXIST));
 }
 
-tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path, std::size_t max_bytes) {
+tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                                   Links links) {
   // O_NONBLOCK: opening a FIFO planted at the path must not wait for a writer.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  // What the descriptor is, is asked of the descriptor: the path may change
+  // between the open and the check.
+  const int follow = links == Links::Followed ? 0 : O_NOFOLLOW;
+  int fd = ::open(path.c_str(), O_RDONLY | follow | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
-    return tl::unexpected(ReadFileError{err == ENOENT, io_error("Could not read", path, err)});
+    return tl::unexpected(ReadFileError{err == ENOENT, io_error("Could not read", path, err),
+                                        err == ENOENT ? ReadFileError::Kind::NotFound : ReadFileError::Kind::Failed});
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -125,14 +130,16 @@ tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& 
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return tl::unexpected(ReadFileError{false, Error("Could not read " + path.string() + ".", std::nullopt,
-                                                     "not a regular file")});
+    return tl::unexpected(ReadFileError{false,
+                                        Error("Could not read " + path.string() + ".", std::nullopt, "not a regular file"),
+                                        ReadFileError::Kind::NotRegular});
   }
   const auto too_large = [&] {
     ::close(fd);
-    return tl::unexpected(ReadFileError{
-        false, Error("Could not read " + path.string() + ".", std::nullopt,
-                     "larger than the " + std::to_string(max_bytes) + "-byte limit")});
+    return tl::unexpected(ReadFileError{false,
+                                        Error("Could not read " + path.string() + ".", std::nullopt,
+                                              "larger than the " + std::to_string(max_bytes) + "-byte limit"),
+                                        ReadFileError::Kind::TooLarge});
   };
   if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return too_large();
   std::string out;

@@ -30,15 +30,24 @@ Result<void> write_file_atomic(const std::filesystem::path& path, std::string_vi
 Result<void> write_file_replacing(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644,
                                   Flush flush = Flush::ToDisk);
 
-/// Reads a whole regular file of at most `max_bytes` without following a
-/// symbolic link; anything else at the path (a FIFO, a device, a folder) is
-/// an error at once, never a wait. A missing file is reported with
-/// `not_found` set so callers can tell absence from failure.
+/// Whether `read_file` follows a symbolic link at the path: never for the
+/// files the program keeps, where a link planted beside them would lead it
+/// elsewhere; a file someone names (an import) may be their own link to it.
+enum class Links { NotFollowed, Followed };
+
+/// Reads a whole regular file of at most `max_bytes`, by default without
+/// following a symbolic link; anything else at the path (a FIFO, a device, a
+/// folder) is an error at once, never a wait. A missing file is reported with
+/// `not_found` set so callers can tell absence from failure; `kind` says
+/// why for callers that tell the user.
 struct ReadFileError {
+  enum class Kind { Failed, NotFound, NotRegular, TooLarge };
   bool not_found = false;
   Error error;
+  Kind kind = Kind::Failed;
 };
-tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path, std::size_t max_bytes);
+tl::expected<std::string, ReadFileError> read_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                                   Links links = Links::NotFollowed);
 
 /// The sibling temporary name used while writing `path`.
 std::filesystem::path temp_sibling(const std::filesystem::path& path);

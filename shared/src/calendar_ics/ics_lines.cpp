@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/utf8.h"
+#include "calendar_ics/ics_zone_rules.h"
+#include "calendar_import/google_import_pages.h"
 
 namespace qim_app_shared::calendar_ics {
 namespace {
@@ -33,6 +35,54 @@ std::size_t value_colon(std::string_view text) {
   return std::string_view::npos;
 }
 
+// Real calendars nest components four deep at most (VCALENDAR > VEVENT >
+// PARTICIPANT > VLOCATION, VCALENDAR > VTIMEZONE > DAYLIGHT); deeper text is
+// refused before libical reads it, as libical frees a tree one call per
+// level and our own walks of it recurse the same way.
+constexpr std::size_t kMaxNesting = 8;
+
+// libical keeps at most 500 values of one property and drops the rest
+// without a word: longer EXDATE and RDATE lines become lines of 500 each.
+constexpr std::size_t kMaxValuesPerLine = 500;
+
+void push_split_values(std::vector<ContentLine>& lines, ContentLine line, std::size_t colon) {
+  const std::string_view text = line.text;
+  const std::size_t values = static_cast<std::size_t>(std::count(text.begin() + colon, text.end(), ','));
+  if (values < kMaxValuesPerLine) {
+    lines.push_back(std::move(line));
+    return;
+  }
+  const std::string_view head = text.substr(0, colon + 1);
+  for (std::size_t from = colon + 1;;) {
+    std::size_t end = from;
+    for (std::size_t n = 0; n < kMaxValuesPerLine && end != std::string_view::npos; ++n) {
+      end = text.find(',', n == 0 ? end : end + 1);
+    }
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(ContentLine{std::string(head).append(text.substr(from, end - from)), line.line});
+    if (end == text.size()) break;
+    from = end + 1;
+  }
+}
+
+bool is_event_begin(std::string_view text) {
+  constexpr std::string_view kBegin = "BEGIN:VEVENT";
+  return text.size() == kBegin.size() && std::equal(text.begin(), text.end(), kBegin.begin(), [](char a, char b) {
+           return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+         });
+}
+
+// A VTIMEZONE directly inside the calendar, while its lines are read.
+struct ZoneReading {
+  std::size_t zones = 0;
+  std::size_t parts = 0;
+  bool left_out = false;
+};
+
+bool in_zone_part(const std::vector<std::string>& open) {
+  return open.size() == 3 && open[1] == "VTIMEZONE" && (open[2] == "STANDARD" || open[2] == "DAYLIGHT");
+}
+
 }  // namespace
 
 std::string line_name(std::string_view text) {
@@ -48,7 +98,7 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
 
   std::vector<ContentLine> unfolded;
-  unfolded.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  std::size_t events = 0;
   std::size_t number = 0;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -64,6 +114,13 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
       continue;
     }
     if (raw.empty()) continue;
+    // Counted as the lines come, so a file of more events than an import
+    // takes is refused before it is all in memory; the last line is
+    // complete once the next one begins.
+    if (!unfolded.empty() && is_event_begin(unfolded.back().text) &&
+        ++events > calendar_import::kMaxImportItems) {
+      return tl::unexpected(LinesError{LinesError::Kind::TooLarge, 0, "more events than an import takes"});
+    }
     unfolded.push_back(ContentLine{std::string(raw), number});
   }
 
@@ -71,6 +128,7 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
   out.lines.reserve(unfolded.size());
   std::vector<std::string> open;
   bool seen_calendar = false;
+  ZoneReading zone;
   for (auto& line : unfolded) {
     if (!qim::utf8::is_valid(line.text)) return bad(line.line, "not UTF-8");
     const std::string name = line_name(line.text);
@@ -84,15 +142,39 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
       if (name != "BEGIN" || upper(line.text.substr(colon + 1)) != "VCALENDAR") break;
       seen_calendar = true;
     }
-    const std::string value = upper(line.text.substr(colon + 1));
+    const bool bounds = name == "BEGIN" || name == "END";
+    const std::string value = bounds ? upper(line.text.substr(colon + 1)) : std::string();
     if (name == "BEGIN") {
       if (value.empty()) return bad(line.line, "BEGIN without a component");
-      if (open.size() == 1) out.components.push_back(ComponentSpan{value, out.lines.size(), 0});
+      if (open.size() == kMaxNesting) {
+        return tl::unexpected(LinesError{LinesError::Kind::TooDeep, line.line,
+                                         "components nested deeper than " + std::to_string(kMaxNesting)});
+      }
+      if (open.size() == 1) {
+        out.components.push_back(ComponentSpan{value, out.lines.size(), 0});
+        if (value == "VTIMEZONE") zone = {zone.zones + 1, 0, zone.zones + 1 > kMaxFileZones};
+      }
+      if (open.size() == 2 && open[1] == "VTIMEZONE" && ++zone.parts > kMaxZoneParts) zone.left_out = true;
       open.push_back(value);
     } else if (name == "END") {
       if (open.empty() || open.back() != value) return bad(line.line, "END does not close the open component");
       open.pop_back();
-      if (open.size() == 1) out.components.back().last = out.lines.size();
+      if (open.size() == 1) {
+        out.components.back().last = out.lines.size();
+        if (value == "VTIMEZONE" && zone.left_out) {
+          // Its TZID is then found in the zone database by name, or its
+          // events are left out as in a zone the calendar does not know.
+          out.lines.resize(out.components.back().first);
+          out.components.pop_back();
+          zone.left_out = false;
+          continue;
+        }
+      }
+    } else if (in_zone_part(open)) {
+      if (!zone_part_line_bounded(name, std::string_view(line.text).substr(colon + 1))) zone.left_out = true;
+    } else if (name == "EXDATE" || name == "RDATE") {
+      push_split_values(out.lines, std::move(line), colon);
+      continue;
     }
     out.lines.push_back(std::move(line));
     if (open.empty()) break;

@@ -38,12 +38,18 @@ inline constexpr std::size_t kMaxCalendarFileBytes = 64u * 1024u * 1024u;
 /// Why a file could not be read: the file line (0 when the file as a whole is
 /// at fault) and the detail for the log.
 struct LinesError {
-  enum class Kind { NotCalendar, BadLine, TooLarge };
+  enum class Kind { NotCalendar, BadLine, TooLarge, TooDeep };
   Kind kind = Kind::BadLine;
   std::size_t line = 0;
   std::string detail;
 };
 
+/// Refuses, before libical reads anything, what would make it run without
+/// end or out of stack: components nested deeper than any calendar nests
+/// them (TooDeep), more events than an import takes (TooLarge, counted as
+/// the lines come). A VTIMEZONE whose rules no real zone has is left out;
+/// an EXDATE or RDATE line of more values than libical keeps is split into
+/// lines libical keeps whole, each with the line number it came from.
 tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view bytes);
 
 /// The property name of a content line, upper-cased ("DTSTART").

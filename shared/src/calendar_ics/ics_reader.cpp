@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "calendar_ics/ics_lines.h"
+#include "calendar_ics/ics_parse.h"
 #include "calendar_ics/ics_zone.h"
 #include "calendar_import/google_recurrence.h"
 #include "calendar_import/google_import_pages.h"
@@ -337,11 +338,14 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
       case LinesError::Kind::TooLarge:
         return qim::fail(languages::ui_text(texts::program::this_calendar_file_is), std::nullopt,
                          lines.error().detail);
+      case LinesError::Kind::TooDeep:
+        return qim::fail(languages::ui_text(texts::program::this_file_nests_calendar), std::nullopt,
+                         lines.error().detail);
       case LinesError::Kind::BadLine: return tl::unexpected(read_failure(lines.error().line, lines.error().detail));
     }
   }
   const std::string text = joined_lines(*lines);
-  ComponentPtr root(icalparser_parse_string(text.c_str()));
+  ComponentPtr root(parse_calendar_text(text));
   if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
     return tl::unexpected(read_failure(lines->lines.front().line, "libical read no calendar"));
   }
@@ -405,6 +409,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   std::unordered_map<std::string, std::size_t> head_of_uid;  // UID -> index in out.events
   std::unordered_map<std::string, IcsSkipReason> skipped_uid;
   std::set<std::string> used_ids;
+  std::unordered_map<std::string, std::size_t> repeat_of_uid;  // UID -> the n its last repeat took
   std::vector<std::pair<std::string, std::vector<calendar_import::RdatePeriod>>> periods;
   for (const auto& e : file_events) {
     if (e.has_rid) continue;
@@ -423,8 +428,15 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     event.line = e.line;
     ImportSourceEvent& r = event.record;
     std::string id = "ics:" + hex_digest(e.uid, 40);
-    // A UID the file repeats for another event: the later ones by their place.
-    for (std::size_t n = 2; used_ids.count(id); ++n) id = "ics:" + hex_digest(e.uid + "#" + std::to_string(n), 40);
+    // A UID the file repeats for another event: the later ones by their
+    // place, the n-th the smallest n from 2 whose id is free. The n taken
+    // last for the UID stays taken, so the search goes on from there.
+    if (used_ids.count(id)) {
+      std::size_t& n = repeat_of_uid.try_emplace(e.uid, 1).first->second;
+      do {
+        id = "ics:" + hex_digest(e.uid + "#" + std::to_string(++n), 40);
+      } while (used_ids.count(id));
+    }
     used_ids.insert(id);
     r.source_id = id;
     r.source_uid = e.uid.size() <= 128 ? e.uid : std::string();

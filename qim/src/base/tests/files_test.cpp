@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -156,29 +157,44 @@ TEST(AtomicFile, NeverFollowsALinkAndLeavesNoTempOnFailure) {
 }
 
 // Something other than a regular file at a record's path, or a file larger
-// than its kind of record, is an error at once: a FIFO must not block the reader.
+// than its kind of record, is an error at once that says why: a FIFO must not
+// block the reader. A link is followed only when asked, for a file a user names.
 TEST(AtomicFile, ReadsOnlyRegularFilesWithinTheirLimit) {
   TempDir tmp;
   ASSERT_EQ(::mkfifo((tmp.path() / "fifo").c_str(), 0600), 0);
   ASSERT_TRUE(write_file_atomic(tmp.path() / "ten", "0123456789"));
   fs::create_directory(tmp.path() / "folder");
+  fs::create_symlink(tmp.path() / "ten", tmp.path() / "link-to-ten");
+  fs::create_symlink(tmp.path() / "fifo", tmp.path() / "link-to-fifo");
+  using Kind = ReadFileError::Kind;
   struct Case {
-    const char* name;
+    const char* name;  // in the folder, or a path of its own
     std::size_t limit;
-    bool readable;
+    Links links;
+    std::optional<Kind> refused;
   };
   const Case cases[] = {
-      {"fifo", 1 << 20, false},
-      {"folder", 1 << 20, false},
-      {"ten", 9, false},
-      {"ten", 10, true},
+      {"fifo", 1 << 20, Links::NotFollowed, Kind::NotRegular},
+      {"folder", 1 << 20, Links::NotFollowed, Kind::NotRegular},
+      {"/dev/zero", 1 << 20, Links::Followed, Kind::NotRegular},
+      {"ten", 9, Links::NotFollowed, Kind::TooLarge},
+      {"ten", 10, Links::NotFollowed, std::nullopt},
+      {"missing", 10, Links::Followed, Kind::NotFound},
+      {"link-to-ten", 10, Links::NotFollowed, Kind::Failed},
+      {"link-to-ten", 10, Links::Followed, std::nullopt},
+      {"link-to-ten", 9, Links::Followed, Kind::TooLarge},
+      {"link-to-fifo", 1 << 20, Links::Followed, Kind::NotRegular},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.limit));
-    auto got = read_file(tmp.path() / c.name, c.limit);
-    EXPECT_EQ(got.has_value(), c.readable);
-    if (!got) {
-      EXPECT_FALSE(got.error().not_found);
+    SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.limit) +
+                 (c.links == Links::Followed ? ", links followed" : ""));
+    auto got = read_file(tmp.path() / c.name, c.limit, c.links);
+    ASSERT_EQ(got.has_value(), !c.refused);
+    if (got) {
+      EXPECT_EQ(*got, "0123456789");
+    } else {
+      EXPECT_EQ(got.error().kind, *c.refused);
+      EXPECT_EQ(got.error().not_found, *c.refused == Kind::NotFound);
     }
   }
 }

@@ -1,8 +1,7 @@
 #include "pages/import_dialog/calendar_file_tasks.h"
 
-#include "base/atomic_file.h"
 #include "calendar_ics/ics_exported_present.h"
-#include "calendar_ics/ics_lines.h"
+#include "calendar_ics/ics_file.h"
 #include "calendar_ics/ics_plan.h"
 #include "calendar_ics/ics_reader.h"
 #include "calendar_import/import_error.h"
@@ -32,8 +31,8 @@ std::vector<ci::ExcludedImportRecord> left_out(const ics::IcsImportPlan& plan) {
 }  // namespace
 
 ImportDialogResult read_calendar_file(const std::filesystem::path& path, const std::string& working_zone) {
-  auto bytes = qim::base::read_file(path, ics::kMaxCalendarFileBytes);
-  if (!bytes) return ImportFailure{bytes.error().error.message};
+  auto bytes = ics::read_calendar_file_bytes(path);
+  if (!bytes) return ImportFailure{bytes.error().message};
   auto contents = ics::read_ics(*bytes, working_zone);
   if (!contents) return ImportFailure{contents.error().message};
   return ChosenCalendarFile{path.filename().string(), std::make_shared<const ics::IcsContents>(std::move(*contents))};

@@ -1,0 +1,68 @@
+#include "calendar_ics/ics_zone_rules.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qim_app_shared::calendar_ics {
+namespace {
+
+bool digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool same_upper(std::string_view text, std::string_view upper) {
+  return text.size() == upper.size() && std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
+           return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+         });
+}
+
+// "+hhmm" or "+hhmmss" (or "-"), hours 0-23.
+bool offset_bounded(std::string_view value) {
+  if (value.size() != 5 && value.size() != 7) return false;
+  if (value[0] != '+' && value[0] != '-') return false;
+  const std::string_view rest = value.substr(1);
+  if (!digits(rest)) return false;
+  const auto two = [&](std::size_t at) { return (rest[at] - '0') * 10 + (rest[at + 1] - '0'); };
+  return two(0) < 24 && two(2) < 60 && (rest.size() == 4 || two(4) < 60);
+}
+
+// A real zone's rule names a month and the weekday or days in it that
+// change the clock once a year ("FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU", or the
+// older "BYDAY=SU;BYMONTHDAY=8,9,10,11,12,13,14"): at most a week of days.
+constexpr std::size_t kMaxListed = 7;
+
+bool rule_bounded(std::string_view rule) {
+  bool frequency = false;
+  while (!rule.empty()) {
+    const std::size_t semi = rule.find(';');
+    const std::string_view part = rule.substr(0, semi);
+    rule = semi == std::string_view::npos ? std::string_view() : rule.substr(semi + 1);
+    if (part.empty()) continue;
+    const std::size_t equals = part.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::string_view key = part.substr(0, equals), value = part.substr(equals + 1);
+    const std::size_t listed = static_cast<std::size_t>(std::count(value.begin(), value.end(), ',')) + 1;
+    if (same_upper(key, "FREQ")) {
+      if (!same_upper(value, "YEARLY") && !same_upper(value, "MONTHLY")) return false;
+      frequency = true;
+    } else if (same_upper(key, "INTERVAL")) {
+      if (!digits(value) || value.size() > 4 || std::stoi(std::string(value)) < 1) return false;
+    } else if (same_upper(key, "BYMONTH") || same_upper(key, "BYDAY") || same_upper(key, "BYMONTHDAY") ||
+               same_upper(key, "BYYEARDAY") || same_upper(key, "BYWEEKNO") || same_upper(key, "BYSETPOS")) {
+      if (listed > kMaxListed) return false;
+    } else if (!same_upper(key, "UNTIL") && !same_upper(key, "COUNT") && !same_upper(key, "WKST")) {
+      return false;  // BYHOUR, BYMINUTE, BYSECOND and names no rule has
+    }
+  }
+  return frequency;
+}
+
+}  // namespace
+
+bool zone_part_line_bounded(std::string_view name, std::string_view value) {
+  if (same_upper(name, "RRULE")) return rule_bounded(value);
+  if (same_upper(name, "TZOFFSETFROM") || same_upper(name, "TZOFFSETTO")) return offset_bounded(value);
+  return true;
+}
+
+}  // namespace qim_app_shared::calendar_ics

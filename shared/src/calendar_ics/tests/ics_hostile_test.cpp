@@ -1,0 +1,279 @@
+// Calendar files shaped to hurt a reader: nesting a million deep, a zone
+// whose rules change the clock every second, more values on one line than
+// libical keeps, more events than an import takes, one UID for many events,
+// and paths that are no calendar file at all. Each is refused with a
+// sentence the user reads, or read whole; none crashes, waits or grows
+// without end.
+
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <date/tz.h>
+
+#include "calendar_ics/ics_file.h"
+#include "calendar_ics/ics_reader.h"
+#include "calendar_import/google_import_pages.h"
+
+namespace qim_app_shared::calendar_ics {
+namespace hostile_files {
+namespace {
+
+namespace fs = std::filesystem;
+using calendar_import::InstantTime;
+using calendar_import::LocalTime;
+
+std::string calendar(const std::string& body) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n" + body + "END:VCALENDAR\r\n";
+}
+
+std::string nested(std::size_t depth, const std::string& name) {
+  std::string out;
+  out.reserve(depth * (2 * name.size() + 13));
+  for (std::size_t i = 0; i < depth; ++i) out += "BEGIN:" + name + "\r\n";
+  for (std::size_t i = 0; i < depth; ++i) out += "END:" + name + "\r\n";
+  return out;
+}
+
+std::string event(const std::string& uid, const std::string& inside) {
+  return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:20260105T100000Z\r\nDTEND:20260105T110000Z\r\nSUMMARY:" + uid +
+         "\r\n" + inside + "END:VEVENT\r\n";
+}
+
+const std::string kTooDeep = "This file nests calendar components too deeply to be read.";
+
+TEST(IcsHostile, NestingDeeperThanAnyCalendarIsRefusedBeforeItIsWalked) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::optional<std::string> refused;
+  };
+  const Case cases[] = {
+      {"a million inside an event", calendar(event("deep", nested(1'000'000, "X-A"))), kTooDeep},
+      {"a million alarms", calendar(event("alarms", nested(1'000'000, "VALARM"))), kTooDeep},
+      {"a million at the top", calendar(nested(1'000'000, "X-A")), kTooDeep},
+      {"nine levels", calendar(event("nine", nested(7, "X-A"))), kTooDeep},
+      {"eight levels", calendar(event("eight", nested(6, "X-A"))), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = read_ics(c.file, "Europe/Berlin");
+    ASSERT_EQ(read.has_value(), !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(read.error().message, *c.refused);
+    } else {
+      ASSERT_EQ(read->events.size(), 1u);
+    }
+  }
+}
+
+// The instant an event's start names, whichever form the reader gives it.
+std::optional<std::int64_t> start_ms(const IcsEvent& e) {
+  if (const auto* instant = std::get_if<InstantTime>(&e.record.start)) return instant->epoch_ms;
+  if (const auto* local = std::get_if<LocalTime>(&e.record.start)) {
+    std::istringstream in(local->local);
+    date::local_seconds wall;
+    in >> date::parse("%Y-%m-%dT%H:%M:%S", wall);
+    if (in.fail()) return std::nullopt;
+    const auto at = date::locate_zone(local->time_zone)->to_sys(wall);
+    return at.time_since_epoch().count() * 1000;
+  }
+  return std::nullopt;
+}
+
+// A zone only the file describes: one STANDARD part, whose offset holds in
+// January, and an event at 10:00 in it.
+std::string zone_file(const std::string& tzid, const std::string& rule, const std::string& from,
+                      const std::string& to) {
+  return calendar("BEGIN:VTIMEZONE\r\nTZID:" + tzid +
+                  "\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nRRULE:" + rule + "\r\nTZOFFSETFROM:" + from +
+                  "\r\nTZOFFSETTO:" + to + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                  "BEGIN:VEVENT\r\nUID:zoned\r\nDTSTART;TZID=" + tzid + ":20260105T100000\r\nDTEND;TZID=" + tzid +
+                  ":20260105T110000\r\nSUMMARY:Zoned\r\nEND:VEVENT\r\n");
+}
+
+TEST(IcsHostile, AZoneWhoseRulesNoRealZoneHasIsLeftOutBeforeLibicalExpandsIt) {
+  constexpr std::int64_t k0900Z = 1'767'603'600'000;  // 2026-01-05T09:00:00Z
+  const std::string yearly = "FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU";
+  struct Case {
+    const char* name;
+    std::string file;
+    bool read;  // else left out as in a zone the calendar does not know
+  };
+  const Case cases[] = {
+      {"yearly", zone_file("Custom/Zone", yearly, "+0200", "+0100"), true},
+      {"monthly", zone_file("Custom/Zone", "FREQ=MONTHLY;BYDAY=-1SU", "+0200", "+0100"), true},
+      {"old style days", zone_file("Custom/Zone", "FREQ=YEARLY;BYMONTH=10;BYDAY=SU;BYMONTHDAY=8,9,10,11,12,13,14",
+                                   "+020000", "+010000"), true},
+      {"every second", zone_file("Custom/Zone", "FREQ=SECONDLY", "+0200", "+0100"), false},
+      {"every minute", zone_file("Custom/Zone", "FREQ=MINUTELY;INTERVAL=1", "+0200", "+0100"), false},
+      {"hourly", zone_file("Custom/Zone", "FREQ=HOURLY", "+0200", "+0100"), false},
+      {"daily", zone_file("Custom/Zone", "FREQ=DAILY", "+0200", "+0100"), false},
+      {"weekly", zone_file("Custom/Zone", "FREQ=WEEKLY", "+0200", "+0100"), false},
+      {"yearly every hour", zone_file("Custom/Zone", yearly + ";BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11", "+0200", "+0100"),
+       false},
+      {"yearly every second", zone_file("Custom/Zone", "FREQ=YEARLY;BYSECOND=0,1,2", "+0200", "+0100"), false},
+      {"no frequency", zone_file("Custom/Zone", "BYMONTH=10", "+0200", "+0100"), false},
+      {"offset of 2^31", zone_file("Custom/Zone", yearly, "+2147483648", "-2147483648"), false},
+      {"offset of a day", zone_file("Custom/Zone", yearly, "+0200", "+2400"), false},
+      {"every second, by a database name", zone_file("Europe/Berlin", "FREQ=SECONDLY", "+0200", "+0100"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = read_ics(c.file, "Europe/Berlin");
+    ASSERT_TRUE(read) << read.error().message;
+    if (c.read) {
+      ASSERT_EQ(read->events.size(), 1u);
+      EXPECT_EQ(start_ms(read->events[0]), k0900Z);
+    } else {
+      EXPECT_TRUE(read->events.empty());
+      ASSERT_EQ(read->skipped.size(), 1u);
+      EXPECT_EQ(read->skipped[0].reason, IcsSkipReason::UnknownZone);
+    }
+  }
+}
+
+// `count` values from 2026-01-02 on, a day apart: dates, or times at 10:00.
+std::vector<std::string> day_values(std::size_t count, bool dates) {
+  std::vector<std::string> out;
+  const date::sys_days first = date::year{2026} / 1 / 2;
+  for (std::size_t i = 0; i < count; ++i) {
+    out.push_back(date::format(dates ? "%Y%m%d" : "%Y%m%dT100000", first + date::days(i)));
+  }
+  return out;
+}
+
+std::string series_file(const std::string& start, const std::string& name, const std::string& params,
+                        const std::vector<std::string>& values, bool one_line) {
+  std::string lines;
+  if (one_line) {
+    std::string joined;
+    for (const auto& v : values) joined += (joined.empty() ? "" : ",") + v;
+    lines = name + params + ":" + joined + "\r\n";
+  } else {
+    for (const auto& v : values) lines += name + params + ":" + v + "\r\n";
+  }
+  return calendar("BEGIN:VEVENT\r\nUID:series\r\n" + start + "RRULE:FREQ=DAILY;COUNT=1200\r\n" + lines +
+                  "SUMMARY:Series\r\nEND:VEVENT\r\n");
+}
+
+TEST(IcsHostile, EveryValueOfALongExdateOrRdateLineIsKeptInItsOrder) {
+  const std::string timed = "DTSTART;TZID=Europe/Berlin:20260101T100000\r\nDTEND;TZID=Europe/Berlin:20260101T110000\r\n";
+  const std::string all_day = "DTSTART;VALUE=DATE:20260101\r\n";
+  struct Case {
+    const char* name;
+    std::string start;
+    std::string property;
+    std::string params;
+    std::size_t count;
+    bool dates;
+  };
+  const Case cases[] = {
+      {"600 excluded times", timed, "EXDATE", ";TZID=Europe/Berlin", 600, false},
+      {"1000 excluded dates", all_day, "EXDATE", ";VALUE=DATE", 1000, true},
+      {"1001 excluded times in UTC", timed, "EXDATE", "", 1001, false},
+      {"600 added times", timed, "RDATE", ";TZID=Europe/Berlin", 600, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> values = day_values(c.count, c.dates);
+    if (c.params.empty()) {
+      for (auto& v : values) v += "Z";
+    }
+    auto one = read_ics(series_file(c.start, c.property, c.params, values, true), "Europe/Berlin");
+    auto each = read_ics(series_file(c.start, c.property, c.params, values, false), "Europe/Berlin");
+    ASSERT_TRUE(one) << one.error().message;
+    ASSERT_TRUE(each) << each.error().message;
+    ASSERT_EQ(one->events.size(), 1u);
+    ASSERT_EQ(each->events.size(), 1u);
+    const auto& listed = c.property == "EXDATE" ? one->events[0].record.exdates : one->events[0].record.rdates;
+    const auto& apart = c.property == "EXDATE" ? each->events[0].record.exdates : each->events[0].record.rdates;
+    EXPECT_EQ(listed.size(), c.count);
+    EXPECT_EQ(listed, apart) << "one line reads as the same values on lines of their own";
+  }
+}
+
+// Refused by count while the lines are read: the unreadable line after the
+// events is never reached.
+TEST(IcsHostile, MoreEventsThanAnImportTakesAreRefusedBeforeTheRestIsRead) {
+  std::string events;
+  for (std::size_t i = 0; i <= calendar_import::kMaxImportItems; ++i) events += "BEGIN:VEVENT\r\nEND:VEVENT\r\n";
+  auto read = read_ics(calendar(events + "X-NOTE:\xff\r\n"), "Europe/Berlin");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message, "This calendar file is too large to import.");
+}
+
+std::string id_of(const std::string& text) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+  std::string hex;
+  for (unsigned char b : digest) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    hex += kHex[b >> 4];
+    hex += kHex[b & 15];
+  }
+  return "ics:" + hex.substr(0, 40);
+}
+
+// The ids of events sharing a UID are the ones files imported before were
+// given: the first the UID's, each later one "#n" with the smallest free n
+// from 2, around a UID that happens to be "u#3".
+TEST(IcsHostile, EventsSharingAUidTakeTheIdsTheyAlwaysTook) {
+  const std::vector<std::string> uids = {"u", "u", "u#3", "u", "other", "u", "other"};
+  const std::vector<std::string> ids = {"u", "u#2", "u#3", "u#4", "other", "u#5", "other#2"};
+  std::string body;
+  for (const auto& uid : uids) body += event(uid, "");
+  auto read = read_ics(calendar(body), "Europe/Berlin");
+  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_EQ(read->events.size(), ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(read->events[i].record.source_id, id_of(ids[i])) << i;
+}
+
+TEST(IcsHostile, APathThatIsNoCalendarFileSaysWhy) {
+  const fs::path folder = fs::temp_directory_path() / ("ics_hostile_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "folder");
+  ASSERT_EQ(::mkfifo((folder / "fifo.ics").c_str(), 0600), 0);
+  const std::string own = calendar(event("own", ""));
+  std::ofstream(folder / "own.ics", std::ios::binary) << own;
+  fs::create_symlink(folder / "own.ics", folder / "link.ics");
+  {
+    std::ofstream(folder / "huge.ics", std::ios::binary) << own;
+    fs::resize_file(folder / "huge.ics", (64u << 20) + 1);  // sparse: no 64 MB written
+  }
+  struct Case {
+    fs::path path;
+    std::optional<std::string> message;  // none: read
+  };
+  const Case cases[] = {
+      {folder / "fifo.ics", (folder / "fifo.ics").string() + " is not a regular file."},
+      {"/dev/zero", "/dev/zero is not a regular file."},
+      {folder / "folder", (folder / "folder").string() + " is not a regular file."},
+      {folder / "huge.ics", (folder / "huge.ics").string() + " is larger than 64 MB."},
+      {folder / "missing.ics", (folder / "missing.ics").string() + " does not exist."},
+      {folder / "link.ics", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    auto bytes = read_calendar_file_bytes(c.path);
+    ASSERT_EQ(bytes.has_value(), !c.message);
+    if (bytes) {
+      EXPECT_EQ(*bytes, own);
+    } else {
+      EXPECT_EQ(bytes.error().message, *c.message);
+    }
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace hostile_files
+}  // namespace qim_app_shared::calendar_ics
