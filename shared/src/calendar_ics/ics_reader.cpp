@@ -330,6 +330,10 @@ std::string joined_lines(const CalendarLines& lines) {
 }  // namespace
 
 qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& working_zone) {
+  return read_ics(bytes, working_zone, std::stop_token());
+}
+
+qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& working_zone, std::stop_token stop) {
   auto lines = read_calendar_lines(bytes);
   if (!lines) {
     switch (lines.error().kind) {
@@ -360,6 +364,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   std::vector<FileEvent> file_events;
   file_events.reserve(children.size());
   for (std::size_t i = 0; i < children.size(); ++i) {
+    if (stop.stop_requested()) return qim::fail("");
     icalcomponent* c = children[i];
     const icalcomponent_kind kind = icalcomponent_isa(c);
     if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTIMEZONE_COMPONENT) continue;
@@ -412,6 +417,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   std::unordered_map<std::string, std::size_t> repeat_of_uid;  // UID -> the n its last repeat took
   std::vector<std::pair<std::string, std::vector<calendar_import::RdatePeriod>>> periods;
   for (const auto& e : file_events) {
+    if (stop.stop_requested()) return qim::fail("");
     if (e.has_rid) continue;
     if (!e.start) {
       skip(e, IcsSkipReason::NoStart);

@@ -38,7 +38,8 @@ struct PermitRelease {
 // Upload under the permit. A cancel asked for while the upload ran is kept
 // in the ledger even when the upload then failed, so that the next Resume
 // or Cancel ends the import at the service.
-ImportJobOutcome common_tail(ImportJobRequest& request, std::optional<ImportLedger> ledger) {
+ImportJobOutcome common_tail(ImportJobRequest& request, std::optional<ImportLedger> ledger,
+                             std::optional<bool> repeats) {
   if (!calendar_import_lock().try_acquire()) return failed("A calendar import is already running");
   qim::Result<core::horlane::CalendarImportJob> uploaded;
   {
@@ -65,7 +66,7 @@ ImportJobOutcome common_tail(ImportJobRequest& request, std::optional<ImportLedg
       (void)remember_imported_ids(**stored);
     }
   }
-  ImportImported imported{*uploaded, std::nullopt};
+  ImportImported imported{*uploaded, std::nullopt, repeats};
   auto lists = core::calendar_management::refresh_calendar_lists(
       core::calendar_management::calendar_list_account(request.session), request.session);
   if (lists) imported.lists = std::move(*lists);
@@ -105,7 +106,7 @@ std::string import_count_text(languages::TextId text, std::uint64_t count) {
 }
 
 ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
-  if (request.resume) return common_tail(request, std::nullopt);
+  if (request.resume) return common_tail(request, std::nullopt, std::nullopt);
 
   if (!request.prepared && !request.source)
     return failed(languages::ui_text(texts::calendar_import::choose_a_source_calendar));
@@ -147,7 +148,9 @@ ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
   ledger.batches = std::move(*batches);
   ledger.finish_request_uuid = uuid_v4();
   ledger.cancel_request_uuid = uuid_v4();
-  return common_tail(request, std::move(ledger));
+  const bool repeats = std::any_of(review->accepted.begin(), review->accepted.end(),
+                                   [](const ImportSourceEvent& r) { return r.kind != ImportSourceKind::Single; });
+  return common_tail(request, std::move(ledger), repeats);
 }
 
 }  // namespace qim_app_shared::calendar_import

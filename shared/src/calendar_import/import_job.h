@@ -59,10 +59,14 @@ struct ImportJobRequest {
 struct ImportImported {
   core::horlane::CalendarImportJob job;
   std::optional<core::horlane::CalendarLists> lists;  // absent when the refresh failed
+  /// Whether what it carried holds a repeating series; unknown for a resume.
+  std::optional<bool> repeats;
 };
 struct ImportNeedsReview {
   std::vector<ExcludedImportRecord> excluded;
   std::size_t accepted = 0;
+  /// What comes in, where the source's plan lists it (a calendar file).
+  std::vector<ImportPreviewEntry> coming;
 };
 struct ImportCancelled {};
 struct ImportFailed {

@@ -24,6 +24,15 @@ struct ExcludedImportRecord {
   bool operator==(const ExcludedImportRecord&) const = default;
 };
 
+/// One event an import brings in, as its plan lists it: a single event, or
+/// a series once (its moved occurrences are part of it).
+struct ImportPreviewEntry {
+  std::string title;
+  std::string start_label;   // in the user's language and zone
+  std::string repeat_label;  // the series' rule in words; empty for a single event
+  bool operator==(const ImportPreviewEntry&) const = default;
+};
+
 struct ImportReview {
   std::vector<ImportSourceEvent> accepted;  // source order
   std::vector<ExcludedImportRecord> excluded;  // by source_id, byte order

@@ -97,7 +97,11 @@ std::int32_t VantrelDateTimePicker::wheel_items(std::size_t wheel) const {
 }
 
 void VantrelDateTimePicker::sync_positions() {
-  for (auto& w : m_wheels) w.position = vantrel_date_time_picker::wheel_position(w.kind, m_value, limits());
+  for (auto& w : m_wheels) {
+    w.position = vantrel_date_time_picker::wheel_position(w.kind, m_value, limits());
+    if (w.kind == WheelKind::Day) m_day_position = w.position;
+  }
+  m_chosen_day = m_value.day;
 }
 
 float VantrelDateTimePicker::clamp_position(const Wheel& w, float position) const {
@@ -115,21 +119,25 @@ void VantrelDateTimePicker::recompute() {
   }
   for (const auto& w : m_wheels) {
     if (w.kind != WheelKind::Day) continue;
-    next = apply_item(next, w.kind, round_item(std::max(w.position, 0.0f)), limits());
+    // Only the user's own move of the day wheel changes the chosen day;
+    // a month too short for it shows its last day meanwhile.
+    if (std::abs(w.position - m_day_position) > kSettleEpsilon) m_chosen_day = round_item(std::max(w.position, 0.0f)) + 1;
+    next.day = m_chosen_day;
   }
   next = normalise(next, mode, limits());
   m_redraw = true;
   if (m_reported && next == *m_reported) return;
   m_value = next;
   m_reported = next;
-  // A day wheel left beyond a shorter month shows the day the value kept.
+  // A day wheel the user does not hold shows the day the value kept.
   for (std::size_t i = 0; i < m_wheels.size(); ++i) {
     auto& w = m_wheels[i];
+    if (w.kind != WheelKind::Day) continue;
     const bool dragged = m_drag && m_drag->wheel == i;
-    if (w.kind == WheelKind::Day && !dragged && !w.settle &&
-        w.position > static_cast<float>(m_value.day - 1) + 0.5f) {
+    if (!dragged && !w.settle && std::abs(w.position - static_cast<float>(m_value.day - 1)) > 0.5f) {
       w.position = static_cast<float>(m_value.day - 1);
     }
+    m_day_position = w.position;
   }
   m_changed = true;
   if (on_change && *on_change) (*on_change)(m_value, mode);

@@ -123,6 +123,12 @@ class VantrelDateTimePicker final : public AnyButtonAsPointer {
   std::size_t m_active = 0;
   float m_scroll = 0.0f;
   DateTimeValue m_value;
+  // The day the user chose, kept while the month wheel passes shorter
+  // months (31 stays 31 from December back to January, not 28 from
+  // February), and where the day wheel was last put, to tell the user's
+  // own moves of it from ours.
+  std::int32_t m_chosen_day = 1;
+  float m_day_position = 0.0f;
   std::optional<DateTimeValue> m_reported;
   bool m_changed = false, m_redraw = false;
   LayoutContext m_ctx;

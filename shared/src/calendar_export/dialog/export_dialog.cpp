@@ -83,12 +83,21 @@ dlg::DialogContent message_content(std::string title, std::string body, language
   return content;
 }
 
+// The export's message box, titled for the export it speaks of: a calendar
+// file's range or failure is not a PDF's.
+OverlayId open_export_message(const OverlayHandle& overlay, const std::string& body, languages::Language language,
+                              bool calendar_file) {
+  const auto title = calendar_file ? texts::program::export_as_ics : texts::calendar_export::export_calendars_to_pdf;
+  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(),
+                                  message_content(std::string(languages::translate(language, title)), body, language));
+}
+
 void show_export_result(const OverlayHandle& overlay, std::optional<OverlayId> status,
                         client_task::TaskResult<ExportOutcome> result, languages::Language language, bool calendar_file) {
   rt::overlay_post_completion(overlay, [status, result = std::move(result), language, calendar_file](rt::OverlayHandle& handle) {
     if (status) rt::overlay_close(handle, *status);
     if (!result) {
-      open_export_pdf_dialog(handle, result.error(), language);
+      open_export_message(handle, result.error(), language, calendar_file);
       return;
     }
     if (!*result) return;  // the save was cancelled
@@ -236,10 +245,7 @@ std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& st
 }
 
 OverlayId open_export_pdf_dialog(const OverlayHandle& overlay, const std::string& body, languages::Language language) {
-  return dlg::overlay_open_dialog(
-      overlay, dlg::application_dialog_spec(),
-      message_content(std::string(languages::translate(language, texts::calendar_export::export_calendars_to_pdf)),
-                      body, language));
+  return open_export_message(overlay, body, language, false);
 }
 
 std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& inputs, const OverlayHandle& overlay) {
@@ -249,7 +255,7 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
   if (inputs.external_calendars) {
     auto listed = inputs.external_calendars();
     if (!listed) {
-      open_export_pdf_dialog(overlay, listed.error().message, language);
+      open_export_message(overlay, listed.error().message, language, inputs.only_calendar.has_value());
       return nullptr;
     }
     all_external = std::move(*listed);
@@ -310,6 +316,9 @@ std::shared_ptr<ExportDialogState> show_export_dialog(const ExportDialogInputs& 
     content.buttons = {std::move(close), std::move(ics_button), std::move(export_button)};
   }
   content.has_buttons = true;
+  // Each button as wide as its label, in rows where the dialog is too
+  // narrow for all three: a label is never cut ("Export as .ic").
+  content.wrap_buttons = true;
   export_dialog_register(state);
   state->dialog = dlg::overlay_open_dialog(overlay, spec, std::move(content));
   return state;
@@ -336,7 +345,7 @@ void start_export_task(const std::shared_ptr<ExportDialogState>& state, const Ov
   auto generation = state->slot->start(
       std::string(languages::translate(state->language, texts::calendar_export::preparing_pdf_and_opening)));
   if (!generation) {
-    open_export_pdf_dialog(overlay, generation.error().message, state->language);
+    open_export_message(overlay, generation.error().message, state->language, calendar_file);
     return;
   }
   core::kd_sockets::spawn_task([slot = state->slot, request = std::move(request), generation = *generation,
@@ -380,7 +389,7 @@ ExportRequest request_of(const ExportDialogState& state) {
 void start_ics_export(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay) {
   if (state->started) return;
   if (auto problem = check_export_range(state->start, state->end, state->language)) {
-    open_export_pdf_dialog(overlay, *problem, state->language);
+    open_export_message(overlay, *problem, state->language, true);
     return;
   }
   start_export_task(state, overlay, request_of(*state), true);

@@ -8,6 +8,8 @@
 #include "calendar_import/imported_ids.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client.h"
+#include "languages/ui_text.h"
+#include "pages/import_dialog/import_preview.h"
 #include "pages/import_dialog/import_tasks.h"
 
 namespace qim_app_shared::pages::import_dialog {
@@ -30,20 +32,23 @@ std::vector<ci::ExcludedImportRecord> left_out(const ics::IcsImportPlan& plan) {
 
 }  // namespace
 
-ImportDialogResult read_calendar_file(const std::filesystem::path& path, const std::string& working_zone) {
+ImportDialogResult read_calendar_file(const std::filesystem::path& path, const std::string& working_zone,
+                                      std::stop_token stop) {
   auto bytes = ics::read_calendar_file_bytes(path);
   if (!bytes) return ImportFailure{bytes.error().message};
-  auto contents = ics::read_ics(*bytes, working_zone);
+  if (stop.stop_requested()) return ImportFailure{};
+  auto contents = ics::read_ics(*bytes, working_zone, stop);
+  if (stop.stop_requested()) return ImportFailure{};
   if (!contents) return ImportFailure{contents.error().message};
   return ChosenCalendarFile{path.filename().string(), std::make_shared<const ics::IcsContents>(std::move(*contents))};
 }
 
 ImportDialogResult calendar_file_choice_task(std::shared_ptr<file_dialog::FileDialogs> dialogs,
-                                             std::string working_zone) {
+                                             std::string working_zone, std::stop_token stop) {
   auto chosen = dialogs->choose_open_path(file_dialog::save_filter_for("text/calendar"));
   if (!chosen) return ImportFailure{chosen.error().message};
   if (!*chosen) return ImportFailure{};
-  return read_calendar_file(**chosen, working_zone);
+  return read_calendar_file(**chosen, working_zone, std::move(stop));
 }
 
 ImportDialogResult calendar_file_import_task(ci::ImportJobRequest request, ChosenCalendarFile file) {
@@ -60,12 +65,14 @@ ImportDialogResult calendar_file_import_task(ci::ImportJobRequest request, Chose
     holdings.exported_ids = std::move(*exported);
   }
   auto plan = ics::plan_ics_import(*file.contents, holdings);
+  if (request.cancel->load()) return ImportCancelled{};
   if (!plan) return import_failure(owner, ci::import_error_text(plan.error()));
   auto shown = left_out(*plan);
   if (!request.confirmed_exclusions || ci::exclusions_differ(request.confirmed_exclusions, shown)) {
     // Counted as the result counts them: a series and each of its moved
-    // occurrences are records of their own.
-    return ImportNeedsReview{std::move(shown), plan->accepted.size()};
+    // occurrences are records of their own; the list names each series once.
+    return ImportNeedsReview{std::move(shown), plan->accepted.size(),
+                             import_preview(plan->accepted, request.working_zone, languages::frame_language())};
   }
   request.prepared = ci::PreparedImportSource{ci::kFileSourceKind, file.name, std::move(plan->accepted)};
   // The user saw the review's exclusions; the job's own review finds none in what is left.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "calendar_import/import_job.h"
@@ -14,13 +15,15 @@
 namespace qim_app_shared::pages::import_dialog {
 
 /// The calendar file at `path` read with floating times in `working_zone`:
-/// the chosen file, or the failure that says why it cannot be read.
-ImportDialogResult read_calendar_file(const std::filesystem::path& path, const std::string& working_zone);
+/// the chosen file, or the failure that says why it cannot be read. A
+/// `stop` asked ends the reading early with a failure without text.
+ImportDialogResult read_calendar_file(const std::filesystem::path& path, const std::string& working_zone,
+                                      std::stop_token stop = {});
 
 /// The open dialog for a calendar file, then the file read as above; a
 /// cancelled dialog is a failure without text.
 ImportDialogResult calendar_file_choice_task(std::shared_ptr<file_dialog::FileDialogs> dialogs,
-                                             std::string working_zone);
+                                             std::string working_zone, std::stop_token stop = {});
 
 /// The plan of `file` for the request's destination: until the user saw
 /// exactly these left-out events (request.confirmed_exclusions) it comes

@@ -152,12 +152,20 @@ ImportDialogHandle open_import_dialog(const ImportDialogInputs& inputs) {
   ImportDialogHandle state = import_dialog_state_new(*session);
   state->consent = inputs.consent;
   import_task_slot_register(state->task_slot);
-  if (!launch_import_task(*state, languages::ui_text(texts::calendar_import::loading_calendars),
-                          [session = *session, store = *store, file = inputs.calendar_file] {
+  // Opened for a file, the wait is mostly its reading, and says so.
+  const std::string waiting = languages::ui_text(inputs.calendar_file ? texts::calendar_import::reading_source_calendar
+                                                                      : texts::calendar_import::loading_calendars);
+  {
+    std::lock_guard lock(state->progress_status->mutex);
+    state->progress_status->text = waiting;
+  }
+  if (!launch_import_task(*state, waiting,
+                          [session = *session, store = *store, file = inputs.calendar_file,
+                           stop = state->task_stop.renew()] {
                             auto loaded = load_import_calendars(session, store);
                             auto* data = std::get_if<CalendarData>(&loaded);
                             if (data && file) {
-                              auto read = read_calendar_file(*file, data->working_time_zone);
+                              auto read = read_calendar_file(*file, data->working_time_zone, stop);
                               if (auto* chosen = std::get_if<ChosenCalendarFile>(&read)) {
                                 data->file = std::move(*chosen);
                               } else if (auto* failed = std::get_if<ImportFailure>(&read)) {
@@ -233,6 +241,11 @@ void open_import_progress_dialog(const ImportDialogHandle& state, OverlayId dial
                                           if (auto s = weak.lock()) start_import(s, handle);
                                         }));
       break;
+    case ProgressMode::Finished:
+      progress.buttons.push_back(
+          button(languages::ui_text(texts::common::close), state->close_enabled, true,
+                 [dialog](OverlayHandle& handle, OverlayId) { rt::overlay_close(handle, dialog); }));
+      break;
     case ProgressMode::GoogleConnection:
       progress.buttons.push_back(
           button(languages::ui_text(texts::common::cancel), {}, true, [weak](OverlayHandle&, OverlayId) {
@@ -245,6 +258,8 @@ void open_import_progress_dialog(const ImportDialogHandle& state, OverlayId dial
 }
 
 void cancel_busy_import_task(const ImportDialogHandle& state, const OverlayHandle& overlay, OverlayId dialog) {
+  // The task's result is dropped, and a reading it does stops at once.
+  state->task_stop.request_stop();
   abandon_task_slot_task(*state->task_slot);
   state->busy = false;
   state->needs_rebuild = true;

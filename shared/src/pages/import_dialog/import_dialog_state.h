@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct ProgressStatus {
 struct ImportReviewShown {
   std::vector<ExcludedImportRecord> exclusions;
   std::uint64_t accepted_count = 0;
+  std::vector<calendar_import::ImportPreviewEntry> coming;  // what the plan brings in, where it lists it
 };
 
 struct SourcePicker {
@@ -65,7 +67,29 @@ struct SourcePicker {
   std::vector<ImportSourceCalendar> calendars;
 };
 
-enum class ProgressMode : std::uint8_t { None = 0, Busy = 1, Import = 2, GoogleConnection = 3 };
+enum class ProgressMode : std::uint8_t { None = 0, Busy = 1, Import = 2, GoogleConnection = 3, Finished = 4 };
+
+/// The stop of the dialog's running task, asked by its Cancel and when the
+/// dialog goes: a reading nobody waits for any more ends rather than
+/// running on to the program's end.
+class TaskStop {
+ public:
+  TaskStop() = default;
+  TaskStop(const TaskStop&) = delete;
+  TaskStop& operator=(const TaskStop&) = delete;
+  ~TaskStop() { m_source.request_stop(); }
+  /// The token of a fresh stop, for the task about to start.
+  std::stop_token renew() {
+    m_source = std::stop_source();
+    return m_source.get_token();
+  }
+  void request_stop() { m_source.request_stop(); }
+  /// The token the running task was given.
+  std::stop_token token() const { return m_source.get_token(); }
+
+ private:
+  std::stop_source m_source;
+};
 
 struct ImportDialogState {
   std::optional<OverlayId> progress_dialog;
@@ -86,6 +110,7 @@ struct ImportDialogState {
     return b;
   }();
   std::shared_ptr<ImportTaskSlot> task_slot = std::make_shared<ImportTaskSlot>();
+  TaskStop task_stop;
   std::shared_ptr<ImportProgress> progress = std::make_shared<ImportProgress>();
   std::shared_ptr<ImportCancelFlag> cancel_flag = std::make_shared<ImportCancelFlag>(false);
   std::shared_ptr<ProgressStatus> progress_status = [] {

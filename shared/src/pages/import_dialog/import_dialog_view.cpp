@@ -232,9 +232,55 @@ std::string replaced(std::string text, const std::string& placeholder, const std
   return text;
 }
 
+// One line of a plan's card: the title in bold, the times in the secondary
+// colour, the rest plain.
+struct CardLine {
+  std::string text;
+  enum class Kind : std::uint8_t { Title, Detail, Plain } kind = Kind::Plain;
+};
+
+// A list whose rows scroll within its fixed height; rows scrolled out of it
+// are cut at its edges, not drawn over the lines and buttons around it.
+WidgetId card_list(VantrelController& c, WidgetId parent, float height) {
+  auto list_view = std::make_unique<vw::vantrel_list_view::VantrelListView>();
+  list_view->padding = {10, 10, 10, 10};
+  list_view->row_spacing = 8;
+  vc::LayoutProps list_props = fixed_height(height);
+  list_props.clip_children = 1;
+  return vc::controller_insert_child(c, parent, {}, list_props, std::move(list_view));
+}
+
+void add_card(VantrelController& c, WidgetId list, const std::vector<CardLine>& lines, float width) {
+  const auto theme = qim::vantrel_theme::theme();
+  auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
+  card->decoration = vw::surface_style_from_theme();
+  card->radii = {6, 6, 6, 6};
+  card->padding = {10, 10, 10, 10};
+  const WidgetId card_id = vc::controller_insert_child(c, list, {}, {}, std::move(card));
+  const WidgetId column_id = vc::controller_insert_child(c, card_id, {}, fills_card(), column(4));
+  for (const auto& line : lines) {
+    const bool detail = line.kind == CardLine::Kind::Detail;
+    vc::controller_insert_child(c, column_id, {}, {},
+                                text_widget(line.text, detail ? 13 : 14, detail ? 19 : 20,
+                                            detail ? theme.text_secondary_colour : theme.text_colour,
+                                            line.kind == CardLine::Kind::Title));
+  }
+  const auto measured = vc::controller_measure_content_height(c, column_id, std::max(width - 56, 1.0f));
+  vw::vantrel_list_view::list_view_set_row_height(c, card_id, measured ? std::max(*measured + 20, 0.0f) : 160);
+}
+
+// "Starts: …", or nothing when there is no time to name.
+void add_time_line(std::vector<CardLine>& lines, languages::TextId caption, const std::string& label) {
+  if (label.empty()) return;
+  lines.push_back({languages::ui_text(caption) + ": " + label, CardLine::Kind::Detail});
+}
+
+// The list heights: one list takes what a single list always had; two
+// share about as much, so the dialog grows little.
+constexpr float kListHeight = 210, kSharedListHeight = 105;
+
 void build_review(ImportDialogView& view, VantrelController& c, float width) {
   const auto& review = *view.state->review;
-  const auto theme = qim::vantrel_theme::theme();
   std::string header =
       replaced(ci::import_count_text(texts::calendar_import::accepted_records_to_import, review.accepted_count),
                "{accepted}", std::to_string(review.accepted_count));
@@ -254,34 +300,28 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
     append_body_text(c, view.body,
                      replaced(languages::ui_text(texts::program::destination_calendar), "{}", destination));
   }
+  const bool both = !review.coming.empty() && !review.exclusions.empty();
+  if (!review.coming.empty()) {
+    append_body_text(c, view.body, languages::ui_text(texts::program::events_to_import));
+    const WidgetId list = card_list(c, view.body, both ? kSharedListHeight : kListHeight);
+    for (const auto& entry : review.coming) {
+      std::vector<CardLine> lines{{entry.title, CardLine::Kind::Title}};
+      add_time_line(lines, texts::event::starts, entry.start_label);
+      if (!entry.repeat_label.empty()) lines.push_back({entry.repeat_label, CardLine::Kind::Detail});
+      add_card(c, list, lines, width);
+    }
+  }
+  // Nothing left out: no hint to scroll through an empty list.
+  if (review.exclusions.empty()) return;
   append_body_text(c, view.body, languages::ui_text(texts::calendar_import::scroll_to_review_excluded));
-  auto list_view = std::make_unique<vw::vantrel_list_view::VantrelListView>();
-  list_view->padding = {10, 10, 10, 10};
-  list_view->row_spacing = 8;
-  // The rows scroll within the list's fixed height; rows scrolled out of it
-  // are cut at its edges, not drawn over the status line and the buttons.
-  vc::LayoutProps list_props = fixed_height(210);
-  list_props.clip_children = 1;
-  const WidgetId list = vc::controller_insert_child(c, view.body, {}, list_props, std::move(list_view));
+  const WidgetId list = card_list(c, view.body, both ? kSharedListHeight : kListHeight);
   std::size_t i = 0;
   for (const auto& excluded : review.exclusions) {
-    auto card = std::make_unique<vw::vantrel_card::VantrelCard>();
-    card->decoration = vw::surface_style_from_theme();
-    card->radii = {6, 6, 6, 6};
-    card->padding = {10, 10, 10, 10};
-    const WidgetId card_id = vc::controller_insert_child(c, list, {}, {}, std::move(card));
-    const WidgetId lines = vc::controller_insert_child(c, card_id, {}, fills_card(), column(4));
-    vc::controller_insert_child(c, lines, {}, {},
-                                text_widget(std::to_string(++i) + ". " + excluded.title, 14, 20, theme.text_colour, true));
-    vc::controller_insert_child(c, lines, {}, {},
-                                text_widget(languages::ui_text(texts::event::starts) + ": " + excluded.start_label, 13,
-                                            19, theme.text_secondary_colour));
-    vc::controller_insert_child(c, lines, {}, {},
-                                text_widget(languages::ui_text(texts::event::ends) + ": " + excluded.end_label, 13, 19,
-                                            theme.text_secondary_colour));
-    vc::controller_insert_child(c, lines, {}, {}, text_widget(excluded.reason, 14, 20, theme.text_colour));
-    const auto measured = vc::controller_measure_content_height(c, lines, std::max(width - 56, 1.0f));
-    vw::vantrel_list_view::list_view_set_row_height(c, card_id, measured ? std::max(*measured + 20, 0.0f) : 160);
+    std::vector<CardLine> lines{{std::to_string(++i) + ". " + excluded.title, CardLine::Kind::Title}};
+    add_time_line(lines, texts::event::starts, excluded.start_label);
+    add_time_line(lines, texts::event::ends, excluded.end_label);
+    lines.push_back({excluded.reason, CardLine::Kind::Plain});
+    add_card(c, list, lines, width);
   }
 }
 

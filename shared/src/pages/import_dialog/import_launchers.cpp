@@ -152,7 +152,9 @@ void cancel_import_or_back(const ImportDialogHandle& handle) {
   }
   state.review.reset();
   state.needs_rebuild = true;
-  state.status_text = languages::ui_text(texts::calendar_import::choose_a_source_calendar);
+  // With a file chosen the form has its source: nothing is left to ask for.
+  state.status_text =
+      state.file_source ? std::string() : languages::ui_text(texts::calendar_import::choose_a_source_calendar);
 }
 
 void choose_import_source(const ImportDialogHandle& handle, const std::string& value) {
@@ -186,9 +188,10 @@ void choose_google_source_kind(const ImportDialogHandle& handle, const std::stri
 
 void choose_calendar_file(const ImportDialogHandle& handle) {
   ImportDialogState& state = *handle;
+  if (state.busy) return;
   launch_import_task(state, languages::ui_text(texts::calendar_import::reading_source_calendar),
-                     [dialogs = state.file_dialogs, zone = state.working_time_zone] {
-                       return calendar_file_choice_task(dialogs, zone);
+                     [dialogs = state.file_dialogs, zone = state.working_time_zone, stop = state.task_stop.renew()] {
+                       return calendar_file_choice_task(dialogs, zone, stop);
                      });
 }
 
@@ -246,18 +249,20 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
     state.status_text =
         with_count(ci::import_count_text(texts::calendar_import::import_cancelled_count_copied, 0), "{count}", 0);
   } else if (auto* review = std::get_if<ImportNeedsReview>(&value)) {
-    state.review = ImportReviewShown{std::move(review->excluded), review->accepted};
+    state.review = ImportReviewShown{std::move(review->excluded), review->accepted, std::move(review->coming)};
     state.status_text =
         review->accepted != 0 ? std::string() : languages::ui_text(texts::calendar_import::no_supported_events_remain);
   } else if (auto* imported = std::get_if<ImportImported>(&value)) {
     state.resumable = false;
     state.finished = true;
     state.review.reset();
-    state.status_text = with_count(
-        ci::import_count_text(imported->job.status == "cancelled" ? texts::calendar_import::import_cancelled_count_copied
-                                                                  : texts::calendar_import::imported_count_records_including,
-                              imported->job.imported_count),
-        "{count}", imported->job.imported_count);
+    // Recurrence and exceptions are named only where something repeated
+    // (or, resuming, where that is not known).
+    const languages::TextId done = imported->job.status == "cancelled" ? texts::calendar_import::import_cancelled_count_copied
+                                   : imported->repeats == false        ? texts::program::imported_count_records
+                                                                      : texts::calendar_import::imported_count_records_including;
+    state.status_text = with_count(ci::import_count_text(done, imported->job.imported_count), "{count}",
+                                   imported->job.imported_count);
     if (imported->lists && effects.apply_lists) effects.apply_lists(*imported->lists);
     if (effects.reload_store) effects.reload_store(imported->job.calendar_uuid);
   }
@@ -265,7 +270,9 @@ void apply_import_result(ImportDialogState& state, client_task::TaskResult<Impor
 
 std::string import_primary_button_label(const ImportDialogState& state) {
   if (state.resumable) return languages::ui_text(texts::calendar_import::resume);
-  return languages::ui_text(state.review ? texts::calendar_import::import_rest : texts::calendar_import::import_);
+  // "Import rest" only where the review left something out.
+  const bool rest = state.review && !state.review->exclusions.empty();
+  return languages::ui_text(rest ? texts::calendar_import::import_rest : texts::calendar_import::import_);
 }
 
 std::string import_secondary_button_label(const ImportDialogState& state) {
@@ -299,6 +306,8 @@ std::string import_progress_text(const ImportDialogState& state) {
 ProgressMode wanted_progress_mode(const ImportDialogState& state) {
   if (!state.busy && !state.resumable && !state.finished) return ProgressMode::None;
   if (state.google_connect_cancel) return ProgressMode::GoogleConnection;
+  // An ended import offers Close alone: nothing is left to cancel or resume.
+  if (state.finished && !state.busy) return ProgressMode::Finished;
   if (state.import_started || state.resumable || state.finished) return ProgressMode::Import;
   return ProgressMode::Busy;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "vantrel_widgets/vantrelDateTimePicker/vantrel_date_time_picker.h"
@@ -64,6 +65,42 @@ TEST(DateTimePicker, MovingTheYearOffALeapDayKeepsAValidDate) {
   EXPECT_EQ(p.centre_texts(), (std::vector<std::string>{"28", "Feb", "2023"}));
   EXPECT_TRUE(p.take_changed());
   EXPECT_FALSE(p.take_changed());
+}
+
+// The month wheel scrolled one month at a time through the year, back from
+// December to January and on to December again: the chosen 31st shows
+// where a month has it and the month's last day where it has not, so
+// passing February does not leave the 28th.
+TEST(DateTimePicker, TheMonthWheelThroughTheYearKeepsTheChosenDay) {
+  using namespace std::chrono;
+  VantrelDateTimePicker p(DateTimePickerMode::Date);
+  p.set_value({2026, 12, 31, 0, 0});
+  p.wheel_pointer(column_centre(p, 1), 0, kLocal, kCtx);
+  ASSERT_EQ(p.active_wheel(), 1u);
+  const auto expect_month = [&](int m) {
+    const auto last = static_cast<int>(unsigned(year_month_day_last{year{2026}, month_day_last{month(unsigned(m))}}.day()));
+    const int day = std::min(31, last);
+    EXPECT_EQ(p.value(), (DateTimeValue{2026, m, day, 0, 0}));
+    EXPECT_EQ(p.wheel_items(0), last);
+    EXPECT_EQ(p.centre_texts()[0], std::to_string(day));
+  };
+  for (int m = 11; m >= 1; --m) {
+    SCOPED_TRACE("back to month " + std::to_string(m));
+    p.scroll_by_wheel(-0.12f, kCtx);
+    expect_month(m);
+  }
+  for (int m = 2; m <= 12; ++m) {
+    SCOPED_TRACE("on to month " + std::to_string(m));
+    p.scroll_by_wheel(0.12f, kCtx);
+    expect_month(m);
+  }
+  // A day the user picks while in a short month is the day kept.
+  for (int m = 12; m > 2; --m) p.scroll_by_wheel(-0.12f, kCtx);
+  p.wheel_pointer(column_centre(p, 0), 0, kLocal, kCtx);
+  p.scroll_by_wheel(-0.12f, kCtx);
+  p.wheel_pointer(column_centre(p, 1), 0, kLocal, kCtx);
+  p.scroll_by_wheel(0.12f, kCtx);
+  EXPECT_EQ(p.value(), (DateTimeValue{2026, 3, 27, 0, 0}));
 }
 
 TEST(DateTimePicker, TwelveHourWheelsShowAndSwitchTheHalfDay) {

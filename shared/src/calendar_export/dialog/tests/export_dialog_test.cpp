@@ -10,6 +10,7 @@
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim_app_shared::calendar_export {
@@ -233,6 +234,72 @@ TEST_F(ExportDialogFlow, OpenedForOneCalendarItOffersThatCalendarAsACalendarFile
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Home"), texts.end());
   EXPECT_EQ(buttons, (std::vector<std::string>{"Close", "Export as .ics"}));
   rt::overlay_runtime_release(overlay);  // the open dialog's body hook holds the handle
+}
+
+// At the window's opening size every button shows its whole label, in
+// English and in the longer German ("Als .ics exportieren").
+TEST_F(ExportDialogFlow, EveryButtonShowsItsWholeLabel) {
+  namespace vc = qim::vantrel_controller;
+  constexpr float kWindowWidth = 1024;
+  for (const auto language : {languages::Language::en, languages::Language::de}) {
+    SCOPED_TRACE(int(language));
+    overlay = rt::overlay_runtime_new();
+    inputs.language = language;
+    auto controller = vc::controller_new({kWindowWidth, 1200, 1});
+    auto state = show_export_dialog(inputs, overlay);
+    ASSERT_NE(state, nullptr);
+    for (int frame = 0; frame < 3; ++frame) rt::overlay_build_frame(overlay, *controller);
+    vc::controller_ensure_layout(*controller);
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*controller, overlay.runtime->entries.back().root, ids);
+    int buttons = 0;
+    for (const auto id : ids) {
+      const auto* b = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*controller, id);
+      if (!b) continue;
+      ++buttons;
+      const auto needed = vc::controller_intrinsic_width(*controller, id);
+      const auto bounds = vc::controller_widget_bounds(*controller, id);
+      ASSERT_TRUE(needed && bounds);
+      // Bounds are in the window's halves: 2 across its width.
+      EXPECT_GE(bounds->width * kWindowWidth / 2 + 0.5f, *needed) << b->label << " is cut";
+    }
+    EXPECT_EQ(buttons, 3);
+    rt::overlay_runtime_release(overlay);  // the open dialog's body hook holds the handle
+  }
+}
+
+// A range the calendar file cannot take is reported under "Export as .ics",
+// not under the PDF's title.
+TEST_F(ExportDialogFlow, TheRangeMessageIsTitledForTheExportAsked) {
+  namespace vc = qim::vantrel_controller;
+  struct Case {
+    void (*start)(const std::shared_ptr<ExportDialogState>&, const OverlayHandle&);
+    const char* title;
+  } cases[] = {{start_ics_export, "Export as .ics"}, {start_export, "Export calendars to PDF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    overlay = rt::overlay_runtime_new();
+    auto controller = vc::controller_new({1024, 1200, 1});
+    auto state = show_export_dialog(inputs, overlay);
+    ASSERT_NE(state, nullptr);
+    for (int frame = 0; frame < 2; ++frame) rt::overlay_build_frame(overlay, *controller);
+    on_export_date_picked(*state, true, 2024, 1, 31);  // Through before From
+    c.start(state, overlay);
+    for (int frame = 0; frame < 2; ++frame) rt::overlay_build_frame(overlay, *controller);
+    ASSERT_EQ(overlay.runtime->entries.size(), 2u) << "no message";
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*controller, overlay.runtime->entries.back().root, ids);
+    std::vector<std::string> texts;
+    for (const auto id : ids) {
+      if (const auto* t = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*controller, id))
+        texts.push_back(t->text);
+      if (const auto* l = vc::controller_widget_as<qim::vantrel_widgets::vantrel_label::VantrelLabel>(*controller, id))
+        texts.push_back(l->text);
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.title), texts.end())
+        << "titled otherwise: " << testing::PrintToString(texts);
+    rt::overlay_runtime_release(overlay);
+  }
 }
 
 TEST_F(ExportDialogFlow, SignOutClosesBothDialogs) {

@@ -144,9 +144,12 @@ TEST_F(CalendarFileFlow, OpenedForAFileTheDialogShowsItsPlanForThePrimaryCalenda
   home[8] = "true";
   service.add_calendar("user-1", home);
   inputs.calendar_file = folder / "week.ics";
-  auto state = open();
+  auto state = open_import_dialog(inputs);
   ASSERT_NE(state, nullptr);
-  settle();
+  frame();
+  EXPECT_TRUE(shows("Reading source calendar\u2026")) << "the wait names the file's reading";
+  settle();  // the calendars and the file
+  settle();  // the plan
   EXPECT_TRUE(shows("3 records to import; 1 excluded."));
   EXPECT_TRUE(shows("Destination calendar: Home"));
   EXPECT_TRUE(shows("The event has no start date."));
@@ -155,6 +158,91 @@ TEST_F(CalendarFileFlow, OpenedForAFileTheDialogShowsItsPlanForThePrimaryCalenda
   settle();
   EXPECT_EQ(state->status_text, "Imported 3 records, including recurrence and exceptions.");
   EXPECT_EQ(imports->documents().size(), 3u);
+}
+
+// A plan is a preview: each single event and each series once (its moved
+// occurrence is part of it), its start at the account's hours in its
+// language and a series' rule in words, while what is left out names only
+// what it knows; it counts the records as the import sends them.
+TEST_F(CalendarFileFlow, ThePlanListsWhatComesInAtTheAccountsHoursEachSeriesOnce) {
+  std::ofstream(folder / "week.ics", std::ios::binary | std::ios::trunc)
+      << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n"
+         "BEGIN:VEVENT\r\nUID:standup@example.org\r\nDTSTART;TZID=America/New_York:20260105T090000\r\n"
+         "DTEND;TZID=America/New_York:20260105T091500\r\nRRULE:FREQ=WEEKLY;BYDAY=MO;COUNT=3\r\n"
+         "SUMMARY:Standup\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nUID:standup@example.org\r\nRECURRENCE-ID;TZID=America/New_York:20260112T090000\r\n"
+         "DTSTART;TZID=America/New_York:20260112T100000\r\nDTEND;TZID=America/New_York:20260112T101500\r\n"
+         "SUMMARY:Late standup\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nUID:launch@example.org\r\nDTSTART:20260201T120000Z\r\nDTEND:20260201T130000Z\r\n"
+         "SUMMARY:Launch\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nUID:nothing@example.org\r\nSUMMARY:No start\r\nEND:VEVENT\r\n"
+         "END:VCALENDAR\r\n";
+  auto state = open_with_file();
+  press("Import");
+  settle();
+  EXPECT_TRUE(shows("3 records to import; 1 excluded."));
+  EXPECT_TRUE(shows("Events to import"));
+  // 09:00 in New York is 15:00 in the account's Berlin; 12:00 UTC is 13:00 there.
+  for (const char* text : {"Standup", "Starts: Mon, 5 Jan 2026, 15:00", "Repeats every week on Monday, 3 times", "Launch",
+                           "Starts: Sun, 1 Feb 2026, 13:00", "1. No start"}) {
+    EXPECT_TRUE(shows(text)) << text;
+  }
+  EXPECT_FALSE(shows("Late standup")) << "the moved occurrence is listed apart from its series";
+  EXPECT_FALSE(shows("Starts: ")) << "an event without a start shows an empty start";
+  EXPECT_FALSE(shows("Ends: ")) << "an event without an end shows an empty end";
+  EXPECT_TRUE(shows("Scroll to review excluded events"));
+
+  // Back keeps the chosen file as the source and asks for nothing.
+  press("Back");
+  EXPECT_EQ(state->status_text, "");
+  EXPECT_FALSE(shows("Choose a source calendar"));
+  press("Import");
+  settle();
+  press("Import rest");
+  settle();
+  EXPECT_EQ(state->status_text, "Imported 3 records, including recurrence and exceptions.");
+  EXPECT_EQ(imports->documents().size(), 3u) << "the import sends what the plan counted";
+}
+
+// With nothing left out the plan lists what comes in alone and offers a
+// plain Import; the result names recurrence and exceptions only where
+// something repeats.
+TEST_F(CalendarFileFlow, WithNothingLeftOutThePlanOffersImportAndTheResultSaysWhatCameIn) {
+  struct Case {
+    const char* name;
+    std::string events;
+    const char* plan;
+    const char* result;
+  } cases[] = {
+      {"single events",
+       "BEGIN:VEVENT\r\nUID:a@example.org\r\nDTSTART;VALUE=DATE:20260301\r\nSUMMARY:Day off\r\nEND:VEVENT\r\n"
+       "BEGIN:VEVENT\r\nUID:b@example.org\r\nDTSTART:20260302T090000Z\r\nDTEND:20260302T100000Z\r\n"
+       "SUMMARY:Dentist\r\nEND:VEVENT\r\n",
+       "2 records to import; 0 excluded.", "Imported 2 records."},
+      {"a series and its moved occurrence",
+       "BEGIN:VEVENT\r\nUID:s@example.org\r\nDTSTART;VALUE=DATE:20260305\r\nRRULE:FREQ=DAILY;COUNT=3\r\n"
+       "SUMMARY:Course\r\nEND:VEVENT\r\n"
+       "BEGIN:VEVENT\r\nUID:s@example.org\r\nRECURRENCE-ID;VALUE=DATE:20260306\r\nDTSTART;VALUE=DATE:20260308\r\n"
+       "SUMMARY:Course moved\r\nEND:VEVENT\r\n",
+       "2 records to import; 0 excluded.", "Imported 2 records, including recurrence and exceptions."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder / "week.ics", std::ios::binary | std::ios::trunc)
+        << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Test//EN\r\n" << c.events << "END:VCALENDAR\r\n";
+    reopen_overlay();
+    auto state = open_with_file();
+    press("Import");
+    settle();
+    EXPECT_TRUE(shows(c.plan));
+    EXPECT_FALSE(shows("Scroll to review excluded events"));
+    EXPECT_EQ(widgets<qim::vantrel_widgets::vantrel_list_view::VantrelListView>().size(), 1u)
+        << "a list of excluded events stands empty";
+    EXPECT_EQ(button("Import rest"), nullptr);
+    press("Import");
+    settle();
+    EXPECT_EQ(state->status_text, c.result);
+  }
 }
 
 TEST_F(CalendarFileFlow, AnUnreadableFileNamesItsLine) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pages/import_dialog/import_tasks.h"
+#include "pages/import_dialog/tests/dialog_driver.h"
 #include "pages/import_dialog/tests/import_fixture.h"
 
 namespace qim_app_shared::pages::import_dialog {
@@ -48,6 +49,39 @@ TEST_F(ImportCancelTask, AnImportNotYetBegunIsBegunWithItsStoredRequestThenCance
   const auto again = cancel();
   ASSERT_TRUE(std::holds_alternative<ImportImported>(again)) << failure(again);
   EXPECT_EQ(service.requests("HAPI_CancelCalendarImport").size(), 1u);
+}
+
+// The dialog opened for a file waits on its reading; the reading is told to
+// stop when the user cancels that wait and when the dialog goes, so a long
+// read does not run on unseen (the reader gives up at its next event).
+class ReadingCancel : public test::DialogDriver {};
+namespace rt = test::rt;
+
+TEST_F(ReadingCancel, CancelOrTheDialogsEndStopsTheReadingItStarted) {
+  enum class End { Cancel, DialogGone };
+  for (const End end : {End::Cancel, End::DialogGone}) {
+    SCOPED_TRACE(end == End::Cancel ? "Cancel" : "dialog gone");
+    auto hold = std::make_shared<std::atomic<bool>>(true);
+    service.server().set_behaviour("HAPI_GetWorkingTimeZone", {.hold = hold});
+    inputs.calendar_file = "/nonexistent/week.ics";
+    auto state = open_import_dialog(inputs);
+    ASSERT_NE(state, nullptr);
+    frame();
+    EXPECT_TRUE(shows("Reading source calendar\u2026")) << "the wait is for the file's reading";
+    const std::stop_token reading = state->task_stop.token();
+    EXPECT_FALSE(reading.stop_requested());
+    if (end == End::Cancel) {
+      press("Cancel");
+    } else {
+      rt::overlay_runtime_release(overlay);
+      overlay = rt::overlay_runtime_new();
+      inputs.overlay = overlay;
+      state.reset();
+    }
+    EXPECT_TRUE(reading.stop_requested());
+    hold->store(false);
+    settle();
+  }
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(DialogSituations, EachSituationShowsItsButtonsTextBodyAndProgressMode) {
       {"import cancelled", false,
        [](DialogSituations& t, ImportDialogState& s) { t.deliver(s, ImportCancelled{}); },
        {"Import", false, "Cancel import", false, "Import cancelled. 0 copied records kept.", "empty",
-        ProgressMode::Import}},
+        ProgressMode::Finished}},
       {"imported", false,
        [](DialogSituations& t, ImportDialogState& s) {
          core::horlane::CalendarImportJob job;
@@ -121,7 +121,7 @@ TEST_F(DialogSituations, EachSituationShowsItsButtonsTextBodyAndProgressMode) {
          t.deliver(s, ImportImported{job, std::nullopt});
        },
        {"Import", false, "Cancel import", false, "Imported 7 records, including recurrence and exceptions.", "empty",
-        ProgressMode::Import}},
+        ProgressMode::Finished}},
       {"a failure with the import still saved", true,
        [](DialogSituations& t, ImportDialogState& s) {
          t.deliver(s, import_failure("user-1", "Calendar service unavailable"));
@@ -139,6 +139,8 @@ TEST_F(DialogSituations, EachSituationShowsItsButtonsTextBodyAndProgressMode) {
     ASSERT_TRUE(state->loaded);
     if (row.act) row.act(*this, *state);
     EXPECT_EQ(seen(*state), row.expected);
+    // An ended import offers Close alone, not buttons that can never act.
+    if (row.expected.mode == ProgressMode::Finished) EXPECT_EQ(button("Resume"), nullptr);
     rt::overlay_runtime_release(overlay);
     overlay = rt::overlay_runtime_new();
     inputs.overlay = overlay;
