@@ -7,13 +7,19 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavikcal)
 set(CPACK_PACKAGE_VENDOR tavik)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Your calendar, reminders and daily habits")
-set(CPACK_PACKAGE_DESCRIPTION "tavik.cal shows and edits calendars, events and reminders, shares calendars, brings in
-Google calendars, exports PDF, and keeps habits, timers and daily reflections.")
+# The extended description's lines stay within 80 characters, as Debian's
+# tools show them.
+set(CPACK_PACKAGE_DESCRIPTION "tavik.cal shows and edits calendars, events and reminders, shares
+calendars, brings in Google calendars, exports PDF, and keeps habits,
+timers and daily reflections.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tavik.cal maintainers <packages@tavik.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs go in stripped: their debug information is about half of what
+# the build installs, and a user's package has no use for it.
+set(CPACK_STRIP_FILES ON)
 
 set(_opened_depends)
 execute_process(

@@ -46,6 +46,9 @@ def main():
         "Categories=Office;Calendar;",
         "MimeType=text/calendar;",
         "StartupNotify=true",
+        # The program names its window's class after the entry, so a shell
+        # matches the window to this launcher.
+        f"StartupWMClass={app_id}",
     ]
     output.write_text("\n".join(lines) + "\n", encoding="utf-8")
 

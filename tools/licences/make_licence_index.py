@@ -69,6 +69,15 @@ def short_licence(text):
     return None
 
 
+def component_lines(components):
+    """Each line of the components file as its kind and the rest."""
+    for line in components.read_text().splitlines():
+        line = line.strip()
+        if line and not line.startswith("#"):
+            kind, _, rest = line.partition(" ")
+            yield kind, rest
+
+
 class Notices:
     def __init__(self):
         self.text = bytearray()
@@ -109,11 +118,7 @@ def main(argv):
                 if dep.startswith("lib"):
                     add_deb(dep, True)
 
-    for line in components.read_text().splitlines():
-        line = line.strip()
-        if not line or line.startswith("#"):
-            continue
-        kind, _, rest = line.partition(" ")
+    for kind, rest in component_lines(components):
         if kind == "deb":
             parts = rest.split()
             add_deb(parts[0], "leaf" not in parts[1:])
@@ -127,7 +132,7 @@ def main(argv):
             name, licence, notice = rest.split("|")
             rows.append({"name": name, "licence": licence, "source": "this program", "notices": [notices.add(notice)]})
         else:
-            raise SystemExit(f"unknown component line: {line}")
+            raise SystemExit(f"unknown component line: {kind} {rest}")
 
     index_out.write_text(json.dumps(rows, ensure_ascii=False, separators=(",", ":")), encoding="utf-8")
     notices_out.write_bytes(bytes(notices.text))

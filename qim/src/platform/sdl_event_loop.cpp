@@ -17,6 +17,7 @@
 #include "base/log.h"
 #include "base/utf8.h"
 #include "platform/event_loop.h"
+#include "platform/launcher_startup.h"
 #include "platform/sdl_api/sdl_api.h"
 #include "platform/sdl_keys.h"
 #include "platform/vsync_source.h"
@@ -121,7 +122,7 @@ class SdlWindow : public Window {
   }
   bool is_maximized() const override { return sdl().GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED; }
   bool is_visible() const override { return sdl().GetWindowFlags(m_window) & SDL_WINDOW_SHOWN; }
-  void set_visible(bool visible) override { visible ? sdl().ShowWindow(m_window) : sdl().HideWindow(m_window); }
+  void set_visible(bool visible) override { visible ? launcher_show_window(m_window) : sdl().HideWindow(m_window); }
   void set_icon(const std::shared_ptr<const WindowIcon>& icon) override {
     if (icon) set_window_icon(m_window, *icon);
   }

@@ -24,7 +24,7 @@ namespace qim::platform {
   X(XSetErrorHandler) X(XSetIOErrorHandler) X(XSelectInput) X(XCheckTypedWindowEvent) X(XCheckWindowEvent)        \
   X(XSendEvent) X(XInternAtom) X(XQueryPointer) X(XUngrabPointer) X(XGetWindowAttributes)                      \
   X(XSetWindowBackground) X(XMapWindow) X(XDestroyWindow) X(XCreateGC) X(XFreeGC) X(XCreateImage)              \
-  X(XGetImage) X(XPutImage) X(XCopyArea) X(XIfEvent)
+  X(XGetImage) X(XPutImage) X(XCopyArea) X(XIfEvent) X(XChangeProperty)
 
 struct XlibApi {
 #define QIM_XLIB_SLOT(name) decltype(&::name) name = nullptr;

@@ -8,6 +8,7 @@
 
 #include "base/fatal.h"
 #include "base/heap_policy.h"
+#include "platform/launcher_startup.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/startup_log.h"
 
@@ -69,6 +70,7 @@ int program_entry(const RunDesktopApp& run_desktop_app) {
   install_startup_fatal_hook();
   install_framework_error_logger();
   apply_force_gl(stderr);
+  platform::launcher_take_startup_id();
   startup_log_append("Entering QIM desktop runtime");
   const WindowFrameMode mode = window_frame_mode_from_env(stderr);
 
