@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace qim::base {
@@ -31,6 +32,27 @@ Result<void> make_private_dir(const std::filesystem::path& dir) {
     if (auto again = check_private_dir(dir); !again) return tl::unexpected(again.error());
   }
   return {};
+}
+
+// The desktop's data folder is the user's to arrange: it may be a link, and
+// a group may share it where users have groups of their own (umask 002).
+// Only a folder anyone may write to, or one of another user, is refused.
+Result<void> check_data_root(const std::filesystem::path& root) {
+  struct stat st {};
+  if (::stat(root.c_str(), &st) != 0) {
+    return fail("Could not open the data folder " + root.string() + ".", std::nullopt, std::strerror(errno));
+  }
+  if (!S_ISDIR(st.st_mode)) return fail("The data folder " + root.string() + " is not a folder.");
+  if (st.st_uid != ::geteuid()) return fail("The data folder " + root.string() + " belongs to another user.");
+  if ((st.st_mode & S_IWOTH) != 0) {
+    return fail("The data folder " + root.string() + " may be written by other users.");
+  }
+  return {};
+}
+
+bool lies_below(const std::filesystem::path& dir, const std::filesystem::path& root) {
+  const std::filesystem::path inside = dir.lexically_normal().lexically_relative(root.lexically_normal());
+  return !root.empty() && !inside.empty() && inside != "." && *inside.begin() != "..";
 }
 
 }  // namespace
@@ -59,8 +81,23 @@ Result<PrivateDirState> check_private_dir(const std::filesystem::path& dir) {
   return PrivateDirState::Private;
 }
 
+namespace {
+
+std::optional<std::filesystem::path> data_root_of(const std::filesystem::path& dir) {
+  for (auto root : {app_data_dir(), local_app_data_dir()}) {
+    if (root && lies_below(dir, *root)) return *root;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Result<void> ensure_private_dir(const std::filesystem::path& dir) {
   if (dir.empty()) return fail("The data folder is not set.");
+  // A store's folder inside a data folder is checked from the data folder
+  // down: a link or a folder others may write to higher up would move the
+  // store, or let its files be swapped, as surely as at the last step.
+  if (auto root = data_root_of(dir)) return ensure_private_dirs_below(*root, dir);
   auto state = check_private_dir(dir);
   if (!state) return tl::unexpected(state.error());
   if (*state == PrivateDirState::Private) return {};
@@ -77,13 +114,17 @@ Result<void> ensure_private_dir(const std::filesystem::path& dir) {
 }
 
 Result<void> ensure_private_dirs_below(const std::filesystem::path& root, const std::filesystem::path& dir) {
-  const std::filesystem::path inside = dir.lexically_normal().lexically_relative(root.lexically_normal());
-  if (root.empty() || inside.empty() || inside == "." || *inside.begin() == "..") {
+  if (!lies_below(dir, root)) {
     return fail("The data folder " + dir.string() + " is not inside " + root.string() + ".");
   }
-  // The data folder itself is the desktop's, and is only made when missing.
-  if (auto state = check_private_dir(root); state && *state == PrivateDirState::Missing) {
+  const std::filesystem::path inside = dir.lexically_normal().lexically_relative(root.lexically_normal());
+  // The data folder itself is the desktop's: made when missing, else only
+  // refused where anyone may write to it.
+  struct stat root_st {};
+  if (::lstat(root.c_str(), &root_st) != 0 && errno == ENOENT) {
     if (auto made = ensure_private_dir(root); !made) return made;
+  } else if (auto ok = check_data_root(root); !ok) {
+    return ok;
   }
   // From the top down: once a folder passed, the next one's path cannot lead
   // elsewhere through it.

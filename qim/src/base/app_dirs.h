@@ -25,11 +25,13 @@ enum class PrivateDirState { Missing, Private };
 Result<PrivateDirState> check_private_dir(const std::filesystem::path& dir);
 
 /// Creates `dir` and its missing parents; folders it creates get mode 0700.
-/// An existing `dir` must pass `check_private_dir`.
+/// An existing `dir` must pass `check_private_dir`. A `dir` inside one of the
+/// data folders above is made as `ensure_private_dirs_below` that data folder.
 Result<void> ensure_private_dir(const std::filesystem::path& dir);
 
 /// The same for every folder below `root` (a data folder, made like them
-/// when missing) down to `dir`, which must lie inside it: each existing one
+/// when missing, else refused only when it is another user's or anyone may
+/// write to it) down to `dir`, which must lie inside it: each existing one
 /// must pass `check_private_dir` and each missing one is created with mode
 /// 0700, so a link, a folder of another user or one others may write to part
 /// way down is refused too.

@@ -121,6 +121,63 @@ TEST(AppDirs, PrivateDirIsCreatedWithMode0700AndRefusesLinks) {
   EXPECT_FALSE(ensure_private_dir(tmp.path() / "link"));
 }
 
+// Every store opens its folder with ensure_private_dir; inside a data folder
+// that checks each folder from the data folder down, so a folder planted at
+// any level is refused and nothing is made or written through it. The data
+// folder itself may be a link or shared with the user's group, but not
+// written by anyone.
+TEST(AppDirs, AStoreFolderInsideADataFolderIsCheckedFromTheDataFolderDown) {
+  struct Case {
+    const char* name;
+    // Plants something in the data folder `data`; `elsewhere` is a folder outside it.
+    void (*plant)(const fs::path& data, const fs::path& elsewhere);
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"nothing planted", [](const fs::path&, const fs::path&) {}, true},
+      {"data folder readable by all", [](const fs::path& d, const fs::path&) { fs::permissions(d, fs::perms(0755)); },
+       true},
+      {"data folder shared with the group", [](const fs::path& d, const fs::path&) { fs::permissions(d, fs::perms(0775)); },
+       true},
+      {"data folder of mode 0777", [](const fs::path& d, const fs::path&) { fs::permissions(d, fs::perms::all); }, false},
+      {"the program's folder a link elsewhere",
+       [](const fs::path& d, const fs::path& e) { fs::create_directory_symlink(e, d / "app"); }, false},
+      {"the program's folder of mode 0777",
+       [](const fs::path& d, const fs::path&) {
+         fs::create_directory(d / "app");
+         fs::permissions(d / "app", fs::perms::all);
+       },
+       false},
+      {"the store's own folder a link elsewhere",
+       [](const fs::path& d, const fs::path& e) {
+         fs::create_directory(d / "app");
+         fs::permissions(d / "app", fs::perms::owner_all);
+         fs::create_directory_symlink(e, d / "app" / "store");
+       },
+       false},
+      {"the program's folder of another user",
+       [](const fs::path& d, const fs::path&) {
+         fs::create_directory(d / "app");
+         if (::geteuid() == 0) EXPECT_EQ(::chown((d / "app").c_str(), 65534, 65534), 0);
+       },
+       ::geteuid() != 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const fs::path data = tmp.path() / "data", elsewhere = tmp.path() / "elsewhere";
+    fs::create_directory(data);
+    fs::create_directory(elsewhere);
+    fs::permissions(data, fs::perms::owner_all);
+    ScopedEnv a("APPDATA", data.c_str()), l("LOCALAPPDATA", (tmp.path() / "state").c_str());
+    c.plant(data, elsewhere);
+    const fs::path store = data / "app" / "store" / "account";
+    EXPECT_EQ(ensure_private_dir(store).has_value(), c.accepted);
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is made through a planted link";
+    if (!c.accepted) EXPECT_FALSE(fs::exists(store));
+  }
+}
+
 TEST(AtomicFile, WritesReadsAndReportsMissing) {
   TempDir tmp;
   const fs::path file = tmp.path() / "f";
