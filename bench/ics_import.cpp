@@ -1,9 +1,22 @@
 // Reading a calendar file of 10,000 events (timed, all-day and weekly
 // series with excluded dates) and planning its import. Target: 1000 ms.
+//
+// BM_IcsRead: reading alone, of files shaped to find a cost that grows
+// faster than the file: one property line of 1 and 8 MB, 2,000 and 20,000
+// events sharing one UID, and the 100,000 events an import takes at most.
+// Targets: each large case at most 1.5 times its size ratio over the small
+// one (reading is linear); events/100000 within 2 s and 400 MB.
+// peak_mb is the process's peak resident memory while the case reads (its
+// input included): VmHWM of /proc/self/status, reset to the resident size
+// before each reading by writing 5 to /proc/self/clear_refs, after freed
+// memory went back to the system.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include "calendar_ics/ics_plan.h"
@@ -55,5 +68,74 @@ void BM_IcsImport(benchmark::State& state) {
   state.counters["time_ms"] = benchmark::Counter(total_ms, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IcsImport)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+enum class Shape { LongLine, OneUid, Events };
+
+std::string shaped_calendar(Shape shape, int size) {
+  const std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Bench//EN\r\n";
+  switch (shape) {
+    case Shape::LongLine: {
+      std::string words;
+      while (words.size() < (static_cast<std::size_t>(size) << 20)) words += "Größe und Gewicht; ";
+      return head + "BEGIN:VEVENT\r\nUID:long@example.org\r\nDTSTART:20260105T100000Z\r\n"
+                    "DTEND:20260105T110000Z\r\nSUMMARY:Long\r\nDESCRIPTION:" + words +
+             "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    }
+    case Shape::OneUid: {
+      std::string out = head;
+      for (int i = 0; i < size; ++i) {
+        out += "BEGIN:VEVENT\r\nUID:same@example.org\r\nDTSTART:20260105T100000Z\r\nDTEND:20260105T110000Z\r\n"
+               "SUMMARY:Copy " + std::to_string(i) + "\r\nEND:VEVENT\r\n";
+      }
+      return out + "END:VCALENDAR\r\n";
+    }
+    case Shape::Events: return calendar_of(size);
+  }
+  return {};
+}
+
+// A line of /proc/self/status in MB ("VmHWM:", "VmRSS:").
+double status_mb(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
+  }
+  return 0;
+}
+
+bool reset_peak() {
+  malloc_trim(0);
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.close();
+  return !clear.fail();
+}
+
+void BM_IcsRead(benchmark::State& state, Shape shape) {
+  const std::string file = shaped_calendar(shape, static_cast<int>(state.range(0)));
+  double total_ms = 0;
+  double peak_mb = 0;
+  for (auto _ : state) {
+    if (!reset_peak()) {
+      state.SkipWithError("/proc/self/clear_refs cannot be written");
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto read = ics::read_ics(file, "Europe/Berlin");
+    total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    peak_mb = std::max(peak_mb, status_mb("VmHWM:"));
+    if (!read) {
+      state.SkipWithError(read.error().message.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(read);
+  }
+  state.counters["time_ms"] = benchmark::Counter(total_ms, benchmark::Counter::kAvgIterations);
+  state.counters["peak_mb"] = peak_mb;
+  state.counters["file_mb"] = static_cast<double>(file.size()) / (1 << 20);
+}
+BENCHMARK_CAPTURE(BM_IcsRead, long_line, Shape::LongLine)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IcsRead, one_uid, Shape::OneUid)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IcsRead, events, Shape::Events)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
