@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "calendar_export/export_gather.h"
+#include "calendar_ics/ics_export_series.h"
 #include "calendar_ics/ics_export_uid.h"
+#include "calendar_ics/ics_vtimezone.h"
 #include "calendar_ics/ics_writer.h"
 #include "core/civil_time/civil_text.h"
 #include "core/civil_time/zone_time.h"
 #include "core/horlane/density.h"
+#include "core/horlane/edit_context/edit_context.h"
 #include "core/horlane/event.h"
 
 namespace qim_app_shared::calendar_ics {
@@ -20,10 +23,19 @@ using calendar_import::ImportSourceTime;
 using calendar_import::InstantTime;
 using calendar_import::LocalTime;
 
+date::sys_seconds instant_of(std::int64_t ms) {
+  return date::sys_seconds{std::chrono::seconds{ms / 1000 - (ms % 1000 < 0 ? 1 : 0)}};
+}
+
 ImportSourceTime bound(std::int64_t ms, const date::time_zone* zone, const std::string& zone_name) {
   if (!zone) return InstantTime{ms};
-  const date::sys_seconds instant{std::chrono::seconds{ms / 1000 - (ms % 1000 < 0 ? 1 : 0)}};
-  return LocalTime{ct::civil_date_time_text(ct::to_local(*zone, instant)), zone_name};
+  return LocalTime{ct::civil_date_time_text(ct::to_local(*zone, instant_of(ms))), zone_name};
+}
+
+// The wall clock shows this instant's time twice (the hour after clocks go
+// back), so the time alone would not say which of the two is meant.
+bool repeated_wall_time(const date::time_zone& zone, std::int64_t ms) {
+  return ct::map_local(zone, ct::to_local(zone, instant_of(ms))).match == ct::LocalMatch::Repeated;
 }
 
 }  // namespace
@@ -41,6 +53,13 @@ std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row) {
     if (!e.start_ms) return std::nullopt;
     const std::int64_t end = e.end_ms.value_or(*e.start_ms);
     const date::time_zone* zone = ct::find_zone(e.zone);
+    // An event whose start or end the zone's wall clock names ambiguously is
+    // written in UTC, both bounds alike: every reader then gets the same
+    // instants, and none shows a start and an end in two different zones.
+    // A zone that is UTC all along needs no zone described either.
+    if (zone && (is_fixed_utc(*zone) || repeated_wall_time(*zone, *e.start_ms) || repeated_wall_time(*zone, end))) {
+      zone = nullptr;
+    }
     r.start = bound(*e.start_ms, zone, e.zone);
     r.end = bound(end, zone, e.zone);
   }
@@ -65,16 +84,31 @@ qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::Hor
   query.end_ms = end_ms;
   auto rows = calendar_export::list_query_rows(client, query, [] { return false; });
   if (!rows) return tl::unexpected(rows.error());
-  std::vector<IcsEvent> events;
-  for (const auto& row : *rows) {
-    if (auto event = event_from_row(row)) events.push_back(std::move(*event));
-  }
-  return events;
+  // A series that began before the range: its master, as the service holds it.
+  const auto master_of = [&](const std::string& series_id) -> std::optional<core::horlane::EventRow> {
+    namespace ec = core::horlane::edit_context;
+    auto context = ec::load_event_edit_context(client, series_id, std::nullopt, ec::EditScope::All);
+    if (!context) return std::nullopt;
+    const hl::Event master = hl::decode_event(context->row);
+    if (master.id != series_id || master.calendar_id != calendar_id) return std::nullopt;
+    return context->row;
+  };
+  return events_from_rows(*rows, start_ms, end_ms, master_of);
 }
 
 std::string ics_file_name(const std::string& calendar_name) {
+  // Some file systems hold no more than 255 bytes a name: the calendar's
+  // part is cut at a character's start well before that.
+  constexpr std::size_t kMostNameBytes = 200;
   std::string name;
-  for (char c : calendar_name) name.push_back(c == '/' || c == '\\' || (c >= 0 && c < 0x20) ? '_' : c);
+  for (char c : calendar_name) name.push_back(c == '/' || c == '\\' || (c >= 0 && c < 0x20) || c == 0x7f ? '_' : c);
+  if (name.size() > kMostNameBytes) {
+    std::size_t cut = kMostNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  const auto first = name.find_first_not_of(' ');
+  name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
   if (name.empty() || name == "." || name == "..") name = "calendar";
   return name + ".ics";
 }

@@ -1,9 +1,10 @@
 #pragma once
 // "Export as .ics": the events one calendar of the service shows over a
-// range, as the service lists them (each occurrence an event of its own,
-// in its zone's wall clock where the row names a zone), written as a
-// calendar file where the user chooses, through a temporary file beside it
-// and a rename.
+// range, as the service lists them (a series as one repeating event with
+// its moved and excluded occurrences; other events in their zone's wall
+// clock where the row names a zone and that clock names the time once),
+// written as a calendar file where the user chooses, through a temporary
+// file beside it and a rename.
 
 #include <cstdint>
 #include <optional>
@@ -18,16 +19,19 @@
 
 namespace qim_app_shared::calendar_ics {
 
-/// The file event of one listed row; nothing for a cancelled row or one
-/// without readable bounds.
+/// The file event of one listed row, on its own; nothing for a cancelled row
+/// or one without readable bounds. Its times are UTC where the zone's wall
+/// clock shows either of them twice.
 std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row);
 
-/// The events of `calendar_id` that touch [start_ms, end_ms).
+/// The events of `calendar_id` that touch [start_ms, end_ms); the master of
+/// a series that began before the range is asked of the service.
 qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::HorlaneClient& client,
                                                         const std::string& calendar_id, std::int64_t start_ms,
                                                         std::int64_t end_ms);
 
-/// "<calendar name>.ics", with the characters a file name cannot hold replaced.
+/// "<calendar name>.ics", with the characters a file name cannot hold
+/// replaced and a name too long for a file system cut.
 std::string ics_file_name(const std::string& calendar_name);
 
 /// Asks where to save `events` and writes them there.

@@ -12,8 +12,21 @@ namespace qim_app_shared::calendar_ics {
 
 namespace ce = calendar_export;
 
-std::string ics_export_file_name(const ce::Date& start, const ce::Date& end) {
-  return "Tavik-" + ce::format_iso_date(start) + "-" + ce::format_iso_date(end) + ".ics";
+namespace {
+
+// Only the calendar service's calendars are exported (an external one is
+// skipped), so only theirs name the file.
+bool exported_calendar(const ce::ExportCalendar& calendar) { return calendar.id.rfind("external:", 0) != 0; }
+
+}  // namespace
+
+std::string ics_export_file_name(const std::vector<ce::ExportCalendar>& calendars) {
+  std::string names;
+  for (const auto& calendar : calendars) {
+    if (!exported_calendar(calendar)) continue;
+    names += (names.empty() ? "" : ", ") + calendar.name;
+  }
+  return ics_file_name(names);
 }
 
 client_task::TaskResult<ce::ExportOutcome> run_ics_export(const ce::ExportRequest& request,
@@ -32,7 +45,7 @@ client_task::TaskResult<ce::ExportOutcome> run_ics_export(const ce::ExportReques
                                             services.config ? services.config : core::kd_sockets::backend_config()};
   std::vector<IcsEvent> events;
   for (const auto& calendar : request.calendars) {
-    if (calendar.id.rfind("external:", 0) == 0) continue;  // the calendar service's calendars only
+    if (!exported_calendar(calendar)) continue;
     auto listed = list_calendar_events(client, calendar.id, start_ms, end_ms);
     if (!listed) return tl::unexpected(listed.error().message);
     for (auto& e : *listed) events.push_back(std::move(e));
@@ -45,7 +58,7 @@ client_task::TaskResult<ce::ExportOutcome> run_ics_export(const ce::ExportReques
   if (!services.dialogs) return tl::unexpected(std::string("Could not open the save dialog"));
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();
-  const auto saved = save_ics_with_dialog(*services.dialogs, ics_export_file_name(options.start, options.end), events, now);
+  const auto saved = save_ics_with_dialog(*services.dialogs, ics_export_file_name(request.calendars), events, now);
   switch (saved.kind) {
     case file_dialog::SaveOutcome::Kind::WriteFailed: return tl::unexpected(saved.error);
     case file_dialog::SaveOutcome::Kind::Cancelled: return ce::ExportOutcome{};

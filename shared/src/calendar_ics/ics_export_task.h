@@ -7,8 +7,9 @@
 
 namespace qim_app_shared::calendar_ics {
 
-/// "Tavik-" start "-" end ".ics".
-std::string ics_export_file_name(const calendar_export::Date& start, const calendar_export::Date& end);
+/// The file name the save dialog suggests: the exported calendars' names
+/// (joined by ", " when there are several), made safe for a file name.
+std::string ics_export_file_name(const std::vector<calendar_export::ExportCalendar>& calendars);
 
 /// The whole task, run on a worker: the name of the file written, none when
 /// the save was cancelled, or the failure's text.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
+#include "calendar_export/export_gather.h"
 #include "calendar_export/export_range.h"
-#include "calendar_ics/ics_export.h"
 #include "calendar_ics/ics_export_uid.h"
 #include "calendar_import/import_review.h"
+#include "core/horlane/event.h"
 
 namespace qim_app_shared::calendar_ics {
 namespace {
@@ -37,10 +40,20 @@ qim::Result<std::set<std::string>> exported_events_present(const core::horlane::
   }
   std::set<std::string> present;
   const auto look = [&](std::int64_t start_ms, std::int64_t end_ms) -> qim::Result<void> {
-    auto listed = list_calendar_events(client, calendar_id, start_ms, end_ms);
-    if (!listed) return tl::unexpected(listed.error());
-    for (const auto& event : *listed) {
-      if (named.count(event.record.source_id)) present.insert(event.record.source_id);
+    calendar_export::FetchQuery query;
+    query.calendar_ids = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{calendar_id});
+    query.start_ms = start_ms;
+    query.end_ms = end_ms;
+    auto rows = calendar_export::list_query_rows(client, query, [] { return false; });
+    if (!rows) return tl::unexpected(rows.error());
+    // A series is exported under its master's id, which each of its
+    // occurrences names, whether or not the master itself is in the span.
+    for (const auto& row : *rows) {
+      const core::horlane::Event event = core::horlane::decode_event(row);
+      if (event.status == "cancelled") continue;
+      for (const std::string* id : {&event.id, &event.series_id}) {
+        if (named.count(*id)) present.insert(*id);
+      }
     }
     return {};
   };

@@ -2,15 +2,23 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <map>
-#include <mutex>
-#include <set>
+#include <optional>
 
 #include <date/date.h>
+
+#include "calendar_ics/ics_vtimezone.h"
+#include "core/civil_time/civil_text.h"
+#include "core/civil_time/zone_time.h"
+#include "core/horlane/rrule_text/recurrence_rule.h"
+#include "core/horlane/rrule_text/rule_expansion.h"
 
 namespace qim_app_shared::calendar_ics {
 namespace {
 
+namespace ct = core::civil_time;
+namespace rr = core::horlane::rrule_text;
 using calendar_import::DateOnly;
 using calendar_import::ImportSourceKind;
 using calendar_import::ImportSourceTime;
@@ -51,20 +59,64 @@ void add_line(icalcomponent* c, const std::string& line) {
   if (icalproperty* p = icalproperty_new_from_string(line.c_str())) icalcomponent_add_property(c, p);
 }
 
-// The zone's VTIMEZONE from libical's zone data, under the plain name the
-// events use; nothing when libical does not know the zone.
-std::mutex g_builtin_zones;
-icalcomponent* zone_component(const std::string& name) {
-  std::lock_guard lock(g_builtin_zones);
-  icaltimezone* zone = icaltimezone_get_builtin_timezone(name.c_str());
-  if (!zone) return nullptr;
-  icalcomponent* source = icaltimezone_get_component(zone);
-  if (!source) return nullptr;
-  icalcomponent* copy = icalcomponent_new_clone(source);
-  if (icalproperty* tzid = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY)) {
-    icalproperty_set_tzid(tzid, name.c_str());
+// The instant a wall-clock text names in `zone`; none when it does not read.
+std::optional<date::sys_seconds> wall_instant(const std::string& text, const date::time_zone& zone) {
+  auto wall = ct::parse_civil(text, ct::CivilPattern::DateTime);
+  if (!wall) return std::nullopt;
+  return rr::occurrence_instant(*wall, zone);
+}
+
+// Where a series' occurrences end; none for a rule without end (or one this
+// writer cannot read, which is described as if it had none).
+std::optional<date::sys_seconds> series_end(const ImportSourceEvent& r, const date::time_zone& zone) {
+  const auto* local = std::get_if<LocalTime>(&r.start);
+  if (!local) return std::nullopt;
+  auto start = ct::parse_civil(local->local, ct::CivilPattern::DateTime);
+  auto rule = rr::read_recurrence_rule(r.rrule);
+  if (!start || !rule) return std::nullopt;
+  auto checked = rr::validate_recurrence_rule(std::move(*rule), *start);
+  if (!checked) return std::nullopt;
+  if (checked->until) return rr::until_instant(*checked, zone);
+  if (!checked->count) return std::nullopt;
+  auto expanded = rr::expand_recurrence_rule(*checked, *start, zone, std::nullopt, std::nullopt, *checked->count);
+  if (!expanded || expanded->instants.empty()) return std::nullopt;
+  return expanded->instants.back();
+}
+
+// The span of every time the events write in each zone they name.
+std::map<std::string, ZoneSpan> zone_spans(const std::vector<IcsEvent>& events) {
+  std::map<std::string, ZoneSpan> spans;
+  const auto cover = [&](const std::string& zone_name, date::sys_seconds at) {
+    const auto [span, added] = spans.try_emplace(zone_name, ZoneSpan{at, at});
+    if (added) return;
+    span->second.first = std::min(span->second.first, at);
+    span->second.last = std::max(span->second.last, at);
+  };
+  for (const auto& e : events) {
+    const ImportSourceEvent& r = e.record;
+    for (const ImportSourceTime* t : {&r.start, &r.end}) {
+      const auto* local = std::get_if<LocalTime>(t);
+      if (!local || local->time_zone == "UTC") continue;
+      const date::time_zone* zone = ct::find_zone(local->time_zone);
+      if (!zone) continue;
+      const auto at = wall_instant(local->local, *zone);
+      if (!at) continue;
+      cover(local->time_zone, *at);
+      if (t != &r.start) continue;
+      for (const auto* list : {&r.rdates, &r.exdates}) {
+        for (const auto& d : *list) {
+          if (const auto when = wall_instant(d, *zone)) cover(local->time_zone, *when);
+        }
+      }
+      if (r.rrule.empty()) continue;
+      if (const auto end = series_end(r, *zone)) {
+        cover(local->time_zone, *end);
+      } else {
+        spans.at(local->time_zone).open_ended = true;
+      }
+    }
   }
-  return copy;
+  return spans;
 }
 
 std::string uid_of(const ImportSourceEvent& r) { return r.source_uid.empty() ? r.source_id : r.source_uid; }
@@ -77,16 +129,13 @@ std::string write_ics(const std::vector<IcsEvent>& events, std::int64_t stamp_ms
   add_line(calendar, "PRODID:-//tavik.cal//tavik.cal//EN");
   add_line(calendar, "CALSCALE:GREGORIAN");
 
-  std::set<std::string> zones;
   std::map<std::string, const ImportSourceEvent*> heads;
   for (const auto& e : events) {
-    for (const ImportSourceTime* t : {&e.record.start, &e.record.end}) {
-      if (const auto* local = std::get_if<LocalTime>(t); local && local->time_zone != "UTC") zones.insert(local->time_zone);
-    }
     if (e.record.kind != ImportSourceKind::Exception) heads.emplace(e.record.source_id, &e.record);
   }
-  for (const auto& name : zones) {
-    if (icalcomponent* zone = zone_component(name)) icalcomponent_add_component(calendar, zone);
+  for (const auto& [name, span] : zone_spans(events)) {
+    const std::string text = vtimezone_text(*ct::find_zone(name), name, span);
+    if (icalcomponent* zone = icalcomponent_new_from_string(text.c_str())) icalcomponent_add_component(calendar, zone);
   }
 
   const std::string stamp = "DTSTAMP:" + utc_text(stamp_ms);

@@ -1,8 +1,9 @@
 #pragma once
 // Writes events in the calendar's form as a calendar file (libical): each
 // record a VEVENT (an overridden occurrence under its series' UID with its
-// RECURRENCE-ID), its zone described by a VTIMEZONE, its reminders as
-// display alarms. Reading the text back gives the same events.
+// RECURRENCE-ID), each zone described by a VTIMEZONE of the changes of
+// offset its events span, its reminders as display alarms. Reading the text
+// back gives the same events.
 
 #include <cstdint>
 #include <string>

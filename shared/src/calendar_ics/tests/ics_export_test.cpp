@@ -118,13 +118,27 @@ TEST_F(IcsExport, TheExportDialogsTaskWritesTheTickedCalendarsOverItsRange) {
   ASSERT_TRUE(written) << written.error().message;
   ASSERT_EQ(written->events.size(), 1u);
   EXPECT_EQ(written->events[0].record.title, "In range");
-  EXPECT_EQ(ics_export_file_name(request.options.start, request.options.end), "Tavik-2026-03-01-2026-04-30.ics");
 }
 
 TEST(IcsExportName, TheSuggestedNameIsTheCalendarsWithoutPathCharacters) {
-  EXPECT_EQ(ics_file_name("Team"), "Team.ics");
-  EXPECT_EQ(ics_file_name("a/b\\c"), "a_b_c.ics");
-  EXPECT_EQ(ics_file_name(".."), "calendar.ics");
+  const std::string long_name = std::string(199, 'a') + "\xC3\xA9" + std::string(100, 'b');  // an "é" across the cut
+  const struct {
+    std::string calendar, file;
+  } cases[] = {
+      {"Team", "Team.ics"},
+      {"a/b\\c", "a_b_c.ics"},
+      {"..", "calendar.ics"},
+      {"  ", "calendar.ics"},
+      {" Family ", "Family.ics"},
+      {"tab\there\x7f", "tab_here_.ics"},
+      {long_name, std::string(199, 'a') + ".ics"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.calendar);
+    EXPECT_EQ(ics_file_name(c.calendar), c.file);
+  }
+  EXPECT_EQ(ics_export_file_name({{"c1", "Work", ""}, {"external:g1", "Google", ""}, {"c2", "Home", ""}}),
+            "Work, Home.ics");
 }
 
 }  // namespace

@@ -84,21 +84,22 @@ TEST_F(IcsImport, AFileImportsOnceAndTheSameFileAgainAddsNothing) {
   EXPECT_EQ(imports->documents().size(), 3u);
 }
 
-// Exported, every event (each occurrence one of its own) carries the
-// service's id in its UID: imported back into the calendar it came from,
-// the plan finds each of them there; into another calendar it adds them all.
+// Exported, every event (the series once, with its moved occurrence under
+// its UID) carries the service's id in its UID: imported back into the
+// calendar it came from, the plan finds each of them there; into another
+// calendar it adds them all.
 TEST_F(IcsImport, ACalendarsExportImportedBackIntoItAddsNothingAndIntoAnotherCalendarAddsAll) {
   const auto outcome = import(plan());
   ASSERT_TRUE(std::holds_alternative<calendar_import::ImportImported>(outcome));
   auto events = list_calendar_events(client(), kTarget, 1'767'225'600'000, 1'775'001'600'000);  // 2026-01 to 2026-04
   ASSERT_TRUE(events) << events.error().message;
-  // The series' first, moved and two later occurrences, and the day off.
-  ASSERT_EQ(events->size(), 5u);
+  // The series, its moved occurrence and the day off.
+  ASSERT_EQ(events->size(), 3u);
   const std::string exported = write_ics(*events, 0);
 
   const IcsImportPlan back = plan(exported);
   EXPECT_TRUE(back.accepted.empty());
-  ASSERT_EQ(back.skipped.size(), 5u);
+  ASSERT_EQ(back.skipped.size(), 2u);  // the series with its moved occurrence, and the day off
   for (const auto& s : back.skipped) EXPECT_EQ(s.reason, IcsSkipReason::AlreadyImported) << s.title;
 
   const std::string other = "0c9e8d7f-6a5b-4c3d-2e1f-0a9b8c7d6e5f";
@@ -106,7 +107,7 @@ TEST_F(IcsImport, ACalendarsExportImportedBackIntoItAddsNothingAndIntoAnotherCal
   own[0] = other;
   service.add_calendar("u1", own);
   const IcsImportPlan elsewhere = plan(exported, other);
-  EXPECT_EQ(elsewhere.accepted.size(), 5u);
+  EXPECT_EQ(elsewhere.accepted.size(), 3u);
   EXPECT_TRUE(elsewhere.skipped.empty());
 }
 

@@ -99,7 +99,8 @@ TEST_F(CalendarFileFlow, ThePlanShowsBeforeTheImportAndTheSameFileAgainAddsNothi
   EXPECT_EQ(imports->documents().size(), 3u);
 }
 
-// The calendar's own export, each event under the service's id, imported
+// The calendar's own export, each event under the service's id (the series
+// once, its moved occurrence under the series' UID), imported
 // back into that calendar finds every event already there and adds
 // nothing; into another calendar it adds them all.
 TEST_F(CalendarFileFlow, ACalendarsExportImportedBackIntoItAddsNothing) {
@@ -116,14 +117,14 @@ TEST_F(CalendarFileFlow, ACalendarsExportImportedBackIntoItAddsNothing) {
   auto events = calendar_ics::list_calendar_events(core::horlane::horlane_client(session), test::kOwnCalendar,
                                                    1'767'225'600'000, 1'775'001'600'000);  // 2026-01 to 2026-04
   ASSERT_TRUE(events) << events.error().message;
-  ASSERT_EQ(events->size(), 5u) << "the series' four occurrences and the day off";
+  ASSERT_EQ(events->size(), 3u) << "the series, its moved occurrence and the day off";
   std::ofstream(folder / "week.ics", std::ios::binary | std::ios::trunc) << calendar_ics::write_ics(*events, 0);
 
   reopen_overlay();
   state = open_with_file();
   press("Import");
   settle();
-  EXPECT_TRUE(shows("0 records to import; 5 excluded."));
+  EXPECT_TRUE(shows("0 records to import; 2 excluded."));
   EXPECT_TRUE(shows("The event is already in this calendar."));
   EXPECT_FALSE(state->primary_enabled->load());
 
@@ -131,7 +132,7 @@ TEST_F(CalendarFileFlow, ACalendarsExportImportedBackIntoItAddsNothing) {
   state = open_with_file(kHome);
   press("Import");
   settle();
-  EXPECT_TRUE(shows("5 records to import; 0 excluded."));
+  EXPECT_TRUE(shows("3 records to import; 0 excluded."));
   EXPECT_TRUE(shows("Destination calendar: Home"));
   EXPECT_EQ(imports->documents().size(), 3u) << "nothing is sent before the plan is confirmed";
 }

@@ -1,0 +1,29 @@
+#pragma once
+// The export's events from the rows the calendar service lists over a
+// range: each series whose master is known (listed, or looked up) becomes
+// one repeating event with its rule and zone, its moved occurrences the
+// events that replace their slots, and its cancelled ones, or the slots in
+// the range the listing holds no occurrence for, its excluded dates. A row
+// that cannot be tied to its series' rule stays an event of its own.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar_ics/ics_event.h"
+#include "core/horlane/unified.h"
+
+namespace qim_app_shared::calendar_ics {
+
+/// The master row of the series `series_id` when the listing lacks it (its
+/// first occurrence lies before the range); none when it cannot be had.
+using SeriesMasterLookup = std::function<std::optional<core::horlane::EventRow>(const std::string& series_id)>;
+
+/// The events of `rows`, listed over [start_ms, end_ms), in the order of
+/// their first rows.
+std::vector<IcsEvent> events_from_rows(const std::vector<core::horlane::EventRow>& rows, std::int64_t start_ms,
+                                       std::int64_t end_ms, const SeriesMasterLookup& master_of);
+
+}  // namespace qim_app_shared::calendar_ics
