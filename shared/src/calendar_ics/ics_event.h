@@ -33,6 +33,8 @@ enum class IcsSkipReason : std::uint8_t {
   Cancelled,        // STATUS:CANCELLED on a whole event
   SeriesMissing,    // an overridden occurrence whose series is not in the file
   AlreadyImported,  // the chosen calendar holds it: imported before, or exported from it
+  UnreadableEnd,    // a DTEND or DURATION that cannot be read, or a length beyond any calendar's range
+  UnreadableRepeat, // an RRULE, RDATE, EXDATE or RECURRENCE-ID with a value that cannot be read
 };
 
 struct IcsSkippedEvent {

@@ -91,6 +91,11 @@ std::string line_name(std::string_view text) {
   return upper(text.substr(0, end));
 }
 
+std::string_view line_value(std::string_view text) {
+  const std::size_t colon = value_colon(text);
+  return colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+}
+
 tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view bytes) {
   if (bytes.size() > kMaxCalendarFileBytes) {
     return tl::unexpected(LinesError{LinesError::Kind::TooLarge, 0, "file too large"});
@@ -136,7 +141,8 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
     if (name.empty() || colon == std::string::npos ||
         (line.text[name.size()] != ';' && line.text[name.size()] != ':')) {
       if (!seen_calendar) break;
-      return bad(line.line, "not a content line");
+      out.dropped_lines.push_back(line.line);
+      continue;
     }
     if (!seen_calendar) {
       if (name != "BEGIN" || upper(line.text.substr(colon + 1)) != "VCALENDAR") break;
@@ -181,7 +187,7 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
   }
   if (!seen_calendar) return tl::unexpected(LinesError{LinesError::Kind::NotCalendar, 0, "no VCALENDAR"});
   if (!open.empty()) {
-    return bad(out.lines.empty() ? 0 : out.lines.back().line, "component " + open.back() + " is not closed");
+    return tl::unexpected(LinesError{LinesError::Kind::Unclosed, out.lines.back().line, open.back()});
   }
   return out;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A calendar file as content lines: folded lines joined, CR LF or LF
 // endings, each line with the number of the file line it began on, and the
-// components directly inside the first VCALENDAR with their line spans. A
-// line that is not "NAME[;params]:value", text that is not UTF-8, or
-// BEGIN/END that do not pair fail with the line's number.
+// components directly inside the first VCALENDAR with their line spans.
+// Text that is not UTF-8 or BEGIN/END that do not pair fail with the line's
+// number; a line inside the calendar that is not "NAME[;params]:value" (a
+// program's stray "X-NAME=value") is left out and its number kept.
 
 #include <cstddef>
 #include <string>
@@ -30,6 +31,7 @@ struct ComponentSpan {
 struct CalendarLines {
   std::vector<ContentLine> lines;  // the first VCALENDAR, BEGIN to END
   std::vector<ComponentSpan> components;
+  std::vector<std::size_t> dropped_lines;  // file lines inside the calendar that were no content lines
 };
 
 /// Files above this size are refused before they are read.
@@ -38,10 +40,10 @@ inline constexpr std::size_t kMaxCalendarFileBytes = 64u * 1024u * 1024u;
 /// Why a file could not be read: the file line (0 when the file as a whole is
 /// at fault) and the detail for the log.
 struct LinesError {
-  enum class Kind { NotCalendar, BadLine, TooLarge, TooDeep };
+  enum class Kind { NotCalendar, BadLine, TooLarge, Unclosed, TooDeep };
   Kind kind = Kind::BadLine;
   std::size_t line = 0;
-  std::string detail;
+  std::string detail;  // for Unclosed: the component the file leaves open, innermost
 };
 
 /// Refuses, before libical reads anything, what would make it run without
@@ -54,5 +56,8 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
 
 /// The property name of a content line, upper-cased ("DTSTART").
 std::string line_name(std::string_view text);
+/// The value of a content line: what follows its first ':' outside a quoted
+/// parameter value; empty when it has none.
+std::string_view line_value(std::string_view text);
 
 }  // namespace qim_app_shared::calendar_ics

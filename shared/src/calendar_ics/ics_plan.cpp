@@ -16,6 +16,8 @@ std::string skip_reason_text(IcsSkipReason reason) {
     case IcsSkipReason::Cancelled: return languages::ui_text(texts::program::the_event_was_cancelled);
     case IcsSkipReason::SeriesMissing: return languages::ui_text(texts::program::the_events_repeating_series);
     case IcsSkipReason::AlreadyImported: return languages::ui_text(texts::program::the_event_is_already);
+    case IcsSkipReason::UnreadableEnd: return languages::ui_text(texts::program::the_events_end_or);
+    case IcsSkipReason::UnreadableRepeat: return languages::ui_text(texts::program::the_events_repeating_dates);
   }
   return {};
 }

@@ -4,6 +4,7 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -104,17 +105,45 @@ std::optional<FileTime> read_time(icaltimetype t, const std::string& tzid) {
   return out;
 }
 
-/// The end of an event without DTEND: its DURATION from the start, else a
-/// day for a date and no length for a time (the review gives that its reason).
-FileTime end_without_dtend(icalcomponent* c, const FileTime& start) {
-  FileTime end = start;
-  std::int64_t length = start.kind == FileTime::Kind::Date ? 86400 : 0;
-  if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
-    length = icaldurationtype_as_int(icalproperty_get_duration(p));
+bool same_time(const FileTime& a, const FileTime& b) {
+  return a.kind == b.kind && a.wall == b.wall && a.tzid == b.tzid;
+}
+
+int year_of(date::local_seconds wall) {
+  return static_cast<int>(date::year_month_day(date::floor<date::days>(wall)).year());
+}
+
+/// A century: longer than the whole range the calendar holds, and far inside
+/// the years the date arithmetic reaches.
+constexpr std::int64_t kMaxEventDays = 36'600;
+
+// A DURATION: its days and weeks count on the wall clock, its hours, minutes
+// and seconds on the time line.
+struct EventLength {
+  std::int64_t days = 0;
+  std::int64_t seconds = 0;
+};
+
+// None when the length cannot be held: libical keeps each number in 32 bits
+// and wraps a longer one, so the file's own digits are looked at too.
+std::optional<EventLength> length_of(icaldurationtype d, std::string_view written) {
+  std::size_t digits = 0;
+  for (const char ch : written) {
+    digits = ch >= '0' && ch <= '9' ? digits + 1 : 0;
+    if (digits > 9) return std::nullopt;
   }
-  end.wall += std::chrono::seconds{length};
-  end.raw = icaltime_add(start.raw, icaldurationtype_from_int(static_cast<int>(length)));
-  return end;
+  EventLength out{static_cast<std::int64_t>(d.weeks) * 7 + d.days,
+                  static_cast<std::int64_t>(d.hours) * 3600 + static_cast<std::int64_t>(d.minutes) * 60 + d.seconds};
+  if (out.days > kMaxEventDays || out.seconds > kMaxEventDays * 86400) return std::nullopt;
+  if (d.is_neg) out = EventLength{-out.days, -out.seconds};
+  return out;
+}
+
+icaldurationtype whole_days(std::int64_t days) {
+  icaldurationtype d = icaldurationtype_null_duration();
+  d.is_neg = days < 0;
+  d.days = static_cast<unsigned int>(days < 0 ? -days : days);
+  return d;
 }
 
 std::string time_label(const FileTime& t) {
@@ -153,7 +182,7 @@ class Reader {
         return ImportSourceTime{InstantTime{t.wall.time_since_epoch().count() * 1000}};
       case FileTime::Kind::Zoned: break;
     }
-    if (const NamedZone z = zone(t.tzid); z.zone) {
+    if (const NamedZone z = civil ? series_zone(t.tzid, year_of(t.wall)) : zone(t.tzid); z.zone) {
       return ImportSourceTime{LocalTime{ct::civil_date_time_text(t.wall), z.name}};
     }
     // A zone only the file describes: an instant through its VTIMEZONE.
@@ -183,7 +212,7 @@ class Reader {
         return ct::civil_date_time_text(ct::to_local(*series, date::sys_seconds{rid.wall.time_since_epoch()}));
       case FileTime::Kind::Zoned: break;
     }
-    const NamedZone z = zone(rid.tzid);
+    const NamedZone z = series_zone(rid.tzid, year_of(rid.wall));
     if (!z.zone) return std::nullopt;
     if (z.zone == series) return ct::civil_date_time_text(rid.wall);
     const auto mapped = ct::map_local(*z.zone, rid.wall);
@@ -191,13 +220,91 @@ class Reader {
     return ct::civil_date_time_text(ct::to_local(*series, mapped.earlier));
   }
 
+  // A series needs a database zone: a zone only the file describes is read
+  // as the database zone that keeps the same clock over the series' years.
+  NamedZone series_zone(const std::string& tzid, int first_year) {
+    if (NamedZone z = zone(tzid); z.zone) return z;
+    if (auto found = m_matched.find(tzid); found != m_matched.end()) return found->second;
+    NamedZone matched;
+    if (icaltimezone* own = icalcomponent_get_timezone(m_root, tzid.c_str())) {
+      auto offset_at = [own](std::chrono::sys_seconds at) {
+        icaltimetype t = icaltime_from_timet_with_zone(static_cast<time_t>(at.time_since_epoch().count()), 0,
+                                                       icaltimezone_get_utc_timezone());
+        int daylight = 0;
+        return static_cast<std::int32_t>(icaltimezone_get_utc_offset_of_utc_time(own, &t, &daylight));
+      };
+      matched = database_zone_with_offsets(tzid, offset_at, first_year, std::min(first_year + kMatchedYears, 2100));
+    }
+    return m_matched.emplace(tzid, std::move(matched)).first->second;
+  }
+
+  // The end in the import's form: DTEND, else DURATION from the start, else
+  // the start's day for a date and the start for a time.
+  std::variant<ImportSourceTime, IcsSkipReason> end_bound(icalcomponent* c, const FileTime& start, bool civil,
+                                                          std::string_view written_duration) {
+    EventLength length;
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
+      const auto end = read_time(icalproperty_get_dtend(p), tzid_of(p));
+      if (!end) return IcsSkipReason::UnreadableEnd;
+      if (!same_time(*end, start)) return bound(*end, civil);
+    } else if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+      const auto read = length_of(icalproperty_get_duration(p), written_duration);
+      if (!read) return IcsSkipReason::UnreadableEnd;
+      length = *read;
+    }
+    if (length.days == 0 && length.seconds == 0) {
+      // An event that ends at its start: a date one lasts its day; a timed
+      // one the calendar cannot hold (its events end after they start), so
+      // it takes the shortest length the editor gives, a minute.
+      if (start.kind == FileTime::Kind::Date) length.days = 1;
+      else length.seconds = 60;
+    }
+    FileTime end = start;
+    if (start.kind == FileTime::Kind::Date) {
+      // Whole days; a part of a day counts as the day it reaches into.
+      const std::int64_t part = length.seconds > 0 ? (length.seconds + 86399) / 86400 : -(-length.seconds / 86400);
+      end.wall += date::days{length.days + part};
+      return bound(end, civil);
+    }
+    end.wall += date::days{length.days};
+    end.raw = icaltime_add(start.raw, whole_days(length.days));
+    if (civil || start.kind == FileTime::Kind::Utc || length.seconds == 0) {
+      // A series is expanded by its length on the wall clock, so its first
+      // event keeps the length its ordinary occurrences have.
+      end.wall += std::chrono::seconds{length.seconds};
+      return bound(end, civil);
+    }
+    const auto nominal = bound(end, false);
+    const auto* at_nominal = std::get_if<ImportSourceTime>(&nominal);
+    if (!at_nominal) return nominal;
+    const auto nominal_ms = calendar_import::resolve_source_time_ms(*at_nominal);
+    if (!nominal_ms) return IcsSkipReason::UnreadableEnd;
+    const std::int64_t at_ms = *nominal_ms + length.seconds * 1000;
+    if (const auto* local = std::get_if<LocalTime>(at_nominal)) {
+      const date::time_zone* z = ct::find_zone(local->time_zone);
+      const date::sys_seconds instant{std::chrono::seconds{at_ms / 1000}};
+      const date::local_seconds wall = ct::to_local(*z, instant);
+      const auto back = ct::map_local(*z, wall);
+      // A wall time the clock shows twice reads back as the earlier instant:
+      // the later one stays an instant.
+      if (back.match != ct::LocalMatch::Skipped && back.earlier == instant) {
+        return ImportSourceTime{LocalTime{ct::civil_date_time_text(wall), local->time_zone}};
+      }
+    }
+    return ImportSourceTime{InstantTime{at_ms}};
+  }
+
   const std::string& working() const { return m_working; }
 
  private:
+  // The years over which a file's own zone must keep the database zone's clock.
+  static constexpr int kMatchedYears = 10;
+
   icalcomponent* m_root;
   std::string m_working;
   const date::time_zone* m_working_zone = nullptr;
   std::unordered_map<std::string, NamedZone> m_zones;
+  std::unordered_map<std::string, NamedZone> m_matched;
 };
 
 std::string status_of(icalcomponent* c) {
@@ -269,9 +376,102 @@ bool rule_holdable(const std::string& text, date::local_seconds start) {
   return rrule::validate_recurrence_rule(*rule, start).has_value();
 }
 
+// The properties whose loss makes an event unusable, with the reason: every
+// other property the import reads has a default, and one it does not read is
+// left out.
+constexpr std::pair<icalproperty_kind, IcsSkipReason> kNeededProperties[] = {
+    {ICAL_DTSTART_PROPERTY, IcsSkipReason::NoStart},
+    {ICAL_DTEND_PROPERTY, IcsSkipReason::UnreadableEnd},
+    {ICAL_DURATION_PROPERTY, IcsSkipReason::UnreadableEnd},
+    {ICAL_RECURRENCEID_PROPERTY, IcsSkipReason::UnreadableRepeat},
+    {ICAL_RRULE_PROPERTY, IcsSkipReason::UnreadableRepeat},
+    {ICAL_EXRULE_PROPERTY, IcsSkipReason::UnreadableRepeat},
+    {ICAL_RDATE_PROPERTY, IcsSkipReason::UnreadableRepeat},
+    {ICAL_EXDATE_PROPERTY, IcsSkipReason::UnreadableRepeat},
+};
+
+// The lines of an event as the file wrote them, for what libical's reading
+// loses: a line whose value it cannot read is left out of its tree, and the
+// white space ending a value is dropped by its line reader.
+struct WrittenLines {
+  std::array<std::size_t, std::size(kNeededProperties)> counts{};  // lines with a value of each
+  std::string summary_end, description_end, location_end;  // the white space ending the first value
+  std::string duration;  // the first DURATION's value
+
+  std::string* text_end(icalproperty_kind kind) {
+    switch (kind) {
+      case ICAL_SUMMARY_PROPERTY: return &summary_end;
+      case ICAL_DESCRIPTION_PROPERTY: return &description_end;
+      case ICAL_LOCATION_PROPERTY: return &location_end;
+      default: return nullptr;
+    }
+  }
+  const std::string* text_end(icalproperty_kind kind) const { return const_cast<WrittenLines*>(this)->text_end(kind); }
+};
+
+WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span) {
+  WrittenLines out;
+  std::size_t depth = 0;  // lines of components inside the event are not its own
+  for (std::size_t i = span.first + 1; i < span.last; ++i) {
+    const std::string& text = lines.lines[i].text;
+    const std::string name = line_name(text);
+    if (name == "BEGIN") ++depth;
+    if (name == "END" && depth > 0) --depth;
+    if (depth > 0 || name == "BEGIN" || name == "END") continue;
+    const std::string_view value = line_value(text);
+    if (value.empty()) continue;
+    const icalproperty_kind kind = icalproperty_string_to_kind(name.c_str());
+    for (std::size_t k = 0; k < out.counts.size(); ++k) {
+      if (kNeededProperties[k].first == kind && ++out.counts[k] == 1 && kind == ICAL_DURATION_PROPERTY) {
+        out.duration = std::string(value);
+      }
+    }
+    std::string* end = out.text_end(kind);
+    const std::size_t kept = value.find_last_not_of(" \t");
+    if (end && end->empty() && kept != std::string_view::npos && kept + 1 < value.size()) {
+      *end = std::string(value.substr(kept + 1));
+    }
+  }
+  return out;
+}
+
+bool has_value_error(icalcomponent* c) {
+  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+       p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+    icalparameter* type = icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
+    if (type && icalparameter_get_xlicerrortype(type) == ICAL_XLICERRORTYPE_VALUEPARSEERROR) return true;
+  }
+  return false;
+}
+
+// Why an event cannot be used: a line it needs that libical could not read
+// (an empty one, as some programs write an empty EXDATE, holds nothing and is
+// no loss). Without the event's lines any value error counts.
+std::optional<IcsSkipReason> unread_needed_line(icalcomponent* c, const WrittenLines* written) {
+  if (!has_value_error(c)) return std::nullopt;
+  // Which line was lost is not known without the event's lines: it is left out all the same.
+  if (!written) return IcsSkipReason::UnreadableEnd;
+  for (std::size_t k = 0; k < written->counts.size(); ++k) {
+    const auto& [kind, reason] = kNeededProperties[k];
+    if (static_cast<std::size_t>(icalcomponent_count_properties(c, kind)) < written->counts[k]) return reason;
+  }
+  return std::nullopt;
+}
+
+// A zone whose STANDARD or DAYLIGHT lost a line cannot tell its clock.
+bool zone_rule_unread(icalcomponent* zone) {
+  for (icalcomponent* sub = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); sub;
+       sub = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+    if (has_value_error(sub)) return true;
+  }
+  return false;
+}
+
 // One VEVENT as the file holds it, before the series are put together.
 struct FileEvent {
   icalcomponent* component = nullptr;
+  WrittenLines written;
+  std::optional<IcsSkipReason> unusable;
   std::size_t line = 0;
   std::string uid;
   std::string title;
@@ -287,32 +487,11 @@ qim::Error read_failure(std::size_t line, std::string detail) {
                     std::nullopt, std::move(detail));
 }
 
-// The first line of a component's span that libical refuses on its own.
-std::size_t refused_line(const CalendarLines& lines, const ComponentSpan& span) {
-  for (std::size_t i = span.first + 1; i < span.last; ++i) {
-    const std::string name = line_name(lines.lines[i].text);
-    if (name == "BEGIN" || name == "END" || name.rfind("X-", 0) == 0) continue;
-    if (icalproperty_string_to_kind(name.c_str()) == ICAL_NO_PROPERTY) continue;
-    icalproperty* p = icalproperty_new_from_string(lines.lines[i].text.c_str());
-    if (!p) return lines.lines[i].line;
-    icalproperty_free(p);
-  }
-  return lines.lines[span.first].line;
-}
-
-bool has_value_error(icalcomponent* c) {
-  for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
-       p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
-    icalparameter* type = icalproperty_get_first_parameter(p, ICAL_XLICERRORTYPE_PARAMETER);
-    // An unknown property name is left out; a known property whose value
-    // cannot be read makes the file unreadable.
-    if (!type || icalparameter_get_xlicerrortype(type) != ICAL_XLICERRORTYPE_PROPERTYPARSEERROR) return true;
-  }
-  for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
-       sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
-    if (has_value_error(sub)) return true;
-  }
-  return false;
+// A text property as the file wrote it, the white space ending it included.
+std::string text_as_written(icalcomponent* c, icalproperty_kind kind, const WrittenLines& written) {
+  std::string text = text_of(c, kind);
+  const std::string* end = written.text_end(kind);
+  return text.empty() || !end ? text : text + *end;
 }
 
 std::string joined_lines(const CalendarLines& lines) {
@@ -346,6 +525,10 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
         return qim::fail(languages::ui_text(texts::program::this_file_nests_calendar), std::nullopt,
                          lines.error().detail);
       case LinesError::Kind::BadLine: return tl::unexpected(read_failure(lines.error().line, lines.error().detail));
+      case LinesError::Kind::Unclosed:
+        return qim::fail(languages::fill_placeholders(languages::ui_text(texts::program::this_calendar_file_has),
+                                                      {lines.error().detail}),
+                         std::nullopt, "no END:" + lines.error().detail + " after line " + std::to_string(lines.error().line));
     }
   }
   const std::string text = joined_lines(*lines);
@@ -369,15 +552,21 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     const icalcomponent_kind kind = icalcomponent_isa(c);
     if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTIMEZONE_COMPONENT) continue;
     const ComponentSpan* span = spans_match ? &lines->components[i] : nullptr;
-    if (has_value_error(c)) {
-      return tl::unexpected(read_failure(span ? refused_line(*lines, *span) : 0, "libical could not read a value"));
+    if (kind == ICAL_VTIMEZONE_COMPONENT) {
+      // Its events then read as a zone the file does not describe.
+      if (zone_rule_unread(c)) {
+        icalcomponent_remove_component(root.get(), c);
+        icalcomponent_free(c);
+      }
+      continue;
     }
-    if (kind != ICAL_VEVENT_COMPONENT) continue;
     FileEvent e;
     e.component = c;
     e.line = span ? lines->lines[span->first].line : 0;
+    if (span) e.written = written_lines(*lines, *span);
+    e.unusable = unread_needed_line(c, span ? &e.written : nullptr);
     e.uid = text_of(c, ICAL_UID_PROPERTY);
-    e.title = text_of(c, ICAL_SUMMARY_PROPERTY);
+    e.title = text_as_written(c, ICAL_SUMMARY_PROPERTY, e.written);
     // The services keep no event without a title: one the file gives none
     // takes the name the pages show an untitled event by, in the user's language.
     if (e.title.empty()) e.title = languages::ui_text(texts::event::untitled_event);
@@ -419,9 +608,10 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   for (const auto& e : file_events) {
     if (stop.stop_requested()) return qim::fail("");
     if (e.has_rid) continue;
-    if (!e.start) {
-      skip(e, IcsSkipReason::NoStart);
-      skipped_uid.emplace(e.uid, IcsSkipReason::NoStart);
+    if (e.unusable || !e.start) {
+      const IcsSkipReason why = e.unusable.value_or(IcsSkipReason::NoStart);
+      skip(e, why);
+      skipped_uid.emplace(e.uid, why);
       continue;
     }
     icalcomponent* c = e.component;
@@ -447,8 +637,8 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     r.source_id = id;
     r.source_uid = e.uid.size() <= 128 ? e.uid : std::string();
     r.title = e.title;
-    r.description = text_of(c, ICAL_DESCRIPTION_PROPERTY);
-    r.location = text_of(c, ICAL_LOCATION_PROPERTY);
+    r.description = text_as_written(c, ICAL_DESCRIPTION_PROPERTY, e.written);
+    r.location = text_as_written(c, ICAL_LOCATION_PROPERTY, e.written);
     r.status = status_of(c);
     r.visibility = visibility_of(c);
     r.transparency = transparency_of(c);
@@ -461,18 +651,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
       continue;
     }
     r.start = std::get<ImportSourceTime>(start);
-    std::optional<FileTime> end;
-    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
-      end = read_time(icalproperty_get_dtend(p), tzid_of(p));
-      if (!end) {
-        skip(e, IcsSkipReason::NoStart);
-        skipped_uid.emplace(e.uid, IcsSkipReason::NoStart);
-        continue;
-      }
-    } else {
-      end = end_without_dtend(c, *e.start);
-    }
-    auto end_bound = reader.bound(*end, e.repeats);
+    auto end_bound = reader.end_bound(c, *e.start, e.repeats, e.written.duration);
     if (auto* why = std::get_if<IcsSkipReason>(&end_bound)) {
       skip(e, *why);
       skipped_uid.emplace(e.uid, *why);
@@ -489,7 +668,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
         for (icalproperty* p = icalcomponent_get_first_property(c, k); p && !why;
              p = icalcomponent_get_next_property(c, k)) {
           if (icalparameter* tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
-            const NamedZone known = reader.zone(icalparameter_get_tzid(tz));
+            const NamedZone known = reader.series_zone(icalparameter_get_tzid(tz), year_of(e.start->wall));
             if (!known.zone) {
               why = IcsSkipReason::UnknownZone;
               break;
@@ -522,6 +701,10 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   std::set<std::pair<std::string, std::string>> covered;
   for (const auto& e : file_events) {
     if (!e.has_rid) continue;
+    if (e.unusable) {
+      skip(e, *e.unusable);
+      continue;
+    }
     const auto head = head_of_uid.find(e.uid);
     if (head == head_of_uid.end() || out.events[head->second].record.kind != ImportSourceKind::Master) {
       const auto why = skipped_uid.find(e.uid);
@@ -553,25 +736,19 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     r.source_id = master.source_id + ":" + *slot;
     if (!covered.emplace(master.source_id, *slot).second) continue;  // the same occurrence twice: the first wins
     r.title = e.title;
-    r.description = text_of(c, ICAL_DESCRIPTION_PROPERTY);
-    r.location = text_of(c, ICAL_LOCATION_PROPERTY);
+    r.description = text_as_written(c, ICAL_DESCRIPTION_PROPERTY, e.written);
+    r.location = text_as_written(c, ICAL_LOCATION_PROPERTY, e.written);
     r.status = status_of(c);
     r.visibility = visibility_of(c);
     r.transparency = transparency_of(c);
     auto start = reader.bound(*e.start, false);
-    std::optional<FileTime> end;
-    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
-      end = read_time(icalproperty_get_dtend(p), tzid_of(p));
-    } else {
-      end = end_without_dtend(c, *e.start);
-    }
-    if (!end) {
-      skip(e, IcsSkipReason::NoStart);
+    auto end_bound = reader.end_bound(c, *e.start, false, e.written.duration);
+    if (const auto* why = std::get_if<IcsSkipReason>(&start)) {
+      skip(e, *why);
       continue;
     }
-    auto end_bound = reader.bound(*end, false);
-    if (std::holds_alternative<IcsSkipReason>(start) || std::holds_alternative<IcsSkipReason>(end_bound)) {
-      skip(e, IcsSkipReason::UnknownZone);
+    if (const auto* why = std::get_if<IcsSkipReason>(&end_bound)) {
+      skip(e, *why);
       continue;
     }
     r.start = std::get<ImportSourceTime>(start);

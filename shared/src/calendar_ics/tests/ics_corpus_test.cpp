@@ -58,6 +58,7 @@ std::int64_t utc_ms(date::sys_seconds at) { return at.time_since_epoch().count()
 TEST(IcsCorpus, EveryFileReadsWritesAndReadsBackToTheSameEvents) {
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(kCorpus)) {
+    if (!entry.is_regular_file()) continue;  // programs/ has a test of its own
     const std::string name = entry.path().filename().string();
     const IcsContents first = read_file(name);
     ASSERT_FALSE(first.events.empty()) << name;
@@ -190,6 +191,7 @@ TEST(IcsCorpus, AnOutsideReaderAgreesWithEveryWrittenEvent) {
     std::ofstream(folder / "reader.py") << kOutsideReader;
   }
   for (const auto& entry : fs::directory_iterator(kCorpus)) {
+    if (!entry.is_regular_file()) continue;  // programs/ has a test of its own
     const std::string name = entry.path().filename().string();
     const IcsContents contents = read_file(name);
     {

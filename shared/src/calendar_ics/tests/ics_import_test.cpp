@@ -161,13 +161,9 @@ struct Refused {
 
 TEST(IcsReader, AFileItCannotReadFailsAsAWholeNamingTheLine) {
   const std::vector<Refused> cases = {
-      {"no colon", calendar("BEGIN:VEVENT\r\nUID:x\r\nDTSTART 20260101T100000\r\nEND:VEVENT\r\n"),
-       "This calendar file cannot be read: line 6 is not valid."},
       {"unclosed", calendar("BEGIN:VEVENT\r\nUID:x\r\n"), "This calendar file cannot be read: line 6 is not valid."},
       {"mismatched end", calendar("BEGIN:VEVENT\r\nUID:x\r\nEND:VTODO\r\n"),
        "This calendar file cannot be read: line 6 is not valid."},
-      {"bad value", calendar("BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:ok\r\nDTSTART:2026x105\r\nEND:VEVENT\r\n"),
-       "This calendar file cannot be read: line 7 is not valid."},
       {"not UTF-8", calendar("BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:\xff\xfe\r\nEND:VEVENT\r\n"),
        "This calendar file cannot be read: line 6 is not valid."},
       {"not a calendar", "Subject: hello\r\n\r\nBEGIN:VEVENT\r\n", "This file is not a calendar file."},
