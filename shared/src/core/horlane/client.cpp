@@ -182,6 +182,7 @@ qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_vie
     session_invalidate(client.credentials);
   }
   if (reply->req == op && reply->p1 == "Success") {
+    kd_core::note_services_succeeded();
     if (horlane_raises_change_counter(op)) {
       raise_calendar_change_counter();
       kd::wake_ui();

@@ -101,6 +101,9 @@ struct CalendarContext {
   /// take just now, and how many of its runs in a row left them so.
   Cell<std::optional<UtcTime>> recovery_retry_at = make_cell<std::optional<UtcTime>>();
   Cell<std::uint32_t> recovery_retries = make_cell<std::uint32_t>(0);
+  /// The services' successes counted when that try was planned: one more,
+  /// and the try is due at once.
+  Cell<std::uint64_t> recovery_successes = make_cell<std::uint64_t>(0);
   /// The open unconfirmed-change dialogs by overlay id, each with the request
   /// id of the change it asks about: closed once that change no longer waits.
   Cell<std::map<std::uint64_t, std::string>> unconfirmed_dialogs = make_cell<std::map<std::uint64_t, std::string>>();

@@ -71,9 +71,16 @@ void plan_retry(CalendarContext& context, bool left_waiting) {
   const std::uint32_t runs = context.recovery_retries->get();
   context.recovery_retry_at->set(context.now() + retry_wait(runs));
   context.recovery_retries->set(runs + 1);
+  context.recovery_successes->set(core::kd_core::services_successes());
 }
 
 bool services_silent_now() { return core::kd_core::shows_offline(core::kd_core::client_state_lock().session()); }
+
+// The planned try is due at once when the services took any request since
+// it was planned, or their realtime connection was made: they have started.
+bool services_succeeded_since_plan(const CalendarContext& context) {
+  return core::kd_core::services_successes() != context.recovery_successes->get();
+}
 
 }  // namespace
 
@@ -156,7 +163,7 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
   const bool new_change =
       std::any_of(waiting.begin(), waiting.end(), [&](const std::string& id) { return !seen.count(id); });
   const auto retry_at = context.recovery_retry_at->get();
-  const bool retry_due = retry_at && *retry_at <= context.now();
+  const bool retry_due = retry_at && (*retry_at <= context.now() || services_succeeded_since_plan(context));
   if (!context.recovery_slot->in_flight() && (context.recovery_owner->get() != user || new_change || retry_due)) {
     if (event_recovery_check_start(context, user, std::nullopt, 0)) {
       context.recovery_owner->set(user);
@@ -175,6 +182,7 @@ std::optional<UtcTime> month_recovery_next_try(const CalendarContext& context) {
   // A running check wakes the window through its result.
   if (context.recovery_slot->in_flight() || context.recovery_slot->has_result()) return std::nullopt;
   if (services_silent_now()) return std::nullopt;
+  if (services_succeeded_since_plan(context)) return context.now();
   return retry_at;
 }
 

@@ -1,10 +1,13 @@
 #include "pages/calendar_month/month_recovery.h"
 
 #include <chrono>
+#include <functional>
 
 #include "core/horlane/mutation_journal.h"
+#include "core/kdCore/request/kd_request.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdCore/signed_in_session.h"
+#include "core/kdCore/transport_context.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "pages/calendar_month/tests/month_page_fixture.h"
@@ -159,6 +162,57 @@ TEST_F(MonthRecovery, AChangeTheStartingServicesRefuseIsTriedAgainByItselfWithAG
   core::kd_core::note_services_answered(true);
   EXPECT_TRUE(run());
   EXPECT_EQ(service.events().size(), 2u);
+}
+
+// A change the starting services refused waits for its planned try, unless
+// they take another request first or their realtime connection is made:
+// then they have started, and it goes at once, on the page's unmoved clock.
+TEST_F(MonthRecovery, ARefusedChangeGoesAtOnceWhenTheServicesTakeAnyRequestOrTheirConnection) {
+  const struct {
+    const char* what;
+    std::function<void()> succeed;
+  } cases[] = {
+      {"a listing answered", [&] { ASSERT_TRUE(core::horlane::horlane_call(client(), "HAPI_ListCalendars", {}, {}, {})); }},
+      {"the realtime connection made",
+       [] {
+         const auto generation = core::kd_core::transport_lock()->connection_generation;
+         core::kd_sockets::realtime_on_authenticated(generation, "session-key");
+       }},
+  };
+  HorlaneClient editor = client();
+  core::kd_core::note_services_answered(true);
+  const auto run = [&] {
+    month_recovery_step(*context, dialogs());
+    wait_idle(*context->recovery_slot);
+    return month_recovery_step(*context, dialogs());
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.edit_identity = made == 0 ? "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60" : "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e61";
+    Texts fields(15);
+    fields[0] = "cal";
+    fields[1] = c.what;
+    ASSERT_TRUE(core::horlane::queue_journaled_change(editor, "HAPI_CreateEvent", fields));
+    // Refused three times: the next try is planned 4 s out.
+    for (int i = 0; i < 3; ++i) {
+      service.queue_http("HAPI_CreateEvent", tavik::testing::HttpReply::json(R"({"error":"starting"})", 503));
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(run());
+      if (i < 2) clock->advance(std::chrono::seconds(1 << i));
+    }
+    ASSERT_EQ(month_recovery_next_try(*context), clock->utc_now() + std::chrono::seconds(4));
+    month_recovery_step(*context, dialogs());
+    EXPECT_FALSE(context->recovery_slot->in_flight()) << "tried again before anything succeeded";
+
+    c.succeed();
+    EXPECT_EQ(month_recovery_next_try(*context), clock->utc_now()) << "the idle window sleeps on";
+    EXPECT_TRUE(run()) << "the change waited for its planned try";
+    EXPECT_EQ(month_recovery_next_try(*context), std::nullopt);
+    EXPECT_EQ(service.events().size(), std::size_t(++made));
+  }
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(MonthRecovery, AConfirmedRetryFromTheDialogClosesItAndSaysSo) {
