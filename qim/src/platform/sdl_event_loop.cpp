@@ -19,6 +19,7 @@
 #include "platform/event_loop.h"
 #include "platform/launcher_startup.h"
 #include "platform/sdl_api/sdl_api.h"
+#include "platform/sdl_api/x11_video.h"
 #include "platform/sdl_keys.h"
 #include "platform/vsync_source.h"
 #include "platform/x11_display_loss.h"
@@ -560,16 +561,7 @@ Result<std::unique_ptr<EventLoop>> create_sdl_event_loop() {
   sdl().SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   // Window surfaces stay plain memory: the GPU layer owns all GL contexts.
   sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Our windows present through X11, so SDL may not fall back to a window
-  // system we cannot draw into (its off-screen driver) when the X server
-  // turns the first connection away; a busy server is given a moment.
-  if (!std::getenv("SDL_VIDEODRIVER")) sdl().SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  int started = sdl().Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  for (int attempt = 1; started != 0 && attempt < 20; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    started = sdl().Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  }
-  if (started != 0) {
+  if (start_x11_video(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return fail("failed to create event loop", std::nullopt, sdl().GetError());
   }
   x11_watch_window_events();

@@ -12,6 +12,7 @@
 #include "gpu/gl/x11_window.h"
 #include "gpu/gpu.h"
 #include "platform/sdl_api/sdl_api.h"
+#include "platform/sdl_api/x11_video.h"
 
 namespace qim::gpu {
 namespace {
@@ -71,7 +72,7 @@ struct Presenting {
 };
 
 TEST(GlWindowPresent, PresentShowsTheFrameInTheWindowInEveryPresentMode) {
-  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
+  if (platform::start_x11_video(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
   SDL_Window* window = sdl().CreateWindow("qim present test", 100, 600, 32, 24, SDL_WINDOW_SHOWN);
   ASSERT_NE(window, nullptr) << sdl().GetError();
   {
@@ -100,7 +101,7 @@ TEST(GlWindowPresent, PresentShowsTheFrameInTheWindowInEveryPresentMode) {
 }
 
 TEST(GlWindowPresent, AWindowOfAnotherSizeAsksForReconfiguration) {
-  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
+  if (platform::start_x11_video(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
   SDL_Window* window = sdl().CreateWindow("qim present test", 200, 600, 32, 24, SDL_WINDOW_SHOWN);
   ASSERT_NE(window, nullptr) << sdl().GetError();
   {
@@ -130,7 +131,7 @@ TEST(GlWindowPresent, PresentingOnlyWhatChangedShowsTheWholeFrame) {
   // third frame) and are presented as the changed areas; the window must show every pixel of the frame after each, also
   // after it was hidden and shown again. Drivers without partial
   // presents show whole frames, which must look the same.
-  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
+  if (platform::start_x11_video(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
   constexpr std::uint32_t kW = 96, kH = 64;
   SDL_Window* window = sdl().CreateWindow("qim present test", 300, 600, kW, kH, SDL_WINDOW_SHOWN);
   ASSERT_NE(window, nullptr) << sdl().GetError();

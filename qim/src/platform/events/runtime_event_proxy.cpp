@@ -28,6 +28,9 @@ void runtime_event_proxy_install(RuntimeEventProxy proxy) {
     std::lock_guard lock(slot.mutex);
     old = std::move(slot.proxy);
     slot.proxy = std::move(proxy);
+    // A wake posted to an earlier loop was never taken by this one: left
+    // marked, it would keep every request from reaching the new loop.
+    g_wake_pending.store(false, std::memory_order_release);
   }
 }
 

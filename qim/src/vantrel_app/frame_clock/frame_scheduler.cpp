@@ -29,6 +29,13 @@ FrameClock::~FrameClock() {
 }
 
 void FrameClock::start() {
+  {
+    // A tick posted to an earlier event loop was never taken by this one:
+    // left pending, it would hold back every tick from the new loop.
+    std::lock_guard lock(m_tick_mutex);
+    m_pending = false;
+    m_latest.reset();
+  }
   // A failure on this thread is reported once and ends the process rather
   // than silently stopping every animation.
   std::call_once(m_started, [this] {

@@ -39,7 +39,8 @@ class FrameClock {
   FrameClock(const FrameClock&) = delete;
   FrameClock& operator=(const FrameClock&) = delete;
 
-  /// Starts the thread once; later calls do nothing.
+  /// Starts the thread once; every call, for a new event loop, forgets a
+  /// tick still pending for the one before.
   void start();
   void activate(bool active);
   std::uint64_t tick_sequence();

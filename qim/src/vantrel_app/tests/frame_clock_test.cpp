@@ -134,6 +134,27 @@ TEST_F(FrameClockTest, DeactivationDuringTheWaitRecordsNoTick) {
   EXPECT_TRUE(channel->drain().empty());
 }
 
+// A program can run one event loop after another (a test program does):
+// the tick the first loop never took does not silence the second.
+TEST_F(FrameClockTest, ATickTheLastLoopNeverTookDoesNotHoldBackTheNextLoops) {
+  clock->activate(true);
+  tick(1);
+  EXPECT_EQ(wait_for_sequence(1), 1u);
+  ASSERT_TRUE(vsync->wait_until_waiting());
+  EXPECT_EQ(channel->drain().size(), 1u);  // the loop ends without taking it
+
+  auto next_loop = std::make_shared<RuntimeEventChannel>(nullptr);
+  runtime_event_proxy_install(RuntimeEventProxy(next_loop));
+  clock->start();
+  tick(2);
+  EXPECT_EQ(wait_for_sequence(2), 2u);
+  ASSERT_TRUE(vsync->wait_until_waiting());
+  const auto events = next_loop->drain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind(), RuntimeEventKind::FrameTick);
+  EXPECT_EQ(clock->take_tick()->sequence, 2u);
+}
+
 TEST_F(FrameClockTest, WithoutProxyTicksAreRecordedAndEachTriesToPost) {
   runtime_event_proxy_clear();
   clock->activate(true);

@@ -208,7 +208,10 @@ TEST_F(ProgramEntryTest, FatalEntryNamesThreadAndMessage) {
             "PANIC: the process stopped: panicked at thread qim-render-0:\nframe demand exhausted");
 }
 
-TEST_F(ProgramEntryTest, FatalErrorWritesTheLogAndShowsTheBoxBeforeEnding) {
+// Death tests fork: their suite runs first, before other cases leave threads.
+using ProgramEntryDeathTest = ProgramEntryTest;
+
+TEST_F(ProgramEntryDeathTest, FatalErrorWritesTheLogAndShowsTheBoxBeforeEnding) {
   EXPECT_DEATH(
       {
         platform::set_error_box_override([](std::string_view, std::string_view text) {
@@ -223,7 +226,7 @@ TEST_F(ProgramEntryTest, FatalErrorWritesTheLogAndShowsTheBoxBeforeEnding) {
   EXPECT_EQ(lines.back(), "frame sequence exhausted");
 }
 
-TEST_F(ProgramEntryTest, AFailedRunEndsWithOneLineTheBoxAndStatusOne) {
+TEST_F(ProgramEntryDeathTest, AFailedRunEndsWithOneLineTheBoxAndStatusOne) {
   EXPECT_EXIT(
       {
         platform::set_error_box_override([](std::string_view, std::string_view text) {

@@ -130,7 +130,8 @@ TEST(RenderContextRegistryDeathTest, SecondRegistrationOfAnIdIsFatal) {
       "render context already registered");
 }
 
-TEST(SubmissionGate, InactivityWaitsForWorkInFlightAndResumeRequiresQuiescence) {
+// A death test forks: its suite runs first, before other cases leave threads.
+TEST(SubmissionGateDeathTest, InactivityWaitsForWorkInFlightAndResumeRequiresQuiescence) {
   SubmissionGate gate;
   ASSERT_TRUE(gate.begin());
   gate.close();

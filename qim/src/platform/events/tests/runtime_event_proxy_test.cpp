@@ -74,6 +74,17 @@ TEST_F(ProxyTest, FailedSendToClosedLoopLetsALaterRequestRetry) {
   EXPECT_EQ(fresh->drain().size(), 1u);
 }
 
+TEST_F(ProxyTest, AWakeTheLastLoopNeverTookDoesNotHoldBackTheNextLoops) {
+  runtime_request_frame();
+  EXPECT_EQ(channel->drain().size(), 1u);  // the loop ends without taking it
+  runtime_event_proxy_clear();
+
+  auto next_loop = std::make_shared<RuntimeEventChannel>(nullptr);
+  runtime_event_proxy_install(RuntimeEventProxy(next_loop));
+  runtime_request_frame();
+  EXPECT_EQ(next_loop->drain().size(), 1u);
+}
+
 TEST_F(ProxyTest, WindowCommandsAreAllPostedInOrderWithoutTouchingWakePending) {
   runtime_post_window_command({.kind = WindowCommandKind::Minimize});
   runtime_post_window_command({.kind = WindowCommandKind::DragResize, .edge = ResizeEdge::Bottom});

@@ -238,7 +238,8 @@ TEST(InputButtonTap, DisabledButtonTakesNoInput) {
   EXPECT_FALSE(b.pressed);
 }
 
-TEST(InputButtonTap, ACallbackCallingItselfIsFatal) {
+// A death test forks: its suite runs first, before other cases leave threads.
+TEST(InputButtonTapDeathTest, ACallbackCallingItselfIsFatal) {
   VantrelInputButton b;
   b.on_value = make_callback<const InputValue&>([&](const InputValue& v) { b.on_value->call(v); });
   EXPECT_DEATH(b.tap(0, 0, kBox, kCtx), "already borrowed");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl_api/sdl_api.h"
+#include "platform/sdl_api/x11_video.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_renderer/runtime_port/gpu_renderer_services.h"
 #include "vantrel_renderer/runtime_port/tests/sdl_window_fixture.h"
@@ -27,7 +28,7 @@ TEST(GpuRendererServices, WindowWithoutAHandleGivesNoSurface) {
 }
 
 TEST(GpuRendererServices, PreparedControllerFrameIsPresentedIntoTheWindow) {
-  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
+  if (platform::start_x11_video(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << sdl().GetError();
   // Clear of the other windows tests put on the shared display (the present
   // tests use x 100 to 396 at y 600, the dispatch tests x 400 to 564).
   SDL_Window* sdl_window = sdl().CreateWindow("qim renderer services test", 700, 600, 48, 32, SDL_WINDOW_SHOWN);

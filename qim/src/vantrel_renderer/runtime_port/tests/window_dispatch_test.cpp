@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "platform/sdl_api/sdl_api.h"
+#include "platform/sdl_api/x11_video.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
 #include "platform/events/runtime_event_channel.h"
 #include "platform/events/runtime_event_proxy.h"
@@ -43,7 +44,7 @@ struct DispatchedWindow {
   /// False (with the reason) when no window or dispatch could be made.
   bool open(const char* executor, int x, std::function<std::array<float, 3>()> background, bool warm_up,
             std::string& why) {
-    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (platform::start_x11_video(SDL_INIT_VIDEO) != 0) {
       why = std::string("no display: ") + sdl().GetError();
       return false;
     }

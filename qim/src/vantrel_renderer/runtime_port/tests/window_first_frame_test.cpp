@@ -13,6 +13,7 @@
 
 #include "gpu/gl/x11_window.h"
 #include "platform/sdl_api/sdl_api.h"
+#include "platform/sdl_api/x11_video.h"
 #include "platform/events/runtime_event_channel.h"
 #include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
@@ -88,7 +89,7 @@ struct Dispatched {
 class WithDisplay {
  protected:
   bool open() {
-    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (platform::start_x11_video(SDL_INIT_VIDEO) != 0) return false;
     channel = std::make_shared<vantrel_app::RuntimeEventChannel>([] {});
     vantrel_app::runtime_event_proxy_install(vantrel_app::RuntimeEventProxy(channel));
     return true;
