@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/kdCore/eauth/identity_client.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"
@@ -84,6 +85,8 @@ void ClientServicesTest::SetUp() {
   char tmpl[] = "/tmp/tavik-client-XXXXXX";
   m_dir = ::mkdtemp(tmpl);
   ::setenv("APPDATA", (m_dir / "appdata").c_str(), 1);
+  // A back-off another case's server asked for is not this case's.
+  kc::eauth::note_sign_in_backoff("0");
   m_storage = std::make_shared<FolderSecureStorage>(m_dir / "secure");
   m_server = std::make_unique<FakeServer>();
   ks::set_service_addresses({m_server->base_url(), m_server->base_url(), m_server->base_url()});

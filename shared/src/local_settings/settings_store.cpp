@@ -130,6 +130,9 @@ void forget_cached_local_settings() {
   std::lock_guard lock(s.mutex);
   s.cached.reset();
   s.unreadable.reset();
+  // The frame's language follows the kept settings: with none kept, none
+  // chosen earlier lingers until they are read again.
+  languages::set_frame_language(LocalSettings{}.language);
 }
 
 }  // namespace qim_app_shared::local_settings

@@ -40,7 +40,8 @@ qim::Result<void> update_local_settings(const std::function<void(LocalSettings&)
 /// Stores an edited record whole and asks for a frame.
 qim::Result<void> update_local_settings(const LocalSettings& settings);
 
-/// Empties the cached copy so the next read goes to storage (account switch).
+/// Empties the cached copy so the next read goes to storage (account switch),
+/// and names the default language for frames until then.
 void forget_cached_local_settings();
 
 }  // namespace qim_app_shared::local_settings

@@ -1,7 +1,9 @@
 #include "core/kdCore/device_identity.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "base/app_dirs.h"
 #include "base/atomic_file.h"
@@ -22,10 +24,13 @@ constexpr const char* kLog = "qim_app_shared::core::kd_core";
 // installation's identity.
 constexpr std::size_t kMaxInstallIdBytes = 256;
 
+// Each identifier is kept with what it was read from: a data folder or
+// runtime attached later is asked again rather than answered from the last.
 std::mutex g_install_mutex;
-std::optional<std::string> g_install;
+std::optional<std::pair<std::filesystem::path, std::string>> g_install;
 
 std::mutex g_physical_mutex;
+std::weak_ptr<const ks::RuntimeServices> g_physical_source;
 std::optional<std::string> g_physical;
 
 }  // namespace
@@ -53,21 +58,24 @@ qim::Result<std::string> read_or_create_install_id(const std::filesystem::path& 
 
 qim::Result<std::string> load_device_install_id() {
   std::lock_guard lock(g_install_mutex);
-  if (g_install) return *g_install;
   auto path = device_install_id_path();
   if (!path) return qim::fail("QIM could not determine the device install ID", std::nullopt, path.error().message);
+  if (g_install && g_install->first == *path) return g_install->second;
   auto id = read_or_create_install_id(*path);
   if (!id) {
     return qim::fail("QIM could not determine the device install ID", std::nullopt, id.error().message);
   }
-  g_install = *id;
+  g_install.emplace(*path, *id);
   return *id;
 }
 
 qim::Result<std::string> load_physical_device_id() {
   std::lock_guard lock(g_physical_mutex);
-  if (g_physical) return *g_physical;
   auto services = ks::runtime_services();
+  if (g_physical && services && !g_physical_source.owner_before(services) &&
+      !services.owner_before(g_physical_source)) {
+    return *g_physical;
+  }
   if (!services || !services->device_identifier) {
     return qim::fail("QIM could not determine the platform physical-device ID", std::nullopt,
                      "no runtime services");
@@ -78,6 +86,7 @@ qim::Result<std::string> load_physical_device_id() {
                      id ? "platform physical-device identifier is empty" : id.error().message);
   }
   g_physical = *id;
+  g_physical_source = services;
   return *id;
 }
 

@@ -42,11 +42,11 @@ qim::Result<std::filesystem::path> device_install_id_path();
 /// UUID, written atomically (links are not followed). Fails, reading and
 /// writing nothing, when the file's folder is not private to this user.
 qim::Result<std::string> read_or_create_install_id(const std::filesystem::path& path);
-/// `read_or_create_install_id` at `device_install_id_path`, once per process
-/// once it succeeded. Errors: "QIM could not determine the device install ID".
+/// `read_or_create_install_id` at `device_install_id_path`, read once per
+/// path once it succeeded. Errors: "QIM could not determine the device install ID".
 qim::Result<std::string> load_device_install_id();
 /// The runtime's application-specific machine identifier, cached once it
-/// has been obtained.
+/// has been obtained from the runtime services attached now.
 qim::Result<std::string> load_physical_device_id();
 
 }  // namespace qim_app_shared::core::kd_core

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
 #include "base/log.h"
 #include "base/unicode_space.h"
+#include "core/kdCore/signed_in_session.h"
 
 namespace qim_app_shared::core::user_metadata {
 namespace {
@@ -17,7 +19,12 @@ constexpr const char* kMember = "colour_history";
 struct CachedHistory {
   ColourHistory history;
   UserMetadata others;
+  // The sign-in it was read under: a later sign-in, even of the same user,
+  // reads the stored document again.
+  std::uint64_t sign_in_generation = 0;
 };
+
+std::uint64_t sign_in_generation() { return kd_core::client_state_lock()->sign_in_generation; }
 
 struct HistoryCache {
   std::mutex mutex;
@@ -30,9 +37,12 @@ HistoryCache& cache() {
 }
 
 // Called with the cache's lock held.
-qim::Result<CachedHistory> read_cached(kd_sockets::SecureStorage& storage, const std::string& user) {
+qim::Result<CachedHistory> read_cached(kd_sockets::SecureStorage& storage, const std::string& user,
+                                       std::uint64_t generation) {
   auto& by_user = cache().by_user;
-  if (auto found = by_user.find(user); found != by_user.end()) return found->second;
+  if (auto found = by_user.find(user); found != by_user.end() && found->second.sign_in_generation == generation) {
+    return found->second;
+  }
   auto document = load_user_metadata(storage, user);
   if (!document) return tl::unexpected(document.error());
   CachedHistory entry;
@@ -50,6 +60,7 @@ qim::Result<CachedHistory> read_cached(kd_sockets::SecureStorage& storage, const
     document->erase(kMember);
   }
   entry.others = std::move(*document);
+  entry.sign_in_generation = generation;
   by_user[user] = entry;
   return entry;
 }
@@ -70,8 +81,9 @@ std::optional<std::string> normalise_colour_hex(std::string_view text) {
 
 qim::Result<std::pair<ColourHistory, UserMetadata>> read_colour_history(kd_sockets::SecureStorage& storage,
                                                                         const std::string& user) {
+  const std::uint64_t generation = sign_in_generation();
   std::lock_guard lock(cache().mutex);
-  auto entry = read_cached(storage, user);
+  auto entry = read_cached(storage, user, generation);
   if (!entry) return tl::unexpected(entry.error());
   return std::pair{entry->history, entry->others};
 }
@@ -89,11 +101,12 @@ void record_colour(const std::optional<std::string>& user, std::string_view colo
   if (!user || current_user_uuid() != user) return;
   auto services = kd_sockets::runtime_services();
   if (!services || !services->storage) return;
+  const std::uint64_t generation = sign_in_generation();
   std::lock_guard lock(cache().mutex);
   const auto normalised = normalise_colour_hex(colour);
   if (!normalised) return;
   auto written = [&]() -> qim::Result<CachedHistory> {
-    auto entry = read_cached(*services->storage, *user);
+    auto entry = read_cached(*services->storage, *user, generation);
     if (!entry) return entry;
     auto& history = entry->history;
     history.erase(std::remove(history.begin(), history.end(), *normalised), history.end());

@@ -1,7 +1,7 @@
 #pragma once
 // The last four colours a user chose in the colour picker, newest first,
 // kept as "colour_history" in the user's metadata document and cached per
-// user for the life of the process.
+// user for the life of the sign-in.
 
 #include <optional>
 #include <string>

@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/ui_text.h"
 #include "local_settings/settings_record.h"
 #include "local_settings/settings_store.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -114,6 +115,18 @@ TEST_F(SettingsStoreTest, ChangesWriteOnlyWhatDiffersAndNeedServices) {
   auto refused = update_local_settings(edited);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message, "Local settings storage is unavailable");
+}
+
+// Texts looked up outside the host's frames follow the kept settings: once
+// they are forgotten (another account's storage comes), a language the
+// last ones chose does not linger.
+TEST_F(SettingsStoreTest, ForgottenSettingsLeaveTheFramesNoLanguageTheyChose) {
+  ASSERT_TRUE(update_local_settings([](LocalSettings& s) { s.language = Language::fr; }));
+  EXPECT_EQ(languages::frame_language(), Language::fr);
+  forget_cached_local_settings();
+  EXPECT_EQ(languages::frame_language(), Language::en);
+  EXPECT_EQ(load_local_settings().language, Language::fr);
+  EXPECT_EQ(languages::frame_language(), Language::fr) << "read again, they name it again";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/horlane/client.h"
+#include "core/horlane/mutation_journal.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/runtime_services.h"
@@ -62,9 +63,10 @@ class MemoryStorage : public kd_sockets::SecureStorage {
 class ClientFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = std::filesystem::temp_directory_path() /
-            ("horlane-test-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A folder of the case's own: cases of one program run in one process.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_dir = std::filesystem::temp_directory_path() / ("horlane-test-" + std::to_string(::getpid()) + "-" +
+                                                      test->test_suite_name() + "." + test->name());
     std::filesystem::create_directories(m_dir);
     ::setenv("APPDATA", (m_dir / "appdata").c_str(), 1);
     ::setenv("LOCALAPPDATA", (m_dir / "local").c_str(), 1);
@@ -74,6 +76,9 @@ class ClientFixture : public ::testing::Test {
     services->storage = storage;
     services->wake = [this] { ++m_wakes; };
     kd_sockets::attach_runtime_services(services);
+    // Every case signs the same user in: a change an earlier case left
+    // unconfirmed is not this one's to be asked about.
+    if (auto notice = unconfirmed_change_notice()) clear_unconfirmed_change(notice->record);
     sign_in("u1", "tok");
   }
 

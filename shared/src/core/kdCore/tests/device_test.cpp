@@ -59,8 +59,8 @@ TEST(DecodeDevice, MalformedJsonKeepsPersonalDataOutOfTheMessage) {
 }
 
 using DeviceIdentity = tavik::testing::ClientServicesTest;
-// The machine id is cached once it has been obtained, so the test of a
-// missing one runs first when the whole binary runs in one process.
+// The machine id is kept with the runtime services that gave it, so
+// services attached afresh are asked again.
 TEST_F(DeviceIdentity, AMissingMachineIdIsAnErrorNotAStop) {
   auto services = std::make_shared<kd_sockets::RuntimeServices>(*kd_sockets::runtime_services());
   services->device_identifier = [] { return qim::Result<std::string>(qim::fail("no machine id")); };
@@ -70,7 +70,7 @@ TEST_F(DeviceIdentity, AMissingMachineIdIsAnErrorNotAStop) {
   EXPECT_EQ(descriptor.error().message, "QIM could not determine the platform physical-device ID");
 }
 
-// The install id is computed once per process, so one test covers its life.
+// The install id is read once per data folder, so one test covers its life.
 TEST_F(DeviceIdentity, DescriptorCarriesTheInstallAndMachineIdentifiers) {
   auto path = device_install_id_path().value();
   std::filesystem::create_directories(path.parent_path());
@@ -102,6 +102,23 @@ TEST_F(DeviceIdentity, AnInstallIdInAFolderOthersMayWriteIsNotAdopted) {
   ASSERT_FALSE(id);
   EXPECT_NE(id.error().message.find("may be written by other users"), std::string::npos) << id.error().message;
   EXPECT_EQ(qim::base::read_file(folder / "device_install_id", 1 << 20).value(), planted);
+}
+
+// What the identifiers were read from decides them: another data folder has
+// an install id of its own, and services attached afresh are asked again.
+TEST_F(DeviceIdentity, EachDataFolderAndRuntimeGivesItsOwnIdentifiers) {
+  const auto first = device_descriptor("{}");
+  ASSERT_TRUE(first) << first.error().message;
+  ::setenv("APPDATA", (m_dir / "other-appdata").c_str(), 1);
+  auto services = std::make_shared<kd_sockets::RuntimeServices>(*kd_sockets::runtime_services());
+  services->device_identifier = [] { return qim::Result<std::string>("other-machine-id"); };
+  kd_sockets::attach_runtime_services(services);
+  const auto second = device_descriptor("{}");
+  ASSERT_TRUE(second) << second.error().message;
+  EXPECT_NE(second->install_id, first->install_id);
+  EXPECT_EQ(qim::base::read_file(device_install_id_path().value(), 1 << 20).value(), second->install_id);
+  EXPECT_EQ(second->physical_device_id, "other-machine-id");
+  EXPECT_EQ(device_descriptor("{}")->install_id, second->install_id) << "read once per folder";
 }
 
 }  // namespace

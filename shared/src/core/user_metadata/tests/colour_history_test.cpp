@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/kdCore/session_commit.h"
+#include "core/kdCore/signed_in_session.h"
 #include "core/user_metadata/colour_history.h"
 #include "testing/client_fixtures/client_fixture.h"
 
@@ -49,6 +51,20 @@ TEST_F(ColourHistoryStore, AFirstRecordWritesACompactDocument) {
   record_colour("user-1", " 6195d2 ");
   EXPECT_EQ(stored(), R"({"calendar_visibility":{"c":false},"colour_history":["#6195D2"]})");
   EXPECT_EQ(load_user_metadata(*m_storage, " ").error().message, "User metadata needs an account");
+}
+
+// The cache lasts one sign-in: signed out and in again, the user's history
+// is what is stored then, not what this process read before.
+TEST_F(ColourHistoryStore, ASignInAgainReadsTheStoredHistoryAgain) {
+  store(R"({"colour_history":["#6195D2"]})");
+  EXPECT_EQ(load_colour_history("user-1"), ColourHistory{"#6195D2"});
+  {
+    auto guard = kd_core::client_state_lock();
+    kd_core::client_sign_out_local(guard.session());
+  }
+  store(R"({"colour_history":["#3F527C","#6195D2"]})");
+  sign_in();
+  EXPECT_EQ(load_colour_history("user-1"), (ColourHistory{"#3F527C", "#6195D2"}));
 }
 
 TEST(UserMetadataReader, AcceptsOneObjectOnly) {

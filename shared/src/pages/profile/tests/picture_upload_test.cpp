@@ -26,6 +26,9 @@ class PictureUploadTest : public ProfileTest {
     ProfileTest::SetUp();
     edits = std::make_unique<tavik::testing::FakeProfileEdits>(server(), *profiles);
     edits->set_push_sink({});
+    // The lines read here are Info's: a window run earlier in the program
+    // leaves the level at errors only, as the application's start sets it.
+    qim::log::set_max_level(qim::log::Level::Info);
     qim::log::set_sink([this](const qim::log::Record& r) {
       std::lock_guard lock(log_mutex);
       lines.emplace_back(r.message);
