@@ -7,12 +7,14 @@
 
 #include <libical/ical.h>
 
+#include <stop_token>
 #include <string_view>
 
 namespace qim_app_shared::calendar_ics {
 
 /// The component libical reads from `text` (up to a NUL, as a C string
-/// ends), owned by the caller; null when it reads none.
-icalcomponent* parse_calendar_text(std::string_view text);
+/// ends), owned by the caller; null when it reads none. A `stop` asked ends
+/// the text there, at the next line.
+icalcomponent* parse_calendar_text(std::string_view text, std::stop_token stop = {});
 
 }  // namespace qim_app_shared::calendar_ics

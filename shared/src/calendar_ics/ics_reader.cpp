@@ -532,7 +532,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     }
   }
   const std::string text = joined_lines(*lines);
-  ComponentPtr root(parse_calendar_text(text));
+  ComponentPtr root(parse_calendar_text(text, stop));
   if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
     return tl::unexpected(read_failure(lines->lines.front().line, "libical read no calendar"));
   }

@@ -11,6 +11,7 @@
 #include "core/horlane/rrule_text/rule_text.h"
 #include "languages/calendar_texts.h"
 #include "languages/language_locale.h"
+#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "languages/translate_count.h"
 #include "texts/text_ids.h"
@@ -143,11 +144,23 @@ std::string repeat_rule_words(std::string_view rrule, const std::string& user_zo
 std::vector<ci::ImportPreviewEntry> import_preview(const std::vector<ci::ImportSourceEvent>& accepted,
                                                    const std::string& user_zone, languages::Language language) {
   std::vector<ci::ImportPreviewEntry> out;
+  std::size_t more = 0;
   for (const auto& r : accepted) {
     // A moved occurrence belongs to its series, shown once.
     if (r.kind == ci::ImportSourceKind::Exception) continue;
+    // A list the user can read: a file of thousands is not laid out card by card.
+    if (out.size() == kMaxPreviewEntries) {
+      ++more;
+      continue;
+    }
     out.push_back({r.title, preview_start_label(r.start, user_zone, language),
                    repeat_rule_words(r.rrule, user_zone, language)});
+  }
+  if (more != 0) {
+    const auto count = static_cast<std::int64_t>(more);
+    out.push_back({languages::fill_placeholders(languages::translate_count(language, texts::calendar::more, count),
+                                                {std::to_string(more)}),
+                   {}, {}});
   }
   return out;
 }

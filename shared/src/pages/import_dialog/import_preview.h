@@ -3,6 +3,7 @@
 // event and each series once (a series' moved occurrences are part of it),
 // its start in the user's language and zone, and a series' rule in words.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,13 @@
 
 namespace qim_app_shared::pages::import_dialog {
 
-/// The entries of `accepted`, in its order; `user_zone` names a zone of the
-/// database (UTC when it names none).
+/// The most entries a plan lists: a larger file's list ends in one saying
+/// how many more come in.
+inline constexpr std::size_t kMaxPreviewEntries = 100;
+
+/// The entries of `accepted`, in its order, at most kMaxPreviewEntries and
+/// then "+N more"; `user_zone` names a zone of the database (UTC when it
+/// names none).
 std::vector<calendar_import::ImportPreviewEntry> import_preview(
     const std::vector<calendar_import::ImportSourceEvent>& accepted, const std::string& user_zone,
     languages::Language language);

@@ -53,5 +53,29 @@ TEST(ImportPreview, AStartShowsAtTheUsersHours) {
   }
 }
 
+// A large file's plan lists its first events and says how many more come
+// in; a moved occurrence is part of its series, not an entry of its own.
+TEST(ImportPreview, ALargePlanListsItsFirstEventsAndCountsTheRest) {
+  std::vector<ci::ImportSourceEvent> accepted;
+  for (std::size_t i = 0; i < kMaxPreviewEntries + 2; ++i) {
+    ci::ImportSourceEvent r;
+    r.title = "Event " + std::to_string(i);
+    r.start = ci::DateOnly{"2026-03-01"};
+    r.kind = i == 0 ? ci::ImportSourceKind::Master : ci::ImportSourceKind::Single;
+    if (i == 0) r.rrule = "FREQ=DAILY";
+    accepted.push_back(r);
+    if (i == 0) {
+      r.kind = ci::ImportSourceKind::Exception;
+      r.title = "Moved";
+      accepted.push_back(r);
+    }
+  }
+  const auto entries = import_preview(accepted, "Europe/Berlin", Language::en);
+  ASSERT_EQ(entries.size(), kMaxPreviewEntries + 1);
+  EXPECT_EQ(entries.front(), (ci::ImportPreviewEntry{"Event 0", "Sun, 1 Mar 2026", "Repeats every day"}));
+  EXPECT_EQ(entries[kMaxPreviewEntries - 1].title, "Event 99");
+  EXPECT_EQ(entries.back(), (ci::ImportPreviewEntry{"+2 more", "", ""}));
+}
+
 }  // namespace
 }  // namespace qim_app_shared::pages::import_dialog
