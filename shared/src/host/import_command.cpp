@@ -56,8 +56,18 @@ bool is_calendar_file_name(const std::filesystem::path& path) {
 }
 
 std::optional<std::filesystem::path> calendar_file_argument(const std::vector<std::string>& arguments) {
+  bool options = true;
   for (const auto& argument : arguments) {
-    if (!argument.empty() && argument.front() != '-') return std::filesystem::path(argument);
+    if (argument.empty()) continue;
+    if (options && argument == "--") {
+      options = false;
+      continue;
+    }
+    // The program has no options of its own: a "-…" argument named as a
+    // calendar file is named is that file ("-x.ics" opens, or is told
+    // missing), not passed over without a word.
+    if (options && argument.front() == '-' && !is_calendar_file_name(argument)) continue;
+    return std::filesystem::path(argument);
   }
   return std::nullopt;
 }

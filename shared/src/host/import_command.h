@@ -39,7 +39,9 @@ pages::import_dialog::ImportDialogHandle open_calendar_file_import(pages::calend
 bool is_calendar_file_name(const std::filesystem::path& path);
 
 /// The calendar file among the program's arguments (those after its name):
-/// the first that is not an option.
+/// the first that is not an option. "--" ends the options, so every argument
+/// after it is a file name; before it, one starting with '-' is a file name
+/// only when it ends in ".ics".
 std::optional<std::filesystem::path> calendar_file_argument(const std::vector<std::string>& arguments);
 
 }  // namespace qim_app_shared::host
