@@ -40,9 +40,18 @@ FakeEffectiveReminders::FakeEffectiveReminders(FakeCalendarService& service) : m
     const std::int64_t end = number(text(r.p3, 1), 0);
     const auto offset = static_cast<std::size_t>(number(text(r.p3, 2), 0));
     const auto limit = static_cast<std::size_t>(number(text(r.p3, 3), 50));
+    RowSource source;
+    {
+      std::lock_guard lock(state->mutex);
+      source = state->source;
+    }
+    // Worked out outside the lock: the source reads other services.
+    const FakeRows worked_out = source ? source(r.p1) : FakeRows{};
     std::lock_guard lock(state->mutex);
+    FakeRows listed = state->rows[r.p1];
+    listed.insert(listed.end(), worked_out.begin(), worked_out.end());
     FakeRows window;
-    for (const auto& row : state->rows[r.p1]) {
+    for (const auto& row : listed) {
       const std::int64_t fire = number(row[effective_reminder_column::fire_at], 0);
       if (fire >= start && fire < end) window.push_back(row);
     }
@@ -75,6 +84,11 @@ void FakeEffectiveReminders::add_reminders(const std::string& user, std::size_t 
     row[effective_reminder_column::audience] = "personal";
     m_state->rows[user].push_back(std::move(row));
   }
+}
+
+void FakeEffectiveReminders::set_row_source(RowSource source) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->source = std::move(source);
 }
 
 void FakeEffectiveReminders::change_total_after(std::size_t pages) {

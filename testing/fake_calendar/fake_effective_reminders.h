@@ -6,6 +6,7 @@
 // reminders change while a client pages through them.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,11 +27,16 @@ class FakeEffectiveReminders {
   void add_reminders(const std::string& user, std::size_t count, std::int64_t first_fire_ms);
   /// After `pages` answered pages, totals are reported one higher.
   void change_total_after(std::size_t pages);
+  /// Rows worked out when asked, listed after the added ones (a user's
+  /// reminders as the events' definitions give them).
+  using RowSource = std::function<FakeRows(const std::string& user)>;
+  void set_row_source(RowSource source);
 
  private:
   struct State {
     std::mutex mutex;
     std::map<std::string, FakeRows> rows;
+    RowSource source;
     std::optional<std::size_t> change_after;
     std::size_t answered = 0;
     std::size_t next_id = 1;

@@ -68,6 +68,7 @@ struct FakeNotificationService::Impl {
   std::atomic<bool> stop{false};
   std::thread responder;
   SubscriberResolver resolve;
+  SocketWatch watch;
   std::map<std::uint64_t, std::string> subscribers;  // connection -> user
   std::map<std::string, std::string> issued_keys;    // session key -> user
 
@@ -88,9 +89,11 @@ struct FakeNotificationService::Impl {
     }
     // Resolved outside the lock: the resolver may ask other services.
     SubscriberResolver resolver;
+    SocketWatch watcher;
     {
       std::lock_guard lock(mutex);
       resolver = resolve;
+      watcher = watch;
     }
     std::optional<std::string> user;
     if (req == "ZUNAPI_OpenWebSocket" && resolver && p3.size() >= 2) {
@@ -103,6 +106,7 @@ struct FakeNotificationService::Impl {
       }
     }
     std::optional<std::string> answer;
+    bool keyed = false;
     {
       std::lock_guard lock(mutex);
       frames.push_back(text);
@@ -113,6 +117,7 @@ struct FakeNotificationService::Impl {
           // Each user's key is their own, so a reconnection with it is theirs.
           const std::string key = user ? handshake_text + "-" + *user : handshake_text;
           if (user) issued_keys[key] = *user;
+          keyed = user.has_value();
           answer = envelope(req, "Success", "", {Json{{"session_key", key}}.dump()});
         } else if (mode == Handshake::Refuse) {
           answer = envelope(req, "Fail", handshake_text, {});
@@ -124,6 +129,9 @@ struct FakeNotificationService::Impl {
     changed.notify_all();
     // The answer belongs to the socket that opened, not to the others.
     if (answer) server.ws_push_text_to(received.connection, *answer);
+    // After the key: what the watcher pushes then follows it.
+    if (keyed && watcher.subscribed) watcher.subscribed(*user);
+    if (req == "ZUNAPI_AckEvent" && !p3.empty() && watcher.acknowledged) watcher.acknowledged(p3.front());
   }
 
   // Whether the caller `user` (empty: a key the service did not issue to a
@@ -272,6 +280,11 @@ void FakeNotificationService::push_event(const std::string& event_json) {
 void FakeNotificationService::set_subscriber_resolver(SubscriberResolver resolve) {
   std::lock_guard lock(m_impl->mutex);
   m_impl->resolve = std::move(resolve);
+}
+
+void FakeNotificationService::set_socket_watch(SocketWatch watch) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->watch = std::move(watch);
 }
 
 void FakeNotificationService::push_event_to(const std::string& user, const std::string& event_json) {

@@ -69,6 +69,14 @@ class FakeNotificationService {
   /// no resolver is set).
   void push_event_to(const std::string& user, const std::string& event_json);
   void close_sockets(std::uint16_t code, const std::string& reason = "");
+  /// Told, outside the service's lock, once a known user's socket has its
+  /// key (pushes to the user reach it from then on), and of each event id
+  /// a client acknowledges.
+  struct SocketWatch {
+    std::function<void(const std::string& user)> subscribed;
+    std::function<void(const std::string& event_id)> acknowledged;
+  };
+  void set_socket_watch(SocketWatch watch);
 
   // ---- The durable notifications ----
   void add(FakeNotification item);

@@ -25,6 +25,7 @@
 #include "testing/local_services/demo_calendar_access.h"
 #include "testing/local_services/demo_relationships.h"
 #include "testing/local_services/event_elsewhere.h"
+#include "testing/local_services/reminder_delivery.h"
 
 namespace tavik::testing {
 namespace {
@@ -135,6 +136,8 @@ RequestRecorder::Observer main_port_observer(LocalServices& services) {
     record_signed_in_device(*services.account_operations, request, reply);
     services.mailbox->observe(request, reply);
     share_profile_change(services, request, reply);
+    // Any change may move, add or end a reminder.
+    if (services.reminder_delivery && request_may_change_state(request)) services.reminder_delivery->reschedule();
   };
 }
 
@@ -287,6 +290,25 @@ void install_calendar_access(LocalServices& services, const LocalServicesOptions
                         });
 }
 
+// Reminders come due from the events' definitions: the reminders page
+// lists the caller's, and each reaches its recipient's windows at its time.
+void install_reminder_delivery(LocalServices& services, const LocalServicesOptions&) {
+  const auto schedules = [&services] {
+    return reminder_schedules(*services.calendar, *services.series, [&access = *services.calendar_access](
+                                                                        const std::string& calendar_id) {
+      return access.readers(calendar_id);
+    });
+  };
+  services.effective_reminders->set_row_source([schedules](const std::string& user) {
+    FakeRows rows;
+    for (const auto& s : schedules()) {
+      if (s.recipient == user) rows.push_back(effective_reminder_row(s));
+    }
+    return rows;
+  });
+  services.reminder_delivery = std::make_unique<ReminderDelivery>(schedules, *services.notifications, services.store);
+}
+
 // Google's state is the demo account alone; it is rebuilt on every start.
 void install_google(LocalServices& services, const LocalServicesOptions& options) {
   services.google = std::make_unique<FakeGoogle>();
@@ -307,6 +329,9 @@ LocalServices::~LocalServices() {
   if (recorder) recorder->interject({});
   // No change is announced through services already gone.
   if (calendar) calendar->on_change({});
+  // No reminder comes due through them either.
+  reminder_delivery.reset();
+  if (effective_reminders) effective_reminders->set_row_source({});
   // Servers stop before the recorder that wraps their requests.
   wellbeing_detail.reset();
   profile_edits.reset();
@@ -351,6 +376,7 @@ const std::vector<LocalServiceRow>& local_service_table() {
       {"relationships", install_relationships},
       {"profile media", install_profile_media},
       {"calendar access", install_calendar_access},
+      {"reminder delivery", install_reminder_delivery},
       {"google", install_google},
       {"calendar imports", install_calendar_imports},
   };
@@ -422,6 +448,9 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   services->replayed = services->recorder->replay();
   // The replay's mail went out when its requests were first answered.
   if (!options.mailbox.empty()) services->mailbox->deliver_to(options.mailbox);
+  // Reminders come due on the rebuilt state, never on the replay's way there.
+  if (options.reminder_clock_lead_ms) services->reminder_delivery->set_clock_lead(*options.reminder_clock_lead_ms);
+  if (options.deliver_reminders) services->reminder_delivery->start();
   services->recorder->hold_answers(options.answer_holds);
   services->recorder->fail_answers(options.answer_failures);
   if (!options.event_retitle.empty() || !options.event_deletion.empty()) {

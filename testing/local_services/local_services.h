@@ -43,6 +43,7 @@ namespace tavik::testing {
 struct LocalServices;
 class FakeEffectiveReminders;
 class FakeEventReminders;
+class ReminderDelivery;
 
 struct LocalServicesOptions {
   std::uint16_t port = 0;  // 0: any free port
@@ -69,6 +70,13 @@ struct LocalServicesOptions {
   /// A control file asking for an event to be deleted elsewhere (see
   /// take_event_deletion); empty: none.
   std::filesystem::path event_deletion;
+  /// Whether reminders come due: the program's services deliver them; in a
+  /// test's own services the demo's reminders would otherwise reach sockets
+  /// the test reads for something else.
+  bool deliver_reminders = false;
+  /// How far the reminders' clock runs ahead of the wall clock at start
+  /// (see ReminderDelivery::set_clock_lead); none: with it.
+  std::optional<std::int64_t> reminder_clock_lead_ms;
 };
 
 struct LocalServices {
@@ -94,6 +102,8 @@ struct LocalServices {
   /// The reminders page's list, and the reminders the event editor sets.
   std::unique_ptr<FakeEffectiveReminders> effective_reminders;
   std::unique_ptr<FakeEventReminders> event_reminders;
+  /// Due reminders, pushed to their recipients at their time.
+  std::unique_ptr<ReminderDelivery> reminder_delivery;
   /// Feedback submissions, each request uuid kept once.
   std::unique_ptr<FakeFeedback> feedback;
   std::unique_ptr<FakeRelationships> relationships;

@@ -1,5 +1,6 @@
 // tavik-local-services: serves the loopback fakes on 127.0.0.1 until SIGINT
-// or SIGTERM; SIGUSR1 ends every signed-in session (the applications using
+// or SIGTERM; SIGUSR2 reads the reminders' clock again (see the usage); SIGUSR1
+// ends every signed-in session (the applications using
 // them are signed out), as revoking an account's sessions would. Prints the
 // notification service's address, the demo accounts when there are some, and
 // last "listening on <address>" once it accepts requests.
@@ -24,11 +25,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "testing/local_services/local_services.h"
+#include "testing/local_services/reminder_delivery.h"
 
 namespace {
 
@@ -52,6 +55,9 @@ int usage() {
                "its second line; FILE is then removed.\n"
                "TAVIK_LOCAL_SERVICES_DELETE=FILE: the same, the owner deleting the event titled as FILE's\n"
                "first line.\n"
+               "TAVIK_LOCAL_SERVICES_REMINDER_CLOCK=FILE: the reminders' clock runs as many milliseconds ahead\n"
+               "of the wall clock (behind when negative) as FILE (an absolute path) says, read at start and\n"
+               "again on SIGUSR2; reminders then come due that much sooner.\n"
                "SIGUSR1 ends every signed-in session; SIGINT or SIGTERM stops the services.\n");
   return 2;
 }
@@ -70,6 +76,19 @@ std::string default_data_dir() {
 // with a first "pid N" line naming it.
 std::filesystem::path announcement_path(const std::string& data) {
   return std::filesystem::path(data) / "announcement";
+}
+
+// The lead FILE gives the reminders' clock: one signed number of
+// milliseconds; none when FILE cannot be read as one.
+std::optional<std::int64_t> read_clock_lead(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string text;
+  if (!std::getline(in, text)) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long long lead = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE) return std::nullopt;
+  return lead;
 }
 
 // Locked shared by every start that uses another process's services.
@@ -106,6 +125,7 @@ std::string read_announcement(const std::string& data) {
 
 int main(int argc, char** argv) {
   tavik::testing::LocalServicesOptions options;
+  options.deliver_reminders = true;
   std::string data = default_data_dir();
   // OPERATION=FILE[,OPERATION=FILE]... pairs of one switch, each FILE absolute.
   const auto read_pairs = [](const char* variable, auto add) {
@@ -147,6 +167,16 @@ int main(int argc, char** argv) {
       return 2;
     }
     options.event_deletion = deletion;
+  }
+  std::filesystem::path reminder_clock;
+  if (const char* clock = std::getenv("TAVIK_LOCAL_SERVICES_REMINDER_CLOCK"); clock && *clock) {
+    if (*clock != '/') {
+      std::fprintf(stderr, "tavik-local-services: TAVIK_LOCAL_SERVICES_REMINDER_CLOCK: \"%s\" is not an absolute path\n",
+                   clock);
+      return 2;
+    }
+    reminder_clock = clock;
+    options.reminder_clock_lead_ms = read_clock_lead(reminder_clock);
   }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -191,6 +221,7 @@ int main(int argc, char** argv) {
   sigaddset(&stop, SIGINT);
   sigaddset(&stop, SIGTERM);
   sigaddset(&stop, SIGUSR1);
+  sigaddset(&stop, SIGUSR2);
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   // Held until the process ends; the kernel lets it go however that happens.
@@ -230,7 +261,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     // Sessions are the serving process's to end; only a stop ends this start.
     int signal_number = 0;
-    while (sigwait(&stop, &signal_number) == 0 && signal_number == SIGUSR1) {
+    while (sigwait(&stop, &signal_number) == 0 && (signal_number == SIGUSR1 || signal_number == SIGUSR2)) {
     }
     return 0;
   }
@@ -259,8 +290,22 @@ int main(int argc, char** argv) {
   }
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
+  // SIGUSR1 and SIGUSR2 are asks; any other signal of the set stops.
+  const auto asked = [&](int signal_number) {
+    if (signal_number == SIGUSR1) {
+      services->end_every_session();
+    } else if (signal_number == SIGUSR2) {
+      if (const auto lead = reminder_clock.empty() ? std::nullopt : read_clock_lead(reminder_clock)) {
+        services->reminder_delivery->set_clock_lead(*lead);
+      }
+    } else {
+      return false;
+    }
+    return true;
+  };
   int signal_number = 0;
-  while (sigwait(&stop, &signal_number) == 0 && signal_number == SIGUSR1) services->end_every_session();
+  while (sigwait(&stop, &signal_number) == 0 && asked(signal_number)) {
+  }
   // Starts that use these services still run: serve on until they stop.
   const int users = ::open(users_path(data).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (users >= 0 && ::flock(users, LOCK_EX | LOCK_NB) != 0) {
@@ -268,11 +313,7 @@ int main(int argc, char** argv) {
     const timespec poll{0, 200'000'000};
     while (::flock(users, LOCK_EX | LOCK_NB) != 0) {
       const int got = sigtimedwait(&stop, nullptr, &poll);
-      if (got == SIGUSR1) {
-        services->end_every_session();
-      } else if (got > 0) {
-        break;
-      }
+      if (got > 0 && !asked(got)) break;
     }
   }
   std::filesystem::remove(announcement_path(data), ec);

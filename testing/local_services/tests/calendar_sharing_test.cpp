@@ -6,13 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/time.h>
-
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -25,58 +18,17 @@
 #include "testing/local_services/calendar_change_pushes.h"
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/envelope_post.h"
+#include "testing/local_services/tests/realtime_socket.h"
 #include "testing/local_services/tests/test_folder.h"
 
 namespace tavik::testing {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
 using Json = nlohmann::json;
 
 const char* const kFamily = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0003";
 const char* const kWork = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0002";
 const char* const kRobinsTeam = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0004";
-
-/// One account's realtime socket, opened with the key the service issues
-/// for the account, as a reconnecting window does.
-class RealtimeSocket {
- public:
-  RealtimeSocket(const std::string& notifications_url, const std::string& user) : m_socket(m_io) {
-    const auto colon = notifications_url.rfind(':');
-    asio::ip::tcp::endpoint at(asio::ip::make_address("127.0.0.1"),
-                               static_cast<unsigned short>(std::stoi(notifications_url.substr(colon + 1))));
-    m_socket.next_layer().connect(at);
-    // A generous bound so that a missing frame fails the test instead of hanging it.
-    timeval limit{20, 0};
-    ::setsockopt(m_socket.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    m_socket.handshake("127.0.0.1", "/ws");
-    const Json open = {{"req", "ZUNAPI_OpenWebSocket"}, {"p1", ""}, {"p2", ""},
-                       {"p3", {"session_key", "issued-key-" + user}}};
-    m_socket.write(asio::buffer(open.dump()));
-  }
-
-  /// The next frame's envelope, or nothing when none came.
-  std::optional<Json> next() {
-    beast::flat_buffer buffer;
-    beast::error_code ec;
-    m_socket.read(buffer, ec);
-    if (ec) return std::nullopt;
-    return Json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
-  }
-
-  /// The next pushed event (the handshake's answer is passed over).
-  std::optional<Json> next_event() {
-    while (auto frame = next()) {
-      if (frame->value("req", "") == "ZUNAPI_Event") return Json::parse((*frame)["p3"][0].get<std::string>());
-    }
-    return std::nullopt;
-  }
-
- private:
-  asio::io_context m_io;
-  beast::websocket::stream<asio::ip::tcp::socket> m_socket;
-};
 
 class CalendarSharingTest : public ::testing::Test {
  protected:

@@ -113,6 +113,8 @@ bool store_zoom_lock(const std::filesystem::path& data, const std::filesystem::p
 /// One running `./scripts/run --local` in a process group of its own, with
 /// its own home, state and data folders.
 struct LocalAppRun {
+  /// The services' control of their reminders' clock.
+  static constexpr const char* kReminderClock = "TAVIK_LOCAL_SERVICES_REMINDER_CLOCK";
   std::filesystem::path dir;
   pid_t group = -1;
   std::map<std::string, std::string> printed;
@@ -144,6 +146,13 @@ struct LocalAppRun {
     state = services_state;
     fs::create_directories(dir / "state");
     fs::create_directories(dir / "data");
+    // The demo's own reminders come due on their days: a run that does not
+    // set the services' reminder clock has it ten years behind, so that no
+    // reminder opens over the window it drives.
+    if (std::none_of(env.begin(), env.end(), [](const auto& e) { return e.first == kReminderClock; })) {
+      std::ofstream(dir / "reminder-clock") << -10LL * 365 * 86'400'000 << "\n";
+      env.emplace_back(kReminderClock, (dir / "reminder-clock").string());
+    }
     if (stored_zoom_lock && !store_zoom_lock(dir / "data", services_state, *stored_zoom_lock)) return;
     int out[2];
     if (::pipe(out) != 0) return;

@@ -1,0 +1,64 @@
+#pragma once
+// One account's realtime socket on the local notification service, opened
+// with the key the service issues for the account, as a reconnecting window
+// does: reads its frames and acknowledges events as the application does.
+
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tavik::testing {
+
+class RealtimeSocket {
+ public:
+  RealtimeSocket(const std::string& notifications_url, const std::string& user) : m_socket(m_io) {
+    namespace asio = boost::asio;
+    const auto colon = notifications_url.rfind(':');
+    asio::ip::tcp::endpoint at(asio::ip::make_address("127.0.0.1"),
+                               static_cast<unsigned short>(std::stoi(notifications_url.substr(colon + 1))));
+    m_socket.next_layer().connect(at);
+    // A generous bound so that a missing frame fails the test instead of hanging it.
+    timeval limit{20, 0};
+    ::setsockopt(m_socket.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    m_socket.handshake("127.0.0.1", "/ws");
+    send({{"req", "ZUNAPI_OpenWebSocket"}, {"p1", ""}, {"p2", ""}, {"p3", {"session_key", "issued-key-" + user}}});
+  }
+
+  /// The next frame's envelope, or nothing when none came.
+  std::optional<nlohmann::json> next() {
+    boost::beast::flat_buffer buffer;
+    boost::beast::error_code ec;
+    m_socket.read(buffer, ec);
+    if (ec) return std::nullopt;
+    return nlohmann::json::parse(boost::beast::buffers_to_string(buffer.data()), nullptr, false);
+  }
+
+  /// The next pushed event (the handshake's answer is passed over).
+  std::optional<nlohmann::json> next_event() {
+    while (auto frame = next()) {
+      if (frame->value("req", "") == "ZUNAPI_Event") return nlohmann::json::parse((*frame)["p3"][0].get<std::string>());
+    }
+    return std::nullopt;
+  }
+
+  /// Tells the service the event arrived.
+  void acknowledge(const std::string& event_id) {
+    send({{"req", "ZUNAPI_AckEvent"}, {"p1", ""}, {"p2", ""}, {"p3", {event_id}}});
+  }
+
+ private:
+  void send(const nlohmann::json& envelope) { m_socket.write(boost::asio::buffer(envelope.dump())); }
+
+  boost::asio::io_context m_io;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> m_socket;
+};
+
+}  // namespace tavik::testing
