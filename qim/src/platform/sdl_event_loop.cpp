@@ -141,6 +141,12 @@ class SdlWindow : public Window {
     if (sdl().GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) sdl().RestoreWindow(m_window);
     if (sdl().GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) sdl().RestoreWindow(m_window);
   }
+  void bring_forward() override {
+    const Uint32 flags = sdl().GetWindowFlags(m_window);
+    if (!(flags & SDL_WINDOW_SHOWN)) sdl().ShowWindow(m_window);
+    if (flags & SDL_WINDOW_MINIMIZED) sdl().RestoreWindow(m_window);
+    sdl().RaiseWindow(m_window);
+  }
   void set_always_on_top(bool on_top) override { sdl().SetWindowAlwaysOnTop(m_window, on_top ? SDL_TRUE : SDL_FALSE); }
   void set_min_inner_size(std::uint32_t width, std::uint32_t height) override {
     sdl().SetWindowMinimumSize(m_window, static_cast<int>(width), static_cast<int>(height));

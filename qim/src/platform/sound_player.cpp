@@ -52,7 +52,8 @@ void SoundPlayer::run(std::string wav) {
     } else {
       sdl().QueueAudio(device, samples, length);
       sdl().PauseAudioDevice(device, 0);
-      ++m_played;
+      const int played = ++m_played;
+      if (m_on_played) m_on_played(played);
       // Played out once the queue has drained; a stuck device ends with the sound's length.
       const auto limit = std::chrono::steady_clock::now() +
                          std::chrono::milliseconds(1000LL * length / std::max(1, spec.freq * 2) + 2000);

@@ -5,6 +5,7 @@
 // fails to open is reported to the log once.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +28,9 @@ class SoundPlayer {
   void wait();
   /// How many sounds reached the device (opened and queued).
   int played() const { return m_played.load(); }
+  /// Called on the sound's thread each time a sound reached the device,
+  /// with how many have; set before the first play.
+  void on_played(std::function<void(int played)> hook) { m_on_played = std::move(hook); }
 
  private:
   void run(std::string wav);
@@ -36,6 +40,7 @@ class SoundPlayer {
   std::atomic<bool> m_playing{false};
   std::atomic<bool> m_open_failure_logged{false};
   std::atomic<int> m_played{0};
+  std::function<void(int)> m_on_played;
 };
 
 }  // namespace qim::platform

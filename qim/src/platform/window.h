@@ -68,6 +68,10 @@ class Window {
   virtual void maximize() = 0;
   /// Un-minimises, then un-maximises.
   virtual void restore() = 0;
+  /// Shows the window if hidden, un-minimises it and raises it above the
+  /// others with the input focus, as far as the window system lets a
+  /// program; a window that cannot does nothing.
+  virtual void bring_forward() {}
   virtual void set_always_on_top(bool on_top) = 0;
   /// Logical pixels.
   virtual void set_min_inner_size(std::uint32_t width, std::uint32_t height) = 0;

@@ -1,4 +1,7 @@
 #include "host/calendar_pages.h"
+#include "desktop_notifications/desktop_notifier.h"
+#include "host/chime_count_file.h"
+#include "platform/events/runtime_event_proxy.h"
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
@@ -52,6 +55,7 @@ CalendarPages::CalendarPages(ui_common::ShellState shell,
       m_reminders(std::make_shared<pages::reminder_due::ReminderDueState>()),
       m_presenter(std::make_unique<pages::reminder_due::ReminderPresenter>(
           pages::reminder_due::ReminderPresenterDeps{m_reminders, m_month->store, m_shell, &m_player})) {
+  count_chimes_when_asked(m_player);
   // Date and time fields everywhere pick in a month selector beside the time.
   pages::event_editor::install_field_picker_content();
   m_editor.calendars = m_month->store;
@@ -81,8 +85,26 @@ CalendarPages::CalendarPages(ui_common::ShellState shell,
 
 CalendarPages::~CalendarPages() = default;
 
-void CalendarPages::present_due_reminders(const std::string& owner) {
-  if (const auto* overlays = shared_overlays(m_overlays)) m_presenter->step(*overlays, owner);
+void CalendarPages::present_due_reminders(const std::string& owner, bool window_focused) {
+  const auto* overlays = shared_overlays(m_overlays);
+  if (!overlays) return;
+  const auto shown = m_presenter->step(*overlays, owner);
+  if (!shown || window_focused) return;
+  if (!m_desktop) {
+    // Taken on the notifier's thread: the card opens in the window, brought forward.
+    m_desktop = std::make_unique<desktop_notifications::DesktopNotifier>(
+        "tavik.cal", [shell = m_shell](const std::string& event_id) {
+          ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, {}, event_id});
+          qim::vantrel_app::runtime_post_window_command({.kind = qim::vantrel_app::WindowCommandKind::BringForward});
+          core::kd_sockets::wake_ui();
+        });
+  }
+  desktop_notifications::DesktopNotice notice{shown->title, shown->start_line, {}, {}};
+  if (!shown->event_id.empty()) {
+    notice.action_label = languages::ui_text(texts::settings::open_event);
+    notice.action_target = shown->event_id;
+  }
+  m_desktop->notify(std::move(notice));
 }
 
 bool CalendarPages::take_calendar_list_results(bool calendars_changed) {

@@ -20,6 +20,10 @@
 namespace qim_app_shared::pages::calendar_month {
 struct CalendarContext;
 }
+namespace qim_app_shared::desktop_notifications {
+class DesktopNotifier;
+}
+
 namespace qim_app_shared::pages::reminder_due {
 struct ReminderDueState;
 class ReminderPresenter;
@@ -44,8 +48,10 @@ class CalendarPages {
   /// The drawer's visible calendars as restored for the signed-in account.
   pages::calendar_visibility::VisibilitySelection& visibility() { return m_visibility; }
 
-  /// Shows the oldest due reminder of `owner` (empty: signed out).
-  void present_due_reminders(const std::string& owner);
+  /// Shows the oldest due reminder of `owner` (empty: signed out); while
+  /// the window is not focused (minimised, hidden or behind another), the
+  /// desktop is told of it too.
+  void present_due_reminders(const std::string& owner, bool window_focused);
   /// Takes a finished calendar-list load; a calendar change resynchronises
   /// the month page. True when something changed.
   bool take_calendar_list_results(bool calendars_changed);
@@ -77,6 +83,8 @@ class CalendarPages {
   qim::platform::SoundPlayer m_player;
   pages::calendar_visibility::VisibilitySelection m_visibility;
   std::unique_ptr<pages::reminder_due::ReminderPresenter> m_presenter;
+  /// Opened with the first reminder the desktop is told of.
+  std::unique_ptr<desktop_notifications::DesktopNotifier> m_desktop;
   qim::vantrel_app::runtime::OverlayHandle* m_overlays = nullptr;
   /// What the event card and the editor share with the pages.
   pages::event_editor::EditorContext m_editor;

@@ -3,6 +3,7 @@
 #include "appthemes/app_theme.h"
 #include "core/kdCore/realtime_signals.h"
 #include "core/kdCore/signed_in_session.h"
+#include "core/kdCore/transport_context.h"
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "core/kdSockets/runtime_services.h"
 #include "event_onboarding/first_event_progress.h"

@@ -26,6 +26,8 @@ enum class WindowCommandKind : std::uint8_t {
   SetMinInnerSize = 5,
   DragMove = 6,
   DragResize = 7,
+  /// Shown, un-minimised and raised with the focus.
+  BringForward = 8,
 };
 
 struct WindowCommand {

@@ -254,6 +254,9 @@ void HostDrivenApplication::apply_window_command(platform::ActiveEventLoop& loop
     case WindowCommandKind::Minimize:
       m_window->minimize();
       break;
+    case WindowCommandKind::BringForward:
+      m_window->bring_forward();
+      break;
     case WindowCommandKind::Maximize:
       m_window->maximize();
       break;

@@ -12,6 +12,7 @@
 #include "host/import_command.h"
 #include "host/instant_math.h"
 #include "host/onboarding_hints.h"
+#include "host/realtime_events/reminder_hand_off.h"
 #include "host/reminders_mount.h"
 #include "host/settings_account_binding.h"
 #include "pages/account_flow/account_flow.h"
@@ -74,7 +75,7 @@ void CalendarFeature::frame_step(FramePhase phase, FrameContext& frame) {
       step_settings_page(frame.overlays);
       return;
     case FramePhase::DueReminders:
-      present_due_reminders();
+      present_due_reminders(frame.controller.window_focused);
       return;
     case FramePhase::CalendarResults:
       take_operation_results();
@@ -157,14 +158,16 @@ void CalendarFeature::step_settings_page(rt::OverlayHandle* overlays) {
   if (calendar_management_step(m_management, m_pages.month(), window->handle())) m_host.changed = true;
 }
 
-void CalendarFeature::present_due_reminders() {
+void CalendarFeature::present_due_reminders(bool window_focused) {
   std::string owner;
   {
     auto session = kc::client_state_lock();
     const auto snapshot = kc::session_snapshot(session.session());
     if (snapshot.signed_in()) owner = snapshot.user_uuid;
   }
-  m_pages.present_due_reminders(owner);
+  // What the realtime phase queued this frame is shown from the dialog's queue.
+  realtime_events::hand_off_due_reminders(m_pushed.reminders, m_pages.reminders());
+  m_pages.present_due_reminders(owner, window_focused);
 }
 
 void CalendarFeature::take_operation_results() {

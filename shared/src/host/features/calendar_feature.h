@@ -50,7 +50,7 @@ class CalendarFeature final : public HostFeature {
   void take_pushed_changes();
   void take_date_requests(qim::vantrel_controller::VantrelController& controller);
   void step_settings_page(rt::OverlayHandle* overlays);
-  void present_due_reminders();
+  void present_due_reminders(bool window_focused);
   void take_operation_results();
   void take_list_results();
   void hand_off_events();

@@ -30,6 +30,12 @@ std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, l
          std::to_string(static_cast<int>(day->year())) + " " + *time;
 }
 
+// Every entry of one reminder leaves the queue.
+void drop_reminder(ReminderDueState& state, const std::string& owner, const std::string& key) {
+  std::lock_guard lock(state.mutex);
+  std::erase_if(state.queue, [&](const DueReminder& r) { return r.owner == owner && r.key == key; });
+}
+
 }  // namespace
 
 void reminder_state_reset_for_owner(ReminderDueState& state, const std::string& owner) {
@@ -38,23 +44,26 @@ void reminder_state_reset_for_owner(ReminderDueState& state, const std::string& 
   state.queue.clear();
 }
 
+std::string reminder_start_line(std::int64_t start_ms, const db::CalendarHandle& store, languages::Language language) {
+  if (start_ms <= 0) return {};
+  const auto start = start_text(start_ms, store.time_zone(), language);
+  if (!start) return {};
+  std::string line = std::string(languages::translate(language, texts::settings::event_starts_time));
+  for (auto at = line.find("{time}"); at != std::string::npos; at = line.find("{time}", at + start->size())) {
+    line.replace(at, 6, *start);
+  }
+  return line;
+}
+
 std::string reminder_message(const std::string& title, std::int64_t start_ms, const db::CalendarHandle& store,
                              languages::Language language) {
   std::string message = std::string(languages::translate(language, texts::settings::an_event_reminder_is));
   if (!db::trim_text(title).empty()) message += "\n\n" + title;
-  if (start_ms > 0) {
-    if (auto start = start_text(start_ms, store.time_zone(), language)) {
-      std::string line = std::string(languages::translate(language, texts::settings::event_starts_time));
-      for (auto at = line.find("{time}"); at != std::string::npos; at = line.find("{time}", at + start->size())) {
-        line.replace(at, 6, *start);
-      }
-      message += "\n" + line;
-    }
-  }
+  if (const std::string line = reminder_start_line(start_ms, store, language); !line.empty()) message += "\n" + line;
   return message;
 }
 
-void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::string& owner) {
+std::optional<ShownReminder> ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::string& owner) {
   const auto settings = local_settings::load_local_settings();
   ReminderDueState& state = *m_deps.state;
   {
@@ -64,20 +73,26 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
       state.queue.clear();
     }
   }
-  std::optional<DueReminder> front;
-  {
+  const auto front_entry = [&]() -> std::optional<DueReminder> {
     std::lock_guard lock(state.mutex);
-    if (!state.queue.empty() && state.queue.front().owner == owner) front = state.queue.front();
-  }
+    if (!state.queue.empty() && state.queue.front().owner == owner) return state.queue.front();
+    return std::nullopt;
+  };
+  std::optional<DueReminder> front = front_entry();
   if (m_displayed) {
-    if (front && front->owner == m_displayed->owner && front->key == m_displayed->key &&
-        rt::overlay_is_open(overlays, m_displayed->dialog)) {
-      return;
+    const bool open = rt::overlay_is_open(overlays, m_displayed->dialog);
+    if (open && front && front->owner == m_displayed->owner && front->key == m_displayed->key) return std::nullopt;
+    if (open) {
+      rt::overlay_close(overlays, m_displayed->dialog);
+    } else {
+      // Closed by its buttons, its dismissal not told yet (that waits for
+      // the overlays' next frame): it is done with, and shows no more.
+      drop_reminder(state, m_displayed->owner, m_displayed->key);
+      front = front_entry();
     }
-    rt::overlay_close(overlays, m_displayed->dialog);
     m_displayed.reset();
   }
-  if (!front) return;
+  if (!front) return std::nullopt;
 
   std::optional<core::horlane::Event> event = m_deps.store.event(front->occurrence_id);
   if (!event) event = m_deps.store.event(front->event_id);
@@ -106,12 +121,10 @@ void ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::strin
   m_displayed = Displayed{front->owner, front->key, dialog};
   rt::overlay_on_dismissed(overlays, dialog, [weak = std::weak_ptr(m_deps.state), owner = front->owner,
                                               key = front->key] {
-    auto state = weak.lock();
-    if (!state) return;
-    std::lock_guard lock(state->mutex);
-    std::erase_if(state->queue, [&](const DueReminder& r) { return r.owner == owner && r.key == key; });
+    if (auto state = weak.lock()) drop_reminder(*state, owner, key);
   });
   if (settings.notification_sound && m_deps.player) alert_chime::alert_chime_play(*m_deps.player);
+  return ShownReminder{title, reminder_start_line(front->start_ms, m_deps.store, language), event ? event->id : ""};
 }
 
 }  // namespace qim_app_shared::pages::reminder_due

@@ -47,6 +47,18 @@ std::string reminder_message(const std::string& title, std::int64_t start_ms,
                              const qim_app_shared::core::calendar_store::CalendarHandle& store,
                              languages::Language language);
 
+/// The "Event starts: …" line of a start, in the store's zone; empty when
+/// the start is not positive or out of range.
+std::string reminder_start_line(std::int64_t start_ms, const qim_app_shared::core::calendar_store::CalendarHandle& store,
+                                languages::Language language);
+
+/// A reminder whose dialog a frame opened.
+struct ShownReminder {
+  std::string title;
+  std::string start_line;  // may be empty
+  std::string event_id;    // the store's event "Open Event" opens; empty without one
+};
+
 /// What the host needs to show due reminders.
 struct ReminderPresenterDeps {
   std::shared_ptr<ReminderDueState> state;
@@ -58,8 +70,10 @@ struct ReminderPresenterDeps {
 class ReminderPresenter {
  public:
   explicit ReminderPresenter(ReminderPresenterDeps deps) : m_deps(std::move(deps)) {}
-  /// One frame: shows the oldest due reminder of `owner` unless it is shown.
-  void step(const qim::vantrel_overlay::runtime::OverlayHandle& overlays, const std::string& owner);
+  /// One frame: shows the oldest due reminder of `owner` unless it is shown;
+  /// what it opened, when it opened one.
+  std::optional<ShownReminder> step(const qim::vantrel_overlay::runtime::OverlayHandle& overlays,
+                                    const std::string& owner);
 
  private:
   struct Displayed {

@@ -60,6 +60,29 @@ TEST_F(Reminders, TwoDuesOfOneReminderShowOneDialogAndGoTogether) {
   EXPECT_EQ(player.played(), 1);
 }
 
+// A button that closes the dialog ("Open Event") ends it at once, while its
+// dismissal is told only when the overlays build their next frame: a frame
+// in between must not show the same reminder again.
+TEST_F(Reminders, ADialogClosedBeforeItsDismissalIsToldDoesNotShowAgain) {
+  reminder_state_reset_for_owner(*state, "u1");
+  due("k1", "e1");
+  ASSERT_TRUE(presenter.step(overlays, "u1"));
+  EXPECT_EQ(open_dialogs(), 1u);
+  rt::overlay_dismiss_top(overlays);
+  EXPECT_FALSE(presenter.step(overlays, "u1"));
+  EXPECT_EQ(open_dialogs(), 0u);
+  player.wait();
+  EXPECT_EQ(player.played(), 1);
+  {
+    std::lock_guard lock(state->mutex);
+    EXPECT_TRUE(state->queue.empty());
+  }
+  // The next reminder still shows.
+  due("k2", "e1");
+  EXPECT_TRUE(presenter.step(overlays, "u1"));
+  EXPECT_EQ(open_dialogs(), 1u);
+}
+
 TEST_F(Reminders, AnotherAccountsRemindersAreDropped) {
   reminder_state_reset_for_owner(*state, "u1");
   due("k1", "e1");
