@@ -78,20 +78,28 @@ std::string until_text(const std::string& until, const std::string& user_zone, l
   return date_text(language, *day);
 }
 
-languages::TextId every_text(rr::Frequency frequency) {
-  switch (frequency) {
-    case rr::kSecondly: return texts::program::repeats_every_seconds;
-    case rr::kMinutely: return texts::program::repeats_every_minutes;
-    case rr::kHourly: return texts::program::repeats_every_hours;
-    case rr::kDaily: return texts::program::repeats_every_days;
-    case rr::kWeekly: return texts::program::repeats_every_weeks;
-    case rr::kMonthly: return texts::program::repeats_every_months;
-    default: return texts::program::repeats_every_years;
-  }
-}
-
 std::string counted(languages::Language language, languages::TextId text, std::int64_t count) {
   return replaced(std::string(languages::translate_count(language, text, count)), "{count}", std::to_string(count));
+}
+
+// "Repeats every week", or with a count for a longer interval.
+std::string every_text(languages::Language language, rr::Frequency frequency, std::uint32_t interval) {
+  struct Texts {
+    languages::TextId single, counted;
+  };
+  const Texts t = [&]() -> Texts {
+    switch (frequency) {
+      case rr::kSecondly: return {texts::program::repeats_every_second, texts::program::repeats_every_seconds};
+      case rr::kMinutely: return {texts::program::repeats_every_minute, texts::program::repeats_every_minutes};
+      case rr::kHourly: return {texts::program::repeats_every_hour, texts::program::repeats_every_hours};
+      case rr::kDaily: return {texts::program::repeats_every_day, texts::program::repeats_every_days};
+      case rr::kWeekly: return {texts::program::repeats_every_week, texts::program::repeats_every_weeks};
+      case rr::kMonthly: return {texts::program::repeats_every_month, texts::program::repeats_every_months};
+      default: return {texts::program::repeats_every_year, texts::program::repeats_every_years};
+    }
+  }();
+  if (interval <= 1) return std::string(languages::translate(language, t.single));
+  return counted(language, t.counted, interval);
 }
 
 }  // namespace
@@ -116,9 +124,9 @@ std::string repeat_rule_words(std::string_view rrule, const std::string& user_zo
   if (!rule) {
     const auto read = rr::read_repeat_rule_text(body, user_zone);
     if (read.frequency == rr::kNever) return {};
-    return counted(language, every_text(read.frequency), read.interval);
+    return every_text(language, read.frequency, read.interval);
   }
-  std::string words = counted(language, every_text(rule->frequency), rule->interval);
+  std::string words = every_text(language, rule->frequency, rule->interval);
   // Weekdays named only where they are every such day, as a weekly rule has them.
   std::string days;
   bool plain_days = !rule->by_day.empty();
