@@ -67,6 +67,12 @@ std::int64_t local_instant(LocalSeconds t, const date::time_zone* zone) {
   return (t.time_since_epoch() - offset).count() * 1000;
 }
 
+// The wall-clock time `zone` shows at the instant `ms` (UTC milliseconds).
+LocalSeconds wall_clock_of(std::int64_t ms, const date::time_zone* zone) {
+  const date::sys_seconds at{seconds(ms / 1000)};
+  return zone ? zone->to_local(at) : LocalSeconds(at.time_since_epoch());
+}
+
 std::optional<std::int64_t> read_ms_text(const std::string& s) {
   try {
     std::size_t used = 0;
@@ -279,10 +285,16 @@ void project_series(FakeEventRows& events, const std::string& series_id) {
     clone[event_column::kind] = "recurrence_clone";
     clone[event_column::series_id] = series_id;
     clone[event_column::occurrence_key] = keys[i];
-    clone[event_column::start] = std::to_string(local_instant(at, zone_ref));
-    clone[event_column::end] = std::to_string(local_instant(at + length, zone_ref));
-    clone[event_column::local_start] = local_time_text(at);
-    clone[event_column::local_end] = local_time_text(at + length);
+    // The start is an instant first: a time the clocks skip moves forward
+    // by the gap. The end is that instant and the length, so an occurrence
+    // on a clock change's night keeps its whole length; the local times are
+    // those the clock shows at the two instants.
+    const std::int64_t start_at = local_instant(at, zone_ref);
+    const std::int64_t end_at = start_at + length.count() * 1000;
+    clone[event_column::start] = std::to_string(start_at);
+    clone[event_column::end] = std::to_string(end_at);
+    clone[event_column::local_start] = local_time_text(wall_clock_of(start_at, zone_ref));
+    clone[event_column::local_end] = local_time_text(wall_clock_of(end_at, zone_ref));
     // Only occurrences of an all-day series are placed by their dates.
     if (all_day) {
       const auto first_day = date::floor<date::days>(at);

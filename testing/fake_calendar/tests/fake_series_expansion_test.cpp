@@ -47,32 +47,69 @@ TEST(FakeSeriesExpansion, RulesGiveTheirOccurrences) {
   }
 }
 
-TEST(FakeSeriesExpansion, AnOccurrenceKeepsItsWallClockTimeAcrossAClockChange) {
-  FakeEventRows events;
-  FakeTexts master(36);
-  master[event_column::id] = "s";
-  master[event_column::kind] = "recurrence_master";
-  master[event_column::start] = std::to_string(*local_to_instant("2027-03-22T09:00:00", "Europe/London"));
-  master[event_column::end] = std::to_string(*local_to_instant("2027-03-22T10:00:00", "Europe/London"));
-  master[event_column::all_day] = "0";
-  master[event_column::zone] = "Europe/London";
-  master[event_column::local_start] = "2027-03-22T09:00:00";
-  master[event_column::local_end] = "2027-03-22T10:00:00";
-  master[event_column::repeat_rule] = "FREQ=WEEKLY;COUNT=2";
-  events["s"] = master;
-  project_series(events, "s");
-  ASSERT_EQ(events.size(), 2u);
-  const FakeTexts& clone = events.at("s_20270329T090000");
-  EXPECT_EQ(clone[event_column::kind], "recurrence_clone");
-  EXPECT_EQ(clone[event_column::series_id], "s");
-  EXPECT_EQ(clone[event_column::occurrence_key], "2027-03-29T09:00:00");
-  EXPECT_EQ(clone[event_column::local_end], "2027-03-29T10:00:00");
-  EXPECT_EQ(clone[event_column::repeat_rule], "FREQ=WEEKLY;COUNT=2");
-  // Summer time: 09:00 in London is 08:00 UTC.
-  EXPECT_EQ(clone[event_column::start], "1806307200000");
-  EXPECT_EQ(std::stoll(clone[event_column::end]) - std::stoll(clone[event_column::start]), 3600000);
-  // A timed occurrence is placed by its instants, not by dates.
-  EXPECT_TRUE(clone[event_column::first_date].empty() && clone[event_column::end_date].empty());
+// A series' later occurrence in zones whose clocks change: it keeps the
+// wall-clock start the rule gives it where that time exists, a start the
+// clocks skip moves forward by the gap, a repeated one takes the earlier
+// instant, and every occurrence keeps the series' length.
+TEST(FakeSeriesExpansion, AnOccurrenceAcrossAClockChangeKeepsItsStartAndItsLength) {
+  struct Case {
+    const char* zone;
+    const char* first_start;  // the master's local start and end
+    const char* first_end;
+    const char* rule;
+    const char* key;          // the occurrence looked at (its rule time)
+    const char* local_start;  // what its clock shows
+    const char* local_end;
+    const char* utc_start;    // its start as UTC
+  };
+  const Case cases[] = {
+      // Summer time: 09:00 in London is 08:00 UTC.
+      {"Europe/London", "2027-03-22T09:00:00", "2027-03-22T10:00:00", "FREQ=WEEKLY;COUNT=2", "2027-03-29T09:00:00",
+       "2027-03-29T09:00:00", "2027-03-29T10:00:00", "2027-03-29T08:00:00"},
+      // Berlin skips 02:00-03:00 on 28 March 2027.
+      {"Europe/Berlin", "2027-03-26T02:30:00", "2027-03-26T03:30:00", "FREQ=DAILY;COUNT=4", "2027-03-28T02:30:00",
+       "2027-03-28T03:30:00", "2027-03-28T04:30:00", "2027-03-28T01:30:00"},
+      // New York skips 02:00-03:00 on 14 March 2027.
+      {"America/New_York", "2027-03-07T02:15:00", "2027-03-07T02:45:00", "FREQ=WEEKLY;COUNT=2", "2027-03-14T02:15:00",
+       "2027-03-14T03:15:00", "2027-03-14T03:45:00", "2027-03-14T07:15:00"},
+      // Lord Howe Island skips half an hour, 02:00-02:30, on 3 October 2027.
+      {"Australia/Lord_Howe", "2027-10-02T02:10:00", "2027-10-02T03:10:00", "FREQ=DAILY;COUNT=2",
+       "2027-10-03T02:10:00", "2027-10-03T02:40:00", "2027-10-03T03:40:00", "2027-10-02T15:40:00"},
+      // Berlin shows 02:00-03:00 twice on 31 October 2027: the earlier one,
+      // and an hour later it is 02:30 again.
+      {"Europe/Berlin", "2027-10-30T02:30:00", "2027-10-30T03:30:00", "FREQ=DAILY;COUNT=2", "2027-10-31T02:30:00",
+       "2027-10-31T02:30:00", "2027-10-31T02:30:00", "2027-10-31T00:30:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.key);
+    FakeEventRows events;
+    FakeTexts master(36);
+    master[event_column::id] = "s";
+    master[event_column::kind] = "recurrence_master";
+    master[event_column::start] = std::to_string(*local_to_instant(c.first_start, c.zone));
+    master[event_column::end] = std::to_string(*local_to_instant(c.first_end, c.zone));
+    master[event_column::all_day] = "0";
+    master[event_column::zone] = c.zone;
+    master[event_column::local_start] = c.first_start;
+    master[event_column::local_end] = c.first_end;
+    master[event_column::repeat_rule] = c.rule;
+    events["s"] = master;
+    project_series(events, "s");
+    const auto found = events.find(series_clone_id("s", c.key));
+    ASSERT_NE(found, events.end());
+    const FakeTexts& clone = found->second;
+    EXPECT_EQ(clone[event_column::kind], "recurrence_clone");
+    EXPECT_EQ(clone[event_column::series_id], "s");
+    EXPECT_EQ(clone[event_column::occurrence_key], c.key);
+    EXPECT_EQ(clone[event_column::repeat_rule], c.rule);
+    EXPECT_EQ(clone[event_column::local_start], c.local_start);
+    EXPECT_EQ(clone[event_column::local_end], c.local_end);
+    EXPECT_EQ(clone[event_column::start], std::to_string(*local_to_instant(c.utc_start, "UTC")));
+    EXPECT_EQ(std::stoll(clone[event_column::end]) - std::stoll(clone[event_column::start]),
+              std::stoll(master[event_column::end]) - std::stoll(master[event_column::start]));
+    // A timed occurrence is placed by its instants, not by dates.
+    EXPECT_TRUE(clone[event_column::first_date].empty() && clone[event_column::end_date].empty());
+  }
 }
 
 // The service as the client meets it: a weekly series made by a create
