@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "testing/local_services/tests/local_window_run.h"
@@ -125,6 +129,49 @@ class SeriesWindowRun : public LocalServicesWindowRun {
       }
     }
     return {-1, -1};
+  }
+  // The month before and after "Lap", added every week from today, and
+  // today's cell.
+  struct Weekly {
+    Cells before, created;
+    int column = -1, first = -1;
+  };
+  // Starts the program, signs in as the demo account and adds "Lap".
+  void start_with_weekly(Weekly& lap) {
+    record_shown_texts();
+    start();
+    ASSERT_TRUE(find_window(app)) << "no window";
+    ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+    lap.before = settled();
+    ASSERT_TRUE(add_weekly("Lap")) << "the editor stayed open after Save";
+    lap.created = settled();
+    std::tie(lap.column, lap.first) = today_cell();
+    ASSERT_GE(lap.column, 0) << "no cell is drawn as today";
+  }
+  // The first cell (row by row) that differs between two grids, as {row, column}.
+  std::optional<std::pair<int, int>> changed_cell(const Cells& a, const Cells& b) const {
+    for (int i = 0; i < kMonthRows * kMonthColumns; ++i) {
+      if (a[i] != b[i]) return std::pair{i / kMonthColumns, i % kMonthColumns};
+    }
+    return std::nullopt;
+  }
+  // The journaled requests of `operation` whose p3[`at`] is `value`.
+  std::size_t requests_with(const std::string& operation, std::size_t at, const std::string& value) const {
+    std::size_t n = 0;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      n += envelope && envelope->req == operation && envelope->p3.size() > at && envelope->p3[at] == value;
+    }
+    return n;
+  }
+  // Starts the program again on the same folders, without the services
+  // (`offline`) or with them, writing what it shows to its "shown" file.
+  void start_again(LocalAppRun& run, bool offline) {
+    run.dir = app.dir;
+    run.without_services = offline;
+    std::filesystem::remove(home() / "shown");
+    run.start(dir / "state");
+    driven = &run;
   }
   // In the open editor: adds `more` to the title and updates.
   bool retitle(const std::string& more) {
@@ -283,6 +330,157 @@ TEST_F(SeriesWindowRun, OneOccurrenceAndTheWholeSeriesEditedOfflineReachTheServi
   screenshot("series-offline-sent");
   EXPECT_TRUE(unmarked) << "the month does not show both changes as taken (see screenshots/series-offline-sent.png)";
   EXPECT_EQ(writes(), (std::vector<std::string>{"this: Lap solo", "all: Lap all"})) << "not each once, in the order made";
+}
+
+// Offline, the first occurrence of a weekly event (the series' own row, its
+// card says so) is edited alone: the month marks it as not sent yet at once.
+// Edited again before the services answer, the edit takes the waiting one's
+// place: once they are back, one override with the final title reaches
+// them, and nothing is refused.
+TEST_F(SeriesWindowRun, TheFirstOccurrenceEditedTwiceOfflineShowsAtOnceAndReachesTheServicesOnceInItsFinalForm) {
+  Weekly lap;
+  ASSERT_NO_FATAL_FAILURE(start_with_weekly(lap));
+  const int column = lap.column;
+  const int chip = chip_y(lap.before, lap.created, lap.first, column);
+  ASSERT_GE(chip, 0);
+  ASSERT_TRUE(wait_until([&] { return requests_with("HAPI_CreateEvent", 1, "Lap") == 1; }, 60s));
+  const auto marked = [&](const std::string& title) {
+    for (const std::string& text : shown()) {
+      if (text.starts_with("Not sent yet: ") && text.find(title) != std::string::npos) return true;
+    }
+    return false;
+  };
+  const auto overrides = [&] {
+    std::vector<std::string> sent;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "HAPI_CreateRecurrenceException" && envelope->p3.size() > 5) {
+        sent.push_back(envelope->p3[5]);
+      }
+    }
+    return sent;
+  };
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return says_within("Offline, last updated 20"); }, 60s)) << "nothing says the month is offline";
+  // The chip may cut its title short: the mark names the event.
+  for (const std::string more : {" solo", " two"}) {
+    ASSERT_TRUE(choose_on_card(column, chip, true, 0));
+    const bool taken = retitle(more);
+    const bool shown_waiting = taken && wait_until([&] { return marked("Lap"); }, 30s);
+    screenshot("series-offline-first");
+    ASSERT_TRUE(taken) << "the editor or a warning stayed open (see screenshots/series-offline-first.png)";
+    std::string lap_texts;
+    for (const std::string& text : shown()) {
+      if (text.find("Lap") != std::string::npos) lap_texts += " [" + text + "]";
+    }
+    ASSERT_TRUE(shown_waiting) << "the edit of Lap is not shown as not sent yet, only" << lap_texts
+                               << " (see screenshots/series-offline-first.png)";
+  }
+  EXPECT_TRUE(overrides().empty()) << "a change reached the stopped services";
+
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  const bool sent = wait_until([&] { return !overrides().empty(); }, 90s);
+  const bool unmarked =
+      wait_until([&] { return !says("Not sent yet: ") && !says_within("Offline"); }, 90s);
+  driven->wait_idle();
+  screenshot("series-offline-first-sent");
+  EXPECT_TRUE(sent) << "the edit never reached the services";
+  EXPECT_TRUE(unmarked) << "the month does not show the edit as taken (see screenshots/series-offline-first-sent.png)";
+  EXPECT_FALSE(says_within("changed or deleted elsewhere")) << "see screenshots/series-offline-first-sent.png";
+  EXPECT_EQ(overrides(), std::vector<std::string>{"Lap solo two"}) << "not once, in its final form";
+}
+
+// Started while the services are down, the program shows the stored
+// sign-in's month; a plain event and one occurrence of a weekly event are
+// deleted there as anywhere: each goes from the month at once, and stays
+// gone. Started again with the services, each deletion reaches them once.
+TEST_F(SeriesWindowRun, DeletionsAfterAStartWithoutTheServicesGoAtOnceAndReachThemOnceLater) {
+  Weekly lap;
+  ASSERT_NO_FATAL_FAILURE(start_with_weekly(lap));
+  const int column = lap.column, first = lap.first;
+  ASSERT_TRUE(save_new_event("Gone")) << "no Add Event opened";
+  ASSERT_TRUE(wait_until([&] { return !dimmed() && says_within("Gone"); }, 60s)) << "the event was not taken";
+  const Cells with_plain = settled();
+  ASSERT_LE(first, kMonthRows - 2) << "today is too low in the month for a second week";
+  const int occurrence_chip = chip_y(lap.before, lap.created, first + 1, column);
+  ASSERT_GE(occurrence_chip, 0);
+  const auto plain_cell = changed_cell(lap.created, with_plain);
+  ASSERT_TRUE(plain_cell) << "the plain event drew no chip";
+  const int plain_chip = chip_y(lap.created, with_plain, plain_cell->first, plain_cell->second);
+  ASSERT_TRUE(wait_until(
+      [&] {
+        return requests_with("HAPI_CreateEvent", 1, "Gone") == 1 && requests_with("HAPI_CreateEvent", 1, "Lap") == 1 &&
+               !says("Not sent yet: ");
+      },
+      60s))
+      << "the new events did not reach the services";
+  ASSERT_TRUE(app.stop());
+
+  const auto cancels = [&] { return requests_with("HAPI_CreateRecurrenceException", 3, "1"); };
+  const auto deletes = [&] {
+    std::size_t n = 0;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      n += envelope && envelope->req == "HAPI_DeleteEvent";
+    }
+    return n;
+  };
+  {
+    LocalAppRun offline;
+    start_again(offline, true);
+    struct StopAtEnd {
+      LocalAppRun& run;
+      ~StopAtEnd() { run.stop(); }
+    } stop_at_end{offline};
+    ASSERT_TRUE(find_window(offline)) << "no window";
+    ASSERT_TRUE(wait_until([&] { return says_within("Lap") && says_within("Gone"); }, 60s)) << "no saved month";
+    // The offline notice opens over the month; closed, it leaves the month.
+    ASSERT_TRUE(wait_until([&] { return dimmed(); }, 30s)) << "no offline notice";
+    run_command("xdotool key Escape");
+    ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 30s)) << "Escape left the notice";
+    const Cells saved = settled();
+    const auto at = [](int row, int col) { return row * kMonthColumns + col; };
+    const int cx = plain_cell->second * column_width() + column_width() / 2;
+    ASSERT_TRUE(click_to_dialog(cx, plain_chip + 6)) << "no card for the plain event";
+    driven->wait_idle();
+    click(414, 595);  // Delete
+    driven->wait_idle();
+    run_command("xdotool key Return");  // the question's Delete
+    const bool plain_closed = wait_until([&] { return !dimmed(); }, 30s);
+    screenshot("offline-start-plain-deleted");
+    ASSERT_TRUE(plain_closed) << "a dialog stayed open (see screenshots/offline-start-plain-deleted.png)";
+    EXPECT_TRUE(wait_until([&] { return !says_within("Gone"); }, 30s))
+        << "the deleted event is still on the month (see screenshots/offline-start-plain-deleted.png)";
+
+    ASSERT_TRUE(choose_on_card(column, occurrence_chip, false, 0));
+    const bool occurrence_closed = wait_until([&] { return !dimmed(); }, 30s);
+    const Cells after = settled();
+    screenshot("offline-start-occurrence-deleted");
+    ASSERT_TRUE(occurrence_closed) << "a dialog stayed open (see screenshots/offline-start-occurrence-deleted.png)";
+    EXPECT_FALSE(after[at(first + 1, column)] == saved[at(first + 1, column)])
+        << "the deleted occurrence is still on the month (see screenshots/offline-start-occurrence-deleted.png)";
+    EXPECT_TRUE(after[at(first, column)] == saved[at(first, column)]) << "the series' other occurrences went too";
+  }
+  EXPECT_EQ(cancels(), 0u);
+  EXPECT_EQ(deletes(), 0u);
+
+  LocalAppRun back;
+  start_again(back, false);
+  struct StopAtEnd {
+    LocalAppRun& run;
+    ~StopAtEnd() { run.stop(); }
+  } stop_at_end{back};
+  ASSERT_TRUE(find_window(back)) << "no window";
+  const bool sent = wait_until([&] { return cancels() >= 1 && deletes() >= 1; }, 120s);
+  const bool settled_month = wait_until([&] { return says_within("Lap") && !says_within("Not sent yet"); }, 60s);
+  driven->wait_idle();
+  screenshot("offline-start-deletions-sent");
+  EXPECT_TRUE(sent) << "the deletions never reached the services";
+  EXPECT_TRUE(settled_month) << "see screenshots/offline-start-deletions-sent.png";
+  EXPECT_FALSE(says_within("Gone")) << "see screenshots/offline-start-deletions-sent.png";
+  EXPECT_EQ(cancels(), 1u) << "the occurrence's deletion was not sent once";
+  EXPECT_EQ(deletes(), 1u) << "the event's deletion was not sent once";
 }
 
 }  // namespace

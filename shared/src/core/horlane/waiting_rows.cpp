@@ -127,9 +127,11 @@ std::string waiting_change_series_id(const HorlaneMutationRecord& record) {
 std::optional<Texts> waiting_series_row(const HorlaneMutationRecord& record, const Texts& current) {
   const Texts& f = record.fields;
   const std::string series = waiting_change_series_id(record);
-  if (series.empty() || text_at(current, column::series_id) != series || text_at(current, column::id) == series) {
-    return std::nullopt;
-  }
+  if (series.empty() || text_at(current, column::series_id) != series) return std::nullopt;
+  // The series' own row stands for its first occurrence, which an override
+  // of that occurrence changes; the row stays the series' own.
+  const bool series_row = text_at(current, column::id) == series;
+  if (series_row && record.api != "HAPI_CreateRecurrenceException") return std::nullopt;
   const bool overridden = text_at(current, column::kind) == "recurrence_exception";
   const std::string& key = text_at(current, column::occurrence_key);
   Texts row = current;
@@ -139,8 +141,10 @@ std::optional<Texts> waiting_series_row(const HorlaneMutationRecord& record, con
     if (key.empty() || key != field(f, 2)) return std::nullopt;
     words = 5;
     // The override the services make of it, and the version they give it.
-    row[column::kind] = "recurrence_exception";
-    row[column::version] = next_event_version_text(overridden ? text_at(current, column::version) : "0");
+    if (!series_row) {
+      row[column::kind] = "recurrence_exception";
+      row[column::version] = next_event_version_text(overridden ? text_at(current, column::version) : "0");
+    }
   } else if (record.api == "HAPI_SplitRecurringSeries") {
     if (overridden || key.empty() || key < field(f, 2)) return std::nullopt;
     words = 5;
@@ -153,6 +157,17 @@ std::optional<Texts> waiting_series_row(const HorlaneMutationRecord& record, con
   row[column::location] = field(f, words + 2);
   row[column::status] = column::waiting_status;
   return row;
+}
+
+bool cancels_occurrence(const HorlaneMutationRecord& record) {
+  return record.api == "HAPI_CreateRecurrenceException" && field(record.fields, 3) == "1";
+}
+
+bool waiting_change_cancels(const HorlaneMutationRecord& record, const Texts& current) {
+  if (!cancels_occurrence(record)) return false;
+  const std::string& key = text_at(current, column::occurrence_key);
+  return text_at(current, column::series_id) == field(record.fields, 1) && !key.empty() &&
+         key == field(record.fields, 2);
 }
 
 }  // namespace qim_app_shared::core::horlane

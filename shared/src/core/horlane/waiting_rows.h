@@ -41,10 +41,17 @@ std::string waiting_change_series_id(const HorlaneMutationRecord& record);
 /// change waits: the overridden occurrence, or each occurrence the edit of
 /// the series reaches, with the words the change gives it and the waiting
 /// status (an overridden occurrence also as the override it becomes, so
-/// that a second edit of it is made against that). None for rows the change
-/// leaves: other occurrences, those overridden on their own, and the series'
-/// own row, which `waiting_event_row` shows.
+/// that a second edit of it is made against that; the series' own row, which
+/// stands for the first occurrence, keeps its kind and version). None for
+/// rows the change leaves: other occurrences, those overridden on their own,
+/// and the series' own row unless the override is of its occurrence (an edit
+/// of the series shows it through `waiting_event_row`).
 std::optional<Texts> waiting_series_row(const HorlaneMutationRecord& record, const Texts& row);
+/// Whether the change deletes one occurrence of a series (a cancelled override).
+bool cancels_occurrence(const HorlaneMutationRecord& record);
+/// Whether the change is the deletion of the occurrence `row` shows (a
+/// cancelled override): the pages hide the row while it waits.
+bool waiting_change_cancels(const HorlaneMutationRecord& record, const Texts& row);
 
 /// The event the change touches as the pages know it now: the waiting new
 /// event's id, or the edited or deleted event's (also when only its

@@ -1,5 +1,6 @@
 #include "pages/calendar_month/waiting_changes.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -77,6 +78,11 @@ bool show_waiting_changes(CalendarContext& context) {
     for (const db::EventRow& event : held) {
       const std::string id = core::horlane::decode_event(event.columns).id;
       if (id.empty()) continue;
+      if (hl::waiting_change_cancels(record, event.columns)) {
+        rows.erase(id);
+        deleted.insert(id);
+        continue;
+      }
       auto found = rows.find(id);
       if (auto row = hl::waiting_series_row(record, found != rows.end() ? found->second : event.columns)) {
         rows[id] = std::move(*row);
@@ -104,8 +110,16 @@ bool show_waiting_changes(CalendarContext& context) {
   // Changes no longer waiting: a new event's stand-in row goes (the
   // services' row came with their answer), and an edit or a deletion that
   // was given up shows the event as the services hold it again.
+  // An occurrence whose deletion waits is gone from the store, and so from
+  // the series' rows above: it stays hidden until that deletion is no
+  // longer waiting.
+  const bool cancellation_waits = std::any_of(waiting.begin(), waiting.end(), hl::cancels_occurrence);
   for (const auto& id : context.waiting_shown_ids->get()) {
     if (shown.count(id)) continue;
+    if (cancellation_waits && !store.event(id) && !hl::is_waiting_event_id(id)) {
+      shown.insert(id);
+      continue;
+    }
     if (hl::is_waiting_event_id(id)) {
       changed = remove_row(store, id) || changed;
     } else {

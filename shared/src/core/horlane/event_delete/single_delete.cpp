@@ -58,7 +58,9 @@ qim::Result<std::string> horlane_delete_event(const HorlaneClient& client, const
 std::optional<std::string> single_event_delete_start(CalendarHandle store, const std::shared_ptr<EventDeleteSlot>& slot,
                                                      std::string event_id, std::string calendar_id) {
   if (is_external_id(event_id) || is_external_id(calendar_id)) return "This event belongs to an external calendar";
-  auto session = snapshot_signed_in_session();
+  // The session the pages show, also when the services could not be reached
+  // at start: every change of the account is made with it.
+  auto session = snapshot_calendar_session();
   if (!session) return "Horlane is not ready yet.";
   EventDeleteOutcome pending{deleted_series_id(store, event_id), {}, store.begin_mutation(), true};
   std::optional<std::string> seen_version = plain_event_version(store, event_id);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/horlane/event_delete/series_splits.h"
+#include "core/horlane/journaled_change.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/origin_client.h"
 #include "core/horlane/waiting_rows.h"
@@ -117,9 +118,57 @@ ServiceResult<SavedEvent> save_event(const HorlaneClient& client, const EventWri
   return saved;
 }
 
+namespace {
+
+// Where a recurrence exception's request keeps the series, the occurrence,
+// whether it cancels the occurrence, and the revision it is made against.
+constexpr std::size_t kExceptionSeries = 1, kExceptionOccurrence = 2, kExceptionCancels = 3, kExceptionRevision = 14;
+
+// The waiting override of the same occurrence that a new one of it replaces:
+// the latest waiting change of its series, when that is such an override and
+// no send of it began. None when the new one is already stored (it was put
+// in the journal at Save).
+std::optional<HorlaneMutationRecord> replaced_override(const HorlaneMutationQueue& queue, const HorlaneMutationRecord& made) {
+  if (made.api != "HAPI_CreateRecurrenceException") return std::nullopt;
+  const std::string& series = text_at(made.fields, kExceptionSeries);
+  for (auto r = queue.rbegin(); r != queue.rend(); ++r) {
+    if (r->key == made.key) return std::nullopt;
+  }
+  for (auto r = queue.rbegin(); r != queue.rend(); ++r) {
+    if (!is_waiting_mutation(*r)) continue;
+    const auto ids = journaled_change_event_ids(*r);
+    if (std::find(ids.begin(), ids.end(), series) == ids.end()) continue;
+    if (r->api != made.api || r->sent || text_at(r->fields, kExceptionCancels) != "0" ||
+        text_at(r->fields, kExceptionOccurrence) != text_at(made.fields, kExceptionOccurrence)) {
+      return std::nullopt;
+    }
+    return *r;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 ServiceResult<void> queue_event_save(const HorlaneClient& client, const EventWrite& write) {
   auto wire = wire_of(write);
-  auto queued = queue_journaled_change(client, wire.operation, std::move(wire.fields));
+  const JournalPermit permit = wait_for_horlane_journal();
+  auto made = horlane_mutation_record_of(client, wire.operation, wire.fields, {});
+  if (!made) return tl::unexpected(service_error(made.error()));
+  auto queue = load_horlane_journal(made->owner);
+  if (!queue) return tl::unexpected(service_error(queue.error()));
+  // A second edit of an occurrence whose override still waits takes that
+  // override's place: the services only ever receive its final form, made
+  // against the revision the first one was made against (they never saw the
+  // one the pages show meanwhile).
+  if (auto earlier = replaced_override(*queue, *made)) {
+    Texts fields = wire.fields;
+    fields[kExceptionRevision] = text_at(earlier->fields, kExceptionRevision);
+    auto revised = revise_waiting_mutation(permit, client, earlier->request_uuid, std::move(fields));
+    if (!revised) return tl::unexpected(service_error(revised.error()));
+    if (revised->state == WaitingChangeState::Unsent) return {};
+    // A send of it began meanwhile: the new edit goes behind it as it is.
+  }
+  auto queued = queue_horlane_mutation(permit, client, wire.operation, std::move(wire.fields), {});
   if (!queued) return tl::unexpected(service_error(queued.error()));
   return {};
 }

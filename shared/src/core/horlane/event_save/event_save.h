@@ -37,7 +37,9 @@ using kd_sockets::ServiceResult;
 /// and its id is invalid data.
 ServiceResult<SavedEvent> save_event(const HorlaneClient& client, const EventWrite& write);
 
-/// Puts `write` behind the account's waiting changes without sending it.
+/// Puts `write` behind the account's waiting changes without sending it; an
+/// override of an occurrence whose earlier override still waits unsent
+/// replaces that one in its place.
 ServiceResult<void> queue_event_save(const HorlaneClient& client, const EventWrite& write);
 
 /// For an edit of a new event still waiting to be sent (`edit.event_id` its
