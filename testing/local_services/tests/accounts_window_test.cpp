@@ -45,6 +45,18 @@ class AccountsWindowRun : public TwoWindowRun {
   /// The stored session of the data folder `data`, as the program keeps it
   /// (sealed with the key in the services' state folder, which the first
   /// window's state folder is).
+  /// Starts the second window on the first's folders (TAVIK_LOCAL_WINDOW=1),
+  /// sharing its stored sign-in, and waits for its month.
+  void open_second_window_on_the_first_sign_in() {
+    use(robin);
+    second.dir = dir / "home-second";
+    second.env.emplace_back("XDG_DATA_HOME", (home() / "data").string());
+    second.env.emplace_back("TAVIK_LOCAL_WINDOW", "1");
+    second.start(dir / "state");
+    ASSERT_TRUE(find_window(second)) << "no second window";
+    ASSERT_TRUE(wait_until([&] { return month_shown(); }, 90s)) << "the second window did not take up the sign-in";
+    driven->wait_idle();
+  }
   std::string stored_session(const fs::path& data) {
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
@@ -128,14 +140,7 @@ TEST_F(AccountsWindowRun, ASignOutInAWindowSharingTheStoredSignInShowsTheOtherTh
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  use(robin);
-  second.dir = dir / "home-second";
-  second.env.emplace_back("XDG_DATA_HOME", (home() / "data").string());
-  second.env.emplace_back("TAVIK_LOCAL_WINDOW", "1");
-  second.start(dir / "state");
-  ASSERT_TRUE(find_window(second)) << "no second window";
-  ASSERT_TRUE(wait_until([&] { return month_shown(); }, 90s)) << "the second window did not take up the sign-in";
-  driven->wait_idle();
+  ASSERT_NO_FATAL_FAILURE(open_second_window_on_the_first_sign_in());
   // Sign Out from the drawer, then its confirmation's Sign Out.
   ASSERT_TRUE(click_until(31, 63, [&] { return drawer_open(); }, 4));
   driven->wait_idle();
@@ -148,6 +153,49 @@ TEST_F(AccountsWindowRun, ASignOutInAWindowSharingTheStoredSignInShowsTheOtherTh
                          60s))
       << "the first window did not say it was signed out";
   EXPECT_GE(form_boxes(5, 30s).size(), 5u) << "the first window is not on the sign-in form";
+}
+
+// Two windows of one account on one stored sign-in: the second starts on it
+// and refreshes it with the token the first stored when it signed in and
+// refreshed, and neither is signed out. An event saved in one shows in the
+// other within 3 s, as a change from another device does.
+TEST_F(AccountsWindowRun, TwoWindowsOfOneAccountStaySignedInAndShowEachOthersChangesAtOnce) {
+  // The refreshes that reached the identity service so far.
+  const auto refreshes = [&] {
+    std::size_t n = 0;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      n += envelope && envelope->req == "EAAPI_RefreshSession";
+    }
+    return n;
+  };
+  const auto shows_within = [&](const std::string& part) {
+    for (const std::string& text : shown()) {
+      if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
+  };
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  app.wait_idle();
+  const std::size_t first_refreshes = refreshes();
+  EXPECT_GE(first_refreshes, 1u) << "the first window never refreshed its sign-in";
+  ASSERT_NO_FATAL_FAILURE(open_second_window_on_the_first_sign_in());
+  EXPECT_GT(refreshes(), first_refreshes) << "the second window did not refresh the shared sign-in";
+  for (Side* side : {&dana, &robin}) {
+    use(*side);
+    EXPECT_TRUE(month_shown() && !shows_within("Sign in again")) << "a window was signed out";
+  }
+  EXPECT_NE(stored_session(home() / "data").find(printed["demo e-mail"]), std::string::npos)
+      << "the stored sign-in is gone";
+
+  use(robin);
+  ASSERT_TRUE(save_new_event("Both see")) << "no Add Event opened";
+  ASSERT_TRUE(wait_until([&] { return shows_within("Both see"); }, 60s)) << "the second window did not take the event";
+  use(dana);
+  EXPECT_TRUE(wait_until([&] { return shows_within("Both see"); }, 3s))
+      << "the first window does not show the second's change within 3 s";
 }
 
 }  // namespace

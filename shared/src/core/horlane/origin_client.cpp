@@ -5,6 +5,7 @@
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/text_util.h"
+#include "core/kdSockets/uuid.h"
 
 namespace qim_app_shared::core::horlane {
 
@@ -21,7 +22,7 @@ std::optional<std::string> trimmed_member(const nlohmann::json& object, const ch
 
 }  // namespace
 
-std::string origin_client_id() {
+std::string signed_in_device_id() {
   auto guard = kd_core::client_state_lock();
   const auto& s = guard.session();
   const auto session = core::kd_sockets::parse_outside_json(s.session_json);
@@ -29,6 +30,15 @@ std::string origin_client_id() {
   if (auto id = trimmed_member(session, "device_uuid")) return *id;
   if (s.current_device) return std::string(kd_sockets::trim_unicode(s.current_device->device_id));
   return {};
+}
+
+std::string origin_client_id() {
+  // Windows of one account on one device share its device id; each process
+  // names itself by an id of its own, so that a change one of them makes
+  // reaches the others as any change from elsewhere does, and only the
+  // process that made it takes the push for its own echo.
+  static const std::string process_id = kd_sockets::uuid_v4();
+  return signed_in_device_id().empty() ? std::string() : process_id;
 }
 
 }  // namespace qim_app_shared::core::horlane

@@ -7,6 +7,10 @@
 namespace qim_app_shared::core::horlane {
 
 /// The signed-in device's id (trimmed), or an empty text.
+std::string signed_in_device_id();
+/// This process's own id (a UUID made once per process) while a device is
+/// signed in, or an empty text: two windows of one account on one device
+/// each tell their own changes' echoes from the other's.
 std::string origin_client_id();
 
 }  // namespace qim_app_shared::core::horlane

@@ -4,6 +4,7 @@
 
 #include "core/kdCore/account_state.h"
 #include "core/kdCore/persisted_session.h"
+#include "core/kdCore/spent_refresh_tokens.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/runtime_services.h"
 
@@ -22,6 +23,12 @@ void remove_checkpoint_record() {
 
 qim::Result<void> session_commit(const SignInOperation& op, Checkpoint checkpoint,
                                  std::optional<std::string> identity_token) {
+  // Another window of the account may have rotated the refresh token since
+  // this process read it: a commit takes that one up rather than writing
+  // back the token it replaced.
+  if (auto stored = checkpoint_read()) {
+    if (auto newer = newer_stored_refresh_token(checkpoint, *stored)) checkpoint.refresh_token = std::move(*newer);
+  }
   mark_client_state_changed();
   auto guard = client_state_lock();
   SignedInSession& s = guard.session();

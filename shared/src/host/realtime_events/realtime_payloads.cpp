@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/horlane/origin_client.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/text_util.h"
@@ -74,15 +75,7 @@ bool realtime_event_is_new(SeenKeySet& seen, const core::kd_core::RealtimeEvent&
   return seen.insert("zun:" + event.event_id);
 }
 
-std::string own_device_id() {
-  auto guard = core::kd_core::client_state_lock();
-  const auto& s = guard.session();
-  Json session = core::kd_sockets::parse_outside_json(s.session_json);
-  if (auto id = usable_text(session, "auth_device_uuid", nullptr)) return *id;
-  if (auto id = usable_text(session, "device_uuid", nullptr)) return *id;
-  if (s.current_device) return std::string(ks::trim_unicode(s.current_device->device_id));
-  return {};
-}
+std::string own_device_id() { return core::horlane::origin_client_id(); }
 
 bool is_own_change_event(const core::kd_core::RealtimeEvent& event, const std::string& own_device) {
   if (own_device.empty()) return false;

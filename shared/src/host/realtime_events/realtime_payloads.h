@@ -32,7 +32,8 @@ bool realtime_event_is_new(SeenKeySet& seen, const core::kd_core::RealtimeEvent&
 
 /// True when the payload names this client's own device as the origin.
 bool is_own_change_event(const core::kd_core::RealtimeEvent& event, const std::string& own_device_id);
-/// This client's device id as the signed-in session knows it, or empty.
+/// The id this process's calendar writes carry as their origin
+/// (`origin_client_id`), or empty.
 std::string own_device_id();
 
 /// Reads the due-reminder record (object or array form, strictly typed).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/horlane/client.h"
+#include "core/horlane/origin_client.h"
 #include "core/kdCore/signed_in_session.h"
 #include "host/realtime_events/realtime_batch.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -139,16 +140,28 @@ TEST_F(RealtimeBatch, ACalendarChangeDeliveredTwiceAsksOneSync) {
 }
 
 TEST_F(RealtimeBatch, AnOwnEchoOnlyRefreshesNotifications) {
+  const std::string own = core::horlane::origin_client_id();
+  ASSERT_FALSE(own.empty());
   const auto before = core::horlane::calendar_change_counter();
-  apply({{{"apiCode", "HAPI_PatchEvent"}, {"payload", {{"originClientUuid", "dev-1"}}}}});
+  apply({{{"apiCode", "HAPI_PatchEvent"}, {"payload", {{"originClientUuid", own}}}}});
   EXPECT_EQ(cells.calendar_sync_requests, 0u);
   EXPECT_EQ(core::horlane::calendar_change_counter(), before);
   EXPECT_TRUE(cells.notifications_refresh->load());
   EXPECT_TRUE(cells.counts_stale->load());
   // Access revoked by this client still reloads the calendars, uncounted.
-  apply({{{"apiCode", "HAPI_CalendarAccessRevoked"}, {"payload", {{"originClientUuid", "dev-1"}}}}});
+  apply({{{"apiCode", "HAPI_CalendarAccessRevoked"}, {"payload", {{"originClientUuid", own}}}}});
   EXPECT_EQ(cells.calendar_sync_requests, 1u);
   EXPECT_EQ(core::horlane::calendar_change_counter(), before);
+}
+
+// Another window of the account on this device shares its device id, not
+// this process's origin id: its change reloads the calendar as any other.
+TEST_F(RealtimeBatch, AChangeFromAnotherProcessOfTheSameDeviceIsNoEcho) {
+  EXPECT_NE(core::horlane::origin_client_id(), "dev-1");
+  const auto before = core::horlane::calendar_change_counter();
+  apply({{{"apiCode", "HAPI_PatchEvent"}, {"eventId", "z2"}, {"payload", {{"originClientUuid", "dev-1"}}}}});
+  EXPECT_EQ(cells.calendar_sync_requests, 1u);
+  EXPECT_EQ(core::horlane::calendar_change_counter(), before + 1);
 }
 
 TEST_F(RealtimeBatch, DueRemindersQueueOncePerRevisionForThisUser) {

@@ -5,6 +5,7 @@
 #include "core/kdCore/eauth/identity_client.h"
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/session_commit.h"
+#include "core/kdCore/spent_refresh_tokens.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/screen_error.h"
@@ -46,17 +47,11 @@ std::shared_ptr<void> hold_stored_session() {
 
 // The refresh token stored for the same identity session in place of
 // `used`, by another process that refreshed after this one last read it.
-std::optional<std::string> newer_stored_token(const Checkpoint& record, const std::string& used) {
-  // A sign-in this process ended holds no token, and takes up none.
-  if (used.empty()) return std::nullopt;
+std::optional<std::string> newer_stored_token(Checkpoint record, const std::string& used) {
+  record.refresh_token = used;
   auto stored = checkpoint_read();
-  if (!stored || !*stored) return std::nullopt;
-  const Checkpoint& other = **stored;
-  if (other.user_uuid != record.user_uuid || other.refresh_token.empty() || other.refresh_token == used) {
-    return std::nullopt;
-  }
-  if (!record.session_uuid.empty() && other.session_uuid != record.session_uuid) return std::nullopt;
-  return other.refresh_token;
+  if (!stored) return std::nullopt;
+  return newer_stored_refresh_token(record, *stored);
 }
 
 bool says_already_rotated(const RObj& reply) {
@@ -162,6 +157,8 @@ qim::Result<RObj> identity_refresh_session(const SignInOperation& op, const std:
   }
   const auto& p3 = reply->p3;
   if (p3.size() < 6 || ks::is_blank(p3[5])) return qim::fail(kIncompleteResponse);
+  // Used up now: should another process write it back, it is never taken up again.
+  note_refresh_token_rotated(record.refresh_token, p3[5]);
   record.refresh_token = p3[5];
   if (auto c = session_commit(op, record, std::string()); !c) return tl::unexpected(c.error());
 

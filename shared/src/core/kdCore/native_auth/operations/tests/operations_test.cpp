@@ -195,6 +195,47 @@ TEST_F(Operations, ATokenAnotherProcessStoredIsTakenUpNotSentUsed) {
   }
 }
 
+// A window that kept an older copy of the shared sign-in writes its token
+// back: this process, which used that token up, never sends it again; and a
+// commit of this process made from its older copy never writes back the
+// token another window rotated since, it takes that one up.
+TEST_F(Operations, AUsedTokenWrittenBackIsNeverSentAndACommitKeepsTheNewerOne) {
+  const auto store_token = [this](const std::string& token) {
+    Checkpoint c = checkpoint();
+    c.refresh_token = token;
+    ASSERT_TRUE(m_storage->write(kCheckpointKey, checkpoint_to_json(c)));
+  };
+  on_identity("EAAPI_RefreshSession", [this](const RObj& request) {
+    if (request.p3[0] == "r0") return envelope_reply(active_reply("r1"));
+    if (request.p3[0] == "r1") return envelope_reply(active_reply("r2"));
+    auto refused = refresh_reply({}, "Fail");
+    refused.p2 = "refresh token was already rotated";
+    return envelope_reply(refused);
+  });
+  const auto refresh = [] {
+    auto op = auth_operation_begin(NewSignIn::No);
+    return identity_refresh_session(*op, "tavik-identity");
+  };
+  ASSERT_TRUE(refresh());
+  ASSERT_EQ(stored_checkpoint().refresh_token, "r1");
+  store_token("r0");  // the other window's stale copy
+  const auto before = identity_requests("EAAPI_RefreshSession").size();
+  auto again = refresh();
+  ASSERT_TRUE(again) << again.error().message;
+  const auto requests = identity_requests("EAAPI_RefreshSession");
+  ASSERT_EQ(requests.size(), before + 1);
+  EXPECT_EQ(requests.back().p3[0], "r1") << "the used token was taken up";
+  EXPECT_FALSE(client_state_lock()->session_token.empty()) << "signed out";
+
+  store_token("r7");  // rotated by the other window since
+  Checkpoint older = checkpoint();
+  ASSERT_EQ(older.refresh_token, "r2");
+  auto op = auth_operation_begin(NewSignIn::No);
+  ASSERT_TRUE(session_commit(*op, older, std::nullopt));
+  EXPECT_EQ(stored_checkpoint().refresh_token, "r7");
+  EXPECT_EQ(checkpoint().refresh_token, "r7");
+}
+
 TEST_F(Operations, IncompleteRepliesStoreNothingNew) {
   answer_refresh(refresh_reply({"user-1", "sess-1", "active", "active", ""}));
   auto op = auth_operation_begin(NewSignIn::No);
