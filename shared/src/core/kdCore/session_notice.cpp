@@ -2,7 +2,10 @@
 
 #include <ostream>
 
+#include "core/kdCore/checkpoint.h"
+#include "core/kdCore/persisted_session.h"
 #include "core/kdSockets/screen_error.h"
+#include "core/kdSockets/stored_set_aside.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
@@ -36,6 +39,12 @@ std::string session_notice_text(const SessionNotice& notice) {
       return languages::ui_text(texts::program::code_requested_check_your) + " " +
              kd_sockets::screen_error_text(languages::ui_text(texts::program::the_time_of_this) +
                                            sign_in_failure_words(notice.reason));
+    case SessionNoticeCause::StoredSignInSetAside:
+      // A lost sealing key takes everything stored with it, the settings
+      // too: the sentence says so when anything besides the sign-in went.
+      return languages::ui_text(kd_sockets::other_stored_entry_set_aside({kSessionKey, kCheckpointKey})
+                                    ? texts::program::the_sign_in_and
+                                    : texts::program::the_sign_in_stored);
   }
   return {};
 }

@@ -32,6 +32,9 @@ enum class SessionNoticeCause : std::uint8_t {
   /// Another verification code was sent but the time of the request, which
   /// spaces the next one, was not saved; `reason` says why.
   CodeRequestedTimeUnsaved,
+  /// The sign-in stored on this device could not be opened and was set
+  /// aside (its file damaged, or the key that sealed it gone).
+  StoredSignInSetAside,
 };
 
 struct SessionNotice {

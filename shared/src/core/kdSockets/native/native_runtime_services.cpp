@@ -1,3 +1,4 @@
+#include "core/kdSockets/stored_set_aside.h"
 #include "core/kdSockets/native/native_runtime_services.h"
 
 #include <mutex>
@@ -64,6 +65,7 @@ class NativeStorage final : public SecureStorage {
   qim::Result<std::optional<std::string>> read(const std::string& key) override {
     auto read = m_inner->read(key);
     if (!read && read.error().message == native::kSecureValueSetAside) {
+      note_stored_entry_set_aside(key);
       return qim::fail(std::string(kStoredEntrySetAside), std::nullopt, read.error().cause);
     }
     return read;

@@ -13,6 +13,7 @@
 #include "core/kdCore/session_record.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/screen_error.h"
+#include "core/kdSockets/stored_set_aside.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::kd_core::native_auth {
@@ -268,6 +269,15 @@ void restore_saved_session() {
   }
   auto stored = stored_session();
   auto read = checkpoint_read();
+  if (!stored && ks::stored_entry_set_aside(kSessionKey)) {
+    // What was stored could not be opened: the page says so rather than
+    // opening empty without a word. Progress set aside with it is no more
+    // restorable than the sign-in.
+    client_state_lock()->notice = SessionNotice(SessionNoticeCause::StoredSignInSetAside, "");
+    mark_client_state_changed();
+    ks::wake_ui();
+    if (!read && ks::stored_entry_set_aside(kCheckpointKey)) return;
+  }
   // With nothing stored there is nothing to restore and no task to run.
   if (!stored && read && !*read) return;
   if (stored && stored->usable()) {
