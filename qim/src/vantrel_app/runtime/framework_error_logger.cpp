@@ -80,6 +80,10 @@ std::optional<std::string> take_first_framework_error() {
 void reset_framework_error_state_for_tests() {
   (void)take_first_framework_error();
   g_first_frame_presented.store(false);
+  // The logger a process starts with: a run's errors-only logger would
+  // silence the warnings and notes later cases of the program read.
+  log::set_sink({});
+  log::set_max_level(log::Level::Info);
 }
 
 }  // namespace qim::vantrel_app::runtime

@@ -33,7 +33,7 @@ void log_loop_ending_error(std::string_view target, std::string_view message);
 /// Program entry, after the run: takes the kept text out (leaving none).
 std::optional<std::string> take_first_framework_error();
 
-/// Tests: back to the state at process start.
+/// Tests: back to the state at process start, the process's logger included.
 void reset_framework_error_state_for_tests();
 
 }  // namespace qim::vantrel_app::runtime

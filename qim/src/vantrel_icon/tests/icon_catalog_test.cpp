@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <string>
 
@@ -11,8 +12,12 @@
 namespace qim::vantrel_icon {
 namespace {
 
-// Declared first: the catalog slot is process-wide and set once.
-TEST(IconCatalog, FindsNothingBeforeRegistration) { EXPECT_EQ(icon_catalog_find("search"), nullptr); }
+// A registration lasts the process: a process of its own shows the catalog
+// before any.
+TEST(IconCatalogDeathTest, FindsNothingBeforeRegistration) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(icon_catalog_find("search") == nullptr ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(IconCatalog, RegistersOnceAndFindsByFoldedName) {
   auto icons = builtin_icon_catalog();

@@ -60,6 +60,7 @@ TEST(Theme, ReadersSeeWholeRecords) {
     }
   }
   writer.join();
+  set_theme(Theme{}, false);  // the record the program's other cases start from
 }
 
 TEST(Theme, UnpackDividesBytes) {

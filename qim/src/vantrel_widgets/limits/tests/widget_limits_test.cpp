@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "base/log.h"
@@ -12,9 +13,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-TEST(WidgetLimits, BadNumbersBecomeSafeAndAreLoggedOnce) {
-  int lines = 0;
-  log::set_sink([&](const log::Record&) { ++lines; });
+TEST(WidgetLimits, BadNumbersBecomeSafe) {
   struct Case {
     float bound, want;
   } cases[] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {kInf, 0.0f}, {std::nanf(""), 0.0f}, {-kInf, 0.0f}};
@@ -24,13 +23,31 @@ TEST(WidgetLimits, BadNumbersBecomeSafeAndAreLoggedOnce) {
   EXPECT_EQ(sanitise_offset(-0.25f, "test"), -0.25f);
   const auto late = Clock::time_point::max() - std::chrono::milliseconds(1);
   EXPECT_EQ(saturating_deadline(late, std::chrono::seconds(2), "test"), Clock::time_point::max());
-  EXPECT_EQ(saturating_deadline(late, std::chrono::seconds(2), "test"), Clock::time_point::max());
   const Clock::time_point now{std::chrono::seconds(5)};
   EXPECT_EQ(saturating_deadline(now, std::chrono::milliseconds(16), "test"), now + std::chrono::milliseconds(16));
   EXPECT_EQ(saturating_deadline(Clock::time_point::min(), std::chrono::seconds(2), "test"),
             Clock::time_point::min() + std::chrono::seconds(2));  // far from the end: no saturation
-  log::set_sink(nullptr);
-  EXPECT_EQ(lines, 3);  // one line for each kind of problem
+}
+
+// Each kind of problem is logged the first time in the process only, so a
+// process of its own counts the lines: one for each kind.
+TEST(WidgetLimitsDeathTest, EachKindOfProblemIsLoggedOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int lines = 0;
+        log::set_sink([&](const log::Record&) { ++lines; });
+        const auto late = Clock::time_point::max() - std::chrono::milliseconds(1);
+        for (int i = 0; i < 2; ++i) {
+          sanitise_scroll_bound(kInf, "test");
+          sanitise_scroll_bound(std::nanf(""), "test");
+          sanitise_offset(std::nanf(""), "test");
+          saturating_deadline(late, std::chrono::seconds(2), "test");
+        }
+        log::set_sink(nullptr);
+        std::exit(lines);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

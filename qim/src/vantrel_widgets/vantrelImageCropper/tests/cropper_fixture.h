@@ -37,6 +37,9 @@ inline std::vector<std::uint8_t> png_of(std::uint32_t w, std::uint32_t h) {
 class CropperTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The lines read here are Info's: a window run earlier in the program
+    // leaves the level at errors only, as the application's start sets it.
+    log::set_max_level(log::Level::Info);
     log::set_sink([this](const log::Record& r) {
       std::lock_guard guard(m_log_lock);
       m_log.emplace_back(r.message);

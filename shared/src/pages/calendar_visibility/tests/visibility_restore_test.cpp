@@ -74,6 +74,7 @@ TEST_F(Restore, AnUnreadableChoiceLeavesNothingOfTheOldAccountAndBlocksSaving) {
 
 TEST_F(Restore, AFailureIsLoggedOncePerAccount) {
   std::vector<std::string> warnings;
+  qim::log::set_max_level(qim::log::Level::Info);  // a window run earlier leaves errors only
   qim::log::set_sink([&](const qim::log::Record& r) {
     if (r.level == qim::log::Level::Warn) warnings.emplace_back(r.message);
   });

@@ -32,6 +32,8 @@ class CalendarSettings : public tavik::testing::ClientServicesTest {
   }
   void TearDown() override {
     ks::wait_for_spawned_tasks(std::chrono::seconds(10));
+    // The settings a case saved (its language among them) are its own.
+    local_settings::forget_cached_local_settings();
     ClientServicesTest::TearDown();
   }
 
