@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
 #include "base/utf8.h"
 #include "calendar_ics/ics_zone_rules.h"
 #include "calendar_import/google_import_pages.h"
@@ -65,13 +66,6 @@ void push_split_values(std::vector<ContentLine>& lines, ContentLine line, std::s
   }
 }
 
-bool is_event_begin(std::string_view text) {
-  constexpr std::string_view kBegin = "BEGIN:VEVENT";
-  return text.size() == kBegin.size() && std::equal(text.begin(), text.end(), kBegin.begin(), [](char a, char b) {
-           return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-         });
-}
-
 // A VTIMEZONE directly inside the calendar, while its lines are read.
 struct ZoneReading {
   std::size_t zones = 0;
@@ -122,7 +116,7 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
     // Counted as the lines come, so a file of more events than an import
     // takes is refused before it is all in memory; the last line is
     // complete once the next one begins.
-    if (!unfolded.empty() && is_event_begin(unfolded.back().text) &&
+    if (!unfolded.empty() && qim::ascii_iequals(unfolded.back().text, "BEGIN:VEVENT") &&
         ++events > calendar_import::kMaxImportItems) {
       return tl::unexpected(LinesError{LinesError::Kind::TooLarge, 0, "more events than an import takes"});
     }

@@ -1,19 +1,16 @@
 #include "calendar_ics/ics_zone_rules.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+
+#include "base/ascii_case.h"
 
 namespace qim_app_shared::calendar_ics {
 namespace {
 
 bool digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool same_upper(std::string_view text, std::string_view upper) {
-  return text.size() == upper.size() && std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
-           return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-         });
 }
 
 // "+hhmm" or "+hhmmss" (or "-"), hours 0-23.
@@ -31,6 +28,15 @@ bool offset_bounded(std::string_view value) {
 // older "BYDAY=SU;BYMONTHDAY=8,9,10,11,12,13,14"): at most a week of days.
 constexpr std::size_t kMaxListed = 7;
 
+constexpr std::string_view kListParts[] = {"BYMONTH", "BYDAY", "BYMONTHDAY", "BYYEARDAY", "BYWEEKNO", "BYSETPOS"};
+constexpr std::string_view kPlainParts[] = {"UNTIL", "COUNT", "WKST"};
+
+template <std::size_t N>
+bool named(std::string_view key, const std::string_view (&names)[N]) {
+  return std::any_of(std::begin(names), std::end(names),
+                     [&](std::string_view name) { return qim::ascii_iequals(key, name); });
+}
+
 bool rule_bounded(std::string_view rule) {
   bool frequency = false;
   while (!rule.empty()) {
@@ -42,15 +48,14 @@ bool rule_bounded(std::string_view rule) {
     if (equals == std::string_view::npos) return false;
     const std::string_view key = part.substr(0, equals), value = part.substr(equals + 1);
     const std::size_t listed = static_cast<std::size_t>(std::count(value.begin(), value.end(), ',')) + 1;
-    if (same_upper(key, "FREQ")) {
-      if (!same_upper(value, "YEARLY") && !same_upper(value, "MONTHLY")) return false;
+    if (qim::ascii_iequals(key, "FREQ")) {
+      if (!qim::ascii_iequals(value, "YEARLY") && !qim::ascii_iequals(value, "MONTHLY")) return false;
       frequency = true;
-    } else if (same_upper(key, "INTERVAL")) {
+    } else if (qim::ascii_iequals(key, "INTERVAL")) {
       if (!digits(value) || value.size() > 4 || std::stoi(std::string(value)) < 1) return false;
-    } else if (same_upper(key, "BYMONTH") || same_upper(key, "BYDAY") || same_upper(key, "BYMONTHDAY") ||
-               same_upper(key, "BYYEARDAY") || same_upper(key, "BYWEEKNO") || same_upper(key, "BYSETPOS")) {
+    } else if (named(key, kListParts)) {
       if (listed > kMaxListed) return false;
-    } else if (!same_upper(key, "UNTIL") && !same_upper(key, "COUNT") && !same_upper(key, "WKST")) {
+    } else if (!named(key, kPlainParts)) {
       return false;  // BYHOUR, BYMINUTE, BYSECOND and names no rule has
     }
   }
@@ -60,8 +65,8 @@ bool rule_bounded(std::string_view rule) {
 }  // namespace
 
 bool zone_part_line_bounded(std::string_view name, std::string_view value) {
-  if (same_upper(name, "RRULE")) return rule_bounded(value);
-  if (same_upper(name, "TZOFFSETFROM") || same_upper(name, "TZOFFSETTO")) return offset_bounded(value);
+  if (qim::ascii_iequals(name, "RRULE")) return rule_bounded(value);
+  if (qim::ascii_iequals(name, "TZOFFSETFROM") || qim::ascii_iequals(name, "TZOFFSETTO")) return offset_bounded(value);
   return true;
 }
 

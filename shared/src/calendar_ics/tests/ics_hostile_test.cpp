@@ -141,6 +141,37 @@ TEST(IcsHostile, AZoneWhoseRulesNoRealZoneHasIsLeftOutBeforeLibicalExpandsIt) {
   }
 }
 
+// A file describes a hundred zones of its own at most, each with 400
+// STANDARD and DAYLIGHT parts at most; past them a zone is left out, and
+// the events in it with it.
+TEST(IcsHostile, ZonesPastWhatAFileDescribesAreLeftOut) {
+  const auto zone = [](const std::string& tzid, std::size_t parts) {
+    std::string out = "BEGIN:VTIMEZONE\r\nTZID:" + tzid + "\r\n";
+    for (std::size_t i = 0; i < parts; ++i) {
+      out += "BEGIN:STANDARD\r\nDTSTART:" + std::to_string(1601 + i) +
+             "0101T000000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n";
+    }
+    return out + "END:VTIMEZONE\r\n";
+  };
+  const auto zoned = [](const std::string& tzid) {
+    return "BEGIN:VEVENT\r\nUID:" + tzid + "\r\nDTSTART;TZID=" + tzid + ":20260105T100000\r\nDTEND;TZID=" + tzid +
+           ":20260105T110000\r\nSUMMARY:" + tzid + "\r\nEND:VEVENT\r\n";
+  };
+  std::string body = zone("Parts/Most", 400) + zone("Parts/Past", 401);
+  for (int i = 0; i < 99; ++i) body += zone("Zone/" + std::to_string(i), 1);
+  body += zoned("Parts/Most") + zoned("Parts/Past") + zoned("Zone/97") + zoned("Zone/98");
+  auto read = read_ics(calendar(body), "Europe/Berlin");
+  ASSERT_TRUE(read) << read.error().message;
+  // Zone/97 is the hundredth the file describes, Zone/98 the hundred and first.
+  ASSERT_EQ(read->events.size(), 2u);
+  EXPECT_EQ(read->events[0].record.title, "Parts/Most");
+  EXPECT_EQ(read->events[1].record.title, "Zone/97");
+  ASSERT_EQ(read->skipped.size(), 2u);
+  EXPECT_EQ(read->skipped[0].title, "Parts/Past");
+  EXPECT_EQ(read->skipped[1].title, "Zone/98");
+  for (const auto& s : read->skipped) EXPECT_EQ(s.reason, IcsSkipReason::UnknownZone);
+}
+
 // `count` values from 2026-01-02 on, a day apart: dates, or times at 10:00.
 std::vector<std::string> day_values(std::size_t count, bool dates) {
   std::vector<std::string> out;
@@ -166,7 +197,8 @@ std::string series_file(const std::string& start, const std::string& name, const
 }
 
 TEST(IcsHostile, EveryValueOfALongExdateOrRdateLineIsKeptInItsOrder) {
-  const std::string timed = "DTSTART;TZID=Europe/Berlin:20260101T100000\r\nDTEND;TZID=Europe/Berlin:20260101T110000\r\n";
+  const std::string timed =
+      "DTSTART;TZID=Europe/Berlin:20260101T100000\r\nDTEND;TZID=Europe/Berlin:20260101T110000\r\n";
   const std::string all_day = "DTSTART;VALUE=DATE:20260101\r\n";
   struct Case {
     const char* name;
