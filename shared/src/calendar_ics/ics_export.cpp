@@ -75,14 +75,20 @@ std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row) {
   return event;
 }
 
-qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::HorlaneClient& client,
-                                                        const std::string& calendar_id, std::int64_t start_ms,
-                                                        std::int64_t end_ms) {
+qim::Result<std::vector<core::horlane::EventRow>> list_calendar_rows(const core::horlane::HorlaneClient& client,
+                                                                   const std::string& calendar_id,
+                                                                   std::int64_t start_ms, std::int64_t end_ms) {
   calendar_export::FetchQuery query;
   query.calendar_ids = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{calendar_id});
   query.start_ms = start_ms;
   query.end_ms = end_ms;
-  auto rows = calendar_export::list_query_rows(client, query, [] { return false; });
+  return calendar_export::list_query_rows(client, query, [] { return false; });
+}
+
+qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::HorlaneClient& client,
+                                                        const std::string& calendar_id, std::int64_t start_ms,
+                                                        std::int64_t end_ms) {
+  auto rows = list_calendar_rows(client, calendar_id, start_ms, end_ms);
   if (!rows) return tl::unexpected(rows.error());
   // A series that began before the range: its master, as the service holds it.
   const auto master_of = [&](const std::string& series_id) -> std::optional<core::horlane::EventRow> {

@@ -24,6 +24,11 @@ namespace qim_app_shared::calendar_ics {
 /// clock shows either of them twice.
 std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row);
 
+/// The rows the service lists for `calendar_id` over [start_ms, end_ms).
+qim::Result<std::vector<core::horlane::EventRow>> list_calendar_rows(const core::horlane::HorlaneClient& client,
+                                                                   const std::string& calendar_id,
+                                                                   std::int64_t start_ms, std::int64_t end_ms);
+
 /// The events of `calendar_id` that touch [start_ms, end_ms); the master of
 /// a series that began before the range is asked of the service.
 qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::HorlaneClient& client,

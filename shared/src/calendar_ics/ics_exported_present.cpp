@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <memory>
-#include <vector>
 
-#include "calendar_export/export_gather.h"
 #include "calendar_export/export_range.h"
+#include "calendar_ics/ics_export.h"
 #include "calendar_ics/ics_export_uid.h"
 #include "calendar_import/import_review.h"
 #include "core/horlane/event.h"
@@ -40,11 +38,7 @@ qim::Result<std::set<std::string>> exported_events_present(const core::horlane::
   }
   std::set<std::string> present;
   const auto look = [&](std::int64_t start_ms, std::int64_t end_ms) -> qim::Result<void> {
-    calendar_export::FetchQuery query;
-    query.calendar_ids = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{calendar_id});
-    query.start_ms = start_ms;
-    query.end_ms = end_ms;
-    auto rows = calendar_export::list_query_rows(client, query, [] { return false; });
+    auto rows = list_calendar_rows(client, calendar_id, start_ms, end_ms);
     if (!rows) return tl::unexpected(rows.error());
     // A series is exported under its master's id, which each of its
     // occurrences names, whether or not the master itself is in the span.

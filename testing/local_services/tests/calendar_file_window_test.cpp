@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -43,11 +44,14 @@ date::sys_days from_saturday(int days) {
   return today + (date::Saturday - date::weekday{today}) + date::days(days);
 }
 
-// The occurrences this month holds: what its export writes, each an event.
-std::uint64_t occurrences_this_month() {
+// How many of `days` (from the coming Saturday) are in this month. This
+// month's export writes the series (its first Saturday, 0, in the month),
+// its occurrence moved into the month (8) and the one-day event (1); the
+// series' later Saturdays are its rule's, the one left out an excluded date.
+std::uint64_t in_this_month(std::initializer_list<int> days) {
   const date::year_month_day today{date::sys_days{date::days(demo_today())}};
   std::uint64_t n = 0;
-  for (int days : {0, 1, 8, 21}) n += date::year_month_day{from_saturday(days)}.month() == today.month();
+  for (int d : days) n += date::year_month_day{from_saturday(d)}.month() == today.month();
   return n;
 }
 
@@ -309,8 +313,8 @@ TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsC
   ASSERT_TRUE(click_until(347, 596, [&] { return !shows("Through (inclusive)"); })) << "the export dialog stayed";
   driven->wait_idle();
 
-  // What comes back in: this month's occurrences, each an event of its own now.
-  const std::uint64_t records = occurrences_this_month();
+  // What comes back in: this month's part of the series, as one series.
+  const std::uint64_t records = in_this_month({0, 1, 8});
   if (records == 0) return;  // the month ends before the coming Saturday
 
   // Into the calendar it came from, the exported file adds nothing: its
@@ -334,7 +338,8 @@ TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsC
   driven->wait_idle();
   screenshot("calendar-file-back-chosen");
   click(624, kShortImportY);
-  const std::string nothing_new = "0 records to import; " + std::to_string(records) + " excluded.";
+  // The plan leaves the series out once, its moved occurrence with it.
+  const std::string nothing_new = "0 records to import; " + std::to_string(in_this_month({0, 1})) + " excluded.";
   const bool found_there = wait_until(
       [&] {
         return shows_all({nothing_new, "Destination calendar: Rowing", "The event is already in this calendar."});

@@ -21,8 +21,11 @@ from dateutil import rrule as du
 
 UTC = datetime.timezone.utc
 # Occurrences of a series checked against the file's VTIMEZONE, beyond the
-# window: enough to reach years past the events' own.
+# window: enough to reach years past the events' own. icalendar expands a
+# VTIMEZONE's yearly rules to the end of 2038 only, so later times are not
+# compared.
 CHECKED_OCCURRENCES = 600
+DESCRIBED_UNTIL = datetime.datetime(2038, 12, 31)
 
 
 def parse_z(text):
@@ -47,7 +50,7 @@ def check_zone(wall, tzid, title):
         faults.add('AMBIGUOUS|%s|%s' % (title, wall.isoformat()))
     elif tzid not in described:
         faults.add('VTZ-MISSING|' + tzid)
-    elif described[tzid].localize(wall).astimezone(UTC) != first:
+    elif wall < DESCRIBED_UNTIL and described[tzid].localize(wall).astimezone(UTC) != first:
         faults.add('VTZ-MISMATCH|%s|%s' % (tzid, wall.isoformat()))
     return first
 
