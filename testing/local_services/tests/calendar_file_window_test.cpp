@@ -218,7 +218,7 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
     const bool imported = wait_until([&] { return shows(result); }, 120s);
     screenshot(prefix + "-imported");
     ASSERT_TRUE(imported) << "the import did not finish";
-    click(337, 520);
+    click(414, 543);  // Close, alone under the result
     // The drawer the import may have started from covers the weekend's cells.
     if (wait_until([&] { return !shows("Import calendar"); }, 30s) && shows("Your calendars")) {
       click_until(510, 29, [&] { return !shows("Your calendars"); });
@@ -249,13 +249,15 @@ TEST_F(CalendarFileWindowRun, AFileGivenToTheProgramOrDroppedOnItsWindowOpensIts
   start();
   ASSERT_TRUE(find_window(app)) << "no window after the restart";
   // The plan comes first: how many records, into which calendar (the
-  // primary one), and nothing on the month yet. The user takes a new
-  // calendar named after the file instead.
+  // primary one), and the events that come in, each series once. The user
+  // takes a new calendar named after the file instead.
   const bool plan =
       wait_until([&] { return shows_all({"Import calendar", kPlan, "Destination calendar: Personal"}); }, 120s);
   screenshot("calendar-file-argument-plan");
   ASSERT_TRUE(plan) << "no plan of the file given to the program";
-  EXPECT_FALSE(shows("Rowing club"));
+  EXPECT_TRUE(shows_all({"Events to import", "Rowing club", "Repeats every week, 4 times", "Harbour festival"}))
+      << "the plan does not list what comes in (see screenshots/calendar-file-argument-plan.png)";
+  EXPECT_FALSE(shows("Rowing regatta")) << "the moved occurrence is listed apart from its series";
   ASSERT_NO_FATAL_FAILURE(plan_into_new_calendar("week", kPlan));
   import_rest_and_close("calendar-file-argument");
 

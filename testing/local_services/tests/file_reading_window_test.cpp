@@ -5,8 +5,10 @@
 // file whose zone repeats its clock change every second (a rule no real
 // zone has, which a reader that expands it would follow for ever) reads,
 // its plan listing the event it can import, and the program rests again.
-// What the window shows is read from the texts of its last frame; offsets
-// are from the window's top-left corner at its opening size.
+// The export dialog, in English and in German, shows its calendar file
+// button's whole label. What the window shows is read from the texts of its
+// last frame; offsets are from the window's top-left corner at its opening
+// size.
 
 #include <gtest/gtest.h>
 
@@ -18,12 +20,14 @@
 #include <string>
 #include <thread>
 
+#include "local_settings/local_settings.h"
 #include "testing/local_services/tests/local_window_run.h"
 
 namespace tavik::testing {
 namespace {
 
 namespace fs = std::filesystem;
+namespace ls = qim_app_shared::local_settings;
 
 // The loading dialog's Cancel, under its text.
 constexpr int kCancelX = 414, kCancelY = 543;
@@ -151,6 +155,42 @@ TEST_F(FileReadingWindowRun, AZoneChangingEverySecondReadsAndItsPlanListsWhatCom
   screenshot("file-reading-odd-zone-plan");
   ASSERT_TRUE(planned) << "no plan listing the file's event (see screenshots/file-reading-odd-zone-plan.png)";
   expect_rest_within(1s, "the plan");
+}
+
+// The month page's export button, in the bar at the window's foot.
+constexpr int kExportX = 749, kExportY = 942;
+
+class ExportLabelWindowRun : public LocalServicesWindowRun {
+ protected:
+  // The program's language, stored before it starts.
+  bool choose_language(ls::Language language) {
+    fs::create_directories(home() / "data");
+    fs::create_directories(dir / "state");
+    return store_language(home() / "data", dir / "state", language);
+  }
+};
+
+TEST_F(ExportLabelWindowRun, TheExportDialogShowsItsCalendarFileButtonWholeInEnglishAndGerman) {
+  struct Case {
+    ls::Language language;
+    const char* code;
+    const char* through;
+    const char* label;
+  } cases[] = {{ls::Language::en, "en", "Through (inclusive)", "Export as .ics"},
+               {ls::Language::de, "de", "Bis (einschließlich)", "Als .ics exportieren"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    if (app.group > 0) ASSERT_TRUE(app.stop());
+    ASSERT_TRUE(choose_language(c.language));
+    start();
+    ASSERT_TRUE(find_window(app)) << "no window";
+    if (c.language == ls::Language::en) ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+    driven->wait_idle();
+    const bool form = click_until(kExportX, kExportY, [&] { return shows(c.through); });
+    screenshot(std::string("export-label-") + c.code);
+    ASSERT_TRUE(form) << "no export dialog";
+    EXPECT_TRUE(shows(c.label)) << "the button's label is not shown whole";
+  }
 }
 
 }  // namespace

@@ -83,11 +83,18 @@ class ImportWindowRun : public LocalServicesWindowRun {
     return wide == want || narrow == want;
   }
   // Close of that dialog, in whichever of the two layouts it is.
-  void click_progress_close() const { label_dark(337, 520) ? click(337, 520) : click(278, 543); }
+  void click_progress_close() const {
+    if (import_finished()) click(414, 543);
+    else label_dark(337, 520) ? click(337, 520) : click(278, 543);
+  }
   void click_resume() const { label_dark(414, 567) ? click(414, 567) : click(550, 543); }
   bool resume_offered() const { return progress_buttons_are({true, true, true}); }
   bool import_running() const { return progress_buttons_are({false, true, false}); }
-  bool import_finished() const { return progress_buttons_are({true, false, false}); }
+  // An ended import's dialog holds its Close alone, across its width.
+  bool import_finished() const {
+    return progress_shown() && label_dark(414, 543) && !label_dark(278, 543) && !label_dark(550, 543) &&
+           !label_dark(478, 520) && !label_dark(414, 567);
+  }
   // The calendar drawer's swatch column holds the new calendar's colour.
   bool new_calendar_row() const {
     for (int dy = 120; dy < 420; dy += 2) {

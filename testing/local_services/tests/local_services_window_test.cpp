@@ -81,7 +81,7 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
   // "Export PDF" asks where to save in the system's save dialog; the file
   // typed there receives the month's PDF and "Success" names it.
   const fs::path pdf = dir / "month-export.pdf";
-  click(geometry["X"] + 480, geometry["Y"] + 644);  // Export PDF
+  click(geometry["X"] + 414, geometry["Y"] + 667);  // Export PDF, in a row of its own under the other two
   std::string save_window;
   const std::string widest_save_window =
       "for w in $(xdotool search --onlyvisible --pid \"$(pgrep -g " + std::to_string(app.group) +
@@ -107,7 +107,7 @@ TEST_F(LocalServicesWindowRun, ThePrintedDemoAccountSignsInAndTheMonthPageShowsT
     EXPECT_GE(std::atoi(pages.c_str()), 1) << pages;
   }
   // "Success" over the form, then the form itself.
-  for (const auto& [x, y] : {std::pair{482, 516}, std::pair{348, 644}}) {
+  for (const auto& [x, y] : {std::pair{482, 516}, std::pair{334, 620}}) {
     driven->wait_idle();  // the dialog is shown and still
     click(geometry["X"] + x, geometry["Y"] + y);
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include "local_settings/settings_record.h"
@@ -14,7 +15,12 @@ namespace tavik::testing {
 
 namespace fs = std::filesystem;
 
-bool store_zoom_lock(const fs::path& data, const fs::path& state, bool locked) {
+namespace {
+
+// Changes the settings sealed under the data and state folders a run is
+// given by `change`, keeping the rest of them.
+bool change_stored_settings(const fs::path& data, const fs::path& state,
+                            const std::function<void(qim_app_shared::local_settings::LocalSettings&)>& change) {
   namespace ls = qim_app_shared::local_settings;
   // The storage finds its folders as the program does, through the
   // environment; the test's own values come back afterwards.
@@ -32,7 +38,7 @@ bool store_zoom_lock(const fs::path& data, const fs::path& state, bool locked) {
     if (auto bytes = storage.read(ls::kLocalSettingsKey); bytes && *bytes) {
       if (auto stored = ls::read_settings_record(**bytes)) settings = *stored;
     }
-    settings.calendar_zoom_enabled = locked;
+    change(settings);
     written = storage.write(ls::kLocalSettingsKey, ls::write_settings_record(settings)).has_value();
   }
   for (const auto& [name, value] : saved) {
@@ -40,6 +46,16 @@ bool store_zoom_lock(const fs::path& data, const fs::path& state, bool locked) {
     else ::unsetenv(name);
   }
   return written;
+}
+
+}  // namespace
+
+bool store_zoom_lock(const fs::path& data, const fs::path& state, bool locked) {
+  return change_stored_settings(data, state, [&](auto& settings) { settings.calendar_zoom_enabled = locked; });
+}
+
+bool store_language(const fs::path& data, const fs::path& state, qim_app_shared::languages::Language language) {
+  return change_stored_settings(data, state, [&](auto& settings) { settings.language = language; });
 }
 
 std::string start_virtual_display(pid_t& server) {

@@ -109,6 +109,9 @@ struct PresentCounts {
 /// Writes `locked` as the month's zoom lock into the settings sealed under
 /// the data and state folders a run is given, keeping the rest of them.
 bool store_zoom_lock(const std::filesystem::path& data, const std::filesystem::path& state, bool locked);
+/// Stores `language` as the program's language the same way.
+bool store_language(const std::filesystem::path& data, const std::filesystem::path& state,
+                    qim_app_shared::languages::Language language);
 
 /// One running `./scripts/run --local` in a process group of its own, with
 /// its own home, state and data folders.
