@@ -78,6 +78,9 @@ std::optional<date::sys_seconds> series_end(const ImportSourceEvent& r, const da
   if (!checked) return std::nullopt;
   if (checked->until) return rr::until_instant(*checked, zone);
   if (!checked->count) return std::nullopt;
+  // A count too large to walk is described as a rule without end.
+  constexpr std::uint32_t kMostCounted = 100'000;
+  if (*checked->count > kMostCounted) return std::nullopt;
   auto expanded = rr::expand_recurrence_rule(*checked, *start, zone, std::nullopt, std::nullopt, *checked->count);
   if (!expanded || expanded->instants.empty()) return std::nullopt;
   return expanded->instants.back();

@@ -206,9 +206,11 @@ std::int64_t day_start_ms(const calendar_export::Date& d, const char* zone) {
 
 // A weekly series with one moved and one cancelled occurrence in the range;
 // its first occurrence in the range, or before it (where the export asks
-// the service for the series).
+// the service for the series); in a zone whose clocks change in the spring
+// of the north, or in the south's.
 struct SeriesCase {
   const char* name;
+  const char* zone;
   calendar_export::Date first, last;
   const char* moved_key;
   const char* moved_to;
@@ -216,10 +218,12 @@ struct SeriesCase {
 };
 
 const SeriesCase kSeriesCases[] = {
-    {"series begins in the range", day(2026, 3, 1), day(2026, 4, 30), "2026-03-17T09:00:00", "2026-03-18T14:00:00",
+    {"series begins in the range", "Europe/Berlin", day(2026, 3, 1), day(2026, 4, 30), "2026-03-17T09:00:00", "2026-03-18T14:00:00",
      "2026-03-24T09:00:00"},
-    {"series began before the range", day(2026, 4, 1), day(2026, 4, 30), "2026-04-14T09:00:00",
+    {"series began before the range", "Europe/Berlin", day(2026, 4, 1), day(2026, 4, 30), "2026-04-14T09:00:00",
      "2026-04-15T14:00:00", "2026-04-21T09:00:00"},
+    {"series in the south", "Australia/Sydney", day(2026, 3, 1), day(2026, 4, 30), "2026-03-31T09:00:00",
+     "2026-04-01T14:00:00", "2026-04-07T09:00:00"},
 };
 
 TEST_F(IcsExportOutside, ASeriesIsOneRepeatingEventWithItsMovedAndCancelledOccurrences) {
@@ -228,12 +232,12 @@ TEST_F(IcsExportOutside, ASeriesIsOneRepeatingEventWithItsMovedAndCancelledOccur
     // Each case in a calendar of its own.
     calendar = std::string("calendar of ") + c.name;
     const std::string id = "series of " + calendar;
-    // Tuesdays at 09:00 Berlin time from before the clocks go forward, for ever.
-    add_series(id, "2026-03-03T09:00:00", "Europe/Berlin", "FREQ=WEEKLY;BYDAY=TU");
-    const std::int64_t moved = local_ms(c.moved_to, "Europe/Berlin");
-    add_exception(id, c.moved_key, "Standup moved", moved, moved + 3'600'000, "Europe/Berlin", false);
-    const std::int64_t cancelled = local_ms(c.cancelled_key, "Europe/Berlin");
-    add_exception(id, c.cancelled_key, "Standup", cancelled, cancelled + 3'600'000, "Europe/Berlin", true);
+    // Tuesdays at 09:00 from before the clocks change, for ever.
+    add_series(id, "2026-03-03T09:00:00", c.zone, "FREQ=WEEKLY;BYDAY=TU");
+    const std::int64_t moved = local_ms(c.moved_to, c.zone);
+    add_exception(id, c.moved_key, "Standup moved", moved, moved + 3'600'000, c.zone, false);
+    const std::int64_t cancelled = local_ms(c.cancelled_key, c.zone);
+    add_exception(id, c.cancelled_key, "Standup", cancelled, cancelled + 3'600'000, c.zone, true);
 
     const std::string text = export_calendar("Team", c.first, c.last);
     const std::int64_t start_ms = day_start_ms(c.first, kViewZone);
