@@ -19,7 +19,7 @@
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/envelope_post.h"
 #include "testing/local_services/tests/realtime_socket.h"
-#include "testing/local_services/tests/test_folder.h"
+#include "testing/local_services/tests/two_demo_accounts.h"
 
 namespace tavik::testing {
 namespace {
@@ -30,32 +30,10 @@ const char* const kFamily = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0003";
 const char* const kWork = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0002";
 const char* const kRobinsTeam = "5d3c1a52-8e0b-4f6a-9c21-3b7e4d9a0004";
 
-class CalendarSharingTest : public ::testing::Test {
+class CalendarSharingTest : public TwoDemoAccounts {
  protected:
-  void SetUp() override {
-    LocalServicesOptions options;
-    options.database = (folder.path / "state.sqlite").string();
-    options.seed = true;
-    options.prepare = [](LocalServices& s) {
-      s.calendar->sign_in(s.demo->user_uuid, "dana-token");
-      s.calendar->sign_in(s.demo->sharer_uuid, "robin-token");
-    };
-    std::string error;
-    services = start_local_services(options, error);
-    ASSERT_TRUE(services) << error;
-    dana = services->demo->user_uuid;
-    robin = services->demo->sharer_uuid;
-  }
-
-  EnvelopeReply call(const std::string& user, const std::string& op, FakeTexts p3, FakeRows p4 = {}) {
-    FakeEnvelope request;
-    request.req = op;
-    request.p1 = user;
-    request.p2 = user == dana ? "dana-token" : "robin-token";
-    request.p3 = std::move(p3);
-    request.p4 = std::move(p4);
-    return post_envelope(services->base_url() + "/api/horlane/" + op, request);
-  }
+  CalendarSharingTest() : TwoDemoAccounts("calendar-sharing") {}
+  void SetUp() override { start_services(); }
 
   EnvelopeReply share(const std::string& calendar, const std::string& with, const std::string& change_id) {
     return call(dana, "HAPI_BatchApplyCalendarAccess", {calendar, change_id}, {{"grant", "user", with, "", "reader"}});
@@ -80,9 +58,6 @@ class CalendarSharingTest : public ::testing::Test {
     return out;
   }
 
-  TestFolder folder{"calendar-sharing"};
-  std::unique_ptr<LocalServices> services;
-  std::string dana, robin;
 };
 
 TEST_F(CalendarSharingTest, ASearchAnswersTheAskersOwnAndSharedEventsAndNoOneElses) {

@@ -21,7 +21,7 @@
 #include "testing/local_services/reminder_delivery.h"
 #include "testing/local_services/tests/envelope_post.h"
 #include "testing/local_services/tests/realtime_socket.h"
-#include "testing/local_services/tests/test_folder.h"
+#include "testing/local_services/tests/two_demo_accounts.h"
 
 namespace tavik::testing {
 namespace {
@@ -39,35 +39,10 @@ std::int64_t wall_ms() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-class ReminderDeliveryTest : public ::testing::Test {
+class ReminderDeliveryTest : public TwoDemoAccounts {
  protected:
-  void SetUp() override { start(); }
-
-  void start() {
-    LocalServicesOptions options;
-    options.database = (folder.path / "state.sqlite").string();
-    options.seed = true;
-    options.deliver_reminders = true;
-    options.prepare = [](LocalServices& s) {
-      s.calendar->sign_in(s.demo->user_uuid, "dana-token");
-      s.calendar->sign_in(s.demo->sharer_uuid, "robin-token");
-    };
-    std::string error;
-    services = start_local_services(options, error);
-    ASSERT_TRUE(services) << error;
-    dana = services->demo->user_uuid;
-    robin = services->demo->sharer_uuid;
-  }
-
-  EnvelopeReply call(const std::string& user, const std::string& op, FakeTexts p3, FakeRows p4 = {}) {
-    FakeEnvelope request;
-    request.req = op;
-    request.p1 = user;
-    request.p2 = user == dana ? "dana-token" : "robin-token";
-    request.p3 = std::move(p3);
-    request.p4 = std::move(p4);
-    return post_envelope(services->base_url() + "/api/horlane/" + op, request);
-  }
+  ReminderDeliveryTest() : TwoDemoAccounts("reminder-delivery") {}
+  void SetUp() override { start_services(true); }
 
   // An hour-long event of `user` from `start_ms` (whole seconds, UTC), repeating by `rule` when given.
   FakeTexts create_event(const std::string& user, const std::string& calendar, const std::string& title,
@@ -146,9 +121,6 @@ class ReminderDeliveryTest : public ::testing::Test {
     return out;
   }
 
-  TestFolder folder{"reminder-delivery"};
-  std::unique_ptr<LocalServices> services;
-  std::string dana, robin;
   int requests = 0;
 };
 
@@ -268,7 +240,7 @@ TEST_F(ReminderDeliveryTest, OneDueWhileNoWindowWasConnectedArrivesOnceWhenOneCo
   }
 
   services.reset();
-  start();
+  start_services(true);
   run_clock_to(begins - kMinute);
   RealtimeSocket socket(services->notification_url(), dana);
   EXPECT_TRUE(of_event(reminders_before_marker(socket, dana, kWork), id).empty()) << "it came again after the restart";
