@@ -247,7 +247,9 @@ TEST_F(CalendarFileFlow, WithNothingLeftOutThePlanOffersImportAndTheResultSaysWh
 }
 
 TEST_F(CalendarFileFlow, AnUnreadableFileNamesItsLine) {
-  std::ofstream(folder / "week.ics", std::ios::binary) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nbroken\r\n";
+  // Text that is not UTF-8 cannot be read as any calendar's words.
+  std::ofstream(folder / "week.ics", std::ios::binary)
+      << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:\xff\xfe\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
   auto state = open_with_file();
   EXPECT_EQ(state->status_text, "This calendar file cannot be read: line 4 is not valid.");
   EXPECT_FALSE(state->file_source);
