@@ -663,6 +663,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
       const bool all_day = std::holds_alternative<DateOnly>(r.start);
       const NamedZone zone = reader.event_zone(r.start);
       std::vector<calendar_import::RdatePeriod> own_periods;
+      calendar_import::SeenRecurrenceDates seen;
       std::optional<IcsSkipReason> why;
       for (icalproperty_kind k : {ICAL_RRULE_PROPERTY, ICAL_EXRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY}) {
         for (icalproperty* p = icalcomponent_get_first_property(c, k); p && !why;
@@ -675,7 +676,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
             }
             icalparameter_set_tzid(tz, known.name.c_str());
           }
-          if (!calendar_import::read_recurrence_line(nlohmann::json(property_line(p)), r, zone, all_day, own_periods)) {
+          if (!calendar_import::read_recurrence_line(nlohmann::json(property_line(p)), r, zone, all_day, own_periods, seen)) {
             why = IcsSkipReason::UnsupportedRule;
           }
         }

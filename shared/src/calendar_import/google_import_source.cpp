@@ -135,8 +135,9 @@ qim::Result<std::vector<ImportSourceEvent>> read_google_import_source(std::vecto
     if (master) {
       const bool all_day = std::holds_alternative<DateOnly>(record.start);
       std::vector<RdatePeriod> periods;
+      SeenRecurrenceDates seen;
       for (const auto& line : recurrence) {
-        auto read = read_recurrence_line(line, record, zone, all_day, periods);
+        auto read = read_recurrence_line(line, record, zone, all_day, periods, seen);
         if (!read) return tl::unexpected(read.error());
       }
       for (auto& period : build_rdate_period_events(record, periods, zone.name)) {

@@ -41,8 +41,8 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-void add_unique(std::vector<std::string>& list, std::string value) {
-  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(std::move(value));
+void add_unique(std::vector<std::string>& list, std::unordered_set<std::string>& seen, std::string value) {
+  if (seen.insert(value).second) list.push_back(std::move(value));
 }
 
 std::string sha256_hex(std::string_view text) {
@@ -60,7 +60,7 @@ std::string sha256_hex(std::string_view text) {
 
 qim::Result<void> read_dated_values(std::string_view head, std::string_view value, bool rdate,
                                     ImportSourceEvent& master, const NamedZone& event_zone, bool all_day,
-                                    std::vector<RdatePeriod>& periods) {
+                                    std::vector<RdatePeriod>& periods, SeenRecurrenceDates& seen) {
   const date::time_zone* value_zone = event_zone.zone;
   for (std::string_view piece : split(head, ';')) {
     if (piece.size() >= 5 && piece.substr(0, 5) == "TZID=") {
@@ -94,7 +94,8 @@ qim::Result<void> read_dated_values(std::string_view head, std::string_view valu
       if (!(end > *normal)) return qim::fail("RDATE period end must follow its start");
       periods.push_back(RdatePeriod{*normal, std::move(end)});
     }
-    add_unique(rdate ? master.rdates : master.exdates, std::move(*normal));
+    if (rdate) add_unique(master.rdates, seen.rdates, std::move(*normal));
+    else add_unique(master.exdates, seen.exdates, std::move(*normal));
   }
   return {};
 }
@@ -165,7 +166,7 @@ qim::Result<std::string> normalize_recurrence_date(std::string_view text, bool a
 }
 
 qim::Result<void> read_recurrence_line(const json& element, ImportSourceEvent& master, const NamedZone& event_zone,
-                                       bool all_day, std::vector<RdatePeriod>& periods) {
+                                       bool all_day, std::vector<RdatePeriod>& periods, SeenRecurrenceDates& seen) {
   if (!element.is_string()) return qim::fail("Invalid Google recurrence property");
   const std::string& line = element.get_ref<const std::string&>();
   const auto colon = line.find(':');
@@ -183,7 +184,7 @@ qim::Result<void> read_recurrence_line(const json& element, ImportSourceEvent& m
     return {};
   }
   if (name == "RDATE" || name == "EXDATE") {
-    return read_dated_values(head, value, name == "RDATE", master, event_zone, all_day, periods);
+    return read_dated_values(head, value, name == "RDATE", master, event_zone, all_day, periods, seen);
   }
   return qim::fail("Unsupported recurrence property " + std::string(name));
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -32,10 +33,19 @@ struct RdatePeriod {
   bool operator==(const RdatePeriod&) const = default;
 };
 
-/// Reads one element of a master's "recurrence" into `master` (and `periods`).
+/// The RDATE and EXDATE values a master holds so far, beside its lists, so
+/// a series of many values drops a repeated one in constant time.
+struct SeenRecurrenceDates {
+  std::unordered_set<std::string> rdates;
+  std::unordered_set<std::string> exdates;
+};
+
+/// Reads one element of a master's "recurrence" into `master` (and `periods`);
+/// a value the master holds already is not added again. `seen` starts empty
+/// with the master and goes with it through all its lines.
 qim::Result<void> read_recurrence_line(const nlohmann::json& element, ImportSourceEvent& master,
                                        const NamedZone& event_zone, bool all_day,
-                                       std::vector<RdatePeriod>& periods);
+                                       std::vector<RdatePeriod>& periods, SeenRecurrenceDates& seen);
 
 /// One RDATE/EXDATE value in normal form: "YYYY-MM-DD" for an all-day event,
 /// else the wall-clock "YYYY-MM-DDTHH:MM:SS" in the event's zone.

@@ -85,6 +85,14 @@ TEST(RecurrenceLines, NormaliseDatedValuesIntoTheEventZone) {
       {{"EXDATE;VALUE=DATE:20240101T100000"}, true, "trailing input"},
       {{"EXDATE;VALUE=DATE:20240105"}, true, "", {}, {"2024-01-05"}},
       {{"RDATE:20240101T100000,20240101T100000"}, false, "", {"2024-01-01T10:00:00"}},
+      // A value repeated on a later line is dropped there; the list keeps the
+      // order values first came in, and an RDATE does not hide an EXDATE.
+      {{"RDATE:20240103T100000,20240101T100000", "RDATE:20240102T100000,20240103T100000,20240101T100000",
+        "EXDATE:20240101T100000", "RDATE:20240104T100000,20240102T100000", "EXDATE:20240101T100000"},
+       false,
+       "",
+       {"2024-01-03T10:00:00", "2024-01-01T10:00:00", "2024-01-02T10:00:00", "2024-01-04T10:00:00"},
+       {"2024-01-01T10:00:00"}},
       {{"RDATE:20240101T100000/PT1H30M"}, false, "", {"2024-01-01T10:00:00"}, {},
        {{"2024-01-01T10:00:00", "2024-01-01T11:30:00"}}},
       {{"RDATE:20240101T100000/20240101T120000Z"}, false, "", {"2024-01-01T10:00:00"}, {},
@@ -99,9 +107,10 @@ TEST(RecurrenceLines, NormaliseDatedValuesIntoTheEventZone) {
     SCOPED_TRACE(c.lines.front().dump());
     ImportSourceEvent master;
     std::vector<RdatePeriod> periods;
+    SeenRecurrenceDates seen;
     qim::Result<void> result;
     for (const auto& line : c.lines) {
-      result = read_recurrence_line(line, master, zone("Europe/Berlin"), c.all_day, periods);
+      result = read_recurrence_line(line, master, zone("Europe/Berlin"), c.all_day, periods, seen);
       if (!result) break;
     }
     if (*c.error) {
@@ -119,9 +128,10 @@ TEST(RecurrenceLines, NormaliseDatedValuesIntoTheEventZone) {
 TEST(RecurrenceLines, KeepRulesAsGiven) {
   ImportSourceEvent master;
   std::vector<RdatePeriod> periods;
-  ASSERT_TRUE(read_recurrence_line("RRULE;X-PARAM=1:FREQ=WEEKLY;BYDAY=MO:X", master, zone("UTC"), false, periods));
-  ASSERT_TRUE(read_recurrence_line("EXRULE:FREQ=DAILY", master, zone("UTC"), false, periods));
-  ASSERT_TRUE(read_recurrence_line("EXRULE:FREQ=DAILY", master, zone("UTC"), false, periods));
+  SeenRecurrenceDates seen;
+  ASSERT_TRUE(read_recurrence_line("RRULE;X-PARAM=1:FREQ=WEEKLY;BYDAY=MO:X", master, zone("UTC"), false, periods, seen));
+  ASSERT_TRUE(read_recurrence_line("EXRULE:FREQ=DAILY", master, zone("UTC"), false, periods, seen));
+  ASSERT_TRUE(read_recurrence_line("EXRULE:FREQ=DAILY", master, zone("UTC"), false, periods, seen));
   EXPECT_EQ(master.rrule, "FREQ=WEEKLY;BYDAY=MO:X");
   EXPECT_EQ(master.exrules, (std::vector<std::string>{"FREQ=DAILY", "FREQ=DAILY"}));
 }

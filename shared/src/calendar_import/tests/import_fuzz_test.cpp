@@ -129,8 +129,9 @@ TEST(ImportFuzz, ReadersFailOnlyWithTheirOwnTexts) {
   for (int i = 0; i < 5000; ++i) {
     ImportSourceEvent master;
     std::vector<RdatePeriod> periods;
+    SeenRecurrenceDates seen;
     const std::string text = fuzz.line();
-    auto read = read_recurrence_line(text, master, berlin, fuzz.below(3) == 0, periods);
+    auto read = read_recurrence_line(text, master, berlin, fuzz.below(3) == 0, periods, seen);
     if (!read) {
       EXPECT_TRUE(known(import_error_text(read.error()))) << text << " -> " << import_error_text(read.error());
     }
