@@ -31,6 +31,19 @@ constexpr std::size_t kMaxListed = 7;
 constexpr std::string_view kListParts[] = {"BYMONTH", "BYDAY", "BYMONTHDAY", "BYYEARDAY", "BYWEEKNO", "BYSETPOS"};
 constexpr std::string_view kPlainParts[] = {"UNTIL", "COUNT", "WKST"};
 
+// Some servers name the time of day the clock changes at in the rule
+// ("BYMINUTE=0;BYHOUR=3"): one value each keeps a yearly or monthly rule to
+// the changes it had without, a list would multiply them.
+struct TimePart {
+  std::string_view name;
+  int most;
+};
+constexpr TimePart kTimeParts[] = {{"BYHOUR", 23}, {"BYMINUTE", 59}, {"BYSECOND", 59}};
+
+bool one_time_value(std::string_view value, int most) {
+  return digits(value) && value.size() <= 2 && std::stoi(std::string(value)) <= most;
+}
+
 template <std::size_t N>
 bool named(std::string_view key, const std::string_view (&names)[N]) {
   return std::any_of(std::begin(names), std::end(names),
@@ -55,8 +68,12 @@ bool rule_bounded(std::string_view rule) {
       if (!digits(value) || value.size() > 4 || std::stoi(std::string(value)) < 1) return false;
     } else if (named(key, kListParts)) {
       if (listed > kMaxListed) return false;
+    } else if (const auto time = std::find_if(std::begin(kTimeParts), std::end(kTimeParts),
+                                              [&](const TimePart& t) { return qim::ascii_iequals(key, t.name); });
+               time != std::end(kTimeParts)) {
+      if (!one_time_value(value, time->most)) return false;
     } else if (!named(key, kPlainParts)) {
-      return false;  // BYHOUR, BYMINUTE, BYSECOND and names no rule has
+      return false;  // names no rule has
     }
   }
   return frequency;

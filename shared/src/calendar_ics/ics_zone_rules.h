@@ -19,7 +19,8 @@ inline constexpr std::size_t kMaxZoneParts = 400;
 
 /// Whether `name:value`, a line directly inside a STANDARD or DAYLIGHT part,
 /// is one a real zone has: an RRULE that repeats yearly or monthly on a few
-/// days (no hour, minute or second lists), a UTC offset within a day.
+/// days, at one hour, minute and second at most (no lists of them), a UTC
+/// offset within a day.
 /// Every other property is taken as it stands.
 bool zone_part_line_bounded(std::string_view name, std::string_view value);
 

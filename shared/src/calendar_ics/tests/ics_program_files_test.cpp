@@ -123,7 +123,7 @@ std::set<std::string> expanded(const std::vector<ImportSourceEvent>& records) {
 std::string outside_python() {
   // The system's python3 carries the distribution's modules even where
   // another python3 comes first on the PATH.
-  for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+  for (const char* candidate : {"/usr/bin/python3", "python3"}) {
     const std::string probe = std::string(candidate) + " -c 'import icalendar, dateutil, pytz' >/dev/null 2>&1";
     if (std::system(probe.c_str()) == 0) return candidate;
   }
@@ -184,7 +184,7 @@ TEST(IcsProgramFiles, EveryOccurrenceMatchesAnOutsideReader) {
     EXPECT_FALSE(theirs.empty());
     EXPECT_EQ(ours, theirs);
   }
-  EXPECT_EQ(files, 8u);
+  EXPECT_EQ(files, 9u);
 }
 
 }  // namespace
