@@ -68,7 +68,7 @@ class SeriesExportWindowRun : public LocalServicesWindowRun {
   void SetUp() override {
     LocalServicesWindowRun::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+    for (const char* candidate : {"/usr/bin/python3", "python3"}) {
       const std::string probe = std::string(candidate) + " -c 'import icalendar, dateutil' >/dev/null 2>&1";
       if (std::system(probe.c_str()) == 0) {
         python = candidate;

@@ -177,7 +177,7 @@ TEST(IcsCorpus, AnOutsideReaderAgreesWithEveryWrittenEvent) {
   // The system's python3 carries the distribution's module even where
   // another python3 comes first on the PATH.
   std::string python;
-  for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+  for (const char* candidate : {"/usr/bin/python3", "python3"}) {
     const std::string probe = std::string(candidate) + " -c 'import icalendar' >/dev/null 2>&1";
     if (std::system(probe.c_str()) == 0) {
       python = candidate;

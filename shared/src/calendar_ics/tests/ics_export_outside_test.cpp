@@ -40,7 +40,7 @@ const fs::path kReader = fs::path(TAVIK_SOURCE_DIR) / "shared/src/calendar_ics/t
 // The system's python3 carries the distribution's module even where
 // another python3 comes first on the PATH.
 std::string outside_python() {
-  for (const char* candidate : {"python3", "/usr/bin/python3"}) {
+  for (const char* candidate : {"/usr/bin/python3", "python3"}) {
     const std::string probe = std::string(candidate) + " -c 'import icalendar, dateutil' >/dev/null 2>&1";
     if (std::system(probe.c_str()) == 0) return candidate;
   }
