@@ -40,15 +40,12 @@ std::optional<load::Reflections> journal_load_for_view(const WellbeingController
   date::local_days to = today + date::days(1);
   switch (state.journal_view) {
     case WellbeingView::Today: break;
-    case WellbeingView::Week: {
-      const int w = static_cast<int>(date::weekday(today).iso_encoding()) - 1;  // Monday 0
-      // Any 64-bit day number reads; reduce it first so the sum cannot overflow.
-      const int start = static_cast<int>((settings->week_start % 7 + 7) % 7);  // Sunday 0
-      const int back = (w + 8 - start) % 7;
-      from = today - date::days(back);
-      to = from + date::days(7);
+    case WellbeingView::Week:
+      // The seven days up to and including today: a week that started on
+      // the account's first weekday would, early in it, hold only days not
+      // written yet and leave out yesterday's entry.
+      from = today - date::days(6);
       break;
-    }
     case WellbeingView::Month: {
       const date::year_month_day ymd{today};
       from = date::local_days(ymd.year() / ymd.month() / 1);

@@ -181,15 +181,16 @@ TEST(WellbeingJournalLoads, PeriodOfTheViewInTheSettingsZone) {
     const char* to;
   };
   const Case cases[] = {
-      {"week from Monday on a Wednesday", 1'709'726'400'000, "1", WellbeingView::Week, "UTC", "2024-03-04", "2024-03-11"},
-      {"week from Sunday", 1'709'726'400'000, "0", WellbeingView::Week, "UTC", "2024-03-03", "2024-03-10"},
-      {"week from day 7", 1'709'726'400'000, "7", WellbeingView::Week, "UTC", "2024-03-03", "2024-03-10"},
-      {"week from Wednesday on a Wednesday", 1'709'726'400'000, "3", WellbeingView::Week, "UTC", "2024-03-06", "2024-03-13"},
-      // The lowest day number counts as Saturday and must not overflow the arithmetic.
-      {"week from the lowest day number", 1'709'726'400'000, "-9223372036854775808", WellbeingView::Week, "UTC", "2024-03-02",
-       "2024-03-09"},
-      {"week from the highest day number", 1'709'726'400'000, "9223372036854775807", WellbeingView::Week, "UTC", "2024-03-03",
-       "2024-03-10"},
+      // A week is the seven days ending today, whatever day the account's week starts on.
+      {"week on a Wednesday", 1'709'726'400'000, "1", WellbeingView::Week, "UTC", "2024-02-29", "2024-03-07"},
+      {"week starting Sunday", 1'709'726'400'000, "0", WellbeingView::Week, "UTC", "2024-02-29", "2024-03-07"},
+      {"week starting on today's weekday", 1'709'726'400'000, "3", WellbeingView::Week, "UTC", "2024-02-29",
+       "2024-03-07"},
+      {"week of the lowest day number", 1'709'726'400'000, "-9223372036854775808", WellbeingView::Week, "UTC",
+       "2024-02-29", "2024-03-07"},
+      {"week into the new year", 1'704'153'600'000, "1", WellbeingView::Week, "UTC", "2023-12-27", "2024-01-03"},
+      {"week in a zone east of UTC", 1'709'679'600'000, "1", WellbeingView::Week, "Asia/Tokyo", "2024-02-29",
+       "2024-03-07"},
       {"month at its end", 1'706'659'200'000, "1", WellbeingView::Month, "UTC", "2024-01-01", "2024-02-01"},
       {"December", 1'702'598'400'000, "1", WellbeingView::Month, "UTC", "2023-12-01", "2024-01-01"},
       {"today east of UTC before midnight UTC", 1'709'679'600'000, "1", WellbeingView::Today, "Asia/Tokyo", "2024-03-06", "2024-03-07"},

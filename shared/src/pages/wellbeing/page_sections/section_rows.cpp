@@ -32,6 +32,18 @@ std::string first_characters(const std::string& text, std::size_t count) {
   return text.substr(0, at);
 }
 
+/// A journal range by its first and last days shown, `until` being the day
+/// after the last; a single day reads as that day alone.
+std::string range_text(languages::Language language, const std::string& from, const std::string& until) {
+  using std::chrono::days;
+  using std::chrono::sys_days;
+  const auto end = qim::parse_ymd(until);
+  if (!end) return wellbeing_date_label(language, from);
+  const std::string last = qim::format_ymd(std::chrono::year_month_day{sys_days{*end} - days{1}});
+  if (!(from < last)) return wellbeing_date_label(language, from);
+  return fill("{} – {}", {wellbeing_date_label(language, from), wellbeing_date_label(language, last)});
+}
+
 std::string pending_line(const wb::WellbeingControllerState& s, languages::Language language) {
   const std::size_t n = pending_count(s);
   return n ? fill("{}: {}",
@@ -189,8 +201,7 @@ std::string wellbeing_status_message(const wb::WellbeingControllerState& s, cons
     case WellbeingSection::Journal:
       return s.journal.reflections.empty()
                  ? std::string(languages::translate(c.language, texts::wellbeing::no_entries_in_this))
-                 : fill("{} – {}", {wellbeing_date_label(c.language, s.journal.query.from_date),
-                                    wellbeing_date_label(c.language, s.journal.query.to_date)});
+                 : range_text(c.language, s.journal.query.from_date, s.journal.query.to_date);
     case WellbeingSection::Affirmations:
       return std::string(languages::translate(c.language, texts::wellbeing::edit_the_schedule_to));
     case WellbeingSection::Habits: break;
@@ -270,8 +281,7 @@ std::optional<ActivityCardModel> build_journal_card(const wb::WellbeingControlle
   }
   card.title = std::string(languages::translate(language, texts::wellbeing::three_good_things));
   card.subtitle = std::string(languages::translate(language, texts::wellbeing::private_to_you));
-  card.detail_text = fill("{} – {}", {wellbeing_date_label(language, s.journal.query.from_date),
-                                      wellbeing_date_label(language, qim::format_ymd(*d))});
+  card.detail_text = range_text(language, s.journal.query.from_date, qim::format_ymd(*d));
   return card;
 }
 

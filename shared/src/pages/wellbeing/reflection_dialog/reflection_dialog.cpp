@@ -57,7 +57,7 @@ void rebuild_body(ReflectionDialog& dialog, VantrelController& c) {
     return;
   }
   auto* f = &form;
-  add_caption_text(c, body, languages::ui_text(texts::program::refresh_to_load));
+  if (!form.draft) add_caption_text(c, body, languages::ui_text(texts::program::refresh_to_load));
   // The picker reports after its own dialog closes, which may outlive this one.
   add_date_field(c, body, dialog.overlay, languages::ui_text(texts::program::date), form.date_text, "",
                  [weak = dialog.weak_from_this()](const std::string& v) {
@@ -173,6 +173,10 @@ void sync_reflection_dialog(ReflectionDialog& dialog, dlg::VantrelController& c,
     }
     form.rebuild = true;
   }
+  if (form.load_wanted && !editing_locked(form) && !form.load_slot->in_flight()) {
+    form.load_wanted = false;
+    start_reflection_load(dialog);
+  }
   switch (follow_write(dialog.handles, dialog.scope, {form.pending_request, form.saving, form.message})) {
     case WriteProgress::Recorded:
       set_gate(dialog.buttons_enabled, true);
@@ -192,6 +196,10 @@ void sync_reflection_dialog(ReflectionDialog& dialog, dlg::VantrelController& c,
 
 void set_reflection_date_text(ReflectionForm& form, const std::string& value) {
   if (editing_locked(form)) return;
+  if (value != form.date_text) {
+    form.draft.reset();
+    form.load_wanted = true;
+  }
   form.date_text = value;
   // A picked day, not typing: the field shows it once the body is rebuilt.
   form.rebuild = true;

@@ -28,6 +28,7 @@ struct ReflectionForm {
   std::shared_ptr<ReflectionSlot> load_slot = std::make_shared<ReflectionSlot>();
   bool saving = false;
   bool rebuild = true;
+  bool load_wanted = false;  // a day was picked; its entry loads on the next frame
 };
 
 /// Everything one open dialog shares between its body, buttons and fields.
@@ -58,7 +59,8 @@ void sync_reflection_dialog(ReflectionDialog& dialog, qim::vantrel_overlay::dial
 
 /// Field handlers; each ignores its value while a save is under way or kept.
 /// Item handlers ignore an index that no item of the draft has. The date is
-/// a picked "%Y-%m-%d" day, loaded by "Refresh".
+/// a picked "%Y-%m-%d" day: another day drops the fields at once, so nothing
+/// of the old day can be saved under it, and loads its own entry.
 void set_reflection_date_text(ReflectionForm& form, const std::string& text);
 void set_reflection_item_text(ReflectionForm& form, std::size_t index, const std::string& text);
 void set_reflection_item_why(ReflectionForm& form, std::size_t index, const std::string& text);

@@ -146,7 +146,10 @@ TEST(WellbeingRows, JournalCardAndDays) {
   const auto card_tile = build_wellbeing_row(s, 0, kIdle);
   const auto& card = std::get<JournalCardChild>(card_tile.child).card;
   EXPECT_EQ(states(card), (std::vector<int>{3, 6, 4, 6, 6, 6, 6}));
-  EXPECT_EQ(card.detail_text, "Friday, 1 March 2024 – Friday, 8 March 2024");
+  // The range reads by its first and last days, and one day by itself.
+  EXPECT_EQ(card.detail_text, "Friday, 1 March 2024 – Thursday, 7 March 2024");
+  EXPECT_EQ(build_journal_card(journal_state("2024-03-01", "2024-03-02", true), kEn)->detail_text,
+            "Friday, 1 March 2024");
   EXPECT_EQ(card_tile.child_height, 158.0f);
   const auto first = build_wellbeing_row(s, 1, kIdle);
   // Days read as the calendar's date fields write them, in the UI language.
@@ -160,13 +163,13 @@ TEST(WellbeingRows, JournalCardAndDays) {
             (std::vector<int>{3, 0, 4, 0, 0, 0, 0}));
   const auto long_range = *build_journal_card(journal_state("2024-03-01", "2024-04-30", true), kEn);
   EXPECT_EQ(long_range.days.size(), 42u);
-  EXPECT_EQ(long_range.detail_text, "Friday, 1 March 2024 – Friday, 12 April 2024");
+  EXPECT_EQ(long_range.detail_text, "Friday, 1 March 2024 – Thursday, 11 April 2024");
 
   auto searching = journal_state("2024-03-01", "2024-03-08", true);
   searching.journal.query.search = "tea";
   const auto status = build_wellbeing_row(searching, 0, kIdle);
   EXPECT_TRUE(std::holds_alternative<std::monostate>(status.child));
-  EXPECT_EQ(status.lines, (std::vector<std::string>{"Private to you", "Friday, 1 March 2024 – Friday, 8 March 2024", ""}));
+  EXPECT_EQ(status.lines, (std::vector<std::string>{"Private to you", "Friday, 1 March 2024 – Thursday, 7 March 2024", ""}));
 
   queue(s, 3);
   const auto pending = build_wellbeing_row(s, 0, kIdle);

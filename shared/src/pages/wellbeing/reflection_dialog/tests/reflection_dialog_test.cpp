@@ -78,10 +78,14 @@ class ReflectionDialogTest : public wb::testing::GateFixture {
     }
     return false;
   }
-  std::string item_body(const std::string& first) {
-    return R"({"uuid":")" + reflection_uuid(session.user_uuid, kDay) +
-           R"(","date":"2024-03-01","time_zone":"UTC","items":[{"text":")" + first +
-           R"(","why":""}],"complete":false,"version":2})";
+  std::string item_body(const std::string& first, const std::string& day = kDay) {
+    return R"({"uuid":")" + reflection_uuid(session.user_uuid, day) + R"(","date":")" + day +
+           R"(","time_zone":"UTC","items":[{"text":")" + first + R"(","why":""}],"complete":false,"version":2})";
+  }
+  std::vector<std::string> field_texts() {
+    std::vector<std::string> out;
+    for (auto* f : widgets<vw::vantrel_text_input::VantrelTextInput>()) out.push_back(f->text);
+    return out;
   }
 
   core::kd_core::SessionSnapshot session;
@@ -107,8 +111,33 @@ TEST_F(ReflectionDialogTest, ANeverWrittenDayOffersThreeEmptyItemsAndNoDelete) {
   const auto days = widgets<vw::vantrel_input_button::VantrelInputButton>();
   ASSERT_EQ(days.size(), 1u);
   EXPECT_EQ(days[0]->caption(), "Date");
-  EXPECT_TRUE(shows("Refresh to load"));
+  EXPECT_FALSE(shows("Refresh to load")) << "the day is loaded";
   EXPECT_EQ(days[0]->value_text(), "Friday, 1 March 2024");
+}
+
+// Another day picked drops the fields of the day shown before anything can
+// be saved, and fills them with the picked day's own words.
+TEST_F(ReflectionDialogTest, APickedDayLoadsItsOwnWords) {
+  constexpr const char* kYesterday = "2024-02-29";
+  reflections->put(session.user_uuid, kDay, item_body("tea"), 4);
+  reflections->put(session.user_uuid, kYesterday, item_body("rain", kYesterday), 5);
+  auto dialog = open_reflection_dialog(overlay, handles, std::string(kDay), std::nullopt);
+  ASSERT_TRUE(dialog);
+  settle();
+  ASSERT_TRUE(dialog->form.draft) << dialog->form.message;
+  EXPECT_EQ(field_texts().front(), "tea");
+
+  set_reflection_date_text(dialog->form, kYesterday);
+  EXPECT_FALSE(dialog->form.draft) << "today's words stay with today";
+  save_reflection(*dialog);
+  EXPECT_FALSE(dialog->form.pending_request) << "nothing to save before the day is loaded";
+  EXPECT_FALSE(dialog->form.saving);
+  frame();  // starts the picked day's load
+  settle();
+  ASSERT_TRUE(dialog->form.draft) << dialog->form.message;
+  EXPECT_EQ(dialog->form.draft->reflection.date, kYesterday);
+  EXPECT_EQ(field_texts().front(), "rain");
+  EXPECT_EQ(widgets<vw::vantrel_input_button::VantrelInputButton>()[0]->value_text(), "Thursday, 29 February 2024");
 }
 
 TEST_F(ReflectionDialogTest, LoadFailuresShowTheirCode) {
