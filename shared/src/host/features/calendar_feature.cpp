@@ -130,6 +130,12 @@ void CalendarFeature::take_date_requests(qim::vantrel_controller::VantrelControl
   const auto language = m_host.language;
   auto& month = m_pages.month();
   auto& calendar = *m_host.calendar;
+  // The year page opens on the year of the month the other pages stood on.
+  const PageKind seen = std::exchange(m_seen_page, m_host.page());
+  if (m_host.page() == PageKind::CalendarYear && seen != PageKind::CalendarYear) {
+    calendar.show_date_on(PageKind::CalendarYear, month.anchor_date->get());
+    m_host.refresh();
+  }
   if (const auto day = calendar.month_view.take_opened_day(); day && m_host.page() == PageKind::CalendarMonth) {
     calendar.show_day(shell::pages::CalendarDate{*day});
     ui_common::host_command_push(*m_host.shell, HostCommand{HostCommandKind::GoToPage, PageKind::CalendarDay, {}});
@@ -137,6 +143,8 @@ void CalendarFeature::take_date_requests(qim::vantrel_controller::VantrelControl
   }
   if (const auto day = std::exchange(m_year_tapped_day, std::nullopt)) {
     calendar.show_day(*day);
+    // The month page, opened after the day page, stands on the tapped day.
+    calendar.show_date_on(PageKind::CalendarMonth, *day);
     if (pages::calendar_month::calendar_view_set_month(month, *day, language)) m_host.changed = true;
     ui_common::host_command_push(*m_host.shell, HostCommand{HostCommandKind::GoToPage, PageKind::CalendarDay, {}});
     return;

@@ -71,6 +71,7 @@ class CalendarFeature final : public HostFeature {
   realtime_events::RealtimeHostCells& m_pushed;
   pages::account_flow::AccountFlowCells& m_account;
   std::optional<shell::pages::CalendarDate> m_year_tapped_day;  // taken by the next frame
+  ui_common::PageKind m_seen_page = ui_common::PageKind::CalendarMonth;  // the page the last frame showed
   CalendarPages m_pages{m_host.shell, m_host.calendar->store};
   CalendarManagementCells m_management;
   ExternalCalendarCells m_external;

@@ -20,6 +20,7 @@ inline constexpr QuietControl kQuietControls[] = {
     {"week", "VantrelButton icon caltoday", "the page shows today already: there is nowhere to move"},
     {"day", "VantrelButton icon caltoday", "the page shows today already: there is nowhere to move"},
     {"agenda", "VantrelButton icon caltoday", "the page shows today already: there is nowhere to move"},
+    {"year", "VantrelButton icon caltoday", "the page opens on the month shown before, today's: there is nowhere to move"},
     {"profile", "VantrelButton 'Profile Picture' > qim::vantrel_widgets::vantrel_image_cropper::VantrelImageCropper",
      "the cropper moves its crop by dragging: a tap in place changes nothing"},
     {"profile", "VantrelButton 'Banner Picture' > qim::vantrel_widgets::vantrel_image_cropper::VantrelImageCropper",

@@ -45,6 +45,18 @@ void CalendarPageContexts::show_day(const CalendarDate& day) {
   cells(PageKind::CalendarDay).show_date = true;
 }
 
+void CalendarPageContexts::show_date_on(PageKind page, const CalendarDate& day) {
+  const cal::Day shown{std::chrono::sys_days{day}};
+  if (page == PageKind::CalendarMonth) {
+    month_view.request_show_date(shown);
+  } else if (page == PageKind::CalendarYear) {
+    year_view.request_show_date(shown);
+  } else {
+    return;
+  }
+  cells(page).show_date = true;
+}
+
 namespace {
 
 // What the view is and shows stays; what the user did in it goes.
@@ -325,7 +337,8 @@ void calendar_page_sync(vc::VantrelController& c, CalendarPageContexts& ctx, Pag
   // Both are taken: a date set from outside and a go-to-today request in
   // one frame are one move of the day page to its date.
   const bool show_date = take_show_date(cells);
-  if (!take_today(cells) && !show_date) return;
+  const bool today = take_today(cells);
+  if (!today && !show_date) return;
   // The day page shows its date cell, which a go-to-today set to today; the
   // other views take the request on their next paint, where each knows how
   // it brings today into view.
@@ -337,6 +350,8 @@ void calendar_page_sync(vc::VantrelController& c, CalendarPageContexts& ctx, Pag
     if (auto* week = dynamic_cast<VantrelCalendarWeek*>(vc::controller_widget(c, *view))) {
       week->state.view.request_jump_to_today();
     }
+  } else if (!today) {
+    // The month and year views hold the date asked for in their handles.
   } else if (page == PageKind::CalendarMonth) {
     ctx.month_view.request_jump_to_today();
   } else if (page == PageKind::CalendarAgenda) {

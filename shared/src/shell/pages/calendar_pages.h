@@ -65,6 +65,9 @@ struct CalendarPageContexts {
   void request_today(ui_common::PageKind page);
   /// Moves the day page to `day`; its view follows on the next refresh.
   void show_day(const CalendarDate& day);
+  /// Brings `day` into the month or year page's view on its next refresh,
+  /// so that a view opened from another keeps the user's place.
+  void show_date_on(ui_common::PageKind page, const CalendarDate& day);
   /// Another account signed in or none is: the views drop their gestures,
   /// selections and requests, and every page repaints on its next refresh.
   void reset_for_account();

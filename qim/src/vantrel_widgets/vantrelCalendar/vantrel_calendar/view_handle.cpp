@@ -283,6 +283,16 @@ void CalendarViewHandle::request_jump_to_today() {
   m_shared->state.jump_to_today = true;
 }
 
+void CalendarViewHandle::request_show_date(Day day) {
+  std::lock_guard g(m_shared->mutex);
+  m_shared->state.show_date = day;
+}
+
+MaybeDay CalendarViewHandle::take_show_date() {
+  std::lock_guard g(m_shared->mutex);
+  return std::exchange(m_shared->state.show_date, std::nullopt);
+}
+
 void CalendarViewHandle::set_visible_range(Day month, Day first, Day last) {
   std::lock_guard g(m_shared->mutex);
   auto& s = m_shared->state;
@@ -312,6 +322,7 @@ void reset_locked(ViewHandleState& s) {
   fresh.double_tapped_date = s.double_tapped_date;
   fresh.opened_date = s.opened_date;
   fresh.jump_to_today = s.jump_to_today;
+  fresh.show_date = s.show_date;
   fresh.changed = s.changed;
   s = std::move(fresh);
 }

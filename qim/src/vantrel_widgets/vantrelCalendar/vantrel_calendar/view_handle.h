@@ -73,6 +73,9 @@ struct ViewHandleState {
   /// A day whose "+N more" count was tapped: the page shows that day's events.
   MaybeDay opened_date;
   bool jump_to_today = false;
+  /// A day another view stood on, for this one to bring into view on its
+  /// next paint, each view in its own way.
+  MaybeDay show_date;
   bool changed = false;
 
   /// Fires a press held 550 ms or more as a one-day range; true when it fired.
@@ -103,6 +106,10 @@ class CalendarViewHandle {
   /// The day asked for by `open_day`, once.
   MaybeDay take_opened_day();
   void request_jump_to_today();
+  /// Asks the view to bring `day` into view on its next paint.
+  void request_show_date(Day day);
+  /// The day asked for by `request_show_date`, once.
+  MaybeDay take_show_date();
   void set_visible_range(Day month, Day first, Day last);
   bool take_changed();
   void reset();

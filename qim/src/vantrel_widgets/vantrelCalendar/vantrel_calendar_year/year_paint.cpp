@@ -281,11 +281,18 @@ void paint_fills(DisplayList& fills, DisplayList& rings, const PreparedYear& p, 
 }  // namespace
 
 void VantrelCalendarYear::render(DisplayList& out, const Rect& local, const LayoutContext& v) {
+  const auto shown = m_options.view.take_show_date();
   if (vantrel_calendar::take_today_request(m_options.view)) {
     const Date t = today();
     base_year = std::clamp(static_cast<int>(t.year()), limits.lowest, limits.highest);
     selected_date = t;
     scroll_target = t;
+  } else if (shown) {
+    // Another view's day: its year at the top, its month in view; the
+    // selected day stays.
+    const Date day{*shown};
+    base_year = std::clamp(static_cast<int>(day.year()), limits.lowest, limits.highest);
+    scroll_target = day;
   }
   const MonthColourSet style = vantrel_calendar::month_colours_for_theme(*m_options.styles, vantrel_theme::theme());
   const YearLayout layout = year_layout(local.width, v, m_options.metrics.text_scale);

@@ -64,16 +64,25 @@ void VantrelCalendar::render(DisplayList& out, const Rect& local, const LayoutCo
 
   current_scroll_offset(w);  // settles a finished scroll animation
   bool jump = false;
+  MaybeDay shown;
   {
     auto s = w.view_handle.lock();
     jump = std::exchange(s->jump_to_today, false);
+    shown = std::exchange(s->show_date, std::nullopt);
   }
   // A selection made as today, in a zone the source has since left, moves to
   // today in the new zone: the first page is up before the account's zone.
   if (!jump && w.today_selected && w.selected_date == w.today_selected && w.calendar &&
       w.calendar->time_zone() != w.today_zone)
     jump = today() != *w.today_selected;
-  if (jump) jump_to_date(today(), local.y, local.height, v.height, v.scale);
+  if (jump) {
+    jump_to_date(today(), local.y, local.height, v.height, v.scale);
+  } else if (shown) {
+    // The day selected, its month's first week where a jump puts the day's
+    // week: the rows then stand on the day's month, late days too.
+    jump_to_date(*shown, local.y, local.height, v.height, v.scale);
+    w.anchor_week -= week_start(*shown, w.first_weekday) - week_start(first_of_month(*shown), w.first_weekday);
+  }
   w.body_height = grid.height;
   update_visible_range(w, v.height, v.scale, grid.height);
   apply_autoscroll(w, grid, v);

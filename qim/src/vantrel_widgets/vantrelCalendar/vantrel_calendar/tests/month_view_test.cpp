@@ -210,6 +210,30 @@ TEST(MonthViewGrid, ASelectionLeftOnTodayFollowsTodayWhenTheStoresZoneArrives) {
   }
 }
 
+// A day another view stood on is brought into view by the next paint, once;
+// a go-to-today in the same frame wins.
+TEST(MonthViewGrid, ADayAskedForByAnotherViewShowsItsMonth) {
+  struct Case {
+    const char* name;
+    bool also_today;
+    Day month;
+  };
+  for (const Case c : {Case{"the day alone", false, day(2025, 3, 1)}, Case{"with go-to-today", true, day(2026, 3, 1)}}) {
+    SCOPED_TRACE(c.name);
+    MonthFixture f;
+    f.view->state.selected_date = day(2027, 12, 10);
+    f.view->state.view_handle.request_show_date(day(2025, 3, 18));
+    if (c.also_today) f.view->state.view_handle.request_jump_to_today();
+    f.paint();
+    EXPECT_EQ(f.view->state.view_handle.snapshot().visible_range.month, c.month);
+    EXPECT_EQ(f.view->state.selected_date, c.also_today ? day(2026, 3, 4) : day(2025, 3, 18));
+    // Taken once: a scroll away afterwards stays.
+    f.view->state.selected_date = day(2027, 12, 10);
+    f.paint();
+    EXPECT_EQ(f.view->state.selected_date, day(2027, 12, 10));
+  }
+}
+
 TEST(MonthViewEvents, EventBoxesSitInTheirDayColumnAndTapsReachThePage) {
   namespace t = day_source::test;
   MonthFixture f;
