@@ -181,6 +181,12 @@ void client_sign_out_local(SignedInSession& s) {
     auto t = transport_lock();
     t->connection_wanted = false;
     t->reconnect_mode = ReconnectMode::None;
+    // Frames the signed-out account's connection delivered are not the next
+    // account's to take.
+    if (!t->inbox.empty()) {
+      t->inbox.clear();
+      if (t->inbox_revision != UINT64_MAX) ++t->inbox_revision;
+    }
     t->connection_status = ConnectionStatus::Disconnected;
   }
   realtime_apply_session(RealtimeSnapshot{});

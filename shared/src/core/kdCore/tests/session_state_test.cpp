@@ -410,6 +410,15 @@ TEST_F(RealtimeEvents, OnlyTheCurrentConnectionDeliversEventsAndKeys) {
   EXPECT_EQ(realtime_take_inbox(), std::vector<kd_sockets::RObj>{one});
   EXPECT_TRUE(realtime_take_inbox().empty());
 
+  EXPECT_TRUE(realtime_queue_frame(g, one));
+  {
+    auto guard = client_state_lock();
+    client_sign_out_local(guard.session());
+  }
+  EXPECT_TRUE(realtime_take_inbox().empty()) << "a frame of the signed-out account is left for the next";
+  sign_in();
+  g = transport_lock()->connection_generation;
+
   realtime_store_session_key(g + 1, "old-key");
   EXPECT_EQ(client_state_lock()->zun_session_key, "");
   realtime_store_session_key(g, "new-key");

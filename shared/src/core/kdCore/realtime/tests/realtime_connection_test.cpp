@@ -90,11 +90,7 @@ TEST_F(RealtimeTest, AnUnansweredHandshakeIsGivenUpAndRetried) {
 
 TEST_F(RealtimeTest, RefusedSessionsStartOneCredentialRefresh) {
   std::atomic<int> refreshes{0};
-  // Ends its fetch as the real one does, so no later case finds one in flight.
-  set_credential_fetch_task([&] {
-    ++refreshes;
-    transport_lock()->credential_fetch_in_flight = false;
-  });
+  set_credential_fetch_task([&] { ++refreshes; });
   m_zun->set_handshake(Handshake::Refuse, "Zun session is invalid or expired");
   start();
   ASSERT_TRUE(m_zun->wait_for_opens(2, 30s));

@@ -52,6 +52,9 @@ void RealtimeTest::TearDown() {
   set_realtime_connector(nullptr);
   set_realtime_clock(nullptr);
   set_credential_fetch_task(nullptr);
+  // A case's fake fetch never ends as the real one does: none is left in
+  // flight for the next case.
+  transport_lock()->credential_fetch_in_flight = false;
   m_zun.reset();
 }
 
