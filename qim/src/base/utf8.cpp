@@ -41,6 +41,10 @@ std::optional<char32_t> decode(std::string_view s, std::size_t& pos) {
 bool is_valid(std::string_view s) {
   std::size_t pos = 0;
   while (pos < s.size()) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;  // most text is ASCII: no decoding for it
+      continue;
+    }
     if (!decode(s, pos)) return false;
   }
   return true;

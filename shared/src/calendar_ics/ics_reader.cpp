@@ -1,6 +1,7 @@
 #include "calendar_ics/ics_reader.h"
 
 #include <libical/ical.h>
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 #include <date/tz.h>
@@ -46,8 +48,12 @@ struct ComponentFree {
 using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
 
 std::string hex_digest(std::string_view text, std::size_t chars) {
+  // Fetched once: a file gives an id for each of up to 100,000 events.
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
   unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+  if (!sha256 || !EVP_Digest(text.data(), text.size(), digest, nullptr, sha256, nullptr)) {
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+  }
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (unsigned char b : digest) {
@@ -409,6 +415,23 @@ struct WrittenLines {
   const std::string* text_end(icalproperty_kind kind) const { return const_cast<WrittenLines*>(this)->text_end(kind); }
 };
 
+// The kind of a property the written lines are looked at for; libical's
+// own lookup goes through every name it knows, for each line of the file.
+icalproperty_kind written_kind(std::string_view name) {
+  static constexpr std::pair<std::string_view, icalproperty_kind> kKinds[] = {
+      {"DTSTART", ICAL_DTSTART_PROPERTY},         {"DTEND", ICAL_DTEND_PROPERTY},
+      {"DURATION", ICAL_DURATION_PROPERTY},       {"RECURRENCE-ID", ICAL_RECURRENCEID_PROPERTY},
+      {"RRULE", ICAL_RRULE_PROPERTY},             {"EXRULE", ICAL_EXRULE_PROPERTY},
+      {"RDATE", ICAL_RDATE_PROPERTY},             {"EXDATE", ICAL_EXDATE_PROPERTY},
+      {"SUMMARY", ICAL_SUMMARY_PROPERTY},         {"DESCRIPTION", ICAL_DESCRIPTION_PROPERTY},
+      {"LOCATION", ICAL_LOCATION_PROPERTY},
+  };
+  for (const auto& [text, kind] : kKinds) {
+    if (text == name) return kind;
+  }
+  return ICAL_NO_PROPERTY;
+}
+
 WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span) {
   WrittenLines out;
   std::size_t depth = 0;  // lines of components inside the event are not its own
@@ -420,7 +443,7 @@ WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span
     if (depth > 0 || name == "BEGIN" || name == "END") continue;
     const std::string_view value = line_value(text);
     if (value.empty()) continue;
-    const icalproperty_kind kind = icalproperty_string_to_kind(name.c_str());
+    const icalproperty_kind kind = written_kind(name);
     for (std::size_t k = 0; k < out.counts.size(); ++k) {
       if (kNeededProperties[k].first == kind && ++out.counts[k] == 1 && kind == ICAL_DURATION_PROPERTY) {
         out.duration = std::string(value);
@@ -467,9 +490,17 @@ bool zone_rule_unread(icalcomponent* zone) {
   return false;
 }
 
+// What an overridden occurrence takes from its VEVENT, read while the
+// event's tree lives: the series it belongs to is known only once every
+// series head is read.
+struct OverrideParts {
+  std::string description, location, status, visibility, transparency;
+  std::variant<ImportSourceTime, IcsSkipReason> start, end;
+  std::vector<std::int32_t> reminder_minutes;
+};
+
 // One VEVENT as the file holds it, before the series are put together.
 struct FileEvent {
-  icalcomponent* component = nullptr;
   WrittenLines written;
   std::optional<IcsSkipReason> unusable;
   std::size_t line = 0;
@@ -479,6 +510,7 @@ struct FileEvent {
   std::optional<FileTime> recurrence_id;
   bool has_rid = false;
   bool repeats = false;
+  std::optional<OverrideParts> override_parts;  // with a RECURRENCE-ID and a start
 };
 
 qim::Error read_failure(std::size_t line, std::string detail) {
@@ -494,16 +526,33 @@ std::string text_as_written(icalcomponent* c, icalproperty_kind kind, const Writ
   return text.empty() || !end ? text : text + *end;
 }
 
-std::string joined_lines(const CalendarLines& lines) {
-  std::size_t size = 0;
-  for (const auto& l : lines.lines) size += l.text.size() + 2;
-  std::string out;
-  out.reserve(size);
-  for (const auto& l : lines.lines) {
-    out += l.text;
+void append_lines(std::string& out, const CalendarLines& lines, std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i <= last; ++i) {
+    out += lines.lines[i].text;
     out += "\r\n";
   }
+}
+
+// The calendar without its events: its own lines and the zones it
+// describes, which every event's times are read against.
+std::string zones_text(const CalendarLines& lines) {
+  std::string out;
+  std::size_t at = 0;
+  for (const auto& span : lines.components) {
+    if (at < span.first) append_lines(out, lines, at, span.first - 1);
+    if (span.name == "VTIMEZONE") append_lines(out, lines, span.first, span.last);
+    at = span.last + 1;
+  }
+  if (at < lines.lines.size()) append_lines(out, lines, at, lines.lines.size() - 1);
   return out;
+}
+
+// One component of the calendar as a calendar of its own, so libical reads
+// it as it reads it in the whole file.
+void component_text(std::string& out, const CalendarLines& lines, const ComponentSpan& span) {
+  out.assign(lines.lines.front().text).append("\r\n");
+  append_lines(out, lines, span.first, span.last);
+  out.append(lines.lines.back().text).append("\r\n");
 }
 
 }  // namespace
@@ -531,94 +580,54 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
                          std::nullopt, "no END:" + lines.error().detail + " after line " + std::to_string(lines.error().line));
     }
   }
-  const std::string text = joined_lines(*lines);
-  ComponentPtr root(parse_calendar_text(text, stop));
+  // The zones first, kept for the events that name them; then each event is
+  // read by libical alone, taken into its record and freed, so no more than
+  // one event's tree is held at a time.
+  ComponentPtr root(parse_calendar_text(zones_text(*lines), stop));
   if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
     return tl::unexpected(read_failure(lines->lines.front().line, "libical read no calendar"));
   }
-
-  // libical keeps the components in file order: the n-th child is the n-th span.
-  std::vector<icalcomponent*> children;
-  for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
-       c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
-    children.push_back(c);
+  std::vector<icalcomponent*> unread_zones;
+  for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VTIMEZONE_COMPONENT); c;
+       c = icalcomponent_get_next_component(root.get(), ICAL_VTIMEZONE_COMPONENT)) {
+    if (zone_rule_unread(c)) unread_zones.push_back(c);
   }
-  const bool spans_match = children.size() == lines->components.size();
-  std::vector<FileEvent> file_events;
-  file_events.reserve(children.size());
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    if (stop.stop_requested()) return qim::fail("");
-    icalcomponent* c = children[i];
-    const icalcomponent_kind kind = icalcomponent_isa(c);
-    if (kind != ICAL_VEVENT_COMPONENT && kind != ICAL_VTIMEZONE_COMPONENT) continue;
-    const ComponentSpan* span = spans_match ? &lines->components[i] : nullptr;
-    if (kind == ICAL_VTIMEZONE_COMPONENT) {
-      // Its events then read as a zone the file does not describe.
-      if (zone_rule_unread(c)) {
-        icalcomponent_remove_component(root.get(), c);
-        icalcomponent_free(c);
-      }
-      continue;
-    }
-    FileEvent e;
-    e.component = c;
-    e.line = span ? lines->lines[span->first].line : 0;
-    if (span) e.written = written_lines(*lines, *span);
-    e.unusable = unread_needed_line(c, span ? &e.written : nullptr);
-    e.uid = text_of(c, ICAL_UID_PROPERTY);
-    e.title = text_as_written(c, ICAL_SUMMARY_PROPERTY, e.written);
-    // The services keep no event without a title: one the file gives none
-    // takes the name the pages show an untitled event by, in the user's language.
-    if (e.title.empty()) e.title = languages::ui_text(texts::event::untitled_event);
-    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY)) {
-      e.start = read_time(icalproperty_get_dtstart(p), tzid_of(p));
-    }
-    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
-      e.has_rid = true;
-      e.recurrence_id = read_time(icalproperty_get_recurrenceid(p), tzid_of(p));
-    }
-    e.repeats = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) ||
-                icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY);
-    if (e.uid.empty() && span) {
-      // Without a UID the event's own lines stand for it, so the same file
-      // gives the same id again.
-      std::string body;
-      for (std::size_t l = span->first; l <= span->last; ++l) body += lines->lines[l].text + "\n";
-      e.uid = "no-uid:" + hex_digest(body, 64);
-    }
-    file_events.push_back(std::move(e));
+  // Its events then read as in a zone the file does not describe.
+  for (icalcomponent* c : unread_zones) {
+    icalcomponent_remove_component(root.get(), c);
+    icalcomponent_free(c);
   }
-  if (file_events.size() > calendar_import::kMaxImportItems) {
+  const auto event_count = static_cast<std::size_t>(std::count_if(
+      lines->components.begin(), lines->components.end(), [](const ComponentSpan& s) { return s.name == "VEVENT"; }));
+  if (event_count > calendar_import::kMaxImportItems) {
     return qim::fail(languages::ui_text(texts::program::this_calendar_file_is), std::nullopt, "too many events");
   }
 
   Reader reader(root.get(), working_zone);
   IcsContents out;
-  out.events.reserve(file_events.size());
+  out.events.reserve(event_count);
   auto skip = [&](const FileEvent& e, IcsSkipReason reason) {
     out.skipped.push_back(IcsSkippedEvent{e.title, e.start ? time_label(*e.start) : std::string(), reason, e.line});
   };
 
-  // Series heads (single events and masters) in file order.
   std::unordered_map<std::string, std::size_t> head_of_uid;  // UID -> index in out.events
   std::unordered_map<std::string, IcsSkipReason> skipped_uid;
-  std::set<std::string> used_ids;
+  std::unordered_set<std::string> used_ids;
   std::unordered_map<std::string, std::size_t> repeat_of_uid;  // UID -> the n its last repeat took
   std::vector<std::pair<std::string, std::vector<calendar_import::RdatePeriod>>> periods;
-  for (const auto& e : file_events) {
-    if (stop.stop_requested()) return qim::fail("");
-    if (e.has_rid) continue;
+
+  // A series head (a single event or a master), in file order.
+  auto read_head = [&](const FileEvent& e, icalcomponent* c) {
     if (e.unusable || !e.start) {
       const IcsSkipReason why = e.unusable.value_or(IcsSkipReason::NoStart);
       skip(e, why);
       skipped_uid.emplace(e.uid, why);
-      continue;
+      return;
     }
-    icalcomponent* c = e.component;
     if (status_of(c) == "cancelled") {
       skip(e, IcsSkipReason::Cancelled);
       skipped_uid.emplace(e.uid, IcsSkipReason::Cancelled);
-      continue;
+      return;
     }
     IcsEvent event;
     event.line = e.line;
@@ -648,14 +657,14 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     if (auto* why = std::get_if<IcsSkipReason>(&start)) {
       skip(e, *why);
       skipped_uid.emplace(e.uid, *why);
-      continue;
+      return;
     }
     r.start = std::get<ImportSourceTime>(start);
     auto end_bound = reader.end_bound(c, *e.start, e.repeats, e.written.duration);
     if (auto* why = std::get_if<IcsSkipReason>(&end_bound)) {
       skip(e, *why);
       skipped_uid.emplace(e.uid, *why);
-      continue;
+      return;
     }
     r.end = std::get<ImportSourceTime>(end_bound);
 
@@ -689,19 +698,70 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
       if (why) {
         skip(e, *why);
         skipped_uid.emplace(e.uid, *why);
-        continue;
+        return;
       }
       periods.emplace_back(r.source_id, std::move(own_periods));
     }
     event.reminder_minutes = reminders_of(c);
     head_of_uid.emplace(e.uid, out.events.size());
     out.events.push_back(std::move(event));
+  };
+
+  std::vector<FileEvent> overrides;  // read once every series head is
+  std::string text;
+  for (const ComponentSpan& span : lines->components) {
+    if (stop.stop_requested()) return qim::fail("");
+    if (span.name != "VEVENT") continue;
+    component_text(text, *lines, span);
+    ComponentPtr calendar(parse_calendar_text(text, stop));
+    if (stop.stop_requested()) return qim::fail("");
+    icalcomponent* c = calendar ? icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT) : nullptr;
+    if (!c) continue;
+    FileEvent e;
+    e.line = lines->lines[span.first].line;
+    e.written = written_lines(*lines, span);
+    e.unusable = unread_needed_line(c, &e.written);
+    e.uid = text_of(c, ICAL_UID_PROPERTY);
+    e.title = text_as_written(c, ICAL_SUMMARY_PROPERTY, e.written);
+    // The services keep no event without a title: one the file gives none
+    // takes the name the pages show an untitled event by, in the user's language.
+    if (e.title.empty()) e.title = languages::ui_text(texts::event::untitled_event);
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY)) {
+      e.start = read_time(icalproperty_get_dtstart(p), tzid_of(p));
+    }
+    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+      e.has_rid = true;
+      e.recurrence_id = read_time(icalproperty_get_recurrenceid(p), tzid_of(p));
+    }
+    e.repeats = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) ||
+                icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY);
+    if (e.uid.empty()) {
+      // Without a UID the event's own lines stand for it, so the same file
+      // gives the same id again.
+      std::string body;
+      for (std::size_t l = span.first; l <= span.last; ++l) body += lines->lines[l].text + "\n";
+      e.uid = "no-uid:" + hex_digest(body, 64);
+    }
+    if (!e.has_rid) {
+      read_head(e, c);
+      continue;
+    }
+    if (e.start) {
+      e.override_parts = OverrideParts{text_as_written(c, ICAL_DESCRIPTION_PROPERTY, e.written),
+                                       text_as_written(c, ICAL_LOCATION_PROPERTY, e.written),
+                                       status_of(c),
+                                       visibility_of(c),
+                                       transparency_of(c),
+                                       reader.bound(*e.start, false),
+                                       reader.end_bound(c, *e.start, false, e.written.duration),
+                                       reminders_of(c)};
+    }
+    overrides.push_back(std::move(e));
   }
 
   // Overridden occurrences, each after its series.
   std::set<std::pair<std::string, std::string>> covered;
-  for (const auto& e : file_events) {
-    if (!e.has_rid) continue;
+  for (const auto& e : overrides) {
     if (e.unusable) {
       skip(e, *e.unusable);
       continue;
@@ -722,7 +782,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
       skip(e, IcsSkipReason::UnknownZone);
       continue;
     }
-    icalcomponent* c = e.component;
+    const OverrideParts& parts = *e.override_parts;
     IcsEvent event;
     event.line = e.line;
     ImportSourceEvent& r = event.record;
@@ -737,13 +797,13 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     r.source_id = master.source_id + ":" + *slot;
     if (!covered.emplace(master.source_id, *slot).second) continue;  // the same occurrence twice: the first wins
     r.title = e.title;
-    r.description = text_as_written(c, ICAL_DESCRIPTION_PROPERTY, e.written);
-    r.location = text_as_written(c, ICAL_LOCATION_PROPERTY, e.written);
-    r.status = status_of(c);
-    r.visibility = visibility_of(c);
-    r.transparency = transparency_of(c);
-    auto start = reader.bound(*e.start, false);
-    auto end_bound = reader.end_bound(c, *e.start, false, e.written.duration);
+    r.description = parts.description;
+    r.location = parts.location;
+    r.status = parts.status;
+    r.visibility = parts.visibility;
+    r.transparency = parts.transparency;
+    const auto& start = parts.start;
+    const auto& end_bound = parts.end;
     if (const auto* why = std::get_if<IcsSkipReason>(&start)) {
       skip(e, *why);
       continue;
@@ -755,7 +815,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     r.start = std::get<ImportSourceTime>(start);
     r.end = std::get<ImportSourceTime>(end_bound);
     std::erase(master.exdates, *slot);
-    event.reminder_minutes = reminders_of(c);
+    event.reminder_minutes = parts.reminder_minutes;
     out.events.push_back(std::move(event));
   }
 
