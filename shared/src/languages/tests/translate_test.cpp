@@ -78,6 +78,53 @@ TEST(Translate, CountsTakeTheirLanguagesPluralForm) {
   EXPECT_EQ(translate_count(L::en, TextId{0, 47}, 1), kMissingTranslation);
 }
 
+// Counts of seconds take the form CLDR gives each count: 900 is "many" in
+// Polish, Russian and Ukrainian, 21 is "one" in Russian and Croatian.
+TEST(Translate, SecondsAgreeWithTheirCountInEveryForm) {
+  using L = Language;
+  struct Case {
+    Language language;
+    TextId text;
+    const char* at[7];  // 1, 2, 5, 21, 22, 25, 900
+  };
+  const TextId seconds = texts::program::count_seconds;
+  const TextId before = texts::reminders::count_seconds_before;
+  const Case cases[] = {
+      {L::pl, seconds, {"{count} sekunda", "{count} sekundy", "{count} sekund", "{count} sekund", "{count} sekundy",
+                        "{count} sekund", "{count} sekund"}},
+      {L::ru, seconds, {"{count} секунда", "{count} секунды", "{count} секунд", "{count} секунда", "{count} секунды",
+                        "{count} секунд", "{count} секунд"}},
+      {L::uk, seconds, {"{count} секунда", "{count} секунди", "{count} секунд", "{count} секунда", "{count} секунди",
+                        "{count} секунд", "{count} секунд"}},
+      {L::cs, seconds, {"{count} sekunda", "{count} sekundy", "{count} sekund", "{count} sekund", "{count} sekund",
+                        "{count} sekund", "{count} sekund"}},
+      {L::sk, seconds, {"{count} sekunda", "{count} sekundy", "{count} sekúnd", "{count} sekúnd", "{count} sekúnd",
+                        "{count} sekúnd", "{count} sekúnd"}},
+      {L::hr, seconds, {"{count} sekunda", "{count} sekunde", "{count} sekundi", "{count} sekunda", "{count} sekunde",
+                        "{count} sekundi", "{count} sekundi"}},
+      {L::fr, seconds, {"{count} seconde", "{count} secondes", "{count} secondes", "{count} secondes", "{count} secondes",
+                        "{count} secondes", "{count} secondes"}},
+      {L::en, seconds, {"{count} second", "{count} seconds", "{count} seconds", "{count} seconds", "{count} seconds",
+                        "{count} seconds", "{count} seconds"}},
+      {L::pl, before, {"{count} sekundę przed", "{count} sekundy przed", "{count} sekund przed", "{count} sekund przed",
+                       "{count} sekundy przed", "{count} sekund przed", "{count} sekund przed"}},
+      {L::ru, before, {"За {count} секунду", "За {count} секунды", "За {count} секунд", "За {count} секунду",
+                       "За {count} секунды", "За {count} секунд", "За {count} секунд"}},
+      {L::uk, before, {"За {count} секунду", "За {count} секунди", "За {count} секунд", "За {count} секунду",
+                       "За {count} секунди", "За {count} секунд", "За {count} секунд"}},
+      {L::hr, before, {"{count} sekundu prije", "{count} sekunde prije", "{count} sekundi prije", "{count} sekundu prije",
+                       "{count} sekunde prije", "{count} sekundi prije", "{count} sekundi prije"}},
+  };
+  const std::int64_t counts[] = {1, 2, 5, 21, 22, 25, 900};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 7; ++i) {
+      SCOPED_TRACE(std::to_string(language_index(c.language)) + " " + std::to_string(c.text.id) + " " +
+                   std::to_string(counts[i]));
+      EXPECT_EQ(translate_count(c.language, c.text, counts[i]), c.at[i]);
+    }
+  }
+}
+
 // The texts that count records and notifications agree with their count.
 TEST(Translate, RecordAndNotificationCountsAgreeWithTheirNumber) {
   using L = Language;

@@ -62,6 +62,8 @@ UNUSED_21 = (
     *range(395, 415),
     *range(415, 435),
     *range(437, 445),
+    *range(445, 455),
+    *range(456, 465),
 )
 
 # Section: (first id, last id, ids the table leaves out).
@@ -72,7 +74,7 @@ SECTIONS = {
     11: (1, 62, ()), 12: (1, 20, ()), 14: (1, 44, ()), 15: (1, 17, ()), 16: (1, 8, ()),
     17: (1, 23, ()), 18: (1, 37, ()), 19: (1, 167, ()), 20: (1, 135, ()),
     # The program's own texts, which no other section holds.
-    21: (1, 444, (105, *range(159, 190), *range(195, 200), *range(226, 235), *range(237, 260), *range(261, 271),
+    21: (1, 464, (105, *range(159, 190), *range(195, 200), *range(226, 235), *range(237, 260), *range(261, 271),
                   *UNUSED_21)),
 }
 

@@ -5,6 +5,8 @@
 
 #include <date/tz.h>
 
+#include "languages/translate.h"
+#include "languages/translate_count.h"
 #include "languages/ui_text.h"
 #include "base/ymd_date.h"
 #include "core/kdSockets/runtime_services.h"
@@ -27,7 +29,7 @@ constexpr languages::TextId kAnswer = texts::wellbeing::answer;
 constexpr languages::TextId kAddAnother = texts::wellbeing::add_another_answer;
 constexpr languages::TextId kDayStatus = texts::wellbeing::day_status;
 constexpr languages::TextId kPeriodStatus = texts::wellbeing::period_status;
-constexpr languages::TextId kSeconds = texts::event::seconds;
+constexpr languages::TextId kCountSeconds = texts::program::count_seconds;
 constexpr languages::TextId kYesNo = texts::wellbeing::yes_no;
 constexpr languages::TextId kYes = texts::common::yes;
 constexpr languages::TextId kNo = texts::common::no;
@@ -72,10 +74,25 @@ std::optional<std::string> local_time(std::int64_t ms, const std::string& zone) 
   }
 }
 
+}  // namespace
+
+std::string seconds_text(languages::Language language, const std::string& value) {
+  const std::string shown = format_duration_seconds(value).value_or(value);
+  // A whole count takes its plural form; a fraction reads as the plain
+  // row, the form ICU gives "1.5" in every language.
+  const bool whole = !shown.empty() && shown.size() < 19 && shown.find_first_not_of("0123456789") == std::string::npos;
+  const std::string text(whole ? languages::translate_count(language, kCountSeconds, std::stoll(shown))
+                               : languages::translate(language, kCountSeconds));
+  const auto at = text.find("{count}");
+  return at == std::string::npos ? text : text.substr(0, at) + shown + text.substr(at + 7);
+}
+
+namespace {
+
 std::string observation_label(const Entry& e, const EntryContext& c) {
   std::string label;
   if (c.policy.answer.kind == "duration") {
-    label = format_duration_seconds(e.value).value_or(e.value) + " " + languages::ui_text(kSeconds);
+    label = seconds_text(languages::frame_language(), e.value);
   } else {
     label = e.value + " " + c.policy.answer.unit;
   }

@@ -7,12 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "languages/language.h"
 #include "pages/wellbeing_checkin/checkin_dialog.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {
 
 void build_checkin_dialog(qim::vantrel_overlay::dialog::VantrelController& c, WidgetId body, const OverlayHandle& overlay,
                           const std::shared_ptr<CheckinDialog>& dialog);
+
+/// A recorded duration (a decimal count of seconds) as "900 seconds", in the
+/// plural form the language gives the count.
+std::string seconds_text(languages::Language language, const std::string& value);
 
 /// The (key, label) answers the chooser offers.
 std::vector<std::pair<std::string, std::string>> checkin_answer_options(const CheckinDialogState& state);

@@ -5,6 +5,7 @@
 #include "core/wellbeing/entry_id.h"
 #include "pages/wellbeing_checkin/checkin_answer.h"
 #include "pages/wellbeing_checkin/checkin_request.h"
+#include "pages/wellbeing_checkin/checkin_view.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {
 namespace {
@@ -173,6 +174,18 @@ TEST(CheckinRules, DurationsConvertBetweenSecondsAndMilliseconds) {
   const std::pair<const char*, std::optional<std::string>> stored[] = {
       {"90000", "90"}, {"90500", "90.5"}, {"90050", "90.05"}, {"1500", "1.5"}, {"-1000", std::nullopt}, {"1.5", std::nullopt}};
   for (const auto& [value, seconds] : stored) EXPECT_EQ(format_duration_seconds(value), seconds) << value;
+}
+
+// A recorded duration reads with the count's own plural form; a fraction
+// takes the form ICU gives fractions.
+TEST(CheckinRules, RecordedSecondsTakeTheirCountsForm) {
+  using L = languages::Language;
+  const std::tuple<L, const char*, const char*> cases[] = {
+      {L::pl, "900000", "900 sekund"},  {L::ru, "900000", "900 секунд"}, {L::pl, "22000", "22 sekundy"},
+      {L::ru, "21000", "21 секунда"},   {L::en, "1000", "1 second"},     {L::pl, "1500", "1.5 sekundy"},
+      {L::de, "90500", "90.5 Sekunden"}, {L::uk, "5000", "5 секунд"},
+  };
+  for (const auto& [language, value, shown] : cases) EXPECT_EQ(seconds_text(language, value), shown) << value;
 }
 
 TEST(CheckinRules, LongDates) {
