@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +117,40 @@ TEST_F(AccountsWindowRun, ANewAccountSignsUpWithTheMailedCodeAndReachesItsMonth)
   EXPECT_TRUE(wait_until([&] { return month_shown() || survey_shown(); }, 90s) && close_feature_survey() &&
               wait_until([&] { return month_shown(); }, 30s))
       << "the new account did not reach its month";
+
+  // Its first month points at the calendar list with the whole callout. The
+  // sentence is wider than a callout may be (320 px), so its words break
+  // onto a second line inside the callout's border instead of running out.
+  ASSERT_TRUE(wait_until([&] { return shows("You have no calendars. Please create a calendar."); }, 30s))
+      << "no callout on the new account's first month";
+  driven->wait_idle();
+  screenshot("new-account-callout");
+  const auto border = [&](int dx, int dy) {
+    const Rgb p = pixel(dx, dy);
+    return p.r > 200 && p.g < 140 && p.b > 120;  // the attention colour
+  };
+  int left_x = width, right_x = -1, top_y = height, bottom_y = -1;
+  for (int dy = 100; dy < height / 2; ++dy) {
+    for (int dx = width / 3; dx < width; ++dx) {
+      if (!border(dx, dy)) continue;
+      left_x = std::min(left_x, dx), right_x = std::max(right_x, dx);
+      top_y = std::min(top_y, dy), bottom_y = std::max(bottom_y, dy);
+    }
+  }
+  ASSERT_GT(right_x, left_x + 40) << "no callout border (see screenshots/new-account-callout.png)";
+  EXPECT_LT(right_x, width - 4) << "the callout reaches the window's edge";
+  int lines = 0;
+  bool in_line = false;
+  for (int dy = top_y + 12; dy < bottom_y - 2; ++dy) {
+    bool ink = false;
+    for (int dx = left_x + 4; dx < right_x - 4 && !ink; ++dx) {
+      const Rgb p = pixel(dx, dy);
+      ink = std::max({p.r, p.g, p.b}) < 140;
+    }
+    lines += ink && !in_line;
+    in_line = ink;
+  }
+  EXPECT_GE(lines, 2) << "the callout shows one line of its sentence (see screenshots/new-account-callout.png)";
 }
 
 TEST_F(AccountsWindowRun, ASecondWindowSignsInAsTheSecondAccountWhileTheFirstStaysSignedIn) {

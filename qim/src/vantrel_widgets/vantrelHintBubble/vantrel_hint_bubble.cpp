@@ -2,7 +2,6 @@
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
-#include "vantrel_widgets/vantrelText/text_request.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
 namespace qim::vantrel_widgets::vantrel_hint_bubble {
@@ -20,10 +19,13 @@ void VantrelHintBubble::render(DisplayList& out, const Rect& local, const Layout
     a.y = (m_rect.max_y() - anchor.y) * H / m_rect.height;
     a.height = anchor.height * H / m_rect.height;
   }
-  const auto measure = [&](float wrap) {
-    const TextSize size = layout_text_cached(text_request(text, wrap * ctx.scale, kFont * ctx.scale, kLine * ctx.scale, {}));
-    return size.height / ctx.scale;
-  };
+  vantrel_text::VantrelText label(text);
+  label.font_size = kFont;
+  label.line_height = kLine;
+  // The words break at the bubble's inner width, measured the way they are
+  // drawn: a long hint grows the bubble instead of running out of it.
+  label.wrap = true;
+  const auto measure = [&](float wrap) { return label.height_for_width(wrap, ctx).value_or(kLine); };
   const auto b = hint_bubble_layout(W, H, a, margins, measure);
   if (!b) return;
   const auto to_x = [&](float x) { return local.min_x() + ctx.px_to_units_x(x); };
@@ -45,9 +47,6 @@ void VantrelHintBubble::render(DisplayList& out, const Rect& local, const Layout
                     ctx.px_to_units_y(b->height)};
   paint_surface(out, bubble, ctx, theme.surface_fill, WidgetDecoration::uniform(theme.attention_colour, 2.0f, 12.0f));
 
-  vantrel_text::VantrelText label(text);
-  label.font_size = kFont;
-  label.line_height = kLine;
   label.colour = theme.text_colour;
   const Rect box{bubble.x, bubble.y, std::max(bubble.width - ctx.px_to_units_x(2 * kInset), 0.0f),
                  std::max(bubble.height - ctx.px_to_units_y(2 * kInset), 0.0f)};
