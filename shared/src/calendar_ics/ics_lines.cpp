@@ -97,6 +97,9 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
 
   std::vector<ContentLine> unfolded;
+  // Room for the lines a calendar of this size has (~32 bytes each), not
+  // for a file of empty lines.
+  unfolded.reserve(std::min(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')), bytes.size() / 32) + 1);
   std::size_t events = 0;
   std::size_t number = 0;
   std::size_t at = 0;

@@ -547,12 +547,31 @@ std::string zones_text(const CalendarLines& lines) {
   return out;
 }
 
-// One component of the calendar as a calendar of its own, so libical reads
-// it as it reads it in the whole file.
-void component_text(std::string& out, const CalendarLines& lines, const ComponentSpan& span) {
-  out.assign(lines.lines.front().text).append("\r\n");
-  append_lines(out, lines, span.first, span.last);
-  out.append(lines.lines.back().text).append("\r\n");
+// The properties of its own an event is read for; libical is not given the
+// others (DTSTAMP, X- lines, attendees), whose values it would parse for
+// nothing. The components inside an event (its alarms) go whole.
+constexpr std::string_view kReadProperties[] = {
+    "UID",   "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND",  "DURATION", "RECURRENCE-ID",
+    "RRULE", "EXRULE",  "RDATE",       "EXDATE",   "STATUS",  "CLASS",  "TRANSP",
+};
+
+// One event of the calendar as the text libical reads it from.
+void event_text(std::string& out, const CalendarLines& lines, const ComponentSpan& span) {
+  out.clear();
+  std::size_t depth = 0;  // inside a component of the event
+  for (std::size_t i = span.first; i <= span.last; ++i) {
+    const std::string& text = lines.lines[i].text;
+    if (i != span.first && i != span.last) {
+      const std::string name = line_name(text);
+      if (name == "BEGIN") ++depth;
+      const bool kept = depth > 0 || std::find(std::begin(kReadProperties), std::end(kReadProperties), name) !=
+                                         std::end(kReadProperties);
+      if (name == "END" && depth > 0) --depth;
+      if (!kept) continue;
+    }
+    out += text;
+    out += "\r\n";
+  }
 }
 
 }  // namespace
@@ -615,6 +634,8 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   std::unordered_set<std::string> used_ids;
   std::unordered_map<std::string, std::size_t> repeat_of_uid;  // UID -> the n its last repeat took
   std::vector<std::pair<std::string, std::vector<calendar_import::RdatePeriod>>> periods;
+  head_of_uid.reserve(event_count);
+  used_ids.reserve(event_count);
 
   // A series head (a single event or a master), in file order.
   auto read_head = [&](const FileEvent& e, icalcomponent* c) {
@@ -712,11 +733,11 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   for (const ComponentSpan& span : lines->components) {
     if (stop.stop_requested()) return qim::fail("");
     if (span.name != "VEVENT") continue;
-    component_text(text, *lines, span);
-    ComponentPtr calendar(parse_calendar_text(text, stop));
+    event_text(text, *lines, span);
+    ComponentPtr event(parse_calendar_text(text, stop));
     if (stop.stop_requested()) return qim::fail("");
-    icalcomponent* c = calendar ? icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT) : nullptr;
-    if (!c) continue;
+    icalcomponent* c = event.get();
+    if (!c || icalcomponent_isa(c) != ICAL_VEVENT_COMPONENT) continue;
     FileEvent e;
     e.line = lines->lines[span.first].line;
     e.written = written_lines(*lines, span);

@@ -106,8 +106,16 @@ std::string civil_date_text(date::local_seconds time) {
   const int y = static_cast<int>(ymd.year());
   char buffer[40];
   if (y >= 0 && y <= 9999) {
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", y, static_cast<unsigned>(ymd.month()),
-                  static_cast<unsigned>(ymd.day()));
+    // Written digit by digit: a calendar file's reading names a date for
+    // each of up to 100,000 events.
+    const unsigned m = static_cast<unsigned>(ymd.month()), d = static_cast<unsigned>(ymd.day());
+    const char out[] = {static_cast<char>('0' + y / 1000),     static_cast<char>('0' + y / 100 % 10),
+                        static_cast<char>('0' + y / 10 % 10),  static_cast<char>('0' + y % 10),
+                        '-',
+                        static_cast<char>('0' + m / 10),       static_cast<char>('0' + m % 10),
+                        '-',
+                        static_cast<char>('0' + d / 10),       static_cast<char>('0' + d % 10)};
+    return std::string(out, sizeof out);
   } else {
     std::snprintf(buffer, sizeof buffer, "%c%04d-%02u-%02u", y < 0 ? '-' : '+', y < 0 ? -y : y,
                   static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
@@ -118,10 +126,13 @@ std::string civil_date_text(date::local_seconds time) {
 std::string civil_date_time_text(date::local_seconds time) {
   const auto day = floor<date::days>(time);
   const date::hh_mm_ss<seconds> clock{time - day};
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "T%02d:%02d:%02d", static_cast<int>(clock.hours().count()),
-                static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()));
-  return civil_date_text(time) + buffer;
+  const int h = static_cast<int>(clock.hours().count()), m = static_cast<int>(clock.minutes().count()),
+            s = static_cast<int>(clock.seconds().count());
+  const char buffer[] = {'T',
+                         static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
+                         static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), ':',
+                         static_cast<char>('0' + s / 10), static_cast<char>('0' + s % 10)};
+  return civil_date_text(time).append(buffer, sizeof buffer);
 }
 
 qim::Result<date::local_seconds> add_civil_seconds(date::local_seconds time, std::int64_t secs) {
