@@ -39,11 +39,6 @@ class CalendarPlaceWindowRun : public LocalServicesWindowRun {
     static const std::regex title("[A-Z][a-z]+, [0-9]+ ([A-Z][a-z]+) ([0-9]{4})");
     return shown_match(title);
   }
-  void wheel_down(int notches) {
-    run_command("xdotool mousemove " + std::to_string(x(width / 2)) + " " + std::to_string(y(height / 2)));
-    run_command("xdotool click --repeat " + std::to_string(notches) + " --delay 15 5");
-    driven->wait_idle();
-  }
 };
 
 TEST_F(CalendarPlaceWindowRun, YearOpensOnTheMonthsYearAndADayTappedThereLeadsTheMonthToItsMonth) {

@@ -45,14 +45,6 @@ class CalendarViewsWindowRun : public LocalServicesWindowRun {
     settings->last_viewed_page = page;
     return storage.write(ls::kLocalSettingsKey, ls::write_settings_record(*settings)).has_value();
   }
-
-  void scroll_down(int notches) {
-    run_command("xdotool mousemove " + std::to_string(x(width / 2)) + " " + std::to_string(y(height / 2)));
-    // One wheel notch every 15 ms, in one call: a call of its own per notch
-    // costs a process start and xdotool's 100 ms delay after each click.
-    run_command("xdotool click --repeat " + std::to_string(notches) + " --delay 15 5");
-    driven->wait_idle();
-  }
 };
 
 TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoViewAndFullCellsCountTheRest) {
@@ -69,7 +61,7 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   // hours after the page was chosen again: a scroll moves what the first
   // paint put there, so nothing may be missing from it.
   ASSERT_TRUE(choose_view(kDayEntryY)) << "no day page";
-  scroll_down(40);
+  wheel_down(40);
   screenshot("day-evening");
   const int column = width / 2, body_top = 170, body_bottom = height - 70;
   const int scrolled = event_pixels(column, body_top, body_bottom);
@@ -88,7 +80,7 @@ TEST_F(CalendarViewsWindowRun, IdlePagesDrawNothingTheDaysEveningScrollsIntoView
   EXPECT_EQ(day.drawn, 0) << "the idle day page draws";
   ASSERT_TRUE(choose_view(kMonthEntryY));
   ASSERT_TRUE(choose_view(kDayEntryY));
-  scroll_down(40);
+  wheel_down(40);
   EXPECT_NEAR(scrolled, event_pixels(column, body_top, body_bottom), 4)
       << "the evening's events showed only after the day page was chosen again (see screenshots/day-evening.png)";
   EXPECT_TRUE(walk_titled()) << "the evening's event is not titled after the page was chosen again";

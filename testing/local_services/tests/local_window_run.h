@@ -554,6 +554,14 @@ class LocalServicesWindowRun : public ::testing::Test {
     return open_drawer_entry(338, [&] { return pixel(width / 2, 300).near(kWellbeingGround, 6); });
   }
 
+  /// Turns the wheel `notches` notches down over the middle of the window,
+  /// one every 15 ms in one call (a call of its own per notch costs a process
+  /// start and xdotool's 100 ms delay after each click), and waits for rest.
+  void wheel_down(int notches) {
+    run_command("xdotool mousemove " + std::to_string(x(width / 2)) + " " + std::to_string(y(height / 2)));
+    run_command("xdotool click --repeat " + std::to_string(notches) + " --delay 15 5");
+    driven->wait_idle();
+  }
   /// A point of the window, from its top-left corner at its opening size.
   int x(int dx) const { return left + dx; }
   int y(int dy) const { return top + dy; }

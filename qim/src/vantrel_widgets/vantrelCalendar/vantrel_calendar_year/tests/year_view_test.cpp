@@ -192,35 +192,22 @@ TEST(YearView, ATapSelectsTheDayUnderItAndNotTheCellsAroundTheMonth) {
   (void)x0;
 }
 
-TEST(YearView, GoToTodayInTheFirstMonthRowShowsOneRowOfThePreviousYear) {
-  YearFixture f;
-  f.clock->utc = calendar_time::UtcTime{std::chrono::milliseconds{day_source::test::utc_ms(2026, 2, 10, 12)}};
-  VantrelCalendarYear::Options o;
-  o.store = f.store.shared();
-  o.view = vantrel_calendar::CalendarViewHandle(f.clock);
-  vantrel_calendar::CalendarViewHandle shared = o.view;
-  VantrelCalendarYear view(std::move(o));
-  view.base_year = 2030;
-  shared.request_jump_to_today();
-  DisplayList out;
-  view.render(out, widget_rect(1100), kViewport);
-  const YearLayout l = year_layout(widget_rect(1100).width, kViewport, 1.0f);
-  EXPECT_EQ(view.base_year, 2026);
-  EXPECT_FLOAT_EQ(view.scroll_offset, -(l.month_height + l.row_gap) * 2.0f / kViewport.height);
-}
-
-// The year page opened from a month far from today shows that month's year
-// with the month in view, the selected day kept; a go-to-today in the same
-// frame wins.
-TEST(YearView, ADayAskedForByAnotherViewShowsItsYearAndMonth) {
+// A go-to-today shows today's year with today's month row second (today in
+// the first row: one row of the previous year above it). The year page
+// opened from a month far from today shows that month's year with the month
+// in view, the selected day kept; a go-to-today in the same frame wins.
+TEST(YearView, GoToTodayOrADayAskedForByAnotherViewShowsItsYearAndMonth) {
   struct Case {
     const char* name;
-    bool also_today;
+    bool show_date, go_to_today;
     int year;
     int month_row;  // the row of month grids brought to the second row's place
   };
   const YearLayout l = year_layout(widget_rect(1100).width, kViewport, 1.0f);
-  for (const Case c : {Case{"the day alone", false, 2027, 11 / l.columns}, Case{"with go-to-today", true, 2026, 1 / l.columns}}) {
+  const Case cases[] = {{"go-to-today", false, true, 2026, 1 / l.columns},
+                        {"a day of December 2027", true, false, 2027, 11 / l.columns},
+                        {"both", true, true, 2026, 1 / l.columns}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     YearFixture f;
     f.clock->utc = calendar_time::UtcTime{std::chrono::milliseconds{day_source::test::utc_ms(2026, 2, 10, 12)}};
@@ -229,13 +216,14 @@ TEST(YearView, ADayAskedForByAnotherViewShowsItsYearAndMonth) {
     o.view = vantrel_calendar::CalendarViewHandle(f.clock);
     vantrel_calendar::CalendarViewHandle shared = o.view;
     VantrelCalendarYear view(std::move(o));
+    view.base_year = 2030;
     view.selected_date = ymd(2026, 5, 3);
-    shared.request_show_date(std::chrono::sys_days{ymd(2027, 12, 1)});
-    if (c.also_today) shared.request_jump_to_today();
+    if (c.show_date) shared.request_show_date(std::chrono::sys_days{ymd(2027, 12, 1)});
+    if (c.go_to_today) shared.request_jump_to_today();
     DisplayList out;
     view.render(out, widget_rect(1100), kViewport);
     EXPECT_EQ(view.base_year, c.year);
-    EXPECT_EQ(view.selected_date, c.also_today ? ymd(2026, 2, 10) : ymd(2026, 5, 3));
+    EXPECT_EQ(view.selected_date, c.go_to_today ? ymd(2026, 2, 10) : ymd(2026, 5, 3));
     EXPECT_FLOAT_EQ(view.scroll_offset, (c.month_row - 1) * (l.month_height + l.row_gap) * 2.0f / kViewport.height);
     // Taken once.
     view.base_year = 2030;
