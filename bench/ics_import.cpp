@@ -3,7 +3,8 @@
 //
 // BM_IcsRead: reading alone, of files shaped to find a cost that grows
 // faster than the file: one property line of 1 and 8 MB, 2,000 and 20,000
-// events sharing one UID, and the 100,000 events an import takes at most.
+// events sharing one UID, the 100,000 events an import takes at most, and
+// 10,000 and 100,000 extra dates of one event.
 // Targets: each large case at most 1.5 times its size ratio over the small
 // one (reading is linear); events/100000 within 2 s and 400 MB.
 // peak_mb is the process's peak resident memory while the case reads (its
@@ -69,7 +70,7 @@ void BM_IcsImport(benchmark::State& state) {
 }
 BENCHMARK(BM_IcsImport)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-enum class Shape { LongLine, OneUid, Events };
+enum class Shape { LongLine, OneUid, Events, Rdates };
 
 std::string shaped_calendar(Shape shape, int size) {
   const std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Bench//EN\r\n";
@@ -90,6 +91,20 @@ std::string shaped_calendar(Shape shape, int size) {
       return out + "END:VCALENDAR\r\n";
     }
     case Shape::Events: return calendar_of(size);
+    case Shape::Rdates: {
+      // One event with `size` extra dates on one line, a minute apart within
+      // a day (some repeat, as a month block passes its 27th day).
+      std::string dates;
+      for (int i = 0; i < size; ++i) {
+        char value[24];
+        std::snprintf(value, sizeof value, "%s2026%02d%02dT%02d%02d00Z", i ? "," : "", 1 + i / 40000 % 12,
+                      1 + i / 1440 % 27, i / 60 % 24, i % 60);
+        dates += value;
+      }
+      return head + "BEGIN:VEVENT\r\nUID:rdates@example.org\r\nDTSTART:20260101T000000Z\r\n"
+                    "DTEND:20260101T000100Z\r\nSUMMARY:Many dates\r\nRDATE:" + dates +
+             "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    }
   }
   return {};
 }
@@ -137,5 +152,6 @@ void BM_IcsRead(benchmark::State& state, Shape shape) {
 BENCHMARK_CAPTURE(BM_IcsRead, long_line, Shape::LongLine)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IcsRead, one_uid, Shape::OneUid)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_IcsRead, events, Shape::Events)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IcsRead, rdates, Shape::Rdates)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
