@@ -164,7 +164,9 @@ struct FakeCalendarAccess::State {
       calendar_row = found->second.row;
       notify = hook;
     }
-    for (const auto& notice : notices) {
+    for (auto& notice : notices) {
+      notice.actor = request.p1;
+      notice.calendar_name = at(calendar_row, calendar_column::name);
       reflect(calendar_id, calendar_row, notice);
       if (notify) notify(notice);
     }

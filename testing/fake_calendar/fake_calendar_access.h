@@ -29,6 +29,9 @@ struct FakeAccessNotice {
   std::string user;
   std::string calendar_id;
   std::string permission;
+  /// Who changed the access, and the calendar's name as its owner lists it.
+  std::string actor;
+  std::string calendar_name;
 };
 class FakeCalendarAccess {
  public:

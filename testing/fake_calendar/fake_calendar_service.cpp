@@ -399,10 +399,20 @@ HttpReply FakeCalendarService::State::free_busy(const FakeEnvelope& request) {
   const std::int64_t start = read_instant(at(request.p3, 0));
   const std::int64_t end = read_instant(at(request.p3, 1));
   FakeEnvelope reply = FakeEnvelope::success("HAPI_FreeBusyQuery");
+  const auto interval = [&](const std::string& calendar, std::int64_t s, std::int64_t e) {
+    reply.p4.push_back({"", "", calendar, "", std::to_string(s), std::to_string(e)});
+  };
+  // Every event of an asked calendar that holds its time is busy, as the
+  // service reckons it from the calendar itself; free ("transparent") and
+  // cancelled events are not.
+  for (const auto& e : events_in(calendars, start, end)) {
+    if (at(e, event_column::transparency) == "transparent" || at(e, event_column::status) == "cancelled") continue;
+    const std::int64_t s = read_instant(at(e, event_column::start));
+    const std::int64_t f = read_instant(at(e, event_column::end));
+    if (s < f) interval(at(e, event_column::calendar_id), s, f);
+  }
   for (const auto& [calendar, s, e] : busy) {
-    if (calendars.count(calendar) && s < end && e > start) {
-      reply.p4.push_back({"", "", calendar, "", std::to_string(s), std::to_string(e)});
-    }
+    if (calendars.count(calendar) && s < end && e > start) interval(calendar, s, e);
   }
   return envelope_reply(reply);
 }

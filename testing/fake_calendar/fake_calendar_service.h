@@ -98,7 +98,7 @@ class FakeCalendarService {
   void add_event(FakeTexts row);
   /// Windows of this calendar are answered "stale" (they need a projection).
   void set_calendar_stale(const std::string& calendar_id, bool stale);
-  /// A busy period answered by free/busy queries.
+  /// A busy period free/busy queries answer beside the calendar's events.
   void add_busy(const std::string& calendar_id, std::int64_t start_ms, std::int64_t end_ms);
   /// The sync token a window of `calendar_id` over [start_ms, end_ms) has now;
   /// it changes whenever an event of the calendar does.

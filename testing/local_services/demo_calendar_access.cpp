@@ -1,6 +1,9 @@
 #include "testing/local_services/demo_calendar_access.h"
 
 
+#include <chrono>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_random_uuid.h"
@@ -62,8 +65,31 @@ void use_relationship_profiles(FakeCalendarAccess& access, FakeRelationships& re
   });
 }
 
-void push_access_changes(FakeCalendarAccess& access, FakeNotificationService& notifications) {
-  access.on_notice([&notifications](const FakeAccessNotice& notice) {
+nlohmann::json calendar_shared_notice(const FakeAccessNotice& notice, const std::string& actor_name) {
+  // The calendar's name is also the notice's title: what was shared.
+  return {{"calendarUuid", notice.calendar_id},
+          {"calendarName", notice.calendar_name},
+          {"title", notice.calendar_name},
+          {"permission", notice.permission},
+          {"actor", {notice.actor, actor_name}}};
+}
+
+void push_access_changes(FakeCalendarAccess& access, FakeNotificationService& notifications, AccountName name_of) {
+  access.on_notice([&notifications, name_of = std::move(name_of)](const FakeAccessNotice& notice) {
+    // The durable notice first: the push makes the person's windows list
+    // their notifications again.
+    if (notice.event == "HAPI_CalendarAccessGranted" && notice.actor != notice.user) {
+      FakeNotification item;
+      item.event_id = fake_random_uuid();
+      item.api_code = notice.event;
+      item.occurred_at_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+      item.payload_json = calendar_shared_notice(notice, name_of ? name_of(notice.actor) : std::string()).dump();
+      item.user = notice.user;
+      item.actor_user_id = notice.actor;
+      notifications.add(std::move(item));
+    }
     // Unique across restarts of the services: a window that outlives them
     // takes an id it has seen for a repeat and drops it.
     nlohmann::json event = {

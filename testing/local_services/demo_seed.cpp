@@ -11,6 +11,7 @@
 #include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/fake_calendar/fake_series_expansion.h"
 #include "testing/local_services/calendar_change_pushes.h"
+#include "testing/local_services/demo_calendar_access.h"
 
 namespace tavik::testing {
 namespace {
@@ -249,9 +250,10 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
     ++reminders;
   }
   // They tell Dana of Robin's changes on the team calendar, as the service
-  // does: each names its event, the event's time, the calendar and Robin.
+  // does: each names its event, the event's time, the calendar and Robin;
+  // the last, that he shared the team calendar with her.
   const std::int64_t base_ms = b.instant(Local(today)) - 3600000;
-  const char* const kNotes[] = {"HAPI_CreateEvent", "HAPI_PatchEvent", "HAPI_ShareCalendar"};
+  const char* const kNotes[] = {"HAPI_CreateEvent", "HAPI_PatchEvent", "HAPI_CalendarAccessGranted"};
   for (std::size_t i = 0; i < 3; ++i) {
     FakeCalendarChange change;
     change.operation = kNotes[i];
@@ -266,7 +268,8 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
     note.api_code = kNotes[i];
     note.occurred_at_ms = base_ms + std::int64_t(i) * 600000;
     note.is_read = i == 0;
-    note.payload_json = calendar_change_notice(change, "Team", kSharingOwner).dump();
+    note.payload_json = i < 2 ? calendar_change_notice(change, "Team", kSharingOwner).dump()
+                              : calendar_shared_notice({kNotes[i], user, kShared, "reader", other, "Team"}, kSharingOwner).dump();
     note.user = user;
     note.actor_user_id = other;
     services.notifications.add(std::move(note));

@@ -282,12 +282,12 @@ void install_profile_media(LocalServices& services, const LocalServicesOptions&)
 void install_calendar_access(LocalServices& services, const LocalServicesOptions&) {
   services.calendar_access = std::make_unique<FakeCalendarAccess>(*services.calendar);
   use_relationship_profiles(*services.calendar_access, *services.relationships, services.calendar->base_url());
-  push_access_changes(*services.calendar_access, *services.notifications);
-  push_calendar_changes(*services.calendar, *services.calendar_access, *services.notifications,
-                        [&identity = *services.identity](const std::string& user) {
-                          const auto account = identity.account(user);
-                          return account ? account->display_name : std::string();
-                        });
+  const AccountName name_of = [&identity = *services.identity](const std::string& user) {
+    const auto account = identity.account(user);
+    return account ? account->display_name : std::string();
+  };
+  push_access_changes(*services.calendar_access, *services.notifications, name_of);
+  push_calendar_changes(*services.calendar, *services.calendar_access, *services.notifications, name_of);
 }
 
 // Reminders come due from the events' definitions: the reminders page

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/fake_services/tests/curl_post.h"
 
@@ -176,6 +180,45 @@ TEST(FakeCalendarService, SeriesWritesAreCheckedAgainstTheVersionTheCallerSaw) {
       EXPECT_FALSE(after.count("o2")) << what;  // from the cut on
     }
   }
+}
+
+// A calendar seen as free/busy only answers its events' times, no more:
+// each event that holds its time is one busy interval of its calendar.
+TEST(FakeCalendarService, FreeBusyQueriesAnswerTheEventsOfTheAskedCalendars) {
+  FakeCalendarService service;
+  service.sign_in("u1", "tok");
+  struct Case {
+    std::string id, calendar, start, end, transparency, status;
+    bool busy;
+  };
+  const std::vector<Case> cases = {
+      {"in", "fb", "1000", "2000", "opaque", "confirmed", true},
+      {"edge", "fb", "500", "1500", "", "confirmed", true},
+      {"free", "fb", "1000", "2000", "transparent", "confirmed", false},
+      {"cancelled", "fb", "1000", "2000", "opaque", "cancelled", false},
+      {"after", "fb", "9000", "9500", "opaque", "confirmed", false},
+      {"not-asked", "mine", "1000", "2000", "opaque", "confirmed", false},
+  };
+  FakeRows expected;
+  for (const Case& c : cases) {
+    FakeTexts row(36);
+    row[event_column::id] = c.id;
+    row[event_column::calendar_id] = c.calendar;
+    row[event_column::kind] = "single";
+    row[event_column::title] = "Secret " + c.id;
+    row[event_column::start] = c.start;
+    row[event_column::end] = c.end;
+    row[event_column::transparency] = c.transparency;
+    row[event_column::status] = c.status;
+    service.add_event(row);
+    if (c.busy) expected.push_back({"", "", c.calendar, "", c.start, c.end});
+  }
+  FakeEnvelope query = request("HAPI_FreeBusyQuery", {"800", "5000"});
+  query.p4 = {{"calendar", "fb"}};
+  FakeRows answered = reply_of(post(service, query)).p4;
+  std::sort(answered.begin(), answered.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(answered, expected);
 }
 
 TEST(FakeCalendarService, QueuedRepliesAndScriptsComeBeforeTheModel) {

@@ -189,6 +189,7 @@ TEST_F(CalendarSharingTest, AnotherAccountsChangeOfASharedEventLeavesANotificati
     return out;
   };
   const auto before_dana = notices(dana).size();
+  const auto before_robin = notices(robin).size();  // the share's own
 
   // Robin's event on the team calendar he shares with Dana: Dana is told,
   // Robin, its author, is not; Dana's own change on her work calendar tells
@@ -196,7 +197,7 @@ TEST_F(CalendarSharingTest, AnotherAccountsChangeOfASharedEventLeavesANotificati
   const EnvelopeReply made = create_event(robin, kRobinsTeam, "Retro", "req-1", "");
   ASSERT_EQ(made.envelope.p1, "Success");
   ASSERT_EQ(create_event(dana, kWork, "Budget", "req-2", "").envelope.p1, "Success");
-  EXPECT_TRUE(notices(robin).empty());
+  EXPECT_EQ(notices(robin).size(), before_robin);
   const auto to_dana = notices(dana);
   ASSERT_EQ(to_dana.size(), before_dana + 1);
   const FakeNotification& notice = to_dana.back();
@@ -216,9 +217,9 @@ TEST_F(CalendarSharingTest, AnotherAccountsChangeOfASharedEventLeavesANotificati
   // Dana's change of the family calendar she shares tells Robin.
   ASSERT_EQ(create_event(dana, kFamily, "Picnic", "req-3", "").envelope.p1, "Success");
   const auto to_robin = notices(robin);
-  ASSERT_EQ(to_robin.size(), 1u);
-  EXPECT_EQ(Json::parse(to_robin[0].payload_json)["title"], "Picnic");
-  EXPECT_EQ(to_robin[0].actor_user_id, dana);
+  ASSERT_EQ(to_robin.size(), before_robin + 1);
+  EXPECT_EQ(Json::parse(to_robin.back().payload_json)["title"], "Picnic");
+  EXPECT_EQ(to_robin.back().actor_user_id, dana);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // touching their windows: Robin's "Team", shared with Dana by the demo,
 // stays in her drawer; Dana shares her "Family" with Robin through the
 // sharing dialog and his month fills with its events; an event made in one
-// window shows in the other. Driven from outside with xdotool, seen through
+// window shows in the other. Dana's "Personal", shared as Free/Busy, fills
+// Robin's month with busy blocks that tell no titles, and each is told of
+// the other's share in their notifications. Driven from outside with xdotool, seen through
 // the displays' pixels; how soon a change reached the other window is the
 // time from the services' stored create to the chip on the other screen.
 
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +27,7 @@ namespace {
 
 const Rgb kTeamColour{0x8E, 0x24, 0xAA};
 const Rgb kFamilyColour{0xF4, 0x51, 0x1E};
+const Rgb kPersonalColour{0x42, 0x85, 0xF4};
 
 // The month grid: 6 rows of 7 day cells below the weekday band.
 
@@ -160,6 +164,15 @@ class SharingWindowRun : public TwoWindowRun {
     return made;
   }
 
+  /// The texts of the last frame Robin's window drew.
+  std::set<std::string> shown_texts_of_robin() {
+    Side* driving = current;
+    use(robin);
+    auto texts = shown();
+    use(*driving);
+    return texts;
+  }
+
   /// Whether the journal holds a request `op`.
   bool journaled(const std::string& op) const {
     for (const auto& call : journaled_calls()) {
@@ -226,6 +239,92 @@ TEST_F(SharingWindowRun, ASharedCalendarsEventsAndChangesReachTheOtherWindowWhil
   use(dana);
   EXPECT_TRUE(click_until(797, 63, shared_team_listed)) << "the shared team left Dana's drawer";
   screenshot("sharing-two-windows-dana-drawer");
+}
+
+TEST_F(SharingWindowRun, AFreeBusyShareShowsBusyBlocksInTheOtherMonthAndTellsTheOtherAccount) {
+  start_both();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(wait_until([&] { return grid_pixels(kTeamColour) > 0; }, 60s)) << "Robin's month shows no team events";
+  EXPECT_EQ(grid_pixels(kPersonalColour), 0) << "Robin's month shows Dana's Personal before she shares it";
+
+  // Dana shares her Personal calendar with Robin as Free/Busy: its menu,
+  // "Share", "Add", Robin, "Add", his row's menu, "Free/Busy", then "Save".
+  use(dana);
+  ASSERT_TRUE(wait_until([&] { return grid_pixels(kTeamColour) > 0; }, 60s)) << "Dana's month shows no team events";
+  const auto drawer_listed = [&] { return calendar_drawer_open() && pixel(534, 364).near(kTeamColour, 24); };
+  ASSERT_TRUE(click_until(797, 63, drawer_listed)) << "Dana's drawer does not open";
+  driven->wait_idle();
+  const auto menu_open = [&] { return ink(600, 183, 655, 195); };  // "Edit Calendar" under Personal's row
+  ASSERT_TRUE(click_until(701, 142, menu_open)) << "no calendar menu";
+  const auto dialog_open = [&] { return !white(700, 600) && white(300, 650); };
+  ASSERT_TRUE(click_until(613, 228, dialog_open)) << "no sharing dialog";
+  driven->wait_idle();
+  const auto robin_offered = [&] { return !white(215, 560) && ink(309, 387, 376, 400); };
+  ASSERT_TRUE(click_until(256, 348, robin_offered)) << "the contact picker does not offer Robin";
+  click(414, 402);
+  driven->wait_idle();
+  const auto robin_staged = [&] { return white(215, 560) && ink(260, 375, 330, 390); };
+  ASSERT_TRUE(click_until(504, 687, robin_staged)) << "Robin was not added to the share list";
+  const auto menu_shown = [&] { return ink(640, 520, 700, 536); };  // "Free/Busy", last of the levels
+  ASSERT_TRUE(click_until(593, 390, menu_shown)) << "Robin's row has no permission menu";
+  click(670, 528);
+  driven->wait_idle();
+  click(346, 348);  // Save
+  const auto saved = [&]() -> std::optional<JournaledCall> {
+    for (const auto& call : journaled_calls()) {
+      if (call.envelope.req == "HAPI_BatchApplyCalendarAccess") return call;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(wait_until([&] { return saved().has_value(); }, 60s)) << "nothing saved";
+  const JournaledCall share = *saved();
+  ASSERT_FALSE(share.envelope.p4.empty());
+  EXPECT_EQ(share.envelope.p4[0].at(4), "freebusy") << "the share went with another permission";
+  ASSERT_TRUE(click_until(544, 747, [&] { return !dialog_open(); })) << "the sharing dialog stays open";
+  ASSERT_TRUE(click_until(510, 30, [&] { return !drawer_listed(); })) << "the drawer stays open";
+
+  // Robin's month shows a busy block in Personal's colour for Dana's
+  // events, without a touch and within 3 s of the share being stored.
+  use(robin);
+  std::int64_t shown_ms = 0;
+  const auto blocks_shown = [&] {
+    if (grid_pixels(kPersonalColour) < 300) return false;
+    shown_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count();
+    return true;
+  };
+  const bool blocks = wait_until(blocks_shown, 30s);
+  screenshot("sharing-free-busy-robin-month");
+  ASSERT_TRUE(blocks) << "Robin's month shows no busy block of the shared calendar";
+  RecordProperty("free-busy-shown-ms", std::to_string(shown_ms - share.at_ms));
+  EXPECT_LE(shown_ms - share.at_ms, 3000) << "the busy blocks came late";
+  // The blocks say "Busy" and none of the events' words: Dana's evening
+  // walk today is a time and "Busy" in Robin's month.
+  robin.run->wait_idle();
+  const auto texts = shown_texts_of_robin();
+  EXPECT_TRUE(texts.count("20:00 Busy")) << "no busy block at the evening walk's time";
+  EXPECT_FALSE(texts.count("20:00 Evening walk") || texts.count("Evening walk")) << "a busy block tells its title";
+
+  // Robin's notifications say that Dana shared Personal.
+  const auto told = [&] {
+    const auto now = shown_texts_of_robin();
+    const bool by_dana = std::any_of(now.begin(), now.end(), [](const std::string& t) {
+      return t.starts_with("Modified by Dana Demo on ");
+    });
+    return now.count("Calendar Shared") && now.count("Personal") && by_dana;
+  };
+  ASSERT_TRUE(click_until(32, 942, told)) << "Robin's notifications do not tell of Dana's share";
+  screenshot("sharing-free-busy-robin-notified");
+
+  // Dana's own list tells, among the calendar's changes, that Robin shared his team.
+  use(dana);
+  const auto dana_told = [&] {
+    const auto now = shown();
+    return now.count("Calendar Shared") && now.count("Team") &&
+           std::any_of(now.begin(), now.end(), [](const std::string& t) { return t.starts_with("Modified by Robin Vale on "); });
+  };
+  EXPECT_TRUE(click_until(32, 942, dana_told)) << "Dana's notifications do not tell of Robin's share";
 }
 
 }  // namespace
