@@ -30,6 +30,7 @@
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_controller/viewport.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
+#include "vantrel_theme/theme.h"
 #include "vantrel_app/overlay_window/window_overlays.h"
 
 namespace qim_app_shared::host::testing {
@@ -46,6 +47,9 @@ class LocalServicesHost : public tavik::testing::ClientServicesTest {
     // here needs the order kept, not the wait.
     core::wellbeing::set_gate_clock(std::make_shared<core::wellbeing::testing::ManualClock>());
     local_settings::forget_cached_local_settings();
+    // A host that ran a window before in this process left its theme
+    // published; each case starts from the record a fresh process has.
+    qim::vantrel_theme::set_theme(qim::vantrel_theme::Theme{}, false);
     ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
     // Stand-ins for the desktop's file dialog and browser, so a tap never
     // waits on a window of another program: an open dialog picks a small
