@@ -22,6 +22,7 @@
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_overlay/dropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/input_button/date_time_dialog.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -43,6 +44,9 @@ class EditorFixture : public ec::testing::GoogleFixture {
   void SetUp() override {
     GoogleFixture::SetUp();
     ASSERT_TRUE(qim_app_shared::app_icons::register_app_icons());
+    // The date fields' dialog starts with its built-in wheels; a case that
+    // installs the application's own picker installs it for itself.
+    ib::set_date_time_content_maker({});
     google.put_calendar(ec::testing::kAccount, R"({"id":"work","summary":"Work","accessRole":"owner"})");
     calendar_id = add_calendar("work", true);
   }
