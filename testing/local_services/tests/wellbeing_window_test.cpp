@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -561,6 +562,76 @@ TEST_F(WellbeingWindowRun, ATapOnAJournalDayOpensItsReflection) {
   const bool opened = click_until(414, 305, reflection_open);
   screenshot("wellbeing-journal-reflection");
   EXPECT_TRUE(opened) << "the day's reflection did not open (see screenshots/wellbeing-journal-reflection.png)";
+}
+
+// A day as the journal and its dialog write it in English: "Monday, 28
+// December 2026", `back` days before today (the demo's zone is UTC).
+std::string day_label(int back) {
+  using namespace std::chrono;
+  static const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  const sys_days day = floor<days>(system_clock::now()) - days(back);
+  const year_month_day ymd{day};
+  return std::string(kWeekdays[weekday(day).c_encoding()]) + ", " + std::to_string(unsigned(ymd.day())) + " " +
+         kMonths[unsigned(ymd.month()) - 1] + " " + std::to_string(int(ymd.year()));
+}
+
+// The journal's "Week" is the seven days ending today, so it lists
+// yesterday's entry; and a day picked in an entry shows that day's own
+// words, not those of the day it opened on.
+TEST_F(WellbeingWindowRun, TheJournalsWeekEndsTodayAndAPickedDayShowsItsOwnWords) {
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  ASSERT_TRUE(wait_until([&] { return habits_loaded(); }, 60s)) << "the habits did not load";
+
+  // The journal opens on today alone: its range reads as today, once.
+  const std::string today = day_label(0);
+  ASSERT_TRUE(click_until(221, 63, [&] { return shows("Three Good Things") && shows(today); })) << "not on the journal";
+  EXPECT_FALSE(shows(today + " – " + day_label(-1))) << "Today's range reached into tomorrow";
+  // "History range", left of "New Habit", then its "Week".
+  ASSERT_TRUE(click_until(width - 180, 63, [&] { return dimmed() && shows("Week"); })) << "no range dialog";
+  const std::string week = day_label(6) + " – " + today;
+  const bool chosen = click_until(414, 490, [&] { return shows(week); });
+  screenshot("wellbeing-journal-week");
+  ASSERT_TRUE(chosen) << "Week did not read " << week << " (see screenshots/wellbeing-journal-week.png)";
+  EXPECT_TRUE(shows(day_label(1))) << "yesterday's entry is not listed";
+  EXPECT_TRUE(shows(day_label(6))) << "the entry of six days ago is not listed";
+
+  // The first row is the earliest day, six days ago; its entry opens, and
+  // another day picked in its date field shows that day's words.
+  const bool opened = click_until(414, 305, [&] { return shows("A walk by the river"); });
+  screenshot("wellbeing-journal-entry");
+  ASSERT_TRUE(opened) << "the earliest entry did not open (see screenshots/wellbeing-journal-entry.png)";
+  // The date field, at the dialog's top, opens the day picker on the
+  // entry's month, six weeks of seven days, Monday first.
+  const bool picker = click_until(414, 218, [&] { return shows("Set"); });
+  screenshot("wellbeing-journal-picker");
+  ASSERT_TRUE(picker) << "the date field opened no picker (see screenshots/wellbeing-journal-picker.png)";
+  using namespace std::chrono;
+  const sys_days yesterday = floor<days>(system_clock::now()) - days(1);
+  const year_month_day picked{yesterday};
+  if (year_month_day{yesterday - days(5)}.month() != picked.month()) {
+    const std::string month_title = [&] {
+      for (const auto& t : shown())
+        if (t.find(std::to_string(int(picked.year()))) != std::string::npos && t.size() < 10) return t;
+      return std::string();
+    }();
+    ASSERT_TRUE(click_until(506, 362, [&] { return !month_title.empty() && !shows(month_title); })) << "no next month";
+  }
+  const unsigned first_column = weekday(sys_days{picked.year() / picked.month() / 1}).iso_encoding() - 1;
+  const unsigned cell = first_column + unsigned(picked.day()) - 1;
+  click(266 + 48 * int(cell % 7), 426 + 32 * int(cell / 7));
+  // "Set": the entry shows yesterday's own words in place of the other day's.
+  const bool loaded = click_until(522, 643, [&] {
+    return !shows("Set") && shows("Coffee with Mara on the balcony") && !shows("A walk by the river");
+  });
+  screenshot("wellbeing-journal-picked");
+  EXPECT_TRUE(loaded) << "the picked day kept the other day's words (see screenshots/wellbeing-journal-picked.png)";
+  EXPECT_TRUE(shows(day_label(1))) << "the field does not show the picked day";
 }
 
 // The habit card's gear opens the habit's settings; the affirmation editor
