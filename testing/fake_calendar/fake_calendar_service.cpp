@@ -394,8 +394,19 @@ HttpReply FakeCalendarService::State::sync(const FakeEnvelope& request) {
 }
 
 HttpReply FakeCalendarService::State::free_busy(const FakeEnvelope& request) {
-  std::set<std::string> calendars;
+  // Only calendars the caller lists, their own or shared with them, answer
+  // from their events: no one learns the times of a calendar not theirs.
+  std::set<std::string> listed, calendars;
+  for (const auto* lists : {&this->calendars, &shared}) {
+    if (auto found = lists->find(request.p1); found != lists->end()) {
+      for (const auto& row : found->second) listed.insert(at(row, calendar_column::id));
+    }
+  }
   for (const auto& row : request.p4) calendars.insert(at(row, 1));
+  std::set<std::string> readable;
+  for (const auto& id : calendars) {
+    if (listed.count(id)) readable.insert(id);
+  }
   const std::int64_t start = read_instant(at(request.p3, 0));
   const std::int64_t end = read_instant(at(request.p3, 1));
   FakeEnvelope reply = FakeEnvelope::success("HAPI_FreeBusyQuery");
@@ -405,7 +416,7 @@ HttpReply FakeCalendarService::State::free_busy(const FakeEnvelope& request) {
   // Every event of an asked calendar that holds its time is busy, as the
   // service reckons it from the calendar itself; free ("transparent") and
   // cancelled events are not.
-  for (const auto& e : events_in(calendars, start, end)) {
+  for (const auto& e : events_in(readable, start, end)) {
     if (at(e, event_column::transparency) == "transparent" || at(e, event_column::status) == "cancelled") continue;
     const std::int64_t s = read_instant(at(e, event_column::start));
     const std::int64_t f = read_instant(at(e, event_column::end));

@@ -183,7 +183,8 @@ TEST(FakeCalendarService, SeriesWritesAreCheckedAgainstTheVersionTheCallerSaw) {
 }
 
 // A calendar seen as free/busy only answers its events' times, no more:
-// each event that holds its time is one busy interval of its calendar.
+// each event that holds its time is one busy interval of its calendar, and
+// a calendar the caller does not list answers nothing.
 TEST(FakeCalendarService, FreeBusyQueriesAnswerTheEventsOfTheAskedCalendars) {
   FakeCalendarService service;
   service.sign_in("u1", "tok");
@@ -198,7 +199,10 @@ TEST(FakeCalendarService, FreeBusyQueriesAnswerTheEventsOfTheAskedCalendars) {
       {"cancelled", "fb", "1000", "2000", "opaque", "cancelled", false},
       {"after", "fb", "9000", "9500", "opaque", "confirmed", false},
       {"not-asked", "mine", "1000", "2000", "opaque", "confirmed", false},
+      {"not-theirs", "stranger", "1000", "2000", "opaque", "confirmed", false},
   };
+  service.add_calendar("u1", {"mine"});
+  service.add_shared_calendar("u1", {"fb"});
   FakeRows expected;
   for (const Case& c : cases) {
     FakeTexts row(36);
@@ -214,7 +218,7 @@ TEST(FakeCalendarService, FreeBusyQueriesAnswerTheEventsOfTheAskedCalendars) {
     if (c.busy) expected.push_back({"", "", c.calendar, "", c.start, c.end});
   }
   FakeEnvelope query = request("HAPI_FreeBusyQuery", {"800", "5000"});
-  query.p4 = {{"calendar", "fb"}};
+  query.p4 = {{"calendar", "fb"}, {"calendar", "stranger"}};
   FakeRows answered = reply_of(post(service, query)).p4;
   std::sort(answered.begin(), answered.end());
   std::sort(expected.begin(), expected.end());

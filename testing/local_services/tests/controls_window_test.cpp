@@ -200,11 +200,12 @@ TEST_F(ControlsWindowRun, ADeliveryTimeAddedIsSetInItsFieldAndSaved) {
 }
 
 // A notification's row opens its dialog, whose Mark Read the page then
-// counts. The demo's Calendar tab holds two notifications, the second unread.
+// counts. The demo's Calendar tab holds three notifications, the newest two
+// unread: Robin's share and his edit.
 TEST_F(ControlsWindowRun, ANotificationRowOpensItsDialogAndMarkReadCountsIt) {
   ASSERT_NO_FATAL_FAILURE(start_signed_in());
   constexpr int kBellX = 36, kBellFromBottom = 30;
-  ASSERT_TRUE(click_until(kBellX, height - kBellFromBottom, [&] { return shows("Calendar — 2 total, 1 unread"); }))
+  ASSERT_TRUE(click_until(kBellX, height - kBellFromBottom, [&] { return shows("Calendar — 3 total, 2 unread"); }))
       << "no notifications page";
   ASSERT_TRUE(app.wait_idle());
   const bool opened = click_until(300, 340, [&] { return shows("Notification") && shows("Mark Read"); });
@@ -212,7 +213,7 @@ TEST_F(ControlsWindowRun, ANotificationRowOpensItsDialogAndMarkReadCountsIt) {
   ASSERT_TRUE(opened) << "the row opened no dialog (see screenshots/controls-notification-dialog.png)";
   ASSERT_TRUE(app.wait_idle());
   click(343, 517);  // Mark Read
-  EXPECT_TRUE(wait_until([&] { return shows("Calendar — 2 total, 0 unread") && !shows("Notification"); }, 30s))
+  EXPECT_TRUE(wait_until([&] { return shows("Calendar — 3 total, 1 unread") && !shows("Notification"); }, 30s))
       << "Mark Read was not counted";
 }
 
