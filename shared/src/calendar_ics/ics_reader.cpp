@@ -432,15 +432,31 @@ icalproperty_kind written_kind(std::string_view name) {
   return ICAL_NO_PROPERTY;
 }
 
-WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span) {
+// The properties of its own an event is read for; libical is not given the
+// others (DTSTAMP, X- lines, attendees), whose values it would parse for
+// nothing. The components inside an event (its alarms) go whole.
+constexpr std::string_view kReadProperties[] = {
+    "UID",   "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND",  "DURATION", "RECURRENCE-ID",
+    "RRULE", "EXRULE",  "RDATE",       "EXDATE",   "STATUS",  "CLASS",  "TRANSP",
+};
+
+// The event's lines, walked once: what libical's reading of them loses, and
+// in `libical_text` the lines libical is given.
+WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span, std::string& libical_text) {
   WrittenLines out;
+  libical_text.assign(lines.lines[span.first].text).append("\r\n");
   std::size_t depth = 0;  // lines of components inside the event are not its own
   for (std::size_t i = span.first + 1; i < span.last; ++i) {
     const std::string& text = lines.lines[i].text;
     const std::string name = line_name(text);
+    const bool bound = name == "BEGIN" || name == "END";
     if (name == "BEGIN") ++depth;
+    const bool inner = depth > 0;
     if (name == "END" && depth > 0) --depth;
-    if (depth > 0 || name == "BEGIN" || name == "END") continue;
+    if (inner || std::find(std::begin(kReadProperties), std::end(kReadProperties), name) != std::end(kReadProperties)) {
+      libical_text.append(text).append("\r\n");
+    }
+    if (inner || bound) continue;
     const std::string_view value = line_value(text);
     if (value.empty()) continue;
     const icalproperty_kind kind = written_kind(name);
@@ -455,6 +471,7 @@ WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span
       *end = std::string(value.substr(kept + 1));
     }
   }
+  libical_text.append(lines.lines[span.last].text).append("\r\n");
   return out;
 }
 
@@ -547,32 +564,6 @@ std::string zones_text(const CalendarLines& lines) {
   return out;
 }
 
-// The properties of its own an event is read for; libical is not given the
-// others (DTSTAMP, X- lines, attendees), whose values it would parse for
-// nothing. The components inside an event (its alarms) go whole.
-constexpr std::string_view kReadProperties[] = {
-    "UID",   "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND",  "DURATION", "RECURRENCE-ID",
-    "RRULE", "EXRULE",  "RDATE",       "EXDATE",   "STATUS",  "CLASS",  "TRANSP",
-};
-
-// One event of the calendar as the text libical reads it from.
-void event_text(std::string& out, const CalendarLines& lines, const ComponentSpan& span) {
-  out.clear();
-  std::size_t depth = 0;  // inside a component of the event
-  for (std::size_t i = span.first; i <= span.last; ++i) {
-    const std::string& text = lines.lines[i].text;
-    if (i != span.first && i != span.last) {
-      const std::string name = line_name(text);
-      if (name == "BEGIN") ++depth;
-      const bool kept = depth > 0 || std::find(std::begin(kReadProperties), std::end(kReadProperties), name) !=
-                                         std::end(kReadProperties);
-      if (name == "END" && depth > 0) --depth;
-      if (!kept) continue;
-    }
-    out += text;
-    out += "\r\n";
-  }
-}
 
 }  // namespace
 
@@ -733,14 +724,13 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   for (const ComponentSpan& span : lines->components) {
     if (stop.stop_requested()) return qim::fail("");
     if (span.name != "VEVENT") continue;
-    event_text(text, *lines, span);
+    FileEvent e;
+    e.written = written_lines(*lines, span, text);
     ComponentPtr event(parse_calendar_text(text, stop));
     if (stop.stop_requested()) return qim::fail("");
     icalcomponent* c = event.get();
     if (!c || icalcomponent_isa(c) != ICAL_VEVENT_COMPONENT) continue;
-    FileEvent e;
     e.line = lines->lines[span.first].line;
-    e.written = written_lines(*lines, span);
     e.unusable = unread_needed_line(c, &e.written);
     e.uid = text_of(c, ICAL_UID_PROPERTY);
     e.title = text_as_written(c, ICAL_SUMMARY_PROPERTY, e.written);
