@@ -158,7 +158,9 @@ TEST(AppDirs, AStoreFolderInsideADataFolderIsCheckedFromTheDataFolderDown) {
       {"the program's folder of another user",
        [](const fs::path& d, const fs::path&) {
          fs::create_directory(d / "app");
-         if (::geteuid() == 0) EXPECT_EQ(::chown((d / "app").c_str(), 65534, 65534), 0);
+         if (::geteuid() == 0) {
+           EXPECT_EQ(::chown((d / "app").c_str(), 65534, 65534), 0);
+         }
        },
        ::geteuid() != 0},
   };
@@ -174,7 +176,9 @@ TEST(AppDirs, AStoreFolderInsideADataFolderIsCheckedFromTheDataFolderDown) {
     const fs::path store = data / "app" / "store" / "account";
     EXPECT_EQ(ensure_private_dir(store).has_value(), c.accepted);
     EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is made through a planted link";
-    if (!c.accepted) EXPECT_FALSE(fs::exists(store));
+    if (!c.accepted) {
+      EXPECT_FALSE(fs::exists(store));
+    }
   }
 }
 
