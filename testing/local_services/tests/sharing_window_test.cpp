@@ -164,6 +164,21 @@ class SharingWindowRun : public TwoWindowRun {
     return made;
   }
 
+  /// A dialog dims the drawer beside it; the picker over it dims the dialog's edge.
+  bool sharing_dialog_open() const { return !white(700, 600) && white(300, 650); }
+
+  /// In the open sharing dialog: "Add", Robin first among the contacts,
+  /// "Add"; his row then stands in the share list.
+  void stage_robin() {
+    driven->wait_idle();
+    const auto robin_offered = [&] { return !white(215, 560) && ink(309, 387, 376, 400); };
+    ASSERT_TRUE(click_until(256, 348, robin_offered)) << "the contact picker does not offer Robin";
+    click(414, 402);
+    driven->wait_idle();
+    const auto robin_staged = [&] { return white(215, 560) && ink(260, 375, 330, 390); };
+    ASSERT_TRUE(click_until(504, 687, robin_staged)) << "Robin was not added to the share list";
+  }
+
   /// The texts of the last frame Robin's window drew.
   std::set<std::string> shown_texts_of_robin() {
     Side* driving = current;
@@ -201,19 +216,12 @@ TEST_F(SharingWindowRun, ASharedCalendarsEventsAndChangesReachTheOtherWindowWhil
   driven->wait_idle();  // the drawer has slid in
   const auto menu_open = [&] { return ink(600, 271, 655, 283); };  // "Edit Calendar", right of the rows' names
   ASSERT_TRUE(click_until(701, 230, menu_open)) << "no calendar menu";
-  // A dialog dims the drawer beside it; the picker over it dims the dialog's edge.
-  const auto dialog_open = [&] { return !white(700, 600) && white(300, 650); };
+  const auto dialog_open = [&] { return sharing_dialog_open(); };
   if (!click_until(613, 316, dialog_open)) {
     screenshot("sharing-two-windows-no-dialog");
     FAIL() << "no sharing dialog (see screenshots/sharing-two-windows-no-dialog.png)";
   }
-  driven->wait_idle();
-  const auto robin_offered = [&] { return !white(215, 560) && ink(309, 387, 376, 400); };
-  ASSERT_TRUE(click_until(256, 348, robin_offered)) << "the contact picker does not offer Robin";
-  click(414, 402);
-  driven->wait_idle();
-  const auto robin_staged = [&] { return white(215, 560) && ink(260, 375, 330, 390); };
-  ASSERT_TRUE(click_until(504, 687, robin_staged)) << "Robin was not added to the share list";
+  ASSERT_NO_FATAL_FAILURE(stage_robin());
   click(346, 348);  // Save
   ASSERT_TRUE(wait_until([&] { return journaled("HAPI_BatchApplyCalendarAccess"); }, 60s)) << "nothing saved";
   screenshot("sharing-two-windows-dana-shared");
@@ -256,15 +264,9 @@ TEST_F(SharingWindowRun, AFreeBusyShareShowsBusyBlocksInTheOtherMonthAndTellsThe
   driven->wait_idle();
   const auto menu_open = [&] { return ink(600, 183, 655, 195); };  // "Edit Calendar" under Personal's row
   ASSERT_TRUE(click_until(701, 142, menu_open)) << "no calendar menu";
-  const auto dialog_open = [&] { return !white(700, 600) && white(300, 650); };
+  const auto dialog_open = [&] { return sharing_dialog_open(); };
   ASSERT_TRUE(click_until(613, 228, dialog_open)) << "no sharing dialog";
-  driven->wait_idle();
-  const auto robin_offered = [&] { return !white(215, 560) && ink(309, 387, 376, 400); };
-  ASSERT_TRUE(click_until(256, 348, robin_offered)) << "the contact picker does not offer Robin";
-  click(414, 402);
-  driven->wait_idle();
-  const auto robin_staged = [&] { return white(215, 560) && ink(260, 375, 330, 390); };
-  ASSERT_TRUE(click_until(504, 687, robin_staged)) << "Robin was not added to the share list";
+  ASSERT_NO_FATAL_FAILURE(stage_robin());
   const auto menu_shown = [&] { return ink(640, 520, 700, 536); };  // "Free/Busy", last of the levels
   ASSERT_TRUE(click_until(593, 390, menu_shown)) << "Robin's row has no permission menu";
   click(670, 528);
