@@ -58,6 +58,10 @@ bool store_language(const fs::path& data, const fs::path& state, qim_app_shared:
   return change_stored_settings(data, state, [&](auto& settings) { settings.language = language; });
 }
 
+bool store_auto_manage_reminders(const fs::path& data, const fs::path& state, bool on) {
+  return change_stored_settings(data, state, [&](auto& settings) { settings.auto_manage_reminders = on; });
+}
+
 std::string start_virtual_display(pid_t& server) {
   int number[2];
   if (::pipe(number) != 0) return {};
@@ -254,6 +258,14 @@ std::vector<HttpRequestRecord> LocalServicesWindowRun::journaled_requests() cons
                  out.push_back(std::move(request));
                });
   return out;
+}
+
+std::string LocalServicesWindowRun::services_value(const std::string& key) const {
+  std::string value;
+  const std::string sql = "SELECT value FROM local_values WHERE key = '" + key + "'";
+  read_journal(dir / "state" / "tavik-local-services" / "state.sqlite", sql.c_str(),
+               [&](sqlite3_stmt* stmt) { value = column_text(stmt, 0); });
+  return value;
 }
 
 std::vector<LocalServicesWindowRun::JournaledCall> LocalServicesWindowRun::journaled_calls() const {

@@ -112,6 +112,8 @@ bool store_zoom_lock(const std::filesystem::path& data, const std::filesystem::p
 /// Stores `language` as the program's language the same way.
 bool store_language(const std::filesystem::path& data, const std::filesystem::path& state,
                     qim_app_shared::languages::Language language);
+/// Stores whether the program manages reminders (shows them as they come due) the same way.
+bool store_auto_manage_reminders(const std::filesystem::path& data, const std::filesystem::path& state, bool on);
 
 /// One running `./scripts/run --local` in a process group of its own, with
 /// its own home, state and data folders.
@@ -596,6 +598,9 @@ class LocalServicesWindowRun : public ::testing::Test {
     FakeEnvelope envelope;
   };
   std::vector<JournaledCall> journaled_calls() const;
+  /// What the services keep under `key` in their own state (a test's own
+  /// literal key), empty when nothing is kept.
+  std::string services_value(const std::string& key) const;
   /// Before start(): the services may hold their answers to `operations`
   /// (see `arm`).
   void hold_answers_of(const std::vector<std::string>& operations) {

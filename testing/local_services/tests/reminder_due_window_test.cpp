@@ -189,6 +189,34 @@ TEST_F(ReminderDueWindowRun, TheEditorsReminderBringsTheDialogWithItsEventAtItsT
   EXPECT_EQ(chimes(), "chimes 1");
 }
 
+// With reminders not managed by the program, a reminder that comes due and
+// reaches the program (the services hold it acknowledged) shows nothing.
+TEST_F(ReminderDueWindowRun, WithRemindersNotManagedAReminderThatArrivesShowsNothingAndDoesNotChime) {
+  std::filesystem::create_directories(home() / "data");
+  ASSERT_TRUE(store_auto_manage_reminders(home() / "data", dir / "state", false));
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  app.wait_idle();
+  const std::int64_t start_ms = add_event_with_reminder("Dentist");
+  ASSERT_GT(start_ms, 0);
+
+  ASSERT_TRUE(reach_on_services_clock(start_ms - 60'000, 1'000)) << "the services took no clock";
+  const auto arrived = [&] {
+    const auto kept = nlohmann::json::parse(services_value("reminder_deliveries"), nullptr, false);
+    if (!kept.is_array()) return false;
+    for (const auto& d : kept) {
+      if (d.value("acknowledged", false) && d["event"]["payload"].value("eventTitle", "") == "Dentist") return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(wait_until(arrived, 60s)) << "the reminder never reached the program";
+  app.wait_idle();
+  screenshot("reminder-not-managed");
+  EXPECT_FALSE(shows("Event Reminder")) << "a reminder showed though the program does not manage them";
+  EXPECT_EQ(chimes(), "chimes 0");
+}
+
 TEST_F(ReminderDueWindowRun, UnfocusedTheDesktopIsToldAndItsActionBringsTheWindowForwardOnTheCard) {
   ASSERT_TRUE(start_notification_stand_in()) << "no private session bus";
   start();

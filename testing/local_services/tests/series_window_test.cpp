@@ -255,7 +255,9 @@ TEST_F(SeriesWindowRun, AWeeklyEventShowsEveryWeekAtOnceAndEachEditOfItShowsWith
       EXPECT_EQ(now[i] != was[i], concerned) << "week " << week << (concerned ? " did not change" : " changed");
       // An edit changes the occurrences it concerns and keeps them: the
       // cell still differs from how it was before the series.
-      if (concerned && step.edit) EXPECT_NE(now[i], before[i]) << "week " << week << " lost its occurrence";
+      if (concerned && step.edit) {
+        EXPECT_NE(now[i], before[i]) << "week " << week << " lost its occurrence";
+      }
     }
     was = now;
   }
