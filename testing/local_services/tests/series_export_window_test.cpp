@@ -77,6 +77,7 @@ class SeriesExportWindowRun : public LocalServicesWindowRun {
     }
     if (python.empty()) GTEST_SKIP() << "python3 with the icalendar and dateutil modules is not installed";
     file = dir / "choir.ics";
+    exported = dir / "exported.ics";
     std::ofstream(file, std::ios::binary) << series_file_text();
     // The desktop's save dialog stands in as a script that names `exported`.
     fs::create_directories(dir / "bin");
@@ -105,7 +106,8 @@ class SeriesExportWindowRun : public LocalServicesWindowRun {
 
   std::string python;
   fs::path file;
-  fs::path exported = dir / "exported.ics";
+  // Named once the run's folder exists, in SetUp.
+  fs::path exported;
 };
 
 TEST_F(SeriesExportWindowRun, AWeeklySeriesWithAMovedAndACancelledOccurrenceExportsAsOneSeries) {
