@@ -207,11 +207,16 @@ TEST_F(ReminderDeliveryTest, EachOccurrenceOfARepeatingEventRemindsOnce) {
     SCOPED_TRACE(day);
     run_clock_to(start + day * kDay - kMinute);
     ASSERT_TRUE(wait_for_due(dana, id, day + 1));
-    const auto came = of_event(reminders_before_marker(socket, dana, kWork), id);
-    ASSERT_EQ(came.size(), 1u);
-    EXPECT_EQ(came.front()["payload"]["occurrenceStartAtMs"], start + day * kDay);
-    EXPECT_EQ(came.front()["payload"]["eventUuid"], series.at(event_column::id));
-    schedules.push_back(came.front()["payload"]["localScheduleUuid"]);
+    // The notice is listed before it is pushed: the push is waited for
+    // itself, and a marker after it shows no second one.
+    std::optional<Json> came;
+    while ((came = socket.next_event()) && ((*came)["apiCode"] != kDue || (*came)["payload"]["eventUuid"] != id)) {
+    }
+    ASSERT_TRUE(came) << "no reminder came";
+    EXPECT_TRUE(of_event(reminders_before_marker(socket, dana, kWork), id).empty()) << "it came twice";
+    EXPECT_EQ((*came)["payload"]["occurrenceStartAtMs"], start + day * kDay);
+    EXPECT_EQ((*came)["payload"]["eventUuid"], series.at(event_column::id));
+    schedules.push_back((*came)["payload"]["localScheduleUuid"]);
   }
   EXPECT_NE(schedules[0], schedules[1]);
   EXPECT_NE(schedules[1], schedules[2]);
