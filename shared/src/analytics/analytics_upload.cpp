@@ -113,8 +113,20 @@ void start_analytics_upload() {
   }
   bool idle = false;
   if (!g_running.compare_exchange_strong(idle, true)) return;
+  // A dispatcher may let a queued task go without running it (one that is
+  // shut down, or drops its queue): the upload is then no longer running,
+  // and the next recording must be able to start one.
+  struct Ticket {
+    bool ran = false;
+    ~Ticket() {
+      if (!ran) g_running = false;
+    }
+  };
   try {
-    ks::spawn_task(upload_task);
+    ks::spawn_task([ticket = std::make_shared<Ticket>()] {
+      ticket->ran = true;
+      upload_task();
+    });
   } catch (const std::exception&) {
     // No task will clear the flag; clear it so the next recording can retry.
     g_running = false;

@@ -112,6 +112,26 @@ TEST_F(AnalyticsUploadTest, HeldUploadsKeepTheEventsUntilTheReleaseSendsThem) {
   wait_idle();
 }
 
+// A dispatcher that lets the upload's task go unrun (one shut down, or a
+// test's that drops its queue) leaves no upload marked running for good.
+TEST_F(AnalyticsUploadTest, AnUploadItsDispatcherDroppedDoesNotHoldBackTheNext) {
+  const auto kept = ks::runtime_services();
+  auto dropping = std::make_shared<ks::RuntimeServices>(*kept);
+  dropping->spawn = [](std::function<void()>) {};
+  ks::attach_runtime_services(dropping);
+  record_screen_opened("day");
+  ks::attach_runtime_services(kept);
+  EXPECT_FALSE(analytics_upload_running());
+
+  record_screen_opened("week");
+  ASSERT_TRUE(server().wait_for_requests(2, "/api", std::chrono::seconds(5)));
+  wait_idle();
+  auto requests = identity_requests(kOperation);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].p3.at(4), "day");
+  EXPECT_EQ(requests[1].p3.at(4), "week");
+}
+
 TEST_F(AnalyticsUploadTest, RefusedEventWaitsForTheNextRecording) {
   answer("Fail");
   record_screen_opened("day");
