@@ -5,6 +5,7 @@
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdCore/tests/response_texts_in.h"
 #include "core/kdSockets/failure_cause.h"
+#include "core/kdSockets/replies.h"
 #include "languages/translate.h"
 #include "pages/sign_in_flow/sign_in_flow.h"
 #include "pages/sign_in_flow/update_notice.h"
@@ -226,6 +227,8 @@ namespace {
 TEST(UpdateNotice, NamesThisVersionAndTheRequiredOne) {
   EXPECT_EQ(update_required_message("2.5.0"),
             "You must update tavik.cal before signing in. Your version is 2.4.4; version 2.5.0 or later is required.");
+  // A demand an earlier case's reply left is that case's: with none waiting, no notice shows.
+  core::kd_sockets::take_update_required_notice();
   EXPECT_FALSE(show_update_notice(qim::vantrel_overlay::runtime::overlay_runtime_new()));
 }
 
