@@ -23,19 +23,15 @@ using calendar_import::ImportSourceTime;
 using calendar_import::InstantTime;
 using calendar_import::LocalTime;
 
-date::sys_seconds instant_of(std::int64_t ms) {
-  return date::sys_seconds{std::chrono::seconds{ms / 1000 - (ms % 1000 < 0 ? 1 : 0)}};
-}
-
 ImportSourceTime bound(std::int64_t ms, const date::time_zone* zone, const std::string& zone_name) {
   if (!zone) return InstantTime{ms};
-  return LocalTime{ct::civil_date_time_text(ct::to_local(*zone, instant_of(ms))), zone_name};
+  return LocalTime{ct::civil_date_time_text(ct::to_local(*zone, ct::instant_of_ms(ms))), zone_name};
 }
 
 // The wall clock shows this instant's time twice (the hour after clocks go
 // back), so the time alone would not say which of the two is meant.
 bool repeated_wall_time(const date::time_zone& zone, std::int64_t ms) {
-  return ct::map_local(zone, ct::to_local(zone, instant_of(ms))).match == ct::LocalMatch::Repeated;
+  return ct::map_local(zone, ct::to_local(zone, ct::instant_of_ms(ms))).match == ct::LocalMatch::Repeated;
 }
 
 }  // namespace

@@ -38,10 +38,6 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-date::sys_seconds row_instant(std::int64_t ms) {
-  return date::sys_seconds{seconds{ms / 1000 - (ms % 1000 < 0 ? 1 : 0)}};
-}
-
 std::int64_t slot_ms(date::sys_seconds t) { return std::int64_t(t.time_since_epoch().count()) * 1000; }
 
 // The series a row belongs to; empty for a row of no series.
@@ -111,8 +107,8 @@ std::optional<SeriesForm> series_form(const hl::EventRow& row) {
     if (!s.zone || !m.start_ms) return std::nullopt;
     const auto start = wall_of(m.local_start);
     const auto end = wall_of(m.local_end);
-    s.start = start ? *start : s.zone->to_local(row_instant(*m.start_ms));
-    const date::local_seconds last = end ? *end : s.zone->to_local(row_instant(m.end_ms.value_or(*m.start_ms)));
+    s.start = start ? *start : s.zone->to_local(ct::instant_of_ms(*m.start_ms));
+    const date::local_seconds last = end ? *end : s.zone->to_local(ct::instant_of_ms(m.end_ms.value_or(*m.start_ms)));
     s.length = std::max(seconds{0}, last - s.start);
     const std::string zone = is_fixed_utc(*s.zone) ? "UTC" : m.zone;
     r.start = LocalTime{ct::civil_date_time_text(s.start), zone};
@@ -163,11 +159,11 @@ void add_series(std::vector<IcsEvent>& out, const SeriesRows& group, std::int64_
   SeriesForm& s = *form;
 
   // The rule's slots from the earliest one a row names to the range's end.
-  date::sys_seconds from = row_instant(start_ms) - s.length - seconds{kSeriesDayMs / 1000};
+  date::sys_seconds from = ct::instant_of_ms(start_ms) - s.length - seconds{kSeriesDayMs / 1000};
   for (const auto& e : events) {
     if (const auto slot = slot_of(s, e)) from = std::min(from, rr::occurrence_instant(*slot, *s.zone) - seconds{1});
   }
-  auto expanded = rr::expand_recurrence_rule(s.rule, s.start, *s.zone, from, row_instant(end_ms), kMostSlots);
+  auto expanded = rr::expand_recurrence_rule(s.rule, s.start, *s.zone, from, ct::instant_of_ms(end_ms), kMostSlots);
   if (!expanded || expanded->limit_reached) {
     for (const auto* row : group.rows) add_single(out, *row);
     return;

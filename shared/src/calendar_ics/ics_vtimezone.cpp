@@ -36,7 +36,7 @@ date::local_seconds onset_wall(const Change& c) { return date::local_seconds{c.a
 std::string offset_text(seconds offset) {
   const char sign = offset < seconds{0} ? '-' : '+';
   const long long total = offset < seconds{0} ? -offset.count() : offset.count();
-  char text[16];
+  char text[64];  // room for any count the compiler can see, not only real offsets
   if (total % 60 != 0) {
     std::snprintf(text, sizeof text, "%c%02lld%02lld%02lld", sign, total / 3600, total / 60 % 60, total % 60);
   } else {

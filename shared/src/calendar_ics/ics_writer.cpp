@@ -35,7 +35,7 @@ std::string compact(const std::string& text) {
 }
 
 std::string utc_text(std::int64_t ms) {
-  const date::sys_seconds at{std::chrono::seconds{ms / 1000 - (ms % 1000 < 0 ? 1 : 0)}};
+  const date::sys_seconds at = ct::instant_of_ms(ms);
   return date::format("%Y%m%dT%H%M%SZ", at);
 }
 

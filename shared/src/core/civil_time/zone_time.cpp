@@ -39,6 +39,10 @@ LocalMapping map_local(const date::time_zone& zone, date::local_seconds local) {
   return out;
 }
 
+date::sys_seconds instant_of_ms(std::int64_t ms) {
+  return date::sys_seconds{std::chrono::seconds{ms / 1000 - (ms % 1000 < 0 ? 1 : 0)}};
+}
+
 date::local_seconds to_local(const date::time_zone& zone, date::sys_seconds instant) {
   return zone.to_local(instant);
 }

@@ -29,6 +29,9 @@ struct LocalMapping {
 
 /// How `local` maps to UTC in `zone`.
 LocalMapping map_local(const date::time_zone& zone, date::local_seconds local);
+/// The second holding `ms` milliseconds since 1970 (floored, so times
+/// before 1970 fall in the second they lie in).
+date::sys_seconds instant_of_ms(std::int64_t ms);
 /// The wall-clock time of `instant` in `zone`.
 date::local_seconds to_local(const date::time_zone& zone, date::sys_seconds instant);
 
