@@ -461,6 +461,7 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
           return changes;
         });
   }
+  services->recorder->open();
   return services;
 }
 

@@ -175,8 +175,12 @@ std::size_t RequestRecorder::replay() {
     ++count;
   }
   m_next_seq = m_journal->next_seq();
-  m_ready = true;
   return count;
+}
+
+void RequestRecorder::open() {
+  std::lock_guard lock(m_order);
+  m_ready = true;
 }
 
 }  // namespace tavik::testing

@@ -68,10 +68,13 @@ class RequestRecorder {
   /// Runs `build` at `at_ms` with a fixed key: the same builds in the same
   /// order give the same ids on every database.
   void run_seeding(std::int64_t at_ms, const std::function<void()>& build);
-  /// Dispatches every journal entry to its attached server, in order, then
-  /// starts answering requests (until then they get 503). Returns how many
-  /// entries were replayed.
+  /// Dispatches every journal entry to its attached server, in order.
+  /// Returns how many entries were replayed.
   std::size_t replay();
+  /// Starts answering live requests (until then they get 503): called once
+  /// holds, refusals and interjections are in place, so that no request
+  /// arriving the moment the port listens slips past them.
+  void open();
   /// Holds the answers named by `holds` from now on (replays are not held).
   void hold_answers(std::vector<AnswerHold> holds);
   /// Refuses the requests named by `failures` from now on (replays are not refused).
