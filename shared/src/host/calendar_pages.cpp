@@ -117,11 +117,16 @@ bool CalendarPages::take_calendar_list_results(bool calendars_changed) {
 // Without its calendars the month is empty: the drawer says why, and so does
 // one message over the page, which a user who never opens the drawer reads.
 // Retries (each opening of the drawer) that fail the same way stay in the
-// drawer until a list loads. While offline the offline notice has said it.
+// drawer until a list loads, which closes the message too. While offline the
+// offline notice has said it.
 void CalendarPages::tell_calendar_list_failure() {
   const auto cache = m_month->calendar_lists->get();
   if (!cache.load_failure || cache.lists) {
     m_list_failure_told = false;
+    if (const auto* overlays = shared_overlays(m_overlays)) {
+      pages::event_editor::close_message_dialog_titled(*overlays, *m_failure_shown,
+                                                       languages::ui_text(texts::calendar_list::calendar_load_failed));
+    }
     return;
   }
   if (m_list_failure_told || core::kd_core::client_state_lock()->offline) return;

@@ -70,6 +70,9 @@ class CalendarDrawerHost : public LocalServicesHost {
 
   void open_drawer() {
     close_overlays();
+    open_drawer_under_dialogs();
+  }
+  void open_drawer_under_dialogs() {
     push(HostCommandKind::OpenCalendarDrawer);
     settle();
   }
@@ -188,6 +191,30 @@ TEST_F(RefusedCalendarLists, TheDrawerSaysTheLoadFailedAndWhy) {
            for (const auto& l : labels) all += "[" + l + "] ";
            return all;
          }();
+}
+
+// The message over the page that says the calendars did not load goes by
+// itself once they load: a user who never opens the drawer is not left
+// reading a failure that has come right.
+TEST_F(RefusedCalendarLists, TheFailureMessageClosesOnceTheCalendarsLoad) {
+  const auto failure_shown = [&] {
+    for (const auto& [id, label] : in_top_dialog<vw::vantrel_label::VantrelLabel>()) {
+      if (label->text == "Calendar load failed") return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(failure_shown()) << "no message says the calendars did not load";
+
+  std::filesystem::remove(lists_down_file());
+  push(HostCommandKind::ReloadCalendarList);  // as the retry after its pause does
+  settle();
+  open_drawer_under_dialogs();
+  const auto labels = drawer_labels();
+  EXPECT_EQ(std::count(labels.begin(), labels.end(),
+                       "Calendar load failed\nThe service is temporarily unavailable. Retry shortly."),
+            0)
+      << "the calendars did not load again";
+  EXPECT_FALSE(failure_shown()) << "the failure's message stays over the loaded calendars";
 }
 
 }  // namespace

@@ -53,6 +53,14 @@ void show_message_dialog_unless_open(const dlg::OverlayHandle& overlay, ShownMes
   shown.id = show_message_dialog(overlay, std::move(title), std::move(text));
 }
 
+void close_message_dialog_titled(const dlg::OverlayHandle& overlay, ShownMessage& shown, const std::string& title) {
+  if (!shown.id || shown.title != title) return;
+  if (qim::vantrel_overlay::runtime::overlay_is_open(overlay, *shown.id)) {
+    qim::vantrel_overlay::runtime::overlay_close(overlay, *shown.id);
+  }
+  shown = {};
+}
+
 void show_message_dialog_in_place(const dlg::OverlayHandle& overlay, std::optional<dlg::OverlayId> in_place,
                                   std::string title, std::string text) {
   if (in_place) {

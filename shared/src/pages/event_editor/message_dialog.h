@@ -32,6 +32,11 @@ struct ShownMessage {
 /// seconds while the services are down) stays one dialog, not a stack of them.
 void show_message_dialog_unless_open(const qim::vantrel_overlay::runtime::OverlayHandle& overlay, ShownMessage& shown,
                                      std::string title, std::string text);
+/// Closes the message `shown` names when it is still open under `title`: a
+/// failure's box goes once what failed has come right, and a box of another
+/// failure kept in the same record stays.
+void close_message_dialog_titled(const qim::vantrel_overlay::runtime::OverlayHandle& overlay, ShownMessage& shown,
+                                 const std::string& title);
 void show_message_dialog_in_place(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                                   std::optional<qim::vantrel_overlay::runtime::OverlayId> in_place, std::string title,
                                   std::string text);
