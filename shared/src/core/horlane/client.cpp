@@ -4,9 +4,11 @@
 #include <tuple>
 
 #include "core/horlane/mutation_journal.h"
+#include "core/horlane/reply_numbers.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/replies.h"
+#include "core/kdSockets/reply_checks.h"
 #include "core/kdSockets/routing.h"
 #include "core/kdSockets/transport.h"
 
@@ -182,6 +184,9 @@ qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_vie
     session_invalidate(client.credentials);
   }
   if (reply->req == op && reply->p1 == "Success") {
+    if (auto fits = write_reply_numbers_fit(op, *reply); !fits) {
+      return tl::unexpected(kd::invalid_reply_error(*url, fits.error().message));
+    }
     kd_core::note_services_succeeded();
     if (horlane_raises_change_counter(op)) {
       raise_calendar_change_counter();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/url_redaction.h"
 #include "core/kdSockets/json_reader.h"
 #include "core/kdSockets/text_util.h"
 
@@ -102,6 +103,10 @@ qim::Result<void> reply_numbers_fit(std::string_view body) {
       open_objects.pop_back();
     }
   }
+}
+
+qim::Error invalid_reply_error(std::string_view url, const std::string& why) {
+  return qim::Error("invalid reply from " + qim::redact_url(url), std::nullopt, "invalid reply: " + why);
 }
 
 }  // namespace qim_app_shared::core::kd_sockets

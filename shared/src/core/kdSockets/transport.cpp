@@ -33,9 +33,7 @@ qim::ExchangeResult<HttpResponse> runtime_http_post(const HttpExchange& exchange
   // Said in a form of its own, so that wherever it is shown it reads as an
   // answer that could not be read; the cause keeps why.
   const auto invalid = [&](const std::string& why) {
-    return tl::unexpected(qim::ExchangeError(
-        qim::Error("invalid reply from " + qim::redact_url(exchange.url), std::nullopt, "invalid reply: " + why),
-        qim::AnswerArrived::Yes));
+    return tl::unexpected(qim::ExchangeError(invalid_reply_error(exchange.url, why), qim::AnswerArrived::Yes));
   };
   if (!json) {
     return invalid(reply->content_type ? "labelled " + *reply->content_type + ", not JSON" : "labelled as nothing");
