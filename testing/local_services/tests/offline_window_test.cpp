@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <utility>
 #include <set>
 #include <string>
@@ -182,7 +183,7 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     const auto chip = first_change(before);
     if (!chip) return ::testing::AssertionFailure() << "the new event drew no chip";
     if (!app.stop_services()) return ::testing::AssertionFailure() << "the services did not stop";
-    if (!wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s)) {
+    if (!wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s)) {
       return ::testing::AssertionFailure() << "nothing says the month is offline";
     }
     const bool closed = delete_event_at(*chip);
@@ -303,8 +304,21 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheSavedEventsOfTheMon
   const bool same = wait_until([&] { return demo_titles_shown() == online; }, 60s);
   screenshot("offline-events");
   EXPECT_TRUE(same) << "the offline month does not show the events saved online (see screenshots/offline-events.png)";
-  EXPECT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 30s))
+  EXPECT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated "); }, 30s))
       << "nothing says when the shown events were last brought up to date";
+  // The time reads as every other date of the language does ("28 Dec 2026, 08:39").
+  static const std::regex kEnglishStamp(
+      ".*Offline, last updated [0-9]{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4}, [0-9]{2}:[0-9]{2}");
+  const std::set<std::string> texts = shown();
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                          [](const std::string& text) { return std::regex_match(text, kEnglishStamp); }))
+      << [&] {
+           std::string all;
+           for (const std::string& text : texts) {
+             if (text.find("Offline") != std::string::npos) all += "[" + text + "] ";
+           }
+           return "the offline mark's time is not written as English dates are: " + all;
+         }();
 }
 
 // The services stop while the month shows: the bar says the page is offline
@@ -316,7 +330,7 @@ TEST_F(OfflineRestartRun, ServicesThatStopMidSessionMarkTheMonthOfflineUntilThey
   ASSERT_FALSE(shows_text_starting("Offline")) << "offline with the services answering";
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  const bool marked = wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s);
+  const bool marked = wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s);
   screenshot("offline-mid-session");
   EXPECT_TRUE(marked) << "nothing says the month is offline (see screenshots/offline-mid-session.png)";
   EXPECT_EQ(demo_titles_shown(), online) << "the month lost its events when the services stopped";
@@ -348,7 +362,7 @@ TEST_F(OfflineRestartRun, AnEventSavedWhileTheServicesAreStoppedReachesThemOnceW
   };
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s))
       << "nothing says the month is offline";
   ASSERT_TRUE(save_new_event(title)) << "no Add Event opened";
   app.wait_idle();
@@ -377,7 +391,7 @@ TEST_F(OfflineRestartRun, AnEventSavedOfflineThatTheStartingServicesRefuseIsSent
   const std::string title = "Off C";  // short enough for its chip to show whole
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s))
       << "nothing says the month is offline";
   ASSERT_TRUE(save_new_event(title)) << "no Add Event opened";
   ASSERT_TRUE(wait_until([&] { return !page_dimmed() && marked(title); }, 30s)) << "the event was not taken";
@@ -586,7 +600,7 @@ TEST_F(OfflineRestartRun, ADeletionThatMeetsAChangeMadeElsewhereMeanwhileIsRefus
 TEST_F(OfflineRestartRun, AWaitingNewEventCanBeEditedOrDeletedAndOnlyItsFinalFormIsSent) {
   ASSERT_NO_FATAL_FAILURE(start_signed_in());
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s))
       << "nothing says the month is offline";
 
   // Saved first, so that it would reach the services first were it still queued.
@@ -637,7 +651,7 @@ TEST_F(OfflineRestartRun, EventsSavedWhileTheServicesAreStoppedShowAsNotSentAndR
   const std::vector<std::string> titles = {"Off A", "Off B"};
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s))
       << "nothing says the month is offline";
   for (const std::string& title : titles) {
     ASSERT_TRUE(save_new_event(title)) << "no Add Event opened";
@@ -671,7 +685,7 @@ TEST_F(OfflineRestartRun, EventsSavedOfflineAndAfterAStartWithoutTheServicesReac
   ASSERT_NO_FATAL_FAILURE(start_signed_in());
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated 20"); }, 60s))
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s))
       << "nothing says the month is offline";
   ASSERT_TRUE(save_new_event("Off A")) << "no Add Event opened";
   ASSERT_TRUE(wait_until([&] { return !page_dimmed() && marked("Off A"); }, 30s)) << "the first event was not taken";

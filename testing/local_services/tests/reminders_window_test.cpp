@@ -162,7 +162,7 @@ TEST_F(RemindersWindowRun, AReminderSavedWhileTheServicesAreStoppedReachesThemOn
   click(kRemindersTabX, kTabsY);
   ASSERT_TRUE(wait_until([&] { return shows("No reminders"); }, 30s)) << "the reminders did not load";
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  ASSERT_TRUE(wait_until([&] { return shows_within("Offline, last updated 20"); }, 60s))
+  ASSERT_TRUE(wait_until([&] { return shows_within("Offline, last updated "); }, 60s))
       << "nothing says the services are away";
   app.wait_idle_but_caret();
   click(kAddX, kButtonsWithoutRowY);

@@ -305,7 +305,7 @@ TEST_F(SeriesWindowRun, OneOccurrenceAndTheWholeSeriesEditedOfflineReachTheServi
   };
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  ASSERT_TRUE(wait_until([&] { return says_within("Offline, last updated 20"); }, 60s)) << "nothing says the month is offline";
+  ASSERT_TRUE(wait_until([&] { return says_within("Offline, last updated "); }, 60s)) << "nothing says the month is offline";
   ASSERT_TRUE(choose_on_card(column, one_chip, true, 0));
   const bool one_taken = retitle(" solo");
   screenshot("series-offline-one");
@@ -364,7 +364,7 @@ TEST_F(SeriesWindowRun, TheFirstOccurrenceEditedTwiceOfflineShowsAtOnceAndReache
   };
 
   ASSERT_TRUE(app.stop_services()) << "the services did not stop";
-  ASSERT_TRUE(wait_until([&] { return says_within("Offline, last updated 20"); }, 60s)) << "nothing says the month is offline";
+  ASSERT_TRUE(wait_until([&] { return says_within("Offline, last updated "); }, 60s)) << "nothing says the month is offline";
   // The chip may cut its title short: the mark names the event.
   for (const std::string more : {" solo", " two"}) {
     ASSERT_TRUE(choose_on_card(column, chip, true, 0));

@@ -3,6 +3,8 @@
 #include "core/calendar_copy/copy_capture.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/language_locale.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -28,7 +30,7 @@ std::optional<UtcTime> saved_copy_shown_since(const CalendarContext& context) {
   return context.copy_shown_since->get();
 }
 
-std::string saved_copy_time_text(const CalendarContext& context) {
+std::string saved_copy_time_text(const CalendarContext& context, languages::Language language) {
   namespace db = qim_app_shared::core::calendar_store;
   auto since = saved_copy_shown_since(context);
   if (!since) since = context.served_at->get();
@@ -36,9 +38,15 @@ std::string saved_copy_time_text(const CalendarContext& context) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since->time_since_epoch()).count();
   const auto zone = context.store.time_zone();
   const auto date = db::local_date_in_zone(zone, ms);
-  const auto time = db::local_time_hhmm(zone, ms);
-  if (!date || !time) return {};
-  return db::format_ymd(*date) + " " + *time;
+  const auto seconds = db::local_seconds_of_day(zone, ms);
+  if (!date || !seconds) return {};
+  qim::date_pattern::DateTimeParts parts;
+  parts.date = *date;
+  parts.time_of_day = std::chrono::seconds(*seconds);
+  // The reminders' skeleton: the language's date with the one 24-hour clock
+  // the program's times keep.
+  return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language),
+                                                                        "yMMMdHHmm", parts);
 }
 
 }  // namespace qim_app_shared::pages::calendar_month

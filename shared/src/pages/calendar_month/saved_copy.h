@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "languages/language.h"
 #include "pages/calendar_month/calendar_context.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -21,8 +22,9 @@ void show_saved_copy(CalendarContext& context, const std::string& account);
 /// load from the service landed, or when no copy is shown.
 std::optional<UtcTime> saved_copy_shown_since(const CalendarContext& context);
 /// When what the pages show was last brought up to date, as the offline mark
-/// shows it in the display zone ("2026-12-18 09:30"): the copy's time while
-/// it shows, else when the service's last answer landed; empty when none.
-std::string saved_copy_time_text(const CalendarContext& context);
+/// shows it: in the display zone, written as `language` writes a date and
+/// time ("18 Dec 2026, 09:30", "18.12.2026, 09:30"): the copy's time while it
+/// shows, else when the service's last answer landed; empty when none.
+std::string saved_copy_time_text(const CalendarContext& context, languages::Language language);
 
 }  // namespace qim_app_shared::pages::calendar_month

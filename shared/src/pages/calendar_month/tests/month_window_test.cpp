@@ -255,7 +255,13 @@ TEST_F(MonthWindowPage, TheSavedCopyShowsAfterARestartUntilTheServicesWindowRepl
   show_saved_copy(*context, "u1");
   ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(seconds(10)));
   EXPECT_EQ(context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31)), march);
-  EXPECT_EQ(saved_copy_time_text(*context), "2025-03-15 12:00");
+  // Written as every other date of the language is, on the one 24-hour clock.
+  for (const auto& [language, text] : {std::pair{languages::Language::en, "15 Mar 2025, 12:00"},
+                                       std::pair{languages::Language::de, "15. März 2025, 12:00"},
+                                       std::pair{languages::Language::hi, "15 मार्च 2025, 12:00"},
+                                       std::pair{languages::Language::bn, "১৫ মার্চ, ২০২৫, ১২:০০"}}) {
+    EXPECT_EQ(saved_copy_time_text(*context, language), text);
+  }
   EXPECT_TRUE(context->store.loaded_windows().empty());
 
   reset_month_page_for_account(*context);
@@ -270,7 +276,7 @@ TEST_F(MonthWindowPage, TheSavedCopyShowsAfterARestartUntilTheServicesWindowRepl
   clock->advance(hours(2));
   reload_and_settle();
   EXPECT_FALSE(saved_copy_shown_since(*context)) << "the service's window stands where the copy stood";
-  EXPECT_EQ(saved_copy_time_text(*context), "2025-03-15 14:00");
+  EXPECT_EQ(saved_copy_time_text(*context, languages::Language::en), "15 Mar 2025, 14:00");
   EXPECT_EQ(context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31)), march);
 }
 
