@@ -15,6 +15,11 @@ Rgba mix(const Rgba& from, const Rgba& to, float t) {
 
 float luminance(const Rgba& c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; }
 
+float contrast_ratio(const Rgba& a, const Rgba& b) {
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
 Rgba ensure_contrast(const Rgba& colour, std::span<const Rgba> references, std::size_t count, float ratio) {
   Rgba out = colour;
   out[3] = 1.0f;

@@ -96,6 +96,8 @@ struct Theme {
   Rgb control_fill{0.96f, 0.97f, 0.99f};
   Rgb control_fill_active{0.82f, 0.89f, 0.99f};
   PackedColour emphasis_text_colour = pack_rgba(0x19, 0x3A, 0x6E);
+  /// Text and icons drawn on a fill of the accent colour (a primary action's face).
+  PackedColour on_accent_text_colour = pack_rgba(0x22, 0x2A, 0x36);
   PackedColour dialog_text_colour = pack_rgba(0x22, 0x2A, 0x36);
   PackedColour dialog_secondary_text_colour = pack_rgba(0x70, 0x7A, 0x85);
   PackedColour chevron_colour = pack_rgba(0x52, 0x63, 0x7A);

@@ -4,6 +4,7 @@
 
 #include "appthemes/range_decoration.h"
 #include "appthemes/theme_graphic.h"
+#include "vantrel_colour/hex_colour.h"
 #include "vantrel_icon/linear_colour.h"
 
 namespace qim_app_shared::appthemes {
@@ -59,8 +60,13 @@ constexpr std::array<PerTheme<Rgba>, 32> kSlots{{
 }};
 
 constexpr PerTheme<vt::PackedColour> kText{hex(0xE4EBF4), hex(0x222A36), hex(0xE4EBF4), hex(0x4C243A), hex(0x222A36)};
-constexpr PerTheme<vt::PackedColour> kTextSecondary{hex(0x9CA8B7), hex(0x707A85), hex(0x9CA8B7), hex(0x70445C), hex(0x707A85)};
+// The light themes' secondary grey is dark enough for body text on their
+// palest fills (4.5:1 on white and on the window background).
+constexpr PerTheme<vt::PackedColour> kTextSecondary{hex(0x9CA8B7), hex(0x5F6975), hex(0x9CA8B7), hex(0x70445C), hex(0x5F6975)};
 constexpr PerTheme<vt::PackedColour> kEmphasis{hex(0xF0F5FF), hex(0x154A50), hex(0xE4F9F6), hex(0x5E1A3D), hex(0x193A6E)};
+// Every accent is light enough that a dark face reads on it; the body text's
+// light grey of the dark themes would vanish there.
+constexpr PerTheme<vt::PackedColour> kOnAccent{hex(0x10151C), hex(0x222A36), hex(0x10151C), hex(0x2A0F1F), hex(0x222A36)};
 constexpr PerTheme<vt::PackedColour> kDangerText{hex(0xF7D2D9), hex(0x7C1C29), hex(0xF7D2D9), hex(0x7C1C29), hex(0x7C1C29)};
 constexpr PerTheme<vt::PackedColour> kDangerEmphasis{hex(0xFFECF0), hex(0x7C1C29), hex(0xFFECF0), hex(0x7C1C29), hex(0x7C1C29)};
 
@@ -102,6 +108,30 @@ void fill_slots(vt::Theme& t, int c) {
   for (std::size_t i = 0; i < kSlots.size(); ++i) *slots[i] = kSlots[i][c];
 }
 
+// The dark columns are the levels the screen shows, as a dark palette is
+// picked by eye; the record holds linear light, so each of their fills is
+// decoded here. Taken as linear light unchanged, the dark surfaces came out
+// mid-grey, and the light text on them fell below a readable contrast. The
+// attention colour and the calendars' default colour are the light themes'
+// own, already linear.
+void decode_dark_fills(vt::Theme& t) {
+  namespace vc = qim::vantrel_colour;
+  const auto decode = [](auto& c) {
+    for (int i = 0; i < 3; ++i) c[i] = vc::srgb_to_linear(c[i]);
+  };
+  Rgba* slots[] = {&t.background, &t.control_border, &t.accent_secondary, &t.accent, &t.field_fill, &t.field_border,
+                   &t.field_focus, &t.dialog_fill, &t.dialog_border, &t.dialog_border_hover, &t.dialog_focus,
+                   &t.danger_light, &t.danger, &t.danger_strong, &t.success, &t.muted_fill, &t.divider, &t.separator,
+                   &t.dialog_frame_fill, &t.dialog_frame_border, &t.surface_fill, &t.surface_border, &t.menu_fill,
+                   &t.menu_border};
+  for (Rgba* c : slots) decode(*c);
+  Rgb* fills[] = {&t.control_fill, &t.control_fill_active, &t.dialog_header_fill, &t.dialog_selected_fill,
+                  &t.danger_fill, &t.danger_fill_active, &t.calendar_background, &t.window_background,
+                  &t.calendar_alt_fill, &t.highlight_fill};
+  for (Rgb* c : fills) decode(*c);
+  for (std::size_t i = 1; i < t.calendar_colours.size(); ++i) decode(t.calendar_colours[i]);
+}
+
 void fill_metrics(vt::Theme& t) {
   t.row_height = 35;
   t.body_text_size = 14;
@@ -130,7 +160,9 @@ void add_pink_decorations(vt::Theme& t) {
   t.graphics_alt = {theme_graphic("super-pink-calendar-scrollwork", 320, 210, {0.5f, 0.0f}, kWhiteTint, true),
                     theme_graphic("super-pink-calendar-flourish", 240, 260, {1.0f, 1.0f}, kWhiteTint, true)};
   t.calendar_decoration = &range_decoration_init();
-  const auto accent = qim::vantrel_icon::colour_parse_linear_rgba("#D63384");
+  // The pink of the calendars' and pages' text, deep enough for body text on
+  // the theme's deepest pink fills (the selected day, the weekday header).
+  const auto accent = qim::vantrel_icon::colour_parse_linear_rgba("#B8286F");
   t.calendar_text_override = accent;
   t.page_text_override = accent;
 }
@@ -155,6 +187,7 @@ vt::Theme app_theme_build(ThemeChoice choice) {
   t.control_fill = kControlFill[c];
   t.control_fill_active = kActiveFill[c];
   t.emphasis_text_colour = kEmphasis[c];
+  t.on_accent_text_colour = kOnAccent[c];
   t.dialog_text_colour = kText[c];
   t.dialog_secondary_text_colour = kTextSecondary[c];
   t.chevron_colour = kTextSecondary[c];
@@ -171,6 +204,7 @@ vt::Theme app_theme_build(ThemeChoice choice) {
   t.calendar_alt_fill = kCalendarAlt[c];
   t.highlight_fill = kHighlight[c];
   for (std::size_t i = 0; i < kCalendarColours.size(); ++i) t.calendar_colours[i] = kCalendarColours[i][c];
+  if (theme_choice_is_dark(ThemeChoice(c))) decode_dark_fills(t);
   if (c == int(ThemeChoice::super_pink)) add_pink_decorations(t);
   return t;
 }

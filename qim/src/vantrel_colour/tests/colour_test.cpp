@@ -31,6 +31,25 @@ TEST(HexColour, SrgbToLinearEndsAndKnee) {
   EXPECT_NEAR(srgb_to_linear(0.5f), 0.21404f, 1e-4);
 }
 
+TEST(Contrast, RatioOfTwoLinearColours) {
+  const float grey = srgb_to_linear(0x76 / 255.0f);  // the lightest grey that reads on white
+  struct Case {
+    const char* name;
+    Rgba a, b;
+    float want;
+  } cases[] = {
+      {"black on white", {0, 0, 0, 1}, {1, 1, 1, 1}, 21.0f},
+      {"either order", {1, 1, 1, 1}, {0, 0, 0, 1}, 21.0f},
+      {"a colour on itself", {0.3f, 0.2f, 0.1f, 1}, {0.3f, 0.2f, 0.1f, 1}, 1.0f},
+      {"#767676 on white", {grey, grey, grey, 1}, {1, 1, 1, 1}, 4.54f},
+      {"alpha is not read", {0, 0, 0, 0}, {1, 1, 1, 0.5f}, 21.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(contrast_ratio(c.a, c.b), c.want, 0.01f);
+  }
+}
+
 TEST(Contrast, LightAndDarkBackgrounds) {
   const Rgba white{1, 1, 1, 1}, black{0, 0, 0, 1}, grey{0.5f, 0.5f, 0.5f, 0.4f};
   struct Case {

@@ -61,7 +61,7 @@ TEST(AppTheme, ThemesOfOneBrightnessShareTheirStateColoursAndAllShareTheMetrics)
 TEST(AppTheme, OnlyThePinkThemeCarriesAccentDrawingsAndRangeDecoration) {
   const vt::Theme pink = app_theme_build(ThemeChoice::super_pink);
   ASSERT_TRUE(pink.calendar_text_override && pink.page_text_override);
-  const vt::Rgba accent{srgb_to_linear(0xD6), srgb_to_linear(0x33), srgb_to_linear(0x84), 1.0f};
+  const vt::Rgba accent{srgb_to_linear(0xB8), srgb_to_linear(0x28), srgb_to_linear(0x6F), 1.0f};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR((*pink.calendar_text_override)[i], accent[i], 1e-6f);
   EXPECT_EQ(pink.page_text_override, pink.calendar_text_override);
   EXPECT_EQ(pink.graphics.size(), 2u);

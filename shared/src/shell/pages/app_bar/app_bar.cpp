@@ -115,6 +115,10 @@ void style_for(VantrelButton& button, const ui_common::Action& action) {
     const auto& a = theme.accent;
     button.style.fill = {a[0], a[1], a[2]};
     button.style.decoration = vw::WidgetDecoration::uniform(a, 2.0f, theme.corner_radius);
+    // The body text colour is no colour for the accent's face: light in the
+    // dark themes, on a light accent.
+    button.style.label_colour = button.style.icon_colour = theme.on_accent_text_colour;
+    button.style.label_emphasis_colour = button.style.icon_emphasis_colour = theme.on_accent_text_colour;
   }
 }
 
