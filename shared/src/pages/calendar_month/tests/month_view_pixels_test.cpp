@@ -1,11 +1,14 @@
 // The month page's events, loaded from the fake calendar service into the
 // store, drawn by the month view through the OpenGL renderer and read back:
 // each event's box must show in its own day column and nowhere else in its row.
+// In a dark theme the grid is dark and its day numbers read on it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
+#include "appthemes/app_theme.h"
 #include "core/calendar_store/store_day_source.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "gpu/gpu.h"
@@ -13,7 +16,10 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scene_build.h"
+#include "vantrel_colour/contrast.h"
+#include "vantrel_colour/theme_text_pairs.h"
 #include "vantrel_controller/scrolling.h"
+#include "vantrel_icon/linear_colour.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
@@ -162,6 +168,22 @@ struct MonthWindow {
     return false;
   }
 
+  /// The pixel at (col, row), in linear light.
+  static qim::vantrel_theme::Rgba linear_at(const std::vector<std::uint8_t>& px, int col, int row) {
+    const std::size_t i = (std::size_t(row) * kW + std::size_t(col)) * 4;
+    return qim::vantrel_icon::colour_unpack_linear(qim::vantrel_theme::pack_rgba(px[i], px[i + 1], px[i + 2]));
+  }
+
+  /// The day cell of `date` in pixels: left, top, right, bottom.
+  std::array<int, 4> cell_px(cal::Day date) {
+    const Rect grid = cal::header_and_grid({0, 0, 2, 2}, viewport).second;
+    for (const auto& c : cal::range_cell_rects(view->state, grid, viewport))
+      if (c.date == date)
+        return {int((c.cx - c.width * 0.5f + 1) * 0.5f * kW), int((1 - (c.cy + c.height * 0.5f)) * 0.5f * kH),
+                int((c.cx + c.width * 0.5f + 1) * 0.5f * kW), int((1 - (c.cy - c.height * 0.5f)) * 0.5f * kH)};
+    return {};
+  }
+
   /// The y of the first event lane of `date`'s row, and its column's x.
   std::pair<float, float> first_lane(cal::Day date) {
     const Rect grid = cal::header_and_grid({0, 0, 2, 2}, viewport).second;
@@ -206,6 +228,42 @@ TEST_F(MonthViewPixels, AScrollOfAFractionOfARowMovesTheEvents) {
   EXPECT_TRUE(MonthWindow::blue_at(px, x, y + window.viewport.px_to_units_y(30)));
   EXPECT_FALSE(MonthWindow::blue_at(px, x, y));  // where the box was
   EXPECT_EQ(window.view->retained_weeks->rows_built, 21u);
+}
+
+/// A theme published for one case; the default record again after it.
+struct ThemeInForce {
+  explicit ThemeInForce(appthemes::ThemeChoice choice) {
+    qim::vantrel_theme::set_theme(appthemes::app_theme_build(choice), appthemes::theme_choice_is_dark(choice));
+  }
+  ~ThemeInForce() { qim::vantrel_theme::set_theme({}, false); }
+};
+
+// The month built as the page builds it (no colours of its own) in Classic
+// Dark: every day cell of a week is dark, and its day number, the brightest
+// pixel of the cell's top band, reads on it at body-text contrast.
+TEST_F(MonthViewPixels, ClassicDarkDrawsADarkGridWhoseDayNumbersRead) {
+  ThemeInForce dark(appthemes::ThemeChoice::classic_dark);
+  MonthWindow window(store);
+  ASSERT_TRUE(window.context) << window.context.error().message;
+  const auto px = window.frame();
+  ASSERT_FALSE(window.health->lost_reason());
+  namespace colour = qim::vantrel_colour;
+  const cal::Day monday{year{2025} / May / 19};  // a week of the shown month, clear of the selected day
+  for (int d = 0; d < 7; ++d) {
+    const cal::Day date = monday + days{d};
+    SCOPED_TRACE(qim::format_ymd(Date{date}));
+    const auto [left, top, right, bottom] = window.cell_px(date);
+    ASSERT_GT(right - left, 40);
+    ASSERT_GT(bottom - top, 40);
+    // The cell's fill, clear of its number and of the grid lines.
+    const auto fill = MonthWindow::linear_at(px, (left + right) / 2, bottom - 8);
+    EXPECT_LT(colour::luminance(fill), 0.05f);
+    float best = 1;
+    for (int row = top + 2; row < top + 30; ++row)
+      for (int col = left + 2; col < right - 2; ++col)
+        best = std::max(best, colour::contrast_ratio(MonthWindow::linear_at(px, col, row), fill));
+    EXPECT_GE(best, colour::kBodyTextContrast);
+  }
 }
 
 }  // namespace

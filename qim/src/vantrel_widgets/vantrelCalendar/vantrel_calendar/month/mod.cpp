@@ -46,7 +46,7 @@ VantrelCalendar::VantrelCalendar(Options o)
   if (o.clock) state.clock = std::move(o.clock);
   state.view_handle = std::move(o.view_handle);
   state.calendar = std::move(o.calendar);
-  if (o.cell_colours) state.cell_colours = *o.cell_colours;
+  state.cell_colours = o.cell_colours;
   state.day_label_sizing = o.day_label_sizing;
   state.zoom_enabled = o.zoom_enabled;
   state.zoom_on_tap = o.zoom_on_tap;

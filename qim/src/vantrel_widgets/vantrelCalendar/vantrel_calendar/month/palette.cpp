@@ -35,9 +35,9 @@ MonthColourSet month_colours_for_theme(const MonthPalette& palette, const vantre
 }
 
 MonthColourSet month_colour_set(const MonthPalette& palette, const vantrel_theme::Theme& theme,
-                                const CellColours& cells, const DayLabelSizing& sizing) {
+                                const std::optional<CellColours>& cells, const DayLabelSizing& sizing) {
   MonthColourSet s = month_colours_for_theme(palette, theme);
-  s.cells = cells;
+  if (cells) s.cells = *cells;
   s.day_label_sizing = sizing;
   return s;
 }

@@ -44,8 +44,9 @@ const std::optional<MonthColourSet>& month_palette_set(const MonthPalette& palet
 /// The palette's set for the theme's brightness, or one from the theme.
 MonthColourSet month_colours_for_theme(const MonthPalette& palette, const vantrel_theme::Theme& theme);
 /// The palette's set for the theme's brightness (or one from the theme), with
-/// the widget's own cell colours and label limits in place of the set's.
+/// the widget's own label limits, and its own cell colours when it has them,
+/// in place of the set's.
 MonthColourSet month_colour_set(const MonthPalette& palette, const vantrel_theme::Theme& theme,
-                                const CellColours& cells, const DayLabelSizing& sizing);
+                                const std::optional<CellColours>& cells, const DayLabelSizing& sizing);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -51,8 +51,9 @@ struct MonthViewState {
 
   std::optional<ContentShiftReport> pending_content_shift;
   std::optional<Instant> scroll_anim_start;
-  CellColours cell_colours{{{1, 1, 1}, {0.955f, 0.957f, 0.962f}, {0.981f, 0.984f, 0.989f},
-                            {0.96f, 0.84f, 0.75f}, {0.88f, 0.895f, 0.92f}, {0.81f, 0.84f, 0.89f}}};
+  /// The owner's own cell colours; none takes them from the colour set of
+  /// the theme painted in, so the cells follow a dark theme as its text does.
+  std::optional<CellColours> cell_colours;
   MonthFill month_fill;
   bool month_fill_borrowed = false;
   std::optional<Instant> focus_anim_start;

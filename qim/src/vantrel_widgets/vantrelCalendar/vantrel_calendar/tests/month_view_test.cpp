@@ -164,7 +164,7 @@ int quads_in(const DisplayList& grid, const Rgb& colour) {
 
 TEST(MonthViewGrid, SelectedTodayGetsARingInTheSelectedColour) {
   const Rgb selected = vantrel_theme::theme().calendar_colours[9];
-  const Rgb today = MonthFixture{}.view->state.cell_colours[3];
+  const Rgb today = vantrel_theme::theme().calendar_colours[8];
   struct Case {
     Day selected_date;
     int selected_quads;
