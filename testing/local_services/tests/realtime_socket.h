@@ -3,13 +3,11 @@
 // with the key the service issues for the account, as a reconnecting window
 // does: reads its frames and acknowledges events as the application does.
 
-#include <sys/socket.h>
-#include <sys/time.h>
-
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -25,19 +23,29 @@ class RealtimeSocket {
     asio::ip::tcp::endpoint at(asio::ip::make_address("127.0.0.1"),
                                static_cast<unsigned short>(std::stoi(notifications_url.substr(colon + 1))));
     m_socket.next_layer().connect(at);
-    // A generous bound so that a missing frame fails the test instead of hanging it.
-    timeval limit{20, 0};
-    ::setsockopt(m_socket.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     m_socket.handshake("127.0.0.1", "/ws");
     send({{"req", "ZUNAPI_OpenWebSocket"}, {"p1", ""}, {"p2", ""}, {"p3", {"session_key", "issued-key-" + user}}});
   }
 
-  /// The next frame's envelope, or nothing when none came.
+  /// The next frame's envelope, or nothing when none came within a
+  /// generous bound, so that a missing frame fails the test instead of
+  /// hanging it. (A receive timeout on the socket would not do: a blocking
+  /// read through asio waits again whenever the receive times out.)
   std::optional<nlohmann::json> next() {
     boost::beast::flat_buffer buffer;
-    boost::beast::error_code ec;
-    m_socket.read(buffer, ec);
-    if (ec) return std::nullopt;
+    std::optional<boost::beast::error_code> result;
+    m_socket.async_read(buffer, [&](boost::beast::error_code ec, std::size_t) { result = ec; });
+    m_io.restart();
+    m_io.run_for(std::chrono::seconds(20));
+    if (!result) {
+      // The stream cannot be read again after a cancelled read: later calls see the error.
+      boost::beast::error_code ignored;
+      m_socket.next_layer().cancel(ignored);
+      m_io.restart();
+      m_io.run();
+      return std::nullopt;
+    }
+    if (*result) return std::nullopt;
     return nlohmann::json::parse(boost::beast::buffers_to_string(buffer.data()), nullptr, false);
   }
 
