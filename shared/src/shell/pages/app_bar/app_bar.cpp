@@ -45,6 +45,8 @@ constexpr float kGap = 12.0f;
 constexpr float kBarPadding = 14.0f;  // the content row's, left and right
 // The top title's size, and the smallest it is set at before it is cut.
 constexpr float kTitleSize = 24.0f, kSmallestTitleSize = 14.0f;
+// A note stands in the title's place at the action labels' size.
+constexpr float kNoteSize = 14.0f, kSmallestNoteSize = 11.0f;
 constexpr std::int32_t kTopLayer = 20, kBottomLayer = 17;
 constexpr auto kSearchSlide = std::chrono::milliseconds(180);
 
@@ -231,21 +233,23 @@ float mounted_width(vc::VantrelController& c, const std::vector<MountedAppBarAct
 // than cut, as the page's own buttons then name it. In German the wellbeing
 // page's three section buttons and two actions left "Wohlbefinden" two
 // letters at full size. False when the title is not to be shown.
-bool fit_title(vc::VantrelController& c, WidgetId title, float room) {
+bool fit_title(vc::VantrelController& c, WidgetId title, float room, TitleKind kind) {
   auto* text = vc::controller_widget_as<VantrelText>(c, title);
   if (!text) return false;
+  const bool note = kind == TitleKind::Note;
+  const float full = note ? kNoteSize : kTitleSize, smallest = note ? kSmallestNoteSize : kSmallestTitleSize;
   // Measured at full size; the size is set back below, and only a change invalidates.
   const float shown_size = text->font_size;
-  text->font_size = kTitleSize;
+  text->font_size = full;
   const float wide = text->intrinsic_width(vc::controller_viewport(c)).value_or(0.0f);
   text->font_size = shown_size;
   // A pixel to spare: the drawn line, at the renderer's rounded sizes, can
   // come out a fraction wider than measured.
   room = std::max(room - 1.0f, 0.0f);
-  float size = kTitleSize;
-  if (wide > room && wide > 0.0f) size = std::floor(kTitleSize * room / wide * 4.0f) / 4.0f;
-  const bool fits = size >= kSmallestTitleSize;
-  size = std::max(size, kSmallestTitleSize);
+  float size = full;
+  if (wide > room && wide > 0.0f) size = std::floor(full * room / wide * 4.0f) / 4.0f;
+  const bool fits = size >= smallest;
+  size = std::max(size, smallest);
   if (text->font_size != size) {
     text->font_size = size;
     vc::controller_invalidate(c, title);
@@ -376,7 +380,7 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
     title_changed = !bar.state->last_model || bar.state->last_model->title != model.title;
     old_left = std::move(bar.state->left);
     old_right = std::move(bar.state->right);
-    bar.state->last_model = AppBarModel{model.title, left, right};
+    bar.state->last_model = AppBarModel{model.title, left, right, model.title_kind};
   }
   if (title_changed) {
     if (auto* text = vc::controller_widget_as<VantrelText>(c, bar.title)) {
@@ -415,7 +419,8 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
     // The middle row's padding is kGap a side.
     const float others = (f.visible && !right.empty() ? right_width : 0.0f) +
                          (f.visible && (f.menu_shown || !left.empty()) ? leading_width : 0.0f);
-    title_fits = fit_title(c, bar.title, edges.right - edges.left - 2 * kBarPadding - 2 * kGap - others);
+    title_fits =
+        fit_title(c, bar.title, edges.right - edges.left - 2 * kBarPadding - 2 * kGap - others, model.title_kind);
   }
   const vw::Rect rect = pages::window_rect(f.metrics, edges);
   vc::controller_place_widget(c, bar.root, rect);

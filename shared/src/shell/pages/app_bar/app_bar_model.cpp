@@ -61,7 +61,12 @@ AppBarAction section_choice(WellbeingSection section, languages::TextId name) {
 }  // namespace
 
 void mark_offline(AppBarModel& model, const std::string& offline_word) {
-  model.title = model.title.empty() ? offline_word : model.title + " \u00B7 " + offline_word;
+  if (model.title.empty()) {
+    model.title = offline_word;
+    model.title_kind = TitleKind::Note;
+    return;
+  }
+  model.title += " \u00B7 " + offline_word;
 }
 
 AppBarModel page_app_bar_model(PageKind page, languages::Language language, const std::string& habit_name) {

@@ -37,9 +37,15 @@ struct AppBarAction {
   bool operator==(const AppBarAction&) const = default;
 };
 
+/// How a bar's title reads: a page's name in the bar's large type, or a note
+/// about the page (the offline mark on a page whose bar names nothing) in
+/// the size of the action labels, so that it never stands for the page's name.
+enum class TitleKind : std::uint8_t { PageName = 0, Note = 1 };
+
 struct AppBarModel {
   std::string title;
   std::vector<AppBarAction> left, right;
+  TitleKind title_kind = TitleKind::PageName;
   bool operator==(const AppBarModel&) const = default;
 };
 
@@ -55,7 +61,8 @@ float action_width(const AppBarAction& action, float control_height, float label
 /// The top bar of a page in `language`; `habit_name` titles the habit page.
 AppBarModel page_app_bar_model(PageKind page, languages::Language language, const std::string& habit_name = {});
 
-/// Adds `offline_word` to the bar's title, after what it names already.
+/// Adds `offline_word` to the bar's title, after what it names already; on a
+/// bar that names nothing it is the bar's note.
 void mark_offline(AppBarModel& model, const std::string& offline_word);
 
 /// What the bottom bar of the calendar pages reads besides the page.

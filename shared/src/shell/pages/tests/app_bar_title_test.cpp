@@ -20,6 +20,8 @@ constexpr auto kEnglish = languages::Language::en;
 // A page's top bar in a frameless window of `w` × `h`, after two frames.
 struct TopBar {
   TopBar(PageKind page, languages::Language language, const std::string& habit, float w, float h)
+      : TopBar(page_app_bar_model(page, language, habit), language, w, h) {}
+  TopBar(const AppBarModel& model, languages::Language language, float w, float h)
       : c(vc::controller_new({w, h, 1})), bar(app_bar_build(*c, shell, std::nullopt, "", BarSlot::Top, true)) {
     AppBarFrame f;
     f.metrics.width_px = w;
@@ -28,7 +30,7 @@ struct TopBar {
     f.frameless = true;
     f.language = language;
     for (int frame = 0; frame < 2; ++frame) {
-      app_bar_sync(*c, bar, shell, std::nullopt, page_app_bar_model(page, language, habit), f);
+      app_bar_sync(*c, bar, shell, std::nullopt, model, f);
       vc::controller_ensure_layout(*c);
     }
   }
@@ -82,6 +84,40 @@ TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
 TEST(AppBarTitle, ATitleWithNoRoomBesideTheActionsIsLeftOutNotCut) {
   const TopBar top(PageKind::Wellbeing, languages::Language::de, "", 600, 900);
   EXPECT_FALSE(vc::controller_shown_chain(*top.c, top.bar.title));
+}
+
+// Offline, a bar that names its page keeps the name at full size with the
+// mark after it; on a bar that names nothing (the contacts page, whose tabs
+// name it) the mark is a note in the action labels' size, not a title in
+// large type standing where the page's name would be.
+TEST(AppBarTitle, TheOfflineMarkIsANoteWhereTheBarNamesNoPage) {
+  const std::string mark = "Offline, last updated 28 Dec 2026, 08:39";
+  struct Case {
+    PageKind page;
+    std::string title;
+    bool note;
+  };
+  const Case cases[] = {
+      {PageKind::Contacts, mark, true},
+      {PageKind::Settings, mark, true},
+      {PageKind::WellbeingHabitDetail, "Walk \u00B7 " + mark, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.title);
+    AppBarModel model = page_app_bar_model(k.page, kEnglish, "Walk");
+    mark_offline(model, mark);
+    const TopBar top(model, kEnglish, 1000, 900);
+    auto* text = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text::VantrelText>(*top.c, top.bar.title);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, k.title);
+    EXPECT_TRUE(vc::controller_shown_chain(*top.c, top.bar.title)) << "the mark is not shown";
+    if (k.note) {
+      EXPECT_LE(text->font_size, 14.0f) << "the mark stands in the page title's large type";
+      EXPECT_GE(text->font_size, 11.0f) << "too small to read";
+    } else {
+      EXPECT_GT(text->font_size, 14.0f) << "the page's name lost its title size";
+    }
+  }
 }
 
 }  // namespace
