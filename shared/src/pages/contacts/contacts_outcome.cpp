@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/kdCore/services_silence.h"
 #include "languages/ui_text.h"
 #include "pages/contacts/contact_pictures.h"
 #include "pages/contacts/contacts_paging.h"
@@ -22,14 +23,18 @@ std::string signed_in_owner() {
 }
 
 // Applies one outcome under the page lock; a notice when it must be shown.
-std::optional<ContactsNotice> apply(ContactsPageState& state, client_task::TaskResult<ContactsOutcome> result) {
+// While the pages say they are offline, the bar's mark has told why the
+// lists did not load and the page's message says it again: a box over them
+// would tell the same failure a third time.
+std::optional<ContactsNotice> apply(ContactsPageState& state, client_task::TaskResult<ContactsOutcome> result,
+                                    bool offline) {
   const bool lists_loading = std::exchange(state.lists_loading, false);
   const bool quietly = std::exchange(state.lists_loading_quietly, false);
   const auto fail = [&](std::string message) -> std::optional<ContactsNotice> {
     state.message = std::move(message);
     // The lists stay as last loaded; they are loaded again once the services answer.
     if (lists_loading) state.reload_due = true;
-    if (lists_loading && quietly) return std::nullopt;
+    if (lists_loading && (quietly || offline)) return std::nullopt;
     return ContactsNotice{languages::ui_text(texts::contacts::contacts), state.message};
   };
   if (!result) return fail(result.error());
@@ -62,9 +67,11 @@ ContactsApplied contacts_take_outcome(const ContactsHandles& handles) {
   if (!result) return {};
   ContactsApplied applied{true, std::nullopt};
   const bool lists_may_change = result->has_value();
+  // Read before the page lock, which the client state's lock is never taken under.
+  const bool offline = core::kd_core::shows_offline(core::kd_core::client_state_lock().session());
   {
     std::lock_guard lock(handles.page->mutex);
-    applied.notice = apply(handles.page->state, std::move(*result));
+    applied.notice = apply(handles.page->state, std::move(*result), offline);
   }
   if (lists_may_change) contacts_profile_load_start(handles);
   contacts_run_pending_refresh(handles);

@@ -129,6 +129,31 @@ TEST_F(ContactsLoad, AFailedListLoadIsDueAgainAndTheReloadFailsQuietly) {
   EXPECT_FALSE(contacts_reload_due(handles));
 }
 
+// After a start without the services the bar says the page is offline: a
+// failed load of the lists is told in the page's message alone, not in a
+// box as well; an action's failure still opens one.
+TEST_F(ContactsLoad, OfflineAFailedListLoadIsToldInThePagesMessageOnly) {
+  load();
+  const auto set_offline = [](bool offline) { core::kd_core::client_state_lock().session().offline = offline; };
+  set_offline(true);
+  struct OnlineAtEnd {
+    decltype(set_offline)& set;
+    ~OnlineAtEnd() { set(false); }
+  } online_at_end{set_offline};
+  fake.inject("HAPI_Relationships_ListRelationships", {Kind::FailCode, "210404"});
+  ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts refreshed.", true));
+  EXPECT_FALSE(settle().notice) << "the failure is told in a box besides the page's message";
+  EXPECT_FALSE(state().message.empty()) << "the page does not say why its lists did not load";
+  EXPECT_TRUE(contacts_reload_due(handles));
+
+  fake.inject("HAPI_Relationships_RemoveContact", {Kind::FailCode, "210404"});
+  ASSERT_FALSE(contacts_action_start(handles, {rel::RemoveContact{{"external_email", "abigail@example.org"}},
+                                               texts::contacts::removing_contact,
+                                               texts::contacts::contact_removed,
+                                               texts::contacts::remove_contact}));
+  EXPECT_TRUE(settle().notice) << "a failed action is not told";
+}
+
 TEST_F(ContactsLoad, ARefreshWithoutRequestListsKeepsThePagesOwn) {
   load();
   const auto before = service.requests("HAPI_Relationships_ListContactRequests").size();
