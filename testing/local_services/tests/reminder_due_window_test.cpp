@@ -19,43 +19,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "testing/fake_calendar/fake_envelope.h"
-#include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/reminder_window_steps.h"
 
 namespace tavik::testing {
 namespace {
 
-std::int64_t epoch_ms_now() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-class ReminderDueWindowRun : public LocalServicesWindowRun {
+class ReminderDueWindowRun : public ReminderWindowSteps<LocalServicesWindowRun> {
  protected:
-  // The editor's Reminders tab, its Add, the row editor's minutes and Set,
-  // and the editor's Save, at the window's opening size.
-  static constexpr int kRemindersTabX = 588, kTabsY = 252, kAddX = 216, kAddY = 346;
-  static constexpr int kMinutesX = 400, kMinutesY = 542, kSetX = 600, kSetY = 589, kSaveX = 604, kSaveY = 742;
-  // The reminder dialog's "Open Event".
-  static constexpr int kOpenEventX = 466, kOpenEventY = 547;
-
   void SetUp() override {
-    LocalServicesWindowRun::SetUp();
+    ReminderWindowSteps::SetUp();
     record_shown_texts();
-    app.env.emplace_back("SDL_AUDIODRIVER", "dummy");
-    app.env.emplace_back("TAVIKCAL_CHIME_COUNT_FILE", (home() / "chimes").string());
-    app.env.emplace_back(LocalAppRun::kReminderClock, clock_file().string());
     std::filesystem::create_directories(home());
-    std::ofstream(clock_file()) << "0\n";
+    hear_chimes(app, home());
+    set_clock_on_time();
   }
   void TearDown() override {
-    LocalServicesWindowRun::TearDown();
+    ReminderWindowSteps::TearDown();
     if (stand_in > 0) {
       ::kill(-stand_in, SIGTERM);
       ::waitpid(stand_in, nullptr, 0);
     }
   }
-  std::filesystem::path clock_file() const { return home() / "reminder-clock"; }
 
   // A private session bus with the notification service's stand-in on it,
   // which the application is given; false when it did not come up.
@@ -95,66 +79,6 @@ class ReminderDueWindowRun : public LocalServicesWindowRun {
 
   pid_t stand_in = -1;
   std::string bus_address;
-
-  bool dimmed() const { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }
-  bool shows_within(const std::string& part) const {
-    for (const std::string& text : shown()) {
-      if (text.find(part) != std::string::npos) return true;
-    }
-    return false;
-  }
-  std::string chimes() const {
-    std::ifstream in(home() / "chimes");
-    std::string line;
-    std::getline(in, line);
-    return line;
-  }
-  // The start (UTC ms) the last HAPI_CreateEvent titled `title` sent, 0 when none was.
-  std::int64_t created_start(const std::string& title) const {
-    std::int64_t start = 0;
-    for (const auto& call : journaled_calls()) {
-      const FakeEnvelope& e = call.envelope;
-      if (e.req == "HAPI_CreateEvent" && e.p3.size() > 4 && e.p3[1] == title) start = std::stoll(e.p3[4]);
-    }
-    return start;
-  }
-  bool reminders_saved() const {
-    for (const auto& call : journaled_calls()) {
-      if (call.envelope.req == "HAPI_SetEventReminders" && !call.envelope.p4.empty()) return true;
-    }
-    return false;
-  }
-  // Adds `title` today at nine through "+" and the editor, with a reminder
-  // a minute before; its start (UTC ms), 0 when a step failed.
-  std::int64_t add_event_with_reminder(const std::string& title) {
-    if (!click_until(797, 942, [&] { return dimmed(); })) return 0;
-    app.wait_idle();
-    click(400, 409);
-    run_command("xdotool type --delay 20 '" + title + "'");
-    click(kRemindersTabX, kTabsY);
-    if (!wait_until([&] { return shows("No reminders"); }, 15s)) return 0;
-    app.wait_idle_but_caret();
-    click(kAddX, kAddY);
-    if (!wait_until([&] { return shows("Minutes before"); }, 15s)) return 0;
-    app.wait_idle_but_caret();
-    click(kMinutesX, kMinutesY);
-    run_command("xdotool key ctrl+a");
-    run_command("xdotool type --delay 20 '1'");
-    click(kSetX, kSetY);
-    if (!wait_until([&] { return shows_within("minute before · Notification · Personal"); }, 15s)) return 0;
-    click(kSaveX, kSaveY);
-    if (!wait_until([&] { return reminders_saved(); }, 60s)) return 0;
-    if (!wait_until([&] { return !dimmed(); }, 60s)) return 0;
-    app.wait_idle();
-    return created_start(title);
-  }
-  // Runs the services' reminder clock so that `at_ms` on it comes `in_ms`
-  // from now on the wall clock; they read their clock file on SIGUSR2.
-  bool reach_on_services_clock(std::int64_t at_ms, std::int64_t in_ms) const {
-    std::ofstream(clock_file()) << at_ms - (epoch_ms_now() + in_ms) << "\n";
-    const auto services = group_members(app.group, "tavik-local-ser");
-    return services.size() == 1 && ::kill(services.front(), SIGUSR2) == 0;
-  }
 };
 
 TEST_F(ReminderDueWindowRun, TheEditorsReminderBringsTheDialogWithItsEventAtItsTimeAndChimesOnce) {

@@ -1,0 +1,113 @@
+#pragma once
+// What a window run does to meet a reminder as a user sets it: adds an
+// event today at nine through "+" and the editor with a reminder a minute
+// before, and runs the services' reminder clock to its time. Shared by the
+// one-window and the two-account runs, over either fixture.
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "testing/fake_calendar/fake_envelope.h"
+#include "testing/local_services/tests/local_window_run.h"
+
+namespace tavik::testing {
+
+inline std::int64_t epoch_ms_now() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+template <class Run>
+class ReminderWindowSteps : public Run {
+ protected:
+  // The editor's Reminders tab, its Add, the row editor's minutes and Set,
+  // and the editor's Save, at the window's opening size.
+  static constexpr int kRemindersTabX = 588, kTabsY = 252, kAddX = 216, kAddY = 346;
+  static constexpr int kMinutesX = 400, kMinutesY = 542, kSetX = 600, kSetY = 589, kSaveX = 604, kSaveY = 742;
+  // The reminder dialog's "Open Event".
+  static constexpr int kOpenEventX = 466, kOpenEventY = 547;
+
+  /// Gives `run`, whose home folder will be `home`, a silent audio device
+  /// and a file there counting its chimes; and the services (which the first
+  /// run starts) a reminder clock on time.
+  static void hear_chimes(LocalAppRun& run, const std::filesystem::path& home) {
+    run.env.emplace_back("SDL_AUDIODRIVER", "dummy");
+    run.env.emplace_back("TAVIKCAL_CHIME_COUNT_FILE", (home / "chimes").string());
+  }
+  void set_clock_on_time() {
+    std::filesystem::create_directories(clock_file().parent_path());
+    std::ofstream(clock_file()) << "0\n";
+    this->app.env.emplace_back(LocalAppRun::kReminderClock, clock_file().string());
+  }
+  std::filesystem::path clock_file() const { return this->dir / "reminder-clock"; }
+
+  bool dimmed() const { return !this->pixel(20, 103).near(kMonthWeekdayBand, 24); }
+  bool shows_within(const std::string& part) const {
+    for (const std::string& text : this->shown()) {
+      if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  /// The driven window's chimes so far ("chimes N").
+  std::string chimes() const {
+    std::ifstream in(this->driven->dir / "chimes");
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
+  // The start (UTC ms) the last HAPI_CreateEvent titled `title` sent, 0 when none was.
+  std::int64_t created_start(const std::string& title) const {
+    std::int64_t start = 0;
+    for (const auto& call : this->journaled_calls()) {
+      const FakeEnvelope& e = call.envelope;
+      if (e.req == "HAPI_CreateEvent" && e.p3.size() > 4 && e.p3[1] == title) start = std::stoll(e.p3[4]);
+    }
+    return start;
+  }
+  bool reminders_saved() const {
+    for (const auto& call : this->journaled_calls()) {
+      if (call.envelope.req == "HAPI_SetEventReminders" && !call.envelope.p4.empty()) return true;
+    }
+    return false;
+  }
+  // Adds `title` today at nine in the driven window, through "+" and the
+  // editor (in the calendar it offers), with a reminder a minute before; its
+  // start (UTC ms), 0 when a step failed.
+  std::int64_t add_event_with_reminder(const std::string& title) {
+    using namespace std::chrono_literals;
+    if (!this->click_until(797, 942, [&] { return dimmed(); })) return 0;
+    this->driven->wait_idle();
+    this->click(400, 409);
+    run_command("xdotool type --delay 20 '" + title + "'");
+    this->click(kRemindersTabX, kTabsY);
+    if (!wait_until([&] { return this->shows("No reminders"); }, 15s)) return 0;
+    this->driven->wait_idle_but_caret();
+    this->click(kAddX, kAddY);
+    if (!wait_until([&] { return this->shows("Minutes before"); }, 15s)) return 0;
+    this->driven->wait_idle_but_caret();
+    this->click(kMinutesX, kMinutesY);
+    run_command("xdotool key ctrl+a");
+    run_command("xdotool type --delay 20 '1'");
+    this->click(kSetX, kSetY);
+    if (!wait_until([&] { return shows_within("minute before · Notification · Personal"); }, 15s)) return 0;
+    this->click(kSaveX, kSaveY);
+    if (!wait_until([&] { return reminders_saved(); }, 60s)) return 0;
+    if (!wait_until([&] { return !dimmed(); }, 60s)) return 0;
+    this->driven->wait_idle();
+    return created_start(title);
+  }
+  // Runs the services' reminder clock so that `at_ms` on it comes `in_ms`
+  // from now on the wall clock; they read their clock file on SIGUSR2.
+  bool reach_on_services_clock(std::int64_t at_ms, std::int64_t in_ms) const {
+    std::ofstream(clock_file()) << at_ms - (epoch_ms_now() + in_ms) << "\n";
+    const auto services = group_members(this->app.group, "tavik-local-ser");
+    return services.size() == 1 && ::kill(services.front(), SIGUSR2) == 0;
+  }
+};
+
+}  // namespace tavik::testing
