@@ -5,6 +5,7 @@
 
 #include "core/calendar_management/calendar_row_readers.h"
 #include "core/horlane/calendar.h"
+#include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"
 #include "pages/import_dialog/calendar_file_tasks.h"
@@ -61,6 +62,17 @@ void take_opened_file(ImportDialogState& state, std::variant<ChosenCalendarFile,
   state.file_source = std::move(chosen);
 }
 
+// The dialog's account as it is signed in now. The dialog may have opened
+// under a session since renewed (a sign-in finishing after a start signed
+// out, a refresh by another window): each step sends with the current one.
+// False when another account, or none, is signed in.
+bool take_current_session(ImportDialogState& state) {
+  auto now = core::horlane::snapshot_signed_in_session();
+  if (!now || now->user_uuid != state.session.user_uuid) return false;
+  state.session = std::move(*now);
+  return true;
+}
+
 }  // namespace
 
 bool launch_import_task(ImportDialogState& state, const std::string& status, std::function<ImportDialogResult()> body) {
@@ -83,7 +95,7 @@ bool launch_import_task(ImportDialogState& state, const std::string& status, std
 
 void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay) {
   ImportDialogState& state = *handle;
-  if (state.busy || !state.loaded || state.finished) return;
+  if (state.busy || !state.loaded || state.finished || !take_current_session(state)) return;
   ci::ImportJobRequest request;
   request.session = state.session;
   if (state.review) request.confirmed_exclusions = state.review->exclusions;
@@ -146,6 +158,7 @@ void cancel_import_or_back(const ImportDialogHandle& handle) {
     return;
   }
   if (!state.review || state.resumable) {
+    if (!take_current_session(state)) return;
     launch_import_task(state, languages::ui_text(texts::calendar_import::cancelling_import),
                        [session = state.session] { return run_import_cancel_task(session); });
     return;

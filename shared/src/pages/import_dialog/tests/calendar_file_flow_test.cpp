@@ -161,6 +161,35 @@ TEST_F(CalendarFileFlow, OpenedForAFileTheDialogShowsItsPlanForThePrimaryCalenda
   EXPECT_EQ(imports->documents().size(), 3u);
 }
 
+// The session of the account that signed in is taken as each step starts,
+// not the one the dialog opened under: a session renewed meanwhile (a
+// sign-in finishing after a signed-out start, another window's refresh)
+// plans and imports under the renewed one, each record once.
+TEST_F(CalendarFileFlow, ASessionRenewedWhileThePlanShowsPlansAndImportsUnderTheRenewedOne) {
+  inputs.calendar_file = folder / "week.ics";
+  auto state = open_import_dialog(inputs);
+  ASSERT_NE(state, nullptr);
+  settle();  // the calendars and the file
+  settle();  // the plan
+  ASSERT_TRUE(shows("3 records to import; 1 excluded."));
+  // The sign-in's first session goes; the same account's next one holds.
+  service.sign_in("user-1", "token-2");
+  service.sign_out("user-1", "token-1");
+  sign_in("user-1", "token-2");
+  press("Back");
+  press("Import");
+  settle();
+  ASSERT_TRUE(shows("3 records to import; 1 excluded.")) << state->status_text;
+  press("Import rest");
+  settle();
+  EXPECT_EQ(state->status_text, "Imported 3 records, including recurrence and exceptions.");
+  EXPECT_EQ(imports->documents().size(), 3u);
+  ASSERT_EQ(service.requests("HAPI_BeginCalendarImport").size(), 1u);
+  for (const char* op : {"HAPI_BeginCalendarImport", "HAPI_ImportCalendarBatch", "HAPI_FinishCalendarImport"}) {
+    for (const auto& request : service.requests(op)) EXPECT_EQ(request.p2, "token-2") << op;
+  }
+}
+
 // A plan is a preview: each single event and each series once (its moved
 // occurrence is part of it), its start at the account's hours in its
 // language and a series' rule in words, while what is left out names only
