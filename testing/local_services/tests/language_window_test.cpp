@@ -188,6 +188,14 @@ TEST_F(LanguageWindowRun, AFailedLoadIsToldInGermanAndItsDetailLogged) {
     logged.append(std::istreambuf_iterator<char>(in), {});
   }
   EXPECT_NE(logged.find("HAPI_ListCalendars HTTP 503"), std::string::npos) << "the start-up log holds:\n" << logged;
+
+  // The services list the calendars again: the retry after its pause loads
+  // them, and the failure's message goes by itself.
+  std::filesystem::remove(down);
+  const bool gone = wait_until([&] { return !shows(title); }, 90s);
+  screenshot("language-de-load-failure-gone");
+  EXPECT_TRUE(gone) << "the failure's message stays after the calendars loaded "
+                       "(see screenshots/language-de-load-failure-gone.png)";
 }
 
 // The custom habit dialog in German, with a quantity and then a checklist
