@@ -17,11 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 
 #include <date/date.h>
+#include <nlohmann/json.hpp>
 
 #include "testing/local_services/demo_seed.h"
 #include "testing/local_services/tests/display_pixels.h"
@@ -211,8 +213,11 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
     screenshot("calendar-file-new-" + name);
     ASSERT_TRUE(planned) << "no plan into a new calendar " << name;
   }
-  // "Import rest" under a plan, then "Close" of the finished import.
-  void import_rest_and_close(const std::string& prefix, std::uint64_t records = 3) {
+  // Where a plan imports: a calendar it makes, whose colour the month's
+  // chips are told by, or one the account has.
+  enum class Into { NewCalendar, Existing };
+  // "Import rest" (or "Import") under a plan, then "Close" of the finished import.
+  void import_rest_and_close(const std::string& prefix, std::uint64_t records = 3, Into into = Into::NewCalendar) {
     click(584, 667);
     const std::string result = "Imported " + std::to_string(records) + " records, including recurrence and exceptions.";
     const bool imported = wait_until([&] { return shows(result); }, 120s);
@@ -224,8 +229,9 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
       click_until(510, 29, [&] { return !shows("Your calendars"); });
     }
     const bool on_month = wait_until([&] { return events_on_month(); }, 90s);
-    const auto colour = imported_colour();
-    const bool placed = on_month && colour && wait_until([&] { return chips_within_their_days(*colour); }, 30s);
+    const auto colour = into == Into::NewCalendar ? imported_colour() : std::nullopt;
+    const bool placed = into == Into::Existing ||
+                        (on_month && colour && wait_until([&] { return chips_within_their_days(*colour); }, 30s));
     screenshot(prefix + "-month");
     EXPECT_TRUE(on_month) << "the file's events are not on the month";
     EXPECT_TRUE(placed) << "the file's events are not each within their own day's cell (see screenshots/" << prefix
@@ -275,6 +281,42 @@ TEST_F(CalendarFileWindowRun, AFileGivenToTheProgramOrDroppedOnItsWindowOpensIts
   const bool imported = wait_until([&] { return shows(result); }, 120s);
   screenshot("calendar-file-drop-imported");
   EXPECT_TRUE(imported) << "the import into Personal did not finish (see screenshots/calendar-file-drop-imported.png)";
+}
+
+// Given the file before anyone signed in, the program keeps it until an
+// account signs in: the plan then shown imports into that account's primary
+// calendar, once, as for an account that was signed in at the start.
+TEST_F(CalendarFileWindowRun, AFileGivenBeforeSigningInImportsOnceIntoTheAccountThatSignsIn) {
+  app.args = {file.string()};
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"], Landing::Dimmed));
+  const bool plan =
+      wait_until([&] { return shows_all({"Import calendar", kPlan, "Destination calendar: Personal"}); }, 120s);
+  screenshot("calendar-file-signed-out-plan");
+  ASSERT_TRUE(plan) << "no plan of the file after signing in";
+  // The account's first sign-in here may bring the feature survey over the plan.
+  ASSERT_TRUE(close_feature_survey()) << "the feature survey stayed";
+  driven->wait_idle();
+  import_rest_and_close("calendar-file-signed-out", 3, Into::Existing);
+
+  // Each of the file's three records reached the services in one batch
+  // entry: the series, its moved occurrence and the one-day event.
+  std::map<std::string, int> sent;  // source id and kind -> times sent
+  std::size_t begun = 0;
+  for (const auto& call : journaled_calls()) {
+    begun += call.envelope.req == "HAPI_BeginCalendarImport";
+    if (call.envelope.req != "HAPI_ImportCalendarBatch") continue;
+    for (const auto& row : call.envelope.p4) {
+      for (const auto& doc : row) {
+        const auto parsed = nlohmann::json::parse(doc, nullptr, false);
+        if (parsed.is_object()) ++sent[parsed.value("source_id", std::string()) + "/" + parsed.value("kind", "")];
+      }
+    }
+  }
+  EXPECT_EQ(begun, 1u) << "imports begun";
+  EXPECT_EQ(sent.size(), 3u) << "records sent";
+  for (const auto& [record, times] : sent) EXPECT_EQ(times, 1) << record << " sent " << times << " times";
 }
 
 TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsCalendarExportsAndImportsBack) {
