@@ -62,6 +62,10 @@ bool store_auto_manage_reminders(const fs::path& data, const fs::path& state, bo
   return change_stored_settings(data, state, [&](auto& settings) { settings.auto_manage_reminders = on; });
 }
 
+bool store_theme(const fs::path& data, const fs::path& state, qim_app_shared::local_settings::ThemeChoice theme) {
+  return change_stored_settings(data, state, [&](auto& settings) { settings.theme = theme; });
+}
+
 std::string start_virtual_display(pid_t& server) {
   int number[2];
   if (::pipe(number) != 0) return {};

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "languages/language.h"
+#include "local_settings/local_settings.h"
 #include "shell/dialogs/feature_survey/survey_texts.h"
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/fake_services/fake_server.h"
@@ -114,6 +115,9 @@ bool store_language(const std::filesystem::path& data, const std::filesystem::pa
                     qim_app_shared::languages::Language language);
 /// Stores whether the program manages reminders (shows them as they come due) the same way.
 bool store_auto_manage_reminders(const std::filesystem::path& data, const std::filesystem::path& state, bool on);
+/// Stores `theme` as the program's theme the same way.
+bool store_theme(const std::filesystem::path& data, const std::filesystem::path& state,
+                 qim_app_shared::local_settings::ThemeChoice theme);
 
 /// One running `./scripts/run --local` in a process group of its own, with
 /// its own home, state and data folders.
