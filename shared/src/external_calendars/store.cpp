@@ -1,5 +1,6 @@
 #include "external_calendars/store.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -46,7 +47,7 @@ constexpr const char* kSchema =
     "  ON events(start_date, end_date_exclusive, calendar_id) WHERE all_day = 1;\n";
 
 constexpr const char* kCalendarColumns =
-    "SELECT id, kind, account, remote_id, name, color_hex, writable\nFROM calendars";
+    "SELECT id, kind, account, remote_id, name, color_hex, writable, unreadable_events\nFROM calendars";
 
 std::mutex& registry_mutex() {
   static std::mutex mutex;
@@ -107,16 +108,24 @@ qim::Result<void> prepare_schema(SqliteConnection& db) {
   auto info = db.prepare("PRAGMA table_info(calendars)");
   if (!info) return tl::unexpected(info.error());
   bool has_pending = false;
+  bool has_unreadable = false;
   while (true) {
     auto row = info->step();
     if (!row) return tl::unexpected(row.error());
     if (!*row) break;
     if (info->column_text(1) == "pending_refresh_json") has_pending = true;
+    if (info->column_text(1) == "unreadable_events") has_unreadable = true;
   }
-  if (has_pending) return {};
-  auto migrated = add_pending_refresh_column(db);
-  if (!migrated) db.rollback_quietly();
-  return migrated;
+  if (!has_pending) {
+    auto migrated = add_pending_refresh_column(db);
+    if (!migrated) {
+      db.rollback_quietly();
+      return migrated;
+    }
+  }
+  // Databases from before the count start with none: the next sync counts.
+  if (has_unreadable) return {};
+  return db.exec("ALTER TABLE calendars ADD COLUMN unreadable_events INTEGER NOT NULL DEFAULT 0");
 }
 
 }  // namespace
@@ -141,8 +150,11 @@ qim::Result<ExternalCalendarRow> read_calendar_row(const SqliteStatement& statem
     if (!text) return tl::unexpected(text.error());
     *texts[i] = std::move(*text);
   }
-  if (statement.column_type(6) != SQLITE_INTEGER) return qim::fail("Invalid column type at index 6");
+  for (int i : {6, 7}) {
+    if (statement.column_type(i) != SQLITE_INTEGER) return qim::fail("Invalid column type at index " + std::to_string(i));
+  }
   row.writable = statement.column_int64(6) != 0;
+  row.unreadable_events = static_cast<std::uint64_t>(std::max<std::int64_t>(statement.column_int64(7), 0));
   auto source = external_calendar_source(kind);
   if (!source) return tl::unexpected(source.error());
   row.source = *source;

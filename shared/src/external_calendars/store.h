@@ -37,6 +37,8 @@ struct ExternalCalendarRow {
   std::string color_hex;  // as stored, not parsed
   ExternalCalendarSource source = ExternalCalendarSource::Google;
   bool writable = false;
+  /// Events of the calendar the last sync could not read and left out.
+  std::uint64_t unreadable_events = 0;
   bool operator==(const ExternalCalendarRow&) const = default;
 };
 
@@ -116,7 +118,7 @@ qim::Result<std::filesystem::path> external_store_path(std::string_view account)
 qim::Result<std::string> read_text_column(const SqliteStatement& statement, int index);
 
 /// Reads one `calendars` row (id, kind, account, remote_id, name, color_hex,
-/// writable) from the current row of `statement`.
+/// writable, unreadable_events) from the current row of `statement`.
 qim::Result<ExternalCalendarRow> read_calendar_row(const SqliteStatement& statement);
 
 }  // namespace qim_app_shared::external_calendars

@@ -27,7 +27,8 @@ ExternalDrawerList external_drawer_calendars(ec::ExternalStoreSlot& stores, Exte
                    .account = row.account,
                    .colour = row.color_hex,
                    .device = row.source == ec::ExternalCalendarSource::Device,
-                   .writable = row.writable});
+                   .writable = row.writable,
+                   .unreadable_events = row.unreadable_events});
   }
   cache = {opened->path(), generation, ExternalDrawerList(std::move(out))};
   return *cache.list;

@@ -68,4 +68,16 @@ std::string_view translate_count(Language language, TextId text, std::int64_t co
   return kMissingTranslation;
 }
 
+std::string counted_text(Language language, TextId text, std::int64_t count) {
+  const std::string_view pattern = translate_count(language, text, count);
+  const std::string digits = std::to_string(count);
+  constexpr std::string_view kPlaceholder = "{count}";
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = pattern.find(kPlaceholder, from)) != std::string_view::npos; from = at + kPlaceholder.size()) {
+    out.append(pattern.substr(from, at - from)).append(digits);
+  }
+  return out.append(pattern.substr(from));
+}
+
 }  // namespace qim_app_shared::languages

@@ -3,6 +3,7 @@
 // give the count (the table holds one row per form beside the plain text).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "languages/language.h"
@@ -14,6 +15,8 @@ namespace qim_app_shared::languages {
 /// pick, else its plain text; English (by English rules) where the language
 /// lacks the text. The caller fills the count in. Never allocates.
 std::string_view translate_count(Language language, TextId text, std::int64_t count);
+/// `translate_count` with every "{count}" in it replaced by the count's digits.
+std::string counted_text(Language language, TextId text, std::int64_t count);
 
 /// The language's own text in one plural form (0 = the plain text, then
 /// zero, one, two, few, many); empty when its table has no such row.

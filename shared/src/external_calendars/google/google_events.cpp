@@ -129,8 +129,20 @@ qim::Result<GoogleEventsPage> read_google_events_page(const core::kd_sockets::Ht
   return tl::unexpected(google_status_error(response));
 }
 
-qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& access, const std::string& calendar,
-                                                           UtcTime start, UtcTime end) {
+namespace {
+
+// What names an unreadable item: its id when it has one Google gave it,
+// else its whole text.
+std::string unreadable_key(std::string_view item) {
+  const json event = core::kd_sockets::parse_outside_json(item);
+  if (auto id = string_member(event, "id"); id && !id->empty()) return "id:" + *id;
+  return "text:" + std::string(item);
+}
+
+}  // namespace
+
+qim::Result<GoogleEventListing> google_read_events(const GoogleAccess& access, const std::string& calendar,
+                                                   UtcTime start, UtcTime end) {
   if (!(start < end) || qim::trim_unicode_space(calendar).empty()) {
     return qim::fail("Invalid Google Calendar event window");
   }
@@ -144,19 +156,11 @@ qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& a
                                       {"singleEvents", "true"},
                                       {"showDeleted", "false"},
                                       {"maxResults", std::to_string(kMaxPageItems)}});
-  std::vector<ExternalEvent> events;
+  GoogleEventListing listing;
   std::set<std::string> seen_tokens;
-  std::string token;
-  // One event Google holds that this client cannot read (a date beyond its
-  // range, a missing start) is left out; the rest of the calendar still shows.
-  std::size_t unreadable = 0;
+  std::set<std::string> unreadable;
   std::string first_fault;
-  const auto report_unreadable = [&] {
-    if (unreadable == 0) return;
-    qim::log::warn(kLog, "Google calendar listing left out " + std::to_string(unreadable) +
-                             (unreadable == 1 ? " unreadable event" : " unreadable events") +
-                             "; the first: " + first_fault);
-  };
+  std::string token;
   for (int page_number = 1;; ++page_number) {
     if (page_number > kMaxListingPages) return qim::fail("Google Calendar returned invalid data");
     const std::string url = token.empty() ? base : base + "&" + form_body({{"pageToken", token}});
@@ -167,18 +171,29 @@ qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& a
     for (const auto& item : page->items) {
       auto read = read_google_event(access.account, calendar, item);
       if (!read) {
-        if (unreadable++ == 0) first_fault = read.error().message;
+        if (unreadable.insert(unreadable_key(item)).second && unreadable.size() == 1) first_fault = read.error().message;
         continue;
       }
-      if (auto* event = std::get_if<ExternalEvent>(&*read)) events.push_back(std::move(*event));
+      if (auto* event = std::get_if<ExternalEvent>(&*read)) listing.events.push_back(std::move(*event));
     }
-    if (page->next_page_token.empty()) {
-      report_unreadable();
-      return events;
-    }
+    if (page->next_page_token.empty()) break;
     if (!seen_tokens.insert(page->next_page_token).second) return qim::fail("Google Calendar returned invalid data");
     token = std::move(page->next_page_token);
   }
+  if (!unreadable.empty()) {
+    qim::log::warn(kLog, "Google calendar listing left out " + std::to_string(unreadable.size()) +
+                             (unreadable.size() == 1 ? " unreadable event" : " unreadable events") +
+                             "; the first: " + first_fault);
+  }
+  listing.unreadable.assign(unreadable.begin(), unreadable.end());
+  return listing;
+}
+
+qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& access, const std::string& calendar,
+                                                           UtcTime start, UtcTime end) {
+  auto listing = google_read_events(access, calendar, start, end);
+  if (!listing) return tl::unexpected(listing.error());
+  return std::move(listing->events);
 }
 
 }  // namespace qim_app_shared::external_calendars::google

@@ -35,7 +35,19 @@ using ReadEvent = std::variant<ExternalEvent, SkippedEvent>;
 qim::Result<ReadEvent> read_google_event(std::string_view account, std::string_view calendar,
                                          std::string_view event_json);
 qim::Result<GoogleEventsPage> read_google_events_page(const core::kd_sockets::HttpResponse& response);
-/// Every event of `calendar` overlapping [start, end), in Google's order.
+/// What one listing read: the events in Google's order, and the events
+/// Google holds that this client cannot read (a date beyond its range, a
+/// missing start), left out and named by their id, else by their text, so
+/// that listings of overlapping windows count each once.
+struct GoogleEventListing {
+  std::vector<ExternalEvent> events;
+  std::vector<std::string> unreadable;
+};
+/// Every event of `calendar` overlapping [start, end); the unreadable ones
+/// are left out, the rest of the calendar still shows.
+qim::Result<GoogleEventListing> google_read_events(const GoogleAccess& access, const std::string& calendar,
+                                                   UtcTime start, UtcTime end);
+/// `google_read_events`' events alone, the unreadable ones counted in a warning.
 qim::Result<std::vector<ExternalEvent>> google_list_events(const GoogleAccess& access, const std::string& calendar,
                                                            UtcTime start, UtcTime end);
 

@@ -14,6 +14,7 @@
 #include "external_calendars/sync/bounded_calls.h"
 #include "external_calendars/sync/refresh_plan_commit.h"
 #include "external_calendars/sync/window_replacement.h"
+#include "external_calendars/unreadable_events.h"
 
 namespace qim_app_shared::external_calendars {
 namespace {
@@ -52,7 +53,11 @@ qim::Result<RefreshPlan> read_refresh_plan(const ExternalCalendarStore& store) {
   return plan;
 }
 
-using EventList = std::vector<ExternalEvent>;
+// One calendar's listing of one window.
+struct CalendarListing {
+  std::string calendar_id;
+  google::GoogleEventListing read;
+};
 using AccountCalendars = std::pair<std::string, std::vector<GoogleCalendarInfo>>;
 
 }  // namespace
@@ -104,12 +109,17 @@ qim::Result<void> sync_external_calendars(const SyncRequest& request) {
     return {};
   }
 
-  std::vector<std::function<qim::Result<EventList>()>> visible_calls;
+  const auto listing = [](const std::string& calendar_id, qim::Result<google::GoogleEventListing> read)
+      -> qim::Result<CalendarListing> {
+    if (!read) return tl::unexpected(read.error());
+    return CalendarListing{calendar_id, std::move(*read)};
+  };
+  std::vector<std::function<qim::Result<CalendarListing>()>> visible_calls;
   for (const auto& calendar : calendars) {
     if (calendar.source != ExternalCalendarSource::Google) continue;
     const GoogleAccess& granted = access.at(calendar.account);
-    visible_calls.push_back([&granted, remote = calendar.remote_id, start_utc, end_utc] {
-      return google::google_list_events(granted, remote, start_utc, end_utc);
+    visible_calls.push_back([&granted, listing, id = calendar.id, remote = calendar.remote_id, start_utc, end_utc] {
+      return listing(id, google::google_read_events(granted, remote, start_utc, end_utc));
     });
   }
   std::vector<std::function<qim::Result<AccountCalendars>()>> list_calls;
@@ -120,7 +130,7 @@ qim::Result<void> sync_external_calendars(const SyncRequest& request) {
       return AccountCalendars{granted.account, std::move(*records)};
     });
   }
-  std::vector<std::function<qim::Result<EventList>()>> pending_calls;
+  std::vector<std::function<qim::Result<CalendarListing>()>> pending_calls;
   std::optional<qim::Error> pending_refusal;
   bool device_pending = false;
   const Date visible_end_date{std::chrono::floor<std::chrono::days>(end_utc)};
@@ -138,9 +148,10 @@ qim::Result<void> sync_external_calendars(const SyncRequest& request) {
           pending_refusal = qim::Error("Google refresh account is unavailable");
           continue;
         }
-        pending_calls.push_back([&access = granted->second, remote = calendar.remote_id, window] {
-          return google::google_list_events(access, remote, date_midnight_utc(window.start),
-                                            date_midnight_utc(window.end));
+        pending_calls.push_back([&access = granted->second, listing, id = calendar.id, remote = calendar.remote_id,
+                                 window] {
+          return listing(id, google::google_read_events(access, remote, date_midnight_utc(window.start),
+                                                        date_midnight_utc(window.end)));
         });
       }
     }
@@ -148,9 +159,9 @@ qim::Result<void> sync_external_calendars(const SyncRequest& request) {
 
   FirstFailure failure;
   if (pending_refusal) failure.record(*pending_refusal);
-  std::vector<EventList> visible;
+  std::vector<CalendarListing> visible;
   std::vector<AccountCalendars> lists;
-  std::vector<EventList> pending;
+  std::vector<CalendarListing> pending;
   {
     std::jthread visible_branch(
         [&] { visible = run_bounded_calls(visible_calls, kListingCallsPerBranch, failure); });
@@ -172,11 +183,19 @@ qim::Result<void> sync_external_calendars(const SyncRequest& request) {
     if (found == metadata_map.end()) continue;
     metadata.push_back(ExternalCalendarRow{calendar.id, calendar.account, calendar.remote_id, found->second.name,
                                            found->second.color_hex, ExternalCalendarSource::Google,
-                                           found->second.writable});
+                                           found->second.writable,
+                                           // kept as stored: the metadata compares equal when Google's is
+                                           calendar.unreadable_events});
   }
-  EventList events;
+  std::vector<ExternalEvent> events;
+  // Each Google calendar listed gets its count, none too: an event read
+  // since, or gone, no longer counts.
+  std::map<std::string, std::set<std::string>> unreadable;
   for (auto* group : {&visible, &pending}) {
-    for (auto& list : *group) std::move(list.begin(), list.end(), std::back_inserter(events));
+    for (auto& [calendar_id, read] : *group) {
+      std::move(read.events.begin(), read.events.end(), std::back_inserter(events));
+      unreadable[calendar_id].insert(read.unreadable.begin(), read.unreadable.end());
+    }
   }
 
   if (!plan.empty()) {
@@ -195,6 +214,9 @@ qim::Result<void> sync_external_calendars(const SyncRequest& request) {
     if (!applied) return tl::unexpected(applied.error());
     if (!*applied) return qim::fail("External calendars changed during sync; retrying shortly");
   }
+  UnreadableCounts counts;
+  for (const auto& [calendar_id, keys] : unreadable) counts.emplace_back(calendar_id, keys.size());
+  if (auto recorded = record_unreadable_events(store, counts); !recorded) return tl::unexpected(recorded.error());
   qim::log::info(kLogTarget, "External calendar sync completed: " + std::to_string(metadata.size()) +
                                  " Google calendars, " + std::to_string(events.size()) + " events");
   if (held_back) return tl::unexpected(*held_back);

@@ -158,6 +158,40 @@ TEST_F(ExternalSync, ARevokedAccountHoldsBackOnlyItsOwnCalendars) {
   EXPECT_EQ(stored_remote_ids(), std::vector<std::string>{"a"});
 }
 
+// Google holds events this client cannot read: one that runs on into a year
+// beyond its range, one with a day for its start and a time for its end.
+TEST_F(ExternalSync, EventsThatCannotBeReadAreCountedWithTheirCalendarOnceUntilTheyRead) {
+  // The pending window reaches before the visible month, so the event in
+  // both is listed twice in one run.
+  const auto work = StoreFixture::add_calendar(*store, kAccount, "work", "Work", "google",
+                                               R"([{"start":"2026-02-01","end":"2026-04-01"}])");
+  const auto home = StoreFixture::add_calendar(*store, kAccount, "home", "Home");
+  google.put_calendar(kAccount, R"({"id":"work"})");
+  google.put_calendar(kAccount, R"({"id":"home"})");
+  google.put_event(kAccount, "work", timed("a", 3, 9));
+  google.put_event(kAccount, "work",
+                   R"({"id":"far","start":{"dateTime":"2026-03-04T10:00:00Z"},"end":{"dateTime":"4048-01-01T01:00:00+14:00"}})");
+  google.put_event(kAccount, "work", R"({"id":"mixed","start":{"date":"2026-03-05"},"end":{"dateTime":"2026-03-05T11:00:00Z"}})");
+  google.put_event(kAccount, "home", timed("h", 6, 18));
+  const auto unreadable = [&](const std::string& id) { return store->find_calendar(id).value()->unreadable_events; };
+
+  ASSERT_TRUE(sync());
+  EXPECT_EQ(stored_remote_ids(), (std::vector<std::string>{"a", "h"}));
+  EXPECT_EQ(unreadable(work), 2u);
+  EXPECT_EQ(unreadable(home), 0u);
+  // Counted once, not again on the next run: nothing is written.
+  const auto generation = store->change_generation();
+  ASSERT_TRUE(sync());
+  EXPECT_EQ(unreadable(work), 2u);
+  EXPECT_EQ(store->change_generation(), generation);
+
+  google.put_event(kAccount, "work", R"({"id":"mixed","start":{"date":"2026-03-05"},"end":{"date":"2026-03-06"}})");
+  google.remove_event(kAccount, "work", "far");
+  ASSERT_TRUE(sync());
+  EXPECT_EQ(unreadable(work), 0u);
+  EXPECT_EQ(stored_remote_ids(), (std::vector<std::string>{"a", "h", "mixed"}));
+}
+
 TEST_F(ExternalSync, EmptyStoreSendsNothing) {
   ASSERT_TRUE(sync());
   EXPECT_EQ(google.server().request_count(), 0u);

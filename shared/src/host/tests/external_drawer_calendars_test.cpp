@@ -6,6 +6,7 @@
 #include "core/kdSockets/replies.h"
 #include "external_calendars/stored_events.h"
 #include "external_calendars/store.h"
+#include "external_calendars/unreadable_events.h"
 #include "host/external_drawer_calendars.h"
 #include "languages/response_codes.h"
 #include "languages/translate.h"
@@ -106,6 +107,18 @@ TEST_F(ExternalDrawerCalendarsTest, ReadsAgainOnlyAfterTheStoreRaisedItsChangeCo
   // ...and is once the writer raised it, as the calendar chooser does.
   ec::ExternalCalendarStore::open(stores)->raise_change_generation();
   EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+}
+
+// A sync's count of what it could not read reaches the drawer's row without
+// the drawer asking for it: recording it raises the counter the drawer watches.
+TEST_F(ExternalDrawerCalendarsTest, ASyncsCountOfUnreadableEventsReachesTheDrawer) {
+  sign_in("user-1");
+  insert("external:a", "google", "A", 1);
+  ASSERT_EQ(names(), std::vector<std::string>{"A"});
+  ASSERT_TRUE(ec::record_unreadable_events(*ec::ExternalCalendarStore::open(stores), {{"external:a", 3}}));
+  const auto listed = external_drawer_calendars(stores, cache);
+  ASSERT_TRUE(listed) << listed.error();
+  EXPECT_EQ(listed->front().unreadable_events, 3u);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ LANGUAGES = ["hi", "bn", "pa", "fr", "es", "pt", "it", "de", "cs", "hu", "bg", "
 UNUSED_21 = (
     *range(280, 295),
     *range(298, 315),
-    *range(315, 335),
+    *range(316, 335),
     *range(354, 355),
     *range(355, 375),
     *range(375, 395),

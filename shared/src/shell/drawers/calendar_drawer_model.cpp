@@ -1,9 +1,12 @@
 #include "shell/drawers/calendar_drawer_model.h"
 
+#include <algorithm>
+
 #include "base/ascii_case.h"
 #include "base/unicode_space.h"
 #include "core/horlane/rows.h"
 #include "languages/translate.h"
+#include "languages/translate_count.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
@@ -152,6 +155,10 @@ void append_other_calendars_section(std::vector<CalendarDrawerRow>& rows,
     r.external_id = cal.id;
     r.source = cal.device ? "device" : "google";
     r.writable = cal.writable;
+    if (cal.unreadable_events > 0) {
+      r.note = languages::counted_text(language, texts::program::unreadable_external_events,
+                                       static_cast<std::int64_t>(std::min<std::uint64_t>(cal.unreadable_events, INT64_MAX)));
+    }
     rows.push_back(std::move(r));
   }
 }

@@ -34,6 +34,8 @@ struct CalendarDrawerRow {
   std::string colour;
   std::string external_id;
   std::string source;
+  /// A line under an external calendar's name: how many of its events could not be shown.
+  std::string note;
   std::optional<CalendarRow> columns;
   bool in_own_section = false;
   bool is_default = false;
@@ -52,6 +54,8 @@ struct ExternalCalendarInfo {
   std::string colour;
   bool device = false;  // a device calendar rather than a Google one
   bool writable = false;
+  /// Events of the calendar its last sync could not read and left out.
+  std::uint64_t unreadable_events = 0;
 };
 
 /// What the model is computed from, gathered by the caller from the shell's cells.

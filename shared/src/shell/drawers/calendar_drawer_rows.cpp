@@ -125,8 +125,8 @@ float calendar_drawer_row_height(const CalendarDrawerRow& row) {
   switch (row.kind) {
     case Kind::SectionHeader:
     case Kind::OtherCalendarsHeader: return 56.0f;
-    case Kind::Calendar:
-    case Kind::ExternalCalendar: return 44.0f;
+    case Kind::Calendar: return 44.0f;
+    case Kind::ExternalCalendar: return row.note.empty() ? 44.0f : 60.0f;
     case Kind::Message: return qim::trim_unicode_space(row.subtitle).empty() ? 48.0f : 92.0f;
   }
   return 44.0f;
@@ -253,7 +253,10 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
       if (const auto* source = icon(row.source == "google" ? "googlecalendar" : "devicecalendarpromo")) {
         add(c, container, fixed(16, 16), std::make_unique<DrawerIcon>(source, 0xffffffffu));
       }
-      add(c, container, at_least(120, 44), label(row.title, 12, 16, {0, 0, 0, 0}));
+      // Said once, where the calendar is: it lacks what could not be read.
+      const float height = calendar_drawer_row_height(row);
+      add(c, container, at_least(120, height),
+          label(row.note.empty() ? row.title : row.title + "\n" + row.note, 12, 16, {0, 0, 0, 0}));
       if (row.writable) {
         add(c, container, fixed(30, 30),
             icon_button(required_icon("eventadd", "Event add icon must be registered"),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/drawers/calendar_drawer_model.h"
+#include "shell/drawers/calendar_drawer_rows.h"
 
 namespace qim_app_shared::shell::drawers {
 namespace {
@@ -82,6 +83,41 @@ TEST(CalendarDrawerModel, EmptyListsAndExternalCalendarsInStoreOrder) {
   EXPECT_EQ(rows[5].source, "device");
   EXPECT_EQ(rows[6].source, "google");
   EXPECT_TRUE(rows[6].writable);
+}
+
+// Said once, on the calendar's own row, in the form the count takes.
+TEST(CalendarDrawerModel, AnExternalCalendarWithEventsItCouldNotShowSaysHowMany) {
+  using languages::Language;
+  struct Case {
+    Language language;
+    std::uint64_t count;
+    const char* note;
+  };
+  const Case cases[] = {
+      {Language::en, 0, ""},
+      {Language::en, 1, "1 event could not be shown"},
+      {Language::en, 2, "2 events could not be shown"},
+      {Language::de, 1, "1 Termin konnte nicht angezeigt werden"},
+      {Language::ru, 21, "21 событие не удалось показать"},
+      {Language::ru, 3, "3 события не удалось показать"},
+      {Language::ru, 11, "11 событий не удалось показать"},
+      {Language::pl, 5, "5 wydarzeń nie mogło zostać wyświetlonych"},
+      {Language::cs, 4, "4 události nebylo možné zobrazit"},
+      {Language::fr, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count));
+    CalendarDrawerInputs in;
+    in.language = c.language;
+    in.external = std::vector<ExternalCalendarInfo>{{.id = "external:a", .name = "Work", .unreadable_events = c.count},
+                                                    {.id = "external:b", .name = "Home"}};
+    const auto rows = build_calendar_drawer_model(in);
+    ASSERT_EQ(rows.back().title, "Home");
+    const CalendarDrawerRow& work = rows[rows.size() - 2];
+    EXPECT_EQ(work.note, c.note);
+    EXPECT_EQ(rows.back().note, "") << "another calendar of the account says nothing";
+    EXPECT_GT(calendar_drawer_row_height(work), c.count ? calendar_drawer_row_height(rows.back()) : 0.0f);
+  }
 }
 
 TEST(CalendarDrawerModel, DefaultCalendarIsTheFirstPrimaryElseTheFirst) {
