@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <exception>
+#include <fstream>
 #include <random>
 
 #include <date/date.h>
@@ -313,6 +314,11 @@ void install_reminder_delivery(LocalServices& services, const LocalServicesOptio
 void install_google(LocalServices& services, const LocalServicesOptions& options) {
   services.google = std::make_unique<FakeGoogle>();
   seed_google_demo(*services.google, options.seed_day.value_or(demo_today()));
+  if (options.google_events.empty()) return;
+  std::ifstream events(options.google_events);
+  for (std::string line; std::getline(events, line);) {
+    if (!line.empty()) services.google->put_event(kDemoGoogleAccount, kDemoGoogleAccount, line);
+  }
 }
 
 // Calendar imports: their jobs and imported events, and the workspace and

@@ -70,6 +70,9 @@ struct LocalServicesOptions {
   /// A control file asking for an event to be deleted elsewhere (see
   /// take_event_deletion); empty: none.
   std::filesystem::path event_deletion;
+  /// A file of events (one JSON object a line, as Google's listing gives
+  /// them) added to the demo Google calendar; empty: none.
+  std::filesystem::path google_events;
   /// Whether reminders come due: the program's services deliver them; in a
   /// test's own services the demo's reminders would otherwise reach sockets
   /// the test reads for something else.

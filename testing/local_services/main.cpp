@@ -168,6 +168,13 @@ int main(int argc, char** argv) {
     }
     options.event_deletion = deletion;
   }
+  if (const char* events = std::getenv("TAVIK_LOCAL_GOOGLE_EVENTS"); events && *events) {
+    if (*events != '/') {
+      std::fprintf(stderr, "tavik-local-services: TAVIK_LOCAL_GOOGLE_EVENTS: \"%s\" is not an absolute path\n", events);
+      return 2;
+    }
+    options.google_events = events;
+  }
   std::filesystem::path reminder_clock;
   if (const char* clock = std::getenv("TAVIK_LOCAL_SERVICES_REMINDER_CLOCK"); clock && *clock) {
     if (*clock != '/') {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -253,6 +255,36 @@ TEST_F(GoogleDrawerWindowRun, HidingAConnectedGoogleCalendarTakesItsEventsOffThe
   const bool hidden = wait_until([&] { return google_cells() == 0; }, 30s);
   screenshot("google-hidden");
   EXPECT_TRUE(hidden) << google_cells() << " cells still show the hidden calendar";
+}
+
+// Google holds an event of the connected calendar that the application
+// cannot read: it runs on into a year beyond the program's range. The rest
+// of the calendar shows, and the calendar's row in the drawer says, in
+// words, that one of its events could not be shown.
+TEST_F(GoogleDrawerWindowRun, AGoogleEventThatCannotBeReadIsToldOnItsCalendarsRow) {
+  const std::filesystem::path events = dir / "google-events";
+  const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  const std::chrono::year_month_day day{today};
+  char start[32];
+  std::snprintf(start, sizeof start, "%04d-%02u-%02uT10:00:00Z", int(day.year()), unsigned(day.month()),
+                unsigned(day.day()));
+  std::ofstream(events) << R"({"id":"far","summary":"Far off","start":{"dateTime":")" << start
+                        << R"("},"end":{"dateTime":"4048-01-01T01:00:00+14:00"}})" << "\n";
+  app.env.emplace_back("TAVIK_LOCAL_GOOGLE_EVENTS", events.string());
+  record_shown_texts();
+  connect_google();
+  if (HasFatalFailure()) return;
+  const auto told = [&] {
+    for (const std::string& text : shown()) {
+      if (text.find("1 event could not be shown") != std::string::npos) return true;
+    }
+    return false;
+  };
+  const bool said = wait_until(told, 60s);
+  screenshot("google-drawer-unreadable");
+  EXPECT_TRUE(said) << "the drawer did not say (see screenshots/google-drawer-unreadable.png)";
+  ASSERT_TRUE(close_drawer()) << "the calendar drawer did not close";
+  EXPECT_TRUE(wait_until([&] { return google_cells() > 0; }, 30s)) << "the calendar's readable events did not show";
 }
 
 // A calendar service that refuses to list calendars: a message over the
