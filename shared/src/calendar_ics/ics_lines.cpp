@@ -1,6 +1,7 @@
 #include "calendar_ics/ics_lines.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/ascii_case.h"
 #include "base/utf8.h"
@@ -46,11 +47,11 @@ constexpr std::size_t kMaxNesting = 8;
 // without a word: longer EXDATE and RDATE lines become lines of 500 each.
 constexpr std::size_t kMaxValuesPerLine = 500;
 
-void push_split_values(std::vector<ContentLine>& lines, ContentLine line, std::size_t colon) {
+void push_split_values(CalendarLines& out, ContentLine line, std::size_t colon) {
   const std::string_view text = line.text;
   const std::size_t values = static_cast<std::size_t>(std::count(text.begin() + colon, text.end(), ','));
   if (values < kMaxValuesPerLine) {
-    lines.push_back(std::move(line));
+    out.lines.push_back(line);
     return;
   }
   const std::string_view head = text.substr(0, colon + 1);
@@ -60,7 +61,7 @@ void push_split_values(std::vector<ContentLine>& lines, ContentLine line, std::s
       end = text.find(',', n == 0 ? end : end + 1);
     }
     if (end == std::string_view::npos) end = text.size();
-    lines.push_back(ContentLine{std::string(head).append(text.substr(from, end - from)), line.line});
+    out.lines.push_back(ContentLine{out.kept.emplace_back(head).append(text.substr(from, end - from)), line.line});
     if (end == text.size()) break;
     from = end + 1;
   }
@@ -90,19 +91,116 @@ std::string_view line_value(std::string_view text) {
   return colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
 }
 
+namespace {
+
+// The calendar's lines as they are unfolded, one at a time: the first
+// VCALENDAR's lines kept, the rest only looked at.
+class CalendarReading {
+ public:
+  explicit CalendarReading(CalendarLines& out) : m_out(out) {}
+
+  // The next unfolded line; false once the calendar has ended, or a line
+  // has failed it, so later lines are not taken.
+  bool take(ContentLine line);
+  // Why the file cannot be read, from what its lines gave.
+  std::optional<LinesError> outcome() const;
+
+ private:
+  bool fail(LinesError error) {
+    m_failure = std::move(error);
+    return false;
+  }
+
+  CalendarLines& m_out;
+  std::vector<std::string> m_open;
+  bool m_seen_calendar = false;
+  ZoneReading m_zone;
+  std::optional<LinesError> m_failure;
+};
+
+bool CalendarReading::take(ContentLine line) {
+  if (!qim::utf8::is_valid(line.text)) return fail(bad(line.line, "not UTF-8").value());
+  const std::string upper_name = line_name(line.text);
+  const std::string_view name = upper_name;  // compared without a call per literal
+  const std::size_t colon = value_colon(line.text);
+  if (name.empty() || colon == std::string::npos || (line.text[name.size()] != ';' && line.text[name.size()] != ':')) {
+    if (!m_seen_calendar) return false;
+    m_out.dropped_lines.push_back(line.line);
+    return true;
+  }
+  if (!m_seen_calendar) {
+    if (name != "BEGIN" || upper(line.text.substr(colon + 1)) != "VCALENDAR") return false;
+    m_seen_calendar = true;
+  }
+  const bool bounds = name == "BEGIN" || name == "END";
+  const std::string upper_value = bounds ? upper(line.text.substr(colon + 1)) : std::string();
+  const std::string_view value = upper_value;
+  if (name == "BEGIN") {
+    if (value.empty()) return fail(bad(line.line, "BEGIN without a component").value());
+    if (m_open.size() == kMaxNesting) {
+      return fail(LinesError{LinesError::Kind::TooDeep, line.line,
+                             "components nested deeper than " + std::to_string(kMaxNesting)});
+    }
+    if (m_open.size() == 1) {
+      m_out.components.push_back(ComponentSpan{upper_value, m_out.lines.size(), 0});
+      if (value == "VTIMEZONE") m_zone = {m_zone.zones + 1, 0, m_zone.zones + 1 > kMaxFileZones};
+    }
+    if (m_open.size() == 2 && m_open[1] == "VTIMEZONE" && ++m_zone.parts > kMaxZoneParts) m_zone.left_out = true;
+    m_open.push_back(upper_value);
+  } else if (name == "END") {
+    if (m_open.empty() || m_open.back() != value) {
+      return fail(bad(line.line, "END does not close the open component").value());
+    }
+    m_open.pop_back();
+    if (m_open.size() == 1) {
+      m_out.components.back().last = m_out.lines.size();
+      if (value == "VTIMEZONE" && m_zone.left_out) {
+        // Its TZID is then found in the zone database by name, or its
+        // events are left out as in a zone the calendar does not know.
+        m_out.lines.resize(m_out.components.back().first);
+        m_out.components.pop_back();
+        m_zone.left_out = false;
+        return true;
+      }
+    }
+  } else if (in_zone_part(m_open)) {
+    if (!zone_part_line_bounded(name, line.text.substr(colon + 1))) m_zone.left_out = true;
+  } else if (name == "EXDATE" || name == "RDATE") {
+    push_split_values(m_out, line, colon);
+    return true;
+  }
+  m_out.lines.push_back(line);
+  return !m_open.empty();
+}
+
+std::optional<LinesError> CalendarReading::outcome() const {
+  if (m_failure) return m_failure;
+  if (!m_seen_calendar) return LinesError{LinesError::Kind::NotCalendar, 0, "no VCALENDAR"};
+  if (!m_open.empty()) return LinesError{LinesError::Kind::Unclosed, m_out.lines.back().line, m_open.back()};
+  return std::nullopt;
+}
+
+}  // namespace
+
 tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view bytes) {
   if (bytes.size() > kMaxCalendarFileBytes) {
     return tl::unexpected(LinesError{LinesError::Kind::TooLarge, 0, "file too large"});
   }
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
 
-  std::vector<ContentLine> unfolded;
+  CalendarLines out;
   // Room for the lines a calendar of this size has (~32 bytes each), not
   // for a file of empty lines.
-  unfolded.reserve(std::min(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')), bytes.size() / 32) + 1);
+  out.lines.reserve(std::min(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')), bytes.size() / 32) + 1);
+  CalendarReading calendar(out);
+  bool taking = true;  // until the calendar ends or fails: the file is still looked through for folds and events
   std::size_t events = 0;
   std::size_t number = 0;
   std::size_t at = 0;
+  // The line being unfolded: a view of the file while it has no folds.
+  std::optional<ContentLine> pending;
+  std::string unfolding;
+  auto unfolded = [&]() -> std::string_view { return unfolding.empty() ? pending->text : std::string_view(unfolding); };
   while (at < bytes.size()) {
     std::size_t end = bytes.find('\n', at);
     if (end == std::string_view::npos) end = bytes.size();
@@ -111,81 +209,32 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     if (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) {
-      if (unfolded.empty()) return bad(number, "continuation without a line");
-      unfolded.back().text.append(raw.substr(1));
+      if (!pending) return bad(number, "continuation without a line");
+      if (unfolding.empty()) unfolding.assign(pending->text);
+      unfolding.append(raw.substr(1));
       continue;
     }
     if (raw.empty()) continue;
-    // Counted as the lines come, so a file of more events than an import
-    // takes is refused before it is all in memory; the last line is
-    // complete once the next one begins.
-    if (!unfolded.empty() && qim::ascii_iequals(unfolded.back().text, "BEGIN:VEVENT") &&
-        ++events > calendar_import::kMaxImportItems) {
-      return tl::unexpected(LinesError{LinesError::Kind::TooLarge, 0, "more events than an import takes"});
-    }
-    unfolded.push_back(ContentLine{std::string(raw), number});
-  }
-
-  CalendarLines out;
-  out.lines.reserve(unfolded.size());
-  std::vector<std::string> open;
-  bool seen_calendar = false;
-  ZoneReading zone;
-  for (auto& line : unfolded) {
-    if (!qim::utf8::is_valid(line.text)) return bad(line.line, "not UTF-8");
-    const std::string name = line_name(line.text);
-    const std::size_t colon = value_colon(line.text);
-    if (name.empty() || colon == std::string::npos ||
-        (line.text[name.size()] != ';' && line.text[name.size()] != ':')) {
-      if (!seen_calendar) break;
-      out.dropped_lines.push_back(line.line);
-      continue;
-    }
-    if (!seen_calendar) {
-      if (name != "BEGIN" || upper(line.text.substr(colon + 1)) != "VCALENDAR") break;
-      seen_calendar = true;
-    }
-    const bool bounds = name == "BEGIN" || name == "END";
-    const std::string value = bounds ? upper(line.text.substr(colon + 1)) : std::string();
-    if (name == "BEGIN") {
-      if (value.empty()) return bad(line.line, "BEGIN without a component");
-      if (open.size() == kMaxNesting) {
-        return tl::unexpected(LinesError{LinesError::Kind::TooDeep, line.line,
-                                         "components nested deeper than " + std::to_string(kMaxNesting)});
+    if (pending) {
+      // Counted as the lines come, so a file of more events than an import
+      // takes is refused before it is all in memory; the last line is
+      // complete once the next one begins.
+      if (qim::ascii_iequals(unfolded(), "BEGIN:VEVENT") && ++events > calendar_import::kMaxImportItems) {
+        return tl::unexpected(LinesError{LinesError::Kind::TooLarge, 0, "more events than an import takes"});
       }
-      if (open.size() == 1) {
-        out.components.push_back(ComponentSpan{value, out.lines.size(), 0});
-        if (value == "VTIMEZONE") zone = {zone.zones + 1, 0, zone.zones + 1 > kMaxFileZones};
+      if (taking) {
+        if (!unfolding.empty()) pending->text = out.kept.emplace_back(std::move(unfolding));
+        taking = calendar.take(*pending);
       }
-      if (open.size() == 2 && open[1] == "VTIMEZONE" && ++zone.parts > kMaxZoneParts) zone.left_out = true;
-      open.push_back(value);
-    } else if (name == "END") {
-      if (open.empty() || open.back() != value) return bad(line.line, "END does not close the open component");
-      open.pop_back();
-      if (open.size() == 1) {
-        out.components.back().last = out.lines.size();
-        if (value == "VTIMEZONE" && zone.left_out) {
-          // Its TZID is then found in the zone database by name, or its
-          // events are left out as in a zone the calendar does not know.
-          out.lines.resize(out.components.back().first);
-          out.components.pop_back();
-          zone.left_out = false;
-          continue;
-        }
-      }
-    } else if (in_zone_part(open)) {
-      if (!zone_part_line_bounded(name, std::string_view(line.text).substr(colon + 1))) zone.left_out = true;
-    } else if (name == "EXDATE" || name == "RDATE") {
-      push_split_values(out.lines, std::move(line), colon);
-      continue;
+      unfolding.clear();
     }
-    out.lines.push_back(std::move(line));
-    if (open.empty()) break;
+    pending = ContentLine{raw, number};
   }
-  if (!seen_calendar) return tl::unexpected(LinesError{LinesError::Kind::NotCalendar, 0, "no VCALENDAR"});
-  if (!open.empty()) {
-    return tl::unexpected(LinesError{LinesError::Kind::Unclosed, out.lines.back().line, open.back()});
+  if (pending && taking) {
+    if (!unfolding.empty()) pending->text = out.kept.emplace_back(std::move(unfolding));
+    calendar.take(*pending);
   }
+  if (auto failure = calendar.outcome()) return tl::unexpected(std::move(*failure));
   return out;
 }
 

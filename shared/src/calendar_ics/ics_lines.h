@@ -7,6 +7,7 @@
 // program's stray "X-NAME=value") is left out and its number kept.
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@
 namespace qim_app_shared::calendar_ics {
 
 struct ContentLine {
-  std::string text;
+  std::string_view text;  // in the file read, or in the lines' own `kept`
   std::size_t line = 0;  // 1-based, in the file
 };
 
@@ -32,6 +33,14 @@ struct CalendarLines {
   std::vector<ContentLine> lines;  // the first VCALENDAR, BEGIN to END
   std::vector<ComponentSpan> components;
   std::vector<std::size_t> dropped_lines;  // file lines inside the calendar that were no content lines
+  // The lines that are not in the file as they stand (folded ones joined,
+  // long value lists split); a deque, so the lines' views of them stay put.
+  std::deque<std::string> kept;
+
+  CalendarLines() = default;
+  CalendarLines(CalendarLines&&) = default;
+  CalendarLines& operator=(CalendarLines&&) = default;
+  CalendarLines(const CalendarLines&) = delete;  // its lines would view the original's `kept`
 };
 
 /// Files above this size are refused before they are read.
@@ -52,6 +61,7 @@ struct LinesError {
 /// the lines come). A VTIMEZONE whose rules no real zone has is left out;
 /// an EXDATE or RDATE line of more values than libical keeps is split into
 /// lines libical keeps whole, each with the line number it came from.
+/// The lines view `bytes`, which must outlive them.
 tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view bytes);
 
 /// The property name of a content line, upper-cased ("DTSTART").

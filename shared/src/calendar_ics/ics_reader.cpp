@@ -50,12 +50,21 @@ using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
 std::string hex_digest(std::string_view text, std::size_t chars) {
   // Fetched once: a file gives an id for each of up to 100,000 events.
   static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  // And a context kept by each thread, as making one costs more than the
+  // digest of an id's few bytes.
+  struct Context {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ~Context() { EVP_MD_CTX_free(ctx); }
+  };
+  thread_local const Context context;
   unsigned char digest[SHA256_DIGEST_LENGTH];
-  if (!sha256 || !EVP_Digest(text.data(), text.size(), digest, nullptr, sha256, nullptr)) {
+  if (!sha256 || !context.ctx || !EVP_DigestInit_ex2(context.ctx, sha256, nullptr) ||
+      !EVP_DigestUpdate(context.ctx, text.data(), text.size()) || !EVP_DigestFinal_ex(context.ctx, digest, nullptr)) {
     SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
   }
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
+  out.reserve(2 * SHA256_DIGEST_LENGTH);
   for (unsigned char b : digest) {
     out.push_back(kHex[b >> 4]);
     out.push_back(kHex[b & 15]);
@@ -396,6 +405,11 @@ constexpr std::pair<icalproperty_kind, IcsSkipReason> kNeededProperties[] = {
     {ICAL_EXDATE_PROPERTY, IcsSkipReason::UnreadableRepeat},
 };
 
+// The text properties an event is read for whose lines libical need not be
+// given: most values are read back as written.
+constexpr icalproperty_kind kOwnTexts[] = {ICAL_UID_PROPERTY, ICAL_SUMMARY_PROPERTY, ICAL_DESCRIPTION_PROPERTY,
+                                           ICAL_LOCATION_PROPERTY};
+
 // The lines of an event as the file wrote them, for what libical's reading
 // loses: a line whose value it cannot read is left out of its tree, and the
 // white space ending a value is dropped by its line reader.
@@ -403,6 +417,10 @@ struct WrittenLines {
   std::array<std::size_t, std::size(kNeededProperties)> counts{};  // lines with a value of each
   std::string summary_end, description_end, location_end;  // the white space ending the first value
   std::string duration;  // the first DURATION's value
+  // Of each of kOwnTexts, its first value as libical reads it when every
+  // line of it is plain and libical is given none; a view into the
+  // calendar's lines, which outlive the event.
+  std::array<std::optional<std::string_view>, std::size(kOwnTexts)> own_texts;
 
   std::string* text_end(icalproperty_kind kind) {
     switch (kind) {
@@ -413,6 +431,16 @@ struct WrittenLines {
     }
   }
   const std::string* text_end(icalproperty_kind kind) const { return const_cast<WrittenLines*>(this)->text_end(kind); }
+
+  // A text property's first value, from the lines when libical was not
+  // given them, else from its tree.
+  std::string text(icalcomponent* c, icalproperty_kind kind) const {
+    const auto own = std::find(std::begin(kOwnTexts), std::end(kOwnTexts), kind);
+    if (own != std::end(kOwnTexts)) {
+      if (const auto& value = own_texts[static_cast<std::size_t>(own - std::begin(kOwnTexts))]) return std::string(*value);
+    }
+    return text_of(c, kind);
+  }
 };
 
 // The kind of a property the written lines are looked at for; libical's
@@ -424,7 +452,7 @@ icalproperty_kind written_kind(std::string_view name) {
       {"RRULE", ICAL_RRULE_PROPERTY},             {"EXRULE", ICAL_EXRULE_PROPERTY},
       {"RDATE", ICAL_RDATE_PROPERTY},             {"EXDATE", ICAL_EXDATE_PROPERTY},
       {"SUMMARY", ICAL_SUMMARY_PROPERTY},         {"DESCRIPTION", ICAL_DESCRIPTION_PROPERTY},
-      {"LOCATION", ICAL_LOCATION_PROPERTY},
+      {"LOCATION", ICAL_LOCATION_PROPERTY},       {"UID", ICAL_UID_PROPERTY},
   };
   for (const auto& [text, kind] : kKinds) {
     if (text == name) return kind;
@@ -440,26 +468,54 @@ constexpr std::string_view kReadProperties[] = {
     "RRULE", "EXRULE",  "RDATE",       "EXDATE",   "STATUS",  "CLASS",  "TRANSP",
 };
 
+// A text value libical reads as it stands but for the white space ending
+// it, which its line reader drops: one without parameters (its name ends at
+// the colon), escapes or control characters, that does not begin with white
+// space (dropped too) and so is not blank (an error to libical).
+std::optional<std::string_view> plain_text(std::string_view text, std::size_t name_size) {
+  if (text.size() <= name_size + 1 || text[name_size] != ':') return std::nullopt;
+  const std::string_view value = text.substr(name_size + 1);
+  if (value.front() == ' ' || value.front() == '\t') return std::nullopt;
+  for (const char ch : value) {
+    if (ch == '\\' || (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')) return std::nullopt;
+  }
+  return value.substr(0, value.find_last_not_of(" \t") + 1);
+}
+
 // The event's lines, walked once: what libical's reading of them loses, and
-// in `libical_text` the lines libical is given.
+// in `libical_text` the lines libical is given. A text property of
+// kOwnTexts whose lines are all plain is read from them; one with any other
+// line goes to libical whole, its lines after the others (libical finds a
+// property by its kind, so only their order among themselves counts; and a
+// NUL, which ends the text it reads, ends it before END:VEVENT wherever it
+// is, so it reads no event at all).
 WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span, std::string& libical_text) {
   WrittenLines out;
+  std::array<bool, std::size(kOwnTexts)> given{};  // a line of it is no plain one
   libical_text.assign(lines.lines[span.first].text).append("\r\n");
   std::size_t depth = 0;  // lines of components inside the event are not its own
   for (std::size_t i = span.first + 1; i < span.last; ++i) {
-    const std::string& text = lines.lines[i].text;
-    const std::string name = line_name(text);
+    const std::string_view text = lines.lines[i].text;
+    const std::string upper_name = line_name(text);
+    const std::string_view name = upper_name;  // compared without a call per literal
     const bool bound = name == "BEGIN" || name == "END";
     if (name == "BEGIN") ++depth;
     const bool inner = depth > 0;
     if (name == "END" && depth > 0) --depth;
-    if (inner || std::find(std::begin(kReadProperties), std::end(kReadProperties), name) != std::end(kReadProperties)) {
+    const icalproperty_kind kind = inner || bound ? ICAL_NO_PROPERTY : written_kind(name);
+    const auto own_text = std::find(std::begin(kOwnTexts), std::end(kOwnTexts), kind);
+    if (own_text != std::end(kOwnTexts)) {
+      const auto k = static_cast<std::size_t>(own_text - std::begin(kOwnTexts));
+      const auto plain = given[k] ? std::nullopt : plain_text(text, name.size());
+      if (!plain) given[k] = true;
+      else if (!out.own_texts[k]) out.own_texts[k] = plain;
+    } else if (inner ||
+               std::find(std::begin(kReadProperties), std::end(kReadProperties), name) != std::end(kReadProperties)) {
       libical_text.append(text).append("\r\n");
     }
     if (inner || bound) continue;
     const std::string_view value = line_value(text);
     if (value.empty()) continue;
-    const icalproperty_kind kind = written_kind(name);
     for (std::size_t k = 0; k < out.counts.size(); ++k) {
       if (kNeededProperties[k].first == kind && ++out.counts[k] == 1 && kind == ICAL_DURATION_PROPERTY) {
         out.duration = std::string(value);
@@ -469,6 +525,25 @@ WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span
     const std::size_t kept = value.find_last_not_of(" \t");
     if (end && end->empty() && kept != std::string_view::npos && kept + 1 < value.size()) {
       *end = std::string(value.substr(kept + 1));
+    }
+  }
+  if (std::find(given.begin(), given.end(), true) != given.end()) {
+    depth = 0;
+    for (std::size_t i = span.first + 1; i < span.last; ++i) {
+      const std::string_view text = lines.lines[i].text;
+      const std::string upper_name = line_name(text);
+      const std::string_view name = upper_name;
+      if (name == "BEGIN") ++depth;
+      if (depth == 0 && name != "END") {
+        const auto own_text = std::find(std::begin(kOwnTexts), std::end(kOwnTexts), written_kind(name));
+        if (own_text != std::end(kOwnTexts) && given[static_cast<std::size_t>(own_text - std::begin(kOwnTexts))]) {
+          libical_text.append(text).append("\r\n");
+        }
+      }
+      if (name == "END" && depth > 0) --depth;
+    }
+    for (std::size_t k = 0; k < given.size(); ++k) {
+      if (given[k]) out.own_texts[k].reset();
     }
   }
   libical_text.append(lines.lines[span.last].text).append("\r\n");
@@ -538,7 +613,7 @@ qim::Error read_failure(std::size_t line, std::string detail) {
 
 // A text property as the file wrote it, the white space ending it included.
 std::string text_as_written(icalcomponent* c, icalproperty_kind kind, const WrittenLines& written) {
-  std::string text = text_of(c, kind);
+  std::string text = written.text(c, kind);
   const std::string* end = written.text_end(kind);
   return text.empty() || !end ? text : text + *end;
 }
@@ -648,13 +723,12 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     // A UID the file repeats for another event: the later ones by their
     // place, the n-th the smallest n from 2 whose id is free. The n taken
     // last for the UID stays taken, so the search goes on from there.
-    if (used_ids.count(id)) {
+    if (!used_ids.insert(id).second) {
       std::size_t& n = repeat_of_uid.try_emplace(e.uid, 1).first->second;
       do {
         id = "ics:" + hex_digest(e.uid + "#" + std::to_string(++n), 40);
-      } while (used_ids.count(id));
+      } while (!used_ids.insert(id).second);
     }
-    used_ids.insert(id);
     r.source_id = id;
     r.source_uid = e.uid.size() <= 128 ? e.uid : std::string();
     r.title = e.title;
@@ -732,7 +806,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     if (!c || icalcomponent_isa(c) != ICAL_VEVENT_COMPONENT) continue;
     e.line = lines->lines[span.first].line;
     e.unusable = unread_needed_line(c, &e.written);
-    e.uid = text_of(c, ICAL_UID_PROPERTY);
+    e.uid = e.written.text(c, ICAL_UID_PROPERTY);
     e.title = text_as_written(c, ICAL_SUMMARY_PROPERTY, e.written);
     // The services keep no event without a title: one the file gives none
     // takes the name the pages show an untitled event by, in the user's language.
@@ -750,7 +824,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
       // Without a UID the event's own lines stand for it, so the same file
       // gives the same id again.
       std::string body;
-      for (std::size_t l = span.first; l <= span.last; ++l) body += lines->lines[l].text + "\n";
+      for (std::size_t l = span.first; l <= span.last; ++l) body.append(lines->lines[l].text).append("\n");
       e.uid = "no-uid:" + hex_digest(body, 64);
     }
     if (!e.has_rid) {

@@ -244,12 +244,29 @@ TEST(IcsHostile, EveryValueOfALongExdateOrRdateLineIsKeptInItsOrder) {
 
 // Refused by count while the lines are read: the unreadable line after the
 // events is never reached.
+// Whatever else is wrong with the file, and wherever: a line that is not
+// UTF-8 before or after them, the calendar ending before them, the events
+// written folded.
 TEST(IcsHostile, MoreEventsThanAnImportTakesAreRefusedBeforeTheRestIsRead) {
-  std::string events;
-  for (std::size_t i = 0; i <= calendar_import::kMaxImportItems; ++i) events += "BEGIN:VEVENT\r\nEND:VEVENT\r\n";
-  auto read = read_ics(calendar(events + "X-NOTE:\xff\r\n"), "Europe/Berlin");
-  ASSERT_FALSE(read);
-  EXPECT_EQ(read.error().message, "This calendar file is too large to import.");
+  std::string events, folded;
+  for (std::size_t i = 0; i <= calendar_import::kMaxImportItems; ++i) {
+    events += "BEGIN:VEVENT\r\nEND:VEVENT\r\n";
+    folded += "BEGIN:VEV\r\n ENT\r\nEND:VEVENT\r\n";
+  }
+  const std::string head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"not UTF-8 after them", calendar(events + "X-NOTE:\xff\r\n")},
+      {"not UTF-8 before them", calendar("X-NOTE:\xff\r\n" + events)},
+      {"after the calendar", calendar("") + events},
+      {"unpaired before them", head + "END:VEVENT\r\n" + events + "END:VCALENDAR\r\n"},
+      {"folded", calendar(folded)},
+  };
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    auto read = read_ics(file, "Europe/Berlin");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().message, "This calendar file is too large to import.");
+  }
 }
 
 std::string id_of(const std::string& text) {

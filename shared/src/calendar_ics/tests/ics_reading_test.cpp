@@ -1,8 +1,12 @@
 // What the reader makes of the shapes other programs give their events: a
 // DURATION across a clock change, an event without an end, a line it cannot
-// read, a text ending in a space, a zone only the file describes.
+// read, a text ending in a space or written so libical need not read it, a
+// zone only the file describes.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "calendar_ics/ics_lines.h"
 #include "calendar_ics/ics_plan.h"
@@ -145,7 +149,8 @@ TEST(IcsReading, ALineTheImportDoesNotNeedIsLeftOutAndTheEventKept) {
     EXPECT_EQ(read->events[0].record.rrule, "FREQ=DAILY;COUNT=2");
     EXPECT_TRUE(read->events[0].record.exdates.empty());
   }
-  auto lines = read_calendar_lines(calendar("BEGIN:VEVENT\r\nX-APPLE-RADIUS=49.9\r\nEND:VEVENT\r\n"));
+  const std::string file = calendar("BEGIN:VEVENT\r\nX-APPLE-RADIUS=49.9\r\nEND:VEVENT\r\n");
+  auto lines = read_calendar_lines(file);  // its lines view the file
   ASSERT_TRUE(lines);
   EXPECT_EQ(lines->dropped_lines, std::vector<std::size_t>{5});
 }
@@ -179,6 +184,62 @@ TEST(IcsReading, ATextKeepsTheSpacesEndingIt) {
   EXPECT_EQ(read->events[0].record.location, "Hall\t");
   EXPECT_EQ(read->events[1].record.title, "Tea") << "the alarm's text is not the event's";
   EXPECT_EQ(read->events[1].record.description, "");
+}
+
+// A text read from the file's own line (no parameters, escapes or control
+// characters) comes out as libical reads the same value on a line with a
+// parameter, which libical is always given: every value here is read both
+// ways, as each of the texts an event is read for, and first or second of
+// two lines of its kind.
+TEST(IcsReading, ATextReadsTheSameWhetherOrNotLibicalIsGivenItsLine) {
+  const std::string values[] = {
+      "Lunch", "Lunch  ", "tab\t", "x \t ", " lead", "\tlead", "a,b;c:d=e", "\"quoted\"", "a\\,b\\;c\\\\d",
+      "line\\nbreak\\N", "odd\\q", "ends\\", "Gr\u00f6\u00dfe \u2615", "del\x7f", "bell\x07", "v\v", "f\f x",
+      "mid\rx", "nbsp\xc2\xa0", "\xc2\xa0lead", "   ", "", std::string("nul\0after", 9),
+  };
+  const std::string kinds[] = {"UID", "SUMMARY", "DESCRIPTION", "LOCATION"};
+  // `{}` stands for the parameter: none, or one libical keeps beside the value.
+  auto with = [](std::string text, const std::string& parameter) {
+    for (std::size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, parameter);
+    return text;
+  };
+  std::vector<std::string> bodies;
+  for (const auto& value : values) {
+    for (const auto& kind : kinds) {
+      const std::string others = kind == "UID" ? "SUMMARY:s\r\n" : "UID:u\r\n";
+      // Without a UID an event's id comes from its lines, which differ.
+      const bool no_uid = kind == "UID" && value.find_first_not_of(' ') == std::string::npos;
+      if (!no_uid) bodies.push_back(others + kind + "{}:" + value + "\r\n");
+      bodies.push_back(others + kind + "{}:" + value + "\r\n" + kind + "{}:second\r\n");
+      bodies.push_back(others + kind + "{}:first\r\n" + kind + "{}:" + value + "\r\n");
+    }
+    // A text libical is given before one it need not be (a NUL there ends
+    // what libical reads of the event).
+    bodies.push_back("UID:u\r\nDESCRIPTION{}:" + value + "\r\nSUMMARY{}:after\r\n");
+  }
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body);
+    auto read = [&](const std::string& parameter) {
+      return read_ics(calendar("BEGIN:VEVENT\r\nDTSTART:20260105T100000Z\r\n" + with(body, parameter) +
+                               "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VEVENT\r\n"),
+                      "Europe/Berlin");
+    };
+    const auto own = read("");
+    const auto libical = read(";X-TEST=1");
+    ASSERT_TRUE(own);
+    ASSERT_TRUE(libical);
+    ASSERT_EQ(own->events.size(), libical->events.size());
+    for (std::size_t i = 0; i < own->events.size(); ++i) {
+      const auto& a = own->events[i].record;
+      const auto& b = libical->events[i].record;
+      EXPECT_EQ(a.title, b.title);
+      EXPECT_EQ(a.description, b.description);
+      EXPECT_EQ(a.location, b.location);
+      EXPECT_EQ(a.source_uid, b.source_uid);
+    }
+    EXPECT_EQ(own->events, libical->events);
+    EXPECT_EQ(own->skipped, libical->skipped);
+  }
 }
 
 // A zone as Exchange writes it: this year's rules from 1601 on, the clock
