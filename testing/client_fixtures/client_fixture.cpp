@@ -51,6 +51,17 @@ qim::Result<void> FolderSecureStorage::remove(const std::string& key) {
   return {};
 }
 
+qim::Result<std::vector<std::string>> FolderSecureStorage::keys(const std::string& prefix) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(m_folder, ec)) {
+    std::string key = entry.path().filename().string();
+    if (key.starts_with(prefix)) found.push_back(std::move(key));
+  }
+  if (ec) return qim::fail("failed to list QIM secure storage folder " + m_folder.string());
+  return found;
+}
+
 SpawnedThreads::~SpawnedThreads() {
   for (auto& thread : m_threads) {
     if (thread.joinable()) thread.detach();

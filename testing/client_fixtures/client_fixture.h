@@ -31,6 +31,7 @@ class FolderSecureStorage final : public qim_app_shared::core::kd_sockets::Secur
   qim::Result<void> write(const std::string& key, const std::string& bytes) override;
   qim::Result<std::optional<std::string>> read(const std::string& key) override;
   qim::Result<void> remove(const std::string& key) override;
+  qim::Result<std::vector<std::string>> keys(const std::string& prefix) override;
 
   std::filesystem::path path_of(const std::string& key) const;
   std::atomic<bool> fail_reads{false};

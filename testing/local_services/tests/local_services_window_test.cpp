@@ -11,9 +11,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "testing/local_services/local_services.h"
 #include "testing/local_services/tests/local_window_run.h"
+#include "vantrel_app/native/base64url.h"
 
 namespace tavik::testing {
 namespace {
@@ -260,59 +263,72 @@ TEST_F(LocalServicesWindowRun, AnEventSavedBeforeTheApplicationWasKilledIsThereO
 
 class DamagedJournalWindowRun : public LocalServicesWindowRun {
  protected:
-  // Adds an event titled `title` through the month page's editor (see
-  // save_new_event); true once the services hold it.
-  bool add_event(const std::string& title) {
-    if (!save_new_event(title)) return false;
-    return wait_until(
-        [&] {
-          for (const auto& request : journaled_requests()) {
-            const auto envelope = FakeEnvelope::from_json(request.body);
-            if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14 &&
-                envelope->p3[1] == title) {
-              return true;
-            }
-          }
-          return false;
-        },
-        60s);
+  // The titles of the event creates that reached the services, in the order they came.
+  std::vector<std::string> creates() const {
+    std::vector<std::string> sent;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "HAPI_CreateEvent" && envelope->p3.size() > 14) sent.push_back(envelope->p3[1]);
+    }
+    return sent;
   }
-  // The sealed journal record of the signed-in account: its file's name is
-  // the key "tavikcal.horlane-mutation.v1.<user>" in base64url.
-  std::optional<fs::path> journal_record() const {
+  bool shows_text_with(const std::string& words) const {
+    for (const std::string& text : shown()) {
+      if (text.find(words) != std::string::npos) return true;
+    }
+    return false;
+  }
+  bool page_dimmed() const { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }
+  // The sealed files of the signed-in account's waiting changes, oldest
+  // first: each is named by its key, "tavikcal.horlane-mutation.v2.<user>.<place>",
+  // in base64url.
+  std::vector<fs::path> journal_changes() const {
+    std::map<std::string, fs::path> by_key;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(home() / "data" / "qim" / "secure", ec)) {
-      const std::string name = entry.path().filename().string();
-      if (name.starts_with("dGF2aWtjYWwuaG9ybGFuZS1tdXRhdGlvbi52") && name.find('.') == std::string::npos) {
-        return entry.path();
-      }
+      const auto key = qim::vantrel_app::native::base64url_decode(entry.path().filename().string());
+      if (key && key->starts_with("tavikcal.horlane-mutation.v2.")) by_key[*key] = entry.path();
     }
-    return std::nullopt;
+    std::vector<fs::path> files;
+    for (const auto& [key, file] : by_key) files.push_back(file);
+    return files;
   }
 };
 
-// The journal record of a change made before a quit is damaged while the
-// application is closed: one bit flipped in the middle. At the next start the user is told once, in plain words, that a
-// change could not be recovered, the record is kept aside, and a Save goes
-// through again.
-TEST_F(DamagedJournalWindowRun, ADamagedRecordIsToldOnceAndSavingWorksAgain) {
-  const std::string lost = "One calendar change whose result was not yet confirmed could not be recovered. Check the "
+// Three events saved while the services are stopped wait in the journal,
+// each sealed on its own; one bit in the middle of the second one's file
+// flips while the application is closed. At the next start the user is told
+// once, in plain words, that one change could not be recovered and which
+// event it was; the other two reach the services once each, in the order
+// they were saved; the damaged file is kept aside, and a Save goes through.
+TEST_F(DamagedJournalWindowRun, OneDamagedOfThreeOfflineChangesIsToldAndTheOthersReachTheServicesOnce) {
+  const std::string lost = "1 calendar change whose result was not yet confirmed could not be recovered. Check the "
                            "calendar and make the change again if it is missing.";
+  const std::string named = "Event concerned: Off B";
   const auto month_filled = [&] { return month_cells_with_events(*display, left, top, width) >= 35; };
+  const auto told = [&] { return shows(lost + "\\n" + named) || (shows(lost) && shows(named)); };
   record_shown_texts();
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   ASSERT_TRUE(wait_until(month_filled, 45s));
-  ASSERT_TRUE(add_event("Before the damage")) << "the first change never reached the services";
+  ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
 
-  ASSERT_TRUE(wait_until([&] { return pixel(20, 103).near(kMonthWeekdayBand, 24); }, 30s)) << "the editor stayed";
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_text_with("Offline, last updated "); }, 60s))
+      << "nothing says the month is offline";
+  for (const char* title : {"Off A", "Off B", "Off C"}) {
+    ASSERT_TRUE(save_new_event(title)) << "no Add Event opened";
+    ASSERT_TRUE(wait_until([&] { return !page_dimmed() && shows_text_with(std::string("Not sent yet: ") + title); },
+                           30s))
+        << title << " was not taken";
+  }
   ASSERT_TRUE(app.stop());
-  const auto record = journal_record();
-  ASSERT_TRUE(record) << "no journal record";
+  const auto changes = journal_changes();
+  ASSERT_EQ(changes.size(), 3u) << "the three changes are not sealed each on its own";
   {
-    std::fstream file(*record, std::ios::in | std::ios::out | std::ios::binary);
-    const auto middle = std::streamoff(fs::file_size(*record) / 2);
+    std::fstream file(changes[1], std::ios::in | std::ios::out | std::ios::binary);
+    const auto middle = std::streamoff(fs::file_size(changes[1]) / 2);
     file.seekg(middle);
     const char byte = char(file.get() ^ 0x01);
     file.seekp(middle);
@@ -321,20 +337,26 @@ TEST_F(DamagedJournalWindowRun, ADamagedRecordIsToldOnceAndSavingWorksAgain) {
 
   start();
   ASSERT_TRUE(find_window(app)) << "no window after the restart";
-  ASSERT_TRUE(wait_until([&] { return shows(lost); }, 60s)) << "the user was not told";
+  const bool was_told = wait_until(told, 90s);
   app.wait_idle();
   screenshot("damaged-journal-told");
-  EXPECT_FALSE(shows("failed to unprotect QIM secure storage payload"));
+  ASSERT_TRUE(was_told) << "the user was not told (see screenshots/damaged-journal-told.png)";
+  EXPECT_TRUE(wait_until([&] { return creates().size() >= 2; }, 90s)) << "the other changes never reached the services";
+  EXPECT_EQ(creates(), (std::vector<std::string>{"Off A", "Off C"})) << "not each once, in order";
   std::size_t kept = 0;
-  for (const auto& entry : fs::directory_iterator(record->parent_path())) {
-    kept += entry.path().filename().string().starts_with(record->filename().string() + ".damaged-");
+  for (const auto& entry : fs::directory_iterator(changes[1].parent_path())) {
+    kept += entry.path().filename().string().starts_with(changes[1].filename().string() + ".damaged-");
   }
-  EXPECT_EQ(kept, 1u) << "the damaged record was not kept";
+  EXPECT_EQ(kept, 1u) << "the damaged change was not kept";
   // Closed, the message does not come back, and a Save goes through.
-  ASSERT_TRUE(click_until(564, 537, [&] { return !shows(lost); }));  // its Close
+  const bool closed = click_until(564, 547, [&] { return !told(); });  // its Close
+  screenshot("damaged-journal-closed");
+  ASSERT_TRUE(closed) << "the message did not close (see screenshots/damaged-journal-closed.png)";
   ASSERT_TRUE(wait_until(month_filled, 45s));
-  EXPECT_TRUE(add_event("After the damage")) << "saving did not work again";
-  EXPECT_FALSE(shows(lost));
+  ASSERT_TRUE(save_new_event("After the damage"));
+  EXPECT_TRUE(wait_until([&] { return creates().size() == 3; }, 60s)) << "saving did not work again";
+  EXPECT_FALSE(told());
+  EXPECT_EQ(creates(), (std::vector<std::string>{"Off A", "Off C", "After the damage"}));
   EXPECT_TRUE(app.stop());
 }
 

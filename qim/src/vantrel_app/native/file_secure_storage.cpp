@@ -244,6 +244,28 @@ Result<void> FileSecureStorage::remove(std::string_view key) {
   return tl::unexpected(io_error("failed to remove QIM secure storage file " + path->string(), errno));
 }
 
+Result<std::vector<std::string>> FileSecureStorage::keys(std::string_view prefix) {
+  auto dir = secure_storage_dir();
+  if (!dir) return tl::unexpected(dir.error());
+  const std::string list_failed = "failed to list QIM secure storage folder " + dir->string();
+  auto state = base::check_private_dir(*dir);
+  if (!state) return fail(list_failed, std::nullopt, state.error().message);
+  std::vector<std::string> found;
+  if (*state == base::PrivateDirState::Missing) return found;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(*dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    // A value's file is named by its key alone; temporary, lock and
+    // set-aside files add a dot, which base64url never holds.
+    const std::string name = it->path().filename().string();
+    if (name.find('.') != std::string::npos) continue;
+    auto key = base64url_decode(name);
+    if (key && key->starts_with(prefix)) found.push_back(std::move(*key));
+  }
+  if (ec) return tl::unexpected(io_error(list_failed, ec.value()));
+  return found;
+}
+
 Result<std::shared_ptr<void>> FileSecureStorage::hold(std::string_view key) {
   auto path = secure_storage_path(key);
   if (!path) return tl::unexpected(path.error());

@@ -26,6 +26,8 @@ class FileSecureStorage final : public SecureStorage {
   Result<void> write(std::string_view key, std::string_view value) override;
   Result<std::optional<std::string>> read(std::string_view key) override;
   Result<void> remove(std::string_view key) override;
+  /// From the names of the files in the folder; none while it is missing.
+  Result<std::vector<std::string>> keys(std::string_view prefix) override;
   /// Moves the file aside under the name `read` gives a damaged one.
   Result<void> set_aside(std::string_view key, std::string_view value) override;
   /// An exclusive lock (flock) on "<file of key>.lock" beside the value.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -33,6 +34,11 @@ class SecureStorage {
   virtual Result<std::optional<std::string>> read(std::string_view key) = 0;
   /// Deletes the value; removing an absent key succeeds.
   virtual Result<void> remove(std::string_view key) = 0;
+  /// The keys beginning with `prefix` that hold a value (set-aside values
+  /// excluded), in no set order. A storage that cannot list refuses.
+  virtual Result<std::vector<std::string>> keys(std::string_view /*prefix*/) {
+    return fail("this storage cannot list its keys");
+  }
   /// Sets the value of `key` aside as `read` does one that cannot be opened,
   /// for a value that opens but that its reader cannot use (no record it
   /// knows): kept beside for support, never read again. Only while the key

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/horlane/change_refusal.h"
+#include "core/horlane/journal_storage.h"
 #include "core/horlane/request_identity.h"
 #include "core/kdSockets/json_reader.h"
 #include "core/kdSockets/json_writer.h"
@@ -64,7 +65,7 @@ qim::Error record_error(std::string what) {
 
 std::mutex g_notice_mutex;
 std::optional<UnconfirmedChange> g_notice;
-std::set<std::string> g_set_aside_owners;  // told nobody yet
+std::map<std::string, LostChanges> g_lost;  // by owner, told nobody yet
 
 qim::Result<std::shared_ptr<kd::SecureStorage>> storage() {
   auto services = kd::runtime_services();
@@ -75,10 +76,6 @@ qim::Result<std::shared_ptr<kd::SecureStorage>> storage() {
 const std::string& field_at(const Texts& fields, std::size_t i) { return text_at(fields, i); }
 
 }  // namespace
-
-std::string horlane_mutation_storage_key(std::string_view owner) {
-  return "tavikcal.horlane-mutation.v1." + std::string(owner);
-}
 
 std::string write_horlane_mutation_record(const HorlaneMutationRecord& record) {
   std::string out = "{\"owner\":";
@@ -290,49 +287,42 @@ void mirror_waiting(const std::string& owner, const HorlaneMutationQueue& queue)
 
 bool is_waiting_mutation(const HorlaneMutationRecord& record) { return !record.response && !record.closed; }
 
+namespace {
+
+// Changes set aside unread are told to the user once; the change the
+// unconfirmed-change prompt held goes with them when it was among them.
+void note_lost_changes(const std::string& owner, const StoredJournal& journal) {
+  if (journal.lost.changes.empty() && !journal.lost.uncounted) return;
+  std::lock_guard lock(g_notice_mutex);
+  LostChanges& told = g_lost[owner];
+  told.changes.insert(told.changes.end(), journal.lost.changes.begin(), journal.lost.changes.end());
+  told.uncounted = told.uncounted || journal.lost.uncounted;
+  if (g_notice && g_notice->record.owner == owner &&
+      std::none_of(journal.queue.begin(), journal.queue.end(),
+                   [](const HorlaneMutationRecord& r) { return r.request_uuid == g_notice->record.request_uuid; })) {
+    g_notice.reset();
+  }
+}
+
+qim::Result<HorlaneMutationQueue> read_journal(kd::SecureStorage& store, const std::string& owner) {
+  auto journal = read_stored_journal(store, owner);
+  if (!journal) return pass(journal);
+  note_lost_changes(owner, *journal);
+  return std::move(journal->queue);
+}
+
+}  // namespace
+
 qim::Result<HorlaneMutationQueue> load_horlane_journal(const std::string& owner) {
   if (auto signed_in = require_signed_in_owner(owner); !signed_in) return pass(signed_in);
   auto store = storage();
   if (!store) return pass(store);
-  const std::string key = horlane_mutation_storage_key(owner);
-  auto bytes = (*store)->read(key);
-  // The journal can never be read again and was set aside: the changes it
-  // held are lost, which the user is told, and the journal starts afresh
-  // rather than refusing every later change.
-  const auto lost = [&] {
-    {
-      std::lock_guard lock(g_notice_mutex);
-      g_set_aside_owners.insert(owner);
-      if (g_notice && g_notice->record.owner == owner) g_notice.reset();
-    }
-    mirror_waiting(owner, {});
-    return HorlaneMutationQueue{};
-  };
-  if (!bytes && kd::is_stored_entry_set_aside(bytes.error())) return lost();
-  if (!bytes) return pass(bytes);
-  if (!*bytes) {
-    mirror_waiting(owner, {});
-    return HorlaneMutationQueue{};
-  }
-  auto queue = read_horlane_mutation_queue(**bytes);
-  qim::Result<void> usable = queue ? qim::Result<void>{} : pass(queue);
-  if (queue) {
-    for (const auto& record : *queue) {
-      if (usable) usable = check_horlane_mutation_identity(record);
-    }
-  }
-  if (!usable) {
-    // It opened but holds no change this program can send: it is as lost
-    // as one that cannot be opened, and goes aside the same way (or, where
-    // the storage cannot, keeps refusing as before).
-    if ((*store)->set_aside(key, **bytes)) return lost();
-    return pass(usable);
-  }
-  for (const auto& record : *queue) {
-    if (record.owner != owner) return qim::fail("Saved calendar change belongs to another account");
-  }
+  // A change that can never be read again is set aside and lost, which the
+  // user is told; the others go on as if it had never been.
+  auto queue = read_journal(**store, owner);
+  if (!queue) return pass(queue);
   mirror_waiting(owner, *queue);
-  return std::move(*queue);
+  return queue;
 }
 
 qim::Result<void> store_horlane_journal(const JournalPermit& permit, const std::string& owner,
@@ -344,9 +334,9 @@ qim::Result<void> store_horlane_journal(const JournalPermit& permit, const std::
   }
   auto store = storage();
   if (!store) return pass(store);
-  auto written = queue.empty() ? (*store)->remove(horlane_mutation_storage_key(owner))
-                               : (*store)->write(horlane_mutation_storage_key(owner), write_horlane_mutation_queue(queue));
-  if (written) mirror_waiting(owner, queue);
+  HorlaneMutationQueue placed = queue;
+  auto written = write_stored_journal(**store, owner, placed);
+  if (written) mirror_waiting(owner, placed);
   return written;
 }
 
@@ -365,21 +355,22 @@ qim::Result<void> store_horlane_mutation(const JournalPermit& permit, const std:
   if (record.owner != owner) return qim::fail("Calendar account mismatch");
   auto store = storage();
   if (!store) return pass(store);
-  // What cannot be read is replaced, as a single record always was.
-  HorlaneMutationQueue queue;
-  if (auto bytes = (*store)->read(horlane_mutation_storage_key(owner)); bytes && *bytes) {
-    if (auto read = read_horlane_mutation_queue(**bytes)) queue = std::move(*read);
-  }
-  std::erase_if(queue, [&](const HorlaneMutationRecord& r) { return r.owner != owner; });
+  auto read = read_journal(**store, owner);
+  if (!read) return pass(read);
+  HorlaneMutationQueue& queue = *read;
   auto same = std::find_if(queue.begin(), queue.end(),
                            [&](const HorlaneMutationRecord& r) { return r.request_uuid == record.request_uuid; });
   if (same != queue.end()) {
+    // It keeps its place, wherever the caller's copy came from.
+    const std::uint64_t place = same->place;
     *same = record;
+    same->place = place;
   } else {
     // A new change goes behind those still waiting; those settled (answered
     // or given up) are forgotten, as a new change always replaced them.
     std::erase_if(queue, [](const HorlaneMutationRecord& r) { return !is_waiting_mutation(r); });
     queue.push_back(record);
+    queue.back().place = 0;  // a place behind every stored change
   }
   return store_horlane_journal(permit, owner, queue);
 }
@@ -671,6 +662,7 @@ qim::Result<WaitingChangeFound> revise_waiting_mutation(const JournalPermit& per
   auto made = horlane_mutation_record_of(client, record->api, std::move(p3), record->rows);
   if (!made) return pass(made);
   made->seen_version = record->seen_version;
+  made->place = record->place;  // revised in its place
   *record = *made;
   if (auto stored = store_horlane_journal(permit, owner, *queue); !stored) return pass(stored);
   found.record = std::move(*made);
@@ -716,9 +708,13 @@ void clear_unconfirmed_change(const HorlaneMutationRecord& record) {
   }
 }
 
-bool take_set_aside_change_notice(const std::string& owner) {
+std::optional<LostChanges> take_lost_changes(const std::string& owner) {
   std::lock_guard lock(g_notice_mutex);
-  return g_set_aside_owners.erase(owner) > 0;
+  auto lost = g_lost.find(owner);
+  if (lost == g_lost.end()) return std::nullopt;
+  LostChanges told = std::move(lost->second);
+  g_lost.erase(lost);
+  return told;
 }
 
 std::optional<UnconfirmedChange> unconfirmed_change_notice() {

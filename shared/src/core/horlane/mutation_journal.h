@@ -39,6 +39,9 @@ struct HorlaneMutationRecord {
   // For a change whose request names no event version (a deletion): the
   // version of the event the user acted on, checked before it is sent.
   std::string seen_version;
+  // Where the journal keeps it, counting up in the order the account's
+  // changes were made; 0 until it is stored. Not part of the record's form.
+  std::uint64_t place = 0;
 
   bool operator==(const HorlaneMutationRecord&) const = default;
 };
@@ -49,8 +52,20 @@ using HorlaneMutationQueue = std::vector<HorlaneMutationRecord>;
 /// Neither answered nor given up: still to be sent.
 bool is_waiting_mutation(const HorlaneMutationRecord& record);
 
-/// "tavikcal.horlane-mutation.v1." followed by the owner.
-std::string horlane_mutation_storage_key(std::string_view owner);
+/// A change of the journal that could not be read again and was set aside,
+/// as far as what the journal keeps beside it tells.
+struct LostChange {
+  std::string title;     // the title its request gave the event; empty when not known
+  std::string event_id;  // the event it concerned, when known
+  bool operator==(const LostChange&) const = default;
+};
+/// What the user is to be told was lost.
+struct LostChanges {
+  std::vector<LostChange> changes;  // one for each change known to be lost
+  // The single value earlier versions kept every change in was lost: how
+  // many changes it held is not known.
+  bool uncounted = false;
+};
 /// One record's form: compact JSON, keys in field order, "response" an envelope or null;
 /// "sent" and "seen_version" only when set.
 std::string write_horlane_mutation_record(const HorlaneMutationRecord& record);
@@ -88,10 +103,10 @@ qim::Result<std::optional<std::string>> journal_mutation_before_send(const Horla
 /// meanwhile, so it is never sent later. Waits for the journal lock.
 qim::Result<void> withdraw_unsent_mutation(const std::string& owner, const std::string& request_uuid);
 
-/// The stored changes of `owner`; the owner must be signed in. A journal
-/// that can never be read again (damaged, or its sealing key gone) was set
-/// aside by the storage and counts as empty, and
-/// `take_set_aside_change_notice` then tells of it once.
+/// The stored changes of `owner`, oldest first; the owner must be signed
+/// in. Each change is sealed on its own (journal_storage.h): one that can
+/// never be read again (damaged, or its sealing key gone) is set aside by the
+/// storage and left out, and `take_lost_changes` then tells of it once.
 qim::Result<HorlaneMutationQueue> load_horlane_journal(const std::string& owner);
 /// Storage is written only under the journal lock, hence the permit. An
 /// empty queue removes the entry.
@@ -173,8 +188,8 @@ void publish_unconfirmed_change(const HorlaneMutationRecord& record, const qim::
 /// Empties the notice when it holds this record (same owner and request id).
 void clear_unconfirmed_change(const HorlaneMutationRecord& record);
 std::optional<UnconfirmedChange> unconfirmed_change_notice();
-/// True once after a record of `owner` was set aside unread: the change it
-/// held was lost, which the user must be told.
-bool take_set_aside_change_notice(const std::string& owner);
+/// Once after changes of `owner` were set aside unread: what was lost, which
+/// the user must be told; none when nothing was.
+std::optional<LostChanges> take_lost_changes(const std::string& owner);
 
 }  // namespace qim_app_shared::core::horlane

@@ -74,6 +74,11 @@ class SecureStorage {
   /// or fails its integrity check (kStoredEntrySetAside when it was set aside).
   virtual qim::Result<std::optional<std::string>> read(const std::string& key) = 0;
   virtual qim::Result<void> remove(const std::string& key) = 0;
+  /// The keys beginning with `prefix` that hold a value, in no set order;
+  /// refused by a storage that cannot list them.
+  virtual qim::Result<std::vector<std::string>> keys(const std::string& /*prefix*/) {
+    return qim::fail("this storage cannot list its keys");
+  }
   /// Sets aside an entry that opens but holds nothing its reader can use,
   /// as a read sets aside one that cannot be opened, while it still holds
   /// `bytes`; refused by a storage that keeps nothing aside.

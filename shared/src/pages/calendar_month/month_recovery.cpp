@@ -14,6 +14,7 @@
 #include "languages/ui_text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/lost_changes_notice.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -90,10 +91,10 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
   const std::string user = session->user_uuid;
   bool handled = false;
 
-  // A change lost with its damaged record is told once, in place of the
+  // Changes lost with their damaged records are told once, in place of the
   // storage's failure that would otherwise have refused every later change.
-  if (dialogs.message && horlane::take_set_aside_change_notice(user)) {
-    dialogs.message(languages::ui_text(texts::program::one_calendar_change_whose));
+  if (dialogs.message) {
+    if (auto lost = horlane::take_lost_changes(user)) dialogs.message(lost_changes_notice(*lost, context.store));
   }
 
   if (auto taken = context.recovery_slot->take_result()) {

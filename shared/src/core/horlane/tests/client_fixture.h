@@ -44,6 +44,14 @@ class MemoryStorage : public kd_sockets::SecureStorage {
     m_entries.erase(key);
     return {};
   }
+  qim::Result<std::vector<std::string>> keys(const std::string& prefix) override {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> found;
+    for (const auto& [key, bytes] : m_entries) {
+      if (key.starts_with(prefix)) found.push_back(key);
+    }
+    return found;
+  }
   std::size_t writes() const {
     std::lock_guard lock(m_mutex);
     return m_writes;
@@ -79,6 +87,7 @@ class ClientFixture : public ::testing::Test {
     // Every case signs the same user in: a change an earlier case left
     // unconfirmed is not this one's to be asked about.
     if (auto notice = unconfirmed_change_notice()) clear_unconfirmed_change(notice->record);
+    (void)take_lost_changes("u1");
     sign_in("u1", "tok");
   }
 

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "core/horlane/journal_storage.h"
+#include "vantrel_app/native/base64url.h"
 #include "core/horlane/tests/client_fixture.h"
 
 namespace qim_app_shared::core::horlane {
@@ -120,11 +122,16 @@ TEST_F(Journal, TheStoredReplyCarriesNoCredentials) {
   EXPECT_FALSE(saved->token);
   EXPECT_TRUE(saved->p6.empty());
 
-  auto bytes = storage->read(horlane_mutation_storage_key("u1"));
-  ASSERT_TRUE(bytes && *bytes);
-  EXPECT_EQ((*bytes)->find("secret-session-token"), std::string::npos);
-  EXPECT_EQ((*bytes)->find("person@example.org"), std::string::npos);
-  EXPECT_EQ((*bytes)->find("\"tok\""), std::string::npos);
+  const auto keys = storage->keys("");
+  ASSERT_TRUE(keys && !keys->empty());
+  for (const auto& key : *keys) {
+    SCOPED_TRACE(key);
+    auto bytes = storage->read(key);
+    ASSERT_TRUE(bytes && *bytes);
+    EXPECT_EQ((*bytes)->find("secret-session-token"), std::string::npos);
+    EXPECT_EQ((*bytes)->find("person@example.org"), std::string::npos);
+    EXPECT_EQ((*bytes)->find("\"tok\""), std::string::npos);
+  }
   const auto record = stored();
   ASSERT_TRUE(record && record->response);
   EXPECT_FALSE(record->response->user_id);
@@ -157,11 +164,23 @@ TEST_F(Journal, ClosedAndForeignRecordsAreRefused) {
   // A closed record does not hold up a different change.
   EXPECT_TRUE(horlane_call(editor(), "HAPI_CreateEvent", create_fields("Dinner"), {}, {}));
 
+  // Another account's change, in the account's own place or in the single
+  // value earlier versions kept.
+  const std::uint64_t place = stored()->place;
   record.owner = "u9";
-  ASSERT_TRUE(storage->write(horlane_mutation_storage_key("u1"), write_horlane_mutation_record(record)));
-  auto foreign = load_horlane_mutation("u1");
-  ASSERT_FALSE(foreign);
-  EXPECT_EQ(foreign.error().message, "Saved calendar change belongs to another account");
+  for (const std::string& key : {horlane_change_storage_key("u1", place), horlane_single_journal_key("u1")}) {
+    SCOPED_TRACE(key);
+    const auto before = storage->read(key);
+    ASSERT_TRUE(storage->write(key, write_horlane_mutation_record(record)));
+    auto foreign = load_horlane_mutation("u1");
+    ASSERT_FALSE(foreign);
+    EXPECT_EQ(foreign.error().message, "Saved calendar change belongs to another account");
+    if (before && *before) {
+      ASSERT_TRUE(storage->write(key, **before));
+    } else {
+      ASSERT_TRUE(storage->remove(key));
+    }
+  }
 
   sign_in("u2", "tok2");
   auto signed_out = load_horlane_mutation("u1");
@@ -233,25 +252,47 @@ TEST_F(Journal, AWaitingSaveIsSuspendedWhileOtherCallsGoOn) {
   EXPECT_TRUE(try_acquire_horlane_journal());
 }
 
-// A value that opens, sealed as the journal seals its records, but holds
-// no record the journal can read.
-void seal_something_else(const std::filesystem::path&) {
-  ASSERT_TRUE(kd_sockets::runtime_services()->storage->write(horlane_mutation_storage_key("u1"), R"({"not":"a record"})"));
+// The sealed file of the stored change `request_uuid` of u1.
+std::filesystem::path change_file(const std::string& request_uuid) {
+  auto queue = load_horlane_journal("u1");
+  EXPECT_TRUE(queue) << queue.error().message;
+  std::uint64_t place = 0;
+  for (const auto& record : queue ? *queue : HorlaneMutationQueue{}) {
+    if (record.request_uuid == request_uuid) place = record.place;
+  }
+  EXPECT_NE(place, 0u) << "no stored change " << request_uuid;
+  return *qim::vantrel_app::native::secure_storage_path(horlane_change_storage_key("u1", place));
 }
 
-// A sealed record that can never be read again (one bit flipped in the
-// middle, its sealing key deleted, or a value that opens but is no record)
-// is set aside once, with a notice for the user, instead of refusing every
-// later change of the account.
+std::size_t kept_aside(const std::filesystem::path& file) {
+  std::size_t aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    aside += entry.path().filename().string().starts_with(file.filename().string() + ".damaged-");
+  }
+  return aside;
+}
+
+// A sealed change that can never be read again (one bit flipped in the
+// middle, its sealing key deleted, or a value that opens but is no change)
+// is set aside once, with a notice for the user naming its event where what
+// is kept beside it can still be read, instead of refusing every later
+// change of the account.
 TEST_F(Journal, AnUnreadableRecordIsSetAsideOnceAndChangesGoOn) {
   use_sealed_files();
-  const auto record_file = *qim::vantrel_app::native::secure_storage_path(horlane_mutation_storage_key("u1"));
   const struct {
     const char* what;
     void (*damage)(const std::filesystem::path&);
-  } cases[] = {{"a bit flipped", flip_a_bit_in_the_middle},
-               {"the sealing key deleted", delete_the_sealing_key},
-               {"sealed but no record", seal_something_else}};
+    bool named;  // what names the lost change's event still opens
+  } cases[] = {{"a bit flipped", flip_a_bit_in_the_middle, true},
+               {"the sealing key deleted", delete_the_sealing_key, false},
+               {"sealed but no change",
+                [](const std::filesystem::path& file) {
+                  // A value that opens, sealed as the journal seals its changes.
+                  auto key = qim::vantrel_app::native::base64url_decode(file.filename().string());
+                  ASSERT_TRUE(key);
+                  ASSERT_TRUE(kd_sockets::runtime_services()->storage->write(*key, R"({"not":"a change"})"));
+                },
+                true}};
   int round = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -260,28 +301,143 @@ TEST_F(Journal, AnUnreadableRecordIsSetAsideOnceAndChangesGoOn) {
     ASSERT_FALSE(horlane_call(editor(), "HAPI_CreateEvent", create_fields(lunch), {}, {}));
     ASSERT_TRUE(stored() && !stored()->response);
     ASSERT_TRUE(unconfirmed_change_notice());
+    const auto record_file = change_file(stored()->request_uuid);
+    const std::size_t aside_before = kept_aside(record_file);
     c.damage(record_file);
 
     const auto events_before = service.events().size();
     auto saved = horlane_call(editor(), "HAPI_CreateEvent", create_fields(std::string("Dinner ") + c.what), {}, {});
     ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(service.events().size(), events_before + 1);
-    EXPECT_TRUE(take_set_aside_change_notice("u1"));
-    EXPECT_FALSE(take_set_aside_change_notice("u1")) << "told once";
+    const auto lost = take_lost_changes("u1");
+    ASSERT_TRUE(lost);
+    EXPECT_FALSE(lost->uncounted);
+    ASSERT_EQ(lost->changes.size(), 1u);
+    EXPECT_EQ(lost->changes[0].title, c.named ? lunch : "");
+    EXPECT_FALSE(take_lost_changes("u1")) << "told once";
     EXPECT_FALSE(unconfirmed_change_notice()) << "the lost change is not offered for a retry";
     ASSERT_TRUE(stored() && stored()->response);
-    std::size_t aside = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(record_file.parent_path())) {
-      aside += entry.path().filename().string().starts_with(record_file.filename().string() + ".damaged-");
-    }
-    EXPECT_EQ(aside, std::size_t(round)) << "kept for support";
+    EXPECT_EQ(kept_aside(record_file), aside_before + 1) << "kept for support";
   }
 }
 
+// Each waiting change is sealed on its own: one damaged costs that change
+// alone, and the others still go out in the order they were made, each once.
+TEST_F(Journal, OneDamagedWaitingChangeCostsOnlyItself) {
+  use_sealed_files();
+  constexpr const char* kEdits[] = {"5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e71", "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e72",
+                                    "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e73"};
+  const char* titles[] = {"Lunch", "Dinner", "Tea"};
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3; ++i) {
+    auto queued = queue_journaled_change(editor(kEdits[i]), "HAPI_CreateEvent", create_fields(titles[i]));
+    ASSERT_TRUE(queued) << queued.error().message;
+    ids.push_back(queued->request_uuid);
+  }
+  const auto damaged = change_file(ids[1]);
+  flip_a_bit_in_the_middle(damaged);
+
+  auto queue = load_horlane_journal("u1");
+  ASSERT_TRUE(queue) << queue.error().message;
+  ASSERT_EQ(queue->size(), 2u);
+  EXPECT_EQ((*queue)[0].request_uuid, ids[0]);
+  EXPECT_EQ((*queue)[1].request_uuid, ids[2]);
+  const auto lost = take_lost_changes("u1");
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->changes, (std::vector<LostChange>{{"Dinner", ""}}));
+  EXPECT_EQ(kept_aside(damaged), 1u);
+
+  // The later change still cannot overtake the earlier one.
+  auto early = horlane_call(editor(kEdits[2]), "HAPI_CreateEvent", create_fields("Tea"), {}, {});
+  ASSERT_FALSE(early);
+  EXPECT_EQ(early.error().message, kUnconfirmed);
+  for (int i : {0, 2}) {
+    auto sent = horlane_call(editor(kEdits[i]), "HAPI_CreateEvent", create_fields(titles[i]), {}, {});
+    ASSERT_TRUE(sent) << sent.error().message;
+  }
+  const auto sent = service.requests("HAPI_CreateEvent");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].p3[14], ids[0]);
+  EXPECT_EQ(sent[1].p3[14], ids[2]);
+  EXPECT_EQ(service.events().size(), 2u);
+  EXPECT_TRUE(waiting_horlane_mutations("u1").empty());
+  EXPECT_FALSE(take_lost_changes("u1")) << "told once";
+}
+
+// The single value earlier versions kept all of an account's changes in
+// (one record, or an array of them) still reads, and the next write moves
+// it, change by change, to the form where each is sealed on its own.
+TEST_F(Journal, TheSingleValueEarlierVersionsKeptStillReadsAndMoves) {
+  constexpr const char* kEdits[] = {"5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e81", "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e82"};
+  HorlaneMutationQueue made;
+  for (int i = 0; i < 2; ++i) {
+    auto record = horlane_mutation_record_of(editor(kEdits[i]), "HAPI_CreateEvent",
+                                             create_fields(i == 0 ? "Lunch" : "Dinner"), {});
+    ASSERT_TRUE(record) << record.error().message;
+    made.push_back(*record);
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    HorlaneMutationQueue want;
+  } cases[] = {{"one record", write_horlane_mutation_record(made[0]), {made[0]}},
+               {"an array", write_horlane_mutation_queue(made), made}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      const JournalPermit permit = wait_for_horlane_journal();
+      ASSERT_TRUE(store_horlane_journal(permit, "u1", {}));
+    }
+    ASSERT_TRUE(storage->write(horlane_single_journal_key("u1"), c.bytes));
+    auto read = load_horlane_journal("u1");
+    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_EQ(read->size(), c.want.size());
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      HorlaneMutationRecord want = c.want[i];
+      want.place = (*read)[i].place;
+      EXPECT_EQ((*read)[i], want);
+    }
+
+    // Marking the first one sent is a write: everything moves, nothing is lost.
+    {
+      const JournalPermit permit = wait_for_horlane_journal();
+      HorlaneMutationRecord first = read->front();
+      first.sent = true;
+      ASSERT_TRUE(store_horlane_mutation(permit, "u1", first));
+    }
+    EXPECT_FALSE(storage->read(horlane_single_journal_key("u1"))->has_value()) << "the single value stayed";
+    auto moved = load_horlane_journal("u1");
+    ASSERT_TRUE(moved) << moved.error().message;
+    ASSERT_EQ(moved->size(), c.want.size());
+    EXPECT_TRUE(moved->front().sent);
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      EXPECT_EQ((*moved)[i].request_uuid, c.want[i].request_uuid);
+      auto own = storage->read(horlane_change_storage_key("u1", (*moved)[i].place));
+      ASSERT_TRUE(own && *own) << "not sealed on its own";
+    }
+    EXPECT_FALSE(take_lost_changes("u1"));
+  }
+
+  // A move cut short (the single value still there beside a change moved
+  // and since changed) reads each change once, the moved one as it now is.
+  {
+    const JournalPermit permit = wait_for_horlane_journal();
+    ASSERT_TRUE(store_horlane_journal(permit, "u1", {}));
+  }
+  ASSERT_TRUE(storage->write(horlane_single_journal_key("u1"), write_horlane_mutation_queue(made)));
+  HorlaneMutationRecord moved = made[0];
+  moved.sent = true;
+  ASSERT_TRUE(storage->write(horlane_change_storage_key("u1", 1), write_horlane_mutation_record(moved)));
+  auto read = load_horlane_journal("u1");
+  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_EQ(read->size(), 2u);
+  EXPECT_TRUE((*read)[0].sent);
+  EXPECT_EQ((*read)[1].request_uuid, made[1].request_uuid);
+}
+
 // Changes saved while the services do not answer wait behind each other in
-// the account's journal and go out in the order they were made, each once;
-// a journal written when it held a single record reads as that one change.
-TEST_F(Journal, ChangesSavedOfflineWaitInOrderAndASingleStoredRecordStillReads) {
+// the account's journal and go out in the order they were made, each once.
+TEST_F(Journal, ChangesSavedOfflineWaitInOrder) {
   constexpr const char* kOtherEdit = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60";
   std::string lunch, dinner;
   {
@@ -317,13 +473,6 @@ TEST_F(Journal, ChangesSavedOfflineWaitInOrderAndASingleStoredRecordStillReads) 
   EXPECT_EQ(sent[1].p3[14], dinner);
   EXPECT_TRUE(waiting_horlane_mutations("u1").empty());
   EXPECT_NE(waiting_horlane_mutations_version(), version);
-
-  // The single-record form earlier versions stored.
-  auto record = load_horlane_journal("u1")->back();
-  ASSERT_TRUE(storage->write(horlane_mutation_storage_key("u1"), write_horlane_mutation_record(record)));
-  auto read = load_horlane_journal("u1");
-  ASSERT_TRUE(read) << read.error().message;
-  EXPECT_EQ(*read, HorlaneMutationQueue{record});
 }
 
 // A change still waiting can be revised in its place or dropped until a send

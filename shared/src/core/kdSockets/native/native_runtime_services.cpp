@@ -71,6 +71,7 @@ class NativeStorage final : public SecureStorage {
     return read;
   }
   qim::Result<void> remove(const std::string& key) override { return m_inner->remove(key); }
+  qim::Result<std::vector<std::string>> keys(const std::string& prefix) override { return m_inner->keys(prefix); }
   qim::Result<void> set_aside(const std::string& key, const std::string& bytes) override {
     return m_inner->set_aside(key, bytes);
   }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 
+#include "core/horlane/journal_storage.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/kdCore/request/kd_request.h"
 #include "core/kdCore/services_silence.h"
@@ -233,23 +234,29 @@ TEST_F(MonthRecovery, AConfirmedRetryFromTheDialogClosesItAndSaysSo) {
   }
 }
 
-// Restarted over a record that can no longer be read (one bit flipped in
+// Restarted over a change that can no longer be read (one bit flipped in
 // the middle, or its sealing key deleted): the check tells once, in plain
-// words, that the change was lost, and the next change is saved.
+// words, how many changes were lost and, where what is kept beside them
+// still opens, which event, and the next change is saved.
 TEST_F(MonthRecovery, AnUnreadableRecordIsToldOnceAndTheNextChangeSaves) {
   use_sealed_files();
-  const auto record_file =
-      *qim::vantrel_app::native::secure_storage_path(core::horlane::horlane_mutation_storage_key("u1"));
+  const std::string lost_one = "1 calendar change whose result was not yet confirmed could not be recovered. Check the "
+                               "calendar and make the change again if it is missing.";
   const struct {
     const char* what;
     void (*damage)(const std::filesystem::path&);
     const char* edit;
-  } cases[] = {{"a bit flipped", flip_a_bit_in_the_middle, "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e52"},
-               {"the sealing key deleted", delete_the_sealing_key, "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e53"}};
+    std::string told;
+  } cases[] = {{"a bit flipped", flip_a_bit_in_the_middle, "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e52",
+                lost_one + "\nEvent concerned: Lunch"},
+               {"the sealing key deleted", delete_the_sealing_key, "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e53", lost_one}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     lose_a_create_reply(c.edit);
-    c.damage(record_file);
+    auto stored = core::horlane::load_horlane_mutation("u1");
+    ASSERT_TRUE(stored && *stored);
+    c.damage(*qim::vantrel_app::native::secure_storage_path(
+        core::horlane::horlane_change_storage_key("u1", (*stored)->place)));
     context = CalendarContext::create(context->store);  // as after a restart
     core::kd_core::note_services_answered(true);  // a new process waits for no answer
     shown.clear();
@@ -257,8 +264,7 @@ TEST_F(MonthRecovery, AnUnreadableRecordIsToldOnceAndTheNextChangeSaves) {
     wait_idle(*context->recovery_slot);
     month_recovery_step(*context, dialogs());
     month_recovery_step(*context, dialogs());
-    EXPECT_EQ(shown, std::vector<std::string>{
-                         languages::ui_text(texts::program::one_calendar_change_whose)});
+    EXPECT_EQ(shown, std::vector<std::string>{c.told});
 
     HorlaneClient editor = client();
     editor.edit_identity = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5a";
@@ -268,6 +274,50 @@ TEST_F(MonthRecovery, AnUnreadableRecordIsToldOnceAndTheNextChangeSaves) {
     auto saved = core::horlane::horlane_call(editor, "HAPI_CreateEvent", fields, {}, {});
     EXPECT_TRUE(saved) << saved.error().message;
   }
+}
+
+// Three changes saved while the services did not answer, the middle one's
+// sealed value damaged before the next start: the other two reach the
+// services once each, in the order they were made, and the user is told
+// that one change, to the event named, was lost.
+TEST_F(MonthRecovery, OneDamagedOfThreeWaitingChangesIsToldAndTheOthersAreSentInOrder) {
+  use_sealed_files();
+  const char* titles[] = {"Lunch", "Dinner", "Tea"};
+  constexpr const char* kEdits[] = {"5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e91", "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e92",
+                                    "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e93"};
+  std::uint64_t damaged_place = 0;
+  for (int i = 0; i < 3; ++i) {
+    HorlaneClient editor = client();
+    editor.edit_identity = kEdits[i];
+    Texts fields(15);
+    fields[0] = "cal";
+    fields[1] = titles[i];
+    auto queued = core::horlane::queue_journaled_change(editor, "HAPI_CreateEvent", fields);
+    ASSERT_TRUE(queued) << queued.error().message;
+    if (i == 1) {
+      auto journal = core::horlane::load_horlane_journal("u1");
+      ASSERT_TRUE(journal && journal->size() == 2u);
+      damaged_place = journal->back().place;
+    }
+  }
+  flip_a_bit_in_the_middle(*qim::vantrel_app::native::secure_storage_path(
+      core::horlane::horlane_change_storage_key("u1", damaged_place)));
+
+  context = CalendarContext::create(context->store);  // as after a restart
+  core::kd_core::note_services_answered(true);
+  shown.clear();
+  month_recovery_step(*context, dialogs());
+  wait_idle(*context->recovery_slot);
+  month_recovery_step(*context, dialogs());
+  month_recovery_step(*context, dialogs());
+  EXPECT_EQ(shown, std::vector<std::string>{
+                       "1 calendar change whose result was not yet confirmed could not be recovered. Check the "
+                       "calendar and make the change again if it is missing.\nEvent concerned: Dinner"});
+  std::vector<std::string> sent;
+  for (const auto& request : service.requests("HAPI_CreateEvent")) sent.push_back(request.p3[1]);
+  EXPECT_EQ(sent, (std::vector<std::string>{"Lunch", "Tea"}));
+  EXPECT_EQ(service.events().size(), 2u);
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
 }
 
 }  // namespace
