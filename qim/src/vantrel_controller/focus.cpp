@@ -5,6 +5,7 @@
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/input_floor.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
@@ -18,10 +19,13 @@ void claim_window_focus(VantrelController& c) {
   if (!c.window_focused) controller_set_window_focused(c, true);
 }
 
+// The focused widget that may take keys: one beneath a modal overlay keeps
+// its focus for when the overlay closes, but hears nothing meanwhile.
 VantrelWidget* focused_widget(VantrelController& c) {
   if (!c.focused) return nullptr;
   VantrelWidget* w = controller_widget(c, *c.focused);
   if (!w) c.focused.reset();  // a removed widget cannot keep the focus
+  if (w && !controller_above_input_floor(c, *c.focused)) return nullptr;
   return w;
 }
 
@@ -105,7 +109,9 @@ bool controller_focus_next(VantrelController& c, bool reverse) {
   claim_window_focus(c);
   controller_ensure_layout_if_dirty(c);
   std::vector<WidgetId> order;
-  for (WidgetId r : std::vector<WidgetId>(c.roots)) controller_collect_focusable(c, r, order);
+  for (WidgetId r : std::vector<WidgetId>(c.roots)) {
+    if (controller_above_input_floor(c, r)) controller_collect_focusable(c, r, order);
+  }
   if (order.empty()) return false;
   const std::size_t n = order.size();
   std::size_t next;

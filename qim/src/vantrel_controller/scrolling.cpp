@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/input_floor.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
@@ -179,6 +180,7 @@ ScrollRouted scroll_node(VantrelController& c, WidgetId id, std::array<float, 2>
 
 ScrollOutcome controller_scroll_at(VantrelController& c, std::array<float, 2> p, float delta) {
   if (!c.wheel_scroll && c.captured) {
+    if (!controller_above_input_floor(c, *c.captured)) return ScrollOutcome{.stopped = true};
     ScrollOutcome o = controller_scroll_widget(c, *c.captured, delta);
     o.stopped = true;
     return o;
@@ -187,6 +189,8 @@ ScrollOutcome controller_scroll_at(VantrelController& c, std::array<float, 2> p,
   controller_ensure_layout_if_dirty(c);
   const std::vector<WidgetId> roots = c.roots;
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+    // What lies beneath a modal overlay never scrolls, whatever the modal lets through.
+    if (!controller_above_input_floor(c, *it)) continue;
     ScrollRouted r = scroll_node(c, *it, p, delta);
     if (r.done) return r.outcome;
   }

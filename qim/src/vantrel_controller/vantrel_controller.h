@@ -154,6 +154,8 @@ class VantrelController {
   std::uint64_t scene_generation = 1;
   Viewport viewport;
   float inset = 0.0f;
+  /// Roots ordered below it take no keys, text or wheel turns (input_floor.h).
+  std::optional<std::int32_t> input_floor;
   bool layout_dirty = true;
   bool scene_dirty = true;
   bool wheel_scroll = false;

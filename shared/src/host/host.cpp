@@ -16,6 +16,7 @@
 #include "pages/account_flow/account_flow.h"
 #include "shell/drawer_animation/drawer_animation.h"
 #include "shell/pages/calendar_pages.h"
+#include "shell/pages/page_area.h"
 #include "shell/pages/page_stack.h"
 #include "shell/pages/page_views.h"
 #include "platform/events/runtime_event_proxy.h"
@@ -173,10 +174,18 @@ void Host::build_views(vc::VantrelController& controller, rt::OverlayHandle* ove
   if (auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays)) {
     inputs.overlay = window->handle();
     bind_feedback_and_survey(*this, inputs, window->handle());
+    // The title bar stays reachable above every dialog's barrier.
+    qim::vantrel_overlay::runtime::overlay_set_window_frame_top(
+        window->handle(), inputs.frameless ? shell::pages::kTitleBarHeight : 0.0f);
   }
   m_features->mount(inputs, overlays);
   m_shared.views = shell::pages::build_page_views(controller, inputs);
   m_shared.changed = true;
+}
+
+bool Host::close_requested(rt::OverlayHandle* overlays) {
+  const auto* window = dynamic_cast<qim::vantrel_overlay::window::WindowOverlays*>(overlays);
+  return m_close.close_requested(window ? &window->handle() : nullptr);
 }
 
 bool Host::shell_frame_demand() {

@@ -17,6 +17,7 @@
 #include "host/host_feature.h"
 #include "host/host_shared.h"
 #include "host/stored_session_watch.h"
+#include "host/window_close.h"
 #include "local_settings/local_settings.h"
 #include "vantrel_app/runtime/host.h"
 
@@ -69,6 +70,9 @@ class Host : public rt::Host {
                                 std::optional<rt::WindowPoint> point) override;
   /// Closes an open search panel or drawer; false when none is open.
   bool escape_pressed() override;
+  /// The close button or the system's close: closes at once, or first asks
+  /// whether to discard what an open dialog holds typed (window_close.h).
+  bool close_requested(rt::OverlayHandle* overlays) override;
   /// A calendar file dropped on the window opens its import (other files are left alone).
   void file_dropped(const std::string& path) override;
   /// Opens the import of the calendar file at `path` as soon as an account
@@ -145,6 +149,7 @@ class Host : public rt::Host {
   const void* m_offline_told_on = nullptr;
   SurveyOffer m_survey;
   FrameStats m_stats;
+  WindowCloseGuard m_close;
   std::unique_ptr<HostFeatures> m_features;
 };
 

@@ -509,12 +509,11 @@ class LocalServicesWindowRun : public ::testing::Test {
                 " mousedown 1 sleep 1.2 mouseup 1");
     return wait_until([&] { return !pixel(new_x, new_y).near(before, 24); }, 15s);
   }
-  /// Adds an event titled `title` through the month page's editor: a long
-  /// press on an empty spot low in a day cell selects the day, its "New"
-  /// opens "Add Event", and Save is pressed. False when no day cell had
-  /// room for the press or no "New" showed; what the save did is the
-  /// caller's to wait for.
-  bool save_new_event(const std::string& title) {
+  /// Opens "Add Event" from the month page: a long press on an empty spot
+  /// low in a day cell selects the day and its "New" opens the editor,
+  /// which has settled once this returns. False when no day cell had room
+  /// for the press or no "New" showed.
+  bool open_add_event() {
     const int row_height = (kMonthGridBottom - kMonthGridTop) / kMonthRows, column_width = width / kMonthColumns;
     const auto empty_at = [&](int dx, int dy) {
       const Rgb p = pixel(dx, dy);
@@ -539,6 +538,13 @@ class LocalServicesWindowRun : public ::testing::Test {
     // "Add Event" dims the weekday band and has settled once the window is still.
     wait_until([&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }, 30s);
     driven->wait_idle();
+    return true;
+  }
+  /// Adds an event titled `title` through the month page's editor
+  /// (`open_add_event`), pressing Save. What the save did is the caller's to
+  /// wait for.
+  bool save_new_event(const std::string& title) {
+    if (!open_add_event()) return false;
     click(400, 408);  // the title field of the dialog's Details page
     run_command("xdotool type --delay 10 '" + title + "'");
     click(604, 740);  // Save

@@ -93,6 +93,13 @@ class Host {
   /// host closes what the page has open (a drawer, a panel); true when it
   /// closed something.
   virtual bool escape_pressed() { return false; }
+  /// The user asked to close the window (its close button or the system's
+  /// close request), whatever is open: true closes it now; false when the
+  /// host asks first (say, whether to discard what a dialog holds typed).
+  virtual bool close_requested(OverlayHandle* overlays) {
+    (void)overlays;
+    return true;
+  }
   /// A file the user dropped on the window, by its local path.
   virtual void file_dropped(const std::string& path) { (void)path; }
   /// Routes a scroll amount (window units) to the widget under `point`, or to

@@ -82,6 +82,15 @@ void HostDrivenApplication::fail_and_exit(platform::ActiveEventLoop& loop, std::
   loop.exit();
 }
 
+void HostDrivenApplication::close_window(platform::ActiveEventLoop& loop) {
+  if (!m_host || m_host->close_requested(m_overlays.get())) {
+    loop.exit();
+    return;
+  }
+  // The host opened its question: show it.
+  input_follow_up();
+}
+
 // --- Lifecycle -----------------------------------------------------------------
 
 void HostDrivenApplication::create_main_window(platform::ActiveEventLoop& loop) {
@@ -247,7 +256,7 @@ void HostDrivenApplication::handle_lifecycle_event(platform::ActiveEventLoop& lo
       request_main_frame();
     }
   } else if (std::holds_alternative<platform::CloseRequested>(event)) {
-    loop.exit();
+    close_window(loop);
   } else if (std::holds_alternative<platform::Destroyed>(event)) {
     fail_and_exit(loop, "the application window was destroyed by another program");
   } else if (const auto* focused = std::get_if<platform::Focused>(&event)) {

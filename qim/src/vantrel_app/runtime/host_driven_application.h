@@ -93,6 +93,8 @@ class HostDrivenApplication : public platform::ApplicationHandler {
   HostFrameInput frame_input() const;
   float window_scale_factor() const;
   void fail_and_exit(platform::ActiveEventLoop& loop, std::string message);
+  /// The close button or the system's close: ends the loop unless the host asks first.
+  void close_window(platform::ActiveEventLoop& loop);
 
   // host_driven_application.cpp
   void create_main_window(platform::ActiveEventLoop& loop);

@@ -244,7 +244,7 @@ void HostDrivenApplication::update_window_ime() {
 
 void HostDrivenApplication::apply_window_command(platform::ActiveEventLoop& loop, const WindowCommand& command) {
   if (command.kind == WindowCommandKind::Close) {
-    loop.exit();
+    close_window(loop);
     return;
   }
   if (!m_window) return;

@@ -123,8 +123,12 @@ EntryKeyHandler dialog_key_handler(FocusTrap trap) {
 bool overlay_route_input(const OverlayHandle& handle, VantrelController& c, OverlayKey key) {
   std::vector<OverlayId> ids;
   {
+    // Entries beneath a modal one hear nothing of the keys it leaves alone.
     RuntimeLock lock(*handle.runtime);
-    for (auto it = handle.runtime->entries.rbegin(); it != handle.runtime->entries.rend(); ++it) ids.push_back(it->id);
+    for (auto it = handle.runtime->entries.rbegin(); it != handle.runtime->entries.rend(); ++it) {
+      ids.push_back(it->id);
+      if (it->spec.modal) break;
+    }
   }
   const auto find = [&](OverlayId id) {
     auto& entries = handle.runtime->entries;

@@ -5,6 +5,7 @@
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/input_floor.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -184,13 +185,32 @@ void apply(const OverlayHandle& handle, VantrelController& c, OverlayCommand& cm
   }
 }
 
+// The whole window but the strip its own frame takes at the top.
+Rect barrier_rect(const OverlayHandle& handle, std::array<float, 2> window) {
+  const float strip = std::min(2.0f * handle.runtime->window_frame_top / std::max(window[1], 1.0f), 2.0f);
+  return Rect{0, -strip / 2, 2, 2 - strip};
+}
+
+// Beneath the topmost modal entry nothing takes keys or the wheel: its barrier's order key is the floor.
+void follow_input_floor(const OverlayHandle& handle, VantrelController& c) {
+  const auto& entries = handle.runtime->entries;
+  std::optional<std::int32_t> floor;
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    if (entries[i].spec.modal) {
+      floor = overlay_order_key(entries[i].spec, i, 0);
+      break;
+    }
+  }
+  vc::controller_set_input_floor(c, floor);
+}
+
 void place_entries(const OverlayHandle& handle, VantrelController& c) {
   const std::array<float, 2> window = window_of(c);
   auto& entries = handle.runtime->entries;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     OverlayEntry& e = entries[i];
     if (e.barrier) {
-      vc::controller_set_rect(c, *e.barrier, Rect{0, 0, 2, 2});
+      vc::controller_set_rect(c, *e.barrier, barrier_rect(handle, window));
       vc::controller_set_layout_props(c, *e.barrier, barrier_props(e.spec, i));
     }
     const Rect root = overlay_placement_rect(e.spec, c);
@@ -281,6 +301,7 @@ void overlay_build_frame(const OverlayHandle& handle, VantrelController& c) {
     }
     place_entries(handle, c);
     for (OverlayId id : text_selection_take_pending(handle)) close_and_forget(handle, c, id);
+    follow_input_floor(handle, c);
   }
   std::vector<CompletionCallback> due;
   {

@@ -167,6 +167,22 @@ void overlay_dismiss_top(const OverlayHandle& handle) {
   overlay_queue_command(handle, OverlayCommand{.kind = CommandKind::DismissTop});
 }
 
+void overlay_set_window_frame_top(const OverlayHandle& handle, float logical_height) {
+  RuntimeLock lock(*handle.runtime);
+  handle.runtime->window_frame_top = std::max(logical_height, 0.0f);
+}
+
+bool overlay_holds_unsaved_input(const OverlayHandle& handle) {
+  std::vector<UnsavedInput> checks;
+  {
+    RuntimeLock lock(*handle.runtime);
+    for (const OverlayEntry& e : handle.runtime->entries) {
+      if (e.spec.unsaved_input) checks.push_back(e.spec.unsaved_input);
+    }
+  }
+  return std::any_of(checks.begin(), checks.end(), [](const UnsavedInput& holds) { return holds(); });
+}
+
 void overlay_post_completion(const OverlayHandle& handle, CompletionCallback callback) {
   {
     std::lock_guard lock(handle.completions->mutex);

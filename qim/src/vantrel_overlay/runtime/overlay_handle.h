@@ -117,6 +117,10 @@ struct OverlayRuntimeState {
   std::deque<OverlayCommand> commands;
   OverlayId next_id = 1;
   std::atomic<std::uint64_t> frame_requests{0};
+  /// Logical px at the window's top that its own frame (a frameless window's
+  /// title bar) takes: barriers leave them uncovered, so the window can be
+  /// closed, moved or minimised whatever is open.
+  float window_frame_top = 0.0f;
 };
 
 struct CompletionQueue {
@@ -173,6 +177,12 @@ void ui_queue_invalidate(const OverlayHandle& handle, WidgetId widget);
 void ui_queue_text_command(const OverlayHandle& handle, WidgetId widget, vantrel_widgets::TextCommand command);
 /// Closes the topmost dismissible entry at the next step (Escape).
 void overlay_dismiss_top(const OverlayHandle& handle);
+/// The height of the window's own frame at its top (0 without one); taken
+/// by the next overlay step. UI thread.
+void overlay_set_window_frame_top(const OverlayHandle& handle, float logical_height);
+/// Whether an open entry holds what the user typed and closing would lose it
+/// (its spec's `unsaved_input` answers true). UI thread, no lock held.
+bool overlay_holds_unsaved_input(const OverlayHandle& handle);
 /// Queues any command; the operations above are its named forms.
 void overlay_queue_command(const OverlayHandle& handle, OverlayCommand command);
 

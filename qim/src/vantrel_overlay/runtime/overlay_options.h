@@ -24,6 +24,11 @@ using CloseGate = std::shared_ptr<std::atomic<bool>>;
 /// the user (say, whether to discard what was typed). Buttons are not asked.
 using DismissCheck = std::function<bool(OverlayHandle&)>;
 
+/// Asked on the UI thread, outside the runtime's lock, when the window is to
+/// close: true while the entry holds what the user typed, which closing
+/// would lose.
+using UnsavedInput = std::function<bool()>;
+
 /// The widget built as the entry's root.
 enum class SurfaceKind : std::uint8_t { Container = 0, Surface = 1, Dialog = 2, ContextMenu = 3, DropdownMenu = 4 };
 
@@ -42,6 +47,7 @@ struct OverlaySpec {
   bool dismissible = false;  // a target of overlay_dismiss_top (Escape)
   bool avoid_bottom_inset = false;
   DismissCheck dismiss_check;  // none: Escape and barrier taps close at once
+  UnsavedInput unsaved_input;  // none: the entry holds nothing typed
 
   /// Whether the gate (if any) lets the entry close or be replaced now.
   bool gate_open() const { return !close_gate || close_gate->load(); }

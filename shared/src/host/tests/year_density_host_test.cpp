@@ -10,6 +10,7 @@
 #include "core/kdSockets/runtime_services.h"
 #include "host/host.h"
 #include "local_settings/settings_store.h"
+#include "shell/pages/calendar_pages.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_calendar/fake_calendar_service.h"
 #include "vantrel_controller/vantrel_controller.h"

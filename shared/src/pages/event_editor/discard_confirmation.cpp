@@ -10,7 +10,7 @@ namespace qim_app_shared::pages::event_editor {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 
-void ask_to_discard(rt::OverlayHandle& handle, rt::OverlayId editor) {
+rt::OverlayId ask_to_discard(const rt::OverlayHandle& handle, std::function<void(rt::OverlayHandle&)> discard) {
   dlg::DialogContent content;
   content.title = languages::ui_text(texts::event::discard_changes);
   content.has_title = true;
@@ -20,22 +20,30 @@ void ask_to_discard(rt::OverlayHandle& handle, rt::OverlayId editor) {
   keep.label = languages::ui_text(texts::event::keep_editing);
   keep.closes = true;
   keep.is_default = true;
-  dlg::DialogButton discard;
-  discard.label = languages::ui_text(texts::calendar_import::discard);
-  discard.closes = true;
-  discard.action = [editor](dlg::OverlayHandle& h, dlg::OverlayId, dlg::WidgetId) { rt::overlay_close(h, editor); };
-  content.buttons = {std::move(keep), std::move(discard)};
+  dlg::DialogButton drop;
+  drop.label = languages::ui_text(texts::calendar_import::discard);
+  drop.closes = true;
+  drop.action = [discard = std::move(discard)](dlg::OverlayHandle& h, dlg::OverlayId, dlg::WidgetId) { discard(h); };
+  content.buttons = {std::move(keep), std::move(drop)};
   content.has_buttons = true;
-  dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(), std::move(content));
+  return dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(), std::move(content));
 }
 
-rt::DismissCheck editor_dismiss_check(const EventDialogContext& context) {
-  return [context, opened = context.draft->copy()](rt::OverlayHandle& handle) {
+void ask_to_discard(rt::OverlayHandle& handle, rt::OverlayId editor) {
+  ask_to_discard(handle, [editor](rt::OverlayHandle& h) { rt::overlay_close(h, editor); });
+}
+
+EditorCloseChecks editor_close_checks(const EventDialogContext& context) {
+  auto unsaved = [context, opened = std::make_shared<const decltype(context.draft->copy())>(context.draft->copy())] {
+    return !(context.draft->copy() == *opened) || context.reminders->changed;
+  };
+  auto dismiss = [context, unsaved](rt::OverlayHandle& handle) {
     if (*context.save_in_flight) return false;
-    if (context.draft->copy() == opened && !context.reminders->changed) return true;
+    if (!unsaved()) return true;
     ask_to_discard(handle, *context.dialog);
     return false;
   };
+  return {std::move(dismiss), std::move(unsaved)};
 }
 
 }  // namespace qim_app_shared::pages::event_editor

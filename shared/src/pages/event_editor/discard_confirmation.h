@@ -2,20 +2,34 @@
 // Escape or a tap beside the editor would close it and lose what was typed;
 // with changes in the form the editor asks first.
 
+#include <functional>
+
 #include "pages/event_editor/event_dialog_context.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_overlay/runtime/overlay_options.h"
 
 namespace qim_app_shared::pages::event_editor {
 
-/// For the editor's dialog entry: answers true (close now) when the form and
-/// its reminders are as they were when the editor opened; otherwise opens
-/// "Discard changes?" and answers false. Never closes during a save.
-qim::vantrel_overlay::runtime::DismissCheck editor_dismiss_check(const EventDialogContext& context);
+/// The two checks of one editor's dialog entry, against the form as it was
+/// when the editor opened.
+struct EditorCloseChecks {
+  /// Answers true (close now) when the form and its reminders are unchanged;
+  /// otherwise opens "Discard changes?" and answers false. Never closes
+  /// during a save.
+  qim::vantrel_overlay::runtime::DismissCheck dismiss;
+  /// True while the form or its reminders differ from what the editor opened with.
+  qim::vantrel_overlay::runtime::UnsavedInput unsaved;
+};
+EditorCloseChecks editor_close_checks(const EventDialogContext& context);
 
 /// Opens "Discard changes?" over the editor `editor`: "Keep editing" leaves
 /// it open, "Discard" closes it. Every event editor asks with this dialog.
 void ask_to_discard(qim::vantrel_overlay::runtime::OverlayHandle& handle,
                     qim::vantrel_overlay::runtime::OverlayId editor);
+/// The same question with another "Discard": `discard` runs instead of
+/// closing an editor (the window's close asks with it). Answers its id.
+qim::vantrel_overlay::runtime::OverlayId ask_to_discard(
+    const qim::vantrel_overlay::runtime::OverlayHandle& handle,
+    std::function<void(qim::vantrel_overlay::runtime::OverlayHandle&)> discard);
 
 }  // namespace qim_app_shared::pages::event_editor

@@ -70,7 +70,9 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   dialog.has_buttons = true;
 
   auto spec = dlg::application_dialog_spec();
-  spec.dismiss_check = editor_dismiss_check(context);
+  auto checks = editor_close_checks(context);
+  spec.dismiss_check = std::move(checks.dismiss);
+  spec.unsaved_input = std::move(checks.unsaved);
   PresentedEditor presented{0, content};
   if (replace) {
     dlg::overlay_update_dialog(overlay, *replace, std::move(spec), std::move(dialog));

@@ -36,6 +36,12 @@ constexpr float kResizeThickness = 6.0f;
 constexpr float kResizeCorner = 18.0f;
 constexpr float kTopRegionGap = 148.0f;  // the top region stops short of the window buttons
 constexpr std::int32_t kFrameLayer = 30;
+// The window buttons stand above the drawers and their scrim, which cover
+// the title bar: the window can be closed or minimised whatever panel is out
+// (dialogs leave the whole title bar uncovered).
+constexpr std::int32_t kButtonsLayer = 45;
+constexpr float kButtonsWidth = 124.0f;  // four buttons and three gaps of 4
+constexpr float kButtonsRight = 2.0f, kButtonsTop = 3.0f, kTitleGap = 8.0f;
 constexpr std::int32_t kResizeLayer = 60;
 
 LayoutProps fixed(float w, float h, std::int32_t z = 0) {
@@ -101,8 +107,10 @@ void build_window_title_bar(vc::VantrelController& c, WindowChromeViews& v) {
       c, std::nullopt, none, layer(kFrameLayer),
       std::make_unique<vw::vantrel_window_frame::VantrelWindowFrame>(vw::WidgetDecoration{},
                                                                       vw::Rgba{bg[0], bg[1], bg[2], 1.0f}));
-  v.title_row = vc::controller_insert_child(c, v.frame_root, none, {},
-                                            row(12, 2, 3, 3, 8, MainAlignment::Start, CrossAlignment::Centre));
+  // The row keeps the buttons' room free on its right; they are a root of their own.
+  v.title_row = vc::controller_insert_child(
+      c, v.frame_root, none, {},
+      row(12, kButtonsRight + kButtonsWidth + kTitleGap, 3, 3, 8, MainAlignment::Start, CrossAlignment::Centre));
 
   const auto* app_icon = qim::vantrel_icon::icon_catalog_find("tavik");
   if (!app_icon) qim::fatal("tavik icon must be registered");
@@ -129,8 +137,8 @@ void build_window_title_bar(vc::VantrelController& c, WindowChromeViews& v) {
   v.title_region = vc::controller_insert_child(
       c, v.title_row, none, title_props,
       vw::vantrel_window_frame_region::VantrelWindowFrameRegion::caption(std::move(title)));
-  v.buttons_row = vc::controller_insert_child(c, v.title_row, none, fixed(124, kWindowButton),
-                                              row(0, 0, 0, 0, 4, MainAlignment::End, CrossAlignment::Centre));
+  v.buttons_row = vc::controller_insert_widget(c, std::nullopt, none, fixed(kButtonsWidth, kWindowButton, kButtonsLayer),
+                                               row(0, 0, 0, 0, 4, MainAlignment::End, CrossAlignment::Centre));
   v.pin_button = vc::controller_insert_child(c, v.buttons_row, none, fixed(kWindowButton, kWindowButton),
                                              window_frame_button_new("pin", {.kind = WindowCommandKind::ToggleAlwaysOnTop}));
   v.minimise_button = vc::controller_insert_child(c, v.buttons_row, none, fixed(kWindowButton, kWindowButton),
@@ -182,6 +190,9 @@ void window_chrome_sync(vc::VantrelController& c, WindowChromeViews& v, const Fr
   const vw::Rect bar = window_rect(m, {in.left, w - in.right, in.top, in.top + kTitleBarHeight});
   vc::controller_place_widget(c, v.frame_root, bar);
   vc::controller_place_widget(c, v.title_row, fill_parent(bar));
+  const float buttons_right = w - in.right - kButtonsRight, buttons_top = in.top + kButtonsTop;
+  vc::controller_place_widget(c, v.buttons_row, window_rect(m, {buttons_right - kButtonsWidth, buttons_right, buttons_top,
+                                                                buttons_top + kWindowButton}));
   for (WidgetId id : {v.frame_root, v.title_row, v.app_icon, v.title_region, v.buttons_row, v.pin_button,
                       v.minimise_button, v.maximise_button, v.close_button}) {
     vc::controller_set_visible(c, id, frameless);

@@ -14,6 +14,8 @@
 #include "shell/pages/page_area.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_icon/icon_catalog.h"
@@ -147,6 +149,25 @@ TEST_F(ShellViews, TheTitleBarShowsOnlyWithoutTheSystemFrameAndFollowsTheWindowS
     show(PageKind::CalendarMonth);
     EXPECT_EQ(maximise->icon, qim::vantrel_icon::icon_catalog_find("square"));
     EXPECT_FALSE(vc::controller_widget_as<VantrelButton>(*controller, chrome.pin_button)->toggled);
+  }
+}
+
+TEST_F(ShellViews, TheWindowButtonsTakeTheirClicksOverEitherDrawer) {
+  // The close button's centre, 16 from the right edge and 17 from the top.
+  const vc::Point close{(kW - 16) / kW * 2 - 1, 1 - 17 / kH * 2};
+  for (auto edge : {ui_common::DrawerEdge::Left, ui_common::DrawerEdge::Right}) {
+    SCOPED_TRACE(int(edge));
+    controller = vc::controller_new({kW, kH, 1});
+    build(true);
+    {
+      auto locked = shell->lock();
+      locked->drawer_panel = edge;
+      locked->drawer.open_target = locked->drawer.present = true;
+      locked->drawer.progress = 1.0f;
+    }
+    show(PageKind::CalendarMonth);
+    vc::controller_ensure_layout(*controller);
+    EXPECT_EQ(vc::controller_topmost_target(*controller, close), std::optional<WidgetId>(views->chrome.close_button));
   }
 }
 

@@ -1,0 +1,170 @@
+// A modal entry takes all input to the window beneath it: the page behind
+// neither scrolls nor hears keys, Tab stays inside the open entries, and the
+// entries beneath it hear nothing of the keys it leaves alone. Only the
+// window's own frame, at the top, stays reachable.
+
+#include <gtest/gtest.h>
+
+#include "vantrel_controller/focus.h"
+#include "vantrel_controller/pointer.h"
+#include "vantrel_controller/scrolling.h"
+#include "vantrel_overlay/runtime/tests/overlay_fixture.h"
+
+namespace qim::vantrel_overlay::runtime {
+namespace {
+
+using namespace testing;
+namespace vc = vantrel_controller;
+namespace vw = vantrel_widgets;
+
+/// The page behind the overlays: a focusable, wheel-scrolled text area that
+/// counts what reaches it.
+class PageStandIn final : public vw::VantrelWidget {
+ public:
+  static constexpr std::string_view kTypeName = "qim::vantrel_overlay::runtime::PageStandIn";
+  static constexpr vw::WidgetTypeId kTypeId = vw::widget_type_id(kTypeName);
+  int wheel_turns = 0;
+  std::string typed;
+  vw::WidgetTypeId type_id() const override { return kTypeId; }
+  vw::WidgetClass widget_class() const override { return vw::WidgetClass::Leaf; }
+  std::string_view type_name() const override { return kTypeName; }
+  void render(vw::DisplayList&, const Rect&, const vw::LayoutContext&) override {}
+  bool is_focusable() const override { return true; }
+  bool scroll_by_wheel(float, const vw::LayoutContext&) override {
+    ++wheel_turns;
+    return true;
+  }
+  bool text_input(std::string_view text) override {
+    typed += text;
+    return true;
+  }
+};
+
+struct PageFixture : OverlayFixture {
+  WidgetId page = vc::controller_insert_widget(*controller, std::nullopt, Rect{0, 0, 2, 2}, {},
+                                                std::make_unique<PageStandIn>());
+  PageFixture() { vc::controller_focus_widget(*controller, page); }
+  PageStandIn& stand_in() { return *vc::controller_widget_as<PageStandIn>(*controller, page); }
+};
+
+constexpr vc::Point kBesideTheDialog{0.9f, -0.9f};  // on the barrier, off the 400 by 300 dialog
+
+TEST(ModalInput, ThePageBehindAModalEntryNeitherScrollsNorHearsKeys) {
+  struct Case {
+    const char* name;
+    std::vector<OverlaySpec> specs;  // bottom first
+    bool close_them = false;         // and close them all again before the input
+    bool page_takes_input;
+  };
+  OverlaySpec barrier_menu = hint_spec();  // a menu: dismissed by a tap beside it, not modal
+  barrier_menu.dismiss_on_barrier_tap = true;
+  const Case cases[] = {
+      {"nothing open", {}, false, true},
+      {"a modal dialog", {dialog_spec()}, false, false},
+      {"a hint over a modal dialog", {dialog_spec(), hint_spec()}, false, false},
+      {"a non-modal menu", {barrier_menu}, false, true},
+      {"a modal dialog closed again", {dialog_spec()}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageFixture f;
+    std::vector<OverlayId> ids;
+    for (const OverlaySpec& s : c.specs) ids.push_back(f.open(s));
+    f.step();
+    if (c.close_them) {
+      for (OverlayId id : ids) overlay_close(f.overlays, id);
+      f.step();
+    }
+    f.controller->wheel_scroll = true;
+    const vc::ScrollOutcome wheel = vc::controller_scroll_at(*f.controller, kBesideTheDialog, 0.12f);
+    const bool typed = vc::controller_text_commit(*f.controller, "x");
+    EXPECT_EQ(wheel.moved, c.page_takes_input);
+    EXPECT_EQ(f.stand_in().wheel_turns, c.page_takes_input ? 1 : 0);
+    EXPECT_EQ(typed, c.page_takes_input);
+    EXPECT_EQ(f.stand_in().typed, c.page_takes_input ? "x" : "");
+    // The page keeps its focus for when the dialog has gone.
+    EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(f.page));
+  }
+}
+
+TEST(ModalInput, TabNeverLeavesTheOpenModalForThePageBehind) {
+  PageFixture f;
+  auto keys = std::make_shared<KeysBuilder::Out>();
+  f.open(dialog_spec(), 2, HandlerKind::None, keys);
+  f.step();
+  std::vector<WidgetId> visited;
+  for (int i = 0; i < 4; ++i) {
+    vc::controller_focus_next(*f.controller, false);
+    ASSERT_TRUE(f.controller->focused);
+    visited.push_back(*f.controller->focused);
+  }
+  EXPECT_EQ(visited, (std::vector<WidgetId>{keys->keys[0], keys->keys[1], keys->keys[0], keys->keys[1]}));
+}
+
+TEST(ModalInput, KeysTheTopModalLeavesAloneNeverReachTheEntriesBeneath) {
+  struct Case {
+    const char* name;
+    bool upper_modal;
+    bool lower_hears;
+  };
+  const Case cases[] = {{"modal over a menu", true, false}, {"non-modal over a menu", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OverlayFixture f;
+    auto lower = std::make_shared<KeysBuilder::Out>();
+    f.open(dialog_spec(), 2, HandlerKind::Menu, lower);
+    OverlaySpec upper = dialog_spec();
+    upper.modal = c.upper_modal;
+    f.open(upper, 0, HandlerKind::Dialog);  // a trap with nothing to move between
+    f.step();
+    EXPECT_EQ(overlay_route_input(f.overlays, *f.controller, OverlayKey::Next), c.lower_hears);
+    EXPECT_EQ(f.controller->focused.has_value(), c.lower_hears);
+  }
+}
+
+TEST(ModalInput, BarriersLeaveTheWindowsOwnFrameReachable) {
+  OverlayFixture f;
+  // A title-bar button in the window's top strip, ordered beneath the dialogs.
+  auto taps = std::make_shared<int>(0);
+  vc::LayoutProps frame;
+  frame.z = 45;
+  const float strip = 2.0f * 34.0f / 600.0f;
+  vc::controller_insert_widget(*f.controller, std::nullopt, Rect{0.9f, 1.0f - strip / 2, 0.1f, strip}, frame,
+                               std::make_unique<TestKey>(taps, false));
+  overlay_set_window_frame_top(f.overlays, 34.0f);
+  OverlaySpec spec = dialog_spec();
+  spec.dismiss_on_barrier_tap = true;
+  const OverlayId dialog = f.open(spec);
+  f.step();
+
+  EXPECT_TRUE(vc::controller_dispatch_tap(*f.controller, {0.9f, 1.0f - strip / 2}));
+  EXPECT_EQ(*taps, 1);
+  f.step();
+  EXPECT_TRUE(overlay_is_open(f.overlays, dialog));
+
+  // Just beneath the strip the barrier takes the tap, and closes its dialog.
+  EXPECT_TRUE(vc::controller_dispatch_tap(*f.controller, {0.9f, 1.0f - strip - 0.01f}));
+  EXPECT_EQ(*taps, 1);
+  f.step();
+  EXPECT_FALSE(overlay_is_open(f.overlays, dialog));
+}
+
+TEST(ModalInput, OnlyEntriesThatSayTheyHoldTypedTextKeepTheWindowFromClosing) {
+  OverlayFixture f;
+  EXPECT_FALSE(overlay_holds_unsaved_input(f.overlays));
+  auto typed = std::make_shared<bool>(false);
+  OverlaySpec editor = dialog_spec();
+  editor.unsaved_input = [typed] { return *typed; };
+  const OverlayId id = f.open(editor);
+  f.open(dialog_spec());
+  f.step();
+  EXPECT_FALSE(overlay_holds_unsaved_input(f.overlays));
+  *typed = true;
+  EXPECT_TRUE(overlay_holds_unsaved_input(f.overlays));
+  overlay_close(f.overlays, id);
+  f.step();
+  EXPECT_FALSE(overlay_holds_unsaved_input(f.overlays));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_overlay::runtime

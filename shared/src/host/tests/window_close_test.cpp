@@ -1,0 +1,106 @@
+// The window's close with dialogs open: it closes at once unless an open
+// dialog holds what the user typed; then it asks once, and only "Discard"
+// closes the window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "host/window_close.h"
+#include "languages/ui_text.h"
+#include "platform/events/runtime_event_proxy.h"
+#include "testing/overlay_probe/overlay_probe.h"
+#include "texts/text_ids.h"
+#include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+
+namespace qim_app_shared::host {
+namespace {
+
+namespace ort = qim::vantrel_overlay::runtime;
+namespace dlg = qim::vantrel_overlay::dialog;
+namespace va = qim::vantrel_app;
+
+class WindowCloseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { va::runtime_event_proxy_install(va::RuntimeEventProxy(channel)); }
+  void TearDown() override {
+    va::runtime_event_proxy_clear();
+    ort::overlay_runtime_release(overlays);
+  }
+
+  /// Opens a dialog whose typed text is `typed`.
+  void open_form(std::shared_ptr<bool> typed) {
+    dlg::DialogContent content;
+    content.title = "Form";
+    content.has_title = true;
+    auto spec = dlg::application_dialog_spec();
+    spec.unsaved_input = [typed] { return *typed; };
+    dlg::overlay_open_dialog(overlays, std::move(spec), std::move(content));
+    step();
+  }
+  void step() { ort::overlay_build_frame(overlays, *controller); }
+  std::size_t open_entries() const { return overlays.runtime->entries.size(); }
+  int close_commands() {
+    int n = 0;
+    for (const va::RuntimeEvent& e : channel->drain()) {
+      const auto* command = std::get_if<va::WindowCommandEvent>(&e.payload);
+      if (command && command->command.kind == va::WindowCommandKind::Close) ++n;
+    }
+    return n;
+  }
+  std::vector<std::string> texts() { return tavik::testing::overlay_texts(*controller, overlays); }
+  bool asks() {
+    const auto shown = texts();
+    return std::find(shown.begin(), shown.end(), languages::ui_text(texts::event::discard_changes)) != shown.end();
+  }
+
+  std::shared_ptr<va::RuntimeEventChannel> channel = std::make_shared<va::RuntimeEventChannel>(nullptr);
+  std::unique_ptr<qim::vantrel_controller::VantrelController> controller =
+      qim::vantrel_controller::controller_new({1000, 800, 1});
+  ort::OverlayHandle overlays = ort::overlay_runtime_new();
+  WindowCloseGuard guard;
+};
+
+TEST_F(WindowCloseTest, ClosesAtOnceOverDialogsThatHoldNothingTyped) {
+  EXPECT_TRUE(guard.close_requested(nullptr));
+  EXPECT_TRUE(guard.close_requested(&overlays));
+  open_form(std::make_shared<bool>(false));
+  EXPECT_TRUE(guard.close_requested(&overlays));
+  step();
+  EXPECT_EQ(open_entries(), 1u);
+  EXPECT_FALSE(asks());
+}
+
+TEST_F(WindowCloseTest, AsksOnceOverTypedTextAndKeepEditingKeepsTheWindow) {
+  open_form(std::make_shared<bool>(true));
+  EXPECT_FALSE(guard.close_requested(&overlays));
+  EXPECT_FALSE(guard.close_requested(&overlays));  // a second press while it asks
+  step();
+  EXPECT_EQ(open_entries(), 2u);
+  EXPECT_TRUE(asks());
+  ASSERT_TRUE(tavik::testing::overlay_press(*controller, overlays, languages::ui_text(texts::event::keep_editing)));
+  step();
+  step();
+  EXPECT_EQ(open_entries(), 1u);
+  EXPECT_EQ(close_commands(), 0);
+  // Asked again next time: keeping the text was no answer for later.
+  EXPECT_FALSE(guard.close_requested(&overlays));
+  step();
+  EXPECT_TRUE(asks());
+}
+
+TEST_F(WindowCloseTest, DiscardClosesTheWindow) {
+  open_form(std::make_shared<bool>(true));
+  EXPECT_FALSE(guard.close_requested(&overlays));
+  step();
+  ASSERT_TRUE(tavik::testing::overlay_press(*controller, overlays, languages::ui_text(texts::calendar_import::discard)));
+  step();
+  EXPECT_EQ(close_commands(), 1);
+  // The close it posts comes back here, and goes through.
+  EXPECT_TRUE(guard.close_requested(&overlays));
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host
