@@ -63,6 +63,41 @@ TEST(Base64UrlTest, NamesHaveNoPaddingAndUseTheUrlAlphabet) {
   }
 }
 
+// File names read back as the keys they were made from; a name the encoder
+// never writes (another alphabet, a length no input gives, stray low bits)
+// is no key.
+TEST(Base64UrlTest, DecodingGivesBackTheKeyAndRefusesWhatTheEncoderNeverWrites) {
+  for (const std::string key : {"a", "ab", "abc", "\xfb\xff", "tavikcal.horlane-mutation.v2.u1.00000000000000000001"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(base64url_decode(base64url_encode(key)), key);
+  }
+  for (const char* name : {"YR", "Y", "YQ=", "Y+I", "YW/j"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(base64url_decode(name), std::nullopt);
+  }
+}
+
+// The keys under a prefix are those holding a value: not a lock, a
+// temporary or a set-aside file beside them, nor a key of another prefix.
+TEST_F(SecureStorageTest, KeysListsTheValuesUnderAPrefixOnly) {
+  EXPECT_EQ(m_made->keys("journal.").value(), std::vector<std::string>{}) << "no folder yet";
+  for (const char* key : {"journal.a.1", "journal.a.2", "journal.b.1", "other", "journal.a.damaged"}) {
+    ASSERT_TRUE(m_made->write(key, "value"));
+  }
+  auto held = m_made->hold("journal.a.1");
+  ASSERT_TRUE(held);
+  { std::ofstream(file_of("journal.a.3").string() + ".4242.0.tmp") << "half written"; }
+  std::string raw = *base::read_file(file_of("journal.a.damaged"), 1 << 20);
+  raw[raw.size() / 2] ^= 0x01;
+  ASSERT_TRUE(base::write_file_atomic(file_of("journal.a.damaged"), raw));
+  ASSERT_FALSE(m_made->read("journal.a.damaged"));  // set aside
+
+  auto keys = m_made->keys("journal.a.");
+  ASSERT_TRUE(keys) << keys.error().message;
+  std::sort(keys->begin(), keys->end());
+  EXPECT_EQ(*keys, (std::vector<std::string>{"journal.a.1", "journal.a.2"}));
+}
+
 // What another process put at a key's path, or a folder others may write
 // to, fails the read at once instead of blocking it or being trusted.
 TEST_F(SecureStorageTest, OnlyRegularFilesOfBoundedSizeInAPrivateFolderAreRead) {
