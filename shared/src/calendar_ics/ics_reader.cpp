@@ -711,7 +711,8 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
       skipped_uid.emplace(e.uid, why);
       return;
     }
-    if (status_of(c) == "cancelled") {
+    std::string status = status_of(c);
+    if (status == "cancelled") {
       skip(e, IcsSkipReason::Cancelled);
       skipped_uid.emplace(e.uid, IcsSkipReason::Cancelled);
       return;
@@ -734,7 +735,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     r.title = e.title;
     r.description = text_as_written(c, ICAL_DESCRIPTION_PROPERTY, e.written);
     r.location = text_as_written(c, ICAL_LOCATION_PROPERTY, e.written);
-    r.status = status_of(c);
+    r.status = std::move(status);
     r.visibility = visibility_of(c);
     r.transparency = transparency_of(c);
     r.kind = e.repeats ? ImportSourceKind::Master : ImportSourceKind::Single;
@@ -786,7 +787,7 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
         skipped_uid.emplace(e.uid, *why);
         return;
       }
-      periods.emplace_back(r.source_id, std::move(own_periods));
+      if (!own_periods.empty()) periods.emplace_back(r.source_id, std::move(own_periods));
     }
     event.reminder_minutes = reminders_of(c);
     head_of_uid.emplace(e.uid, out.events.size());
@@ -906,7 +907,6 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
 
   // RDATE periods give occurrences their own length unless an override covers them.
   for (auto& [master_id, list] : periods) {
-    if (list.empty()) continue;
     const auto found = std::find_if(out.events.begin(), out.events.end(),
                                     [&](const IcsEvent& x) { return x.record.source_id == master_id; });
     const IcsEvent head = *found;  // the list grows below
