@@ -223,6 +223,15 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
     ASSERT_TRUE(app.wait_idle()) << "the month kept loading";
   }
+  // The window started again on the same home and data folders, without the
+  // services; `run` is the window driven from here on.
+  void start_without_services(LocalAppRun& run) {
+    run.dir = app.dir;
+    run.without_services = true;
+    run.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string());
+    run.start(dir / "state");
+    driven = &run;
+  }
   // An event edited while the services answer, and changed or deleted by its
   // owner on another device while the editor was open (`variable` names the
   // services' control, `lines` what it is given): the services refuse the save.
@@ -290,11 +299,7 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheSavedEventsOfTheMon
   ASSERT_TRUE(app.stop());
 
   LocalAppRun offline;
-  offline.dir = app.dir;
-  offline.without_services = true;
-  offline.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string());
-  offline.start(dir / "state");
-  driven = &offline;
+  start_without_services(offline);
   struct StopAtEnd {
     LocalAppRun& run;
     ~StopAtEnd() { run.stop(); }
@@ -319,6 +324,53 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheSavedEventsOfTheMon
            }
            return "the offline mark's time is not written as English dates are: " + all;
          }();
+}
+
+// After a start without the services the contacts page, which its tabs
+// name, keeps its bar free of a title: the offline mark stands there in the
+// size of the action labels, not in a title's large type.
+TEST_F(OfflineRestartRun, OfflineTheContactsBarShowsTheMarkInSmallType) {
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
+  ASSERT_TRUE(app.stop());
+
+  LocalAppRun offline;
+  start_without_services(offline);
+  struct StopAtEnd {
+    LocalAppRun& run;
+    ~StopAtEnd() { run.stop(); }
+  } stop_at_end{offline};
+  ASSERT_TRUE(find_window(offline)) << "no window";
+  ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s)) << "no offline mark";
+  // The notice of the offline start, when it opened, is closed first.
+  if (wait_until([&] { return page_dimmed(); }, 10s)) run_command("xdotool key Escape");
+  ASSERT_TRUE(wait_until([&] { return !page_dimmed(); }, 30s)) << "the offline notice stays";
+
+  // Opened and closed once first, so the second opening finds its rows in place.
+  ASSERT_TRUE(click_until(31, 63, [&] { return drawer_open(); }, 4)) << "no menu";
+  offline.wait_idle();
+  run_command("xdotool key Escape");
+  offline.wait_idle();
+  const bool contacts = open_drawer_entry(393, [&] { return shows("Requests") && shows("Safety"); });
+  offline.wait_idle();
+  screenshot("offline-contacts");
+  ASSERT_TRUE(contacts) << "no contacts page (see screenshots/offline-contacts.png)";
+  ASSERT_TRUE(shows_text_starting("Offline, last updated ")) << "the contacts page does not say it is offline";
+
+  // The mark's letters in the bar, right of the menu button, are no taller
+  // than the action labels' (a title's are about 24 px).
+  int first = -1, last = -1;
+  for (int dy = 40; dy < 92; ++dy) {
+    for (int dx = 70; dx < width - 20; ++dx) {
+      const Rgb p = pixel(dx, dy);
+      if (std::max({p.r, p.g, p.b}) >= 140) continue;
+      if (first < 0) first = dy;
+      last = dy;
+      break;
+    }
+  }
+  ASSERT_GE(first, 0) << "no mark in the bar (see screenshots/offline-contacts.png)";
+  EXPECT_LE(last - first + 1, 17) << "the mark stands in the bar in a title's large type "
+                                     "(see screenshots/offline-contacts.png)";
 }
 
 // The services stop while the month shows: the bar says the page is offline
@@ -758,11 +810,7 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWi
 
   // The same home and data folders, no services.
   LocalAppRun offline;
-  offline.dir = app.dir;
-  offline.without_services = true;
-  offline.env.emplace_back("TAVIKCAL_SHOWN_TEXT_FILE", (home() / "shown").string());
-  offline.start(dir / "state");
-  driven = &offline;
+  start_without_services(offline);
   struct StopAtEnd {
     LocalAppRun& run;
     ~StopAtEnd() { run.stop(); }
