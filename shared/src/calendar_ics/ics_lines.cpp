@@ -201,6 +201,11 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
   std::optional<ContentLine> pending;
   std::string unfolding;
   auto unfolded = [&]() -> std::string_view { return unfolding.empty() ? pending->text : std::string_view(unfolding); };
+  auto take_pending = [&] {
+    if (!unfolding.empty()) pending->text = out.kept.emplace_back(std::move(unfolding));
+    unfolding.clear();
+    return calendar.take(*pending);
+  };
   while (at < bytes.size()) {
     std::size_t end = bytes.find('\n', at);
     if (end == std::string_view::npos) end = bytes.size();
@@ -222,18 +227,12 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
       if (qim::ascii_iequals(unfolded(), "BEGIN:VEVENT") && ++events > calendar_import::kMaxImportItems) {
         return tl::unexpected(LinesError{LinesError::Kind::TooLarge, 0, "more events than an import takes"});
       }
-      if (taking) {
-        if (!unfolding.empty()) pending->text = out.kept.emplace_back(std::move(unfolding));
-        taking = calendar.take(*pending);
-      }
+      if (taking) taking = take_pending();
       unfolding.clear();
     }
     pending = ContentLine{raw, number};
   }
-  if (pending && taking) {
-    if (!unfolding.empty()) pending->text = out.kept.emplace_back(std::move(unfolding));
-    calendar.take(*pending);
-  }
+  if (pending && taking) take_pending();
   if (auto failure = calendar.outcome()) return tl::unexpected(std::move(*failure));
   return out;
 }
