@@ -16,8 +16,9 @@ namespace qim_app_shared::core::kd_sockets {
 /// or nests as deep as kMaxJsonDepth.
 nlohmann::json parse_outside_json(std::string_view text);
 
-/// The same, with the caller's own callback run for every parse event first
-/// (it may refuse the text by throwing, or drop a value by returning false).
+/// The same, with the caller's own callback run for every parse event first,
+/// given the key's name, the value, or (for a container's start and end) a
+/// discarded value. It refuses the text by returning false or by throwing.
 nlohmann::json parse_outside_json(std::string_view text, const nlohmann::json::parser_callback_t& callback);
 
 }  // namespace qim_app_shared::core::kd_sockets

@@ -34,6 +34,50 @@ TEST(OutsideJson, NestingStopsWhereTheStrictReaderStops) {
   }
 }
 
+// Each closing brace once made the parser search its container from the
+// start, so these long lists (900 KB, as a page of a reply or a stored record
+// can be) took minutes; read in one pass they take milliseconds.
+TEST(OutsideJson, LongListsOfObjectsAreReadInOnePass) {
+  constexpr std::size_t kCount = 300'000;
+  struct Case {
+    const char* name;
+    std::string open, element, close;
+  };
+  const Case cases[] = {
+      {"an array of empty objects", "[", "{}", "]"},
+      {"an object's array of objects", R"({"items":[)", R"({"a":1})", "]}"},
+      {"an array of arrays", "[", "[]", "]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.open;
+    for (std::size_t i = 0; i < kCount; ++i) text += (i ? "," : "") + c.element;
+    text += c.close;
+    for (const bool watched : {false, true}) {
+      std::size_t ends = 0;
+      const auto value = watched ? parse_outside_json(text, [&](int, nlohmann::json::parse_event_t event,
+                                                                 nlohmann::json&) {
+        ends += event == nlohmann::json::parse_event_t::object_end || event == nlohmann::json::parse_event_t::array_end;
+        return true;
+      })
+                                 : parse_outside_json(text);
+      ASSERT_FALSE(value.is_discarded());
+      const auto& list = value.is_array() ? value : value.at("items");
+      EXPECT_EQ(list.size(), kCount);
+      EXPECT_EQ(list.back(), nlohmann::json::parse(c.element));
+      if (watched) EXPECT_EQ(ends, kCount + 1 + (value.is_object() ? 1 : 0));
+    }
+  }
+}
+
+TEST(OutsideJson, ACallbackRefusesTheText) {
+  const auto refuse_key_b = [](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    return !(event == nlohmann::json::parse_event_t::key && parsed == "b");
+  };
+  EXPECT_TRUE(parse_outside_json(R"({"a":{"b":1}})", refuse_key_b).is_discarded());
+  EXPECT_EQ(parse_outside_json(R"({"a":{"c":1}})", refuse_key_b).at("a").at("c"), 1);
+}
+
 TEST(OutsideJson, TheCallersCallbackStillSeesEveryEvent) {
   int keys = 0;
   const auto value = parse_outside_json(R"({"a":{"b":1},"c":[2]})", [&](int, nlohmann::json::parse_event_t event,
