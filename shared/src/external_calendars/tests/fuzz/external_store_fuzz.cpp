@@ -22,13 +22,26 @@ namespace ec = qim_app_shared::external_calendars;
 
 namespace {
 
+// A folder of the run's own, removed when it ends; in memory where the
+// system has such a folder: the store is written and synced at every input,
+// and a disk's syncs would cost most of the run.
+struct ScratchDir {
+  std::filesystem::path path;
+  ScratchDir() {
+    std::string name = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    name += "/external_store_fuzz.XXXXXX";
+    if (!::mkdtemp(name.data())) std::abort();
+    path = name;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 const std::filesystem::path& scratch_dir() {
-  static const std::filesystem::path dir = [] {
-    char name[] = "/tmp/external_store_fuzz.XXXXXX";
-    if (!::mkdtemp(name)) std::abort();
-    return std::filesystem::path(name);
-  }();
-  return dir;
+  static const ScratchDir dir;
+  return dir.path;
 }
 
 void remove_database(const std::filesystem::path& path) {

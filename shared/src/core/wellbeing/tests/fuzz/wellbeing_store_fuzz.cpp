@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "core/wellbeing/cache_store.h"
 #include "core/wellbeing/detail_snapshot.h"
@@ -22,11 +23,31 @@ namespace {
 
 constexpr const char* kAccount = "account-uuid";
 
+// A folder of the run's own, removed when it ends; in memory where the
+// system has such a folder: the store is written and synced at every input,
+// and a disk's syncs would cost most of the run.
+struct ScratchDir {
+  std::filesystem::path path;
+  ScratchDir() {
+    std::string name = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    name += "/wellbeing_store_fuzz.XXXXXX";
+    if (!::mkdtemp(name.data())) std::abort();
+    path = name;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+const std::filesystem::path& scratch_dir() {
+  static const ScratchDir dir;
+  return dir.path;
+}
+
 const std::filesystem::path& store_path() {
   static const std::filesystem::path path = [] {
-    char name[] = "/tmp/wellbeing_store_fuzz.XXXXXX";
-    if (!::mkdtemp(name)) std::abort();
-    ::setenv("XDG_DATA_HOME", name, 1);
+    ::setenv("XDG_DATA_HOME", scratch_dir().c_str(), 1);
     auto at = wb::wellbeing_database_path(kAccount);
     if (!at) std::abort();
     return *at;
