@@ -4,6 +4,7 @@
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <spawn.h>
@@ -26,6 +27,15 @@ ZenityFileDialogs::ZenityFileDialogs(std::string program)
 
 ZenityFileDialogs::ZenityFileDialogs(std::string program, std::optional<std::filesystem::path> save_folder)
     : m_program(std::move(program)), m_save_folder(std::move(save_folder)) {}
+
+qim::Result<std::optional<std::filesystem::path>> chosen_path(std::string_view answer) {
+  while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.remove_suffix(1);
+  if (answer.empty()) return std::optional<std::filesystem::path>{};
+  if (answer.size() > kMaxChosenPathBytes || answer.find('\0') != std::string_view::npos || answer.front() != '/') {
+    return qim::fail("the dialog's answer is not a file path");
+  }
+  return std::optional<std::filesystem::path>{std::filesystem::path(answer)};
+}
 
 namespace {
 
@@ -85,12 +95,15 @@ qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(
     close(out[0]);
     return qim::fail(failure + m_program + ": " + std::strerror(spawned));
   }
+  // Read to the end, so the dialog never waits on a full pipe, but keep no
+  // more than a path and its line end: more is refused below.
+  constexpr std::size_t kKept = kMaxChosenPathBytes + 3;  // "\r\n" and one byte too many
   std::string chosen;
   char buffer[4096];
   for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
-    chosen.append(buffer, std::size_t(n));
+    chosen.append(buffer, std::min(std::size_t(n), kKept - std::min(chosen.size(), kKept)));
   }
   close(out[0]);
   int status = 0;
@@ -100,9 +113,9 @@ qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(
   const int code = WEXITSTATUS(status);
   if (code == 1) return std::optional<std::filesystem::path>{};  // the user cancelled
   if (code != 0) return qim::fail(failure + m_program + " exited with " + std::to_string(code));
-  while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
-  if (chosen.empty()) return std::optional<std::filesystem::path>{};
-  return std::optional<std::filesystem::path>{std::filesystem::path(chosen)};
+  auto path = chosen_path(chosen);
+  if (!path) return qim::fail(failure + m_program + ": " + path.error().message);
+  return path;
 }
 
 }  // namespace qim_app_shared::file_dialog

@@ -3,6 +3,7 @@
 // desktop form runs zenity (no shell: an argument vector) and blocks the
 // calling thread while the dialog is open; never call it on the UI thread.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,16 @@ struct FileFilter {
 /// "PDF Documents" for "application/pdf", "JPEG Images" for "image/jpeg"
 /// (exact), "All Files" for anything else.
 FileFilter save_filter_for(const std::string& content_type);
+
+/// The longest answer a dialog may give: the system opens no longer path.
+inline constexpr std::size_t kMaxChosenPathBytes = 4096;
+
+/// The file a dialog's answer names (what zenity printed): the text without
+/// its closing line ends, none when that is empty. Fails on what names no
+/// file the program could open as chosen: a relative path, a NUL byte (the
+/// system would open the path cut short there), or more than
+/// kMaxChosenPathBytes.
+qim::Result<std::optional<std::filesystem::path>> chosen_path(std::string_view answer);
 
 class FileDialogs {
  public:

@@ -41,13 +41,18 @@ qim::Result<std::filesystem::path> device_install_id_path() {
   return *base / "tavikcal" / "device_install_id";
 }
 
+std::optional<std::string> stored_install_id(std::string_view bytes) {
+  const std::string_view text = ks::trim_ascii(bytes);
+  if (!qim::utf8::is_valid(bytes) || !ks::is_uuid_text(text)) return std::nullopt;
+  return ks::ascii_lower(text);
+}
+
 qim::Result<std::string> read_or_create_install_id(const std::filesystem::path& path) {
   if (auto dir = qim::base::ensure_private_dir(path.parent_path()); !dir) return tl::unexpected(dir.error());
   if (auto bytes = qim::base::read_file(path, kMaxInstallIdBytes)) {
-    std::string_view text = ks::trim_ascii(*bytes);
     // Only a well-formed identifier is reused; anything else was not written
     // by us and is replaced.
-    if (qim::utf8::is_valid(*bytes) && ks::is_uuid_text(text)) return ks::ascii_lower(text);
+    if (auto id = stored_install_id(*bytes)) return *id;
   }
   std::string id = ks::uuid_v7();
   if (auto written = qim::base::write_file_atomic(path, id); !written) {

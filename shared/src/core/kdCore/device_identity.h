@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "core/kdSockets/robj.h"
@@ -38,6 +40,9 @@ inline constexpr std::size_t app_version = 5;
 /// The install identifier's file: "tavikcal/device_install_id" in the
 /// user's private application-data folder; fails when no such folder is known.
 qim::Result<std::filesystem::path> device_install_id_path();
+/// The identifier a device_install_id file's bytes hold: a UUID, trimmed of
+/// ASCII space and in lower case; none for anything else.
+std::optional<std::string> stored_install_id(std::string_view bytes);
 /// The identifier stored at `path`; a missing or malformed file gets a new
 /// UUID, written atomically (links are not followed). Fails, reading and
 /// writing nothing, when the file's folder is not private to this user.

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 
+#include "base/atomic_file.h"
 #include "base/unicode_space.h"
 #include "core/kdSockets/url.h"
 
@@ -37,6 +37,10 @@ qim::Result<GoogleEndpoints> read_endpoints() {
                          origin + "/calendar/v3"};
 }
 
+// Two short settings; anything longer is not such a file, and is not read
+// whole (nor waited on, were it a pipe).
+constexpr std::size_t kMaxConfBytes = 64 * 1024;
+
 std::string setting_value(std::string_view line, std::string_view name) {
   return std::string(qim::trim_unicode_space(line.substr(name.size())));
 }
@@ -49,18 +53,28 @@ qim::Result<GoogleClient> read_client() {
   const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
   GoogleClient client;
   if (!ec) {
-    std::ifstream file(program.parent_path() / "google-oauth.conf");
-    std::string line;
-    while (std::getline(file, line)) {
-      if (line.rfind("client_id=", 0) == 0) client.id = setting_value(line, "client_id=");
-      if (line.rfind("client_secret=", 0) == 0) client.secret = setting_value(line, "client_secret=");
-    }
+    // An installer may link the file beside the program to one it keeps elsewhere.
+    auto text = qim::base::read_file(program.parent_path() / "google-oauth.conf", kMaxConfBytes,
+                                     qim::base::Links::Followed);
+    if (text) client = google_client_from_conf(*text);
   }
   if (client.id.empty() || client.secret.empty()) return qim::fail("Google Calendar is not configured");
   return client;
 }
 
 }  // namespace
+
+GoogleClient google_client_from_conf(std::string_view text) {
+  GoogleClient client;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.starts_with("client_id=")) client.id = setting_value(line, "client_id=");
+    if (line.starts_with("client_secret=")) client.secret = setting_value(line, "client_secret=");
+  }
+  return client;
+}
 
 qim::Result<GoogleEndpoints> google_endpoints() {
   std::lock_guard lock(g_mutex);

@@ -7,6 +7,7 @@
 // lines); it is never built into the program.
 
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 
@@ -23,6 +24,10 @@ struct GoogleClient {
   std::string id;
   std::string secret;
 };
+
+/// The client that google-oauth.conf's text names: the last "client_id=" and
+/// "client_secret=" lines, each value trimmed; a value not given is empty.
+GoogleClient google_client_from_conf(std::string_view text);
 
 /// The endpoints, or the error of an unusable TAVIKCAL_GOOGLE_BASE.
 qim::Result<GoogleEndpoints> google_endpoints();
