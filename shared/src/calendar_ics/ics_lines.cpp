@@ -1,6 +1,7 @@
 #include "calendar_ics/ics_lines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "base/ascii_case.h"
@@ -191,7 +192,10 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
   CalendarLines out;
   // Room for the lines a calendar of this size has (~32 bytes each), not
   // for a file of empty lines.
-  out.lines.reserve(std::min(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')), bytes.size() / 32) + 1);
+  std::size_t newlines = 0;
+  const char* const last = bytes.data() + bytes.size();
+  for (const char* c = bytes.data(); (c = static_cast<const char*>(std::memchr(c, '\n', last - c))); ++c) ++newlines;
+  out.lines.reserve(std::min(newlines, bytes.size() / 32) + 1);
   CalendarReading calendar(out);
   bool taking = true;  // until the calendar ends or fails: the file is still looked through for folds and events
   std::size_t events = 0;

@@ -443,8 +443,11 @@ struct WrittenLines {
   }
 };
 
-// The kind of a property the written lines are looked at for; libical's
-// own lookup goes through every name it knows, for each line of the file.
+// The kind of a property of its own an event is read for; libical is not
+// given the others (DTSTAMP, X- lines, attendees), whose values it would
+// parse for nothing, and its own lookup goes through every name it knows,
+// for each line of the file. The components inside an event (its alarms)
+// go whole.
 icalproperty_kind written_kind(std::string_view name) {
   static constexpr std::pair<std::string_view, icalproperty_kind> kKinds[] = {
       {"DTSTART", ICAL_DTSTART_PROPERTY},         {"DTEND", ICAL_DTEND_PROPERTY},
@@ -453,20 +456,14 @@ icalproperty_kind written_kind(std::string_view name) {
       {"RDATE", ICAL_RDATE_PROPERTY},             {"EXDATE", ICAL_EXDATE_PROPERTY},
       {"SUMMARY", ICAL_SUMMARY_PROPERTY},         {"DESCRIPTION", ICAL_DESCRIPTION_PROPERTY},
       {"LOCATION", ICAL_LOCATION_PROPERTY},       {"UID", ICAL_UID_PROPERTY},
+      {"STATUS", ICAL_STATUS_PROPERTY},           {"CLASS", ICAL_CLASS_PROPERTY},
+      {"TRANSP", ICAL_TRANSP_PROPERTY},
   };
   for (const auto& [text, kind] : kKinds) {
     if (text == name) return kind;
   }
   return ICAL_NO_PROPERTY;
 }
-
-// The properties of its own an event is read for; libical is not given the
-// others (DTSTAMP, X- lines, attendees), whose values it would parse for
-// nothing. The components inside an event (its alarms) go whole.
-constexpr std::string_view kReadProperties[] = {
-    "UID",   "SUMMARY", "DESCRIPTION", "LOCATION", "DTSTART", "DTEND",  "DURATION", "RECURRENCE-ID",
-    "RRULE", "EXRULE",  "RDATE",       "EXDATE",   "STATUS",  "CLASS",  "TRANSP",
-};
 
 // A text value libical reads as it stands but for the white space ending
 // it, which its line reader drops: one without parameters (its name ends at
@@ -509,8 +506,7 @@ WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span
       const auto plain = given[k] ? std::nullopt : plain_text(text, name.size());
       if (!plain) given[k] = true;
       else if (!out.own_texts[k]) out.own_texts[k] = plain;
-    } else if (inner ||
-               std::find(std::begin(kReadProperties), std::end(kReadProperties), name) != std::end(kReadProperties)) {
+    } else if (inner || kind != ICAL_NO_PROPERTY) {
       libical_text.append(text).append("\r\n");
     }
     if (inner || bound) continue;
