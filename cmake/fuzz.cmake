@@ -40,6 +40,8 @@ function(tavik_fuzz_targets module folder)
     string(REGEX REPLACE "_fuzz$" "" _reader ${_name})
     add_executable(${_name} ${f})
     target_link_libraries(${_name} PRIVATE ${module})
+    # For the helpers the targets share in tools/fuzz_driver.
+    target_include_directories(${_name} PRIVATE ${CMAKE_SOURCE_DIR})
     set(_corpus ${folder}/tests/fuzz/${_reader})
     if(TAVIK_FUZZ_ENGINE STREQUAL "libfuzzer")
       target_compile_options(${_name} PRIVATE -fsanitize=fuzzer)

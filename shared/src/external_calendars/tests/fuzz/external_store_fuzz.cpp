@@ -4,8 +4,6 @@
 // and migration included), then its calendars and events are read as the
 // calendar views read them.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,31 +15,15 @@
 #include "external_calendars/external_calendar_load.h"
 #include "external_calendars/store.h"
 #include "external_calendars/stored_events.h"
+#include "tools/fuzz_driver/scratch_dir.h"
 
 namespace ec = qim_app_shared::external_calendars;
 
 namespace {
 
-// A folder of the run's own, removed when it ends; in memory where the
-// system has such a folder: the store is written and synced at every input,
-// and a disk's syncs would cost most of the run.
-struct ScratchDir {
-  std::filesystem::path path;
-  ScratchDir() {
-    std::string name = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    name += "/external_store_fuzz.XXXXXX";
-    if (!::mkdtemp(name.data())) std::abort();
-    path = name;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
 const std::filesystem::path& scratch_dir() {
-  static const ScratchDir dir;
-  return dir.path;
+  static const tavik_fuzz::ScratchDir dir("external_store_fuzz");
+  return dir.path();
 }
 
 void remove_database(const std::filesystem::path& path) {

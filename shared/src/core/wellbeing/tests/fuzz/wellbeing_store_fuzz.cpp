@@ -4,8 +4,6 @@
 // (schema and migration included), as the start-up cache and as a habit's
 // cached detail window.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "core/wellbeing/cache_store.h"
 #include "core/wellbeing/detail_snapshot.h"
 #include "core/wellbeing/snapshot_store.h"
+#include "tools/fuzz_driver/scratch_dir.h"
 
 namespace wb = qim_app_shared::core::wellbeing;
 
@@ -23,26 +22,9 @@ namespace {
 
 constexpr const char* kAccount = "account-uuid";
 
-// A folder of the run's own, removed when it ends; in memory where the
-// system has such a folder: the store is written and synced at every input,
-// and a disk's syncs would cost most of the run.
-struct ScratchDir {
-  std::filesystem::path path;
-  ScratchDir() {
-    std::string name = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    name += "/wellbeing_store_fuzz.XXXXXX";
-    if (!::mkdtemp(name.data())) std::abort();
-    path = name;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
 const std::filesystem::path& scratch_dir() {
-  static const ScratchDir dir;
-  return dir.path;
+  static const tavik_fuzz::ScratchDir dir("wellbeing_store_fuzz");
+  return dir.path();
 }
 
 const std::filesystem::path& store_path() {
