@@ -9,6 +9,7 @@
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/spinner_dots.h"
 #include "vantrel_widgets/painting/text_paint.h"
+#include "vantrel_widgets/vantrelButton/button_label_fit.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
 
@@ -337,9 +338,13 @@ void VantrelButton::render(DisplayList& out, const Rect& local, const LayoutCont
   bytes[kAlignByte] = label_alignment_override.value_or(label_alignment);
   const auto paint_label = [&](const Rect& box) {
     if (text.empty() || box.width <= 0.0f) return;
-    // One line, centred vertically in its box.
-    const float h = std::min(line / (0.5f * std::max(ctx.height, 1.0f)), box.height);
-    paint_text_layout(out, text_run(text, Rect{box.x, box.y, box.width, h}, font, line, look.label_colour, bytes),
+    // One line, centred vertically in its box; a label wider than the box
+    // shrinks, and is cut with a mark only below the floor.
+    const FittedLabel fitted = fit_button_label(text, box.width * 0.5f * std::max(ctx.width, 1.0f), font, line, bytes);
+    const float h = std::min(fitted.line_px / (0.5f * std::max(ctx.height, 1.0f)), box.height);
+    paint_text_layout(out,
+                      text_run(fitted.text, Rect{box.x, box.y, box.width, h}, fitted.font_px, fitted.line_px,
+                               look.label_colour, bytes),
                       std::nullopt);
   };
   const float iw = ctx.px_to_units_x(icon_size[0]), ih = ctx.px_to_units_y(icon_size[1]);

@@ -7,6 +7,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_icon/icon_catalog.h"
+#include "vantrel_widgets/vantrelButton/button_label_fit.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
 
@@ -201,6 +202,33 @@ TEST(Button, IntrinsicWidthRules) {
     VantrelButton b("Save");
     c.setup(b);
     EXPECT_NEAR(*b.intrinsic_width(kCtx), c.want, 1e-3);
+  }
+}
+
+// A label narrower than its box is drawn as it is; a wider one shrinks a step
+// at a time, never below the floor, and only then is cut, with "..." showing it.
+TEST(Button, LabelWiderThanItsButtonShrinksThenShowsItsCut) {
+  const std::string label = "Alle als gelesen markieren";
+  VantrelButton sized(label);
+  const float natural = *sized.intrinsic_width(kCtx) - 24.0f;  // the label alone, logical px at scale 1
+  struct Case {
+    float room;  // the label's room, as a share of its natural width
+    bool shrinks, cut;
+  } cases[] = {{1.2f, false, false}, {1.0f, false, false}, {0.9f, true, false}, {0.82f, true, false}, {0.6f, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    VantrelButton button(label);
+    DisplayList list;
+    const float width = natural * c.room + 24.0f;  // the padding on both sides
+    button.render(list, Rect{0, 0, width * 2.0f / kCtx.width, 0.1f}, kCtx);
+    ASSERT_EQ(list.texts.size(), 1u);
+    const TextPrimitive& run = list.texts[0];
+    const float room_px = run.box_width * 0.5f * kCtx.width;
+    EXPECT_LE(text_line_width(run.text, run.font_size, run.line_height, run.style_bytes), room_px + 0.25f);
+    EXPECT_EQ(run.font_size < 14.0f, c.shrinks);
+    EXPECT_GE(run.font_size, 14.0f * kLabelShrinkFloor - 0.25f);
+    EXPECT_EQ(run.text != label, c.cut) << run.text;
+    if (c.cut) EXPECT_EQ(run.text.substr(run.text.size() - 3), "...");
   }
 }
 

@@ -1,0 +1,29 @@
+#include "vantrel_widgets/vantrelButton/button_label_fit.h"
+
+#include <algorithm>
+
+#include "vantrel_controller/display_list/display_list.h"
+
+namespace qim::vantrel_widgets::vantrel_button {
+
+FittedLabel fit_button_label(std::string_view text, float room_px, float font_px, float line_px,
+                             const TextStyleBytes& style) {
+  // Shaping rounds to a quarter pixel: a label that far over still fits.
+  constexpr float kRounding = 0.25f;
+  const auto fits = [&](std::string_view t, float font, float line) {
+    return text_line_width(t, font, line, style) <= room_px + kRounding;
+  };
+  if (text.empty() || fits(text, font_px, line_px)) return {std::string(text), font_px, line_px};
+  // Half a pixel a step, the floor itself last.
+  const float floor_px = quarter_pixel(font_px * kLabelShrinkFloor);
+  for (float font = font_px - 0.5f;; font -= 0.5f) {
+    const float size = std::max(quarter_pixel(font), floor_px);
+    const float line = quarter_pixel(line_px * size / font_px);
+    if (fits(text, size, line)) return {std::string(text), size, line};
+    if (size <= floor_px) break;
+  }
+  const float line = quarter_pixel(line_px * floor_px / font_px);
+  return {ellipsize(text, [&](const std::string& t) { return fits(t, floor_px, line); }), floor_px, line};
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_button

@@ -1,0 +1,25 @@
+#pragma once
+// A button's label in the width its parent gave it: as it is when it fits,
+// else in a smaller font, a step at a time down to a floor, and only below
+// that floor cut, ending in "..." so that the cut shows.
+
+#include <string>
+#include <string_view>
+
+#include "vantrel_widgets/vantrelText/text_request.h"
+
+namespace qim::vantrel_widgets::vantrel_button {
+
+/// The smallest font a label is shrunk to, as a share of its own.
+inline constexpr float kLabelShrinkFloor = 0.8f;
+
+struct FittedLabel {
+  std::string text;
+  float font_px = 0.0f, line_px = 0.0f;  // physical px
+};
+
+/// `text` fitted into `room_px` (physical px) at `font_px` and `line_px`.
+FittedLabel fit_button_label(std::string_view text, float room_px, float font_px, float line_px,
+                             const TextStyleBytes& style);
+
+}  // namespace qim::vantrel_widgets::vantrel_button
