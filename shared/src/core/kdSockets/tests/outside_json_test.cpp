@@ -65,7 +65,9 @@ TEST(OutsideJson, LongListsOfObjectsAreReadInOnePass) {
       const auto& list = value.is_array() ? value : value.at("items");
       EXPECT_EQ(list.size(), kCount);
       EXPECT_EQ(list.back(), nlohmann::json::parse(c.element));
-      if (watched) EXPECT_EQ(ends, kCount + 1 + (value.is_object() ? 1 : 0));
+      if (watched) {
+        EXPECT_EQ(ends, kCount + 1 + (value.is_object() ? 1 : 0));
+      }
     }
   }
 }

@@ -126,6 +126,27 @@ TEST(RObjRead, NestingStopsAtTheLimit) {
   EXPECT_EQ(deep.error().message, "failed to decode RObj from JSON");
 }
 
+// The reply shapes whose size a service, or someone in its place, picks: a
+// text list opening 100,000 brackets, and lists far longer than any page.
+TEST(RObjRead, HostileSizesAreRefusedOrReadInFull) {
+  const std::string deep = R"({"req":"X","p1":"Success","p2":"","p3":["1",)" + std::string(100'000, '[') +
+                           std::string(100'000, ']') + R"(],"p4":[],"p5":[]})";
+  EXPECT_FALSE(robj_decode(deep));
+  std::string rows = R"({"req":"X","p1":"Success","p2":"","p3":[],"p4":[)";
+  for (int i = 0; i < 100'000; ++i) rows += (i ? "," : "") + std::string(R"(["w","name","x"])");
+  rows += R"(],"p5":[],"p6":[]})";
+  auto read_rows = robj_decode(rows);
+  ASSERT_TRUE(read_rows) << read_rows.error().cause;
+  EXPECT_EQ(read_rows->p4.size(), 100'000u);
+  std::string children = R"({"req":"X","p6":[)";
+  for (int i = 0; i < 50'000; ++i) children += (i ? "," : "") + std::string(R"({"req":"Post","p3":["t"]})");
+  children += "]}";
+  auto read_children = robj_decode(children);
+  ASSERT_TRUE(read_children) << read_children.error().cause;
+  ASSERT_EQ(read_children->p6.size(), 50'000u);
+  EXPECT_EQ(read_children->p6.back().p3, std::vector<std::string>{"t"});
+}
+
 TEST(RObjEquals, ComparesNestedAndOptionalFields) {
   RObj a;
   a.p6.push_back(RObj{});
