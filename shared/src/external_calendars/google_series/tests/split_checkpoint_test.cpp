@@ -34,6 +34,24 @@ Operation sample() {
   return op;
 }
 
+// Sizes no real split reaches, as a planted record could hold them: a plan
+// of 50,000 carried-over edits reads in full (each closing brace once made
+// the reader search the list from its start), and 100,000 open brackets are
+// refused before a tree is built.
+TEST(SplitCheckpointSizes, ALongPlanReadsInFullAndDeepNestingIsRefused) {
+  Operation op = sample();
+  op.moves.assign(50'000, op.moves.back());
+  const auto read = read_operation(operation_text(op));
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(*read, op);
+
+  std::string deep = operation_text(sample());
+  const std::string boundary = "\"boundary\":";
+  deep.replace(deep.find(boundary), boundary.size(),
+               "\"extra\":" + std::string(100'000, '[') + std::string(100'000, ']') + "," + boundary);
+  EXPECT_FALSE(read_operation(deep));
+}
+
 class SplitCheckpoint : public testing::SeriesFixture {
  protected:
   std::optional<std::string> stored_text() { return m_storage->read(checkpoint_key("user-1")).value(); }
