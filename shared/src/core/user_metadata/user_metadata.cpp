@@ -5,6 +5,7 @@
 
 #include "base/unicode_space.h"
 #include "core/kdCore/signed_in_session.h"
+#include "core/kdSockets/outside_json.h"
 
 namespace qim_app_shared::core::user_metadata {
 
@@ -37,12 +38,8 @@ qim::Result<UserMetadata> parse_user_metadata(const std::string& text) {
     }
     return true;
   };
-  json document;
-  try {
-    document = json::parse(text, strict);
-  } catch (const json::exception& e) {
-    return qim::fail(e.what());
-  }
+  const json document = kd_sockets::parse_outside_json(text, strict);
+  if (document.is_discarded()) return qim::fail("user metadata is not valid JSON or is nested too deeply");
   if (duplicate) return qim::fail("duplicate field `" + *duplicate + "`");
   if (!document.is_object()) {
     return qim::fail(std::string("invalid type: ") + document.type_name() + ", expected struct UserMetadata");

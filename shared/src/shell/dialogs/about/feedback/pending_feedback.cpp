@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
@@ -53,7 +54,7 @@ std::optional<FeedbackRequest> pending_feedback_from_json(std::string_view text)
     }
     return true;
   };
-  json value = json::parse(text.begin(), text.end(), watch, false);
+  const json value = core::kd_sockets::parse_outside_json(text, watch);
   if (value.is_discarded() || repeated) return std::nullopt;
   FeedbackRequest request;
   const auto out = fields(request);
