@@ -23,7 +23,14 @@ class RealtimeSocket {
     asio::ip::tcp::endpoint at(asio::ip::make_address("127.0.0.1"),
                                static_cast<unsigned short>(std::stoi(notifications_url.substr(colon + 1))));
     m_socket.next_layer().connect(at);
-    m_socket.handshake("127.0.0.1", "/ws");
+    // Bounded as each read is: services that never answer the upgrade fail
+    // the test, leaving the socket unopened, instead of hanging it.
+    std::optional<boost::beast::error_code> opened;
+    m_socket.async_handshake("127.0.0.1", "/ws", [&](boost::beast::error_code ec) { opened = ec; });
+    if (!run_bounded(opened)) {
+      m_open = false;
+      return;
+    }
     send({{"req", "ZUNAPI_OpenWebSocket"}, {"p1", ""}, {"p2", ""}, {"p3", {"session_key", "issued-key-" + user}}});
   }
 
@@ -32,20 +39,11 @@ class RealtimeSocket {
   /// hanging it. (A receive timeout on the socket would not do: a blocking
   /// read through asio waits again whenever the receive times out.)
   std::optional<nlohmann::json> next() {
+    if (!m_open) return std::nullopt;
     boost::beast::flat_buffer buffer;
     std::optional<boost::beast::error_code> result;
     m_socket.async_read(buffer, [&](boost::beast::error_code ec, std::size_t) { result = ec; });
-    m_io.restart();
-    m_io.run_for(std::chrono::seconds(20));
-    if (!result) {
-      // The stream cannot be read again after a cancelled read: later calls see the error.
-      boost::beast::error_code ignored;
-      m_socket.next_layer().cancel(ignored);
-      m_io.restart();
-      m_io.run();
-      return std::nullopt;
-    }
-    if (*result) return std::nullopt;
+    if (!run_bounded(result)) return std::nullopt;
     return nlohmann::json::parse(boost::beast::buffers_to_string(buffer.data()), nullptr, false);
   }
 
@@ -63,10 +61,29 @@ class RealtimeSocket {
   }
 
  private:
-  void send(const nlohmann::json& envelope) { m_socket.write(boost::asio::buffer(envelope.dump())); }
+  void send(const nlohmann::json& envelope) {
+    if (m_open) m_socket.write(boost::asio::buffer(envelope.dump()));
+  }
+  // Runs the operation that sets `done` for up to 20 s; whether it ended
+  // without an error. One that did not end is cancelled, and the socket is
+  // left closed: a stream cannot go on after a cancelled operation.
+  bool run_bounded(std::optional<boost::beast::error_code>& done) {
+    m_io.restart();
+    m_io.run_for(std::chrono::seconds(20));
+    if (!done) {
+      boost::beast::error_code ignored;
+      m_socket.next_layer().cancel(ignored);
+      m_io.restart();
+      m_io.run();
+      m_open = false;
+      return false;
+    }
+    return !*done;
+  }
 
   boost::asio::io_context m_io;
   boost::beast::websocket::stream<boost::asio::ip::tcp::socket> m_socket;
+  bool m_open = true;
 };
 
 }  // namespace tavik::testing
