@@ -194,7 +194,10 @@ tl::expected<CalendarLines, LinesError> read_calendar_lines(std::string_view byt
   // for a file of empty lines.
   std::size_t newlines = 0;
   const char* const last = bytes.data() + bytes.size();
-  for (const char* c = bytes.data(); (c = static_cast<const char*>(std::memchr(c, '\n', last - c))); ++c) ++newlines;
+  // (An empty view may hold no pointer at all, which memchr must not be given.)
+  for (const char* c = bytes.data(); c != last && (c = static_cast<const char*>(std::memchr(c, '\n', last - c))); ++c) {
+    ++newlines;
+  }
   out.lines.reserve(std::min(newlines, bytes.size() / 32) + 1);
   CalendarReading calendar(out);
   bool taking = true;  // until the calendar ends or fails: the file is still looked through for folds and events

@@ -295,6 +295,18 @@ TEST(IcsHostile, EventsSharingAUidTakeTheIdsTheyAlwaysTook) {
   for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(read->events[i].record.source_id, id_of(ids[i])) << i;
 }
 
+// An empty file, and one of a byte-order mark alone, hold no calendar: a
+// sentence says so. (An empty view holds no pointer at all, which the line
+// reader must never hand to the C library.)
+TEST(IcsHostile, AnEmptyFileIsRefusedWithASentence) {
+  for (const std::string_view bytes : {std::string_view(), std::string_view("\xEF\xBB\xBF")}) {
+    SCOPED_TRACE(bytes.size());
+    const auto read = read_ics(bytes, "Europe/Berlin");
+    ASSERT_FALSE(read.has_value());
+    EXPECT_FALSE(read.error().message.empty());
+  }
+}
+
 TEST(IcsHostile, APathThatIsNoCalendarFileSaysWhy) {
   const fs::path folder = fs::temp_directory_path() / ("ics_hostile_" + std::to_string(::getpid()));
   fs::remove_all(folder);
