@@ -50,14 +50,27 @@ struct Layout {
 
 float row_height() { return vantrel_theme::theme().dialog_row_height; }
 
-std::vector<float> natural_button_widths(VantrelController& c, const Layout& l) {
+std::vector<float> natural_button_widths(VantrelController& c, const Layout& l, bool wrapping) {
   std::vector<float> widths;
   for (WidgetId b : l.buttons) {
     float w = vc::controller_intrinsic_width(c, b).value_or(kMinButtonWidth);
-    if (!l.wrap_buttons) w = std::clamp(w, kMinButtonWidth, kMaxButtonWidth);
+    if (!wrapping) w = std::clamp(w, kMinButtonWidth, kMaxButtonWidth);
     widths.push_back(w);
   }
   return widths;
+}
+
+// Buttons of one row share its width equally; a label longer than its share
+// (a longer word in another language) puts the buttons on rows at their own
+// widths instead, so that no label is cut.
+bool buttons_wrap(VantrelController& c, const Layout& l, float inner) {
+  if (l.wrap_buttons) return true;
+  const std::vector<float> shares = dialog_row_button_widths(l.buttons.size(), inner);
+  const std::vector<float> natural = natural_button_widths(c, l, true);
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    if (natural[i] > shares[i] + 0.5f) return true;
+  }
+  return false;
 }
 
 float title_height(VantrelController& c, const Layout& l, float width) {
@@ -85,8 +98,8 @@ float body_height(VantrelController& c, const Layout& l, float inner) {
 
 float buttons_height(VantrelController& c, const Layout& l, float inner) {
   if (l.buttons.empty()) return 0.0f;
-  if (!l.wrap_buttons) return row_height();
-  const std::vector<float> natural = natural_button_widths(c, l);
+  if (!buttons_wrap(c, l, inner)) return row_height();
+  const std::vector<float> natural = natural_button_widths(c, l, true);
   const float rows = static_cast<float>(dialog_wrap_buttons(natural, inner).size());
   return row_height() * rows + kSectionGap * (rows - 1);
 }
@@ -101,7 +114,7 @@ float height_for_width(VantrelController& c, const Layout& l, float width) {
 
 float natural_width(VantrelController& c, const Layout& l) {
   float buttons = 0.0f;
-  const std::vector<float> natural = natural_button_widths(c, l);
+  const std::vector<float> natural = natural_button_widths(c, l, l.wrap_buttons);
   for (float w : natural) buttons += w;
   if (!natural.empty()) buttons += kSectionGap * static_cast<float>(natural.size() - 1);
   const float title = l.has_title ? vc::controller_intrinsic_width(c, l.title).value_or(0.0f) : 0.0f;
@@ -144,7 +157,7 @@ PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root, bool run_
   float bottom = ih / 2;
   if (!l.buttons.empty()) {
     const float rh = row_height();
-    if (!l.wrap_buttons) {
+    if (!buttons_wrap(c, l, iw)) {
       const std::vector<float> widths = dialog_row_button_widths(l.buttons.size(), iw);
       float right = iw / 2;
       for (std::size_t i = l.buttons.size(); i-- > 0;) {
@@ -153,7 +166,7 @@ PassResult layout_pass(VantrelController& c, Layout& l, WidgetId root, bool run_
       }
       bottom -= rh + kSectionGap;
     } else {
-      const auto rows = dialog_wrap_buttons(natural_button_widths(c, l), iw);
+      const auto rows = dialog_wrap_buttons(natural_button_widths(c, l, true), iw);
       float row_bottom = bottom;
       for (std::size_t r = rows.size(); r-- > 0;) {
         float left = -iw / 2;
@@ -336,10 +349,8 @@ runtime::BuiltEntry DialogEntryBuilder::build(OverlayHandle& handle, VantrelCont
         if (closes) runtime::overlay_close(handle, id);
       };
       vc::LayoutProps props;
-      if (!l.wrap_buttons) {
-        props.min_width = kMinButtonWidth;
-        props.max_width = kMaxButtonWidth;
-      }
+      // No widest width: a label longer than the row's share wraps the row.
+      if (!l.wrap_buttons) props.min_width = kMinButtonWidth;
       const WidgetId b = vc::controller_insert_child(c, l.content, nowhere, props, std::move(button));
       *own_id = b;
       l.buttons.push_back(b);

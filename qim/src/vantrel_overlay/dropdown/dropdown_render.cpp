@@ -8,6 +8,7 @@
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
+#include "vantrel_widgets/vantrelText/fitted_label.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
 
 namespace qim::vantrel_widgets::vantrel_dropdown {
@@ -121,7 +122,11 @@ void VantrelDropdown::render(DisplayList& out, const Rect& local, const LayoutCo
   }
   if (!text.empty() && text_w > 0.0f) {
     const float text_h = std::min(line, band > 0.0f ? band : line);
-    paint_text_layout(out, text_run(text, p.box(text_x, mid - text_h / 2, text_w, text_h), font_px, line_px, colour, style),
+    // A choice longer than the field shrinks, and is cut with a mark only below the floor.
+    const FittedLabel fitted = fit_label_line(text, text_w * ctx.scale, font_px, line_px, style);
+    paint_text_layout(out,
+                      text_run(fitted.text, p.box(text_x, mid - text_h / 2, text_w, text_h), fitted.font_px,
+                               fitted.line_px, colour, style),
                       std::nullopt);
   }
 

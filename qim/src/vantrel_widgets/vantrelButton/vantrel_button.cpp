@@ -9,8 +9,8 @@
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/spinner_dots.h"
 #include "vantrel_widgets/painting/text_paint.h"
-#include "vantrel_widgets/vantrelButton/button_label_fit.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
+#include "vantrel_widgets/vantrelText/fitted_label.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
 
 // Sections: construction and state · input · measuring · drawing.
@@ -340,7 +340,7 @@ void VantrelButton::render(DisplayList& out, const Rect& local, const LayoutCont
     if (text.empty() || box.width <= 0.0f) return;
     // One line, centred vertically in its box; a label wider than the box
     // shrinks, and is cut with a mark only below the floor.
-    const FittedLabel fitted = fit_button_label(text, box.width * 0.5f * std::max(ctx.width, 1.0f), font, line, bytes);
+    const FittedLabel fitted = fit_label_line(text, box.width * 0.5f * std::max(ctx.width, 1.0f), font, line, bytes);
     const float h = std::min(fitted.line_px / (0.5f * std::max(ctx.height, 1.0f)), box.height);
     paint_text_layout(out,
                       text_run(fitted.text, Rect{box.x, box.y, box.width, h}, fitted.font_px, fitted.line_px,

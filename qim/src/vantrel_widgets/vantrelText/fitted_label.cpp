@@ -1,13 +1,13 @@
-#include "vantrel_widgets/vantrelButton/button_label_fit.h"
+#include "vantrel_widgets/vantrelText/fitted_label.h"
 
 #include <algorithm>
 
 #include "vantrel_controller/display_list/display_list.h"
 
-namespace qim::vantrel_widgets::vantrel_button {
+namespace qim::vantrel_widgets {
 
-FittedLabel fit_button_label(std::string_view text, float room_px, float font_px, float line_px,
-                             const TextStyleBytes& style) {
+FittedLabel fit_label_line(std::string_view text, float room_px, float font_px, float line_px,
+                           const TextStyleBytes& style) {
   // Shaping rounds to a quarter pixel: a label that far over still fits.
   constexpr float kRounding = 0.25f;
   const auto fits = [&](std::string_view t, float font, float line) {
@@ -26,4 +26,4 @@ FittedLabel fit_button_label(std::string_view text, float room_px, float font_px
   return {ellipsize(text, [&](const std::string& t) { return fits(t, floor_px, line); }), floor_px, line};
 }
 
-}  // namespace qim::vantrel_widgets::vantrel_button
+}  // namespace qim::vantrel_widgets

@@ -1,14 +1,15 @@
 #pragma once
-// A button's label in the width its parent gave it: as it is when it fits,
-// else in a smaller font, a step at a time down to a floor, and only below
-// that floor cut, ending in "..." so that the cut shows.
+// A one-line label (a button's, a chooser's) in the width its widget was
+// given: as it is when it fits, else in a smaller font, a step at a time down
+// to a floor, and only below that floor cut, ending in "..." so that the cut
+// shows.
 
 #include <string>
 #include <string_view>
 
 #include "vantrel_widgets/vantrelText/text_request.h"
 
-namespace qim::vantrel_widgets::vantrel_button {
+namespace qim::vantrel_widgets {
 
 /// The smallest font a label is shrunk to, as a share of its own.
 inline constexpr float kLabelShrinkFloor = 0.8f;
@@ -19,7 +20,7 @@ struct FittedLabel {
 };
 
 /// `text` fitted into `room_px` (physical px) at `font_px` and `line_px`.
-FittedLabel fit_button_label(std::string_view text, float room_px, float font_px, float line_px,
-                             const TextStyleBytes& style);
+FittedLabel fit_label_line(std::string_view text, float room_px, float font_px, float line_px,
+                           const TextStyleBytes& style);
 
-}  // namespace qim::vantrel_widgets::vantrel_button
+}  // namespace qim::vantrel_widgets

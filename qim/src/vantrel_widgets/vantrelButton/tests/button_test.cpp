@@ -7,8 +7,8 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_icon/icon_catalog.h"
-#include "vantrel_widgets/vantrelButton/button_label_fit.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelText/fitted_label.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
 
 namespace qim::vantrel_widgets::vantrel_button {
