@@ -9,6 +9,7 @@
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -84,7 +85,16 @@ WidgetId contacts_button_build(VantrelController& c, WidgetId parent, std::strin
                                std::function<void()> action) {
   auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(std::move(label)));
   button->on_tap = [action = std::move(action)](const auto&) { action(); };
-  return vc::controller_insert_child(c, parent, {}, contacts_exact(width, height), std::move(button));
+  // A longer word than the English one widens the button, and the column of
+  // buttons it stands in with it.
+  const float fitted = std::max(width, button->intrinsic_width(c.viewport).value_or(width));
+  if (const auto* column = vc::controller_entry(c, parent); column && column->layout_props.min_width &&
+                                                             *column->layout_props.min_width < fitted) {
+    vc::LayoutProps wider = column->layout_props;
+    wider.min_width = fitted;
+    vc::controller_set_layout_props(c, parent, wider);
+  }
+  return vc::controller_insert_child(c, parent, {}, contacts_exact(fitted, height), std::move(button));
 }
 
 void contact_request_row_build(ContactRequestRowSpec spec, VantrelController& c, WidgetId parent) {

@@ -1,5 +1,7 @@
 #include "pages/notifications/notifications_view.h"
 
+#include <algorithm>
+
 #include "core/kdSockets/runtime_services.h"
 #include "languages/placeholders.h"
 #include "languages/translate.h"
@@ -140,16 +142,22 @@ NotificationsViews notifications_view_build(vc::VantrelController& c, vc::Widget
     auto mark_all = std::make_unique<VantrelButton>(
         std::string(languages::translate(language, texts::notifications::mark_all_read)));
     mark_all->on_tap = [page, tab](const auto&) { notifications_request_mark_all_read(*page, tab); };
-    vc::LayoutProps button_props;
-    button_props.min_width = 110;
-    button_props.max_width = 110;
-    vc::controller_insert_child(c, header_row, {}, button_props, std::move(mark_all));
+    // At least the English width; a longer word widens the button, and the
+    // counts beside it give way.
+    const auto fitted = [&c](VantrelButton& button) {
+      vc::LayoutProps props;
+      props.min_width = props.max_width = std::max(110.0f, button.intrinsic_width(c.viewport).value_or(110.0f));
+      return props;
+    };
+    const vc::LayoutProps mark_all_props = fitted(*mark_all);
+    vc::controller_insert_child(c, header_row, {}, mark_all_props, std::move(mark_all));
     auto delete_all =
         std::make_unique<VantrelButton>(std::string(languages::translate(language, texts::notifications::delete_all)));
     delete_all->on_tap = [page, tab, overlays, language](const auto&) {
       notifications_delete_all_dialog_open(overlays, page, tab, language);
     };
-    vc::controller_insert_child(c, header_row, {}, button_props, std::move(delete_all));
+    const vc::LayoutProps delete_all_props = fitted(*delete_all);
+    vc::controller_insert_child(c, header_row, {}, delete_all_props, std::move(delete_all));
 
     auto list = std::make_shared<vl::VirtualList>(0, row_builder(page, tab, language), kRowHeight,
                                                   vl::SelectionMode::Single);
