@@ -12,12 +12,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "host/tests/label_fit.h"
+#include "languages/language_name.h"
+#include "languages/translate.h"
+#include "local_settings/settings_store.h"
 #include "host/tests/page_census.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_controller/controller_table.h"
@@ -306,6 +312,16 @@ class LayoutCensus : public PageCensus {
     resize_window(kDefaultWindow.width, kDefaultWindow.height);
   }
 
+  // The views built afresh in `language`, as the window builds them when
+  // the language changes: a frame alone only asks for that.
+  void show_language(languages::Language language) {
+    ASSERT_TRUE(local_settings::update_local_settings([language](auto& s) { s.language = language; }).has_value());
+    close_overlays();
+    controller = vc::controller_new(controller->viewport);
+    host->build_views(*controller, &overlays);
+    settle();
+  }
+
   enum class Above : bool { Page, Dialog };
   struct Layer {
     std::string name;
@@ -329,12 +345,18 @@ class LayoutCensus : public PageCensus {
   }
   bool drawer_open() { return host->shell_state()->lock()->drawer.present; }
 
+  // While set, each layer is judged by this alone, at the window's present
+  // size, and the walk goes `m_dialog_depth` dialogs deep.
+  std::function<void(const std::string&, std::vector<std::string>&)> m_layer_check;
+  int m_dialog_depth = 2;
+
   // Checks a layer, then each dialog or drawer a control of it opens, down
   // to two levels below the page (the about dialog's licences, say).
   void census_layer(const PageCase& pc, const Layer& layer, std::vector<std::string>& faults) {
     reach(pc, layer.path);
-    check_both_sizes(layer.name, [&] { return roots_of(layer); }, faults);
-    if (layer.dialogs >= 2) return;
+    if (m_layer_check) m_layer_check(layer.name, faults);
+    else check_both_sizes(layer.name, [&] { return roots_of(layer); }, faults);
+    if (layer.dialogs >= m_dialog_depth) return;
     reach(pc, layer.path);
     const std::size_t count = controls(roots_of(layer)).size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -403,6 +425,66 @@ TEST_F(LayoutCensus, EveryPageFitsItsGermanTextsAtBothWindowSizes) {
   std::string list;
   for (const auto& f : faults) list += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << list;
+}
+
+// Every label of every page, and of every dialog a control of a page opens,
+// is drawn whole in each of the 24 languages at the default window size: the
+// shaped text of each run is no wider than the box its widget gave it. A
+// text cut with "…" is cut all the same and is reported with the rest.
+TEST_F(LayoutCensus, EveryLabelFitsItsBoxInEveryLanguage) {
+  resize_window(kDefaultWindow.width, kDefaultWindow.height);
+  std::string language;
+  std::map<std::string, std::string> faults;
+  m_dialog_depth = 1;
+  m_layer_check = [&](const std::string& where, std::vector<std::string>&) {
+    vc::controller_clear_hover(*controller);
+    vc::controller_ensure_layout(*controller);
+    std::vector<WidgetId> ids;
+    for (WidgetId root : controller->roots) vc::controller_collect_subtree(*controller, root, ids);
+    for (WidgetId id : ids) {
+      vw::VantrelWidget* w = vc::controller_widget(*controller, id);
+      // The calendar views and the editors place their texts by rules of
+      // their own (a chip keeps what fits): labels are judged here.
+      if (!w || w->widget_class() == vw::WidgetClass::Heavy || w->widget_class() == vw::WidgetClass::Calendar) continue;
+      if (!vc::controller_shown_chain(*controller, id) || in_opening_box(*controller, id)) continue;
+      const auto box = vc::controller_widget_bounds(*controller, id);
+      if (!box || box->width <= 0.0f || box->height <= 0.0f) continue;
+      const Room room = room_of(*controller, id);
+      if (box->max_x() <= room.visible.min_x() || box->min_x() >= room.visible.max_x()) continue;
+      vw::DisplayList list;
+      w->render(list, box->local(), controller->viewport);
+      std::vector<vw::TextPrimitive> runs;
+      collect_text_runs(list, runs);
+      for (const CutText& cut : cut_texts(runs, 0.5f * controller->viewport.width)) {
+        char size[64];
+        std::snprintf(size, sizeof size, " (needs %.0f px, given %.0f)", cut.needs, cut.given);
+        std::string text = cut.text.substr(0, 60);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        // One line for each text of a page, whichever dialog was over it.
+        const std::string page = where.substr(0, where.find(" > "));
+        faults.emplace(language + " " + page + ": '" + text + "'",
+                       std::string(w->type_name()) + (cut.marked ? " ends it in an ellipsis" : " cuts it") + size +
+                           " in " + where);
+      }
+    }
+  };
+  for (int index = 0; index < languages::kLanguageCount; ++index) {
+    const languages::Language lang = *languages::language_from_index(index);
+    language = std::string(languages::translate(languages::Language::en, languages::language_name(lang)));
+    show_language(lang);
+    std::vector<std::string> unused;
+    m_walked.clear();
+    for (const auto& pc : kCensusPages) {
+      SCOPED_TRACE(language + " " + pc.name);
+      reset_to(pc.page);
+      ASSERT_EQ(page(), pc.page);
+      census_layer(pc, Layer{pc.name, {}, Above::Page}, unused);
+    }
+  }
+  show_language(languages::Language::en);
+  std::string list;
+  for (const auto& [text, how] : faults) list += "\n  " + text + ": " + how;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " cut labels:" << list;
 }
 
 }  // namespace layout_census
