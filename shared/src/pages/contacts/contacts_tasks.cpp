@@ -40,7 +40,10 @@ qim::Result<ContactLists> follow_up(const rel::RelationshipsClient& client, Cont
 }  // namespace
 
 qim::Result<core::kd_core::SessionSnapshot> contacts_session() {
-  auto session = core::horlane::snapshot_signed_in_session();
+  // After a start without the services the stored session is still the
+  // account's: the page tries with it and says why nothing came, instead of
+  // waiting for a sign-in that already happened.
+  auto session = core::horlane::snapshot_calendar_session();
   if (!session) return qim::fail("Contacts require a ready signed-in session.");
   return std::move(*session);
 }

@@ -154,6 +154,35 @@ TEST_F(ContactsLoad, OfflineAFailedListLoadIsToldInThePagesMessageOnly) {
   EXPECT_TRUE(settle().notice) << "a failed action is not told";
 }
 
+// A start without the services shows the stored session before it is
+// ready for them: the page still asks for its lists with it, and tells what
+// came, rather than saying "Loading contacts…" until a sign-in nobody makes.
+TEST_F(ContactsLoad, AfterAStartWithoutTheServicesTheFirstLoadIsTriedWithTheStoredSession) {
+  {
+    auto guard = core::kd_core::client_state_lock();
+    auto& s = guard.session();
+    s.session_stage = core::kd_core::SessionStage::ServicesPending;
+    s.restore_started = true;
+    s.restoring = true;
+    s.offline = true;
+  }
+  struct OnlineAtEnd {
+    ~OnlineAtEnd() {
+      auto guard = core::kd_core::client_state_lock();
+      guard.session().offline = false;
+      guard.session().restoring = false;
+    }
+  } online_at_end;
+  fake.inject("HAPI_Relationships_ListRelationships", {Kind::FailCode, "210404"});
+  contacts_first_load_step(handles);
+  ASSERT_TRUE(handles.slot->in_flight() || handles.slot->has_result()) << "no load was started";
+  settle();
+  const auto seen = operations_seen();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "HAPI_Relationships_ListRelationships"), seen.end());
+  EXPECT_NE(state().message, "Loading contacts…") << "the page still says it is loading";
+  EXPECT_FALSE(state().message.empty()) << "the page does not say why its lists did not load";
+}
+
 TEST_F(ContactsLoad, ARefreshWithoutRequestListsKeepsThePagesOwn) {
   load();
   const auto before = service.requests("HAPI_Relationships_ListContactRequests").size();
