@@ -60,10 +60,7 @@ TEST_F(DarkThemeWindowRun, ClassicDarkShowsADarkMonthWithReadableDayNumbersAndPl
   dark.dir = app.dir;
   dark.start(dir / "state");
   driven = &dark;
-  struct StopAtEnd {
-    LocalAppRun& run;
-    ~StopAtEnd() { run.stop(); }
-  } stop_at_end{dark};
+  const StopsAtEnd stop_at_end{dark};
   ASSERT_TRUE(find_window(dark)) << "no window after the restart";
   // The month's weekday band comes once the page is up; it is no longer the light theme's.
   ASSERT_TRUE(wait_until([&] { return !pixel(20, 103).near(Rgb{0, 0, 0}, 8); }, 60s));

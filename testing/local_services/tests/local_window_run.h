@@ -413,6 +413,12 @@ inline constexpr int kCalendarEntry = 281, kPostsEntry = 561, kSettingsEntry = 6
 /// A switch's track left of its knob when on; also a chosen tab's underline.
 inline const Rgb kSwitchOn{162, 191, 229};
 
+/// Stops a run started within a case when the case ends, however it ends.
+struct StopsAtEnd {
+  LocalAppRun& run;
+  ~StopsAtEnd() { run.stop(); }
+};
+
 class LocalServicesWindowRun : public ::testing::Test {
  protected:
   void SetUp() override;

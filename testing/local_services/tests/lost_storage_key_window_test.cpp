@@ -36,10 +36,7 @@ TEST_F(LocalServicesWindowRun, AStartAfterTheSealingKeyWentSaysTheStoredSignInAn
   again.dir = app.dir;
   again.start(dir / "state");
   driven = &again;
-  struct StopAtEnd {
-    LocalAppRun& run;
-    ~StopAtEnd() { run.stop(); }
-  } stop_at_end{again};
+  const StopsAtEnd stop_at_end{again};
   ASSERT_TRUE(find_window(again)) << "no window after the restart";
   const bool told = wait_until(
       [&] {

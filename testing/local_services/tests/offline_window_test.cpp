@@ -300,10 +300,7 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheSavedEventsOfTheMon
 
   LocalAppRun offline;
   start_without_services(offline);
-  struct StopAtEnd {
-    LocalAppRun& run;
-    ~StopAtEnd() { run.stop(); }
-  } stop_at_end{offline};
+  const StopsAtEnd stop_at_end{offline};
   ASSERT_TRUE(find_window(offline)) << "no window";
 
   const bool same = wait_until([&] { return demo_titles_shown() == online; }, 60s);
@@ -335,10 +332,7 @@ TEST_F(OfflineRestartRun, OfflineTheContactsBarShowsTheMarkInSmallType) {
 
   LocalAppRun offline;
   start_without_services(offline);
-  struct StopAtEnd {
-    LocalAppRun& run;
-    ~StopAtEnd() { run.stop(); }
-  } stop_at_end{offline};
+  const StopsAtEnd stop_at_end{offline};
   ASSERT_TRUE(find_window(offline)) << "no window";
   ASSERT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s)) << "no offline mark";
   // The notice of the offline start, when it opened, is closed first.
@@ -588,10 +582,7 @@ TEST_F(OfflineRestartRun, AnEventDeletedWhileTheServicesAreStoppedGoesAtOnceAndR
     std::filesystem::remove(home() / "shown");
     offline.start(dir / "state");
     driven = &offline;
-    struct StopAtEnd {
-      LocalAppRun& run;
-      ~StopAtEnd() { run.stop(); }
-    } stop_at_end{offline};
+    const StopsAtEnd stop_at_end{offline};
     ASSERT_TRUE(find_window(offline)) << "no window";
     ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the saved copy shows no events";
     offline.wait_idle();
@@ -607,10 +598,7 @@ TEST_F(OfflineRestartRun, AnEventDeletedWhileTheServicesAreStoppedGoesAtOnceAndR
   std::filesystem::remove(home() / "shown");
   back.start(dir / "state");
   driven = &back;
-  struct StopAtEnd {
-    LocalAppRun& run;
-    ~StopAtEnd() { run.stop(); }
-  } stop_at_end{back};
+  const StopsAtEnd stop_at_end{back};
   ASSERT_TRUE(find_window(back)) << "no window";
   EXPECT_TRUE(wait_until([&] { return !deletes().empty(); }, 120s)) << "the deletion never reached the services";
   ASSERT_TRUE(wait_until([&] { return demo_titles_shown().size() >= 3; }, 60s)) << "the month shows no events";
@@ -752,10 +740,7 @@ TEST_F(OfflineRestartRun, EventsSavedOfflineAndAfterAStartWithoutTheServicesReac
     std::filesystem::remove(home() / "shown");  // what the last run showed
     offline.start(dir / "state");
     driven = &offline;
-    struct StopAtEnd {
-      LocalAppRun& run;
-      ~StopAtEnd() { run.stop(); }
-    } stop_at_end{offline};
+    const StopsAtEnd stop_at_end{offline};
     ASSERT_TRUE(find_window(offline)) << "no window";
     const bool waiting = wait_until([&] { return marked("Off A"); }, 60s);
     screenshot("offline-start-waiting");
@@ -782,10 +767,7 @@ TEST_F(OfflineRestartRun, EventsSavedOfflineAndAfterAStartWithoutTheServicesReac
   std::filesystem::remove(home() / "shown");
   back.start(dir / "state");
   driven = &back;
-  struct StopAtEnd {
-    LocalAppRun& run;
-    ~StopAtEnd() { run.stop(); }
-  } stop_at_end{back};
+  const StopsAtEnd stop_at_end{back};
   ASSERT_TRUE(find_window(back)) << "no window";
   const bool sent = wait_until([&] { return creates().size() >= 2; }, 120s);
   EXPECT_TRUE(sent) << "the saved events never reached the services";
@@ -811,10 +793,7 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWi
   // The same home and data folders, no services.
   LocalAppRun offline;
   start_without_services(offline);
-  struct StopAtEnd {
-    LocalAppRun& run;
-    ~StopAtEnd() { run.stop(); }
-  } stop_at_end{offline};
+  const StopsAtEnd stop_at_end{offline};
   ASSERT_TRUE(find_window(offline)) << "no window";
 
   // The notice opens over the wellbeing page, not a sign-in page.

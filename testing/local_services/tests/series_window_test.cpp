@@ -431,10 +431,7 @@ TEST_F(SeriesWindowRun, DeletionsAfterAStartWithoutTheServicesGoAtOnceAndReachTh
   {
     LocalAppRun offline;
     start_again(offline, true);
-    struct StopAtEnd {
-      LocalAppRun& run;
-      ~StopAtEnd() { run.stop(); }
-    } stop_at_end{offline};
+    const StopsAtEnd stop_at_end{offline};
     ASSERT_TRUE(find_window(offline)) << "no window";
     ASSERT_TRUE(wait_until([&] { return says_within("Lap") && says_within("Gone"); }, 60s)) << "no saved month";
     // The offline notice opens over the month; closed, it leaves the month.
@@ -469,10 +466,7 @@ TEST_F(SeriesWindowRun, DeletionsAfterAStartWithoutTheServicesGoAtOnceAndReachTh
 
   LocalAppRun back;
   start_again(back, false);
-  struct StopAtEnd {
-    LocalAppRun& run;
-    ~StopAtEnd() { run.stop(); }
-  } stop_at_end{back};
+  const StopsAtEnd stop_at_end{back};
   ASSERT_TRUE(find_window(back)) << "no window";
   const bool sent = wait_until([&] { return cancels() >= 1 && deletes() >= 1; }, 120s);
   const bool settled_month = wait_until([&] { return says_within("Lap") && !says_within("Not sent yet"); }, 60s);
