@@ -41,15 +41,21 @@ using qim::vantrel_widgets::vantrel_tab_view::VantrelTabView;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
 
 // A 30 × 30 bordered button with the named icon at 16, or its label when the catalog has none.
+// The icon's button keeps its size whatever the label's length in the
+// language: the label names it to assistive technology only.
 void icon_button(VantrelController& c, WidgetId row, std::string label, std::string_view icon_name,
                  std::function<void()> action) {
-  const auto id = contacts_button_build(c, row, std::move(label), 30, 30, std::move(action));
-  auto* button = vc::controller_widget_as<VantrelButton>(c, id);
-  if (!button) return;
-  button->icon = contacts_icon({icon_name});
-  if (!button->icon) return;
+  const auto* icon = contacts_icon({icon_name});
+  if (!icon) {
+    contacts_button_build(c, row, std::move(label), 30, 30, std::move(action));
+    return;
+  }
+  auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(std::move(label)));
+  button->on_tap = [action = std::move(action)](const auto&) { action(); };
+  button->icon = icon;
   button->icon_only = true;
   button->icon_size = {16, 16};
+  vc::controller_insert_child(c, row, {}, contacts_exact(30, 30), std::move(button));
 }
 
 // The list's width in layout units, 360 before it was laid out.
