@@ -35,6 +35,18 @@ std::string lower(std::string s) {
   return s;
 }
 
+// The service answers an exchange with the device the client presented,
+// under the id it lists the account's devices by (the install id), so the
+// client can tell its own row among them.
+nlohmann::json presented_device(const FakeEnvelope& e) {
+  const FakeTexts row = e.p4.empty() ? FakeTexts{} : e.p4.front();
+  const auto column = [&](std::size_t i) { return i < row.size() ? row[i] : std::string(); };
+  if (column(1).empty()) return {{"device_id", random_uuid()}, {"device_type", "desktop"}};
+  return {{"device_id", column(1)},          {"device_install_id", column(1)}, {"device_label", column(2)},
+          {"device_type", column(3)},        {"device_os", column(4)},         {"app_version", column(5)},
+          {"physical_device_id", column(6)}, {"app_id", column(7)},            {"device_state", "active"}};
+}
+
 }  // namespace
 
 std::string fake_base64url(const std::string& bytes) {
@@ -226,7 +238,7 @@ FakeEnvelope FakeIdentity::Impl::hub_op(const std::string& op, const FakeEnvelop
     std::string token = "hub-" + random_uuid();
     hub[token] = a.user_uuid;
     nlohmann::json session{{"uuid", random_uuid()}, {"session_state", "active"}, {"issued_at_ms", now_s() * 1000}};
-    nlohmann::json device{{"device_id", random_uuid()}, {"device_type", "desktop"}};
+    nlohmann::json device = presented_device(e);
     return FakeEnvelope::success(op, {token, R"({"roles":["member"]})", script.exchange_user.value_or(a.user_uuid),
                                       R"({"method":"password"})", a.state, device.dump(), session.dump(), "", "{}"});
   }

@@ -108,11 +108,16 @@ void sign_in_with_calendar(FakeCalendarService& calendar, const HttpRequestRecor
 
 // A sign-in's device row (install id, label, type, OS, app version) makes
 // the device one of the account's devices, as the identity service keeps
-// them; signing in again on it only updates when it was last seen.
+// them; signing in again on it only updates when it was last seen. The
+// calendar session's exchange presents the same row, so a new account's
+// device is listed too.
 void record_signed_in_device(FakeAccountOperations& operations, const HttpRequestRecord& request,
                              const HttpReply& reply) {
   const auto sent = FakeEnvelope::from_json(request.body);
-  if (!sent || (sent->req != "EAAPI_Login" && sent->req.rfind("EAAPI_LoginWithGoogle", 0) != 0)) return;
+  if (!sent || (sent->req != "EAAPI_Login" && sent->req != "HOAPI_Auth_ExchangeIdentitySession" &&
+                sent->req.rfind("EAAPI_LoginWithGoogle", 0) != 0)) {
+    return;
+  }
   const auto answer = FakeEnvelope::from_json(reply.body);
   if (!answer || answer->p1 != "Success" || answer->p3.size() < 3 || sent->p4.empty()) return;
   const auto& row = sent->p4.front();

@@ -500,6 +500,59 @@ TEST_F(LocalServicesTest, IdentityOperationsAnswerAndASignedInDeviceIsListedAcro
   EXPECT_NE(listed().find("\"device_state\":\"blocked\""), std::string::npos) << listed();
 }
 
+// The calendar session's exchange answers with the device the client
+// presented, under the id the device list gives it: the client finds its own
+// row there, once, whether the sign-in listed the device or only the exchange.
+TEST_F(LocalServicesTest, TheExchangedSessionsDeviceIsTheOneListedRowOfThatDevice) {
+  const auto call = [](const std::string& url, const std::string& op, FakeTexts p3, FakeRows p4,
+                       const std::string& user = {}, const std::string& token = {}) {
+    FakeEnvelope request;
+    request.req = op;
+    request.p1 = user;
+    request.p2 = token;
+    request.p3 = std::move(p3);
+    request.p4 = std::move(p4);
+    return FakeEnvelope::from_json(post(url, request.to_json()).body).value_or(FakeEnvelope{});
+  };
+  const FakeRows device = {{"{}", "install-7", "Desktop linux", "desktop", "linux", "2.4.4", "machine", "client"}};
+  const FakeRows other = {{"{}", "install-9", "Desktop linux", "desktop", "linux", "2.4.4", "laptop", "client"}};
+  struct Case {
+    const char* name;
+    bool log_in_first;
+  };
+  for (const Case& c : {Case{"signed in with the password", true}, Case{"signed in by the exchange only", false}}) {
+    SCOPED_TRACE(c.name);
+    LocalServicesOptions options{0, database + (c.log_in_first ? ".login" : ".exchange"), {}};
+    options.prepare = [](LocalServices& s) { s.identity->add_account("a@b.c", "pw", "active"); };
+    std::string error;
+    auto services = start_local_services(options, error);
+    ASSERT_TRUE(services) << error;
+    const std::string api = services->base_url() + "/api";
+    // Another device of the account is listed beside this one.
+    ASSERT_EQ(call(api, "EAAPI_Login", {"a@b.c", "pw", "tavik-horlane"}, other).p1, "Success");
+    const FakeEnvelope login = call(api, "EAAPI_Login", {"a@b.c", "pw", "tavik-horlane"}, c.log_in_first ? device : other);
+    ASSERT_EQ(login.p1, "Success") << login.to_json();
+    const std::string token = login.p3[0], user = login.p3[2];
+
+    const FakeEnvelope exchange = call(api + "/auth/HOAPI_Auth_ExchangeIdentitySession",
+                                       "HOAPI_Auth_ExchangeIdentitySession", {token}, device);
+    ASSERT_EQ(exchange.p1, "Success") << exchange.to_json();
+    ASSERT_GE(exchange.p3.size(), 6u);
+    const auto mine = nlohmann::json::parse(exchange.p3[5]);
+    EXPECT_EQ(mine.value("device_install_id", ""), "install-7");
+
+    const FakeEnvelope listed = call(api, "EAAPI_ListDevices", {}, {}, user, token);
+    ASSERT_EQ(listed.p1, "Success") << listed.to_json();
+    int marked = 0;
+    for (const auto& row : listed.p4) {
+      ASSERT_FALSE(row.empty());
+      if (nlohmann::json::parse(row[0]).value("device_id", "") == mine.value("device_id", "?")) ++marked;
+    }
+    EXPECT_EQ(listed.p4.size(), 2u) << listed.to_json();
+    EXPECT_EQ(marked, 1) << exchange.p3[5] << " in " << listed.to_json();
+  }
+}
+
 // No mail leaves the machine: the codes a new account and a forgotten
 // password need are appended to the mailbox file, once each, as they are sent.
 TEST_F(LocalServicesTest, CodesAreMailedToTheMailboxFileOnceAndTheirAccountsUseThem) {
