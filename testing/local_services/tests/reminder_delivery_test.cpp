@@ -248,6 +248,9 @@ TEST_F(ReminderDeliveryTest, OneDueWhileNoWindowWasConnectedArrivesOnceWhenOneCo
   start_services(true);
   run_clock_to(begins - kMinute);
   RealtimeSocket socket(services->notification_url(), dana);
+  // The marker's push reaches only a socket the services took as opened;
+  // nothing else is awaited on this one first.
+  ASSERT_TRUE(services->notifications->wait_for_opens(1, 20s));
   EXPECT_TRUE(of_event(reminders_before_marker(socket, dana, kWork), id).empty()) << "it came again after the restart";
   EXPECT_EQ(due_notices(dana, id).size(), 1u) << "the notification was not kept";
 }
