@@ -16,6 +16,7 @@
 
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/fake_services/tests/curl_post.h"
+#include "testing/local_services/tests/envelope_post.h"
 #include "testing/local_services/tests/program_process.h"
 #include "testing/local_services/tests/test_folder.h"
 
@@ -504,15 +505,9 @@ TEST_F(LocalServicesTest, IdentityOperationsAnswerAndASignedInDeviceIsListedAcro
 // presented, under the id the device list gives it: the client finds its own
 // row there, once, whether the sign-in listed the device or only the exchange.
 TEST_F(LocalServicesTest, TheExchangedSessionsDeviceIsTheOneListedRowOfThatDevice) {
-  const auto call = [](const std::string& url, const std::string& op, FakeTexts p3, FakeRows p4,
-                       const std::string& user = {}, const std::string& token = {}) {
-    FakeEnvelope request;
-    request.req = op;
-    request.p1 = user;
-    request.p2 = token;
-    request.p3 = std::move(p3);
-    request.p4 = std::move(p4);
-    return FakeEnvelope::from_json(post(url, request.to_json()).body).value_or(FakeEnvelope{});
+  const auto login = [](const std::string& api, const FakeRows& presented) {
+    return post_envelope(api, {.req = "EAAPI_Login", .p3 = {"a@b.c", "pw", "tavik-horlane"}, .p4 = presented})
+        .envelope;
   };
   const FakeRows device = {{"{}", "install-7", "Desktop linux", "desktop", "linux", "2.4.4", "machine", "client"}};
   const FakeRows other = {{"{}", "install-9", "Desktop linux", "desktop", "linux", "2.4.4", "laptop", "client"}};
@@ -529,19 +524,21 @@ TEST_F(LocalServicesTest, TheExchangedSessionsDeviceIsTheOneListedRowOfThatDevic
     ASSERT_TRUE(services) << error;
     const std::string api = services->base_url() + "/api";
     // Another device of the account is listed beside this one.
-    ASSERT_EQ(call(api, "EAAPI_Login", {"a@b.c", "pw", "tavik-horlane"}, other).p1, "Success");
-    const FakeEnvelope login = call(api, "EAAPI_Login", {"a@b.c", "pw", "tavik-horlane"}, c.log_in_first ? device : other);
-    ASSERT_EQ(login.p1, "Success") << login.to_json();
-    const std::string token = login.p3[0], user = login.p3[2];
+    ASSERT_EQ(login(api, other).p1, "Success");
+    const FakeEnvelope signed_in = login(api, c.log_in_first ? device : other);
+    ASSERT_EQ(signed_in.p1, "Success") << signed_in.to_json();
+    const std::string token = signed_in.p3[0], user = signed_in.p3[2];
 
-    const FakeEnvelope exchange = call(api + "/auth/HOAPI_Auth_ExchangeIdentitySession",
-                                       "HOAPI_Auth_ExchangeIdentitySession", {token}, device);
+    const FakeEnvelope exchange =
+        post_envelope(api + "/auth/HOAPI_Auth_ExchangeIdentitySession",
+                      {.req = "HOAPI_Auth_ExchangeIdentitySession", .p3 = {token}, .p4 = device})
+            .envelope;
     ASSERT_EQ(exchange.p1, "Success") << exchange.to_json();
     ASSERT_GE(exchange.p3.size(), 6u);
     const auto mine = nlohmann::json::parse(exchange.p3[5]);
     EXPECT_EQ(mine.value("device_install_id", ""), "install-7");
 
-    const FakeEnvelope listed = call(api, "EAAPI_ListDevices", {}, {}, user, token);
+    const FakeEnvelope listed = post_envelope(api, {.req = "EAAPI_ListDevices", .p1 = user, .p2 = token}).envelope;
     ASSERT_EQ(listed.p1, "Success") << listed.to_json();
     int marked = 0;
     for (const auto& row : listed.p4) {
