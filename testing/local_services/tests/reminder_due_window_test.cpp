@@ -28,6 +28,7 @@ class ReminderDueWindowRun : public ReminderWindowSteps<LocalServicesWindowRun> 
  protected:
   void SetUp() override {
     ReminderWindowSteps::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     record_shown_texts();
     std::filesystem::create_directories(home());
     hear_chimes(app, home());
