@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/tests/label_fit.h"
+#include "languages/language_locale.h"
 #include "languages/language_name.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
@@ -431,7 +432,11 @@ TEST_F(LayoutCensus, EveryPageFitsItsGermanTextsAtBothWindowSizes) {
 // is drawn whole in each of the 24 languages at the default window size: the
 // shaped text of each run is no wider than the box its widget gave it. A
 // text cut with "…" is cut all the same and is reported with the rest.
-TEST_F(LayoutCensus, EveryLabelFitsItsBoxInEveryLanguage) {
+// One case a language, so that the languages' walks run side by side (under
+// the sanitizers a walk of all 24 in one case takes minutes).
+class LabelCensus : public LayoutCensus, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LabelCensus, EveryLabelFitsItsBoxInTheLanguage) {
   resize_window(kDefaultWindow.width, kDefaultWindow.height);
   std::string language;
   std::map<std::string, std::string> faults;
@@ -468,24 +473,29 @@ TEST_F(LayoutCensus, EveryLabelFitsItsBoxInEveryLanguage) {
       }
     }
   };
-  for (int index = 0; index < languages::kLanguageCount; ++index) {
-    const languages::Language lang = *languages::language_from_index(index);
-    language = std::string(languages::translate(languages::Language::en, languages::language_name(lang)));
-    show_language(lang);
-    std::vector<std::string> unused;
-    m_walked.clear();
-    for (const auto& pc : kCensusPages) {
-      SCOPED_TRACE(language + " " + pc.name);
-      reset_to(pc.page);
-      ASSERT_EQ(page(), pc.page);
-      census_layer(pc, Layer{pc.name, {}, Above::Page}, unused);
-    }
+  const languages::Language lang = *languages::language_from_index(GetParam());
+  language = std::string(languages::translate(languages::Language::en, languages::language_name(lang)));
+  show_language(lang);
+  std::vector<std::string> unused;
+  m_walked.clear();
+  for (const auto& pc : kCensusPages) {
+    SCOPED_TRACE(language + " " + pc.name);
+    reset_to(pc.page);
+    ASSERT_EQ(page(), pc.page);
+    census_layer(pc, Layer{pc.name, {}, Above::Page}, unused);
   }
   show_language(languages::Language::en);
   std::string list;
   for (const auto& [text, how] : faults) list += "\n  " + text + ": " + how;
   EXPECT_TRUE(faults.empty()) << faults.size() << " cut labels:" << list;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LabelCensus, ::testing::Range(0, languages::kLanguageCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           // The locale's language letters ("de", "nb", "en").
+                           std::string name = languages::language_locale(*languages::language_from_index(info.param));
+                           return name.substr(0, name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"));
+                         });
 
 }  // namespace layout_census
 }  // namespace
