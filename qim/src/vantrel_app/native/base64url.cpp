@@ -30,7 +30,7 @@ std::string base64url_encode(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::string> base64url_decode(std::string_view text) {
+std::optional<std::string> base64url_decode(std::string_view text, bool canonical) {
   if (text.size() % 4 == 1) return std::nullopt;
   std::string out;
   out.reserve(text.size() * 3 / 4);
@@ -51,8 +51,7 @@ std::optional<std::string> base64url_decode(std::string_view text) {
       out += static_cast<char>((bits >> held) & 0xFF);
     }
   }
-  // Leftover bits must be zero, so that each name has one decoding and back.
-  if (bits & ((1u << held) - 1)) return std::nullopt;
+  if (canonical && (bits & ((1u << held) - 1))) return std::nullopt;
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/text_util.h"
+#include "vantrel_app/native/base64url.h"
 
 namespace qim_app_shared::core::kd_core::native_auth {
 namespace {
@@ -20,15 +21,6 @@ std::int64_t now_unix() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-int base64url_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '-') return 62;
-  if (c == '_') return 63;
-  return -1;
 }
 
 qim::Result<void> check_generation(const SignInOperation& op) {
@@ -66,21 +58,8 @@ std::optional<std::string> decode_base64url(std::string_view text, bool padded) 
     }
     if (pad == 0 && text.size() % 4 != 0) return std::nullopt;
   }
-  if (text.size() % 4 == 1) return std::nullopt;
-  std::string out;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    int v = base64url_value(c);
-    if (v < 0) return std::nullopt;
-    buffer = (buffer << 6) | unsigned(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += char((buffer >> bits) & 0xFF);
-    }
-  }
-  return out;
+  // A token's parts need not be canonical: their unused last bits are not read.
+  return qim::vantrel_app::native::base64url_decode(text, false);
 }
 
 bool identity_token_usable(std::string_view token, std::int64_t now) {
