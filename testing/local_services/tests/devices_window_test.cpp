@@ -19,11 +19,6 @@ class DevicesWindowRun : public LocalServicesWindowRun {
  protected:
   /// The settings tab bar's underline below the account tab.
   bool account_tab_chosen() const { return pixel(207, 133).near(kSwitchOn, 24); }
-  /// A shown text holds `part` (a device card's title holds its label too).
-  bool shows_part(const std::string& part) const {
-    const auto texts = shown();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != t.npos; });
-  }
 };
 
 TEST_F(DevicesWindowRun, AfterASignInTheDevicesPageMarksThisDevice) {

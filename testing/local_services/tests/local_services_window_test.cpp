@@ -273,10 +273,7 @@ class DamagedJournalWindowRun : public LocalServicesWindowRun {
     return sent;
   }
   bool shows_text_with(const std::string& words) const {
-    for (const std::string& text : shown()) {
-      if (text.find(words) != std::string::npos) return true;
-    }
-    return false;
+    return shows_part(words);
   }
   bool page_dimmed() const { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }
   // The sealed files of the signed-in account's waiting changes, oldest

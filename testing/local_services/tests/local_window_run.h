@@ -446,6 +446,12 @@ class LocalServicesWindowRun : public ::testing::Test {
     return texts;
   }
   bool shows(const std::string& text) const { return shown().count(text) > 0; }
+  /// Whether a text of the last frame holds `part` anywhere in it.
+  bool shows_part(const std::string& part) const {
+    const auto texts = shown();
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& text) { return text.find(part) != std::string::npos; });
+  }
 
   /// Waits for the window and reads its place and size.
   bool find_window(const LocalAppRun& run);

@@ -114,10 +114,7 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     return found;
   }
   bool shows_text_starting(const std::string& start) const {
-    for (const std::string& text : shown()) {
-      if (text.find(start) != std::string::npos) return true;
-    }
-    return false;
+    return shows_part(start);
   }
   // A dialog dims the month's weekday band.
   bool page_dimmed() const { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }

@@ -14,14 +14,6 @@ namespace {
 
 class PostsWindowRun : public LocalServicesWindowRun {
  protected:
-  /// Whether a text the window shows holds `part` (a post's card is one
-  /// text of several lines).
-  bool shows_part(const std::string& part) const {
-    for (const std::string& text : shown()) {
-      if (text.find(part) != std::string::npos) return true;
-    }
-    return false;
-  }
   /// Whether the chosen tab's underline runs under the point `x` of the tabs' row.
   bool underlined(int x) const {
     for (int yy = 125; yy <= 140; ++yy) {

@@ -48,10 +48,7 @@ class ReminderWindowSteps : public Run {
 
   bool dimmed() const { return !this->pixel(20, 103).near(kMonthWeekdayBand, 24); }
   bool shows_within(const std::string& part) const {
-    for (const std::string& text : this->shown()) {
-      if (text.find(part) != std::string::npos) return true;
-    }
-    return false;
+    return this->shows_part(part);
   }
   /// The driven window's chimes so far ("chimes N").
   std::string chimes() const {

@@ -48,10 +48,7 @@ class RemindersWindowRun : public LocalServicesWindowRun {
     return sent;
   }
   bool shows_within(const std::string& part) const {
-    for (const std::string& text : shown()) {
-      if (text.find(part) != std::string::npos) return true;
-    }
-    return false;
+    return shows_part(part);
   }
   // Finds the event `title` with the search and opens its editor from its card.
   bool open_editor_of(const std::string& title) {

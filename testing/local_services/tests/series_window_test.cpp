@@ -58,10 +58,7 @@ class SeriesWindowRun : public LocalServicesWindowRun {
     return false;
   }
   bool says_within(const std::string& part) const {
-    for (const std::string& text : shown()) {
-      if (text.find(part) != std::string::npos) return true;
-    }
-    return false;
+    return shows_part(part);
   }
   bool dimmed() const { return !pixel(20, 103).near(Rgb{0xE6, 0xEE, 0xFB}, 24); }
   // Clicks and waits for a dialog to open over the page.

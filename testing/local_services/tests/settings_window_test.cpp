@@ -32,11 +32,6 @@ class SettingsWindowRun : public LocalServicesWindowRun {
     if (!click_until(620, 103, [&] { return tab_chosen(620); })) return false;
     return wait_until([&] { return switch_on(kGroupRemindersRow); }, 30s);
   }
-  /// A shown text (the account tab's lines are one) holds `part`.
-  bool shows_part(const std::string& part) const {
-    const auto texts = shown();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != t.npos; });
-  }
   bool sharing_saved() const {
     for (const auto& call : journaled_calls()) {
       if (call.envelope.req != "HOAPI_UserSettings_BatchSetMySettings") continue;
