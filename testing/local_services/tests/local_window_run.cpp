@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -105,6 +106,16 @@ void LocalServicesWindowRun::SetUp() {
 void LocalServicesWindowRun::TearDown() {
   // What the display showed when the run failed, before the window goes.
   if (HasFailure() && display) screenshot(failure_name());
+  // And what it said, in words: the screenshot stays on the machine that ran
+  // it, the log travels with the report.
+  // (Read from the home folder: a window the case started itself is gone
+  // by now, and every window writes its texts there.)
+  if (HasFailure()) {
+    std::string said;
+    std::ifstream in(home() / "shown");
+    for (std::string line; std::getline(in, line);) said += "  " + line.substr(0, 120) + "\n";
+    std::fprintf(stderr, "The last frame's texts, as the run failed:\n%s", said.empty() ? "  (none)\n" : said.c_str());
+  }
   if (app.group > 0) {
     EXPECT_TRUE(app.stop()) << "the command did not end with the application";
   }

@@ -154,7 +154,8 @@ class OfflineRestartRun : public LocalServicesWindowRun {
 
     // Its editor opens while the services answer; they stop before Save.
     if (!click_until(chip->first + 12, chip->second + 6, [&] { return page_dimmed(); })) {
-      return ::testing::AssertionFailure() << "no event card";
+      screenshot("edit-no-card");
+      return ::testing::AssertionFailure() << "no event card at " << chip->first << "," << chip->second;
     }
     app.wait_idle();
     click(251, 621);  // Edit
