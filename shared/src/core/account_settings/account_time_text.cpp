@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <exception>
 
 #include <date/tz.h>
 
+#include "core/civil_time/zone_time.h"
 #include "languages/calendar_texts.h"
 
 namespace qim_app_shared::core::account_settings {
@@ -40,14 +40,6 @@ std::optional<std::string> format(std::int64_t ms, std::int64_t offset_seconds, 
   return std::string(buffer);
 }
 
-const date::time_zone* find_zone(const std::string& name) {
-  try {
-    return date::locate_zone(name);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> deadline_text(std::int64_t ms, languages::Language language) {
@@ -58,7 +50,7 @@ std::optional<std::string> deadline_text(std::int64_t ms, languages::Language la
 
 std::string last_seen_text(std::int64_t ms, const std::optional<std::string>& zone, languages::Language language) {
   if (zone) {
-    if (const auto* tz = find_zone(*zone)) {
+    if (const auto* tz = civil_time::find_zone(*zone)) {
       std::int64_t seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
       if (seconds >= kMinSeconds && seconds <= kMaxSeconds) {
         const auto info = tz->get_info(sys_seconds{std::chrono::seconds{seconds}});

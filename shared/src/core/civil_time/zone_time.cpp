@@ -7,15 +7,6 @@
 
 namespace qim_app_shared::core::civil_time {
 
-const date::time_zone* find_zone(std::string_view name) {
-  if (name.empty()) return nullptr;
-  try {
-    return date::locate_zone(std::string(name));
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
 LocalMapping map_local(const date::time_zone& zone, date::local_seconds local) {
   const auto info = zone.get_info(local);
   LocalMapping out;

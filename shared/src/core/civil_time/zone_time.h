@@ -1,7 +1,7 @@
 #pragma once
-// Zones of the time-zone database by name, and the mapping of a wall-clock
-// time in a zone to instants: one, two (clocks went back) or none (clocks
-// went forward).
+// The mapping of a wall-clock time in a zone to instants: one, two (clocks
+// went back) or none (clocks went forward). Zones are looked up by name
+// where the calendar views look them up.
 
 #include <cstdint>
 #include <string>
@@ -9,14 +9,11 @@
 
 #include <date/date.h>
 
-namespace date {
-class time_zone;  // from date/tz.h, kept out of this header
-}
+#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
 
 namespace qim_app_shared::core::civil_time {
 
-/// The zone of that name (links included), or nullptr when the database has none.
-const date::time_zone* find_zone(std::string_view name);
+using qim::vantrel_widgets::calendar_time::find_zone;
 
 enum class LocalMatch : std::uint8_t { Unique, Repeated, Skipped };
 

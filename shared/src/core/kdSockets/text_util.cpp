@@ -2,16 +2,10 @@
 
 #include <limits>
 
-#include "base/utf8.h"
+#include "base/unicode_space.h"
 
 namespace qim_app_shared::core::kd_sockets {
 namespace {
-
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
 
 bool is_ascii_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -19,25 +13,7 @@ bool is_ascii_space(char c) {
 
 }  // namespace
 
-std::string_view trim_unicode(std::string_view s) {
-  std::size_t start = 0;
-  while (start < s.size()) {
-    std::size_t p = start;
-    auto cp = qim::utf8::decode(s, p);
-    if (!cp || !is_unicode_space(*cp)) break;
-    start = p;
-  }
-  std::size_t end = s.size();
-  while (end > start) {
-    std::size_t b = end - 1;
-    while (b > start && (static_cast<unsigned char>(s[b]) & 0xC0) == 0x80) --b;
-    std::size_t p = b;
-    auto cp = qim::utf8::decode(s, p);
-    if (!cp || p != end || !is_unicode_space(*cp)) break;
-    end = b;
-  }
-  return s.substr(start, end - start);
-}
+std::string_view trim_unicode(std::string_view s) { return qim::trim_unicode_space(s); }
 
 std::string_view trim_ascii(std::string_view s) {
   while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);

@@ -5,37 +5,12 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "base/unicode_space.h"
 #include "languages/translate.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::core::public_identity {
 namespace {
-
-// White_Space trimmed at both ends, by code point.
-std::string_view trim_white_space(std::string_view s) {
-  auto code_at = [&](std::int32_t& i, std::int32_t length) {
-    UChar32 c;
-    U8_NEXT(s.data(), i, length, c);
-    return c;
-  };
-  std::int32_t length = std::int32_t(s.size());
-  std::int32_t begin = 0;
-  while (begin < length) {
-    std::int32_t next = begin;
-    UChar32 c = code_at(next, length);
-    if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
-    begin = next;
-  }
-  std::int32_t end = length;
-  while (end > begin) {
-    std::int32_t prev = end;
-    UChar32 c;
-    U8_PREV(s.data(), begin, prev, c);
-    if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) break;
-    end = prev;
-  }
-  return s.substr(std::size_t(begin), std::size_t(end - begin));
-}
 
 constexpr std::array<std::string_view, 12> kReserved = {"api",     "root",     "help",      "null",
                                                         "admin",   "tavik",    "system",    "support",
@@ -44,7 +19,7 @@ constexpr std::array<std::string_view, 12> kReserved = {"api",     "root",     "
 }  // namespace
 
 qim::Result<std::string> validate_profile_text(std::string_view text, languages::Language language) {
-  const std::string_view trimmed = trim_white_space(text);
+  const std::string_view trimmed = qim::trim_unicode_space(text);
   std::int32_t i = 0;
   const std::int32_t length = std::int32_t(trimmed.size());
   std::size_t count = 0;
@@ -60,7 +35,7 @@ qim::Result<std::string> validate_profile_text(std::string_view text, languages:
 }
 
 qim::Result<std::string> validate_public_handle(std::string_view text, languages::Language language) {
-  std::string_view trimmed = trim_white_space(text);
+  std::string_view trimmed = qim::trim_unicode_space(text);
   if (!trimmed.empty() && trimmed.front() == '@') trimmed.remove_prefix(1);
   std::string handle(trimmed);
   for (char& c : handle) {

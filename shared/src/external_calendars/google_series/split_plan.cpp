@@ -92,7 +92,7 @@ qim::Result<Operation> plan_google_series_split(const SplitIdentity& identity, c
   if (!master_start) return tl::unexpected(master_start.error());
   const bool series_all_day = member_or_null(master_start_time, "date").is_string();
   const json zone_name = member_or_null(master_start_time, "timeZone");
-  auto series_zone = rs::find_zone(zone_name.is_string() ? zone_name.get<std::string>() : "UTC");
+  auto series_zone = rs::require_zone(zone_name.is_string() ? zone_name.get<std::string>() : "UTC");
   if (!series_zone) return tl::unexpected(series_zone.error());
   auto master_lines = string_lines(member_or_null(*master, "recurrence"));
   if (!master_lines) return tl::unexpected(master_lines.error());
@@ -152,7 +152,7 @@ qim::Result<Operation> plan_google_series_split(const SplitIdentity& identity, c
     const auto& timed = std::get<TimedTimes>(edited.time);
     first = rs::slot_at(date::sys_seconds(std::chrono::floor<std::chrono::seconds>(timed.start_utc).time_since_epoch()));
     if (series_all_day) {
-      auto chosen = rs::find_zone(timed.source_time_zone.empty() ? "UTC" : timed.source_time_zone);
+      auto chosen = rs::require_zone(timed.source_time_zone.empty() ? "UTC" : timed.source_time_zone);
       if (!chosen) return tl::unexpected(chosen.error());
       successor_zone = *chosen;
     }

@@ -19,7 +19,7 @@ qim::Result<std::vector<RecurrenceSlot>> parse_recurrence_dates(std::string_view
         dates = true;
       } else if (parameter == "VALUE=DATE-TIME") {
       } else if (parameter.starts_with("TZID=")) {
-        const auto found = find_zone(parameter.substr(5));
+        const auto found = require_zone(parameter.substr(5));
         if (!found) return tl::unexpected(found.error());
         line_zone = *found;
       } else {

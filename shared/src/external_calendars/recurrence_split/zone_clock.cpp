@@ -1,16 +1,12 @@
 #include "external_calendars/recurrence_split/zone_clock.h"
 
-#include <exception>
-#include <string>
+#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
 
 namespace qim_app_shared::external_calendars::recurrence_split {
 
-qim::Result<const date::time_zone*> find_zone(std::string_view name) {
-  try {
-    return date::locate_zone(std::string(name));
-  } catch (const std::exception&) {
-    return qim::fail("failed to parse timezone");
-  }
+qim::Result<const date::time_zone*> require_zone(std::string_view name) {
+  if (const auto* zone = qim::vantrel_widgets::calendar_time::find_zone(name)) return zone;
+  return qim::fail("failed to parse timezone");
 }
 
 const date::time_zone& utc_zone() {

@@ -13,7 +13,7 @@
 namespace qim_app_shared::external_calendars::recurrence_split {
 
 /// The zone of a name; an unknown name fails with "failed to parse timezone".
-qim::Result<const date::time_zone*> find_zone(std::string_view name);
+qim::Result<const date::time_zone*> require_zone(std::string_view name);
 const date::time_zone& utc_zone();
 /// UTC for an all-day series, else `zone`.
 const date::time_zone& series_side(const date::time_zone& zone, bool all_day);

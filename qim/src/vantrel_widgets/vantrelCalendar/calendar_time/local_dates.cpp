@@ -5,7 +5,7 @@
 
 #include <date/tz.h>
 
-#include "base/utf8.h"
+#include "base/unicode_space.h"
 
 namespace qim::vantrel_widgets::calendar_time {
 namespace {
@@ -14,16 +14,6 @@ using std::chrono::days;
 using std::chrono::sys_days;
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
-
-bool is_unicode_space(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
 
 // The supported span of dates: what std::chrono::year can hold.
 const sys_days kFirstSupported = sys_days{std::chrono::year{-32767} / 1 / 1};
@@ -51,25 +41,7 @@ std::int64_t offset_seconds(ZoneRef zone, std::int64_t utc_seconds) {
 
 }  // namespace
 
-std::string_view trim_text(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t pos = begin;
-    auto c = utf8::decode(text, pos);
-    if (!c || !is_unicode_space(*c)) break;
-    begin = pos;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    std::size_t pos = start;
-    auto c = utf8::decode(text, pos);
-    if (!c || pos != end || !is_unicode_space(*c)) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
-}
+std::string_view trim_text(std::string_view text) { return qim::trim_unicode_space(text); }
 
 DayNumber day_number(const Date& date) {
   return static_cast<DayNumber>((sys_days{date} - kDayOne).count() + 1);

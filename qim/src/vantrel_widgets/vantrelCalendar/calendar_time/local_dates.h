@@ -28,7 +28,7 @@ DayNumber day_number(const Date& date);
 std::optional<Date> date_from_day_number(std::int64_t day);
 std::optional<Date> add_days(const Date& date, std::int64_t days);
 
-/// Exact zone name lookup; none for an empty or unknown name.
+/// The zone of that exact name (links included); none for an empty or unknown name.
 ZoneRef find_zone(std::string_view name);
 /// The zone's database name; "UTC" for none.
 std::string zone_name(ZoneRef zone);

@@ -17,7 +17,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const date::time_zone& zone(const char* name) { return *find_zone(name).value(); }
+const date::time_zone& zone(const char* name) { return *require_zone(name).value(); }
 
 RecurrenceSlot utc(int y, unsigned m, unsigned d, int h = 0, int mi = 0) {
   return slot_at(date::sys_days(date::year(y) / m / d) + std::chrono::hours(h) + std::chrono::minutes(mi));

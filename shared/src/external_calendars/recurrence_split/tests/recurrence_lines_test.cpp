@@ -13,7 +13,7 @@
 namespace qim_app_shared::external_calendars::recurrence_split {
 namespace {
 
-const date::time_zone& berlin() { return *find_zone("Europe/Berlin").value(); }
+const date::time_zone& berlin() { return *require_zone("Europe/Berlin").value(); }
 
 RecurrenceSlot utc(int y, unsigned m, unsigned d, int h = 0, int mi = 0, int s = 0) {
   return slot_at(date::sys_days(date::year(y) / m / d) + std::chrono::hours(h) + std::chrono::minutes(mi) +
