@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <system_error>
-#include <variant>
 
+#include "core/calendar_copy/copy_sql.h"
 #include "core/wellbeing/private_store.h"
 
 namespace qim_app_shared::core::calendar_copy {
@@ -22,73 +22,11 @@ const char* const kSchema =
     "first_day INTEGER NOT NULL,last_day INTEGER NOT NULL,row BLOB NOT NULL);"
     "CREATE INDEX IF NOT EXISTS event_days ON event(calendar_id,first_day,last_day);";
 
-// Columns as one blob: each is its byte length in four bytes (least
-// significant first) followed by its bytes, so any text survives as it was.
-std::string encode_columns(const std::vector<std::string>& columns) {
-  std::string out;
-  for (const auto& c : columns) {
-    const auto n = static_cast<std::uint32_t>(c.size());
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((n >> (8 * i)) & 0xFF);
-    out += c;
-  }
-  return out;
-}
-
-std::optional<std::vector<std::string>> decode_columns(std::string_view bytes) {
-  std::vector<std::string> columns;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    if (bytes.size() - at < 4) return std::nullopt;
-    std::uint32_t n = 0;
-    for (int i = 0; i < 4; ++i) n |= std::uint32_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    at += 4;
-    if (bytes.size() - at < n) return std::nullopt;
-    columns.emplace_back(bytes.substr(at, n));
-    at += n;
-  }
-  return columns;
-}
-
 qim::Result<SqliteConnection> open_copy(const std::filesystem::path& path) {
   auto db = wellbeing::private_store_open(path);
   if (!db) return db;
   if (auto ok = db->exec(kSchema); !ok) return tl::unexpected(ok.error());
   return db;
-}
-
-// Binds the values in order: texts as TEXT, blobs as BLOB, numbers as INTEGER.
-struct Blob {
-  std::string_view bytes;
-};
-using Value = std::variant<std::string_view, Blob, std::int64_t>;
-
-qim::Result<SqliteStatement> bound(SqliteConnection& db, std::string_view sql, std::initializer_list<Value> values) {
-  auto stmt = db.prepare(sql);
-  if (!stmt) return stmt;
-  int i = 1;
-  for (const Value& v : values) {
-    qim::Result<void> ok;
-    if (auto* text = std::get_if<std::string_view>(&v)) {
-      ok = stmt->bind_text(i, *text);
-    } else if (auto* blob = std::get_if<Blob>(&v)) {
-      ok = stmt->bind_blob(i, blob->bytes);
-    } else {
-      ok = stmt->bind_int64(i, std::get<std::int64_t>(v));
-    }
-    if (!ok) return tl::unexpected(ok.error());
-    ++i;
-  }
-  return stmt;
-}
-
-qim::Result<void> run(SqliteConnection& db, std::string_view sql, std::initializer_list<Value> values) {
-  auto stmt = bound(db, sql, values);
-  if (!stmt) return tl::unexpected(stmt.error());
-  for (;;) {
-    auto more = stmt->step();
-    if (!more) return tl::unexpected(more.error());
-    if (!*more) return {};
-  }
 }
 
 // The kept spans as a SQL condition on first_day and last_day.
@@ -102,9 +40,9 @@ std::string kept_condition(const std::vector<KeptSpan>& keep) {
 
 qim::Result<void> write_all(SqliteConnection& db, const CalendarCopy& loaded, const std::vector<KeptSpan>& keep) {
   const char* const kMeta = "INSERT OR REPLACE INTO meta(key,value) VALUES(?1,?2)";
-  if (auto ok = run(db, kMeta, {std::string_view("zone"), Blob{loaded.zone_name}}); !ok) return ok;
+  if (auto ok = run_statement(db, kMeta, {std::string_view("zone"), Blob{loaded.zone_name}}); !ok) return ok;
   const std::string saved_at = std::to_string(loaded.saved_at_ms);
-  if (auto ok = run(db, kMeta, {std::string_view("saved_at"), Blob{saved_at}}); !ok) return ok;
+  if (auto ok = run_statement(db, kMeta, {std::string_view("saved_at"), Blob{saved_at}}); !ok) return ok;
   if (!loaded.calendars.empty()) {
     if (auto ok = db.exec("DELETE FROM calendar;CREATE TEMP TABLE IF NOT EXISTS listed (id TEXT PRIMARY KEY);"
                           "DELETE FROM listed;");
@@ -114,11 +52,11 @@ qim::Result<void> write_all(SqliteConnection& db, const CalendarCopy& loaded, co
     std::int64_t position = 0;
     for (const auto& row : loaded.calendars) {
       const std::string bytes = encode_columns(row);
-      if (auto ok = run(db, "INSERT INTO calendar(position,row) VALUES(?1,?2)", {position++, Blob{bytes}}); !ok) {
+      if (auto ok = run_statement(db, "INSERT INTO calendar(position,row) VALUES(?1,?2)", {position++, Blob{bytes}}); !ok) {
         return ok;
       }
       if (!row.empty()) {
-        if (auto ok = run(db, "INSERT OR IGNORE INTO listed(id) VALUES(?1)", {std::string_view(row[0])}); !ok) {
+        if (auto ok = run_statement(db, "INSERT OR IGNORE INTO listed(id) VALUES(?1)", {std::string_view(row[0])}); !ok) {
           return ok;
         }
       }
@@ -131,12 +69,12 @@ qim::Result<void> write_all(SqliteConnection& db, const CalendarCopy& loaded, co
   }
   for (const auto& w : loaded.windows) {
     const std::string_view id = w.calendar_id;
-    if (auto ok = run(db, "DELETE FROM event WHERE calendar_id=?1 AND last_day>=?2 AND first_day<=?3",
+    if (auto ok = run_statement(db, "DELETE FROM event WHERE calendar_id=?1 AND last_day>=?2 AND first_day<=?3",
                       {id, std::int64_t(w.first_day), std::int64_t(w.last_day)});
         !ok) {
       return ok;
     }
-    if (auto ok = run(db, "INSERT OR REPLACE INTO loaded_window(calendar_id,first_day,last_day) VALUES(?1,?2,?3)",
+    if (auto ok = run_statement(db, "INSERT OR REPLACE INTO loaded_window(calendar_id,first_day,last_day) VALUES(?1,?2,?3)",
                       {id, std::int64_t(w.first_day), std::int64_t(w.last_day)});
         !ok) {
       return ok;
@@ -145,10 +83,10 @@ qim::Result<void> write_all(SqliteConnection& db, const CalendarCopy& loaded, co
   for (const auto& e : loaded.events) {
     if (e.columns.size() < 2 || e.columns[0].empty()) continue;
     const std::string bytes = encode_columns(e.columns);
-    if (auto ok = run(db,
-                      "INSERT OR REPLACE INTO event(id,calendar_id,first_day,last_day,row) VALUES(?1,?2,?3,?4,?5)",
-                      {std::string_view(e.columns[0]), std::string_view(e.columns[1]), std::int64_t(e.first_day),
-                       std::int64_t(e.last_day), Blob{bytes}});
+    if (auto ok = run_statement(
+            db, "INSERT OR REPLACE INTO event(id,calendar_id,first_day,last_day,row) VALUES(?1,?2,?3,?4,?5)",
+            {std::string_view(e.columns[0]), std::string_view(e.columns[1]), std::int64_t(e.first_day),
+             std::int64_t(e.last_day), Blob{bytes}});
         !ok) {
       return ok;
     }

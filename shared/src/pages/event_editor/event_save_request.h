@@ -37,6 +37,9 @@ struct EventSaveRequest {
   core::horlane::SessionCredentials session;
   EventDraft draft;
   std::vector<ReminderDefinition> reminders;
+  /// The event's reminders this user may not change, which the services
+  /// keep as they are beside those saved.
+  std::vector<ReminderDefinition> unchanged_reminders;
   std::optional<SplitSeriesRequest> split;
   std::optional<Texts> reminders_only_row;
   std::optional<CreateEventRequest> create;

@@ -9,6 +9,7 @@
 #include "core/horlane/event_version.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/reminder_definitions/calendar_permission.h"
+#include "core/horlane/reminder_definitions/kept_reminders.h"
 #include "core/horlane/waiting_rows.h"
 #include "pages/event_editor/repeat_rule.h"
 
@@ -52,6 +53,17 @@ bool may_wait(const EventSaveRequest& r) {
 }
 
 bool must_wait(const hl::HorlaneClient& client) { return hl::changes_wait_for_services(client.credentials.user_uuid); }
+
+// The event's reminders once the services have taken `saved`: those the user
+// may not change stay beside them. Kept on this device, an editor opened
+// while the services do not answer starts from them; not kept, it only has
+// less to offer then, so a failure is no failure of the save.
+void keep_reminders_after(const hl::HorlaneClient& client, const std::string& event_id, const EventSaveRequest& r,
+                          const std::vector<ReminderDefinition>& saved) {
+  std::vector<ReminderDefinition> all = r.unchanged_reminders;
+  all.insert(all.end(), saved.begin(), saved.end());
+  qim::ignore_result(rd::keep_event_reminders(client.credentials.user_uuid, event_id, all));
+}
 
 bool needs_recurrence_refresh(const EventSaveRequest& r, bool is_split) {
   if (is_split) return true;
@@ -121,6 +133,7 @@ EventSaveResult event_save_task(EventSaveRequest request) {
       const std::string version = request.patch ? next_version_text(request.patch->carried_version) : shown.version;
       auto queued = es::queue_event_reminders(client, id, version, request.reminders);
       if (!queued) return failed(std::move(queued.error()));
+      keep_reminders_after(client, id, request, request.reminders);
     }
     outcome.waiting = true;
     outcome.mutation = std::move(request.mutation);
@@ -150,6 +163,7 @@ EventSaveResult event_save_task(EventSaveRequest request) {
     const hl::Event saved_event = hl::decode_event(outcome.saved_row);
     auto saved = es::save_event_reminders(client, saved_event.id, saved_event.version, request.reminders);
     if (saved) {
+      keep_reminders_after(client, saved_event.id, request, *saved);
       outcome.saved_reminders = std::move(*saved);
       hl::mark_event_reminders_saved(outcome.saved_row);
     } else {

@@ -2,6 +2,7 @@
 
 #include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
+#include "core/horlane/reminder_definitions/kept_reminders.h"
 #include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 
@@ -18,7 +19,7 @@ void start_reminder_definitions_load(const EventDialogContext& context) {
   auto started = client_task::launch_task(
       context.reminders_load_slot, languages::ui_text(texts::event::loading_reminders),
       [row = std::move(row), session = std::move(session)]() -> client_task::TaskResult<LoadedReminderDefinitions> {
-        auto loaded = hl::reminder_definitions::load_reminder_definitions(hl::horlane_client(session), row);
+        auto loaded = hl::reminder_definitions::load_or_kept_reminder_definitions(hl::horlane_client(session), row);
         if (!loaded) return tl::unexpected(loaded.error().message);
         return std::move(*loaded);
       });

@@ -1,5 +1,6 @@
 #pragma once
-// Starting the load of the editor's stored reminder definitions.
+// Starting the load of the editor's stored reminder definitions; while the
+// services do not answer, those this device keeps for the event.
 
 #include "pages/event_editor/event_dialog_context.h"
 

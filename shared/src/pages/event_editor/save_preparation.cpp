@@ -55,10 +55,26 @@ std::optional<std::string> optional_list(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+bool may_save_reminder(const ReminderEditState& state, const ReminderDefinition& d, bool can_manage_group) {
+  return d.audience == "personal" ? state.personal_editable : can_manage_group;
+}
+
+}  // namespace
+
 std::vector<ReminderDefinition> collect_saveable_reminders(const ReminderEditState& state, bool can_manage_group) {
   std::vector<ReminderDefinition> out;
   for (const auto& d : state.own_reminders) {
-    if (d.audience == "personal" ? state.personal_editable : can_manage_group) out.push_back(d);
+    if (may_save_reminder(state, d, can_manage_group)) out.push_back(d);
+  }
+  return out;
+}
+
+std::vector<ReminderDefinition> collect_unchanged_reminders(const ReminderEditState& state, bool can_manage_group) {
+  std::vector<ReminderDefinition> out;
+  for (const auto& d : state.own_reminders) {
+    if (!may_save_reminder(state, d, can_manage_group)) out.push_back(d);
   }
   return out;
 }
@@ -235,6 +251,7 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   request.draft = draft;
   request.can_manage_group = can_manage_group_reminders(context);
   request.reminders = collect_saveable_reminders(reminders, request.can_manage_group);
+  request.unchanged_reminders = collect_unchanged_reminders(reminders, request.can_manage_group);
   request.save_reminders = reminders.changed;
   const bool stored_exception = draft.occurrence && draft.occurrence->edit_scope == EditScope::This &&
                                 !draft.occurrence->exception_revision.empty();

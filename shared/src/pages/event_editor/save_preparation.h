@@ -21,6 +21,8 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
 /// The reminders this user may save: personal ones when editable, others
 /// when the user manages the calendar's group reminders.
 std::vector<ReminderDefinition> collect_saveable_reminders(const ReminderEditState& state, bool can_manage_group);
+/// The rest of the event's own reminders, which a save leaves as they are.
+std::vector<ReminderDefinition> collect_unchanged_reminders(const ReminderEditState& state, bool can_manage_group);
 
 // Each answers nothing when it does not apply, else its request or message.
 qim::Result<CreateEventRequest> build_create_event_request(const EventDraft& draft);

@@ -1,0 +1,63 @@
+#include "core/calendar_copy/copy_sql.h"
+
+namespace qim_app_shared::core::calendar_copy {
+
+using wellbeing::SqliteConnection;
+using wellbeing::SqliteStatement;
+
+std::string encode_columns(const std::vector<std::string>& columns) {
+  std::string out;
+  for (const auto& c : columns) {
+    const auto n = static_cast<std::uint32_t>(c.size());
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((n >> (8 * i)) & 0xFF);
+    out += c;
+  }
+  return out;
+}
+
+std::optional<std::vector<std::string>> decode_columns(std::string_view bytes) {
+  std::vector<std::string> columns;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 4) return std::nullopt;
+    std::uint32_t n = 0;
+    for (int i = 0; i < 4; ++i) n |= std::uint32_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    at += 4;
+    if (bytes.size() - at < n) return std::nullopt;
+    columns.emplace_back(bytes.substr(at, n));
+    at += n;
+  }
+  return columns;
+}
+
+qim::Result<SqliteStatement> bound_statement(SqliteConnection& db, std::string_view sql,
+                                             std::initializer_list<SqlValue> values) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return stmt;
+  int i = 1;
+  for (const SqlValue& v : values) {
+    qim::Result<void> ok;
+    if (auto* text = std::get_if<std::string_view>(&v)) {
+      ok = stmt->bind_text(i, *text);
+    } else if (auto* blob = std::get_if<Blob>(&v)) {
+      ok = stmt->bind_blob(i, blob->bytes);
+    } else {
+      ok = stmt->bind_int64(i, std::get<std::int64_t>(v));
+    }
+    if (!ok) return tl::unexpected(ok.error());
+    ++i;
+  }
+  return stmt;
+}
+
+qim::Result<void> run_statement(SqliteConnection& db, std::string_view sql, std::initializer_list<SqlValue> values) {
+  auto stmt = bound_statement(db, sql, values);
+  if (!stmt) return tl::unexpected(stmt.error());
+  for (;;) {
+    auto more = stmt->step();
+    if (!more) return tl::unexpected(more.error());
+    if (!*more) return {};
+  }
+}
+
+}  // namespace qim_app_shared::core::calendar_copy

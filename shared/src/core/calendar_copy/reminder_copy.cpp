@@ -1,0 +1,119 @@
+#include "core/calendar_copy/reminder_copy.h"
+
+#include <system_error>
+
+#include "core/calendar_copy/copy_sql.h"
+#include "core/wellbeing/private_store.h"
+
+namespace qim_app_shared::core::calendar_copy {
+namespace {
+
+using wellbeing::SqliteConnection;
+
+// `kept` orders the lists by when they were last written, for the trim.
+const char* const kKeptSchema =
+    "PRAGMA journal_mode=WAL;"
+    "CREATE TABLE IF NOT EXISTS event_reminders (id TEXT PRIMARY KEY NOT NULL,rows BLOB NOT NULL,"
+    "kept INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS group_reminder_right (calendar_id TEXT PRIMARY KEY NOT NULL,"
+    "allowed INTEGER NOT NULL);";
+
+qim::Result<SqliteConnection> open_kept(const std::filesystem::path& path) {
+  auto db = wellbeing::private_store_open(path);
+  if (!db) return db;
+  if (auto ok = db->exec(kKeptSchema); !ok) return tl::unexpected(ok.error());
+  return db;
+}
+
+// Opened only when the file exists: reading never creates it.
+qim::Result<std::optional<SqliteConnection>> open_existing(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    if (ec) return qim::fail("storage: " + ec.message());
+    return std::nullopt;
+  }
+  auto db = open_kept(path);
+  if (!db) return tl::unexpected(db.error());
+  return std::optional<SqliteConnection>(std::move(*db));
+}
+
+// A definition's texts, then the next; each list encoded as the copy's rows are.
+std::string encode_rows(const KeptReminderRows& rows) {
+  std::vector<std::string> encoded;
+  encoded.reserve(rows.size());
+  for (const auto& row : rows) encoded.push_back(encode_columns(row));
+  return encode_columns(encoded);
+}
+
+std::optional<KeptReminderRows> decode_rows(std::string_view bytes) {
+  auto encoded = decode_columns(bytes);
+  if (!encoded) return std::nullopt;
+  KeptReminderRows rows;
+  for (const auto& e : *encoded) {
+    auto row = decode_columns(e);
+    if (!row) return std::nullopt;
+    rows.push_back(std::move(*row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+qim::Result<void> keep_event_reminders(const std::filesystem::path& path, std::string_view id,
+                                       const KeptReminderRows& rows, std::size_t bound) {
+  auto db = open_kept(path);
+  if (!db) return tl::unexpected(db.error());
+  if (auto ok = db->exec("BEGIN IMMEDIATE"); !ok) return ok;
+  const std::string bytes = encode_rows(rows);
+  auto ok = run_statement(*db,
+                          "INSERT OR REPLACE INTO event_reminders(id,rows,kept) "
+                          "VALUES(?1,?2,(SELECT IFNULL(MAX(kept),0)+1 FROM event_reminders))",
+                          {id, Blob{bytes}});
+  if (ok) {
+    ok = run_statement(*db,
+                       "DELETE FROM event_reminders WHERE id NOT IN "
+                       "(SELECT id FROM event_reminders ORDER BY kept DESC LIMIT ?1)",
+                       {std::int64_t(bound)});
+  }
+  if (ok) ok = db->exec("COMMIT");
+  if (!ok) db->rollback_quietly();
+  return ok;
+}
+
+qim::Result<std::optional<KeptReminderRows>> kept_event_reminders(const std::filesystem::path& path,
+                                                                  std::string_view id) {
+  auto db = open_existing(path);
+  if (!db) return tl::unexpected(db.error());
+  if (!*db) return std::nullopt;
+  auto stmt = bound_statement(**db, "SELECT rows FROM event_reminders WHERE id=?1", {id});
+  if (!stmt) return tl::unexpected(stmt.error());
+  auto found = stmt->step();
+  if (!found) return tl::unexpected(found.error());
+  if (!*found) return std::nullopt;
+  auto rows = decode_rows(stmt->column_text(0));
+  if (!rows) return qim::fail("storage: unreadable kept reminders");
+  return rows;
+}
+
+qim::Result<void> keep_group_reminder_right(const std::filesystem::path& path, std::string_view calendar_id,
+                                            bool allowed) {
+  auto db = open_kept(path);
+  if (!db) return tl::unexpected(db.error());
+  return run_statement(*db, "INSERT OR REPLACE INTO group_reminder_right(calendar_id,allowed) VALUES(?1,?2)",
+                       {calendar_id, std::int64_t(allowed ? 1 : 0)});
+}
+
+qim::Result<std::optional<bool>> kept_group_reminder_right(const std::filesystem::path& path,
+                                                           std::string_view calendar_id) {
+  auto db = open_existing(path);
+  if (!db) return tl::unexpected(db.error());
+  if (!*db) return std::nullopt;
+  auto stmt = bound_statement(**db, "SELECT allowed FROM group_reminder_right WHERE calendar_id=?1", {calendar_id});
+  if (!stmt) return tl::unexpected(stmt.error());
+  auto found = stmt->step();
+  if (!found) return tl::unexpected(found.error());
+  if (!*found) return std::nullopt;
+  return std::optional<bool>(stmt->column_int64(0) != 0);
+}
+
+}  // namespace qim_app_shared::core::calendar_copy
