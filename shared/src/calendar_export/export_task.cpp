@@ -116,7 +116,10 @@ client_task::TaskResult<ExportOutcome> run_export(const ExportRequest& request, 
                       std::string(languages::translate(options.language, texts::program::choose_where_to_save)));
   if (!services.dialogs) return tl::unexpected(std::string("Could not open the save dialog"));
   const auto saved = off_thread([&] {
-    return file_dialog::save_file_with_dialog(*services.dialogs, request.file_name, "application/pdf", *pdf);
+    return file_dialog::save_file_with_dialog(*services.dialogs,
+                                              std::string(languages::translate(options.language,
+                                                                               texts::calendar_export::export_pdf)),
+                                              request.file_name, "application/pdf", *pdf);
   });
   switch (saved.kind) {
     case file_dialog::SaveOutcome::Kind::WriteFailed: return tl::unexpected(saved.error);

@@ -115,9 +115,11 @@ std::string ics_file_name(const std::string& calendar_name) {
   return name + ".ics";
 }
 
-file_dialog::SaveOutcome save_ics_with_dialog(file_dialog::FileDialogs& dialogs, const std::string& suggested_name,
-                                              const std::vector<IcsEvent>& events, std::int64_t stamp_ms) {
-  return file_dialog::save_file_with_dialog(dialogs, suggested_name, "text/calendar", write_ics(events, stamp_ms));
+file_dialog::SaveOutcome save_ics_with_dialog(file_dialog::FileDialogs& dialogs, const std::string& title,
+                                              const std::string& suggested_name, const std::vector<IcsEvent>& events,
+                                              std::int64_t stamp_ms) {
+  return file_dialog::save_file_with_dialog(dialogs, title, suggested_name, "text/calendar",
+                                            write_ics(events, stamp_ms));
 }
 
 }  // namespace qim_app_shared::calendar_ics

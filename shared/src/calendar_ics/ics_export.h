@@ -39,8 +39,9 @@ qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::Hor
 /// replaced and a name too long for a file system cut.
 std::string ics_file_name(const std::string& calendar_name);
 
-/// Asks where to save `events` and writes them there.
-file_dialog::SaveOutcome save_ics_with_dialog(file_dialog::FileDialogs& dialogs, const std::string& suggested_name,
-                                              const std::vector<IcsEvent>& events, std::int64_t stamp_ms);
+/// Asks where to save `events`, in a dialog titled `title`, and writes them there.
+file_dialog::SaveOutcome save_ics_with_dialog(file_dialog::FileDialogs& dialogs, const std::string& title,
+                                              const std::string& suggested_name, const std::vector<IcsEvent>& events,
+                                              std::int64_t stamp_ms);
 
 }  // namespace qim_app_shared::calendar_ics

@@ -58,7 +58,9 @@ client_task::TaskResult<ce::ExportOutcome> run_ics_export(const ce::ExportReques
   if (!services.dialogs) return tl::unexpected(std::string("Could not open the save dialog"));
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();
-  const auto saved = save_ics_with_dialog(*services.dialogs, ics_export_file_name(request.calendars), events, now);
+  const std::string title(languages::translate(options.language, texts::program::export_as_ics));
+  const auto saved =
+      save_ics_with_dialog(*services.dialogs, title, ics_export_file_name(request.calendars), events, now);
   switch (saved.kind) {
     case file_dialog::SaveOutcome::Kind::WriteFailed: return tl::unexpected(saved.error);
     case file_dialog::SaveOutcome::Kind::Cancelled: return ce::ExportOutcome{};

@@ -45,19 +45,31 @@ std::string filter_argument(const FileFilter& filter) {
   return "--file-filter=" + filter.name + " | " + patterns;
 }
 
+// Without a title of its own, zenity titles its window with its name.
+std::vector<std::string> selection_arguments(const std::string& title) {
+  std::vector<std::string> args{"--file-selection"};
+  if (!title.empty()) args.push_back("--title=" + title);
+  return args;
+}
+
 }  // namespace
 
-std::vector<std::string> ZenityFileDialogs::open_arguments(const FileFilter& filter) {
-  return {"--file-selection", filter_argument(filter)};
+std::vector<std::string> ZenityFileDialogs::open_arguments(const std::string& title, const FileFilter& filter) {
+  auto args = selection_arguments(title);
+  args.push_back(filter_argument(filter));
+  return args;
 }
 
-qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_open_path(const FileFilter& filter) {
-  return run_dialog(open_arguments(filter));
+qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_open_path(const std::string& title,
+                                                                                    const FileFilter& filter) {
+  return run_dialog(open_arguments(title, filter));
 }
 
-std::vector<std::string> ZenityFileDialogs::save_arguments(const std::string& suggested_name, const FileFilter& filter,
+std::vector<std::string> ZenityFileDialogs::save_arguments(const std::string& title, const std::string& suggested_name,
+                                                          const FileFilter& filter,
                                                           const std::optional<std::filesystem::path>& folder) {
-  std::vector<std::string> args{"--file-selection", "--save", "--confirm-overwrite", filter_argument(filter)};
+  auto args = selection_arguments(title);
+  args.insert(args.end(), {"--save", "--confirm-overwrite", filter_argument(filter)});
   // zenity opens a bare name in its working folder; a path opens its folder.
   const std::filesystem::path name(suggested_name);
   if (folder && !name.has_parent_path()) {
@@ -68,9 +80,10 @@ std::vector<std::string> ZenityFileDialogs::save_arguments(const std::string& su
   return args;
 }
 
-qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save_path(const std::string& suggested_name,
+qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::choose_save_path(const std::string& title,
+                                                                                    const std::string& suggested_name,
                                                                                     const FileFilter& filter) {
-  return run_dialog(save_arguments(suggested_name, filter, m_save_folder));
+  return run_dialog(save_arguments(title, suggested_name, filter, m_save_folder));
 }
 
 qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(const std::vector<std::string>& args) {

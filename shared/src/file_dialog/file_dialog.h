@@ -39,12 +39,15 @@ class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
   /// The path the user chose to save to (the user confirmed replacing an
-  /// existing file); none when cancelled; an error when no dialog could be shown.
-  virtual qim::Result<std::optional<std::filesystem::path>> choose_save_path(const std::string& suggested_name,
+  /// existing file) in a dialog titled `title`, the action's name as the
+  /// user saw it; none when cancelled; an error when no dialog could be shown.
+  virtual qim::Result<std::optional<std::filesystem::path>> choose_save_path(const std::string& title,
+                                                                             const std::string& suggested_name,
                                                                              const FileFilter& filter) = 0;
-  /// The existing file the user chose to open; none when cancelled; an error
-  /// when no dialog could be shown.
-  virtual qim::Result<std::optional<std::filesystem::path>> choose_open_path(const FileFilter& filter) = 0;
+  /// The existing file the user chose to open in a dialog titled `title`;
+  /// none when cancelled; an error when no dialog could be shown.
+  virtual qim::Result<std::optional<std::filesystem::path>> choose_open_path(const std::string& title,
+                                                                             const FileFilter& filter) = 0;
 };
 
 /// The dialogs of zenity, started as `program` (looked up on PATH). A save
@@ -53,14 +56,17 @@ class ZenityFileDialogs : public FileDialogs {
  public:
   explicit ZenityFileDialogs(std::string program = "zenity");
   ZenityFileDialogs(std::string program, std::optional<std::filesystem::path> save_folder);
-  qim::Result<std::optional<std::filesystem::path>> choose_save_path(const std::string& suggested_name,
+  qim::Result<std::optional<std::filesystem::path>> choose_save_path(const std::string& title,
+                                                                     const std::string& suggested_name,
                                                                      const FileFilter& filter) override;
   /// The arguments after the program name; a bare suggested name is put in
-  /// `folder` when there is one.
-  static std::vector<std::string> save_arguments(const std::string& suggested_name, const FileFilter& filter,
+  /// `folder` when there is one. An empty title leaves zenity's own.
+  static std::vector<std::string> save_arguments(const std::string& title, const std::string& suggested_name,
+                                                 const FileFilter& filter,
                                                  const std::optional<std::filesystem::path>& folder);
-  qim::Result<std::optional<std::filesystem::path>> choose_open_path(const FileFilter& filter) override;
-  static std::vector<std::string> open_arguments(const FileFilter& filter);
+  qim::Result<std::optional<std::filesystem::path>> choose_open_path(const std::string& title,
+                                                                     const FileFilter& filter) override;
+  static std::vector<std::string> open_arguments(const std::string& title, const FileFilter& filter);
 
  private:
   qim::Result<std::optional<std::filesystem::path>> run_dialog(const std::vector<std::string>& args);

@@ -63,8 +63,8 @@ PickedFile read_picked_file(const std::filesystem::path& path) {
   return out;
 }
 
-PickedFile pick_image_file(FileDialogs& dialogs) {
-  auto chosen = dialogs.choose_open_path(image_filter());
+PickedFile pick_image_file(FileDialogs& dialogs, const std::string& title) {
+  auto chosen = dialogs.choose_open_path(title, image_filter());
   if (!chosen) {
     PickedFile out;
     out.kind = PickedFile::Kind::DialogFailed;

@@ -23,11 +23,12 @@ struct PickedFile {
 /// "Images": png, jpg, jpeg, webp, bmp.
 FileFilter image_filter();
 
-/// Shows the open dialog with the image filter and reads the chosen file.
+/// Shows the open dialog, titled `title`, with the image filter and reads
+/// the chosen file.
 /// Only a regular file of at most kLargestPickedImage bytes is read: a pipe
 /// would block the reader forever and a huge file would exhaust memory.
 /// Blocks the calling thread while the dialog is open.
-PickedFile pick_image_file(FileDialogs& dialogs);
+PickedFile pick_image_file(FileDialogs& dialogs, const std::string& title);
 
 /// The read on its own, with the same limits.
 PickedFile read_picked_file(const std::filesystem::path& path);

@@ -4,10 +4,10 @@
 
 namespace qim_app_shared::file_dialog {
 
-SaveOutcome save_file_with_dialog(FileDialogs& dialogs, const std::string& suggested_name,
+SaveOutcome save_file_with_dialog(FileDialogs& dialogs, const std::string& title, const std::string& suggested_name,
                                   const std::string& content_type, const std::string& bytes) {
   SaveOutcome outcome;
-  auto chosen = dialogs.choose_save_path(suggested_name, save_filter_for(content_type));
+  auto chosen = dialogs.choose_save_path(title, suggested_name, save_filter_for(content_type));
   if (!chosen) {
     outcome.kind = SaveOutcome::Kind::WriteFailed;
     outcome.error = chosen.error().message;

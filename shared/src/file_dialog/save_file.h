@@ -15,10 +15,11 @@ struct SaveOutcome {
   std::string error;           // WriteFailed: why (also a dialog that could not be shown)
 };
 
-/// Asks for a path with the filter of `content_type`, then writes `bytes`
+/// Asks for a path in a dialog titled `title` with the filter of
+/// `content_type`, then writes `bytes`
 /// there through a temporary file beside it and a rename, so a failed write
 /// leaves an existing file as it was (qim::base::write_file_replacing).
-SaveOutcome save_file_with_dialog(FileDialogs& dialogs, const std::string& suggested_name,
+SaveOutcome save_file_with_dialog(FileDialogs& dialogs, const std::string& title, const std::string& suggested_name,
                                   const std::string& content_type, const std::string& bytes);
 
 }  // namespace qim_app_shared::file_dialog

@@ -3,6 +3,7 @@
 // picked image whole, a save writes through a temporary file beside the target.
 
 #include <memory>
+#include <string>
 
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_file_dialogs.h"
 
@@ -14,8 +15,10 @@ namespace qim_app_shared::widget_adapters {
 
 class CropperDesktopDialogs final : public qim::vantrel_widgets::vantrel_image_cropper::CropperFileDialogs {
  public:
-  /// Shows `dialogs` (never null) from the cropper's workers.
-  explicit CropperDesktopDialogs(std::shared_ptr<file_dialog::FileDialogs> dialogs);
+  /// Shows `dialogs` (never null) from the cropper's workers, the pick's
+  /// titled `pick_title` and the save's `save_title`.
+  CropperDesktopDialogs(std::shared_ptr<file_dialog::FileDialogs> dialogs, std::string pick_title,
+                        std::string save_title);
   qim::vantrel_widgets::vantrel_image_cropper::PickedImage pick_image() override;
   qim::vantrel_widgets::vantrel_image_cropper::SavedFile save_file(const std::string& suggested_name,
                                                                    const std::string& content_type,
@@ -23,6 +26,8 @@ class CropperDesktopDialogs final : public qim::vantrel_widgets::vantrel_image_c
 
  private:
   std::shared_ptr<file_dialog::FileDialogs> m_dialogs;
+  std::string m_pick_title;
+  std::string m_save_title;
 };
 
 }  // namespace qim_app_shared::widget_adapters

@@ -212,6 +212,22 @@ TEST_F(ExportRunService, SavesCancelsAndStopsOnAccountChange) {
   EXPECT_EQ(run_export(none, services_with("exit 1")).error(), "Tick at least one calendar before exporting.");
 }
 
+// The save dialog is titled with the action, in the language the export
+// was asked in.
+TEST_F(ExportRunService, TheSaveDialogIsTitledWithTheExportInItsLanguage) {
+  add_event("e1", 1'707'991'200'000);  // 2024-02-15T10:00Z
+  const fs::path args = dialog_script.string() + ".args";
+  ExportRequest german = request();
+  german.options.language = languages::Language::de;
+  const std::string dialog = "printf '%s\\n' \"$@\" > '" + args.string() + "'\necho '" + target.string() + "'";
+  const auto saved = run_export(german, services_with(dialog));
+  ASSERT_TRUE(saved) << saved.error();
+  std::ifstream asked(args);
+  const std::string arguments{std::istreambuf_iterator<char>(asked), {}};
+  fs::remove(args);
+  EXPECT_NE(arguments.find("--file-selection\n--title=PDF exportieren\n--save\n"), std::string::npos) << arguments;
+}
+
 TEST_F(ExportRunService, AYearReadsBackWithTitlesTimesAndAMonthAPage) {
   // A year of 2026 exported in Berlin from the service's rows: a timed
   // event, an all-day event kept at UTC midnight, a weekend from Friday

@@ -65,7 +65,7 @@ TEST_F(IcsExport, TheChosenCalendarsEventsInTheRangeAreWrittenAndReadBack) {
   std::ofstream(script) << "#!/bin/sh\necho '" << target.string() << "'\n";
   fs::permissions(script, fs::perms::owner_all);
   file_dialog::ZenityFileDialogs dialogs(script.string());
-  const auto saved = save_ics_with_dialog(dialogs, ics_file_name("Team"), *events, 0);
+  const auto saved = save_ics_with_dialog(dialogs, "Export as .ics", ics_file_name("Team"), *events, 0);
   ASSERT_EQ(saved.kind, file_dialog::SaveOutcome::Kind::Written) << saved.error;
   EXPECT_EQ(saved.path, target);
 
@@ -93,10 +93,14 @@ TEST_F(IcsExport, TheExportDialogsTaskWritesTheTickedCalendarsOverItsRange) {
   fs::create_directories(folder);
   const fs::path target = folder / "chosen.ics";
   const fs::path script = folder / "dialog";
-  std::ofstream(script) << "#!/bin/sh\necho '" << target.string() << "'\n";
+  const fs::path args = folder / "args";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << args.string() << "'\necho '" << target.string()
+                        << "'\n";
   fs::permissions(script, fs::perms::owner_all);
 
   calendar_export::ExportRequest request;
+  // The save dialog is titled with the action, in the language the export was asked in.
+  request.options.language = languages::Language::de;
   request.session = client().credentials;
   request.calendars = {calendar_export::ExportCalendar{"c1", "Team", "#112233"}};
   request.options.start = calendar_export::Date{std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{1}};
@@ -110,6 +114,9 @@ TEST_F(IcsExport, TheExportDialogsTaskWritesTheTickedCalendarsOverItsRange) {
   ASSERT_TRUE(outcome) << outcome.error();
   ASSERT_TRUE(outcome->has_value());
   EXPECT_EQ(**outcome, "chosen.ics");
+  std::ifstream asked(args);
+  const std::string arguments{std::istreambuf_iterator<char>(asked), {}};
+  EXPECT_NE(arguments.find("--file-selection\n--title=Als .ics exportieren\n--save\n"), std::string::npos) << arguments;
 
   std::ifstream in(target, std::ios::binary);
   std::stringstream text;

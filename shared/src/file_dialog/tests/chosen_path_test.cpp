@@ -33,7 +33,7 @@ TEST_F(ChosenPathTest, OnlyAnAbsolutePathTheSystemOpensIsChosen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ZenityFileDialogs dialogs(script("printf '" + c.printed + "'"));
-    const auto chosen = dialogs.choose_open_path({"Calendar files", {"ics"}});
+    const auto chosen = dialogs.choose_open_path("Import calendar", {"Calendar files", {"ics"}});
     ASSERT_EQ(!chosen, c.refused) << (chosen ? "" : chosen.error().message);
     if (!c.refused) {
       EXPECT_EQ(*chosen, c.chosen ? std::optional(std::filesystem::path(*c.chosen)) : std::nullopt);
@@ -45,7 +45,7 @@ TEST_F(ChosenPathTest, OnlyAnAbsolutePathTheSystemOpensIsChosen) {
 // waiting on the pipe, but what it printed is not kept.
 TEST_F(ChosenPathTest, AnEndlessAnswerIsRefusedWithoutKeepingIt) {
   ZenityFileDialogs dialogs(script("printf /; head -c 50000000 /dev/zero | tr '\\0' a"));
-  const auto chosen = dialogs.choose_save_path("a.pdf", {"PDF Documents", {"pdf"}});
+  const auto chosen = dialogs.choose_save_path("Export PDF", "a.pdf", {"PDF Documents", {"pdf"}});
   ASSERT_FALSE(chosen);
   EXPECT_NE(chosen.error().message.find("not a file path"), std::string::npos) << chosen.error().message;
   EXPECT_LT(chosen.error().message.size(), 1000u);

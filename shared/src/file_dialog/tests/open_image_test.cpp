@@ -18,10 +18,11 @@ TEST_F(OpenImageTest, ReadsTheChosenImageOfferingTheImageFilter) {
   const fs::path image = m_dir / "picture.png";
   std::ofstream(image, std::ios::binary) << std::string("\x89PNG\0\1", 6);
   ZenityFileDialogs dialogs(script("echo '" + image.string() + "'"));
-  const auto picked = pick_image_file(dialogs);
+  const auto picked = pick_image_file(dialogs, "Profile Picture");
   ASSERT_EQ(picked.kind, PickedFile::Kind::Picked) << picked.error;
   EXPECT_EQ(picked.bytes, (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0, 1}));
-  EXPECT_EQ(recorded_arguments(), "--file-selection\n--file-filter=Images | *.png *.jpg *.jpeg *.webp *.bmp\n");
+  EXPECT_EQ(recorded_arguments(),
+            "--file-selection\n--title=Profile Picture\n--file-filter=Images | *.png *.jpg *.jpeg *.webp *.bmp\n");
 }
 
 TEST_F(OpenImageTest, OutcomesOtherThanAPick) {
@@ -45,13 +46,13 @@ TEST_F(OpenImageTest, OutcomesOtherThanAPick) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
     ZenityFileDialogs dialogs(script(c.body));
-    const auto picked = pick_image_file(dialogs);
+    const auto picked = pick_image_file(dialogs, "Banner Picture");
     EXPECT_EQ(picked.kind, c.kind);
     EXPECT_TRUE(picked.bytes.empty());
     EXPECT_NE(picked.error.find(c.error_part), std::string::npos) << picked.error;
   }
   ZenityFileDialogs missing((m_dir / "no-such-dialog").string());
-  EXPECT_EQ(pick_image_file(missing).kind, PickedFile::Kind::DialogFailed);
+  EXPECT_EQ(pick_image_file(missing, "Banner Picture").kind, PickedFile::Kind::DialogFailed);
 }
 
 }  // namespace

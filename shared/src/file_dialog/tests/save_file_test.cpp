@@ -33,23 +33,50 @@ TEST(SaveFilters, ByExactContentType) {
   for (const auto& c : cases) EXPECT_EQ(save_filter_for(c.type).name, c.name) << c.type;
 }
 
+// Each dialog's window is titled with the action that opened it, passed
+// whole as one argument; without a title zenity names the window itself.
+TEST(ZenityArguments, EachDialogCarriesItsTitle) {
+  const FileFilter ics{"Calendar files", {"ics"}};
+  const fs::path folder = "/home/u/Documents";
+  const struct {
+    std::string title;
+    std::vector<std::string> open, save;
+  } cases[] = {
+      {"Als .ics exportieren",
+       {"--file-selection", "--title=Als .ics exportieren", "--file-filter=Calendar files | *.ics"},
+       {"--file-selection", "--title=Als .ics exportieren", "--save", "--confirm-overwrite",
+        "--file-filter=Calendar files | *.ics", "--filename=/home/u/Documents/Team.ics"}},
+      {"", {"--file-selection", "--file-filter=Calendar files | *.ics"},
+       {"--file-selection", "--save", "--confirm-overwrite", "--file-filter=Calendar files | *.ics",
+        "--filename=/home/u/Documents/Team.ics"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(ZenityFileDialogs::open_arguments(c.title, ics), c.open);
+    EXPECT_EQ(ZenityFileDialogs::save_arguments(c.title, "Team.ics", ics, folder), c.save);
+  }
+}
+
 TEST_F(SaveFileTest, WritesWhereChosenAndCancelsSilently) {
   const fs::path target = m_dir / "chosen.pdf";
   const fs::path documents = m_dir / "Documents";
   ZenityFileDialogs chosen(script("echo '" + target.string() + "'"), documents);
-  const auto written = save_file_with_dialog(chosen, "Tavik-2024-02-01-2024-02-29.pdf", "application/pdf", "%PDF");
+  const auto written =
+      save_file_with_dialog(chosen, "Export PDF", "Tavik-2024-02-01-2024-02-29.pdf", "application/pdf", "%PDF");
   ASSERT_EQ(written.kind, SaveOutcome::Kind::Written) << written.error;
   EXPECT_EQ(written.path, target);
   EXPECT_EQ(read_all(target), "%PDF");
-  // The dialog opens in the documents folder, not in the program's working folder.
+  // The dialog, titled with its action, opens in the documents folder, not
+  // in the program's working folder.
   const std::string args = read_all(m_dir / "args");
-  EXPECT_NE(args.find("--save\n--confirm-overwrite\n--file-filter=PDF Documents | *.pdf\n"
+  EXPECT_NE(args.find("--file-selection\n--title=Export PDF\n--save\n--confirm-overwrite\n"
+                      "--file-filter=PDF Documents | *.pdf\n"
                       "--filename=" + (documents / "Tavik-2024-02-01-2024-02-29.pdf").string() + "\n"),
             std::string::npos)
       << args;
 
   ZenityFileDialogs cancelled(script("exit 1"));
-  const auto none = save_file_with_dialog(cancelled, "x.pdf", "application/pdf", "%PDF");
+  const auto none = save_file_with_dialog(cancelled, "Export PDF", "x.pdf", "application/pdf", "%PDF");
   EXPECT_EQ(none.kind, SaveOutcome::Kind::Cancelled);
   EXPECT_FALSE(fs::exists(m_dir / "x.pdf"));
 }
@@ -86,7 +113,7 @@ TEST_F(SaveFileTest, DocumentsFolderFollowsTheUserDirsFile) {
 
 TEST_F(SaveFileTest, ADialogThatCannotStartIsAFailureNotACancel) {
   ZenityFileDialogs missing((m_dir / "no-such-dialog").string());
-  const auto outcome = save_file_with_dialog(missing, "x.pdf", "application/pdf", "%PDF");
+  const auto outcome = save_file_with_dialog(missing, "Export PDF", "x.pdf", "application/pdf", "%PDF");
   EXPECT_EQ(outcome.kind, SaveOutcome::Kind::WriteFailed);
   EXPECT_NE(outcome.error.find("Could not open the file dialog"), std::string::npos);
 }
@@ -112,7 +139,7 @@ TEST_F(SaveFileTest, AFailedWriteKeepsTheExistingFile) {
   small.rlim_cur = 4;
   const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto outcome = save_file_with_dialog(chosen, "old.pdf", "application/pdf", "new bytes");
+  const auto outcome = save_file_with_dialog(chosen, "Export PDF", "old.pdf", "application/pdf", "new bytes");
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(outcome.kind, SaveOutcome::Kind::WriteFailed);
@@ -142,7 +169,7 @@ TEST_F(SaveFileTest, APlantedLinkIsNeverWrittenThrough) {
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
     fs::create_symlink(victim, folder / c.link);
     ZenityFileDialogs chosen(script("echo '" + (folder / "export.pdf").string() + "'"));
-    const auto outcome = save_file_with_dialog(chosen, "export.pdf", "application/pdf", "%PDF");
+    const auto outcome = save_file_with_dialog(chosen, "Export PDF", "export.pdf", "application/pdf", "%PDF");
     ASSERT_EQ(outcome.kind, SaveOutcome::Kind::Written) << outcome.error;
     EXPECT_EQ(read_all(victim), "keep");
     EXPECT_FALSE(fs::is_symlink(folder / "export.pdf"));

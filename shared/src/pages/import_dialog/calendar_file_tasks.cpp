@@ -11,6 +11,7 @@
 #include "languages/ui_text.h"
 #include "pages/import_dialog/import_preview.h"
 #include "pages/import_dialog/import_tasks.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
@@ -45,7 +46,8 @@ ImportDialogResult read_calendar_file(const std::filesystem::path& path, const s
 
 ImportDialogResult calendar_file_choice_task(std::shared_ptr<file_dialog::FileDialogs> dialogs,
                                              std::string working_zone, std::stop_token stop) {
-  auto chosen = dialogs->choose_open_path(file_dialog::save_filter_for("text/calendar"));
+  auto chosen = dialogs->choose_open_path(languages::ui_text(texts::calendar_import::import_calendar),
+                                          file_dialog::save_filter_for("text/calendar"));
   if (!chosen) return ImportFailure{chosen.error().message};
   if (!*chosen) return ImportFailure{};
   return read_calendar_file(**chosen, working_zone, std::move(stop));

@@ -18,17 +18,22 @@ namespace vic = qim::vantrel_widgets::vantrel_image_cropper;
 
 using Chosen = qim::Result<std::optional<fs::path>>;
 
-// Answers every dialog with `chosen`, noting what the save dialog offered.
+// Answers every dialog with `chosen`, noting what the dialogs offered.
 class AnsweringDialogs final : public file_dialog::FileDialogs {
  public:
   explicit AnsweringDialogs(Chosen chosen) : m_chosen(std::move(chosen)) {}
-  Chosen choose_save_path(const std::string& suggested_name, const file_dialog::FileFilter& filter) override {
+  Chosen choose_save_path(const std::string& title, const std::string& suggested_name,
+                          const file_dialog::FileFilter& filter) override {
+    offered_title = title;
     offered_name = suggested_name;
     offered_filter = filter.name;
     return m_chosen;
   }
-  Chosen choose_open_path(const file_dialog::FileFilter&) override { return m_chosen; }
-  std::string offered_name, offered_filter;
+  Chosen choose_open_path(const std::string& title, const file_dialog::FileFilter&) override {
+    offered_title = title;
+    return m_chosen;
+  }
+  std::string offered_title, offered_name, offered_filter;
 
  private:
   Chosen m_chosen;
@@ -62,8 +67,10 @@ TEST_F(CropperDesktopDialogsTest, EachPickOutcomeReachesTheCropper) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CropperDesktopDialogs dialogs(std::make_shared<AnsweringDialogs>(c.chosen));
+    auto desktop = std::make_shared<AnsweringDialogs>(c.chosen);
+    CropperDesktopDialogs dialogs(desktop, "Banner Picture", "Save JPG");
     const vic::PickedImage picked = dialogs.pick_image();
+    EXPECT_EQ(desktop->offered_title, "Banner Picture");
     EXPECT_EQ(picked.kind, c.kind);
     EXPECT_EQ(picked.bytes, c.bytes);
     if (c.error_part.empty()) EXPECT_EQ(picked.error, "");
@@ -89,8 +96,9 @@ TEST_F(CropperDesktopDialogsTest, EachSaveOutcomeReachesTheCropper) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto desktop = std::make_shared<AnsweringDialogs>(c.chosen);
-    CropperDesktopDialogs dialogs(desktop);
+    CropperDesktopDialogs dialogs(desktop, "Banner Picture", "Save JPG");
     const vic::SavedFile saved = dialogs.save_file("cropped-image.jpg", "image/jpeg", jpeg);
+    EXPECT_EQ(desktop->offered_title, "Save JPG");
     EXPECT_EQ(saved.kind, c.kind);
     EXPECT_EQ(saved.path, c.path);
     if (c.error_part.empty()) EXPECT_EQ(saved.error, "");

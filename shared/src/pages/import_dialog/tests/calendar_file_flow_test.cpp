@@ -37,7 +37,8 @@ class CalendarFileFlow : public test::DialogDriver {
     DialogDriver::SetUp();
     fs::create_directories(folder);
     std::ofstream(folder / "week.ics", std::ios::binary) << kFile;
-    std::ofstream(folder / "dialog") << "#!/bin/sh\necho '" << (folder / "week.ics").string() << "'\n";
+    std::ofstream(folder / "dialog") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (folder / "args").string()
+                                     << "'\necho '" << (folder / "week.ics").string() << "'\n";
     fs::permissions(folder / "dialog", fs::perms::owner_all);
   }
   void TearDown() override {
@@ -72,6 +73,10 @@ class CalendarFileFlow : public test::DialogDriver {
 TEST_F(CalendarFileFlow, ThePlanShowsBeforeTheImportAndTheSameFileAgainAddsNothing) {
   auto state = open_with_file();
   ASSERT_NE(state, nullptr);
+  std::ifstream asked(folder / "args");
+  const std::string arguments{std::istreambuf_iterator<char>(asked), {}};
+  EXPECT_NE(arguments.find("--file-selection\n--title=Import calendar\n"), std::string::npos)
+      << "the file dialog is titled with the dialog's action: " << arguments;
   EXPECT_TRUE(shows("week.ics"));
   EXPECT_EQ(source_field(), "A calendar file (.ics)") << "the source field still asks for a source";
   press("Import");

@@ -127,8 +127,8 @@ void picture_editor_pick(ProfileHandles& handles, ProfileImageKind kind) {
     return true;
   });
   if (!free) return;
-  core::kd_sockets::spawn_task([cell = handles.pick, dialogs = dialogs_of(handles)] {
-    auto picked = file_dialog::pick_image_file(*dialogs);
+  core::kd_sockets::spawn_task([cell = handles.pick, dialogs = dialogs_of(handles), title = title_of(kind)] {
+    auto picked = file_dialog::pick_image_file(*dialogs, title);
     {
       std::lock_guard lock(cell->mutex);
       cell->outcome = std::move(picked);
@@ -169,7 +169,8 @@ std::optional<PictureEditorParts> picture_editor_parts(const ProfileHandles& han
   auto session = core::kd_core::current_session_snapshot();
   if (!session.signed_in()) return std::nullopt;
   auto cropper = vic::image_cropper_new(picture_editor_config(kind, title_of(kind)),
-                                       std::make_shared<widget_adapters::CropperDesktopDialogs>(dialogs_of(handles)));
+                                       std::make_shared<widget_adapters::CropperDesktopDialogs>(
+                                           dialogs_of(handles), title_of(kind), ui_text(texts::additional::save_jpg)));
   if (!cropper) return std::nullopt;
   auto cells = std::make_shared<PictureEditorCells>(
       PictureEditorCells{cropper->handle, std::nullopt, std::nullopt, false, handles, std::move(session), kind});

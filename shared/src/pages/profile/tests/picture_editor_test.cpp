@@ -36,12 +36,16 @@ class PictureEditorTest : public ProfileTest {
     ProfileTest::TearDown();
     fs::remove_all(dir);
   }
-  /// File dialogs answering with the shell `body`.
+  /// File dialogs answering with the shell `body`; each notes its arguments.
   void dialog_answers(const std::string& body) {
     const fs::path script = dir / "dialog";
-    std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir / "args").string() << "'\n" << body << "\n";
     fs::permissions(script, fs::perms::owner_all);
     handles.file_dialogs = std::make_shared<file_dialog::ZenityFileDialogs>(script.string());
+  }
+  std::string dialog_arguments() const {
+    std::ifstream in(dir / "args");
+    return {std::istreambuf_iterator<char>(in), {}};
   }
   void open_editor(ProfileImageKind kind) {
     parts = picture_editor_parts(handles, kind);
@@ -149,6 +153,7 @@ TEST_F(PictureEditorTest, ThePickOpensTheEditorOnlyForAFile) {
     EXPECT_FALSE(picture_pick_pending(handles));
     EXPECT_EQ(handles.state->with([](ProfilePageFields& f) { return f.picker_target; }), kNoPickerTarget);
     EXPECT_EQ(queued_kinds().size(), c.dialogs);
+    EXPECT_NE(dialog_arguments().find("--title=Banner Picture\n"), std::string::npos) << dialog_arguments();
     auto editor = handles.editor->cells.lock();
     EXPECT_EQ(bool(editor), c.editor);
     if (editor) { EXPECT_EQ(editor->kind, ProfileImageKind::Banner); }
@@ -174,6 +179,7 @@ TEST_F(PictureEditorTest, SaveJpgWritesTheCropWhereTheUserChose) {
   EXPECT_EQ(decoded->width, 3 * decoded->height);
   EXPECT_TRUE(queued_kinds().empty());  // no failure dialog
   EXPECT_TRUE(edits->log().empty());    // nothing sent
+  EXPECT_NE(dialog_arguments().find("--title=Save JPG\n--save\n"), std::string::npos) << dialog_arguments();
 }
 
 TEST_F(PictureEditorTest, UploadWithoutAnImageSaysSoAndCanBePressedAgain) {
