@@ -31,9 +31,10 @@
 #include "languages/ui_text.h"
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_recovery.h"
-#include "pages/event_editor/editor_text.h"
+#include "languages/placeholders.h"
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/reminder_load_start.h"
 #include "pages/event_editor/save_outcome.h"
 #include "pages/event_editor/save_preparation.h"
 #include "pages/event_editor/tests/editor_fixture.h"
@@ -551,6 +552,88 @@ TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
   EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
 }
 
+// An editor opened while the services answer keeps the reminders it lists on
+// this device. Opened again once nothing answers at their address, it starts
+// from those with every button on; a reminder changed there waits with the
+// edit, the next editor starts from the change, and once the services answer
+// the edit and the reminders reach them once, in that order.
+TEST_F(EventSave, RemindersListedOnceAreChangedWhileTheServicesAreGoneAndReachThemOnceWithTheEdit) {
+  namespace db = qim_app_shared::core::calendar_store;
+  auto month = calendar_month::CalendarContext::create(editor.calendars);
+  Texts row = stored_event("7");
+  row[24] = "u1";  // the user's own reminders are on the row
+  service.add_event(row);
+  editor.calendars.put_event_row(db::make_event_row(row), db::RowKind::Staged);
+  series.set_reminder_definitions(
+      "ev-9", {{"rem-a", "ev-9", "personal", "notification", "600000", "", "", "normal", "u1", "", "", ""}});
+  // Opens the editor on `row` as the application does: its reminders load.
+  const auto open_loaded = [&](const Texts& shown) {
+    auto context = open(form_of(shown), shown);
+    *context.reminders = new_reminder_edit_state(shown, "u1");
+    start_reminder_definitions_load(context);
+    EXPECT_TRUE(step_until([&] { return context.reminders_load_slot->has_result(); }));
+    install_reminder_load(*context.reminders, std::move(*context.reminders_load_slot->take_result()), shown[0],
+                          shown[23], "u1");
+    return context;
+  };
+  const auto offsets = [](const std::vector<rd::ReminderDefinition>& list) {
+    std::vector<std::int64_t> out;
+    for (const auto& d : list) out.push_back(d.offset_ms.value_or(-1));
+    return out;
+  };
+  {
+    auto online = open_loaded(row);
+    ASSERT_TRUE(reminders_usable(*online.reminders)) << online.reminders->load_error.value_or("");
+  }
+  const auto answering = client().config;
+  std::shared_ptr<core::kd_sockets::BackendConfig> gone;
+  {
+    tavik::testing::FakeCalendarService stopped;
+    gone = std::make_shared<core::kd_sockets::BackendConfig>(*answering);
+    gone->base_url = stopped.base_url();
+  }
+  core::kd_sockets::transport_set_backend_config(gone);
+  core::kd_core::note_services_answered(false);
+  const std::size_t sent_online = service.requests().size();
+
+  auto edited = open_loaded(row);
+  ASSERT_TRUE(reminders_usable(*edited.reminders)) << edited.reminders->load_error.value_or("");
+  EXPECT_EQ(offsets(edited.reminders->own_reminders), std::vector<std::int64_t>{600'000});
+  const ReminderButtons buttons = reminder_buttons(*edited.reminders, false, can_manage_group_reminders(edited));
+  EXPECT_TRUE(buttons.add && buttons.edit && buttons.remove) << "the tab offers no change";
+  rd::ReminderDefinition later = edited.reminders->own_reminders.at(0);
+  later.offset_ms = 1'500'000;
+  ASSERT_TRUE(apply_reminder_row(*edited.reminders, later, 0, false).has_value());
+  EXPECT_EQ(save(edited), std::nullopt);
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *edited.dialog)) << "the editor stayed";
+  EXPECT_EQ(service.requests().size(), sent_online) << "something reached the services while they were gone";
+  const auto waiting = core::horlane::waiting_horlane_mutations("u1");
+  std::vector<std::string> journaled;
+  for (const auto& r : waiting) journaled.push_back(r.api);
+  EXPECT_EQ(journaled, (std::vector<std::string>{"HAPI_PatchEvent", "HAPI_SetEventReminders"}));
+  {
+    auto again = open_loaded(row);
+    ASSERT_TRUE(reminders_usable(*again.reminders)) << again.reminders->load_error.value_or("");
+    EXPECT_EQ(offsets(again.reminders->own_reminders), std::vector<std::int64_t>{1'500'000})
+        << "the next editor does not start from the waiting change";
+  }
+
+  core::kd_sockets::transport_set_backend_config(answering);
+  core::kd_core::note_services_answered(true);
+  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
+  calendar_month::event_edit_handoff(*month, {});
+  std::vector<std::string> writes;
+  for (const auto& e : service.requests()) {
+    if (e.req == "HAPI_PatchEvent" || e.req == "HAPI_SetEventReminders") writes.push_back(e.req);
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"HAPI_PatchEvent", "HAPI_SetEventReminders"}));
+  const auto stored = series.reminder_definitions("ev-9");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].at(4), "1500000");
+  EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
 TEST_F(EventSave, OnlyACreatedEventCompletesTheFirstEventHintAndIsCounted) {
   namespace eo = event_onboarding;
   // The ledger's keys for the event, once its background write has ended.
@@ -944,7 +1027,7 @@ TEST_F(EventSave, TheStepsThatFailedAfterTheWriteAreToldWholeInGerman) {
   cause.pop_back();
   EXPECT_EQ(texts[1], german(texts::event::reminders_were_not_saved) + cause +
                           german(texts::event::your_reminder_edits_are) + "\n" +
-                          replace_all(german(texts::additional::the_event_was_saved), "{error}", code("200002")));
+                          languages::fill_named_placeholder(german(texts::additional::the_event_was_saved), "{error}", code("200002")));
 }
 
 TEST_F(EventSave, ANonManagerKeepsTheGroupRemindersItCouldNotChange) {
