@@ -1,9 +1,8 @@
 #include "calendar_export/export_dates.h"
 
-#include "languages/language_locale.h"
+#include "languages/shown_dates.h"
 #include "languages/translate.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -11,8 +10,7 @@ std::string format_export_local(const LocalDateTime& local, std::string_view ske
   qim::date_pattern::DateTimeParts parts;
   parts.date = local.date;
   parts.time_of_day = std::chrono::seconds{local.seconds} + std::chrono::nanoseconds{local.nanos};
-  return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language), skeleton,
-                                                                        parts);
+  return languages::format_shown(language, skeleton, parts);
 }
 
 std::string format_export_date(const Date& date, std::string_view skeleton, languages::Language language) {

@@ -10,10 +10,23 @@ namespace qim_app_shared::languages {
 
 /// The ICU locale `language` uses. English writes dates day first, as in
 /// Britain, with the names of ICU's plain English ("Sep", "AM").
+///
+/// Every locale carries the user's one clock and the program's digits, so a
+/// skeleton asking for the locale's own hour ("j") and one naming "H" read
+/// alike: "hours=h23" is the 24-hour clock the grid, the cards and every
+/// other time keep (no setting chooses another), and "numbers=latn" writes
+/// the digits the grid's day numbers and times use (Bengali would otherwise
+/// write ২৮ in a title beside 28 in the grid).
 constexpr const char* language_locale(Language language) {
-  constexpr const char* kLocales[kLanguageCount] = {"hi", "bn", "pa", "fr", "es", "pt", "it", "de",
-                                                    "cs", "hu", "bg", "sk", "hr", "tr", "ru", "el",
-                                                    "pl", "uk", "nl", "da", "sv", "nb", "fi", "en_GB@names=en"};
+  constexpr const char* kLocales[kLanguageCount] = {
+      "hi@hours=h23;numbers=latn", "bn@hours=h23;numbers=latn", "pa@hours=h23;numbers=latn",
+      "fr@hours=h23;numbers=latn", "es@hours=h23;numbers=latn", "pt@hours=h23;numbers=latn",
+      "it@hours=h23;numbers=latn", "de@hours=h23;numbers=latn", "cs@hours=h23;numbers=latn",
+      "hu@hours=h23;numbers=latn", "bg@hours=h23;numbers=latn", "sk@hours=h23;numbers=latn",
+      "hr@hours=h23;numbers=latn", "tr@hours=h23;numbers=latn", "ru@hours=h23;numbers=latn",
+      "el@hours=h23;numbers=latn", "pl@hours=h23;numbers=latn", "uk@hours=h23;numbers=latn",
+      "nl@hours=h23;numbers=latn", "da@hours=h23;numbers=latn", "sv@hours=h23;numbers=latn",
+      "nb@hours=h23;numbers=latn", "fi@hours=h23;numbers=latn", "en_GB@hours=h23;names=en;numbers=latn"};
   return kLocales[static_cast<std::size_t>(language)];
 }
 

@@ -9,7 +9,7 @@
 #include "calendar_export/export_range.h"
 #include "core/horlane/calendar.h"
 #include "core/kdSockets/runtime_services.h"
-#include "languages/calendar_texts.h"
+#include "languages/shown_dates.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
@@ -217,10 +217,7 @@ std::string format_long_date(int y, unsigned m, unsigned d, languages::Language 
     std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", y, m, d);
     return buffer;
   }
-  const auto texts = languages::calendar_texts_load(language);
-  const weekday wd{sys_days{date}};
-  return std::string(texts.weekday_names[wd.iso_encoding() - 1]) + ", " + std::to_string(d) + " " +
-         std::string(texts.month_names_in_dates[m - 1]) + " " + std::to_string(y);
+  return languages::format_shown_date(language, languages::kLongDateSkeleton, date);
 }
 
 std::pair<Date, Date> default_export_range(const Date& today) {

@@ -19,7 +19,8 @@ namespace qim_app_shared::calendar_export {
 
 /// Stable: by name, then id, both byte by byte.
 void export_calendars_sort(std::vector<ExportCalendar>& calendars);
-/// "Saturday, 1 March 2025" in the UI language; "2025-02-30" style when the date is invalid.
+/// The long date as the UI language writes it ("Saturday, 1 March 2025", "Samstag, 1. März 2025");
+/// "2025-02-30" style when the date is invalid.
 std::string format_long_date(int year, unsigned month, unsigned day, languages::Language language);
 /// The first and last day of `today`'s month.
 std::pair<Date, Date> default_export_range(const Date& today);

@@ -1,8 +1,7 @@
 #include "pages/calendar_month/navigation.h"
 
 #include "core/kdSockets/runtime_services.h"
-#include "languages/language_locale.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
+#include "languages/shown_dates.h"
 #include "pages/calendar_month/failure_policy.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -12,8 +11,7 @@ using namespace std::chrono;
 std::string month_title_text(CalendarDate first, languages::Language language) {
   qim::date_pattern::DateTimeParts parts;
   parts.date = first;
-  return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language), "yMMMM",
-                                                                        parts);
+  return languages::format_shown(language, "yMMMM", parts);
 }
 
 bool calendar_view_set_month(CalendarContext& context, CalendarDate date, languages::Language language) {

@@ -1,6 +1,7 @@
 #pragma once
 // How the editor's date and time fields show a value: the date in the UI
-// language (weekday, day, month, year) and, with a time, "  ·  HH:MM".
+// language (weekday, day, month, year) and, with a time, "  ·  " and the time
+// on the user's 24-hour clock.
 
 #include <string>
 

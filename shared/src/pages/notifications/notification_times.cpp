@@ -6,10 +6,9 @@
 #include <date/tz.h>
 
 #include "core/kdSockets/text_util.h"
-#include "languages/language_locale.h"
+#include "languages/shown_dates.h"
 #include "languages/translate.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::notifications {
 namespace {
@@ -18,10 +17,10 @@ namespace ks = core::kd_sockets;
 namespace dp = qim::date_pattern;
 using Json = nlohmann::json;
 
-// Weekday, day, month, year, hour and minute, in the order and hour cycle
-// of the user's language; the zone follows.
-constexpr std::string_view kDateAndTime = "yMMMEdjmm";
-constexpr std::string_view kTime = "jmm";
+// Weekday, day, month, year, hour and minute in the order of the user's
+// language, on the user's one clock; the zone follows.
+constexpr std::string_view kDateAndTime = languages::kDayDateTimeSkeleton;
+constexpr std::string_view kTime = languages::kTimeSkeleton;
 
 // One instant as the formatter sees it in `zone`; none when its local date
 // lies outside the calendar's years.
@@ -62,8 +61,7 @@ std::string unavailable(languages::Language language) {
 }
 
 std::string format(const LocalStamp& stamp, std::string_view skeleton, languages::Language language) {
-  return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language), skeleton,
-                                                                        stamp.parts);
+  return languages::format_shown(language, skeleton, stamp.parts);
 }
 
 std::string full_stamp(const LocalStamp& stamp, languages::Language language) {

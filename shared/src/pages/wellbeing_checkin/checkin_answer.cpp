@@ -2,11 +2,10 @@
 
 #include <chrono>
 
-#include "base/date_pattern.h"
 #include "base/ymd_date.h"
 #include "core/kdSockets/uuid.h"
 #include "core/wellbeing/entry_id.h"
-#include "languages/calendar_texts.h"
+#include "languages/shown_dates.h"
 #include "pages/wellbeing/habit_draft/decimal_answer.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {
@@ -115,28 +114,7 @@ std::optional<AnswerDraft> build_checkin_entry(EntryContext context, const std::
 std::string format_checkin_date(const std::string& date, languages::Language language) {
   auto ymd = qim::parse_ymd(date);
   if (!ymd) return date;
-  const auto texts = languages::calendar_texts_load(language);
-  const unsigned monday_index = std::chrono::weekday(std::chrono::sys_days(*ymd)).iso_encoding() - 1;
-  const unsigned month_index = static_cast<unsigned>(ymd->month()) - 1;
-  namespace dp = qim::date_pattern;
-  std::vector<dp::FormatItem> items;
-  dp::PatternItems pattern("%a, %-d %b %Y");
-  while (auto item = pattern.next()) {
-    if (auto* field = std::get_if<dp::FieldItem>(&*item)) {
-      if (field->field == dp::Field::ShortWeekdayName) {
-        items.push_back(dp::Literal{std::string(texts.short_weekday_names[monday_index])});
-        continue;
-      }
-      if (field->field == dp::Field::ShortMonthName) {
-        items.push_back(dp::Literal{std::string(texts.short_month_names_in_dates[month_index])});
-        continue;
-      }
-    }
-    items.push_back(std::move(*item));
-  }
-  dp::DateTimeParts parts;
-  parts.date = *ymd;
-  return dp::format_items(items, parts);
+  return languages::format_shown_date(language, languages::kDayDateSkeleton, *ymd);
 }
 
 std::optional<std::string> parse_duration_seconds(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include "calendar_export/dialog/export_dialog.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/shown_dates.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
@@ -89,6 +90,20 @@ class ExportDialogFlow : public ::testing::Test {
   }
   void TearDown() override { core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(30)); }
 
+  // The date fields as the open dialog shows them after a frame.
+  std::vector<std::string> shown_date_fields(qim::vantrel_controller::VantrelController& controller) {
+    for (int frame = 0; frame < 2; ++frame) rt::overlay_build_frame(overlay, controller);
+    std::vector<qim::vantrel_controller::WidgetId> ids;
+    qim::vantrel_controller::controller_collect_subtree(controller, overlay.runtime->entries.back().root, ids);
+    std::vector<std::string> values;
+    for (const auto id : ids) {
+      using qim::vantrel_widgets::vantrel_input_button::VantrelInputButton;
+      const auto* field = qim::vantrel_controller::controller_widget_as<VantrelInputButton>(controller, id);
+      if (field && values.size() < 2) values.push_back(field->value_text());
+    }
+    return values;
+  }
+
   OverlayHandle overlay;
   db::CalendarHandle store = db::CalendarHandle::create();
   ExportDialogInputs inputs;
@@ -134,19 +149,7 @@ TEST_F(ExportDialogFlow, FromAndThroughMoveOnlyAsPicked) {
   auto controller = qim::vantrel_controller::controller_new({800, 600, 1});
   auto state = show_export_dialog(inputs, overlay);
   ASSERT_NE(state, nullptr);
-  // The date fields as the dialog shows them after a frame.
-  auto shown_dates = [&] {
-    for (int frame = 0; frame < 2; ++frame) rt::overlay_build_frame(overlay, *controller);
-    std::vector<qim::vantrel_controller::WidgetId> ids;
-    qim::vantrel_controller::controller_collect_subtree(*controller, overlay.runtime->entries.back().root, ids);
-    std::vector<std::string> values;
-    for (const auto id : ids) {
-      using qim::vantrel_widgets::vantrel_input_button::VantrelInputButton;
-      const auto* field = qim::vantrel_controller::controller_widget_as<VantrelInputButton>(*controller, id);
-      if (field && values.size() < 2) values.push_back(field->value_text());
-    }
-    return values;
-  };
+  auto shown_dates = [&] { return shown_date_fields(*controller); };
   using Shown = std::vector<std::string>;
   EXPECT_EQ(shown_dates(), (Shown{"Thursday, 1 February 2024", "Thursday, 29 February 2024"}));
 
@@ -237,6 +240,33 @@ TEST_F(ExportDialogFlow, OpenedForOneCalendarItOffersThatCalendarAsACalendarFile
 }
 
 // At the window's opening size every button shows its whole label, in
+// The From and Through fields write their dates as the language does, the
+// German day with its point.
+TEST_F(ExportDialogFlow, TheDateFieldsWriteTheLanguagesLongDate) {
+  const struct {
+    languages::Language language;
+    const char* from;  // or null: only as the shared date helpers write it
+  } cases[] = {{languages::Language::de, "Donnerstag, 1. Februar 2024"},
+               {languages::Language::pl, "czwartek, 1 lutego 2024"},
+               {languages::Language::bn, nullptr},
+               {languages::Language::hi, nullptr},
+               {languages::Language::ru, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.language));
+    overlay = rt::overlay_runtime_new();
+    inputs.language = c.language;
+    auto controller = qim::vantrel_controller::controller_new({800, 600, 1});
+    ASSERT_NE(show_export_dialog(inputs, overlay), nullptr);
+    const auto shown = shown_date_fields(*controller);
+    const std::vector<std::string> want{
+        languages::format_shown_date(c.language, languages::kLongDateSkeleton, ymd(2024, 2, 1)),
+        languages::format_shown_date(c.language, languages::kLongDateSkeleton, ymd(2024, 2, 29))};
+    EXPECT_EQ(shown, want);
+    if (c.from) EXPECT_EQ(shown.at(0), c.from);
+    rt::overlay_runtime_release(overlay);
+  }
+}
+
 // English and in the longer German ("Als .ics exportieren").
 TEST_F(ExportDialogFlow, EveryButtonShowsItsWholeLabel) {
   namespace vc = qim::vantrel_controller;

@@ -259,7 +259,7 @@ TEST_F(MonthWindowPage, TheSavedCopyShowsAfterARestartUntilTheServicesWindowRepl
   for (const auto& [language, text] : {std::pair{languages::Language::en, "15 Mar 2025, 12:00"},
                                        std::pair{languages::Language::de, "15. März 2025, 12:00"},
                                        std::pair{languages::Language::hi, "15 मार्च 2025, 12:00"},
-                                       std::pair{languages::Language::bn, "১৫ মার্চ, ২০২৫, ১২:০০"}}) {
+                                       std::pair{languages::Language::bn, "15 মার্চ, 2025, 12:00"}}) {
     EXPECT_EQ(saved_copy_time_text(*context, language), text);
   }
   EXPECT_TRUE(context->store.loaded_windows().empty());

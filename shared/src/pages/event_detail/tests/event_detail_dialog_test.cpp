@@ -74,7 +74,7 @@ TEST_F(DialogFixture, TheCardShowsTheEventsDetails) {
   EXPECT_TRUE(shows("Dentist"));
   EXPECT_TRUE(shows("Location: Harbour St"));
   EXPECT_TRUE(shows("Free"));
-  EXPECT_TRUE(shows("Mon 5 Jan 2026\n09:00 \u2013 10:00"));
+  EXPECT_TRUE(shows("Mon, 5 Jan 2026\n09:00 \u2013 10:00"));
   EXPECT_FALSE(shows("This event is no longer available."));
   // The details are laid out across the card, not left without a size.
   for (const char* text : {"Dentist", "Location: Harbour St"}) EXPECT_GT(laid_out_width(text), 0.2f) << text;

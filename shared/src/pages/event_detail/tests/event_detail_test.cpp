@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/calendar_store/local_dates.h"
+#include "languages/shown_dates.h"
 #include "local_settings/local_settings.h"
 #include "pages/event_detail/date_labels.h"
 
@@ -35,23 +36,50 @@ TEST(EventWhen, EachKindOfRowGetsItsDateLine) {
   };
   const Case cases[] = {
       {"special day", row_with({{5, "Special_Day"}, {30, "2024-02-29"}, {31, "2024-03-01"}}), "UTC",
-       "Thu 29 Feb 2024 \u00b7 All-day"},
+       "Thu, 29 Feb 2024 \u00b7 All-day"},
       {"one-day all-day", row_with({{9, ms(2026, 1, 5)}, {10, ms(2026, 1, 6)}, {11, "1"}}), "UTC",
-       "Mon 5 Jan 2026 \u00b7 All-day"},
+       "Mon, 5 Jan 2026 \u00b7 All-day"},
       {"three-day all-day", row_with({{9, ms(2026, 1, 5)}, {10, ms(2026, 1, 8)}, {11, "1"}}), "UTC",
-       "Mon 5 Jan 2026 \u2013 Wed 7 Jan 2026 \u00b7 All-day"},
+       "Mon, 5 Jan 2026 \u2013 Wed, 7 Jan 2026 \u00b7 All-day"},
       {"timed", row_with({{9, ms(2026, 1, 5, 9)}, {10, ms(2026, 1, 5, 10, 30)}}), "UTC",
-       "Mon 5 Jan 2026\n09:00 \u2013 10:30"},
+       "Mon, 5 Jan 2026\n09:00 \u2013 10:30"},
       {"over midnight", row_with({{9, ms(2026, 1, 5, 22)}, {10, ms(2026, 1, 6, 1)}}), "UTC",
-       "Mon 5 Jan 2026 22:00 \u2013\nTue 6 Jan 2026 01:00"},
+       "Mon, 5 Jan 2026 22:00 \u2013\nTue, 6 Jan 2026 01:00"},
       {"in the display zone", row_with({{9, ms(2026, 1, 5, 23)}, {10, ms(2026, 1, 6, 0)}}), "Europe/Paris",
-       "Tue 6 Jan 2026\n00:00 \u2013 01:00"},
-      {"no end", row_with({{9, ms(2026, 1, 5, 9)}}), "UTC", "Mon 5 Jan 2026\n09:00 \u2013 09:00"},
+       "Tue, 6 Jan 2026\n00:00 \u2013 01:00"},
+      {"no end", row_with({{9, ms(2026, 1, 5, 9)}}), "UTC", "Mon, 5 Jan 2026\n09:00 \u2013 09:00"},
       {"no start", row_with({{9, "soon"}}), "UTC", ""},
       {"beyond the calendar", row_with({{9, "9000000000000000000"}}), "UTC", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(event_when_text(hl::decode_event(c.row), db::find_zone(c.zone), texts), c.when) << c.name;
+  }
+}
+
+// A card's date line is the language's own day with its short weekday, and
+// its times are the grid's: the one 24-hour clock in Latin digits, whatever
+// clock and digits the language would pick on its own.
+TEST(EventWhen, TheDateLineIsWrittenAsTheLanguageWritesDays) {
+  const auto zone = db::find_zone("Europe/Berlin");
+  const auto row = row_with({{9, ms(2027, 3, 28, 21, 20)}, {10, ms(2027, 3, 28, 21, 50)}});  // 23:20 in Berlin
+  const std::int64_t start = std::stoll(ms(2027, 3, 28, 21, 20));
+  const std::string grid_times = *db::local_time_hhmm(zone, start) + " \u2013 " +
+                                 *db::local_time_hhmm(zone, start + 30 * 60'000);
+  ASSERT_EQ(grid_times, "23:20 \u2013 23:50");
+  const struct {
+    local_settings::Language language;
+    const char* day;  // or null: only as the shared date helpers write it
+  } cases[] = {{local_settings::Language::de, "So., 28. M\u00e4rz 2027"},
+               {local_settings::Language::en, "Sun, 28 Mar 2027"},
+               {local_settings::Language::pl, nullptr},
+               {local_settings::Language::hi, nullptr},
+               {local_settings::Language::bn, nullptr},
+               {local_settings::Language::ru, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.language));
+    const std::string day = languages::format_shown_date(c.language, languages::kDayDateSkeleton, 2027y / March / 28);
+    if (c.day) EXPECT_EQ(day, c.day);
+    EXPECT_EQ(event_when_text(hl::decode_event(row), zone, DetailTexts::load(c.language)), day + "\n" + grid_times);
   }
 }
 
@@ -73,6 +101,23 @@ TEST_F(EventDetailStore, FallbacksAndTagsOfAPlainRow) {
   EXPECT_FALSE(d->has_series);
   EXPECT_EQ(d->series_id, "e1");
   EXPECT_FALSE(d->external);
+}
+
+// The card's calendar line tells Robin's "Team" from the user's own.
+TEST_F(EventDetailStore, TheCalendarLineOfACalendarSharedUnderAnotherOnesNameNamesItsOwner) {
+  const auto calendar = [](const std::string& id, const std::string& role, const std::string& owner_name) {
+    db::CalendarRow row(23);
+    row[0] = id;
+    row[5] = "Team";
+    row[15] = role;
+    row[22] = owner_name;
+    return row;
+  };
+  store.set_calendar_rows({calendar("own-team", "owner", "Dana Demo"), calendar("robin-team", "reader", "Robin Vale")});
+  add(row_with({{0, "ours"}, {1, "own-team"}, {6, "Planning"}, {9, ms(2026, 1, 5, 9)}}));
+  add(row_with({{0, "robins"}, {1, "robin-team"}, {6, "Team lunch"}, {9, ms(2026, 1, 5, 12)}}));
+  EXPECT_EQ(event_detail_for(store, "ours", texts)->calendar_name, "Team");
+  EXPECT_EQ(event_detail_for(store, "robins", texts)->calendar_name, "Team \u00B7 Robin Vale");
 }
 
 TEST_F(EventDetailStore, ASeriesIdFindsItsMaster) {

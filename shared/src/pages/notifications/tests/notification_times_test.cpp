@@ -5,10 +5,10 @@
 
 #include "core/calendar_store/local_dates.h"
 #include "languages/language_locale.h"
+#include "languages/shown_dates.h"
 #include "local_settings/local_settings.h"
 #include "pages/notifications/notification_texts.h"
 #include "pages/notifications/notification_times.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::notifications {
 namespace {
@@ -74,19 +74,32 @@ TEST(NotificationTimes, EventTimesFollowTheDisplayZone) {
 }
 
 // A notification's time is the language's own writing of the instant in the
-// display zone: its names, order and hour cycle, the zone after it.
+// display zone: its names and order, the zone after it, on the one 24-hour
+// clock and in the Latin digits the grid writes its times in, even where the
+// language alone would take a 12-hour clock (hi, bn, pa, el) or its own
+// digits (bn).
 TEST(NotificationTimes, StampsAreWrittenAsEachLanguageWritesDates) {
   using languages::Language;
   using namespace std::chrono_literals;
   const db::ZoneRef berlin = db::find_zone("Europe/Berlin");
-  EXPECT_EQ(occurred_text(1736946000000, berlin, Language::hi), "बुध, 15 जन॰ 2025, 2:00 pm CET");
-  for (Language language : {Language::de, Language::ru, Language::pl, Language::cs, Language::fi, Language::hi,
-                            Language::bn, Language::pa, Language::tr}) {
-    const char* locale = languages::language_locale(language);
-    SCOPED_TRACE(locale);
-    const qim::date_pattern::DateTimeParts at{2025y / std::chrono::January / 15, 14h, 3600, "CET"};
-    EXPECT_EQ(occurred_text(1736946000000, berlin, language),
-              qim::vantrel_widgets::calendar_localization::format_in_locale(locale, "yMMMEdjmm", at) + " CET");
+  constexpr std::int64_t kAt = 1736974800000;  // 22:00 in Berlin
+  const std::string grid_time = *db::local_time_hhmm(berlin, kAt);
+  ASSERT_EQ(grid_time, "22:00");
+  EXPECT_EQ(occurred_text(kAt, berlin, Language::hi), "बुध, 15 जन॰ 2025, 22:00 CET");
+  EXPECT_EQ(occurred_text(kAt, berlin, Language::bn), "বুধ, 15 জানু, 2025, 22:00 CET");
+  for (Language language : {Language::en, Language::de, Language::ru, Language::pl, Language::cs, Language::fi,
+                            Language::hi, Language::bn, Language::pa, Language::el, Language::tr}) {
+    SCOPED_TRACE(languages::language_locale(language));
+    const qim::date_pattern::DateTimeParts at{2025y / std::chrono::January / 15, 22h, 3600, "CET"};
+    const std::string stamp = occurred_text(kAt, berlin, language);
+    EXPECT_EQ(stamp, languages::format_shown(language, languages::kDayDateTimeSkeleton, at) + " CET");
+    const std::string range =
+        event_when_text(Json::parse(R"({"startAtMs":1736974800000,"endAtMs":1736978400000})"), berlin, language);
+    EXPECT_NE(range.find(languages::format_shown_time(language, 23h) + " CET"), std::string::npos) << range;
+    // Where the language writes hours as the grid does, they are the grid's.
+    if (languages::format_shown_time(language, 22h) == grid_time) {
+      EXPECT_NE(stamp.find(grid_time), std::string::npos) << stamp;
+    }
   }
 }
 

@@ -191,6 +191,8 @@ TEST(CheckinRules, RecordedSecondsTakeTheirCountsForm) {
 TEST(CheckinRules, LongDates) {
   EXPECT_EQ(format_checkin_date("2026-01-05", languages::Language::en), "Mon, 5 Jan 2026");
   EXPECT_EQ(format_checkin_date("2026-13-01", languages::Language::en), "2026-13-01");
+  // The German day keeps its point and the weekday its comma.
+  EXPECT_EQ(format_checkin_date("2027-03-28", languages::Language::de), "So., 28. M\u00e4rz 2027");
 }
 
 }  // namespace
