@@ -25,12 +25,16 @@ std::vector<std::string> shown_texts(const vc::VisualScene& scene) {
   for (const auto& batch : scene.batches) {
     if (!batch.text_runs) continue;
     for (const auto& run : *batch.text_runs) {
-      std::string line;
-      for (char ch : run.text) {
-        if (ch == '\n') line += "\\n";
-        else line += ch;
+      // A run that leaves words out (a cut title, a mark drawn for words)
+      // is written as drawn and then whole, so both can be asked about.
+      for (const std::string* text : {&run.text, &run.accessible_text}) {
+        std::string line;
+        for (char ch : *text) {
+          if (ch == '\n') line += "\\n";
+          else line += ch;
+        }
+        if (!line.empty() && seen.insert(line).second) out.push_back(std::move(line));
       }
-      if (!line.empty() && seen.insert(line).second) out.push_back(std::move(line));
     }
   }
   return out;

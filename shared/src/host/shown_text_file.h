@@ -19,7 +19,8 @@ struct VisualScene;
 namespace qim_app_shared::host {
 
 /// The scene's texts in drawing order, each once; a line break inside a
-/// text is written as "\n" so that one text stays one line.
+/// text is written as "\n" so that one text stays one line. A run's
+/// accessible text follows its drawn text.
 std::vector<std::string> shown_texts(const qim::vantrel_controller::VisualScene& scene);
 
 /// With the variable set, wraps `renderer` so that each presented frame

@@ -82,17 +82,19 @@ TextPrimitive::TextPrimitive() { count(false); }
 TextPrimitive::TextPrimitive(std::string t) : text(std::move(t)) { count(false); }
 
 TextPrimitive::TextPrimitive(const TextPrimitive& o)
-    : text(o.text), spans(o.spans), glyphs(o.glyphs), colour(o.colour), origin_x(o.origin_x),
-      origin_y(o.origin_y), box_width(o.box_width), box_height(o.box_height), font_size(o.font_size),
-      line_height(o.line_height), style(o.style), style_bytes(o.style_bytes), style_value(o.style_value) {
+    : text(o.text), accessible_text(o.accessible_text), spans(o.spans), glyphs(o.glyphs), colour(o.colour),
+      origin_x(o.origin_x), origin_y(o.origin_y), box_width(o.box_width), box_height(o.box_height),
+      font_size(o.font_size), line_height(o.line_height), style(o.style), style_bytes(o.style_bytes),
+      style_value(o.style_value) {
   count(true);
 }
 
 TextPrimitive::TextPrimitive(TextPrimitive&& o) noexcept
-    : text(std::move(o.text)), spans(std::move(o.spans)), glyphs(std::move(o.glyphs)), colour(o.colour),
-      origin_x(o.origin_x), origin_y(o.origin_y), box_width(o.box_width), box_height(o.box_height),
-      font_size(o.font_size), line_height(o.line_height), style(o.style), style_bytes(o.style_bytes),
-      style_value(o.style_value), m_counted_bytes(o.m_counted_bytes), m_counted(o.m_counted) {
+    : text(std::move(o.text)), accessible_text(std::move(o.accessible_text)), spans(std::move(o.spans)),
+      glyphs(std::move(o.glyphs)), colour(o.colour), origin_x(o.origin_x), origin_y(o.origin_y),
+      box_width(o.box_width), box_height(o.box_height), font_size(o.font_size), line_height(o.line_height),
+      style(o.style), style_bytes(o.style_bytes), style_value(o.style_value), m_counted_bytes(o.m_counted_bytes),
+      m_counted(o.m_counted) {
   o.m_counted = false;
   o.m_counted_bytes = 0;
 }
@@ -107,6 +109,7 @@ TextPrimitive& TextPrimitive::operator=(TextPrimitive&& o) noexcept {
   if (this == &o) return *this;
   release();
   text = std::move(o.text);
+  accessible_text = std::move(o.accessible_text);
   spans = std::move(o.spans);
   glyphs = std::move(o.glyphs);
   colour = o.colour;
@@ -131,7 +134,7 @@ TextPrimitive::~TextPrimitive() { release(); }
 void TextPrimitive::count(bool clone) {
   // The bytes counted now are the ones released later, even if the text is
   // edited in between, so live bytes return to zero exactly.
-  m_counted_bytes = kTextRunBytes + text.size() + spans.size() * sizeof(TextSpan);
+  m_counted_bytes = kTextRunBytes + text.size() + accessible_text.size() + spans.size() * sizeof(TextSpan);
   m_counted = true;
   count_new(scene_payload_counters().text_runs, clone, m_counted_bytes);
 }

@@ -128,6 +128,10 @@ struct TextPrimitive {
   ~TextPrimitive();
 
   std::string text;  // UTF-8
+  /// The words the run stands for when its drawn text leaves some out (a
+  /// title cut to its box, a mark drawn in place of words); empty when the
+  /// drawn text says it all. Never drawn.
+  std::string accessible_text;
   std::vector<TextSpan> spans;
   std::vector<ShapedGlyph> glyphs;  // empty until shaped
   std::uint32_t colour = 0;         // packed, red in the lowest byte
@@ -140,7 +144,9 @@ struct TextPrimitive {
   float style_value = 0.0f;
 
   /// Bytes this run accounts for: the record plus its owned text.
-  std::uint64_t payload_bytes() const { return kTextRunBytes + text.capacity() + glyphs.capacity() * kShapedGlyphBytes; }
+  std::uint64_t payload_bytes() const {
+    return kTextRunBytes + text.capacity() + accessible_text.capacity() + glyphs.capacity() * kShapedGlyphBytes;
+  }
 
  private:
   void count(bool clone);

@@ -23,4 +23,10 @@ struct FittedLabel {
 FittedLabel fit_label_line(std::string_view text, float room_px, float font_px, float line_px,
                            const TextStyleBytes& style);
 
+/// `text` as it is when it fits `room_px` (physical px) on one line at this
+/// size, else its longest start that fits followed by `mark`: for labels whose
+/// size is decided with their neighbours', so they may not shrink alone.
+std::string cut_label_line(std::string_view text, float room_px, float font_px, float line_px,
+                           const TextStyleBytes& style, std::string_view mark = "...");
+
 }  // namespace qim::vantrel_widgets

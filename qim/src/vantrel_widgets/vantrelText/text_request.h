@@ -29,27 +29,27 @@ vantrel_glyph::TextLayout layout_editor_text(const vantrel_glyph::TextRequest& r
 /// Width of the text on one unbounded line (physical px).
 float text_line_width(std::string_view text, float font_px, float line_px, const TextStyleBytes& style);
 
-/// The longest prefix (whole code points) that, followed by "...", passes `fits`;
-/// "..." alone when not even one character does.
+/// The longest prefix (whole code points) that, followed by `mark`, passes `fits`;
+/// `mark` alone when not even one character does.
 template <typename Fits>
-std::string ellipsize(std::string_view text, const Fits& fits);
+std::string ellipsize(std::string_view text, const Fits& fits, std::string_view mark = "...");
 
 /// Byte length of the first `n` code points.
 std::size_t prefix_bytes(std::string_view text, std::size_t n);
 std::size_t code_point_count(std::string_view text);
 
 template <typename Fits>
-std::string ellipsize(std::string_view text, const Fits& fits) {
+std::string ellipsize(std::string_view text, const Fits& fits, std::string_view mark) {
   std::size_t lo = 0, hi = code_point_count(text);
   while (lo < hi) {
     const std::size_t mid = (lo + hi + 1) / 2;
     std::string candidate(text.substr(0, prefix_bytes(text, mid)));
-    candidate += "...";
+    candidate += mark;
     if (fits(candidate)) lo = mid;
     else hi = mid - 1;
   }
   std::string out(text.substr(0, prefix_bytes(text, lo)));
-  out += "...";
+  out += mark;
   return out;
 }
 

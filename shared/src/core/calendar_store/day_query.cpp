@@ -129,7 +129,11 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
     } else {
       continue;
     }
-    if (rec.details_visible && e.waiting) rec.label = waiting_row_label(waiting, rec.label);
+    if (rec.details_visible && e.waiting) {
+      rec.waiting = true;
+      rec.waiting_title = rec.label;
+      rec.label = waiting_row_label(waiting, rec.label);
+    }
     rec.calendar_id = e.calendar_id;
     rec.event_id = e.id;
     rec.start = event_start_ms(*row);

@@ -16,6 +16,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_controller/visual_scene.h"
 #include "vantrel_renderer/renderer_port/renderer_port.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 
@@ -79,6 +80,22 @@ std::optional<std::string> read(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A run drawn short of its words (a cut title, a mark in place of words)
+// names them after what it draws; a run that says it all is named once.
+TEST(ShownTexts, ARunsAccessibleTextFollowsWhatItDraws) {
+  qim::vantrel_widgets::TextPrimitive cut("09:00 Budget ch\u2026");
+  cut.accessible_text = "Not sent yet: 09:00 Budget check";
+  qim::vantrel_widgets::TextPrimitive whole("Gym");
+  qim::vantrel_widgets::TextPrimitive same("Retro");
+  same.accessible_text = "Retro";
+  vc::VisualScene scene;
+  scene.batches.emplace_back();
+  scene.batches.back().text_runs = std::make_shared<const std::vector<qim::vantrel_widgets::TextPrimitive>>(
+      std::vector<qim::vantrel_widgets::TextPrimitive>{cut, whole, same});
+  EXPECT_EQ(shown_texts(scene), (std::vector<std::string>{"09:00 Budget ch\u2026", "Not sent yet: 09:00 Budget check",
+                                                          "Gym", "Retro"}));
 }
 
 TEST(ShownTextFile, AFramesTextsAreWrittenOnceThatFrameIsPresented) {

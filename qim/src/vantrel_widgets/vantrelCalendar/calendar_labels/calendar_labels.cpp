@@ -82,30 +82,32 @@ DayLabelPlacement place_day_label(const Rect& cell, const LayoutContext& viewpor
   return DayLabelPlacement{day, from_edges(std::max(mark_right - gx, left), mark_right, top - gy, top)};
 }
 
-void draw_text_in_rect(DisplayList& list, const Rect& rect, std::string text, float font_size, float line_height,
-                       std::uint32_t colour, LabelLayout layout, const LayoutContext& viewport) {
-  if (!(rect.width > 0.0f) || !(rect.height > 0.0f)) return;
-  const float font = text_px(font_size, viewport.scale);
-  const float line = std::max(text_px(line_height, viewport.scale), font);
+std::array<std::uint8_t, 6> label_style_bytes(LabelLayout layout) {
   std::array<std::uint8_t, 6> style{};
   style[kAlignByte] = layout.alignment;
   style[kWrapByte] = layout.wrap;
   style[2] = std::min<std::uint8_t>(layout.weight, kWeightBold);
   style[5] = layout.flag ? 1 : 0;
+  return style;
+}
+
+void draw_text_in_rect(DisplayList& list, const Rect& rect, std::string text, float font_size, float line_height,
+                       std::uint32_t colour, LabelLayout layout, const LayoutContext& viewport, std::string accessible) {
+  if (!(rect.width > 0.0f) || !(rect.height > 0.0f)) return;
+  const float font = text_px(font_size, viewport.scale);
+  const float line = std::max(text_px(line_height, viewport.scale), font);
+  TextPrimitive run = text_run(std::move(text), rect.local(), font, line, colour, label_style_bytes(layout));
+  run.accessible_text = std::move(accessible);
   DisplayList content;
-  paint_text_layout(content, text_run(std::move(text), rect.local(), font, line, colour, style), std::nullopt);
+  paint_text_layout(content, std::move(run), std::nullopt);
   push_nested(list, std::move(content), rect);
 }
 
 void push_label(DisplayList& list, const Rect& box, std::string text, float font_px, float line_px,
                 std::uint32_t colour, LabelLayout layout) {
   if (!(box.width > 0.0f) || !(box.height > 0.0f)) return;
-  std::array<std::uint8_t, 6> style{};
-  style[kAlignByte] = layout.alignment;
-  style[kWrapByte] = layout.wrap;
-  style[2] = std::min<std::uint8_t>(layout.weight, kWeightBold);
-  style[5] = layout.flag ? 1 : 0;
-  paint_text_layout(list, text_run(std::move(text), box, font_px, std::max(line_px, font_px), colour, style),
+  paint_text_layout(list,
+                    text_run(std::move(text), box, font_px, std::max(line_px, font_px), colour, label_style_bytes(layout)),
                     std::nullopt);
 }
 

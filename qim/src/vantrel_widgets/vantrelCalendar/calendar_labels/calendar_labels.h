@@ -4,6 +4,7 @@
 // too slow, so they estimate widths from a fixed per-character table and fit,
 // place and draw labels with these helpers.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,10 +47,14 @@ LabelSize fit_label_size(float width, float height, std::string_view text, float
 /// mark; sizes are logical px.
 DayLabelPlacement place_day_label(const Rect& cell, const LayoutContext& viewport, std::string_view day_text,
                                   float font_size, float mark_size);
+/// The style bytes a label's run carries (and is measured with).
+std::array<std::uint8_t, 6> label_style_bytes(LabelLayout layout);
 /// Draws `text` into `rect` as a nested entry of `list`; a rectangle without
 /// width or height draws nothing. Sizes logical px; `colour` packed, red lowest.
+/// `accessible` names the words `text` leaves out (see TextPrimitive).
 void draw_text_in_rect(DisplayList& list, const Rect& rect, std::string text, float font_size, float line_height,
-                       std::uint32_t colour, LabelLayout layout, const LayoutContext& viewport);
+                       std::uint32_t colour, LabelLayout layout, const LayoutContext& viewport,
+                       std::string accessible = {});
 /// Appends a text run filling `box` (window units, relative to the list's
 /// origin) without nesting it; sizes in physical px. Nothing for a box
 /// without width or height.

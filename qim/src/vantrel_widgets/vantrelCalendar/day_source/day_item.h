@@ -20,7 +20,11 @@ struct LinearRgb {
 
 struct DayItem {
   std::string calendar_id;
-  std::string label;
+  std::string label;  // a waiting change's says so in words
+  /// A change to it is not sent yet; `waiting_title` is then the label
+  /// without the words saying so, for views that mark it otherwise.
+  bool waiting = false;
+  std::string waiting_title;
   std::optional<std::string> event_id;  // what a tap opens; none for a busy block
   std::int64_t start = 0;  // UTC ms
   std::int64_t end = 0;

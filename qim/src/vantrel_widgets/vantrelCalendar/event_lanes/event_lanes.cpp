@@ -116,7 +116,9 @@ std::vector<EventSegment> event_segments(std::span<const DayItem> records, const
     seg.colour = colour != colours.end() ? colour->second
                                          : LinearRgb{default_colour[0], default_colour[1], default_colour[2]};
     seg.text_colour = contrast_text_colour({seg.colour.r, seg.colour.g, seg.colour.b});
-    seg.label = shortened_label(record.label);
+    seg.label = shortened_label(record.waiting ? record.waiting_title : record.label);
+    seg.full_label = record.label;
+    seg.waiting = record.waiting;
     seg.key = segment_key(record);
     seg.start = record.start;
     seg.all_day = record.all_day;

@@ -37,7 +37,9 @@ struct EventSegmentKey {
 };
 
 struct EventSegment {
-  std::string label;  // at most 25 characters and "..."
+  std::string label;  // at most 25 characters and "..."; a waiting change's without the words saying so
+  std::string full_label;  // the record's label whole, words of a waiting change included
+  bool waiting = false;    // a change to the event is not sent yet
   EventSegmentKey key;
   std::int64_t start = 0;     // UTC ms
   std::uint64_t first = 0;    // first covered column, days from the range's first date

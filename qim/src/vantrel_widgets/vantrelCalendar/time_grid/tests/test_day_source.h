@@ -180,6 +180,11 @@ class TestDaySource final : public DayRangeSource {
                                   : calendar_time::local_time_hhmm(m_state->zone, item.start).value_or("--:--") +
                                         " " + t.title;
       }
+      // A change not sent yet says so as the application's store words it.
+      if (item.waiting) {
+        item.waiting_title = item.label;
+        item.label = "Not sent yet: " + item.label;
+      }
       out.push_back(std::move(item));
     }
     std::stable_sort(out.begin(), out.end(), [](const DayItem& x, const DayItem& y) {

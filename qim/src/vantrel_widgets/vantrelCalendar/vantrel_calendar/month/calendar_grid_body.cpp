@@ -14,6 +14,7 @@
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/eventbox/eventbox.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/chip_labels.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/day_labels.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_metrics.h"
@@ -47,11 +48,6 @@ struct Placement {
   float band_height = 0;  // the part of the row the labels and lanes are sized for
   std::uint64_t key = 0;
 };
-
-std::uint32_t packed_from_argb(std::uint32_t argb) {
-  const std::uint32_t a = argb >> 24, r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
-  return r | g << 8 | b << 16 | a << 24;
-}
 
 std::array<std::uint8_t, 6> aligned(std::uint8_t align) {
   std::array<std::uint8_t, 6> s{};
@@ -117,30 +113,53 @@ void draw_grid_lines(DisplayList& list, const Placement& p, const Rgb& colour, c
   for (float e : p.shown) push_hairline(list, e - p.row.x, -hh, e - p.row.x, hh, colour, v);
 }
 
-float readable_chip_font(const DayLabelSizing& l, float lane_height_px) {
-  constexpr float kReadablePx = 12.0f;
-  constexpr float kLineFactor = 1.25f;
-  return std::max(l.font_min, std::min({kReadablePx, l.font_max, lane_height_px / kLineFactor}));
-}
-
 // "+N more" in each day's column, in the slot of the first lane not drawn.
-void draw_overflow_counts(DisplayList& lanes, const Placement& p, const LaneMetrics& m, const LaneOverflow& overflow,
-                          const MonthGridInput& in, const LayoutContext& v) {
-  const DayLabelSizing& l = in.colours->day_label_sizing;
+struct OverflowCount {
+  Rect box;
+  std::string text;
+};
+
+std::vector<OverflowCount> overflow_counts(const Placement& p, const LaneMetrics& m, const LaneOverflow& overflow,
+                                           const MonthGridInput& in, const LayoutContext& v) {
+  std::vector<OverflowCount> out;
   const float top = m.lane_top(overflow.drawn);
   const float inset = v.px_to_units_x(4);
   for (std::size_t d = 0; d < 7; ++d) {
     if (overflow.hidden[d] == 0) continue;
     const float left = p.shown[d] - p.row.x + inset, right = p.shown[d + 1] - p.row.x - inset;
     if (!(right > left)) continue;
-    const Rect box{(left + right) * 0.5f, top - m.lane_height * 0.5f, right - left, m.lane_height};
     const auto hidden = static_cast<std::int64_t>(overflow.hidden[d]);
-    const std::string text = calendar_localization::fill_count_template(in.texts->more_events_for(hidden), hidden);
-    const LabelSize size = fit_label_size(v.units_to_px_x(box.width), m.lane_height_px, text, l.font_max,
-                                          readable_chip_font(l, m.lane_height_px), l.font_max, l.line_min, l.line_max);
-    draw_text_in_rect(lanes, box, text, size.font_size, size.line_height, in.colours->spare_packed[0],
-                      LabelLayout{0, 2, kWeightMedium}, v);
+    out.push_back({Rect{(left + right) * 0.5f, top - m.lane_height * 0.5f, right - left, m.lane_height},
+                   calendar_localization::fill_count_template(in.texts->more_events_for(hidden), hidden)});
   }
+  return out;
+}
+
+/// Where one chip goes: its box, and the width its label is fitted to.
+struct Chip {
+  const EventSegment* seg = nullptr;
+  Rect box;
+  float text_px = 0;  // logical px, on the settled columns
+};
+
+Chip place_chip(const Placement& p, const EventSegment& seg, const LaneMetrics& m, float lane_top,
+                const LayoutContext& v) {
+  const float px = v.px_to_units_x(1);
+  const float e0 = p.shown[seg.first] - p.row.x, e1 = p.shown[seg.first + 1] - p.row.x;
+  const float f0 = p.shown[seg.last] - p.row.x, f1 = p.shown[seg.last + 1] - p.row.x;
+  const float left = e0 + (seg.continues_before ? 0.0f : seg.start_fraction * (e1 - e0));
+  const float right = seg.continues_after ? f1 : f0 + (f1 - f0) * seg.end_fraction;
+  const float width = std::max(right - left - 2 * px, 0.0f);
+  // The text is fitted to the span on the settled columns, so it keeps its
+  // size while the columns morph.
+  const float s0 = p.settled[seg.first] - p.row.x, s1 = p.settled[seg.last + 1] - p.row.x;
+  float text_w = v.units_to_px_x(s1 - s0) * v.scale - 2.0f * (1.0f + 3.0f) * v.scale;
+  const float notch = std::min(std::max(std::round(m.lane_height_px * 0.5f * v.scale), 2.0f * v.scale),
+                               0.4f * v.units_to_px_x(s1 - s0) * v.scale);
+  if (seg.continues_before) text_w -= notch;
+  if (seg.continues_after) text_w -= notch;
+  return {&seg, Rect{(left + right) * 0.5f, lane_top - m.lane_height * 0.5f, width, m.lane_height},
+          std::max(text_w, 0.0f) / v.scale};
 }
 
 void draw_lanes(DisplayList& row_list, const Placement& p, const EventLaneLayout& layout, const MonthGridInput& in,
@@ -150,44 +169,41 @@ void draw_lanes(DisplayList& row_list, const Placement& p, const EventLaneLayout
   const LaneMetrics band_m = lane_metrics(top, p.band_height, v.units_to_px_y(p.band_height), v);
   LaneMetrics m = band_m.shown >= 1 ? band_m : row_m;
   const LaneOverflow overflow = lane_overflow(layout, row_m.shown);
-  DisplayList lanes;
-  const float px = v.px_to_units_x(1);
-  const DayLabelSizing& l = in.colours->day_label_sizing;
+  std::vector<Chip> chips;
   for (std::size_t k = 0; k < overflow.drawn; ++k) {
-    const float lane_top = m.lane_top(k);
     for (const EventSegment& seg : layout[k]) {
       if (seg.first > 6 || seg.last > 6) continue;
-      const float e0 = p.shown[seg.first] - p.row.x, e1 = p.shown[seg.first + 1] - p.row.x;
-      const float f0 = p.shown[seg.last] - p.row.x, f1 = p.shown[seg.last + 1] - p.row.x;
-      const float left = e0 + (seg.continues_before ? 0.0f : seg.start_fraction * (e1 - e0));
-      const float right = seg.continues_after ? f1 : f0 + (f1 - f0) * seg.end_fraction;
-      const float width = std::max(right - left - 2 * px, 0.0f);
-      const Rect box{(left + right) * 0.5f, lane_top - m.lane_height * 0.5f, width, m.lane_height};
-      const Rect inner = rasterise_event_box(lanes, box, seg.continues_before, seg.continues_after, m.lane_height_px,
-                                             v, {seg.colour.r, seg.colour.g, seg.colour.b});
-      const float label_width = inner.width - v.px_to_units_x(6);
-      if (!(label_width > 0)) continue;
-      // The text is fitted to the span on the settled columns, so it keeps its
-      // size while the columns morph.
-      const float s0 = p.settled[seg.first] - p.row.x, s1 = p.settled[seg.last + 1] - p.row.x;
-      float text_w = v.units_to_px_x(s1 - s0) * v.scale - 2.0f * (1.0f + 3.0f) * v.scale;
-      const float notch = std::min(std::max(std::round(m.lane_height_px * 0.5f * v.scale), 2.0f * v.scale),
-                                   0.4f * v.units_to_px_x(s1 - s0) * v.scale);
-      if (seg.continues_before) text_w -= notch;
-      if (seg.continues_after) text_w -= notch;
-      // A long title keeps a readable size and is cut at its box rather
-      // than shrunk to the smallest size the limits allow.
-      const LabelSize size = fit_label_size(std::max(text_w, 0.0f) / v.scale, m.lane_height_px, seg.label, l.font_max,
-                                            readable_chip_font(l, m.lane_height_px), l.font_max, l.line_min,
-                                            l.line_max);
-      // One line high: a title too long for the box is cut at its end
-      // instead of wrapping a second line into view.
-      const Rect label{inner.x, inner.y, label_width, std::min(inner.height, v.px_to_units_y(size.line_height))};
-      draw_text_in_rect(lanes, label, seg.label, size.font_size, size.line_height, packed_from_argb(seg.text_colour),
-                        LabelLayout{0, 2, kWeightRegular}, v);
+      chips.push_back(place_chip(p, seg, m, m.lane_top(k), v));
     }
   }
-  if (overflow.any() && overflow.drawn < row_m.shown) draw_overflow_counts(lanes, p, m, overflow, in, v);
+  const std::vector<OverflowCount> counts = overflow.any() && overflow.drawn < row_m.shown
+                                                ? overflow_counts(p, m, overflow, in, v)
+                                                : std::vector<OverflowCount>{};
+  // One size for every label of the row, counts included, so that no cell
+  // mixes two; a title too long at that size is cut rather than shrunk alone.
+  std::vector<ChipLabelRoom> rooms;
+  for (const Chip& c : chips) {
+    rooms.push_back({c.seg->label, c.text_px - (c.seg->waiting ? waiting_mark_px(m.lane_height_px) : 0.0f)});
+  }
+  for (const OverflowCount& c : counts) rooms.push_back({c.text, v.units_to_px_x(c.box.width)});
+  const LabelSize size = row_chip_label_size(rooms, m.lane_height_px, in.colours->day_label_sizing);
+
+  DisplayList lanes;
+  for (const Chip& c : chips) {
+    const EventSegment& seg = *c.seg;
+    const Rect inner = rasterise_event_box(lanes, c.box, seg.continues_before, seg.continues_after, m.lane_height_px,
+                                           v, {seg.colour.r, seg.colour.g, seg.colour.b});
+    const float label_width = inner.width - v.px_to_units_x(6);
+    if (!(label_width > 0)) continue;
+    // One line high: a title too long for the box is cut at its end
+    // instead of wrapping a second line into view.
+    const Rect label{inner.x, inner.y, label_width, std::min(inner.height, v.px_to_units_y(size.line_height))};
+    draw_chip_label(lanes, label, seg, c.text_px, size, m.lane_height_px, v);
+  }
+  for (const OverflowCount& c : counts) {
+    draw_text_in_rect(lanes, c.box, c.text, size.font_size, size.line_height, in.colours->spare_packed[0],
+                      LabelLayout{0, 2, kWeightMedium}, v);
+  }
   if (display_list_has_content(lanes)) push_nested(row_list, std::move(lanes), Rect{0, 0, p.row.width, p.row.height}, {}, true);
 }
 

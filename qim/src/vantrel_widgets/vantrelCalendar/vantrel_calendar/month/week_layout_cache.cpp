@@ -1,6 +1,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/week_layout_cache.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_lanes.h"
 

@@ -1,0 +1,119 @@
+// The labels of the month's event chips: cut with "…" where they do not fit,
+// one size for every label of a cell, and a change not sent yet marked on
+// its chip by a ring instead of words.
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/chip_labels.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+namespace {
+
+using testing::MonthFixture;
+namespace t = day_source::test;
+
+void each_list(const DisplayList& list, const std::function<void(const DisplayList&)>& f) {
+  f(list);
+  for (const LayerPrimitive& layer : list.layers) {
+    each_list(layer.list, f);
+    if (layer.retained && layer.retained->list) each_list(*layer.retained->list, f);
+  }
+}
+
+// The runs of the event chips and counts: the fixture's events all start at
+// a whole hour ("HH:00 …") or are a count ("+N more").
+std::vector<TextPrimitive> chip_runs(const DisplayList& out) {
+  std::vector<TextPrimitive> runs;
+  each_list(out, [&](const DisplayList& l) {
+    for (const TextPrimitive& run : l.texts) {
+      if (run.text.find(":00") != std::string::npos || run.text.starts_with("+")) runs.push_back(run);
+    }
+  });
+  return runs;
+}
+
+// Rings: boxes with a border and no fill.
+std::size_t rings(const DisplayList& out) {
+  std::size_t n = 0;
+  each_list(out, [&](const DisplayList& l) {
+    for (const BoxPrimitive& b : l.boxes) n += b.fill[3] == 0.0f && b.border_width > 0.0f;
+  });
+  return n;
+}
+
+std::string without_cut_mark(const std::string& s) {
+  return s.ends_with(kChipCutMark) ? s.substr(0, s.size() - kChipCutMark.size()) : s;
+}
+
+// Cells are 100 px wide in the fixture.
+TEST(MonthChipLabels, ATitleLongerThanItsChipEndsInAnEllipsisAndIsNamedWhole) {
+  MonthFixture f;
+  f.store.put(t::timed_event("long", "c1", t::utc_ms(2026, 3, 4, 8), t::utc_ms(2026, 3, 4, 9), "Budget check"));
+  f.store.put(t::timed_event("short", "c1", t::utc_ms(2026, 3, 11, 8), t::utc_ms(2026, 3, 11, 9), "Gym"));
+  const std::vector<TextPrimitive> runs = chip_runs(f.paint());
+  const TextPrimitive* cut = nullptr;
+  const TextPrimitive* whole = nullptr;
+  for (const TextPrimitive& run : runs) {
+    if (run.text.starts_with("08:00 B")) cut = &run;
+    if (run.text.starts_with("08:00 G")) whole = &run;
+  }
+  ASSERT_TRUE(cut && whole);
+  EXPECT_TRUE(cut->text.ends_with(kChipCutMark)) << cut->text;
+  EXPECT_TRUE(std::string("08:00 Budget check").starts_with(without_cut_mark(cut->text))) << cut->text;
+  EXPECT_EQ(cut->accessible_text, "08:00 Budget check");
+  EXPECT_EQ(whole->text, "08:00 Gym");
+  EXPECT_EQ(whole->accessible_text, "") << "a label drawn whole needs no other words";
+}
+
+// A short title, a long one, a two-day event and a count in one cell: four
+// lanes fit in the fixture's 100 px rows, so the fifth event is counted.
+TEST(MonthChipLabels, EveryLabelOfACellIsDrawnAtOneSize) {
+  MonthFixture f;
+  f.store.put(t::timed_event("a", "c1", t::utc_ms(2026, 3, 4, 8), t::utc_ms(2026, 3, 4, 9), "Gym"));
+  f.store.put(t::timed_event("b", "c1", t::utc_ms(2026, 3, 4, 9), t::utc_ms(2026, 3, 4, 10),
+                             "Quarterly planning with the team"));
+  f.store.put(t::timed_event("c", "c1", t::utc_ms(2026, 3, 4, 10), t::utc_ms(2026, 3, 5, 11), "Trip"));
+  f.store.put(t::timed_event("d", "c1", t::utc_ms(2026, 3, 4, 11), t::utc_ms(2026, 3, 4, 12), "Call"));
+  f.store.put(t::timed_event("e", "c1", t::utc_ms(2026, 3, 4, 12), t::utc_ms(2026, 3, 4, 13), "Lunch"));
+  const std::vector<TextPrimitive> runs = chip_runs(f.paint());
+  std::set<float> sizes;
+  std::set<std::string> texts;
+  for (const TextPrimitive& run : runs) {
+    sizes.insert(run.font_size);
+    texts.insert(run.text);
+  }
+  EXPECT_TRUE(texts.contains("+2 more"));
+  EXPECT_GE(runs.size(), 4u);
+  EXPECT_EQ(sizes.size(), 1u) << "the cell's labels are drawn at " << sizes.size() << " sizes";
+  EXPECT_GE(*sizes.begin(), 12.0f) << "the shared size is still readable";
+}
+
+TEST(MonthChipLabels, AWaitingChangeIsMarkedOnItsChipAndItsWordsStayInItsName) {
+  const auto paint = [](bool waiting) {
+    MonthFixture f;
+    t::TestItem item = t::timed_event("w", "c1", t::utc_ms(2026, 3, 4, 9), t::utc_ms(2026, 3, 4, 10), "Offline");
+    item.item.waiting = waiting;
+    f.store.put(item);
+    return f.paint();
+  };
+  const DisplayList sent = paint(false), waiting = paint(true);
+  const std::vector<TextPrimitive> runs = chip_runs(waiting);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, "09:00 Offline") << "the chip spends its room on the title";
+  EXPECT_EQ(runs[0].accessible_text, "Not sent yet: 09:00 Offline");
+  EXPECT_EQ(rings(waiting), rings(sent) + 1) << "the waiting chip draws its ring";
+  const std::vector<TextPrimitive> sent_runs = chip_runs(sent);
+  ASSERT_EQ(sent_runs.size(), 1u);
+  EXPECT_EQ(sent_runs[0].text, "09:00 Offline");
+  EXPECT_GT(sent_runs[0].box_width, runs[0].box_width) << "the ring takes its room from the label's box";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_widgets::vantrel_calendar
