@@ -2,7 +2,6 @@
 
 #include "languages/ui_text.h"
 #include "pages/wellbeing/affirmation_dialog/affirmation_dialog.h"
-#include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
 #include "pages/wellbeing/page_view/habit_detail_list.h"
 #include "pages/wellbeing/page_view/habit_detail_view.h"

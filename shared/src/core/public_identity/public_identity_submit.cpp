@@ -12,6 +12,7 @@
 #include "core/kdSockets/uuid.h"
 #include "core/public_identity/identity_text_rules.h"
 #include "core/public_identity/pending_edit.h"
+#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "texts/text_ids.h"
 
@@ -49,11 +50,9 @@ qim::Result<std::string> operation_for(const PublicIdentity& current, const Publ
 }  // namespace
 
 qim::Error public_identity_refresh_error(const qim::Error& failure, languages::Language language) {
-  std::string text(languages::translate(language, texts::additional::public_details_were_saved));
-  for (auto at = text.find("{error}"); at != std::string::npos; at = text.find("{error}", at + failure.message.size())) {
-    text.replace(at, 7, failure.message);
-  }
-  return qim::Error{text};
+  return qim::Error{languages::fill_named_placeholder(
+      std::string(languages::translate(language, texts::additional::public_details_were_saved)), "{error}",
+      failure.message)};
 }
 
 qim::Result<PublicIdentity> public_identity_submit(const kc::SessionSnapshot& snapshot, const PublicIdentity& loaded,

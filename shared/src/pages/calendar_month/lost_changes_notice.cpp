@@ -14,12 +14,9 @@ namespace qim_app_shared::pages::calendar_month {
 namespace {
 
 std::string counted(languages::TextId text, std::size_t count) {
-  std::string words(languages::translate_count(languages::frame_language(), text, std::int64_t(count)));
-  const std::string number = std::to_string(count);
-  for (auto at = words.find("{count}"); at != std::string::npos; at = words.find("{count}", at + number.size())) {
-    words.replace(at, 7, number);
-  }
-  return words;
+  return languages::fill_named_placeholder(
+      std::string(languages::translate_count(languages::frame_language(), text, std::int64_t(count))), "{count}",
+      std::to_string(count));
 }
 
 }  // namespace

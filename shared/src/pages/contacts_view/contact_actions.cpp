@@ -4,7 +4,6 @@
 #include "languages/ui_text.h"
 #include "pages/contacts_view/contact_dialogs.h"
 #include "pages/contacts_view/page_texts.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::contacts {

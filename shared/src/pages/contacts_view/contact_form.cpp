@@ -10,7 +10,6 @@
 #include "pages/contacts/contacts_tasks.h"
 #include "pages/contacts_view/contact_dialogs.h"
 #include "pages/contacts_view/dialog_fields.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::contacts {

@@ -6,7 +6,6 @@
 #include "languages/ui_text.h"
 #include "pages/contacts_view/contact_actions.h"
 #include "pages/contacts_view/contact_form.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"

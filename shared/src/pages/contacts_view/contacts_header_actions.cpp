@@ -3,7 +3,6 @@
 #include "core/kdSockets/text_util.h"
 #include "languages/ui_text.h"
 #include "pages/contacts_view/contact_dialogs.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 

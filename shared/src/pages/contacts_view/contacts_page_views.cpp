@@ -13,7 +13,6 @@
 #include "pages/contacts_view/contacts_header_actions.h"
 #include "pages/contacts_view/contacts_list_rebuild.h"
 #include "pages/contacts_view/page_texts.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"

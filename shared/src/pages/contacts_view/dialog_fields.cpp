@@ -1,7 +1,6 @@
 #include "pages/contacts_view/dialog_fields.h"
 
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include <algorithm>
 #include <cmath>
 

@@ -9,7 +9,6 @@
 #include "core/kdCore/services_silence.h"
 #include "core/kdSockets/uuid.h"
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/present_event_editor.h"
 #include "pages/event_editor/repeat_rule.h"

@@ -5,7 +5,6 @@
 #include "core/horlane/client_state.h"
 #include "core/horlane/waiting_rows.h"
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/scope_chooser.h"
 #include "texts/text_ids.h"

@@ -3,7 +3,6 @@
 #include "base/unicode_space.h"
 #include "languages/ui_text.h"
 #include "core/horlane/rows.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/event_dialog_pages.h"
 #include "pages/event_editor/form_changes.h"
 #include "pages/event_editor/page_rows.h"

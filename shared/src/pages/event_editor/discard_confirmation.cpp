@@ -1,7 +1,6 @@
 #include "pages/event_editor/discard_confirmation.h"
 
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 

@@ -7,7 +7,6 @@
 #include "core/horlane/waiting_rows.h"
 #include "core/kdCore/services_silence.h"
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/scope_chooser.h"
 #include "texts/text_ids.h"

@@ -5,7 +5,6 @@
 #include "core/horlane/event.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/present_event_editor.h"

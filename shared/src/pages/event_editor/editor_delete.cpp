@@ -3,7 +3,6 @@
 #include "core/horlane/event_delete/recurring_delete.h"
 #include "core/horlane/event_delete/single_delete.h"
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "texts/text_ids.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"

@@ -3,7 +3,6 @@
 #include "languages/ui_text.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "texts/text_ids.h"
 

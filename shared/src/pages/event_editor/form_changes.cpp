@@ -5,7 +5,6 @@
 #include "languages/ui_text.h"
 #include "base/unicode_space.h"
 #include "core/horlane/rrule_text/rule_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {

@@ -10,7 +10,6 @@
 #include "core/horlane/text.h"
 #include "core/kdSockets/uuid.h"
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "texts/text_ids.h"
 

@@ -2,7 +2,6 @@
 
 #include "languages/ui_text.h"
 #include "core/kdSockets/screen_error.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {

@@ -5,7 +5,6 @@
 
 #include "languages/calendar_texts.h"
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/page_rows.h"
 #include "texts/text_ids.h"
 #include "platform/events/runtime_event_proxy.h"

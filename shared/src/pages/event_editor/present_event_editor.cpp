@@ -6,7 +6,6 @@
 #include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "pages/event_editor/discard_confirmation.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/editor_delete.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/reminder_load_start.h"

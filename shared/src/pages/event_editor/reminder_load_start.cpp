@@ -3,7 +3,6 @@
 #include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/reminder_definitions/kept_reminders.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {

@@ -1,7 +1,6 @@
 #include "pages/event_editor/reminder_row_editor.h"
 
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/page_rows.h"
 #include "texts/text_ids.h"

@@ -4,7 +4,7 @@
 
 #include "languages/ui_text.h"
 #include "languages/translate_count.h"
-#include "pages/event_editor/editor_text.h"
+#include "languages/placeholders.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -15,19 +15,19 @@ std::string timing_text(const ReminderDefinition& d) {
     if (*d.offset_ms == 0) return languages::ui_text(texts::reminders::at_event_start);
     if (*d.offset_ms % 60'000 == 0) {
       const std::int64_t minutes = *d.offset_ms / 60'000;
-      return replace_all(std::string(languages::translate_count(languages::frame_language(), texts::reminders::count_minutes_before, minutes)), "{count}",
+      return languages::fill_named_placeholder(std::string(languages::translate_count(languages::frame_language(), texts::reminders::count_minutes_before, minutes)), "{count}",
                          std::to_string(minutes));
     }
     const std::int64_t seconds = *d.offset_ms / 1'000;
-    return replace_all(std::string(languages::translate_count(languages::frame_language(), texts::reminders::count_seconds_before, seconds)), "{count}",
+    return languages::fill_named_placeholder(std::string(languages::translate_count(languages::frame_language(), texts::reminders::count_seconds_before, seconds)), "{count}",
                        std::to_string(seconds));
   }
   const std::int64_t days = -static_cast<std::int64_t>(d.special_day_offset.value_or(0));
   const std::int32_t minute = d.special_day_minute.value_or(0);
   char time[32];
   std::snprintf(time, sizeof time, "%02d:%02d", minute / 60, minute % 60);
-  return replace_all(
-      replace_all(std::string(languages::translate_count(languages::frame_language(), texts::reminders::count_days_before_at, days)), "{count}", std::to_string(days)),
+  return languages::fill_named_placeholder(
+      languages::fill_named_placeholder(std::string(languages::translate_count(languages::frame_language(), texts::reminders::count_days_before_at, days)), "{count}", std::to_string(days)),
       "{time}", time);
 }
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "pages/event_editor/editor_text.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/event_dialog_pages.h"
 #include "pages/event_editor/message_dialog.h"

@@ -4,7 +4,6 @@
 #include "base/unicode_space.h"
 #include "core/horlane/edit_context/recurrence_set.h"
 #include "core/horlane/rrule_text/rule_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {

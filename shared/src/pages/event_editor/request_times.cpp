@@ -10,7 +10,6 @@
 #include "base/unicode_space.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "core/kdSockets/outside_json.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "texts/text_ids.h"
 

@@ -7,7 +7,7 @@
 #include "core/horlane/event.h"
 #include "core/kdSockets/service_error.h"
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
+#include "languages/placeholders.h"
 #include "pages/event_editor/event_created.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/repeat_rule.h"
@@ -174,7 +174,7 @@ void apply_save_outcome(const EventDialogContext& context) {
     }
     if (outcome.recurrence_failure) {
       text += (text.empty() ? "" : "\n") +
-              replace_all(languages::ui_text(texts::additional::the_event_was_saved), "{error}",
+              languages::fill_named_placeholder(languages::ui_text(texts::additional::the_event_was_saved), "{error}",
                           core::kd_sockets::service_error_text(*outcome.recurrence_failure));
     }
     show_worded_message_dialog(context.overlay, languages::ui_text(texts::event::reminders), text);

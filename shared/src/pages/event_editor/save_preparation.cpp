@@ -6,7 +6,6 @@
 #include "core/horlane/rrule_text/frequency.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdSockets/uuid.h"
-#include "pages/event_editor/editor_text.h"
 #include "pages/event_editor/repeat_rule.h"
 #include "pages/event_editor/request_times.h"
 #include "texts/text_ids.h"

@@ -2,7 +2,6 @@
 
 #include "pages/event_editor/edit_handoff.h"
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
 #include "vantrel_overlay/dropdown/vantrel_dropdown.h"

@@ -4,7 +4,7 @@
 #include "languages/ui_text.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "pages/event_editor/date_field_label.h"
-#include "pages/event_editor/editor_text.h"
+#include "languages/placeholders.h"
 #include "pages/event_editor/event_dialog_pages.h"
 #include "pages/event_editor/form_changes.h"
 #include "pages/event_editor/page_rows.h"
@@ -143,7 +143,7 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
     } else if (form.recurring_series) {
       note = texts::additional::times_apply_to_whole_series;
     }
-    dialog_text_row(c, page, replace_all(languages::ui_text(note), "{frame_time_zone}", frame_name));
+    dialog_text_row(c, page, languages::fill_named_placeholder(languages::ui_text(note), "{frame_time_zone}", frame_name));
     std::vector<ib::InputOption> zones;
     for (const auto& name : zi::all_zone_names()) zones.push_back({name, name});
     auto chooser = select_field(languages::ui_text(texts::event::recurrence_frame), std::move(zones), frame_name,

@@ -8,6 +8,7 @@
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/placeholders.h"
 #include "languages/ui_text.h"
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "pages/import_dialog/import_tasks.h"
@@ -227,10 +228,6 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
   vc::controller_insert_child(c, view.body, {}, fixed_height(104), std::move(description_input));
 }
 
-std::string replaced(std::string text, const std::string& placeholder, const std::string& value) {
-  if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), value);
-  return text;
-}
 
 // One line of a plan's card: the title in bold, the times in the secondary
 // colour, the rest plain.
@@ -282,9 +279,12 @@ constexpr float kListHeight = 210, kSharedListHeight = 105;
 void build_review(ImportDialogView& view, VantrelController& c, float width) {
   const auto& review = *view.state->review;
   std::string header =
-      replaced(ci::import_count_text(texts::calendar_import::accepted_records_to_import, review.accepted_count),
-               "{accepted}", std::to_string(review.accepted_count));
-  append_body_text(c, view.body, replaced(std::move(header), "{excluded}", std::to_string(review.exclusions.size())));
+      languages::fill_named_placeholder(
+          ci::import_count_text(texts::calendar_import::accepted_records_to_import, review.accepted_count),
+          "{accepted}", std::to_string(review.accepted_count));
+  append_body_text(c, view.body,
+                   languages::fill_named_placeholder(std::move(header), "{excluded}",
+                                                     std::to_string(review.exclusions.size())));
   if (view.state->file_source) {
     // A file's plan names where its events go.
     std::string destination;
@@ -298,7 +298,7 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
       }
     }
     append_body_text(c, view.body,
-                     replaced(languages::ui_text(texts::program::destination_calendar), "{}", destination));
+                     languages::fill_placeholders(languages::ui_text(texts::program::destination_calendar), {destination}));
   }
   const bool both = !review.coming.empty() && !review.exclusions.empty();
   if (!review.coming.empty()) {

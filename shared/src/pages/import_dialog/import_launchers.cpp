@@ -7,6 +7,7 @@
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/placeholders.h"
 #include "languages/ui_text.h"
 #include "pages/import_dialog/calendar_file_tasks.h"
 #include "pages/import_dialog/import_messages.h"
@@ -20,9 +21,8 @@ namespace {
 namespace ci = calendar_import;
 namespace cm = core::calendar_management;
 
-std::string with_count(std::string text, const std::string& placeholder, std::uint64_t count) {
-  if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), std::to_string(count));
-  return text;
+std::string with_count(std::string text, std::string_view placeholder, std::uint64_t count) {
+  return languages::fill_named_placeholder(std::move(text), placeholder, std::to_string(count));
 }
 
 // Starts the Google source task with a fresh cancel channel; the old sender

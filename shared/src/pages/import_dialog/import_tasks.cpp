@@ -16,6 +16,7 @@
 #include "external_calendars/google/google_calendars.h"
 #include "external_calendars/google/oauth_callback.h"
 #include "external_calendars/local_id.h"
+#include "languages/placeholders.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
@@ -112,10 +113,10 @@ ImportFailure import_failure(const std::string& owner, std::string text) {
   auto ledger = ImportLedger::load(owner);
   if (!ledger) return ImportFailure{std::move(text), false, ledger_unreadable(ledger.error())};
   if (!*ledger || !ledger_resumable(**ledger)) return ImportFailure{std::move(text)};
-  std::string shown = languages::ui_text(texts::calendar_import::error_resume_safely_continues);
-  const std::string placeholder = "{error}";
-  if (const auto at = shown.find(placeholder); at != std::string::npos) shown.replace(at, placeholder.size(), text);
-  return ImportFailure{std::move(shown), true};
+  return ImportFailure{
+      languages::fill_named_placeholder(languages::ui_text(texts::calendar_import::error_resume_safely_continues),
+                                        "{error}", text),
+      true};
 }
 
 ImportDialogResult import_job_task(ci::ImportJobRequest request) {

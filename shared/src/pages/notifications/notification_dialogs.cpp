@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/kdSockets/runtime_services.h"
+#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "languages/translate_count.h"
 #include "pages/notifications/notification_texts.h"
@@ -32,11 +33,6 @@ dlg::DialogContent message_dialog(std::string title, std::string body) {
   return c;
 }
 
-void replace_all(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size())) {
-    s.replace(pos, from.size(), to);
-  }
-}
 
 }  // namespace
 
@@ -81,8 +77,8 @@ dlg::DialogContent notifications_delete_all_dialog_content(const std::shared_ptr
   }
   const std::string name = tab_name(tab, language);
   std::string body(languages::translate_count(language, texts::notifications::soft_delete_all_count, total));
-  replace_all(body, "{count}", std::to_string(total));
-  replace_all(body, "{tab}", name);
+  body = languages::fill_named_placeholder(std::move(body), "{count}", std::to_string(total));
+  body = languages::fill_named_placeholder(std::move(body), "{tab}", name);
   auto c = message_dialog(
       std::string(languages::translate(language, texts::notifications::delete_notifications)) + " " + name,
       std::move(body));

@@ -15,6 +15,7 @@
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/uuid.h"
+#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "languages/ui_text.h"
@@ -116,11 +117,8 @@ qim::Result<std::string> validate_name_field(std::string_view value, std::string
     ok = c >= 0 && name_character(c, letter);
   }
   if (!ok || !letter) {
-    std::string text = ui_text(texts::account_setup::label_contains_invalid_characters);
-    for (auto at = text.find("{label}"); at != std::string::npos; at = text.find("{label}", at + label.size())) {
-      text.replace(at, 7, label);
-    }
-    return qim::fail(text);
+    return qim::fail(
+        languages::fill_named_placeholder(ui_text(texts::account_setup::label_contains_invalid_characters), "{label}", label));
   }
   return std::string(trimmed);
 }

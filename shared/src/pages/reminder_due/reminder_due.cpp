@@ -5,6 +5,7 @@
 #include "alert_chime/alert_chime.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/event.h"
+#include "languages/placeholders.h"
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
@@ -48,11 +49,8 @@ std::string reminder_start_line(std::int64_t start_ms, const db::CalendarHandle&
   if (start_ms <= 0) return {};
   const auto start = start_text(start_ms, store.time_zone(), language);
   if (!start) return {};
-  std::string line = std::string(languages::translate(language, texts::settings::event_starts_time));
-  for (auto at = line.find("{time}"); at != std::string::npos; at = line.find("{time}", at + start->size())) {
-    line.replace(at, 6, *start);
-  }
-  return line;
+  return languages::fill_named_placeholder(std::string(languages::translate(language, texts::settings::event_starts_time)),
+                                           "{time}", *start);
 }
 
 std::string reminder_message(const std::string& title, std::int64_t start_ms, const db::CalendarHandle& store,

@@ -1,6 +1,7 @@
 #include "pages/series_review/series_review_text.h"
 
 #include "languages/translate.h"
+#include "languages/placeholders.h"
 #include "pages/event_editor/date_field_label.h"
 #include "texts/text_ids.h"
 
@@ -9,12 +10,6 @@ namespace {
 
 using nlohmann::json;
 using core::horlane::rrule_text::LocalDateTime;
-
-std::string replace_all(std::string text, const std::string& placeholder, const std::string& value) {
-  for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
-    text.replace(at, placeholder.size(), value);
-  return text;
-}
 
 std::optional<int> number(const std::string& s, std::size_t at, std::size_t width) {
   if (at + width > s.size()) return std::nullopt;
@@ -59,18 +54,18 @@ SeriesReviewTexts series_review_texts(const external_calendars::google_series::O
   SeriesReviewTexts out;
   out.title = text(edit ? texts::additional::google_event_edit_wasnt : texts::additional::google_event_deletion_wasnt);
   std::string details = text(texts::additional::series_stop_details);
-  details = replace_all(
+  details = languages::fill_named_placeholder(
       details, "{action}",
       text(edit ? texts::additional::edit_this_and_following : texts::additional::delete_this_and_following));
-  details = replace_all(details, "{event}", event);
-  details = replace_all(details, "{calendar}",
+  details = languages::fill_named_placeholder(details, "{event}", event);
+  details = languages::fill_named_placeholder(details, "{calendar}",
                         calendar_name.empty() ? text(texts::calendar_import::google_calendar) : calendar_name);
-  details = replace_all(details, "{account}", op.account);
+  details = languages::fill_named_placeholder(details, "{account}", op.account);
   if (const auto from = boundary_wall(op.boundary))
-    details += replace_all(text(texts::additional::starting_with_from), "{from}",
+    details += languages::fill_named_placeholder(text(texts::additional::starting_with_from), "{from}",
                            event_editor::format_date_time_label(from->first, from->second));
   if (edit && op.summary != event)
-    details += replace_all(text(texts::additional::new_title_line), "{title}", op.summary);
+    details += languages::fill_named_placeholder(text(texts::additional::new_title_line), "{title}", op.summary);
   out.details = details;
 
   const std::string state = op.trimmed     ? text(edit ? texts::additional::the_updated_repeating_events_are_saved_some
@@ -86,7 +81,7 @@ SeriesReviewTexts series_review_texts(const external_calendars::google_series::O
   out.stop_label = text(edit ? texts::additional::stop_this_edit : texts::additional::stop_deletion);
   out.confirm_title =
       text(edit ? texts::additional::stop_saving_this_event : texts::additional::stop_deleting_these_events);
-  out.confirm_message = replace_all(text(texts::additional::stop_confirmation), "{context}", details);
+  out.confirm_message = languages::fill_named_placeholder(text(texts::additional::stop_confirmation), "{context}", details);
   return out;
 }
 

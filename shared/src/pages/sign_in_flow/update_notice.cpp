@@ -2,24 +2,15 @@
 
 #include "core/kdCore/persisted_session.h"
 #include "core/kdSockets/replies.h"
+#include "languages/placeholders.h"
 #include "texts/text_ids.h"
 #include "platform/events/runtime_event_proxy.h"
 
 namespace qim_app_shared::pages::sign_in_flow {
-namespace {
-
-void replace_all(std::string& text, std::string_view key, const std::string& value) {
-  for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
-    text.replace(at, key.size(), value);
-  }
-}
-
-}  // namespace
-
 std::string update_required_message(const std::string& required) {
   std::string text = languages::ui_text(texts::sign_in::you_must_update_tavik);
-  replace_all(text, "{current}", core::kd_core::kClientVersion);
-  replace_all(text, "{required}", required);
+  text = languages::fill_named_placeholder(std::move(text), "{current}", core::kd_core::kClientVersion);
+  text = languages::fill_named_placeholder(std::move(text), "{required}", required);
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
+#include "languages/placeholders.h"
 #include "pages/sign_in_dialogs/sign_in_task.h"
 #include "texts/text_ids.h"
 
@@ -76,11 +77,7 @@ std::string verification_prompt_text() {
   std::string email = kc::client_state_lock()->email;
   const std::string trimmed(core::kd_sockets::trim_unicode(email));
   if (trimmed.empty()) return ui_text(texts::account_setup::check_your_email_and);
-  std::string text = ui_text(texts::account_setup::check_your_email_at);
-  for (auto at = text.find("{email}"); at != std::string::npos; at = text.find("{email}", at + trimmed.size())) {
-    text.replace(at, 7, trimmed);
-  }
-  return text;
+  return languages::fill_named_placeholder(ui_text(texts::account_setup::check_your_email_at), "{email}", trimmed);
 }
 
 }  // namespace qim_app_shared::pages::verify

@@ -31,7 +31,7 @@
 #include "languages/ui_text.h"
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_recovery.h"
-#include "pages/event_editor/editor_text.h"
+#include "languages/placeholders.h"
 #include "pages/event_editor/handoff_draft.h"
 #include "pages/event_editor/message_dialog.h"
 #include "pages/event_editor/reminder_load_start.h"
@@ -1027,7 +1027,7 @@ TEST_F(EventSave, TheStepsThatFailedAfterTheWriteAreToldWholeInGerman) {
   cause.pop_back();
   EXPECT_EQ(texts[1], german(texts::event::reminders_were_not_saved) + cause +
                           german(texts::event::your_reminder_edits_are) + "\n" +
-                          replace_all(german(texts::additional::the_event_was_saved), "{error}", code("200002")));
+                          languages::fill_named_placeholder(german(texts::additional::the_event_was_saved), "{error}", code("200002")));
 }
 
 TEST_F(EventSave, ANonManagerKeepsTheGroupRemindersItCouldNotChange) {

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/placeholders.h"
 #include "pages/profile/network/profile_upload.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
 #include "texts/text_ids.h"
@@ -14,14 +15,6 @@ namespace ovr = qim::vantrel_overlay::runtime;
 using languages::ui_text;
 
 namespace {
-
-std::string filled(std::string pattern, const std::string& error) {
-  const std::string key = "{error}";
-  for (auto at = pattern.find(key); at != std::string::npos; at = pattern.find(key, at + error.size())) {
-    pattern.replace(at, key.size(), error);
-  }
-  return pattern;
-}
 
 void invalidate_cropper(const PictureEditorCells& cells) {
   if (cells.cropper_widget_id && cells.handles.overlay.runtime) {
@@ -88,7 +81,7 @@ void picture_upload_click(const std::shared_ptr<PictureEditorCells>& cells) {
     return;
   }
   picture_editor_message(cells->handles,
-                         filled(ui_text(texts::additional::unable_to_prepare_upload), queued.error().message));
+                         languages::fill_named_placeholder(ui_text(texts::additional::unable_to_prepare_upload), "{error}", queued.error().message));
 }
 
 void picture_upload_completion(const std::shared_ptr<PictureEditorCells>& cells, vic::CropOutputResult outcome) {
@@ -125,7 +118,7 @@ void picture_save_jpg_click(const std::shared_ptr<PictureEditorCells>& cells) {
       [handles = cells->handles](vic::CropOutputResult outcome) { picture_save_jpg_completion(handles, std::move(outcome)); });
   if (!queued) {
     picture_editor_message(cells->handles,
-                           filled(ui_text(texts::additional::unable_to_save_jpg), queued.error().message));
+                           languages::fill_named_placeholder(ui_text(texts::additional::unable_to_save_jpg), "{error}", queued.error().message));
     return;
   }
   core::kd_sockets::runtime_request_frame();
@@ -137,7 +130,7 @@ void picture_save_jpg_completion(const ProfileHandles& handles, vic::CropOutputR
   qim::log::info(kProfileLogTarget, "profile: cropper save jpg completion file=" + outcome.file_name +
                                         " ok=" + (outcome.error ? "false" : "true"));
   if (outcome.error)
-    picture_editor_message(handles, filled(ui_text(texts::additional::unable_to_save_jpg), *outcome.error));
+    picture_editor_message(handles, languages::fill_named_placeholder(ui_text(texts::additional::unable_to_save_jpg), "{error}", *outcome.error));
 }
 
 }  // namespace qim_app_shared::pages::profile

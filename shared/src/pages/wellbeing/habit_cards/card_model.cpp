@@ -9,7 +9,7 @@
 #include "languages/date_text_ids.h"
 #include "languages/translate.h"
 #include "pages/wellbeing/habit_cards/habit_today.h"
-#include "pages/wellbeing/habit_cards/page_text.h"
+#include "languages/placeholders.h"
 #include "texts/text_ids.h"
 #include "wellbeing/colours/wellbeing_colours.h"
 
@@ -90,11 +90,11 @@ std::string period_text(const wb::WellbeingControllerState& state, const std::st
     text = not_loaded;
   } else {
     const std::string value = found->value.empty() ? "0" : found->value;
-    text = policy->goal.comparator == "record_only" ? fill("{} {}", {value, word})
-                                                    : fill("{} / {} {}", {value, policy->goal.value, word});
+    text = policy->goal.comparator == "record_only" ? languages::fill_placeholders("{} {}", {value, word})
+                                                    : languages::fill_placeholders("{} / {} {}", {value, policy->goal.value, word});
   }
   const bool synced = state.model.catalogue_complete && !state.model.sync_cursor.empty();
-  if (!text.empty() && !synced && text != not_loaded) text = fill("{} · {}", {not_loaded, text});
+  if (!text.empty() && !synced && text != not_loaded) text = languages::fill_placeholders("{} · {}", {not_loaded, text});
   return text;
 }
 

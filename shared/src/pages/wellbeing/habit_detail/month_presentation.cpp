@@ -9,7 +9,7 @@
 #include "pages/wellbeing/habit_cards/day_bar.h"
 #include "pages/wellbeing/habit_cards/day_state.h"
 #include "pages/wellbeing/habit_cards/habit_today.h"
-#include "pages/wellbeing/habit_cards/page_text.h"
+#include "languages/placeholders.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {
@@ -59,7 +59,7 @@ std::optional<ms::MonthPage> month_presentation(const MonthSource& source, const
   }
 
   ms::MonthPage page;
-  page.title = fill(
+  page.title = languages::fill_placeholders(
       "{} {}",
       {std::string(languages::translate(language, languages::kMonthNames[static_cast<unsigned>(first.month()) - 1])),
        std::to_string(static_cast<int>(first.year()))});

@@ -5,7 +5,7 @@
 #include "languages/translate.h"
 #include "languages/ui_text.h"
 #include "pages/wellbeing/habit_cards/habit_today.h"
-#include "pages/wellbeing/habit_cards/page_text.h"
+#include "languages/placeholders.h"
 #include "pages/wellbeing/habit_creation_body/create_habit_body.h"
 #include "pages/wellbeing/page_sections/row_ids.h"
 #include "texts/text_ids.h"
@@ -26,11 +26,11 @@ std::optional<PendingChangesView> pending_changes_view(const wb::WellbeingContro
   if (!s.outbox_journal || s.outbox_journal->pending.empty()) return std::nullopt;
   const auto& pending = s.outbox_journal->pending;
   PendingChangesView view;
-  view.title = fill("{}: {}", {std::string(languages::translate(language, texts::wellbeing::pending_changes)),
+  view.title = languages::fill_placeholders("{}: {}", {std::string(languages::translate(language, texts::wellbeing::pending_changes)),
                                std::to_string(pending.size())});
   if (s.write_block) {
     view.block = s.write_block;
-    view.body = fill("{} ({})", {std::string(languages::translate(language, texts::wellbeing::needs_review)),
+    view.body = languages::fill_placeholders("{} ({})", {std::string(languages::translate(language, texts::wellbeing::needs_review)),
                                  s.write_block->code}) +
                 "\n\n";
   }
@@ -41,8 +41,8 @@ std::optional<PendingChangesView> pending_changes_view(const wb::WellbeingContro
                                                                              : texts::wellbeing::pending_changes));
     if (i) view.body += "\n\n";
     const std::string label = entry_label(entry, language);
-    view.body += entry.response_code.empty() ? fill("{}\n{}", {label, state})
-                                             : fill("{}\n{} ({})", {label, state, entry.response_code});
+    view.body += entry.response_code.empty() ? languages::fill_placeholders("{}\n{}", {label, state})
+                                             : languages::fill_placeholders("{}\n{} ({})", {label, state, entry.response_code});
   }
   return view;
 }
@@ -63,7 +63,7 @@ WellbeingAction wellbeing_row_action(const wb::WellbeingControllerState& s, std:
   if (row_id == kSelectionRowId) {
     const auto& selection = s.affirmations.selection;
     return ShowScheduledSelection{
-        selection ? fill("{}\n\n{}", {selection->date, selection->text})
+        selection ? languages::fill_placeholders("{}\n\n{}", {selection->date, selection->text})
                   : std::string(languages::translate(language, texts::wellbeing::edit_the_schedule_to))};
   }
   for (const auto& [uuid, key] : s.affirmations.text_keys) {

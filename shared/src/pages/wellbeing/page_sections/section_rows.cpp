@@ -7,7 +7,7 @@
 #include "base/ymd_date.h"
 #include "languages/translate.h"
 #include "pages/wellbeing/dialog_texts/date_label.h"
-#include "pages/wellbeing/habit_cards/page_text.h"
+#include "languages/placeholders.h"
 #include "pages/wellbeing/page_sections/row_ids.h"
 #include "texts/text_ids.h"
 
@@ -41,12 +41,12 @@ std::string range_text(languages::Language language, const std::string& from, co
   if (!end) return wellbeing_date_label(language, from);
   const std::string last = qim::format_ymd(std::chrono::year_month_day{sys_days{*end} - days{1}});
   if (!(from < last)) return wellbeing_date_label(language, from);
-  return fill("{} – {}", {wellbeing_date_label(language, from), wellbeing_date_label(language, last)});
+  return languages::fill_placeholders("{} – {}", {wellbeing_date_label(language, from), wellbeing_date_label(language, last)});
 }
 
 std::string pending_line(const wb::WellbeingControllerState& s, languages::Language language) {
   const std::size_t n = pending_count(s);
-  return n ? fill("{}: {}",
+  return n ? languages::fill_placeholders("{}: {}",
                   {std::string(languages::translate(language, texts::wellbeing::pending_changes)), std::to_string(n)})
            : std::string();
 }
@@ -85,7 +85,7 @@ WellbeingTile habit_row(const wb::WellbeingControllerState& s, std::size_t index
   if (index == n + 1 && habit_status_row_shown(s)) {
     std::string text = wellbeing_status_message(s, c);
     if (const std::size_t p = pending_count(s)) {
-      text = fill("{}\n{}: {}", {text, std::string(languages::translate(c.language, texts::wellbeing::pending_changes)),
+      text = languages::fill_placeholders("{}\n{}: {}", {text, std::string(languages::translate(c.language, texts::wellbeing::pending_changes)),
                                  std::to_string(p)});
     }
     t.row_id = kStatusRowId;
@@ -146,7 +146,7 @@ WellbeingTile affirmation_row(const wb::WellbeingControllerState& s, std::size_t
     t.lines = {
         std::string(languages::translate(
             c.language, enabled ? texts::wellbeing::automation_enabled : texts::wellbeing::automation_disabled)),
-        fill("{}: {} · {}: {}",
+        languages::fill_placeholders("{}: {} · {}: {}",
              {std::string(languages::translate(c.language, texts::wellbeing::affirmation_text)), std::to_string(texts),
               std::string(languages::translate(c.language, texts::wellbeing::delivery_time)),
               std::to_string(reminders)})};
@@ -157,7 +157,7 @@ WellbeingTile affirmation_row(const wb::WellbeingControllerState& s, std::size_t
   const auto& text = view->config.texts[index - 3];
   const auto key = s.affirmations.text_keys.find(text.uuid);
   if (key == s.affirmations.text_keys.end()) return WellbeingTile{};
-  t.title = fill("{} {}", {std::string(languages::translate(c.language, texts::wellbeing::affirmation_text)),
+  t.title = languages::fill_placeholders("{} {}", {std::string(languages::translate(c.language, texts::wellbeing::affirmation_text)),
                            std::to_string(index - 2)});
   t.lines = {first_characters(text.text, 120),
              std::string(languages::translate(c.language,
@@ -185,15 +185,15 @@ bool habit_status_row_shown(const wb::WellbeingControllerState& s) {
 
 std::string wellbeing_status_message(const wb::WellbeingControllerState& s, const RowContext& c) {
   if (s.outbox_error)
-    return fill("{} ({})", {std::string(languages::translate(c.language, texts::wellbeing::could_not_save_your)),
+    return languages::fill_placeholders("{} ({})", {std::string(languages::translate(c.language, texts::wellbeing::could_not_save_your)),
                             wb::outbox_error_code(*s.outbox_error)});
   if (!s.cache_error.empty())
-    return fill("{} ({})",
+    return languages::fill_placeholders("{} ({})",
                 {std::string(languages::translate(c.language, texts::wellbeing::could_not_save_your)), s.cache_error});
   if (any_in_review(s)) return std::string(languages::translate(c.language, texts::wellbeing::needs_review));
   const WellbeingSection section = s.section;
   if (!s.error_text.empty() && section != WellbeingSection::Habits) {
-    return fill("{} ({})", {std::string(languages::translate(c.language, texts::wellbeing::could_not_load_refresh)),
+    return languages::fill_placeholders("{} ({})", {std::string(languages::translate(c.language, texts::wellbeing::could_not_load_refresh)),
                             s.error_text});
   }
   if (c.busy) return std::string(languages::translate(c.language, texts::common::loading));

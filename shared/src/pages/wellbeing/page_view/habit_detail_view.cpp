@@ -4,7 +4,6 @@
 
 #include "base/ymd_date.h"
 #include "languages/translate.h"
-#include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/habit_detail/habit_detail_step.h"
 #include "pages/wellbeing/habit_detail/month_presentation.h"
 #include "pages/wellbeing/habit_detail/month_window.h"

@@ -6,7 +6,7 @@
 #include "languages/ui_text.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/wellbeing/controller_hooks.h"
-#include "pages/wellbeing/habit_cards/page_text.h"
+#include "languages/placeholders.h"
 #include "wellbeing/controller/mutation_scope.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/message_content.h"
@@ -64,7 +64,7 @@ void open_pending_changes_dialog(const dlg::OverlayHandle& overlay, const wb::We
               },
               true));
           open_message(o, std::string(languages::translate(language, texts::common::delete_)),
-                       fill("{} ({})",
+                       languages::fill_placeholders("{} ({})",
                             {std::string(languages::translate(language, texts::wellbeing::needs_review)), block.code}),
                        std::move(confirm));
         },

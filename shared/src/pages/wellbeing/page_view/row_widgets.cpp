@@ -4,7 +4,6 @@
 
 #include "languages/ui_text.h"
 #include "pages/wellbeing/habit_cards/card_rows.h"
-#include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/promo_art/promo_art.h"
 #include "texts/text_ids.h"
 #include "vantrel_colour/contrast.h"

@@ -5,7 +5,6 @@
 #include "languages/ui_text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/wellbeing/controller_hooks.h"
-#include "pages/wellbeing/habit_cards/page_text.h"
 #include "pages/wellbeing/page_sections/section_rows.h"
 #include "pages/wellbeing/page_view/row_widgets.h"
 #include "wellbeing/controller/task_slot_status.h"

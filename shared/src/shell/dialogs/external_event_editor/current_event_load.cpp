@@ -1,7 +1,6 @@
 #include <utility>
 
 #include "external_calendars/session.h"
-#include "pages/event_editor/editor_text.h"
 #include "shell/dialogs/external_event_editor/editor_load_slots.h"
 #include "languages/ui_text.h"
 #include "shell/dialogs/external_event_editor/event_message.h"
@@ -17,7 +16,6 @@ namespace qim_app_shared::shell::dialogs::external_event_editor {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
-namespace ee = pages::event_editor;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/horlane/rrule_text/local_date_time.h"
 #include "pages/event_editor/date_field_label.h"
-#include "pages/event_editor/editor_text.h"
+#include "languages/placeholders.h"
 #include "pages/event_editor/page_rows.h"
 #include "pages/event_editor/picker_content.h"
 #include "languages/ui_text.h"
@@ -347,7 +347,7 @@ void build_reminders(VantrelController& c, WidgetId page, const ExternalEventFor
 
 std::string reminder_offset_label(std::int32_t minutes) {
   auto counted = [](languages::TextId id, std::int32_t count) {
-    return ee::replace_all(languages::ui_text(id), "{count}", std::to_string(count));
+    return languages::fill_named_placeholder(languages::ui_text(id), "{count}", std::to_string(count));
   };
   if (minutes == 0) return languages::ui_text(texts::reminders::at_event_start);
   if (minutes % 10080 == 0)

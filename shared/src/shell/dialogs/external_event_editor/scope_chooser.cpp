@@ -1,6 +1,5 @@
 #include "shell/dialogs/external_event_editor/scope_chooser.h"
 
-#include "pages/event_editor/editor_text.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
@@ -13,7 +12,6 @@ namespace qim_app_shared::shell::dialogs::external_event_editor {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace vc = qim::vantrel_controller;
 namespace dd = qim::vantrel_widgets::vantrel_dropdown;
-namespace ee = pages::event_editor;
 
 namespace {
 

@@ -1,23 +1,12 @@
 #include "shell/dialogs/about/feedback/feedback_texts.h"
 
 #include "core/kdSockets/runtime_services.h"
+#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::dialogs::about::feedback {
-namespace {
-
-std::string filled(std::string templ, const std::string& error) {
-  constexpr std::string_view kHole = "{error}";
-  for (auto at = templ.find(kHole); at != std::string::npos; at = templ.find(kHole, at + error.size())) {
-    templ.replace(at, kHole.size(), error);
-  }
-  return templ;
-}
-
-}  // namespace
-
 void set_buttons_enabled(const qim::vantrel_overlay::runtime::CloseGate& flag, bool on) {
   if (flag->exchange(on) != on) core::kd_sockets::runtime_request_frame();
 }
@@ -33,8 +22,8 @@ TakenResult take_feedback_result(FeedbackSlot& slot, const qim::vantrel_overlay:
     return TakenResult::Retry;
   }
   if (std::holds_alternative<core::horlane::feedback::Confirmed>(**result)) return TakenResult::Confirmed;
-  status = filled(languages::ui_text(texts::feedback::submission_failed_error),
-                  std::get<core::horlane::feedback::Failed>(**result).text);
+  status = languages::fill_named_placeholder(languages::ui_text(texts::feedback::submission_failed_error), "{error}",
+                                             std::get<core::horlane::feedback::Failed>(**result).text);
   return TakenResult::Refused;
 }
 

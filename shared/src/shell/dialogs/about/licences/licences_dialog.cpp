@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/fatal.h"
+#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
 #include "md_dialog/document_dialog.h"
@@ -28,11 +29,7 @@ constexpr std::string_view kVersionPlaceholder = "${appversion}";
 constexpr std::string_view kVersion = "2.4.4";
 
 std::string with_version(std::string text) {
-  for (std::size_t at = text.find(kVersionPlaceholder); at != std::string::npos;
-       at = text.find(kVersionPlaceholder, at + kVersion.size())) {
-    text.replace(at, kVersionPlaceholder.size(), kVersion);
-  }
-  return text;
+  return languages::fill_named_placeholder(std::move(text), kVersionPlaceholder, kVersion);
 }
 
 const Component& component_at(std::size_t index) {

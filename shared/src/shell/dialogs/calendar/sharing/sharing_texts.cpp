@@ -1,6 +1,7 @@
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
 
 #include "core/horlane/text.h"
+#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "languages/ui_text.h"
@@ -24,12 +25,8 @@ std::string sharing_permission_label(std::string_view permission) {
 }
 
 std::string sharing_permission_line(std::string_view permission) {
-  std::string line = ui_text(texts::additional::permission_line);
-  const std::string_view slot = "{permission}";
-  if (const auto at = line.find(slot); at != std::string::npos) {
-    line.replace(at, slot.size(), sharing_permission_label(permission));
-  }
-  return line;
+  return languages::fill_named_placeholder(ui_text(texts::additional::permission_line), "{permission}",
+                                           sharing_permission_label(permission));
 }
 
 }  // namespace qim_app_shared::shell::dialogs::calendar_sharing
