@@ -99,9 +99,6 @@ class FakeGoogle {
   // "showDeleted"), GET ".../events/{id}/instances?originalStart=" (libical
   // expansion), and an occurrence id "{series}_{YYYYMMDDTHHMMSSZ}" becomes a
   // stored event when first read or written.
-  /// Runs `hook` when the k-th Calendar request (counting from 1) arrives,
-  /// before it is answered.
-  void at_request(std::size_t k, std::function<void(FakeGoogle&)> hook);
   /// Runs `hook` once, before answering the first Calendar request (its
   /// number counting from 1) for which `when` holds.
   void on_request(std::function<bool(std::size_t, const HttpRequestRecord&)> when,

@@ -276,10 +276,6 @@ void FakeGoogle::on_request(std::function<bool(std::size_t, const HttpRequestRec
                                    }});
 }
 
-void FakeGoogle::at_request(std::size_t k, std::function<void(FakeGoogle&)> hook) {
-  on_request([k](std::size_t n, const HttpRequestRecord&) { return n == k; }, std::move(hook));
-}
-
 void after_series_request(FakeGoogleModel& model, const HttpRequestRecord& request) {
   std::lock_guard lock(model.mutex);
   if (request.path.rfind(kCalendarsPrefix, 0) != 0) return;

@@ -357,11 +357,6 @@ std::pair<std::string, std::string> FakeIdentity::open_session(const std::string
   return m_impl->open_session(user);
 }
 
-void FakeIdentity::revoke_hub_sessions() {
-  std::lock_guard lock(m_impl->mutex);
-  m_impl->hub.clear();
-}
-
 void FakeIdentity::script(const std::string& operation, FakeIdentityScript script) {
   std::lock_guard lock(m_impl->mutex);
   m_impl->scripts[operation] = std::move(script);
@@ -394,11 +389,5 @@ std::string FakeIdentity::issue_token(const std::string& user_uuid) {
 }
 
 std::size_t FakeIdentity::count(const std::string& operation) const { return requests(operation).size(); }
-
-std::string FakeIdentity::unsigned_token(const std::string& username, const std::string& primary_email,
-                                         std::int64_t exp) {
-  nlohmann::json payload{{"username", username}, {"primary_email", primary_email}, {"exp", exp}};
-  return "e30." + fake_base64url(payload.dump()) + ".";
-}
 
 }  // namespace tavik::testing

@@ -72,8 +72,6 @@ class FakeIdentity {
   std::optional<FakeIdentityAccount> account_by_email(const std::string& email) const;
   /// Opens a session for the account as a sign-in would; returns {session uuid, refresh token}.
   std::pair<std::string, std::string> open_session(const std::string& user_uuid);
-  /// Makes the hub forget every session token it issued.
-  void revoke_hub_sessions();
 
   /// Answers `operation` with `handler` (called under the fake's lock,
   /// which its public operations may take again).
@@ -90,9 +88,6 @@ class FakeIdentity {
   /// Decoded requests of `operation` (every operation when empty), oldest first.
   std::vector<FakeEnvelope> requests(const std::string& operation = {}) const;
   std::size_t count(const std::string& operation) const;
-
-  /// "e30." + base64url(payload) + "." with the three claims.
-  static std::string unsigned_token(const std::string& username, const std::string& primary_email, std::int64_t exp);
 
  private:
   struct Impl;

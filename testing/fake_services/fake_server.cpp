@@ -443,11 +443,6 @@ void FakeServer::websocket(const std::string& path, WebSocketOptions options) {
   m_impl->ws_paths[path] = options;
 }
 
-std::size_t FakeServer::ws_connection_count() const {
-  std::lock_guard lock(m_impl->mutex);
-  return m_impl->ws_accepted;
-}
-
 bool FakeServer::wait_for_ws_upgrade_requests(std::size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(m_impl->mutex);
   return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->ws_upgrade_requests >= count; });

@@ -105,7 +105,6 @@ class FakeServer {
 
   /// Accepts WebSocket upgrades on `path`.
   void websocket(const std::string& path, WebSocketOptions options = {});
-  std::size_t ws_connection_count() const;
   /// Blocks until at least `count` upgrade requests were read (answered or
   /// not yet: a delayed or refused upgrade counts once its request arrived).
   bool wait_for_ws_upgrade_requests(std::size_t count, std::chrono::milliseconds timeout) const;

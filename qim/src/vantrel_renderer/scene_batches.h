@@ -156,7 +156,6 @@ class SceneBatches {
   /// entries; `sync_transforms` then uploads the final entries.
   SceneBatchStats build(gpu::Device& device, std::span<const RenderItem> items, std::uint32_t width,
                         std::uint32_t height, class ImageAssets& images, bool metrics, TextServices text = {});
-  std::uint64_t text_epoch() const { return m_text_epoch; }
 
   /// Recomputes entries from base translations plus `offsets` and uploads the
   /// runs of changed slots. Full: every referenced slot; otherwise only the

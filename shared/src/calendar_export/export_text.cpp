@@ -92,10 +92,6 @@ void append_text_layer(std::string& svg, std::string_view text, float size, cons
 
 }  // namespace
 
-void layout_export_text(vg::TextLayout& out, ExportFontSet& fonts, std::string_view text, float size) {
-  out = fonts.text_layout(text, size);
-}
-
 float export_text_width(ExportFontSet& fonts, std::string_view text, float size) {
   return fonts.text_layout(text, size).width;
 }

@@ -13,9 +13,6 @@
 
 namespace qim_app_shared::calendar_export {
 
-/// Lays `text` out on one line per line feed at `size` (line height 1.2 × size).
-void layout_export_text(qim::vantrel_glyph::TextLayout& out, ExportFontSet& fonts, std::string_view text,
-                        float size);
 /// The laid-out width of `text` at `size`.
 float export_text_width(ExportFontSet& fonts, std::string_view text, float size);
 

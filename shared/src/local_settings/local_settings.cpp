@@ -30,10 +30,6 @@ std::optional<Language> language_from_code(std::string_view code) {
   return find_key<Language>(kLanguageCodes, code);
 }
 std::string_view theme_key(ThemeChoice theme) { return kThemeKeys[static_cast<std::size_t>(theme)]; }
-std::optional<ThemeChoice> theme_from_index(std::uint8_t index) {
-  if (index >= kThemeKeys.size()) return std::nullopt;
-  return static_cast<ThemeChoice>(index);
-}
 std::optional<ThemeChoice> theme_from_key(std::string_view key) {
   return find_key<ThemeChoice>(kThemeKeys, key);
 }

@@ -42,9 +42,6 @@ std::string_view language_code(Language language);
 /// Exact, case-sensitive match of one of the 24 codes.
 std::optional<Language> language_from_code(std::string_view code);
 std::string_view theme_key(ThemeChoice theme);
-/// The theme a byte names, for theme bytes kept outside the settings;
-/// nothing past the last theme.
-std::optional<ThemeChoice> theme_from_index(std::uint8_t index);
 std::optional<ThemeChoice> theme_from_key(std::string_view key);
 std::string_view page_key(LastViewedPage page);
 std::optional<LastViewedPage> page_from_key(std::string_view key);

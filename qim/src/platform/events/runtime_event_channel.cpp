@@ -40,11 +40,6 @@ void RuntimeEventChannel::close() {
   m_events.clear();
 }
 
-bool RuntimeEventChannel::is_closed() const {
-  std::lock_guard lock(m_mutex);
-  return m_closed;
-}
-
 RuntimeEventProxy::RuntimeEventProxy(std::shared_ptr<RuntimeEventChannel> channel)
     : m_channel(std::move(channel)) {
   assert(m_channel && "a proxy always has a channel");

@@ -34,7 +34,6 @@ class RuntimeEventChannel {
   /// Waits for wake-ups already under way, so that once it returns the wake
   /// function is never called again and what it uses may be torn down.
   void close();
-  bool is_closed() const;
 
  private:
   WakeFunction m_wake;

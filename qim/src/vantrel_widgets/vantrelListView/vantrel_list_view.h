@@ -54,7 +54,6 @@ class VantrelListView final : public VantrelWidget {
   bool set_empty_text(std::string text);
   const std::string& empty_text() const { return m_empty_text; }
   void set_range_cells(RangeCells cells) { m_cells = std::move(cells); }
-  const RangeCells& range_cells() const { return m_cells; }
   /// Scrolls there at the next layout that finds scrollable content.
   void set_pending_scroll_target(float offset) { m_scroll_target = offset; }
   const std::optional<StackMode>& stack_mode() const { return m_stack_mode; }

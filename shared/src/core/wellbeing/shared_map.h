@@ -20,9 +20,6 @@ class SharedMap {
     if (m_map.use_count() > 1) m_map = std::make_shared<Map>(*m_map);
     return *m_map;
   }
-  /// True when both holders share the same map (no copy was taken).
-  bool shares_with(const SharedMap& other) const { return m_map == other.m_map; }
-
   bool operator==(const SharedMap& other) const { return m_map == other.m_map || *m_map == *other.m_map; }
 
  private:

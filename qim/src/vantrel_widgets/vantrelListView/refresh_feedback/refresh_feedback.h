@@ -47,7 +47,6 @@ class RefreshFeedback {
   bool armed() const { return m_armed; }
   bool refreshing() const { return m_refreshing; }
   bool indicator_held() const { return m_held; }
-  bool wheel_triggered() const { return m_wheel_triggered; }
   void set_wheel_triggered() { m_wheel_triggered = true; }
 
  private:
