@@ -105,7 +105,7 @@ class EditorHost : public EditorWindowHost {
     const auto in_selection = to_px(plain_geo.text.min_x() + 0.25f, plain_geo.text.max_y() - row * 1.5f);
     const auto at_caret = to_px(plain_geo.text.min_x() + 1.0f / kWidth, plain_geo.text.max_y() - row * 0.5f);
     auto shot = [&](const char* name, std::optional<std::pair<int, int>> at) {
-      return window_pixel(m_window, at, std::string("editor-") + name + ".png");
+      return window_pixel(m_window, at, std::string(TAVIK_BINARY_DIR) + "/editor-" + name + ".png");
     };
     switch (m_seen.phase) {
       case Phase::Start: {
@@ -274,7 +274,8 @@ class StyledHost : public EditorWindowHost {
     const LayoutContext ctx{static_cast<float>(kWidth), static_cast<float>(kHeight), 1};
     const ContentGeometry geo = content_geometry(*editor, kStyledRect, ctx);
     const auto [left, top] = to_px(geo.text.min_x(), geo.text.max_y());
-    const Pixel below = window_pixel(m_window, std::pair{left + 300, top + 200}, "editor-styled-line.png");
+    const Pixel below = window_pixel(m_window, std::pair{left + 300, top + 200},
+                                     std::string(TAVIK_BINARY_DIR) + "/editor-styled-line.png");
     if (brightness(below) < 600) return {};  // the first frame is on its way
     m_seen.red_in_styled_row = red_pixels(m_window, left, top, left + 400, top + 40);
     m_seen.red_in_plain_row = red_pixels(m_window, left, top + 40, left + 400, top + 80);
