@@ -30,6 +30,7 @@ struct DemoAccount {
   std::string sharer_uuid;
   std::string sharer_email;
   std::string sharer_password;
+  bool operator==(const DemoAccount&) const = default;
 };
 
 inline constexpr const char* kDemoEmail = "demo@tavik.cal";

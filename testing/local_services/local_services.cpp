@@ -136,6 +136,22 @@ void record_signed_in_device(FakeAccountOperations& operations, const HttpReques
                                          .os = column(4), .app_version = column(5), .last_seen_at_ms = now});
 }
 
+// The demo accounts with the e-mail addresses and passwords the identity
+// service holds for them now.
+std::optional<DemoAccount> current_demo(const LocalServices& services) {
+  if (!services.demo) return std::nullopt;
+  DemoAccount now = *services.demo;
+  if (const auto account = services.identity->account(now.user_uuid)) {
+    now.email = account->email;
+    now.password = account->password;
+  }
+  if (const auto sharer = services.identity->account(now.sharer_uuid)) {
+    now.sharer_email = sharer->email;
+    now.sharer_password = sharer->password;
+  }
+  return now;
+}
+
 RequestRecorder::Observer main_port_observer(LocalServices& services) {
   return [&services](const HttpRequestRecord& request, const HttpReply& reply) {
     sign_in_with_calendar(*services.calendar, request, reply);
@@ -144,6 +160,9 @@ RequestRecorder::Observer main_port_observer(LocalServices& services) {
     share_profile_change(services, request, reply);
     // Any change may move, add or end a reminder.
     if (services.reminder_delivery && request_may_change_state(request)) services.reminder_delivery->reschedule();
+    if (services.observe_demo_accounts && request_may_change_state(request)) {
+      if (const auto demo = current_demo(services)) services.observe_demo_accounts(*demo);
+    }
   };
 }
 
@@ -457,6 +476,10 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
   }
   if (options.prepare) services->recorder->run_seeding(0, [&] { options.prepare(*services); });
   services->replayed = services->recorder->replay();
+  // A password reset since the seed is in the journal, not in the seed.
+  services->demo = current_demo(*services);
+  // Set before the services answer anyone: the recorder's lock publishes it.
+  services->observe_demo_accounts = options.observe_demo_accounts;
   // The replay's mail went out when its requests were first answered.
   if (!options.mailbox.empty()) services->mailbox->deliver_to(options.mailbox);
   // Reminders come due on the rebuilt state, never on the replay's way there.

@@ -80,6 +80,11 @@ struct LocalServicesOptions {
   /// How far the reminders' clock runs ahead of the wall clock at start
   /// (see ReminderDelivery::set_clock_lead); none: with it.
   std::optional<std::int64_t> reminder_clock_lead_ms;
+  /// Called after each answered request that may change state, with the
+  /// demo accounts' e-mail addresses and passwords as they sign in now (a
+  /// reset through the mailbox's link changes them); never while the
+  /// journal is replayed. Runs on a server thread, one request at a time.
+  std::function<void(const DemoAccount&)> observe_demo_accounts;
 };
 
 struct LocalServices {
@@ -118,7 +123,10 @@ struct LocalServices {
   /// Google's OAuth and Calendar endpoints, on a port of their own.
   std::unique_ptr<FakeGoogle> google;
   std::unique_ptr<FakeCalendarImports> imports;
+  /// The demo accounts as they signed in when the services started: the
+  /// seed's, with what the replayed journal changed since.
   std::optional<DemoAccount> demo;
+  std::function<void(const DemoAccount&)> observe_demo_accounts;
   std::size_t replayed = 0;
   /// Declared last: stops journaling before the services go.
   std::unique_ptr<RequestRecorder> recorder;

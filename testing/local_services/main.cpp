@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -119,6 +120,24 @@ std::string read_announcement(const std::string& data) {
   const std::string text = rest.str();
   // Complete only with its last line, the listening one.
   return text.find("listening on ") != std::string::npos && !text.empty() && text.back() == '\n' ? text : std::string();
+}
+
+// The lines a start prints, the listening line last: whoever waits for it
+// has read the rest.
+std::string announcement_text(const tavik::testing::LocalServices& services,
+                              const std::optional<tavik::testing::DemoAccount>& demo,
+                              const std::filesystem::path& mailbox) {
+  std::string text = "notifications on " + services.notification_url() + "\n";
+  text += "google on " + services.google_url() + "\n";
+  if (demo) {
+    text += "demo e-mail: " + demo->email + "\n";
+    text += "demo password: " + demo->password + "\n";
+    text += "second demo e-mail: " + demo->sharer_email + "\n";
+    text += "second demo password: " + demo->sharer_password + "\n";
+  }
+  text += "mailbox: " + mailbox.string() + "\n";
+  text += "listening on " + services.base_url() + "\n";
+  return text;
 }
 
 }  // namespace
@@ -275,25 +294,33 @@ int main(int argc, char** argv) {
   std::filesystem::remove(announcement_path(data), ec);
 
   std::string error;
-  auto services = tavik::testing::start_local_services(options, error);
-  if (!services) {
-    std::fprintf(stderr, "tavik-local-services: %s\n", error.c_str());
-    return 1;
-  }
-  // The listening line comes last: whoever waits for it has read the rest.
-  std::string text = "notifications on " + services->notification_url() + "\n";
-  text += "google on " + services->google_url() + "\n";
-  if (services->demo) {
-    text += "demo e-mail: " + services->demo->email + "\n";
-    text += "demo password: " + services->demo->password + "\n";
-    text += "second demo e-mail: " + services->demo->sharer_email + "\n";
-    text += "second demo password: " + services->demo->sharer_password + "\n";
-  }
-  text += "mailbox: " + options.mailbox.string() + "\n";
-  text += "listening on " + services->base_url() + "\n";
-  if (!write_announcement(data, text)) {
-    std::fprintf(stderr, "tavik-local-services: cannot write %s; a second start will not find these services\n",
-                 announcement_path(data).c_str());
+  // A start beside this one prints the announcement, so it follows a demo
+  // account's password reset instead of repeating the seed's password.
+  std::mutex announcing;
+  std::optional<tavik::testing::DemoAccount> announced;
+  std::unique_ptr<tavik::testing::LocalServices> services;
+  options.observe_demo_accounts = [&](const tavik::testing::DemoAccount& demo) {
+    std::lock_guard lock(announcing);
+    if (!services || demo == announced) return;
+    announced = demo;
+    if (!write_announcement(data, announcement_text(*services, announced, options.mailbox))) {
+      std::fprintf(stderr, "tavik-local-services: cannot write %s\n", announcement_path(data).c_str());
+    }
+  };
+  std::string text;
+  {
+    std::lock_guard lock(announcing);
+    services = tavik::testing::start_local_services(options, error);
+    if (!services) {
+      std::fprintf(stderr, "tavik-local-services: %s\n", error.c_str());
+      return 1;
+    }
+    announced = services->demo;
+    text = announcement_text(*services, announced, options.mailbox);
+    if (!write_announcement(data, text)) {
+      std::fprintf(stderr, "tavik-local-services: cannot write %s; a second start will not find these services\n",
+                   announcement_path(data).c_str());
+    }
   }
   std::fputs(text.c_str(), stdout);
   std::fflush(stdout);
@@ -322,6 +349,12 @@ int main(int argc, char** argv) {
       const int got = sigtimedwait(&stop, nullptr, &poll);
       if (got > 0 && !asked(got)) break;
     }
+  }
+  // Once the announcement is gone, no request writes it again.
+  std::unique_ptr<tavik::testing::LocalServices> ending;
+  {
+    std::lock_guard lock(announcing);
+    ending = std::move(services);
   }
   std::filesystem::remove(announcement_path(data), ec);
   return 0;

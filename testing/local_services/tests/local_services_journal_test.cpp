@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -272,6 +273,42 @@ TEST_F(LocalServicesJournalTest, AServingProgramToldToStopServesUntilTheStartsUs
   int status = 0;
   ASSERT_EQ(::waitpid(first.pid, &status, 0), first.pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The demo password a start prints is the one that signs in: after a reset
+// through the mailed link, both a start beside the serving program and a
+// start after it print the new one.
+TEST_F(LocalServicesJournalTest, AStartPrintsTheDemoPasswordAResetSet) {
+  Program first = start();
+  ASSERT_FALSE(first.base_url.empty());
+  const std::string seeded = first.lines.at("demo password");
+  FakeEnvelope reset;
+  reset.req = "EAAPI_RequestPasswordReset";
+  reset.p3 = {first.lines.at("demo e-mail"), "reset-1"};
+  ASSERT_EQ(post_envelope(first.base_url + "/api", reset).envelope.p1, "Success");
+  std::ifstream mailbox(first.lines.at("mailbox"));
+  std::string mail, link;
+  while (std::getline(mailbox, mail)) {
+    if (const auto at = mail.find("password reset link "); at != std::string::npos) link = mail.substr(at + 20);
+  }
+  ASSERT_NE(link.find("code="), std::string::npos) << mail;
+  const std::string changed = "changed-by-reset";
+  ASSERT_EQ(post(first.base_url + "/reset-password", link.substr(link.find('?') + 1) + "&password=" + changed).status,
+            200);
+
+  Program beside = start();
+  ASSERT_EQ(beside.base_url, first.base_url);
+  EXPECT_EQ(beside.lines.at("demo password"), changed);
+  EXPECT_EQ(beside.lines.at("second demo password"), first.lines.at("second demo password"));
+  EXPECT_EQ(stop_program(beside), 0);
+  EXPECT_EQ(stop_program(first), 0);
+
+  Program after = start();
+  ASSERT_FALSE(after.base_url.empty());
+  EXPECT_EQ(after.lines.at("demo password"), changed);
+  EXPECT_FALSE(sign_in(after).token.empty()) << "the printed password signs in";
+  EXPECT_NE(seeded, changed);
+  EXPECT_EQ(stop_program(after), 0);
 }
 
 TEST_F(LocalServicesJournalTest, UnknownOperationsGetTheFailureEnvelope) {
