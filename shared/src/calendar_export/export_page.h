@@ -1,8 +1,11 @@
 #pragma once
 // One page of an export under construction: its SVG text, which only grows,
-// the render's fonts, and its size in points.
+// the render's fonts, its size in points, and the glyph outlines its text
+// has defined so far.
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "calendar_export/export_fonts.h"
 
@@ -13,6 +16,9 @@ struct ExportPage {
   ExportFontSet* fonts = nullptr;
   float width = 0;
   float height = 0;
+  // A glyph's outline is written once a page, where it first occurs, and
+  // placed by reference after that: (face << 32 | glyph) -> its number.
+  std::unordered_map<std::uint64_t, std::uint32_t> glyph_defs;
 };
 
 }  // namespace qim_app_shared::calendar_export

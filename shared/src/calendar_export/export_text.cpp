@@ -1,9 +1,12 @@
 #include "calendar_export/export_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "base/utf8.h"
 #include "calendar_export/export_number.h"
@@ -108,6 +111,9 @@ void draw_export_text(ExportPage& page, float x, float y, float size, std::strin
   std::set<std::pair<std::size_t, std::size_t>> written;
   std::vector<LayerCluster> layer;
   std::set<std::pair<std::size_t, std::size_t>> layered;
+  // The text's clusters, found once: a page asks for them at every glyph.
+  std::vector<std::size_t> clusters;
+  vg::grapheme_boundaries(text, clusters);
   for (const vg::GlyphPlacement& glyph : layout.glyphs) {
     const float gx = glyph.draw_x + x;
     const float gy = (glyph.draw_y + y) - base;
@@ -118,8 +124,11 @@ void draw_export_text(ExportPage& page, float x, float y, float size, std::strin
     if (readable) {
       // The layout may name one code point of a cluster (a flag's first
       // indicator); the cluster is the character the reader sees.
-      if (!vg::is_grapheme_boundary(text, from)) from = vg::previous_grapheme_boundary(text, from);
-      to = std::max(to, vg::next_grapheme_boundary(text, from));
+      // (`clusters` runs from 0 to the text's end, both included.)
+      auto at = std::lower_bound(clusters.begin(), clusters.end(), from);
+      if (at == clusters.end() || *at != from) from = at == clusters.begin() ? 0 : *std::prev(at);
+      const auto next = std::upper_bound(clusters.begin(), clusters.end(), from);
+      to = std::max(to, next == clusters.end() ? text.size() : *next);
     }
     if (glyph.font == vg::BuiltinFont::Emoji) {
       if (!readable) continue;
@@ -147,8 +156,19 @@ void draw_export_text(ExportPage& page, float x, float y, float size, std::strin
     const auto& path = page.fonts->glyph_path(glyph.font, glyph.glyph_id);
     if (!path) continue;
     const float scale = size / float(page.fonts->units_per_em(glyph.font));
-    svg += "<path fill=\"";
+    const std::uint64_t key = (std::uint64_t(glyph.font) << 32) | glyph.glyph_id;
+    auto [def, first] = page.glyph_defs.try_emplace(key, std::uint32_t(page.glyph_defs.size()));
+    if (first) {
+      svg += "<defs><path id=\"g";
+      svg += std::to_string(def->second);
+      svg += "\" d=\"";
+      svg += *path;
+      svg += "\"/></defs>";
+    }
+    svg += "<use fill=\"";
     svg += fill;
+    svg += "\" href=\"#g";
+    svg += std::to_string(def->second);
     svg += "\" transform=\"translate(";
     append_export_number(svg, gx);
     svg += ' ';
@@ -157,9 +177,7 @@ void draw_export_text(ExportPage& page, float x, float y, float size, std::strin
     append_export_number(svg, scale);
     svg += " -";
     append_export_number(svg, scale);
-    svg += ")\" d=\"";
-    svg += *path;
-    svg += "\"/>";
+    svg += ")\"/>";
   }
   append_text_layer(svg, text, size, layer);
   svg += "</g>";

@@ -1,5 +1,6 @@
 #include "calendar_export/svg_to_pdf.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -50,6 +51,9 @@ struct Converter {
   // A page fills thousands of glyphs with a handful of colours.
   std::unordered_map<std::string, std::optional<std::string>, ViewHash, std::equal_to<>> fills;
   std::vector<std::string> glyph_ops;
+  // Outlines defined for placing by reference: id -> path data.
+  bool in_defs = false;
+  std::unordered_map<std::string, std::string, ViewHash, std::equal_to<>> defined;
   std::string error;
 
   void number(float v) {
@@ -79,11 +83,19 @@ class Attributes {
   std::vector<std::pair<std::string_view, std::string_view>> m_items;
 };
 
+// The number at `p` (before `end`) into `out`, and where it ends; `p` when
+// none starts there. The pages write plain decimals, which from_chars reads
+// as strtof would, without its locale and at a fraction of its cost.
+const char* read_number(const char* p, const char* end, float& out) {
+  const auto [next, error] = std::from_chars(p, end, out, std::chars_format::general);
+  return error == std::errc{} || error == std::errc::result_out_of_range ? next : p;
+}
+
 float read_float(const std::string& text, float fallback = 0) {
-  if (text.empty()) return fallback;
-  char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
-  return end == text.c_str() ? fallback : v;
+  float v = 0;
+  const char* begin = text.data();
+  while (begin < text.data() + text.size() && (*begin == ' ' || *begin == '\t' || *begin == '\n')) ++begin;
+  return read_number(begin, text.data() + text.size(), v) == begin ? fallback : v;
 }
 
 float read_length(const Attributes& a, const char* key, float whole) {
@@ -144,8 +156,8 @@ void transform(Converter& c, const std::string& text) {
     const char* p = text.c_str() + open + 1;
     const char* end = text.c_str() + close;
     while (p < end) {
-      char* next = nullptr;
-      const float v = std::strtof(p, &next);
+      float v = 0;
+      const char* next = read_number(p, end, v);
       if (next == p) {
         ++p;
         continue;
@@ -171,12 +183,12 @@ void transform(Converter& c, const std::string& text) {
 // Path data (M L H V Q C Z, upper and lower case) as PDF path operators.
 void path_data(Converter& c, const std::string& d) {
   const char* p = d.c_str();
+  const char* const last = d.c_str() + d.size();
   char command = 0;
   float cx = 0, cy = 0, sx = 0, sy = 0;
   auto next_number = [&](float& out) {
     while (*p == ' ' || *p == ',' || *p == '\n' || *p == '\t') ++p;
-    char* end = nullptr;
-    out = std::strtof(p, &end);
+    const char* end = read_number(p, last, out);
     if (end == p) return false;
     p = end;
     return true;
@@ -256,6 +268,27 @@ void rounded_rect(Converter& c, float x, float y, float w, float h, float r) {
   c.number(x), c.number(y + r - k), c.number(x + r - k), c.number(y), c.number(x + r), c.number(y), c.content += "c h ";
 }
 
+// A filled glyph outline at the element's transform: each distinct outline
+// becomes one form of the page, drawn wherever it occurs.
+void place_glyph(Converter& c, std::string_view d, const Attributes& a) {
+  auto it = c.glyph_index.find(d);
+  if (it == c.glyph_index.end()) {
+    it = c.glyph_index.emplace(std::string(d), c.glyph_ops.size()).first;
+    std::string page = std::move(c.content);
+    c.content.clear();
+    path_data(c, it->first);
+    c.glyph_ops.push_back(std::move(c.content) + "f");
+    c.content = std::move(page);
+  }
+  c.content += "q ";
+  c.content += *fill_paint(c, a.view("fill"));
+  c.content += " rg ";
+  transform(c, a["transform"]);
+  c.content += "/G";
+  c.content += std::to_string(it->second);
+  c.content += " Do Q\n";
+}
+
 void start_element(void* context, const xmlChar* local, const xmlChar*, const xmlChar*, int, const xmlChar**,
                    int count, int, const xmlChar** attributes) {
   Converter& c = *static_cast<Converter*>(context);
@@ -286,24 +319,17 @@ void start_element(void* context, const xmlChar* local, const xmlChar*, const xm
     rounded_rect(c, read_length(a, "x", c.width), read_length(a, "y", c.height), read_length(a, "width", c.width),
                  read_length(a, "height", c.height), read_length(a, "rx", c.width));
     c.content += op + " Q\n";
+  } else if (name == "defs") {
+    c.in_defs = true;
+  } else if (name == "path" && c.in_defs) {
+    if (a.count("id")) c.defined.insert_or_assign(a.at("id"), a.at("d"));
+  } else if (name == "use" && a.count("transform") && fill_paint(c, a.view("fill"))) {
+    std::string_view href = a.view("href");
+    if (href.empty() || href.front() != '#') return;
+    const auto def = c.defined.find(href.substr(1));
+    if (def != c.defined.end()) place_glyph(c, def->second, a);
   } else if (name == "path" && a.count("transform") && !a.count("stroke") && fill_paint(c, a.view("fill"))) {
-    const std::string_view d = a.view("d");
-    auto it = c.glyph_index.find(d);
-    if (it == c.glyph_index.end()) {
-      it = c.glyph_index.emplace(std::string(d), c.glyph_ops.size()).first;
-      std::string page = std::move(c.content);
-      c.content.clear();
-      path_data(c, it->first);
-      c.glyph_ops.push_back(std::move(c.content) + "f");
-      c.content = std::move(page);
-    }
-    c.content += "q ";
-    c.content += *fill_paint(c, a.view("fill"));
-    c.content += " rg ";
-    transform(c, a["transform"]);
-    c.content += "/G";
-    c.content += std::to_string(it->second);
-    c.content += " Do Q\n";
+    place_glyph(c, a.view("d"), a);
   } else if (name == "path") {
     c.content += "q ";
     if (a.count("transform")) transform(c, a["transform"]);
@@ -348,6 +374,8 @@ void end_element(void* context, const xmlChar* local, const xmlChar*, const xmlC
   const std::string name = reinterpret_cast<const char*>(local);
   if (name == "clipPath") {
     c.clip_id.clear();
+  } else if (name == "defs") {
+    c.in_defs = false;
   } else if (name == "g") {
     if (!c.group_saved.empty() && c.group_saved.back()) c.content += "Q\n";
     if (!c.group_saved.empty()) c.group_saved.pop_back();

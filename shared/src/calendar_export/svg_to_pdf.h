@@ -1,6 +1,7 @@
 #pragma once
 // Converts an export page's SVG (the subset the page layouts write: rects,
-// paths with translate and scale, groups with rectangular clip paths, emoji
+// paths with translate and scale, glyph outlines defined once in defs and placed
+// by use, groups with rectangular clip paths, emoji
 // text, and the invisible text layer of the words) into a PDF fragment whose
 // form XObject is one point square and shows the whole page.
 

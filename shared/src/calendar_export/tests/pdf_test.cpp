@@ -10,6 +10,7 @@
 
 #include "calendar_export/pdf_writer.h"
 #include "calendar_export/render_export_pdf.h"
+#include "calendar_export/svg_to_pdf.h"
 #include "calendar_export/tests/export_fixture.h"
 #include "calendar_export/tests/pdf_tools.h"
 
@@ -155,6 +156,31 @@ TEST_F(ExportPdfTest, InkInEveryScriptAndCalendarColourInBars) {
     std::size_t changed = 0;
     for (std::size_t i = 0; i < blank.rgb.size(); ++i) changed += blank.rgb[i] != titled.rgb[i];
     EXPECT_GT(changed, 30u) << item.title;
+  }
+}
+
+TEST(ExportSvgPage, AGlyphDefinedOnceAndPlacedByUseConvertsAsItsOutlineWrittenAtEachPlace) {
+  // The pages write each glyph's outline once and place it by reference;
+  // the page must come out as it did with the outline at every place.
+  const std::string a = "M0 0 L10 0 L10 10 Z", b = "M0 0 Q5 5 10 0 Z";
+  const auto at = [](int x) { return "translate(" + std::to_string(x) + " 7) scale(0.5 -0.5)"; };
+  const std::string head = "<svg width=\"100\" height=\"50\">";
+  const std::string inline_paths = head + "<path fill=\"#172638\" transform=\"" + at(1) + "\" d=\"" + a + "\"/>" +
+                                   "<path fill=\"#d81b60\" transform=\"" + at(2) + "\" d=\"" + b + "\"/>" +
+                                   "<path fill=\"#172638\" transform=\"" + at(3) + "\" d=\"" + a + "\"/></svg>";
+  const std::string by_use = head + "<defs><path id=\"g0\" d=\"" + a + "\"/></defs>" + "<use fill=\"#172638\" href=\"#g0\" transform=\"" +
+                             at(1) + "\"/>" + "<defs><path id=\"g1\" d=\"" + b + "\"/></defs>" +
+                             "<use fill=\"#d81b60\" href=\"#g1\" transform=\"" + at(2) + "\"/>" +
+                             "<use fill=\"#172638\" href=\"#g0\" transform=\"" + at(3) + "\"/>" +
+                             "<use fill=\"#172638\" href=\"#g9\" transform=\"" + at(4) + "\"/></svg>";  // nothing defined
+  const auto expected = convert_svg_page(inline_paths);
+  const auto placed = convert_svg_page(by_use);
+  ASSERT_TRUE(expected && placed) << (expected ? placed.error().message : expected.error().message);
+  ASSERT_EQ(placed->objects.size(), expected->objects.size());
+  EXPECT_EQ(placed->objects.size(), 3u) << "the page's form and one form per distinct outline";
+  for (std::size_t i = 0; i < expected->objects.size(); ++i) {
+    EXPECT_EQ(placed->objects[i].entries, expected->objects[i].entries) << i;
+    EXPECT_EQ(placed->objects[i].stream, expected->objects[i].stream) << i;
   }
 }
 

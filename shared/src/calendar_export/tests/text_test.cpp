@@ -62,7 +62,18 @@ TEST_F(ExportTextTest, GroupsAndOutlines) {
   EXPECT_EQ(svg.rfind("<g aria-label=\"Hi &amp; &lt;b&gt;\">", 0), 0u);
   // Roboto has 2048 units per em: size 10 scales by 10/2048, flipped.
   EXPECT_NE(svg.find("scale(0.0048828125 -0.0048828125)"), std::string::npos);
-  EXPECT_EQ(count(svg, "<path fill=\"#172638\""), 6u);  // spaces have no outline
+  EXPECT_EQ(count(svg, "<use fill=\"#172638\""), 6u);  // spaces have no outline
+  EXPECT_EQ(count(svg, "<defs><path id=\""), 6u) << "H, i, &, <, b, > each outlined once";
+  // A glyph seen again on the page is placed by reference, not outlined
+  // again; a new page outlines it afresh.
+  ExportPage page{{}, &fonts(), 595, 842};
+  draw_export_text(page, 28, 100, 10, "Hi & <b>", "#172638");
+  const std::size_t before = page.svg.size();
+  draw_export_text(page, 28, 120, 10, "bib", "#172638");
+  const std::string again = page.svg.substr(before);
+  EXPECT_EQ(count(again, "<use fill="), 3u) << again;
+  EXPECT_EQ(count(again, "<defs>"), 0u) << again;
+  EXPECT_EQ(count(draw("bib"), "<defs>"), 2u);
   EXPECT_EQ(svg.find("Noto Color Emoji"), std::string::npos);
   // The invisible layer: every character, spaces too, placed where it is drawn.
   EXPECT_NE(svg.find("<text fill=\"none\" font-size=\"10\"><tspan x=\"28\" y=\"100\" textLength=\""), std::string::npos)
