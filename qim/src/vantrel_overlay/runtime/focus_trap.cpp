@@ -111,10 +111,13 @@ EntryKeyHandler dialog_key_handler(FocusTrap trap) {
       for (WidgetId id : order)
         if (std::find(trap.items.begin(), trap.items.end(), id) == trap.items.end()) trap.items.push_back(id);
       trap.current.reset();
-      if (c.focused) {
-        const auto at = std::find(trap.items.begin(), trap.items.end(), *c.focused);
-        if (at != trap.items.end()) trap.current = static_cast<std::size_t>(at - trap.items.begin());
-      }
+    }
+    // A click, or the dialog itself at opening, may have put the focus on one
+    // of the stops since the last key: Tab goes on from there, not from the
+    // stop the keys last reached.
+    if (c.focused) {
+      const auto at = std::find(trap.items.begin(), trap.items.end(), *c.focused);
+      if (at != trap.items.end()) trap.current = static_cast<std::size_t>(at - trap.items.begin());
     }
     return focus_trap_handle_key(trap, c, key);
   };

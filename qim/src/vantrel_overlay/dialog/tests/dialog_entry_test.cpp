@@ -148,43 +148,51 @@ TEST(DialogEntry, AMessageShowsEveryLineAndWrapsAtTheDialogsWidth) {
 }
 
 // A body that mounts two fields without naming them as keyboard stops, as
-// most forms do.
+// most forms do, or, `named`, lists them as its stops.
 struct FieldsBody final : DialogBodyBuilder {
-  explicit FieldsBody(std::vector<WidgetId>* fields) : fields(fields) {}
+  FieldsBody(std::vector<WidgetId>* fields, bool named) : fields(fields), named(named) {}
   DialogBodyHook build(OverlayHandle&, VantrelController& c, DialogBodyContext& ctx) override {
     for (const char* label : {"Title", "Location"}) {
       vc::LayoutProps row;
       row.min_height = row.max_height = 40;
       fields->push_back(vc::controller_insert_child(c, ctx.content_host, {}, row, std::make_unique<VantrelButton>(label)));
     }
+    if (named) ctx.navigation = *fields;
     return {};
   }
   std::vector<WidgetId>* fields;
+  bool named;
 };
 
-TEST(DialogEntry, TabWalksTheBodysFieldsBeforeTheButtons) {
-  DialogFixture f;
-  std::vector<std::string> pressed;
-  std::vector<WidgetId> fields;
-  DialogContent content = three_buttons(&pressed);
-  content.body = std::shared_ptr<DialogBodyBuilder>(std::make_shared<FieldsBody>(&fields));
-  overlay_open_dialog(f.overlays, application_dialog_spec(), content);
-  f.step();
-  ASSERT_EQ(fields.size(), 2u);
-  const std::vector<WidgetId> parts = f.parts();  // title, body, Cancel, Keep, Delete
-  const auto key = [&](runtime::OverlayKey k) -> WidgetId {
-    EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, k));
-    return f.controller->focused.value_or(0);
-  };
-  // A click put the caret in the first field; Tab goes on to the second, not
-  // to Cancel, where a typed space would have pressed it.
-  vc::controller_focus_widget(*f.controller, fields[0]);
-  EXPECT_EQ(key(runtime::OverlayKey::Next), fields[1]);
-  EXPECT_EQ(key(runtime::OverlayKey::Next), parts[2]);
-  EXPECT_EQ(key(runtime::OverlayKey::Previous), fields[1]);
-  EXPECT_EQ(key(runtime::OverlayKey::Previous), fields[0]);
-  EXPECT_EQ(key(runtime::OverlayKey::Previous), parts[4]);  // wraps to the last button
-  EXPECT_TRUE(pressed.empty());
+TEST(DialogEntry, TabWalksTheBodysFieldsBeforeTheButtonsFromWhereAClickFocused) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named stops" : "no stops named");
+    DialogFixture f;
+    std::vector<std::string> pressed;
+    std::vector<WidgetId> fields;
+    DialogContent content = three_buttons(&pressed);
+    content.body = std::shared_ptr<DialogBodyBuilder>(std::make_shared<FieldsBody>(&fields, named));
+    overlay_open_dialog(f.overlays, application_dialog_spec(), content);
+    f.step();
+    ASSERT_EQ(fields.size(), 2u);
+    const std::vector<WidgetId> parts = f.parts();  // title, body, Cancel, Keep, Delete
+    const auto key = [&](runtime::OverlayKey k) -> WidgetId {
+      EXPECT_TRUE(runtime::overlay_route_input(f.overlays, *f.controller, k));
+      return f.controller->focused.value_or(0);
+    };
+    // A click put the caret in the first field; Tab goes on to the second, not
+    // to Cancel, where a typed space would have pressed it.
+    vc::controller_focus_widget(*f.controller, fields[0]);
+    EXPECT_EQ(key(runtime::OverlayKey::Next), fields[1]);
+    EXPECT_EQ(key(runtime::OverlayKey::Next), parts[2]);
+    EXPECT_EQ(key(runtime::OverlayKey::Previous), fields[1]);
+    EXPECT_EQ(key(runtime::OverlayKey::Previous), fields[0]);
+    EXPECT_EQ(key(runtime::OverlayKey::Previous), parts[4]);  // wraps to the last button
+    // A click into the second field, and Shift+Tab goes back from there.
+    vc::controller_focus_widget(*f.controller, fields[1]);
+    EXPECT_EQ(key(runtime::OverlayKey::Previous), fields[0]);
+    EXPECT_TRUE(pressed.empty());
+  }
 }
 
 TEST(DialogEntry, EscapeAndABarrierTapAskTheOwnerButButtonsDoNot) {
