@@ -57,6 +57,8 @@ struct ShellSharedState {
   /// which empties it and drops the results.
   bool end_search = false;
 
+  /// Cleared by the reset-calendar-list command, which resets the lists only
+  /// when the mark is still clear on a second look. No writer sets it yet.
   std::uint8_t calendar_list_mark = 0;
   local_settings::ThemeChoice theme = local_settings::ThemeChoice::classic_light;
   bool dark = false;

@@ -17,12 +17,10 @@ using ui_common::PageKind;
 void CalendarFeature::handle(const ui_common::HostCommand& command, FrameContext& frame) {
   switch (command.kind) {
     case HostCommandKind::ReloadCalendarList: {
-      bool still_clear = false;
-      {
-        auto shell = m_host.shell->lock();
-        shell->calendar_list_mark = 0;
-        still_clear = shell->calendar_list_mark == 0;
-      }
+      // Cleared, then read again under a second lock: a mark set again in
+      // between leaves the lists as they are.
+      m_host.shell->lock()->calendar_list_mark = 0;
+      const bool still_clear = m_host.shell->lock()->calendar_list_mark == 0;
       if (still_clear) reset_calendar_list();
       return;
     }
