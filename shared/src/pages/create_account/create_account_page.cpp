@@ -54,6 +54,7 @@ CreateAccountViews build_create_account_views(VantrelController& c, const Rect& 
   v.confirm = sd::add_input(c, col, ui_text(texts::calendar::confirm_password), "",
                             store(cells, &CreateAccountCells::confirm_password), true);
   v.create = sd::add_button(c, col, ui_text(texts::sign_in::create_account), [cells] { create_account_submit(cells); });
+  sd::submit_on_enter(c, {v.email, v.password, v.confirm}, v.create);
   sd::add_flex_spacer(c, col);
   return v;
 }

@@ -11,7 +11,6 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
-#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 #include "animated_logo/animated_logo.h"
 
 namespace qim_app_shared::pages::login {
@@ -55,16 +54,11 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
         cells->password_wiped = false;
       },
       true);
-  // Enter in either field signs in, as the button does.
-  for (WidgetId field : {v.email, v.password}) {
-    if (auto* input = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text_input::VantrelTextInput>(c, field)) {
-      input->on_submit = [cells](const std::string&) { login_submit(cells); };
-    }
-  }
   v.forgot = sd::add_link(c, col, ui_text(texts::sign_in::forgot_password), [cells] {
     if (cells->forgot_password) cells->forgot_password();
   });
   v.sign_in = sd::add_button(c, col, ui_text(texts::sign_in::sign_in), [cells] { login_submit(cells); });
+  sd::submit_on_enter(c, {v.email, v.password}, v.sign_in);
   v.google = sd::add_button(c, col, ui_text(texts::sign_in::sign_in_with_google), [cells] {
     if (cells->google_sign_in) cells->google_sign_in();
   });

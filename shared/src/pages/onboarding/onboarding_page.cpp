@@ -41,6 +41,7 @@ OnboardingViews build_onboarding_views(VantrelController& c, const Rect& window,
   v.last = sd::add_input(c, col, ui_text(texts::calendar::last_name), last, on_name(cells, false));
   v.save = sd::add_button(c, col, ui_text(texts::account_setup::save_continue),
                           [cells] { start_account_details_completion(cells); });
+  sd::submit_on_enter(c, {v.first, v.last}, v.save);
   sd::add_flex_spacer(c, col);
   return v;
 }

@@ -73,6 +73,9 @@ class IdentityBody final : public dlg::DialogBodyBuilder {
     input->on_change = [cells = m_cells, is_name](const std::string& text) {
       public_identity_field_changed(*cells, is_name, text);
     };
+    // The field keeps Enter for itself, so it saves here as the dialog's
+    // default button does; the submit checks the values itself.
+    input->on_submit = [cells = m_cells](const std::string&) { public_identity_submit_start(cells); };
     vc::LayoutProps p;
     p.min_height = p.max_height = qim::vantrel_theme::theme().input_height;
     return vc::controller_insert_child(c, column, {}, p, std::move(input));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
@@ -95,6 +96,18 @@ WidgetId add_button(VantrelController& c, WidgetId column, std::string label, st
   };
   return vc::controller_insert_child(c, column, {}, min_height(qim::vantrel_theme::theme().row_height),
                                      std::move(button));
+}
+
+void submit_on_enter(VantrelController& c, std::initializer_list<WidgetId> fields, WidgetId button) {
+  for (WidgetId field : fields) {
+    auto* input = vc::controller_widget_as<vw::vantrel_text_input::VantrelTextInput>(c, field);
+    if (!input) continue;
+    input->on_submit = [&c, button](const std::string&) {
+      auto* b = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(c, button);
+      if (!b || !b->is_active() || !b->on_tap) return;
+      b->on_tap(vc::controller_widget_bounds(c, button).value_or(vw::Rect{}));
+    };
+  }
 }
 
 WidgetId add_link(VantrelController& c, WidgetId column, std::string label, std::function<void()> on_tap) {

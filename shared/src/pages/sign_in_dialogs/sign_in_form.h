@@ -4,6 +4,7 @@
 // date each frame.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "vantrel_controller/vantrel_controller.h"
@@ -29,6 +30,10 @@ WidgetId add_input(VantrelController& c, WidgetId column, std::string placeholde
                    std::string_view filter_spec = {}, std::string_view filter_extra = {});
 /// A bordered button of the theme's row height.
 WidgetId add_button(VantrelController& c, WidgetId column, std::string label, std::function<void()> on_tap);
+/// Enter in any of the single-line inputs `fields` does what a tap on
+/// `button` does, and nothing while the button is disabled. The controller
+/// owns the inputs, so it outlives their callbacks.
+void submit_on_enter(VantrelController& c, std::initializer_list<WidgetId> fields, WidgetId button);
 /// A small text link in the theme's accent blue, 20 high, tappable as a whole.
 WidgetId add_link(VantrelController& c, WidgetId column, std::string label, std::function<void()> on_tap);
 

@@ -30,6 +30,7 @@ VerifyViews build_verify_views(VantrelController& c, const Rect& window, const V
                            cells->code = text;
                          });
   v.submit = sd::add_button(c, col, ui_text(texts::account_setup::submit), [cells] { start_verify_account(cells); });
+  sd::submit_on_enter(c, {v.code}, v.submit);
   v.resend = sd::add_button(c, col, ui_text(texts::account_setup::resend_code),
                             [cells] { start_verification_code_request(cells); });
   v.existing =

@@ -3,7 +3,10 @@
 #include "pages/create_account/create_account_page.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_identity.h"
+#include "core/kdCore/session_commit.h"
+#include "core/kdCore/signed_in_session.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_theme/theme.h"
@@ -94,6 +97,40 @@ TEST_F(CreateAccountPage, TheFormIsCheckedBeforeAnAccountIsCreated) {
   EXPECT_EQ(sent[0].p3[0], "a@b.c");
   EXPECT_EQ(page.cells->password, "");
   EXPECT_EQ(page.cells->confirm_password, "");
+}
+
+TEST_F(CreateAccountPage, EnterInAnyFieldDoesWhatCreateAccountDoes) {
+  tavik::testing::FakeIdentity identity(server());
+  struct Case {
+    const char* email;
+    WidgetId CreateAccountViews::*field;
+    const char* confirmation;
+    bool created;
+  };
+  const Case cases[] = {{"one@b.c", &CreateAccountViews::email, "pw", true},
+                        {"two@b.c", &CreateAccountViews::password, "pw", true},
+                        {"three@b.c", &CreateAccountViews::confirm, "pw", true},
+                        // The button's checks come first: a mismatch sends nothing.
+                        {"four@b.c", &CreateAccountViews::confirm, "other", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.email);
+    Page page;
+    page.step();
+    page.type(page.views.email, c.email);
+    page.type(page.views.password, "pw");
+    page.type(page.views.confirm, c.confirmation);
+    ASSERT_TRUE(vc::controller_focus_widget(*page.c, page.views.*c.field));
+    EXPECT_TRUE(vc::controller_key_action(*page.c, qim::vantrel_widgets::KeyAction::Enter));
+    ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
+    auto result = page.cells->slot->take_result();
+    EXPECT_EQ(result.has_value(), c.created);
+    if (result) EXPECT_TRUE(*result) << result->error().message;
+    auto guard = core::kd_core::client_state_lock();
+    core::kd_core::client_sign_out_local(guard.session());
+  }
+  const auto sent = identity.requests("EAAPI_CreateAccount");
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[2].p3[0], "three@b.c");
 }
 
 }  // namespace

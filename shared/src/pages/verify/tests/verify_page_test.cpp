@@ -7,10 +7,12 @@
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_identity.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim_app_shared::pages::verify {
 namespace {
@@ -119,6 +121,33 @@ TEST_F(VerifyPage, SubmitDoesNothingWhileACodeRequestResultWaits) {
   ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
   auto result = page.cells->verification->take_result();
   ASSERT_TRUE(result);
+  ASSERT_TRUE(*result) << result->error().message;
+  EXPECT_EQ(identity.count("EAAPI_VerifyAccount"), 1u);
+}
+
+TEST_F(VerifyPage, EnterInTheCodeFieldSubmitsItWhileSubmitIsEnabled) {
+  tavik::testing::FakeIdentity identity(server());
+  identity.add_account("v@b.c", "pw", "pending_verification");
+  identity.set_code("v@b.c", "123456");
+  ASSERT_TRUE(kc::native_auth::password_sign_in("v@b.c", "pw", false));
+  Page page;
+  page.step();
+  auto& code = *vc::controller_widget_as<vw::vantrel_text_input::VantrelTextInput>(*page.c, page.views.code);
+  ASSERT_TRUE(vc::controller_focus_widget(*page.c, page.views.code));
+  ASSERT_TRUE(code.text_input("123456"));
+  // While a sign-in operation runs, Submit is disabled and so is Enter.
+  kc::client_state_lock()->in_flight = true;
+  page.step();
+  ASSERT_FALSE(page.button(page.views.submit).enabled);
+  EXPECT_TRUE(vc::controller_key_action(*page.c, vw::KeyAction::Enter));
+  EXPECT_FALSE(page.cells->verification->task_status().in_flight);
+  kc::client_state_lock()->in_flight = false;
+  page.step();
+  EXPECT_TRUE(vc::controller_key_action(*page.c, vw::KeyAction::Enter));
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10)));
+  auto result = page.cells->verification->take_result();
+  ASSERT_TRUE(result);
+  // The service takes only the code that was typed.
   ASSERT_TRUE(*result) << result->error().message;
   EXPECT_EQ(identity.count("EAAPI_VerifyAccount"), 1u);
 }
