@@ -78,6 +78,7 @@ void contacts_search_dialog_open(const ContactsPageContext& page) {
       8, std::nullopt,
       std::vector<DialogField>{
           {cell->text, languages::ui_text(texts::program::name_username_email_or), writes(cell)}});
+  body->focus_first_field();
   contacts_input_dialog(*page.overlay, languages::ui_text(texts::contacts::search_contacts), std::move(body),
                         languages::ui_text(texts::common::search), 280, 560,
                         [cell, page = page.without_overlay()](OverlayHandle& overlay, OverlayId dialog) {

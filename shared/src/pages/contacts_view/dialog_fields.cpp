@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "texts/text_ids.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
@@ -65,7 +66,11 @@ float DialogFieldsBody::widest_whole_line() const {
   return widest;
 }
 
-dlg::DialogBodyHook DialogFieldsBody::build(dlg::OverlayHandle&, dlg::VantrelController& controller,
+void DialogFieldsBody::submit_on_enter(std::function<void(dlg::OverlayHandle&, dlg::OverlayId)> submit) {
+  m_submit = std::move(submit);
+}
+
+dlg::DialogBodyHook DialogFieldsBody::build(dlg::OverlayHandle& handle, dlg::VantrelController& controller,
                                             dlg::DialogBodyContext& context) {
   const auto host = dlg::dialog_clear_content(context, controller, m_spacing);
   std::optional<dlg::WidgetId> hint_id;
@@ -83,7 +88,15 @@ dlg::DialogBodyHook DialogFieldsBody::build(dlg::OverlayHandle&, dlg::VantrelCon
   for (auto& field : m_fields) {
     auto input = field_input(field);
     input->on_change = field.on_change;
+    // A single-line field keeps Enter for itself, so it submits the dialog
+    // here; a multi-line one starts a new line.
+    if (m_submit && !field.multi_line) {
+      input->on_submit = [submit = m_submit, handle, id = context.overlay_id](const std::string&) mutable {
+        submit(handle, id);
+      };
+    }
     const auto id = dlg::dialog_append_content(context, controller, host, std::move(input));
+    if (m_focus_first && &field == &m_fields.front()) qim::vantrel_controller::controller_focus_widget(controller, id);
     context.navigation.push_back(id);
     if (!*context.main_widget) *context.main_widget = id;
   }
@@ -121,6 +134,7 @@ dlg::OverlayId contacts_input_dialog(const dlg::OverlayHandle& overlay, std::str
   content.title = std::move(title);
   content.has_title = true;
   min_width = std::clamp(body->widest_whole_line() + 2 * kDialogPadding, min_width, std::max(min_width, max_width));
+  body->submit_on_enter(submit);
   content.body = std::move(body);
   content.padding = qim::vantrel_overlay::runtime::Insets{kDialogPadding, kDialogPadding, kDialogPadding, kDialogPadding};
   content.min_size = std::array<float, 2>{min_width, 0};

@@ -39,11 +39,19 @@ class DialogFieldsBody final : public qim::vantrel_overlay::dialog::DialogBodyBu
   /// The width (logical px) the widest field needs to show its placeholder
   /// or its read-only text whole; 0 when every field may scroll.
   float widest_whole_line() const;
+  /// The first field takes the focus when the dialog opens, so typing
+  /// starts in it without a click.
+  void focus_first_field() { m_focus_first = true; }
+  /// Enter in a single-line field runs `submit`, as the dialog's main button does.
+  void submit_on_enter(std::function<void(qim::vantrel_overlay::dialog::OverlayHandle&,
+                                          qim::vantrel_overlay::dialog::OverlayId)> submit);
 
  private:
   float m_spacing;
   std::optional<std::string> m_hint;
   std::vector<DialogField> m_fields;
+  std::function<void(qim::vantrel_overlay::dialog::OverlayHandle&, qim::vantrel_overlay::dialog::OverlayId)> m_submit;
+  bool m_focus_first = false;
 };
 
 /// A dialog of the contacts page: title, body, "Cancel" and a main button
