@@ -152,6 +152,64 @@ TEST_F(AccountsWindowRun, ANewAccountSignsUpWithTheMailedCodeAndReachesItsMonth)
   EXPECT_GE(lines, 2) << "the callout shows one line of its sentence (see screenshots/new-account-callout.png)";
 }
 
+// The same sign-up from the keyboard: after a click into each form's first
+// field, Tab goes on to the next field and Enter in the last does what the
+// form's button does; the code step takes keys alone.
+TEST_F(AccountsWindowRun, ASignUpTakesEnterInEachFormAndTabToTheUserName) {
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  auto boxes = form_boxes(5, 60s);
+  ASSERT_GE(boxes.size(), 5u) << "no sign-in form";
+  press(boxes[4]);  // Create Account
+  ASSERT_TRUE(wait_until([&] { return shows("Create your account"); }, 30s)) << "no create-account page";
+  driven->wait_idle_but_caret();
+  boxes = form_boxes(4, 30s);
+  ASSERT_GE(boxes.size(), 4u);
+  const auto key = [&](const char* name) { run_command(std::string("xdotool key --delay 60 ") + name); };
+  const auto type = [&](const std::string& text) { run_command("xdotool type --delay 20 '" + text + "'"); };
+  const std::string email = "keys.person@example.org", password = "a-new-password-1";
+  type_into(boxes[0], email);
+  key("Tab");
+  type(password);
+  key("Tab");
+  type(password);
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return shows("Complete Your Account"); }, 60s))
+      << "Enter in the confirmation did not create the account";
+
+  driven->wait_idle_but_caret();
+  boxes = form_boxes(3, 30s);
+  ASSERT_GE(boxes.size(), 3u);
+  type_into(boxes[0], "Keys");
+  key("Tab");
+  type("Person");
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return shows("Verify Account"); }, 60s)) << "Enter in the last name did not save the names";
+
+  std::string mail;
+  ASSERT_TRUE(wait_until([&] { return !(mail = mailed_to(email)).empty(); }, 30s)) << "no code was mailed";
+  const std::string code = mail.substr(mail.rfind(' ') + 1);
+  ASSERT_EQ(code.size(), 6u) << mail;
+  driven->wait_idle_but_caret();
+  key("Tab");
+  type(code);
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return shows("Choose a Display Name"); }, 60s))
+      << "Enter in the code field did not verify the account";
+
+  driven->wait_idle_but_caret();
+  click(kDialogFieldX, kDisplayNameY);
+  type("Keys Person");
+  key("Tab");
+  type("keysperson");
+  ASSERT_TRUE(wait_until([&] { return shows("keysperson") && shows("Keys Person"); }, 30s))
+      << "Tab did not reach the user name field";
+  key("Return");
+  EXPECT_TRUE(wait_until([&] { return month_shown() || survey_shown(); }, 90s))
+      << "Enter in the user name did not save the public details";
+}
+
 TEST_F(AccountsWindowRun, ASecondWindowSignsInAsTheSecondAccountWhileTheFirstStaysSignedIn) {
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
