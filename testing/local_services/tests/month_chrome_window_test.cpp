@@ -2,7 +2,9 @@
 // window of `./scripts/run --local`: the bar names the month the grid shows
 // while it scrolls, its zoom lock button decides whether a tapped day's week
 // zooms, a calendar given another colour in its form colours its events on
-// the month as soon as the drawer shows it, and under a window manager a
+// the month as soon as the drawer shows it, Robin's "Team" shared with the
+// demo beside its own "Team" names its owner in the drawer and on its
+// events' cards, and under a window manager a
 // click on the window while another window has the focus acts as well as
 // bringing it forward. What the window shows is read from its pixels and
 // from the file TAVIKCAL_SHOWN_TEXT_FILE names (the texts of the last frame
@@ -14,7 +16,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/local_services/tests/local_window_run.h"
@@ -236,6 +240,37 @@ TEST_F(MonthChromeWindowRun, ACalendarsNewColourReachesItsChipsAsTheDrawerShowsI
   screenshot("month-recoloured");
   EXPECT_GT(grid_pixels(chosen), 5000) << "no chip in the new colour (see screenshots/month-recoloured.png)";
   EXPECT_EQ(grid_pixels(family), 0) << "chips keep the old colour (see screenshots/month-recoloured.png)";
+}
+
+// The demo account has a "Team" of its own and Robin's, shared with it: the
+// drawer and the card of one of Robin's team's events name him, and the
+// demo's own calendar keeps its bare name.
+TEST_F(MonthChromeWindowRun, ASharedCalendarNamedAsTheUsersOwnNamesItsOwnerInTheDrawerAndOnItsCards) {
+  start_signed_in();
+  const std::string robins = "Team \u00B7 Robin Vale";
+  ASSERT_TRUE(click_until(kCalendarsX, kCalendarsY, [&] { return calendar_drawer_open(); }))
+      << "the calendar drawer did not open";
+  const bool told_apart = wait_until([&] { return shows(robins) && shows("Team"); }, 30s);
+  app.wait_idle();
+  screenshot("month-two-teams-drawer");
+  EXPECT_TRUE(told_apart) << "the drawer does not tell the two teams apart (see screenshots/month-two-teams-drawer.png)";
+  ASSERT_TRUE(click_until(510, 30, [&] { return !calendar_drawer_open(); })) << "the drawer stays open";
+  ASSERT_TRUE(wait_until([&] { return !shows(robins); }, 15s)) << "the owner stays named with the drawer closed";
+
+  // A chip of Robin's team, found by its colour, opens its event's card.
+  const Rgb team{0x8E, 0x24, 0xAA};
+  ASSERT_TRUE(wait_until([&] { return grid_pixels(team) > 0; }, 60s)) << "no event of Robin's team on the month";
+  const auto pixels = grid();
+  std::optional<std::pair<int, int>> chip;
+  for (std::size_t i = 0; i < pixels.size() && !chip; ++i) {
+    if (pixels[i].near(team, 20)) chip = std::pair{int(i) % width + 4, kMonthGridTop + int(i) / width + 3};
+  }
+  ASSERT_TRUE(chip);
+  const bool carded = click_until(chip->first, chip->second, [&] { return shows(robins); });
+  app.wait_idle();
+  screenshot("month-two-teams-card");
+  EXPECT_TRUE(carded) << "the card of the shared team's event does not name its owner "
+                         "(see screenshots/month-two-teams-card.png)";
 }
 
 TEST_F(MonthChromeWindowRun, AClickOnTheWindowWhileAnotherHasTheFocusActs) {

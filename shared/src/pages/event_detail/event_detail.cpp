@@ -2,6 +2,7 @@
 
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/calendar.h"
+#include "core/horlane/calendar_shown_name.h"
 #include "core/horlane/event.h"
 #include "languages/translate.h"
 #include "pages/event_detail/date_labels.h"
@@ -64,6 +65,7 @@ DetailTexts DetailTexts::load(languages::Language language) {
   auto text = [language](languages::TextId id) { return std::string(languages::translate(language, id)); };
   t.untitled = std::string(t.calendar.untitled_event);
   t.calendar_fallback = text(texts::event::calendar);
+  t.unnamed_owner = text(texts::calendar_list::shared);
   t.all_day = text(texts::event::all_day);
   t.free = text(texts::event::free);
   t.busy = std::string(t.calendar.busy);
@@ -116,8 +118,13 @@ std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::st
   if (d.title.empty()) d.title = texts.untitled;
   const db::ZoneRef zone = store.time_zone();
   d.zone = db::zone_name(zone);
-  if (auto calendar = store.calendar_row(event.calendar_id)) d.calendar_name = trimmed(hl::decode_calendar(*calendar).name);
+  const auto calendar = store.calendar_row(event.calendar_id);
+  if (calendar) d.calendar_name = trimmed(hl::decode_calendar(*calendar).name);
   if (d.calendar_name.empty()) d.calendar_name = texts.calendar_fallback;
+  if (calendar) {
+    d.calendar_name = hl::CalendarShownNames(store.calendar_rows(), {}, texts.unnamed_owner)
+                          .shown_name(std::move(d.calendar_name), *calendar);
+  }
   if (auto colour = store.calendar_colour(event.calendar_id)) d.colour = {colour->r, colour->g, colour->b, 1.0f};
 
   const std::string rule = trimmed(event.repeat_rule);

@@ -40,6 +40,8 @@ struct DetailTexts {
   languages::CalendarTextSet calendar;
   std::string untitled = languages::ui_text(texts::event::untitled_event);
   std::string calendar_fallback = languages::ui_text(texts::event::calendar);
+  /// Names the owner of a calendar shared by someone whose row names nobody.
+  std::string unnamed_owner = languages::ui_text(texts::calendar_list::shared);
   std::string all_day = "All-day";
   std::string free = languages::ui_text(texts::event::free);
   std::string busy = languages::ui_text(texts::event::busy);

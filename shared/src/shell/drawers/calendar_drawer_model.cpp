@@ -4,6 +4,7 @@
 
 #include "base/ascii_case.h"
 #include "base/unicode_space.h"
+#include "core/horlane/calendar_shown_name.h"
 #include "core/horlane/rows.h"
 #include "languages/translate.h"
 #include "languages/translate_count.h"
@@ -186,11 +187,19 @@ std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerI
   } else {
     const auto& lists = *in.lists;
     const std::string default_id = default_calendar_id(lists.own);
+    std::vector<CalendarRow> listed = lists.own;
+    listed.insert(listed.end(), lists.shared.begin(), lists.shared.end());
+    const core::horlane::CalendarShownNames names(
+        listed, lists.account, std::string(languages::translate(lang, texts::calendar_list::shared)));
+    const auto named = [&](CalendarDrawerRow row) {
+      row.title = names.shown_name(std::move(row.title), *row.columns);
+      return row;
+    };
     rows.push_back(heading(Kind::SectionHeader,
                            std::string(languages::translate(lang, texts::calendar_list::your_calendars)), true));
     for (const CalendarRow& row : lists.own) {
       const bool is_default = !default_id.empty() && default_id == trimmed(col(row, 0));
-      rows.push_back(calendar_drawer_row_from_calendar(lists.account, row, true, is_default, lang));
+      rows.push_back(named(calendar_drawer_row_from_calendar(lists.account, row, true, is_default, lang)));
     }
     if (lists.own.empty())
       rows.push_back(message(std::string(languages::translate(lang, texts::calendar_list::no_calendars)), {}, true));
@@ -198,7 +207,7 @@ std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerI
                            std::string(languages::translate(lang, texts::calendar_list::calendars_shared_with_you)),
                            false));
     for (const CalendarRow& row : lists.shared) {
-      rows.push_back(calendar_drawer_row_from_calendar(lists.account, row, false, false, lang));
+      rows.push_back(named(calendar_drawer_row_from_calendar(lists.account, row, false, false, lang)));
     }
     if (lists.shared.empty())
       rows.push_back(

@@ -139,6 +139,24 @@ TEST(CalendarDrawerModel, DefaultCalendarIsTheFirstPrimaryElseTheFirst) {
   }
 }
 
+// Robin's "Team" beside Dana's own: the shared row names its owner, the
+// own row and a shared calendar of a name of its own stay as they are.
+TEST(CalendarDrawerModel, ASharedCalendarNamedAsAnotherNamesItsOwner) {
+  CalendarRow own_team = calendar("own-team", "user", "dana", "Team", "", "owner");
+  CalendarRow robins_team = calendar("robin-team", "user", "robin", "Team", "", "reader", "shared");
+  robins_team[22] = "Robin Vale";
+  CalendarRow robins_trips = calendar("robin-trips", "user", "robin", "Trips", "", "reader");
+  robins_trips[22] = "Robin Vale";
+  CalendarDrawerInputs in{.lists = core::horlane::CalendarLists{.account = "dana",
+                                                                .own = {calendar("work", "user", "dana", "Work"),
+                                                                        own_team},
+                                                                .shared = {robins_team, robins_trips}},
+                          .signed_in = true};
+  const auto shown = titles(build_calendar_drawer_model(in));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Your calendars", "Work", "Team", "Calendars shared with you",
+                                             "Team \u00B7 Robin Vale", "Trips", "Other calendars"}));
+}
+
 TEST(CalendarDrawerModel, AccessLabels) {
   struct Case {
     CalendarRow row;
