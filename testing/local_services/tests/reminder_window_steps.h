@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/local_services/tests/local_window_run.h"
@@ -20,6 +21,19 @@ namespace tavik::testing {
 inline std::int64_t epoch_ms_now() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+/// The offsets (ms) of the reminders each HAPI_SetEventReminders among
+/// `requests` sent, in order: "600000;" for one reminder ten minutes before.
+inline std::vector<std::string> reminder_offsets_sent(const std::vector<HttpRequestRecord>& requests) {
+  std::vector<std::string> sent;
+  for (const auto& request : requests) {
+    const auto envelope = FakeEnvelope::from_json(request.body);
+    if (!envelope || envelope->req != "HAPI_SetEventReminders") continue;
+    sent.emplace_back();
+    for (const auto& row : envelope->p4) sent.back() += (row.size() > 2 ? row[2] : "?") + ";";
+  }
+  return sent;
 }
 
 template <class Run>

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/reminder_window_steps.h"
 
 namespace tavik::testing {
 namespace {
@@ -37,16 +40,7 @@ class RemindersWindowRun : public LocalServicesWindowRun {
     return n;
   }
   // The offsets (ms) of the reminders each HAPI_SetEventReminders sent, in order.
-  std::vector<std::string> reminders_sent() const {
-    std::vector<std::string> sent;
-    for (const auto& request : journaled_requests()) {
-      const auto envelope = FakeEnvelope::from_json(request.body);
-      if (!envelope || envelope->req != "HAPI_SetEventReminders") continue;
-      sent.emplace_back();
-      for (const auto& row : envelope->p4) sent.back() += (row.size() > 2 ? row[2] : "?") + ";";
-    }
-    return sent;
-  }
+  std::vector<std::string> reminders_sent() const { return reminder_offsets_sent(journaled_requests()); }
   bool shows_within(const std::string& part) const {
     return shows_part(part);
   }
@@ -61,15 +55,47 @@ class RemindersWindowRun : public LocalServicesWindowRun {
     return click_until(251, 605, [&] { return shows("Edit Event"); });
   }
   // The offsets (ms) of the reminders the last HAPI_SetEventReminders sent.
-  std::string last_reminders_sent() const {
-    std::string sent = "(none)";
-    for (const auto& request : journaled_requests()) {
-      const auto envelope = FakeEnvelope::from_json(request.body);
-      if (!envelope || envelope->req != "HAPI_SetEventReminders") continue;
-      sent.clear();
-      for (const auto& row : envelope->p4) sent += (row.size() > 2 ? row[2] : "?") + ";";
+  // The month's grid once the window rests, the pointer parked on the title
+  // bar where it lights up nothing.
+  std::vector<Rgb> resting_grid() const {
+    run_command("xdotool mousemove " + std::to_string(left + width / 2) + " " + std::to_string(top + 20));
+    app.wait_idle();
+    return display->area(left, top + kMonthGridTop, width, kMonthGridBottom - kMonthGridTop);
+  }
+  // The top left of a chip that came since `before`: where the grid first
+  // differs, reading line by line.
+  std::optional<std::pair<int, int>> new_chip(const std::vector<Rgb>& before) const {
+    const auto now = resting_grid();
+    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
+      if (!now[i].near(before[i], 8)) return std::pair{int(i) % width, kMonthGridTop + int(i) / width};
     }
-    return sent;
+    return std::nullopt;
+  }
+  // Opens the card of the event whose chip is at `chip`, its editor with the
+  // card's Edit, and the editor's Reminders tab; true once that shows `listed`.
+  bool open_reminders_at(std::pair<int, int> chip, const std::string& listed) {
+    if (!click_until(chip.first + 12, chip.second + 6, [&] { return dimmed() && shows("Edit"); })) return false;
+    app.wait_idle();
+    if (!click_until(251, 595, [&] { return shows("Edit Event"); })) return false;
+    app.wait_idle_but_caret();
+    click(kRemindersTabX, kTabsY);
+    const bool shown = wait_until([&] { return shows(listed); }, 30s);
+    app.wait_idle_but_caret();
+    return shown;
+  }
+  // The position among the services' requests of the last one of `operation`.
+  std::optional<std::size_t> last_request_of(const std::string& operation) const {
+    std::optional<std::size_t> at;
+    const auto requests = journaled_requests();
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+      const auto envelope = FakeEnvelope::from_json(requests[i].body);
+      if (envelope && envelope->req == operation) at = i;
+    }
+    return at;
+  }
+  std::string last_reminders_sent() const {
+    const auto sent = reminders_sent();
+    return sent.empty() ? "(none)" : sent.back();
   }
 };
 
@@ -185,6 +211,83 @@ TEST_F(RemindersWindowRun, AReminderSavedWhileTheServicesAreStoppedReachesThemOn
   screenshot("reminders-offline-sent");
   EXPECT_TRUE(unmarked) << "the month still marks the event as not sent (see screenshots/reminders-offline-sent.png)";
   EXPECT_EQ(reminders_sent(), std::vector<std::string>{"600000;"}) << "not once";
+}
+
+// The reminders an editor listed while the services answered are kept on
+// this device: opened again from the month after the services stopped, the
+// Reminders tab lists them (not "Could not load reminders.") with its buttons
+// on, and a reminder changed there waits with the edit, the event shown as
+// not sent yet. Once the services answer again the change reaches them once,
+// after the edit, and the next editor lists it.
+TEST_F(RemindersWindowRun, RemindersListedOnceCanBeChangedWhileTheServicesAreStoppedAndReachThemOnce) {
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  app.wait_idle();
+  const auto before = resting_grid();
+  ASSERT_TRUE(save_new_event("Physio")) << "no Add Event opened";
+  ASSERT_TRUE(wait_until([&] { return !dimmed() && shows_within("Physio") && !shows_within("Not sent yet: "); }, 60s))
+      << "the event did not reach the services";
+  const auto chip = new_chip(before);
+  ASSERT_TRUE(chip) << "the new event drew no chip";
+
+  const std::string ten = "10 minutes before · Notification · Personal · Normal";
+  const std::string twenty_five = "25 minutes before · Notification · Personal · Normal";
+  ASSERT_TRUE(open_reminders_at(*chip, "No reminders")) << "no editor with its reminders loaded";
+  click(kAddX, kButtonsWithoutRowY);
+  ASSERT_TRUE(wait_until([&] { return shows("Minutes before"); }, 15s)) << "Add opened no row editor";
+  app.wait_idle_but_caret();
+  click(kSetX, kSetY);
+  ASSERT_TRUE(wait_until([&] { return shows(ten); }, 15s)) << "Set left no row in the list";
+  app.wait_idle_but_caret();
+  click(kEditorSaveX, kEditorSaveY);  // Update
+  ASSERT_TRUE(wait_until([&] { return reminders_sent() == std::vector<std::string>{"600000;"}; }, 60s))
+      << "reminders sent: " << last_reminders_sent();
+  ASSERT_TRUE(wait_until([&] { return !dimmed(); }, 60s)) << "the editor stayed open after Update";
+  app.wait_idle();
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_within("Offline, last updated "); }, 60s))
+      << "nothing says the services are away";
+  const bool listed = open_reminders_at(*chip, ten);
+  screenshot("reminders-offline-listed");
+  ASSERT_TRUE(listed) << (shows("Could not load reminders.") ? "\"Could not load reminders.\" offline"
+                                                              : "the kept reminder is not listed")
+                      << " (see screenshots/reminders-offline-listed.png)";
+
+  click(kRowX, kRowY);
+  click(kEditX, kButtonsY);
+  ASSERT_TRUE(wait_until([&] { return shows("Minutes before"); }, 15s))
+      << "Edit opened no row editor offline (see screenshots/reminders-offline-listed.png)";
+  app.wait_idle_but_caret();
+  click(kMinutesX, kMinutesY);
+  run_command("xdotool key ctrl+a");
+  run_command("xdotool type --delay 20 '25'");
+  click(kSetX, kSetY);
+  ASSERT_TRUE(wait_until([&] { return shows(twenty_five); }, 15s)) << "the edited row is not listed";
+  app.wait_idle_but_caret();
+  click(kEditorSaveX, kEditorSaveY);  // Update
+  const bool taken = wait_until([&] { return !dimmed(); }, 30s);
+  app.wait_idle();
+  screenshot("reminders-offline-changed");
+  ASSERT_TRUE(taken) << "the editor stayed open (see screenshots/reminders-offline-changed.png)";
+  EXPECT_TRUE(shows_within("Not sent yet: ")) << "nothing shows the change as not sent yet";
+  EXPECT_EQ(reminders_sent(), std::vector<std::string>{"600000;"}) << "sent while the services were stopped";
+
+  ASSERT_TRUE(app.restart_services()) << "the services did not start again";
+  EXPECT_TRUE(wait_until([&] { return reminders_sent().size() >= 2; }, 90s)) << "the change never reached the services";
+  const bool unmarked = wait_until([&] { return !shows_within("Not sent yet: ") && !shows_within("Offline"); }, 90s);
+  app.wait_idle();
+  screenshot("reminders-offline-arrived");
+  EXPECT_TRUE(unmarked) << "the month still marks the event (see screenshots/reminders-offline-arrived.png)";
+  EXPECT_EQ(reminders_sent(), (std::vector<std::string>{"600000;", "1500000;"})) << "not once";
+  const auto patch = last_request_of("HAPI_PatchEvent"), set = last_request_of("HAPI_SetEventReminders");
+  ASSERT_TRUE(patch && set);
+  EXPECT_LT(*patch, *set) << "the reminders went before the edit they wait with";
+
+  // Opened again with the services back, the editor lists the change.
+  ASSERT_TRUE(open_reminders_at(*chip, twenty_five)) << "the changed reminder is not listed";
 }
 
 }  // namespace
