@@ -185,7 +185,19 @@ rt::HostFrameOutput Host::end_frame(const rt::HostFrameInput& input, FrameContex
   frame.icons.zoom_locked = m_shared.calendar->month_zoom_locked;
   if (const auto& detail = m_features->wellbeing.detail_page(); detail->state) frame.habit_title = detail->state->title;
   frame.offline = kc::shows_offline(kc::client_state_lock().session());
-  if (frame.offline) frame.offline_updated = pages::calendar_month::saved_copy_time_text(month, m_shared.language);
+  if (frame.offline) {
+    // Each page's mark dates what it shows: the habits' cache on the
+    // wellbeing pages, the calendar's saved copy elsewhere.
+    const PageKind page = m_shared.page();
+    if (page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail) {
+      if (const auto at = m_features->wellbeing.habits_updated_ms()) {
+        frame.offline_updated = pages::calendar_month::updated_time_text(
+            month, pages::calendar_month::UtcTime(std::chrono::milliseconds(*at)), m_shared.language);
+      }
+    } else {
+      frame.offline_updated = pages::calendar_month::saved_copy_time_text(month, m_shared.language);
+    }
+  }
   m_features->step(FramePhase::BeforeDispatch, f);
   m_shared.shell->lock()->redraw = false;  // this pass places the panels where they are now
   const bool dark = shell::pages::page_dispatcher_sync(f.controller, m_shared.shell, *m_shared.views, frame);

@@ -116,6 +116,15 @@ class OfflineRestartRun : public LocalServicesWindowRun {
   bool shows_text_starting(const std::string& start) const {
     return shows_part(start);
   }
+  // The offline mark with its time written as English dates are ("28 Dec 2026, 08:39").
+  bool shows_dated_mark() const {
+    static const std::regex kEnglishStamp(
+        ".*Offline, last updated [0-9]{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4}, "
+        "[0-9]{2}:[0-9]{2}");
+    const std::set<std::string> texts = shown();
+    return std::any_of(texts.begin(), texts.end(),
+                       [](const std::string& text) { return std::regex_match(text, kEnglishStamp); });
+  }
   // A dialog dims the month's weekday band.
   bool page_dimmed() const { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }
   std::vector<Rgb> month_grid() const {
@@ -306,13 +315,9 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheSavedEventsOfTheMon
   EXPECT_TRUE(same) << "the offline month does not show the events saved online (see screenshots/offline-events.png)";
   EXPECT_TRUE(wait_until([&] { return shows_text_starting("Offline, last updated "); }, 30s))
       << "nothing says when the shown events were last brought up to date";
-  // The time reads as every other date of the language does ("28 Dec 2026, 08:39").
-  static const std::regex kEnglishStamp(
-      ".*Offline, last updated [0-9]{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4}, [0-9]{2}:[0-9]{2}");
+  // The time reads as every other date of the language does.
   const std::set<std::string> texts = shown();
-  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                          [](const std::string& text) { return std::regex_match(text, kEnglishStamp); }))
-      << [&] {
+  EXPECT_TRUE(shows_dated_mark()) << [&] {
            std::string all;
            for (const std::string& text : texts) {
              if (text.find("Offline") != std::string::npos) all += "[" + text + "] ";
@@ -810,6 +815,12 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWi
   };
   EXPECT_TRUE(marked()) << "nothing says offline once the notice is closed";
   screenshot("offline-habits");
+  // The bar names the page, and the mark says since when the habits are
+  // those the services last gave.
+  EXPECT_TRUE(wait_until([&] { return shows("Wellbeing"); }, 10s))
+      << "the bar does not name the page (see screenshots/offline-habits.png)";
+  EXPECT_TRUE(wait_until([&] { return shows_dated_mark(); }, 10s))
+      << "the mark does not say when the habits were last brought up to date (see screenshots/offline-habits.png)";
   const std::vector<Rgb> cached = habit_row();
   int differing = 0;
   for (std::size_t i = 0; i < online.size(); ++i) differing += !online[i].near(cached[i], 8);

@@ -1,6 +1,7 @@
 #include "host/features/wellbeing_feature.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "core/kdCore/realtime_signals.h"
 #include "core/wellbeing/controller_hooks.h"
@@ -30,6 +31,12 @@ WellbeingFeature::WellbeingFeature(HostShared& host, realtime_events::RealtimeHo
 bool WellbeingFeature::shown() const {
   const auto page = m_host.page();
   return page == PageKind::Wellbeing || page == PageKind::WellbeingHabitDetail;
+}
+
+std::optional<std::int64_t> WellbeingFeature::habits_updated_ms() const {
+  std::lock_guard lock(m_handles.state->mutex);
+  const std::int64_t at = m_handles.state->state.model.server_now_ms;
+  return at > 0 ? std::optional(at) : std::nullopt;
 }
 
 void WellbeingFeature::frame_step(FramePhase phase, FrameContext& frame) {

@@ -3,7 +3,9 @@
 // slots and dialogs, the syncs pushed events and resumes ask for, and the
 // commands of their app bars.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/wellbeing/controller_state.h"
 #include "core/wellbeing/habit_detail_state.h"
@@ -26,6 +28,9 @@ class WellbeingFeature final : public HostFeature {
   core::wellbeing::HabitDetailState& habit_detail() { return m_habit_detail; }
   /// The habit detail page shown as its own page.
   const std::shared_ptr<pages::wellbeing::HabitDetailPage>& detail_page() const { return m_detail_page; }
+  /// When the services last brought the habits shown up to date (their
+  /// answer's time, kept with the cached habits); none before any answer.
+  std::optional<std::int64_t> habits_updated_ms() const;
 
   void frame_step(FramePhase phase, FrameContext& frame) override;
   bool needs_frame() override;

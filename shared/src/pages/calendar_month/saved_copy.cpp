@@ -31,11 +31,15 @@ std::optional<UtcTime> saved_copy_shown_since(const CalendarContext& context) {
 }
 
 std::string saved_copy_time_text(const CalendarContext& context, languages::Language language) {
-  namespace db = qim_app_shared::core::calendar_store;
   auto since = saved_copy_shown_since(context);
   if (!since) since = context.served_at->get();
   if (!since) return {};
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since->time_since_epoch()).count();
+  return updated_time_text(context, *since, language);
+}
+
+std::string updated_time_text(const CalendarContext& context, UtcTime since, languages::Language language) {
+  namespace db = qim_app_shared::core::calendar_store;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since.time_since_epoch()).count();
   const auto zone = context.store.time_zone();
   const auto date = db::local_date_in_zone(zone, ms);
   const auto seconds = db::local_seconds_of_day(zone, ms);

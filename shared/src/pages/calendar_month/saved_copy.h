@@ -26,5 +26,9 @@ std::optional<UtcTime> saved_copy_shown_since(const CalendarContext& context);
 /// time ("18 Dec 2026, 09:30", "18.12.2026, 09:30"): the copy's time while it
 /// shows, else when the service's last answer landed; empty when none.
 std::string saved_copy_time_text(const CalendarContext& context, languages::Language language);
+/// `since` as the offline mark writes it: in the pages' display zone, as
+/// `language` writes a date and time; empty when it does not read as a day.
+/// Other pages' copies (the habits) are dated by it too.
+std::string updated_time_text(const CalendarContext& context, UtcTime since, languages::Language language);
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -1,9 +1,6 @@
 #include "shell/pages/page_dispatcher.h"
 
-#include "languages/placeholders.h"
-
 #include "event_onboarding/no_calendars_hint.h"
-#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "shell/pages/logo_clock.h"
 #include "shell/pages/page_area.h"
@@ -76,30 +73,39 @@ void sync_hints(vc::VantrelController& c, PageViews& views, const ShellSharedSta
   vc::controller_invalidate(c, *calendar_list);
 }
 
+// What the page's two bars show this frame.
+struct FrameBars {
+  app_bar::AppBarModel top;
+  std::optional<app_bar::AppBarModel> bottom;
+};
+
+FrameBars frame_bars(PageKind page, const DispatchFrame& f) {
+  FrameBars bars{app_bar::page_app_bar_model(page, f.language, f.habit_title), app_bar::page_icon_set(page, f.icons)};
+  // On the calendar pages the search box stands where the top bar's title
+  // would, so the bottom bar carries the mark there.
+  if (f.offline) {
+    app_bar::place_offline_mark(bars.top, bars.bottom, app_bar::offline_mark_text(f.language, f.offline_updated));
+  }
+  return bars;
+}
+
+Rect area_between(const DispatchFrame& f, const FrameBars& bars) {
+  const bool bottom_bar = f.bars_shown && bars.bottom.has_value();
+  return window_rect(f.metrics, page_area(f.metrics, {.frameless = f.frameless, .bottom_bar = bottom_bar}));
+}
+
 }  // namespace
 
 Rect page_area_rect(const DispatchFrame& f, const ShellSharedState&, PageKind page) {
-  const bool bottom_bar = f.bars_shown && app_bar::page_icon_set(page, {}).has_value();
-  return window_rect(f.metrics, page_area(f.metrics, {.frameless = f.frameless, .bottom_bar = bottom_bar}));
+  return area_between(f, frame_bars(page, f));
 }
 
 bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, PageViews& views,
                           const DispatchFrame& f) {
   const ShellSharedState snap = snapshot_of(*shell);
   const PageKind page = snap.current_page;
-  auto icon_set = app_bar::page_icon_set(page, f.icons);
-  auto top_bar = app_bar::page_app_bar_model(page, f.language, f.habit_title);
-  if (f.offline) {
-    // On the calendar pages the search box stands where the top bar's title
-    // would, so the bottom bar carries the mark there.
-    const std::string word =
-        f.offline_updated.empty()
-            ? std::string(languages::translate(f.language, texts::program::offline))
-            : languages::fill_placeholders(languages::translate(f.language, texts::program::offline_last_updated),
-                                           {f.offline_updated});
-    app_bar::mark_offline(icon_set ? *icon_set : top_bar, word);
-  }
-  const Rect area = page_area_rect(f, snap, page);
+  const FrameBars bars = frame_bars(page, f);
+  const Rect area = area_between(f, bars);
   vc::controller_place_widget(c, views.page_root(page), area);
 
   // The shown page's arm: the calendar views, a page built by its feature, or an empty root.
@@ -121,11 +127,11 @@ bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, Pag
                            .calendar_page = is_calendar_page(page),
                            .animate = f.animate_drawers,
                            .language = f.language};
-  app_bar::app_bar_sync(c, views.top_app_bar, shell, views.overlay, top_bar, bar);
-  bar.visible = f.bars_shown && icon_set.has_value();
+  app_bar::app_bar_sync(c, views.top_app_bar, shell, views.overlay, bars.top, bar);
+  bar.visible = f.bars_shown && bars.bottom.has_value();
   bar.menu_shown = false;
   bar.calendar_page = false;
-  app_bar::app_bar_sync(c, views.bottom_app_bar, shell, views.overlay, icon_set.value_or(app_bar::AppBarModel{}), bar);
+  app_bar::app_bar_sync(c, views.bottom_app_bar, shell, views.overlay, bars.bottom.value_or(app_bar::AppBarModel{}), bar);
   window_chrome_sync(c, views.chrome, f.metrics, f.frameless);
   sync_hints(c, views, snap, f);
 

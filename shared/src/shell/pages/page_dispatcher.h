@@ -30,8 +30,9 @@ struct DispatchFrame {
   /// The signed-in session is shown while the services cannot be reached:
   /// the bars say so for as long as it lasts.
   bool offline = false;
-  /// While offline over the calendar's saved copy: when that copy was last
-  /// brought up to date, as the mark shows it; empty otherwise.
+  /// While offline: when the copy the page shows (the calendar's, or the
+  /// habits') was last brought up to date, as the mark shows it; empty when
+  /// that is not known.
   std::string offline_updated;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/pages/app_bar/app_bar_model.h"
 
+#include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "texts/text_ids.h"
 
@@ -67,6 +68,21 @@ void mark_offline(AppBarModel& model, const std::string& offline_word) {
     return;
   }
   model.title += " \u00B7 " + offline_word;
+}
+
+std::string offline_mark_text(languages::Language language, const std::string& updated) {
+  if (updated.empty()) return std::string(languages::translate(language, texts::program::offline));
+  return languages::fill_placeholders(languages::translate(language, texts::program::offline_last_updated), {updated});
+}
+
+void place_offline_mark(AppBarModel& top, std::optional<AppBarModel>& bottom, const std::string& offline_word) {
+  if (bottom) {
+    mark_offline(*bottom, offline_word);
+  } else if (!top.left.empty() && !top.right.empty()) {
+    bottom = AppBarModel{.title = offline_word, .title_kind = TitleKind::Note};
+  } else {
+    mark_offline(top, offline_word);
+  }
 }
 
 AppBarModel page_app_bar_model(PageKind page, languages::Language language, const std::string& habit_name) {

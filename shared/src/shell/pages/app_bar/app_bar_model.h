@@ -65,6 +65,17 @@ AppBarModel page_app_bar_model(PageKind page, languages::Language language, cons
 /// bar that names nothing it is the bar's note.
 void mark_offline(AppBarModel& model, const std::string& offline_word);
 
+/// The offline mark: "Offline, last updated " and `updated` (when the shown
+/// copy was last brought up to date, as the language writes it), or
+/// "Offline" alone when `updated` is empty.
+std::string offline_mark_text(languages::Language language, const std::string& updated);
+
+/// Puts the offline mark where it can be read whole: after the bottom bar's
+/// title when the page has one; on a top bar whose title stands between
+/// actions on both sides (Wellbeing's), which leave it no room, as a bottom
+/// bar of its own; else after the top bar's title.
+void place_offline_mark(AppBarModel& top, std::optional<AppBarModel>& bottom, const std::string& offline_word);
+
 /// What the bottom bar of the calendar pages reads besides the page.
 struct IconSetInputs {
   std::string month_title;  // the month page's title

@@ -107,3 +107,41 @@ TEST(AppBarModel, KeysSeparateEffectsArgumentsIncluded) {
 
 }  // namespace
 }  // namespace qim_app_shared::shell::app_bar
+
+namespace qim_app_shared::shell::app_bar {
+namespace {
+
+// Offline, each page's bars hold the page's name and the whole mark: the
+// month's bottom bar after its month, a bar that names nothing as its note,
+// and Wellbeing, whose name stands between its sections and its actions, on
+// a bottom bar of its own while its title stays.
+TEST(OfflineMark, EachPageShowsItsNameAndTheWholeMark) {
+  const std::string mark = offline_mark_text(kEnglish, "28 Dec 2026, 08:39");
+  ASSERT_EQ(mark, "Offline, last updated 28 Dec 2026, 08:39");
+  EXPECT_EQ(offline_mark_text(kEnglish, ""), "Offline");
+  struct Case {
+    PageKind page;
+    std::string top;
+    std::optional<std::string> bottom;
+    TitleKind top_kind;
+  };
+  const Case cases[] = {
+      {PageKind::CalendarMonth, "", "May 2025 \u00B7 " + mark, TitleKind::PageName},
+      {PageKind::Contacts, mark, std::nullopt, TitleKind::Note},
+      {PageKind::WellbeingHabitDetail, "Walk \u00B7 " + mark, std::nullopt, TitleKind::PageName},
+      {PageKind::Wellbeing, "Wellbeing", mark, TitleKind::PageName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.page));
+    AppBarModel top = page_app_bar_model(c.page, kEnglish, "Walk");
+    std::optional<AppBarModel> bottom = page_icon_set(c.page, {.month_title = "May 2025"});
+    place_offline_mark(top, bottom, mark);
+    EXPECT_EQ(top.title, c.top);
+    EXPECT_EQ(top.title_kind, c.top_kind);
+    ASSERT_EQ(bottom.has_value(), c.bottom.has_value());
+    if (bottom) EXPECT_EQ(bottom->title, *c.bottom);
+  }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::shell::app_bar
