@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -113,6 +114,42 @@ TEST(MonthChipLabels, AWaitingChangeIsMarkedOnItsChipAndItsWordsStayInItsName) {
   ASSERT_EQ(sent_runs.size(), 1u);
   EXPECT_EQ(sent_runs[0].text, "09:00 Offline");
   EXPECT_GT(sent_runs[0].box_width, runs[0].box_width) << "the ring takes its room from the label's box";
+}
+
+// Through the OpenGL renderer: the ring is an outline, its middle left in the
+// chip's colour, and the title starts after it. Rows are 100 px, so lanes
+// are 16 px from 26 px below a row's top and the ring is 8 px across, at the
+// label's start 4 px inside the cell (1 px of box, 3 px of inset).
+TEST(MonthChipPixels, AWaitingChipDrawsAHollowRingBeforeItsTitle) {
+  MonthFixture f;
+  f.store.set_calendars({day_source::test::calendar("c1", "#ff0000")});
+  t::TestItem item = t::timed_event("w", "c1", t::utc_ms(2026, 3, 4, 9), t::utc_ms(2026, 3, 4, 10), "Offline");
+  item.item.waiting = true;
+  f.store.put(item);
+  f.paint();
+  const auto centre = f.cell_centre(testing::day(2026, 3, 4));
+  ASSERT_TRUE(centre);
+  const DayCellRect* cell = nullptr;
+  const auto cells = range_cell_rects(f.view->state, f.grid(), f.viewport);
+  for (const DayCellRect& c : cells)
+    if (c.date == testing::day(2026, 3, 4)) cell = &c;
+  ASSERT_TRUE(cell);
+  const float left_px = (cell->cx - cell->width * 0.5f + 1.0f) * 0.5f * f.viewport.width;
+  const float top_px = (1.0f - (cell->cy + cell->height * 0.5f)) * 0.5f * f.viewport.height;
+
+  testing::GlWindow window(700, 626, std::move(f.view));
+  ASSERT_TRUE(window.context) << window.context.error().message;
+  window.frame();
+  const int ring_x = int(left_px + 4.0f + 4.0f), ring_y = int(top_px + 26.0f + 8.0f);
+  const auto red = [](const std::array<int, 3>& c) { return testing::near_colour(c, 1, 0, 0, 60); };
+  EXPECT_TRUE(red(window.rgb(ring_x, ring_y))) << "the ring is hollow";
+  std::size_t outline = 0;
+  for (int y = ring_y - 5; y <= ring_y + 5; ++y)
+    for (int x = ring_x - 5; x <= ring_x + 5; ++x) outline += !red(window.rgb(x, y));
+  EXPECT_GE(outline, 12u) << "the ring's outline is drawn";
+  bool title = false;
+  for (int x = ring_x + 6; x < ring_x + 40; ++x) title = title || !red(window.rgb(x, ring_y));
+  EXPECT_TRUE(title) << "the title follows the ring";
 }
 
 }  // namespace
