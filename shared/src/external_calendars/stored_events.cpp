@@ -2,6 +2,8 @@
 
 #include <date/tz.h>
 
+#include "core/civil_time/zone_time.h"
+
 namespace qim_app_shared::external_calendars {
 namespace {
 
@@ -131,12 +133,8 @@ qim::Result<std::vector<ExternalEvent>> list_events(const ExternalCalendarStore&
 
 UtcTime window_bound_utc(const Date& date, std::string_view zone_name) {
   const UtcTime fallback = date_midnight_utc(date);
-  const date::time_zone* zone = nullptr;
-  try {
-    zone = date::locate_zone(zone_name);
-  } catch (const std::exception&) {
-    return fallback;
-  }
+  const date::time_zone* zone = core::civil_time::find_zone(zone_name);
+  if (!zone) return fallback;
   const date::local_days local_day{date::year_month_day{date::year{static_cast<int>(date.year())},
                                                         date::month{static_cast<unsigned>(date.month())},
                                                         date::day{static_cast<unsigned>(date.day())}}};

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "core/civil_time/zone_time.h"
+
 namespace qim_app_shared::core::wellbeing {
 namespace {
 
@@ -18,12 +20,8 @@ class SystemClock final : public WellbeingClock {
 };
 
 const date::time_zone* local_zone() {
-  try {
-    if (const char* tz = std::getenv("TZ"); tz && *tz) {
-      std::string name = tz[0] == ':' ? tz + 1 : tz;
-      return date::locate_zone(name);
-    }
-  } catch (const std::exception&) {
+  if (const char* tz = std::getenv("TZ"); tz && *tz) {
+    if (const auto* zone = civil_time::find_zone(tz[0] == ':' ? tz + 1 : tz)) return zone;
   }
   try {
     return date::current_zone();

@@ -1,18 +1,12 @@
 #include "core/wellbeing/zone.h"
 
-#include <exception>
-
-#include <date/tz.h>
+#include "core/civil_time/zone_time.h"
 
 namespace qim_app_shared::core::wellbeing {
 
 const date::time_zone* find_policy_zone(std::string_view name) {
-  if (name.empty() || name == "Local") return nullptr;
-  try {
-    return date::locate_zone(name);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  if (name == "Local") return nullptr;
+  return civil_time::find_zone(name);
 }
 
 }  // namespace qim_app_shared::core::wellbeing

@@ -2,6 +2,7 @@
 
 #include <date/tz.h>
 
+#include "core/civil_time/zone_time.h"
 #include "core/kdSockets/outside_json.h"
 #include "external_calendars/event_payload/payload_checks.h"
 
@@ -34,12 +35,8 @@ std::string compact_date(const Date& date) {
 // 23:59:59 of `until` in `zone`, as UTC "%Y%m%dT%H%M%SZ"; the later instant
 // when the clock was set back, an error when it was set forward over it.
 qim::Result<std::string> timed_until(const Date& until, const std::string& zone_name) {
-  const date::time_zone* zone = nullptr;
-  try {
-    zone = date::locate_zone(zone_name);
-  } catch (const std::exception&) {
-    return qim::fail("Repeat time zone is invalid");
-  }
+  const date::time_zone* zone = core::civil_time::find_zone(zone_name);
+  if (!zone) return qim::fail("Repeat time zone is invalid");
   auto end = require_repeat_end(until.ok() ? std::optional<LocalEnd>(LocalEnd{chr::local_days{until}.time_since_epoch()} +
                                                                          chr::hours(23) + chr::minutes(59) +
                                                                          chr::seconds(59))

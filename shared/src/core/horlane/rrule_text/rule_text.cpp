@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <vector>
 
 #include <date/date.h>
 #include <date/tz.h>
 
 #include "base/unicode_space.h"
+#include "core/civil_time/zone_time.h"
 
 namespace qim_app_shared::core::horlane::rrule_text {
 namespace {
@@ -17,11 +17,8 @@ namespace {
 using namespace std::chrono;
 
 const date::time_zone* zone_or_utc(std::string_view name) {
-  try {
-    return date::locate_zone(std::string(name));
-  } catch (const std::exception&) {
-    return date::locate_zone("UTC");
-  }
+  if (const auto* zone = civil_time::find_zone(name)) return zone;
+  return date::locate_zone("UTC");
 }
 
 std::string upper_ascii(std::string_view s) {

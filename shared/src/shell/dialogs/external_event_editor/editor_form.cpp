@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/civil_time/zone_time.h"
 #include "core/kdSockets/outside_json.h"
 #include "shell/dialogs/external_event_editor/editor_times.h"
 #include "shell/dialogs/external_event_editor/popup_overrides.h"
@@ -143,7 +144,7 @@ void fill_repeat(ExternalEventForm& form, const ExternalCalendarRow& calendar, c
   const date::time_zone* zone = nullptr;
   if (const json* start = member(document, "start")) {
     if (const json* name = member(*start, "timeZone"); name && name->is_string()) {
-      zone = known_zone(name->get_ref<const std::string&>());
+      zone = core::civil_time::find_zone(name->get_ref<const std::string&>());
     }
   }
   if (!zone) zone = editor_zone(zone_name);

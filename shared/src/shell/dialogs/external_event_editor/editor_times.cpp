@@ -5,6 +5,7 @@
 #include <date/tz.h>
 
 #include "base/unicode_space.h"
+#include "core/civil_time/zone_time.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {
 
@@ -22,16 +23,8 @@ bool two_digits(std::string_view text, int& out) {
 
 }  // namespace
 
-const date::time_zone* known_zone(std::string_view name) {
-  try {
-    return date::locate_zone(std::string(name));
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
 const date::time_zone* editor_zone(std::string_view name) {
-  if (const auto* zone = known_zone(name)) return zone;
+  if (const auto* zone = core::civil_time::find_zone(name)) return zone;
   return date::locate_zone("UTC");
 }
 

@@ -22,8 +22,6 @@ using external_calendars::UtcTime;
 
 /// The IANA zone `name`; UTC when the name is unknown.
 const date::time_zone* editor_zone(std::string_view name);
-/// The IANA zone `name`, none when unknown.
-const date::time_zone* known_zone(std::string_view name);
 
 /// "%Y-%m-%d %H:%M" of `instant` in `zone`, seconds dropped.
 std::string local_minute_text(UtcTime instant, const date::time_zone* zone);
