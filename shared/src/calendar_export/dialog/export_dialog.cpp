@@ -9,6 +9,7 @@
 #include "calendar_export/export_range.h"
 #include "core/horlane/calendar.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/placeholders.h"
 #include "languages/shown_dates.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
@@ -101,10 +102,9 @@ void show_export_result(const OverlayHandle& overlay, std::optional<OverlayId> s
       return;
     }
     if (!*result) return;  // the save was cancelled
-    std::string body = languages::ui_text(calendar_file ? texts::program::the_calendar_file_has
-                                                             : texts::program::the_pdf_has_been);
-    for (auto at = body.find("{filename}"); at != std::string::npos; at = body.find("{filename}", at + (*result)->size()))
-      body.replace(at, 10, **result);
+    const std::string body = languages::fill_named_placeholder(
+        languages::ui_text(calendar_file ? texts::program::the_calendar_file_has : texts::program::the_pdf_has_been),
+        "{filename}", **result);
     dlg::overlay_open_dialog(handle, dlg::application_dialog_spec(),
                              message_content(languages::ui_text(texts::common::success), body, language));
   });

@@ -24,11 +24,6 @@ namespace ci = calendar_import;
 namespace rr = core::horlane::rrule_text;
 using namespace std::chrono;
 
-std::string replaced(std::string text, std::string_view placeholder, std::string_view value) {
-  if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), value);
-  return text;
-}
-
 const date::time_zone& zone_or_utc(const std::string& name) {
   const date::time_zone* zone = core::civil_time::find_zone(name);
   return zone ? *zone : *core::civil_time::find_zone("UTC");
@@ -79,7 +74,8 @@ std::string until_text(const std::string& until, const std::string& user_zone, l
 }
 
 std::string counted(languages::Language language, languages::TextId text, std::int64_t count) {
-  return replaced(std::string(languages::translate_count(language, text, count)), "{count}", std::to_string(count));
+  return languages::fill_named_placeholder(std::string(languages::translate_count(language, text, count)), "{count}",
+                                           std::to_string(count));
 }
 
 // "Repeats every week", or with a count for a longer interval.
@@ -137,14 +133,19 @@ std::string repeat_rule_words(std::string_view rrule, const std::string& user_zo
       if (!days.empty()) days += ", ";
       days += names.weekday_names[d.weekday];
     }
-    words = replaced(replaced(std::string(languages::translate(language, texts::program::rule_on_days)), "{rule}", words),
-                     "{days}", days);
+    words = languages::fill_named_placeholder(
+        languages::fill_named_placeholder(std::string(languages::translate(language, texts::program::rule_on_days)),
+                                          "{rule}", words),
+        "{days}", days);
   }
   if (rule->count) {
-    words = replaced(counted(language, texts::program::rule_count_times, *rule->count), "{rule}", words);
+    words = languages::fill_named_placeholder(counted(language, texts::program::rule_count_times, *rule->count),
+                                              "{rule}", words);
   } else if (rule->until) {
-    words = replaced(replaced(std::string(languages::translate(language, texts::program::rule_until_date)), "{rule}", words),
-                     "{date}", until_text(*rule->until, user_zone, language));
+    words = languages::fill_named_placeholder(
+        languages::fill_named_placeholder(std::string(languages::translate(language, texts::program::rule_until_date)),
+                                          "{rule}", words),
+        "{date}", until_text(*rule->until, user_zone, language));
   }
   return words;
 }
