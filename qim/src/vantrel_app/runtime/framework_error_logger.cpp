@@ -13,6 +13,9 @@ namespace {
 struct ErrorSlot {
   std::mutex mutex;
   std::optional<std::string> first;
+  // Whether `first` ended the event loop; any other error kept is only why
+  // a window that never showed did not start.
+  bool first_ends_loop = false;
 };
 
 ErrorSlot& error_slot() {
@@ -23,10 +26,12 @@ ErrorSlot& error_slot() {
 
 std::atomic<bool> g_first_frame_presented{false};
 
-void keep_if_first(std::string text) {
+void keep_if_first(std::string text, bool ends_loop) {
   ErrorSlot& slot = error_slot();
   std::lock_guard lock(slot.mutex);
-  if (!slot.first) slot.first = std::move(text);
+  if (slot.first) return;
+  slot.first = std::move(text);
+  slot.first_ends_loop = ends_loop;
 }
 
 }  // namespace
@@ -36,7 +41,7 @@ void framework_error_log(std::string_view target, std::string_view message) {
   text.append(": ");
   text.append(message);
   startup_log_append("Framework error: " + text);
-  if (!g_first_frame_presented.load(std::memory_order_acquire)) keep_if_first(std::move(text));
+  if (!g_first_frame_presented.load(std::memory_order_acquire)) keep_if_first(std::move(text), false);
 }
 
 void install_framework_error_logger() {
@@ -59,9 +64,24 @@ void install_framework_error_logger() {
 
 void framework_note_first_frame_presented() {
   g_first_frame_presented.store(true, std::memory_order_release);
+  // The window is up: what went wrong before its first frame (a failure told
+  // in the page, a service not reached yet) was recovered from, and a normal
+  // close must not say the program could not start. The box would also keep
+  // the ended program alive, and with it what it holds, until someone
+  // dismissed it.
+  ErrorSlot& slot = error_slot();
+  std::lock_guard lock(slot.mutex);
+  if (slot.first && !slot.first_ends_loop) slot.first.reset();
 }
 
-void framework_note_loop_ending_error(std::string_view text) { keep_if_first(std::string(text)); }
+void framework_note_loop_ending_error(std::string_view text) {
+  // Its record was kept as it was logged; the run fails with the first
+  // error whichever it is, as the loop ends.
+  keep_if_first(std::string(text), true);
+  ErrorSlot& slot = error_slot();
+  std::lock_guard lock(slot.mutex);
+  slot.first_ends_loop = true;
+}
 
 void log_loop_ending_error(std::string_view target, std::string_view message) {
   log::error(target, message);
@@ -74,6 +94,7 @@ void log_loop_ending_error(std::string_view target, std::string_view message) {
 std::optional<std::string> take_first_framework_error() {
   ErrorSlot& slot = error_slot();
   std::lock_guard lock(slot.mutex);
+  slot.first_ends_loop = false;
   return std::exchange(slot.first, std::nullopt);
 }
 

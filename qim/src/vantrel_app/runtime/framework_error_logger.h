@@ -19,8 +19,9 @@ void install_framework_error_logger();
 void framework_error_log(std::string_view target, std::string_view message);
 
 /// The UI thread calls this once the main window's first frame is on screen.
-/// Errors after that (a failed icon, a recovered render) were recovered from
-/// and do not make a normal close a failure.
+/// Errors before it and after it (a failure told in the page, a failed icon,
+/// a recovered render) were recovered from and do not make a normal close a
+/// failure; only a loop-ending error still does.
 void framework_note_first_frame_presented();
 
 /// An error that ends the event loop (a fatal render failure, a window that

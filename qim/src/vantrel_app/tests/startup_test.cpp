@@ -169,6 +169,35 @@ TEST_F(ProgramEntryTest, RecoveredErrorAfterFirstFrameDoesNotFailANormalClose) {
   EXPECT_EQ(lines[3], "Desktop runtime exited normally");
 }
 
+// A window that came up and was closed normally started, whatever was told
+// before its first frame: the box would say otherwise, and keep the ended
+// program (and the folders and services it holds) alive until dismissed.
+TEST_F(ProgramEntryTest, ErrorBeforeTheFirstFrameDoesNotFailANormalCloseOnceTheWindowShowed) {
+  const int status = program_entry([](WindowFrameMode) -> Result<void> {
+    log::error("tavik::screen_error", "shown in plain words: the service could not be reached");
+    framework_note_first_frame_presented();
+    return {};
+  });
+  EXPECT_EQ(status, 0);
+  const auto lines = messages();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "Framework error: tavik::screen_error: shown in plain words: the service could not be reached");
+  EXPECT_EQ(lines[3], "Desktop runtime exited normally");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ProgramEntryTest, LoopEndingErrorBeforeTheFirstFrameStillFailsOnceAFrameShowed) {
+  const int status = program_entry([](WindowFrameMode) -> Result<void> {
+    log_loop_ending_error("qim::vantrel_app::runtime", "the application window was destroyed by another program");
+    framework_note_first_frame_presented();
+    return {};
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(messages().back(),
+            "QIM runtime failed: qim::vantrel_app::runtime: the application window was destroyed by another program");
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(ProgramEntryTest, LoopEndingErrorAfterFirstFrameStillFails) {
   const int status = program_entry([](WindowFrameMode) -> Result<void> {
     framework_note_first_frame_presented();
