@@ -212,10 +212,15 @@ bool LocalServicesWindowRun::sign_in(const std::string& email, const std::string
   // Read once the form is drawn: before its first frame the spot is black.
   const Rgb sign_in_ground = pixel(20, band_y);
   const auto middle = [](const std::pair<int, int>& box) { return (box.first + box.second) / 2; };
-  click(centre, middle(boxes[0]));
-  run_command("xdotool type --delay 20 '" + email + "'");
-  click(centre, middle(boxes[1]));
-  run_command("xdotool type --delay 20 '" + password + "'");
+  // Each field is typed until it shows the whole text, a password as one star a letter.
+  if (!type_into_field(centre, middle(boxes[0]), email, email)) {
+    ADD_FAILURE() << "the e-mail field does not show " << email << " after typing it three times";
+    return false;
+  }
+  if (!type_into_field(centre, middle(boxes[1]), password, std::string(password.size(), '*'))) {
+    ADD_FAILURE() << "the password field does not show " << password.size() << " stars after typing three times";
+    return false;
+  }
   click(centre, middle(boxes[2]));
 
   // The month page: its weekday band replaces the sign-in page's ground.

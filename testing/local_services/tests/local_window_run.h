@@ -316,7 +316,9 @@ struct LocalAppRun {
 
   std::string window() const {
     for (pid_t app : group_members(group, "tavikcal")) {
-      const std::string id = run_command("xdotool search --onlyvisible --pid " + std::to_string(app) +
+      // --all: xdotool matches any one condition by default, which finds
+      // every program's window on a display two programs share.
+      const std::string id = run_command("xdotool search --all --onlyvisible --pid " + std::to_string(app) +
                                          " --name 'tavik.cal' 2>/dev/null | head -n 1");
       if (!id.empty()) return id;
     }
@@ -523,9 +525,9 @@ class LocalServicesWindowRun : public ::testing::Test {
   }
   /// Opens "Add Event" from the month page: a long press on an empty spot
   /// low in a day cell selects the day and its "New" opens the editor,
-  /// which has settled once this returns. False when no day cell had room
-  /// for the press or no "New" showed.
-  bool open_add_event() {
+  /// which has settled once this returns. A failure says which step failed
+  /// and what the window showed then.
+  ::testing::AssertionResult open_add_event() {
     const int row_height = (kMonthGridBottom - kMonthGridTop) / kMonthRows, column_width = width / kMonthColumns;
     const auto empty_at = [&](int dx, int dy) {
       const Rgb p = pixel(dx, dy);
@@ -540,27 +542,87 @@ class LocalServicesWindowRun : public ::testing::Test {
         }
       }
     }
-    if (!cell) return false;
+    if (!cell) return ::testing::AssertionFailure() << "no day cell has an empty spot for the press; " << page_state();
     const auto [row, column] = *cell;
     const int press_x = column * column_width + column_width / 2,
               press_y = kMonthGridTop + (row + 1) * row_height - 12;
     const int new_x = column * column_width + 24, new_y = kMonthGridTop + row * row_height + 27;  // over the cell's top
-    if (!select_day(press_x, press_y, new_x, new_y)) return false;
+    if (!select_day(press_x, press_y, new_x, new_y)) {
+      return ::testing::AssertionFailure() << "no \"New\" showed on the day of row " << row << ", column " << column
+                                           << "; " << page_state();
+    }
     click(new_x, new_y);
+    if (!wait_until([&] { return shows("Add Event"); }, 30s)) {
+      return ::testing::AssertionFailure() << "\"New\" opened no \"Add Event\"; " << page_state();
+    }
     // "Add Event" dims the weekday band and has settled once the window is still.
     wait_until([&] { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }, 30s);
     driven->wait_idle();
-    return true;
+    return ::testing::AssertionSuccess();
+  }
+  /// Types `text` into the field at (`dx`, `dy`), clicked first, until the
+  /// window shows `shown_as` (the field's whole text): on a loaded machine
+  /// the first keys can come before the click's focus and go nowhere, so it
+  /// is typed again, over what the field holds, up to three times.
+  bool type_into_field(int dx, int dy, const std::string& text, const std::string& shown_as) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      click(dx, dy);
+      driven->wait_idle_but_caret();
+      if (attempt > 0) run_command("xdotool key ctrl+a");
+      run_command("xdotool type --delay 20 '" + text + "'");
+      if (wait_until([&] { return shows(shown_as); }, 10s)) return true;
+    }
+    return false;
   }
   /// Adds an event titled `title` through the month page's editor
-  /// (`open_add_event`), pressing Save. What the save did is the caller's to
-  /// wait for.
-  bool save_new_event(const std::string& title) {
-    if (!open_add_event()) return false;
-    click(400, 408);  // the title field of the dialog's Details page
-    run_command("xdotool type --delay 10 '" + title + "'");
+  /// (`open_add_event`), pressing Save once its title field shows the title.
+  /// What the save did is the caller's to wait for.
+  ::testing::AssertionResult save_new_event(const std::string& title) {
+    if (auto opened = open_add_event(); !opened) return opened;
+    if (!type_into_field(400, 408, title, title)) {  // the title field of the dialog's Details page
+      return ::testing::AssertionFailure() << "the title field does not show \"" << title << "\"; " << page_state();
+    }
     click(604, 740);  // Save
-    return true;
+    return ::testing::AssertionSuccess();
+  }
+  /// What the driven window shows, for a failure's message: its page (the
+  /// month, the sign-in page, or under a dialog) and the texts that tell
+  /// the page's state (offline, waiting changes).
+  std::string page_state() const {
+    const auto texts = shown();
+    std::string state = texts.count("Forgot Password?")    ? "the sign-in page shows"
+                        : pixel(20, 103).near(kMonthWeekdayBand, 24) ? "the month shows, undimmed"
+                                                                     : "the month is dimmed or not shown";
+    for (const std::string& text : texts) {
+      if (text.starts_with("Offline") || text.starts_with("Not sent yet") || text.find("could not") != std::string::npos ||
+          text.find("Unconfirmed") != std::string::npos || text.find("signed out") != std::string::npos) {
+        state += "; \"" + text.substr(0, 100) + "\"";
+      }
+    }
+    return state;
+  }
+  /// Moves the pointer to the title bar's blank middle, where it lights up
+  /// nothing: a chip or a cell under it would show hover, a button a hint.
+  void park_pointer() const {
+    run_command("xdotool mousemove " + std::to_string(left + width / 2) + " " + std::to_string(top + 20));
+  }
+  /// The pixels of the box at (`dx`, `dy`) of the window, once the window
+  /// has rested (the pointer parked) and two reads in a row are the same:
+  /// a page can still be laying out what it loaded between two rests.
+  std::vector<Rgb> settled_area(int dx, int dy, int w, int h) const {
+    park_pointer();
+    driven->wait_idle();
+    std::vector<Rgb> last = display->area(left + dx, top + dy, w, h);
+    for (int i = 0; i < 10; ++i) {
+      driven->wait_idle();
+      std::vector<Rgb> now = display->area(left + dx, top + dy, w, h);
+      if (std::equal(now.begin(), now.end(), last.begin(), last.end(),
+                     [](const Rgb& a, const Rgb& b) { return a.near(b, 0); })) {
+        return now;
+      }
+      last = std::move(now);
+    }
+    return last;
   }
   /// The view chooser at the app bar's right and its four entries.
   static constexpr int kChooserX = 712, kChooserY = 63, kEntryX = 733;
