@@ -62,33 +62,87 @@ class OfflineRestartRun : public LocalServicesWindowRun {
   }
   // Adds an all-day event on a day with room for its chip; true once the
   // month shows it.
-  bool add_event(const std::string& title) {
-    return save_new_event(title) && wait_until([&] { return !page_dimmed() && shows_text_starting(title); }, 60s);
+  ::testing::AssertionResult add_event(const std::string& title) {
+    if (auto saved = save_new_event(title); !saved) return saved;
+    if (!wait_until([&] { return !page_dimmed() && shows_text_starting(title); }, 60s)) {
+      return ::testing::AssertionFailure() << "the month does not show \"" << title << "\"; " << page_state();
+    }
+    return ::testing::AssertionSuccess();
   }
-  // Opens the card of the all-day event whose chip is at `chip` and presses
-  // Edit or Delete on it.
-  bool press_on_card(std::pair<int, int> chip, bool edit) {
-    if (!click_until(chip.first + 12, chip.second + 6, [&] { return page_dimmed(); })) return false;
-    driven->wait_idle();
-    click(edit ? 251 : 414, 595);  // Edit or Delete
-    driven->wait_idle();
-    return true;
+  // The card of the event titled `title` is open: its title and its buttons show.
+  bool card_shown(const std::string& title) const {
+    return page_dimmed() && shows("Edit") && shows("Delete") && shows_part(title);
   }
-  // Deletes the plain event whose chip is at `chip`: its card's Delete, then
-  // the question's default button, Delete. True once no dialog is left.
-  bool delete_event_at(std::pair<int, int> chip) {
-    if (!press_on_card(chip, false)) return false;
+  // Opens the card of the event titled `title` whose chip is at `chip`.
+  ::testing::AssertionResult open_card(std::pair<int, int> chip, const std::string& title) {
+    if (!click_until(chip.first + 12, chip.second + 6, [&] { return card_shown(title); })) {
+      return ::testing::AssertionFailure() << "no card of \"" << title << "\" opened from the chip at " << chip.first
+                                           << "," << chip.second << "; " << page_state();
+    }
+    driven->wait_idle();
+    return ::testing::AssertionSuccess();
+  }
+  // Deletes the plain event titled `title` whose chip is at `chip`: its
+  // card's Delete, then the question's default button, Delete. True once no
+  // dialog is left.
+  ::testing::AssertionResult delete_event_at(std::pair<int, int> chip, const std::string& title) {
+    if (auto opened = open_card(chip, title); !opened) return opened;
+    click(414, 595);  // Delete
+    driven->wait_idle();
     run_command("xdotool key Return");
-    return wait_until([&] { return !page_dimmed(); }, 30s);
+    if (!wait_until([&] { return !page_dimmed(); }, 30s)) {
+      return ::testing::AssertionFailure() << "a dialog stayed open after Delete; " << page_state();
+    }
+    return ::testing::AssertionSuccess();
   }
-  // Adds `more` to the title of the event whose chip is at `chip` and saves.
-  bool retitle_event_at(std::pair<int, int> chip, const std::string& more) {
-    if (!press_on_card(chip, true)) return false;
-    click(400, 409);
-    run_command("xdotool key End");
-    run_command("xdotool type --delay 20 '" + more + "'");
+  // Opens the editor of the event titled `title` from its open card, with
+  // Edit at (`edit_x`, `edit_y`), and adds `more` to its title; the editor
+  // is open once its title field shows the title.
+  ::testing::AssertionResult add_to_title(const std::string& title, const std::string& more, int edit_x, int edit_y) {
+    const auto editor_shown = [&] { return shows("Edit Event") && shows(title); };
+    if (!click_until(edit_x, edit_y, editor_shown)) {
+      return ::testing::AssertionFailure() << "Edit opened no editor of \"" << title << "\"; " << page_state();
+    }
+    driven->wait_idle_but_caret();
+    for (int attempt = 0; attempt < 3 && !shows(title + more); ++attempt) {
+      click(400, 409);
+      run_command("xdotool key End");
+      run_command("xdotool type --delay 20 '" + more + "'");
+      if (wait_until([&] { return shows(title + more); }, 10s)) break;
+      // Typed before the field took the keys, or in part: the title again.
+      click(400, 409);
+      run_command("xdotool key ctrl+a");
+      run_command("xdotool type --delay 20 '" + title + "'");
+      wait_until([&] { return shows(title); }, 10s);
+    }
+    if (!shows(title + more)) {
+      return ::testing::AssertionFailure() << "the title field does not show \"" << title + more << "\"; "
+                                           << page_state();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Adds `more` to the title of the event titled `title` whose chip is at
+  // `chip` and saves.
+  ::testing::AssertionResult retitle_event_at(std::pair<int, int> chip, const std::string& title,
+                                              const std::string& more) {
+    if (auto opened = open_card(chip, title); !opened) return opened;
+    if (auto typed = add_to_title(title, more, 251, 595); !typed) return typed;
     click(604, 742);  // Save
-    return wait_until([&] { return !page_dimmed(); }, 30s);
+    if (!wait_until([&] { return !page_dimmed(); }, 30s)) {
+      return ::testing::AssertionFailure() << "the editor stayed open after Save; " << page_state();
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The operations of the requests the services journaled after the first
+  // `skipped`, in order, with their answers' users: what reached them.
+  std::string operations_since(std::size_t skipped) const {
+    const auto requests = journaled_requests();
+    std::string out;
+    for (std::size_t i = skipped; i < requests.size(); ++i) {
+      const auto envelope = FakeEnvelope::from_json(requests[i].body);
+      out += (out.empty() ? "" : ", ") + (envelope ? envelope->req : requests[i].path);
+    }
+    return out.empty() ? "no request" : out;
   }
   // Whether the month marks an event of this title as not sent yet.
   bool marked(const std::string& title) const {
@@ -127,52 +181,65 @@ class OfflineRestartRun : public LocalServicesWindowRun {
   }
   // A dialog dims the month's weekday band.
   bool page_dimmed() const { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }
-  std::vector<Rgb> month_grid() const {
-    return display->area(left, top + kMonthGridTop, width, kMonthGridBottom - kMonthGridTop);
+  // The month's grid once the window rests and it reads the same twice, the
+  // pointer parked where it lights up nothing: what a new chip is found against.
+  std::vector<Rgb> settled_grid() const {
+    return settled_area(0, kMonthGridTop, width, kMonthGridBottom - kMonthGridTop);
   }
   // Adds an event titled `title` on today with "+", opens its editor while
   // the services answer, stops them, and saves the title with `more` added:
-  // an edit made offline of an event the services hold.
+  // an edit made offline of an event the services hold. It is saved once
+  // the month marks it as not sent yet.
   ::testing::AssertionResult edit_new_event_offline(const std::string& title, const std::string& more) {
-    return edit_new_event(title, more, [&] { return app.stop_services(); });
+    // Saved once the window says it is offline, as the user sees it: a save
+    // made before the program noticed the stop is sent, meets no services,
+    // and is offered for a retry as a change whose result is unknown.
+    const auto stop = [&] {
+      return app.stop_services() && wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s);
+    };
+    if (auto edited = edit_new_event(title, more, stop); !edited) return edited;
+    if (!wait_until([&] { return !page_dimmed() && marked(title + more); }, 60s)) {
+      return ::testing::AssertionFailure() << "the month does not mark \"" << title + more
+                                           << "\" as not sent yet after Save; " << page_state();
+    }
+    app.wait_idle();
+    return ::testing::AssertionSuccess();
   }
   // The same, with `meanwhile` in place of stopping the services: what
   // happens while the editor is open, false when it could not be done.
   ::testing::AssertionResult edit_new_event(const std::string& title, const std::string& more,
                                             const std::function<bool()>& meanwhile) {
-    const auto before = month_grid();
+    const auto before = settled_grid();
     const std::size_t sent_before = creates().size();
-    if (!click_until(797, 942, [&] { return page_dimmed(); })) return ::testing::AssertionFailure() << "no Add Event";
+    if (!click_until(797, 942, [&] { return page_dimmed() && shows("Add Event"); })) {
+      return ::testing::AssertionFailure() << "\"+\" opened no Add Event; " << page_state();
+    }
     app.wait_idle();
-    click(400, 409);
-    run_command("xdotool type --delay 20 '" + title + "'");
+    if (!type_into_field(400, 409, title, title)) {
+      return ::testing::AssertionFailure() << "the title field does not show \"" << title << "\"; " << page_state();
+    }
     click(604, 742);  // Save
     if (!wait_until([&] { return !page_dimmed() && shows_text_starting(title); }, 60s)) {
-      return ::testing::AssertionFailure() << "the new event is not on the month";
+      return ::testing::AssertionFailure() << "the new event is not on the month; " << page_state();
     }
     // The month shows a new event at once, before the services answer; on a
     // loaded machine its create could still be on the way when they stop,
     // and the edit would then only revise the waiting create. The edit is
     // meant for an event the services hold: wait until they answered it.
     if (!wait_until([&] { return creates().size() > sent_before && !shows_text_starting("Not sent yet: "); }, 60s)) {
-      return ::testing::AssertionFailure() << "the new event did not reach the services";
+      return ::testing::AssertionFailure() << "the new event did not reach the services (" << creates().size() - sent_before
+                                           << " creates sent); " << page_state();
     }
-    app.wait_idle();
     const auto chip = first_change(before);
     if (!chip) return ::testing::AssertionFailure() << "the new event drew no chip";
 
     // Its editor opens while the services answer; they stop before Save.
-    if (!click_until(chip->first + 12, chip->second + 6, [&] { return page_dimmed(); })) {
+    if (auto opened = open_card(*chip, title); !opened) {
       screenshot("edit-no-card");
-      return ::testing::AssertionFailure() << "no event card at " << chip->first << "," << chip->second;
+      return opened << " (see screenshots/edit-no-card.png)";
     }
-    app.wait_idle();
-    click(251, 621);  // Edit
-    app.wait_idle();
+    if (auto typed = add_to_title(title, more, 251, 621); !typed) return typed;
     if (!meanwhile()) return ::testing::AssertionFailure() << "what happens while the editor is open failed";
-    click(400, 409);
-    run_command("xdotool key End");
-    run_command("xdotool type --delay 20 '" + more + "'");
     click(604, 742);  // Save
     app.wait_idle();
     return ::testing::AssertionSuccess();
@@ -181,25 +248,25 @@ class OfflineRestartRun : public LocalServicesWindowRun {
   // deletes it: a deletion made offline of an event the services hold. The
   // month no longer shows it then (screenshot "offline-deleted").
   ::testing::AssertionResult delete_new_event_offline(const std::string& title) {
-    const auto before = month_grid();
-    if (!add_event(title)) return ::testing::AssertionFailure() << "the new event is not on the month";
-    if (!wait_until([&] { return creates().size() == 1; }, 60s)) {
-      return ::testing::AssertionFailure() << "the new event did not reach the services";
+    const auto before = settled_grid();
+    if (auto added = add_event(title); !added) return added;
+    if (!wait_until([&] { return creates().size() == 1 && !shows_text_starting("Not sent yet: "); }, 60s)) {
+      return ::testing::AssertionFailure() << "the new event did not reach the services; " << page_state();
     }
-    app.wait_idle();
     const auto chip = first_change(before);
     if (!chip) return ::testing::AssertionFailure() << "the new event drew no chip";
     if (!app.stop_services()) return ::testing::AssertionFailure() << "the services did not stop";
     if (!wait_until([&] { return shows_text_starting("Offline, last updated "); }, 60s)) {
-      return ::testing::AssertionFailure() << "nothing says the month is offline";
+      return ::testing::AssertionFailure() << "nothing says the month is offline; " << page_state();
     }
-    const bool closed = delete_event_at(*chip);
+    auto closed = delete_event_at(*chip, title);
     const bool gone = closed && wait_until([&] { return !shows_text_starting(title); }, 30s);
     screenshot("offline-deleted");
-    if (!closed) return ::testing::AssertionFailure() << "a dialog stayed open (see screenshots/offline-deleted.png)";
+    if (!closed) return closed << " (see screenshots/offline-deleted.png)";
     if (!gone) {
       return ::testing::AssertionFailure() << "the deleted event is still on the month (see "
-                                              "screenshots/offline-deleted.png)";
+                                              "screenshots/offline-deleted.png); "
+                                           << page_state();
     }
     app.wait_idle();
     return ::testing::AssertionSuccess();
@@ -207,12 +274,14 @@ class OfflineRestartRun : public LocalServicesWindowRun {
   // Starts the stopped services again and waits for the window to say that
   // a change sent then could not be saved, with a screenshot `shot`.
   ::testing::AssertionResult conflict_told_after_restart(const std::string& shot) {
+    const std::size_t journaled_before = journaled_requests().size();
     if (!app.restart_services()) return ::testing::AssertionFailure() << "the services did not start again";
     const bool told = wait_until([&] { return shows_text_starting(kChangedElsewhere); }, 120s);
     screenshot(shot);
     if (!told) {
       return ::testing::AssertionFailure() << "nothing says the change could not be saved (see screenshots/" << shot
-                                           << ".png)";
+                                           << ".png); " << page_state() << "; since the restart the services got "
+                                           << operations_since(journaled_before);
     }
     // The change is closed: no dialog still offers to retry it.
     if (shows_text_starting("Unconfirmed calendar change")) {
@@ -285,12 +354,22 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     return titles;
   }
 
-  // Where the month first differs from `before`, reading line by line: the
-  // top left of a chip that came, as no chip above it moved.
+  // Where the month, once settled, first differs from `before` over a
+  // chip's width, reading line by line: the top left of a chip that came,
+  // as no chip above it moved. A few pixels that differ alone (a caret, a
+  // mark's edge) are no chip.
   std::optional<std::pair<int, int>> first_change(const std::vector<Rgb>& before) const {
-    const auto now = month_grid();
-    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
-      if (!now[i].near(before[i], 8)) return std::pair{int(i) % width, kMonthGridTop + int(i) / width};
+    constexpr int kChipRun = 24;
+    const auto now = settled_grid();
+    if (now.size() != before.size() || width <= 0) return std::nullopt;
+    const int rows = int(now.size()) / width;
+    for (int row = 0; row < rows; ++row) {
+      int run = 0;
+      for (int column = 0; column < width; ++column) {
+        const std::size_t i = std::size_t(row) * width + column;
+        run = now[i].near(before[i], 8) ? 0 : run + 1;
+        if (run == kChipRun) return std::pair{column - kChipRun + 1, kMonthGridTop + row};
+      }
     }
     return std::nullopt;
   }
@@ -647,28 +726,26 @@ TEST_F(OfflineRestartRun, AWaitingNewEventCanBeEditedOrDeletedAndOnlyItsFinalFor
       << "nothing says the month is offline";
 
   // Saved first, so that it would reach the services first were it still queued.
-  const auto before = month_grid();
+  const auto before = settled_grid();
   ASSERT_TRUE(add_event("Gone")) << "the event was not taken";
-  ASSERT_TRUE(wait_until([&] { return marked("Gone"); }, 30s));
-  app.wait_idle();
+  ASSERT_TRUE(wait_until([&] { return marked("Gone"); }, 30s)) << page_state();
   auto chip = first_change(before);
   ASSERT_TRUE(chip) << "the new event drew no chip";
-  const bool closed = delete_event_at(*chip);
+  const auto closed = delete_event_at(*chip, "Gone");
   screenshot("offline-waiting-deleted");
-  ASSERT_TRUE(closed) << "a dialog stayed open (see screenshots/offline-waiting-deleted.png)";
+  ASSERT_TRUE(closed) << "see screenshots/offline-waiting-deleted.png";
   EXPECT_TRUE(wait_until([&] { return !shows_text_starting("Gone") && !shows_text_starting("Not sent yet"); }, 30s))
       << "the deleted waiting event is still on the month (see screenshots/offline-waiting-deleted.png)";
   app.wait_idle();
 
-  const auto before_kept = month_grid();
+  const auto before_kept = settled_grid();
   ASSERT_TRUE(add_event("Kept")) << "the event was not taken";
-  ASSERT_TRUE(wait_until([&] { return marked("Kept"); }, 30s));
-  app.wait_idle();
+  ASSERT_TRUE(wait_until([&] { return marked("Kept"); }, 30s)) << page_state();
   chip = first_change(before_kept);
   ASSERT_TRUE(chip) << "the new event drew no chip";
-  const bool saved = retitle_event_at(*chip, " 2");
+  const auto saved = retitle_event_at(*chip, "Kept", " 2");
   screenshot("offline-waiting-edited");
-  ASSERT_TRUE(saved) << "the editor stayed open (see screenshots/offline-waiting-edited.png)";
+  ASSERT_TRUE(saved) << "see screenshots/offline-waiting-edited.png";
   EXPECT_TRUE(wait_until([&] { return marked("Kept 2"); }, 30s))
       << "the month does not show the edit as not sent yet (see screenshots/offline-waiting-edited.png)";
   app.wait_idle();
