@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/unicode_space.h"
 #include "base/utf8.h"
 #include "calendar_export/export_number.h"
 #include "calendar_export/xml_escape.h"
@@ -26,12 +27,6 @@ bool on_char_boundary(std::string_view text, std::size_t offset) {
   return offset == text.size() || (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
 }
 
-bool is_white_space(char32_t c) {
-  return (c >= 9 && c <= 13) || c == 32 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 std::vector<std::string_view> words_of(std::string_view segment) {
   std::vector<std::string_view> words;
   std::size_t start = std::string_view::npos;
@@ -39,7 +34,7 @@ std::vector<std::string_view> words_of(std::string_view segment) {
     std::size_t next = i;
     const char32_t cp = qim::utf8::decode(segment, next).value_or(0xFFFD);  // a broken byte is no space
     const std::size_t n = next > i ? next - i : 1;
-    if (is_white_space(cp)) {
+    if (qim::is_unicode_space(cp)) {
       if (start != std::string_view::npos) words.push_back(segment.substr(start, i - start));
       start = std::string_view::npos;
     } else if (start == std::string_view::npos) {

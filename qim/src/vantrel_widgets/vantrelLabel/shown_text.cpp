@@ -1,14 +1,10 @@
 #include "vantrel_widgets/vantrelLabel/shown_text.h"
 
+#include "base/unicode_space.h"
 #include "base/utf8.h"
 
 namespace qim::vantrel_widgets::vantrel_label {
 namespace {
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 /// Byte length of the prefix that ends after the `count`-th word.
 std::size_t words_end(std::string_view text, std::uint64_t count) {
@@ -18,7 +14,7 @@ std::size_t words_end(std::string_view text, std::uint64_t count) {
   while (pos < text.size()) {
     const auto c = utf8::decode(text, pos);
     if (!c) break;
-    if (is_white_space(*c)) {
+    if (is_unicode_space(*c)) {
       if (in_word && ++words == count) break;
       in_word = false;
     } else {
@@ -54,7 +50,7 @@ std::string shown_text(std::string_view text, Truncation truncation, std::uint64
     case Truncation::Words: cut = text.substr(0, words_end(text, count)); break;
   }
   if (cut.size() >= text.size()) return std::string(text);
-  trim_back(cut, is_white_space);
+  trim_back(cut, is_unicode_space);
   if (ellipsis) {
     trim_back(cut, [](char32_t c) { return c == U'.'; });
     cut += "...";
