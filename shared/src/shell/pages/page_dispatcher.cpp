@@ -96,10 +96,6 @@ Rect area_between(const DispatchFrame& f, const FrameBars& bars) {
 
 }  // namespace
 
-Rect page_area_rect(const DispatchFrame& f, const ShellSharedState&, PageKind page) {
-  return area_between(f, frame_bars(page, f));
-}
-
 bool page_dispatcher_sync(vc::VantrelController& c, const ShellState& shell, PageViews& views,
                           const DispatchFrame& f) {
   const ShellSharedState snap = snapshot_of(*shell);

@@ -40,7 +40,4 @@ struct DispatchFrame {
 bool page_dispatcher_sync(qim::vantrel_controller::VantrelController& controller, const ui_common::ShellState& shell,
                           PageViews& views, const DispatchFrame& frame);
 
-/// The page area of the frame for `page`, in the controller's form.
-Rect page_area_rect(const DispatchFrame& frame, const ui_common::ShellSharedState& snapshot, ui_common::PageKind page);
-
 }  // namespace qim_app_shared::shell::pages
