@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "languages/shown_dates.h"
 #include "local_settings/local_settings.h"
 #include "local_settings/settings_record.h"
 #include "local_settings/settings_store.h"
@@ -245,6 +248,78 @@ TEST_F(LanguageWindowRun, TheCustomHabitFieldsOfEachAnswerTypeReadInGerman) {
   };
   choose_answer(566, own("21\t206"));  // "Quantity", the list's second
   choose_answer(683, own("21\t207"));  // "Checklist", its fifth
+}
+
+// Bengali on its own would write ২০২৬ and a 12-hour clock; the window writes
+// every date and time in the Latin digits and on the 24-hour clock of its
+// grid: the month's title, and the event editor's start and end.
+TEST_F(LanguageWindowRun, BengaliDatesAndTimesKeepTheGridsDigitsAndClock) {
+  code = "bn";
+  english_table = text_table("en");
+  language_table = text_table("bn");
+  ASSERT_TRUE(choose_language(ls::Language::bn));
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  // U+09E6 to U+09EF, the Bengali digits, all begin E0 A7 A6..AF in UTF-8.
+  const auto with_bengali_digits = [&] {
+    std::vector<std::string> out;
+    for (const std::string& text : shown()) {
+      for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        if (text.compare(i, 2, "\xE0\xA7") == 0 && static_cast<unsigned char>(text[i + 2]) >= 0xA6 &&
+            static_cast<unsigned char>(text[i + 2]) <= 0xAF) {
+          out.push_back(text);
+          break;
+        }
+      }
+    }
+    return out;
+  };
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const year_month_day today{floor<days>(now)}, tomorrow{floor<days>(now) + days{1}};
+  // The title names the month filling most of the page: this one or, late
+  // in a month, the next.
+  std::vector<std::string> titles;
+  for (const auto first : {today.year() / today.month() / 1, (today.year() / today.month() + months{1}) / 1}) {
+    qim::date_pattern::DateTimeParts month;
+    month.date = first;
+    titles.push_back(qim_app_shared::languages::format_shown(ls::Language::bn, "yMMMM", month));
+  }
+  const bool titled = wait_until([&] { return shows(titles[0]) || shows(titles[1]); }, 60s);
+  app.wait_idle();
+  screenshot("language-bn-month");
+  ASSERT_TRUE(titled) << "no \"" << titles[0] << "\" nor \"" << titles[1]
+                      << "\" (see screenshots/language-bn-month.png); shown:" << listed(shown());
+  EXPECT_TRUE(with_bengali_digits().empty()) << "Bengali digits:" << listed(with_bengali_digits());
+  ASSERT_TRUE(choose_view(kDayEntryY)) << "no day page";
+  ASSERT_TRUE(wait_until([&] { return shows(own("4\t3")); }, 60s)) << "no day page";
+  app.wait_idle();
+  EXPECT_TRUE(with_bengali_digits().empty()) << "Bengali digits:" << listed(with_bengali_digits());
+
+  ASSERT_TRUE(click_until(width - kAddFromRight, height - kAddFromBottom, [&] { return shows(own("8\t1")); }))
+      << "the add button opened no editor";
+  app.wait_idle();
+  screenshot("language-bn-event-editor");
+  // The start field: the long date, then the time on the 24-hour clock.
+  std::vector<std::string> starts;
+  for (const std::string& text : shown()) {
+    for (const auto& day : {today, tomorrow}) {
+      const std::string date =
+          qim_app_shared::languages::format_shown_date(ls::Language::bn, qim_app_shared::languages::kLongDateSkeleton, day);
+      if (text.find(date + "  \u00b7  ") != std::string::npos) starts.push_back(text);
+    }
+  }
+  ASSERT_FALSE(starts.empty()) << "no start field (see screenshots/language-bn-event-editor.png); shown:"
+                               << listed(shown());
+  for (const std::string& text : starts) {
+    const std::string time = text.substr(text.rfind(' ') + 1);
+    EXPECT_TRUE(time.size() == 5 && time[2] == ':' && std::isdigit(static_cast<unsigned char>(time[0])) &&
+                std::isdigit(static_cast<unsigned char>(time[4])))
+        << text;
+  }
+  EXPECT_TRUE(with_bengali_digits().empty()) << "Bengali digits:" << listed(with_bengali_digits());
 }
 
 TEST_F(LanguageWindowRun, RussianShowsNoEnglishTextWhereItHasItsOwn) { run_language({ls::Language::ru, "ru"}); }
