@@ -80,6 +80,31 @@ TEST(DecimalText, UnsignedReaderKeepsTheIntegerParserTexts) {
   EXPECT_EQ(parse_digit_run("+1").error().message, "invalid digit found in string");
 }
 
+// One lookup serves the calendar views, the readers and the service clients:
+// exact names and the database's links are found, nothing near them is.
+TEST(ZoneTime, FindsExactNamesAndLinksOnly) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    bool found;
+  };
+  const Case cases[] = {
+      {"canonical", "Europe/Berlin", true},
+      {"link", "US/Eastern", true},
+      {"UTC", "UTC", true},
+      {"other case", "europe/berlin", false},
+      {"padded", " Europe/Berlin", false},
+      {"empty", "", false},
+      {"unknown", "Mars/Olympus", false},
+      {"a path out of the database", "../../../etc/passwd", false},
+      {"cut at a zero byte", std::string_view("Europe/Berlin\0x", 15), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(find_zone(c.text) != nullptr, c.found);
+  }
+}
+
 TEST(ZoneTime, MapsSkippedAndRepeatedWallClockTimes) {
   const auto* berlin = find_zone("Europe/Berlin");
   ASSERT_NE(berlin, nullptr);
