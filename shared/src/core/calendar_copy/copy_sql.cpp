@@ -1,9 +1,32 @@
 #include "core/calendar_copy/copy_sql.h"
 
+#include <system_error>
+
+#include "core/wellbeing/private_store.h"
+
 namespace qim_app_shared::core::calendar_copy {
 
 using wellbeing::SqliteConnection;
 using wellbeing::SqliteStatement;
+
+qim::Result<SqliteConnection> open_copy_file(const std::filesystem::path& path, const char* schema) {
+  auto db = wellbeing::private_store_open(path);
+  if (!db) return db;
+  if (auto ok = db->exec(schema); !ok) return tl::unexpected(ok.error());
+  return db;
+}
+
+qim::Result<std::optional<SqliteConnection>> open_existing_copy_file(const std::filesystem::path& path,
+                                                                     const char* schema) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    if (ec) return qim::fail("storage: " + ec.message());
+    return std::nullopt;
+  }
+  auto db = open_copy_file(path, schema);
+  if (!db) return tl::unexpected(db.error());
+  return std::optional<SqliteConnection>(std::move(*db));
+}
 
 std::string encode_columns(const std::vector<std::string>& columns) {
   std::string out;

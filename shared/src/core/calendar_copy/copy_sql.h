@@ -1,8 +1,10 @@
 #pragma once
-// The small SQL pieces the saved copy's tables share: a list of texts as one
-// blob that any text survives, and a statement run with its values bound.
+// The small SQL pieces the saved copy's tables share: the file opened with a
+// table's schema, a list of texts as one blob that any text survives, and a
+// statement run with its values bound.
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -14,6 +16,12 @@
 #include "core/wellbeing/sqlite_connection.h"
 
 namespace qim_app_shared::core::calendar_copy {
+
+/// The copy's file opened as a private store, `schema` run on it.
+qim::Result<wellbeing::SqliteConnection> open_copy_file(const std::filesystem::path& path, const char* schema);
+/// The same, but none without creating the file when it does not exist.
+qim::Result<std::optional<wellbeing::SqliteConnection>> open_existing_copy_file(const std::filesystem::path& path,
+                                                                                const char* schema);
 
 /// Each text as its byte length in four bytes (least significant first)
 /// followed by its bytes.

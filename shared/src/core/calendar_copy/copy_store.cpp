@@ -22,12 +22,7 @@ const char* const kSchema =
     "first_day INTEGER NOT NULL,last_day INTEGER NOT NULL,row BLOB NOT NULL);"
     "CREATE INDEX IF NOT EXISTS event_days ON event(calendar_id,first_day,last_day);";
 
-qim::Result<SqliteConnection> open_copy(const std::filesystem::path& path) {
-  auto db = wellbeing::private_store_open(path);
-  if (!db) return db;
-  if (auto ok = db->exec(kSchema); !ok) return tl::unexpected(ok.error());
-  return db;
-}
+qim::Result<SqliteConnection> open_copy(const std::filesystem::path& path) { return open_copy_file(path, kSchema); }
 
 // The kept spans as a SQL condition on first_day and last_day.
 std::string kept_condition(const std::vector<KeptSpan>& keep) {
@@ -118,13 +113,10 @@ qim::Result<void> save_calendar_copy(const std::filesystem::path& path, const Ca
 }
 
 qim::Result<std::optional<CalendarCopy>> load_calendar_copy(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    if (ec) return qim::fail("storage: " + ec.message());
-    return std::nullopt;
-  }
-  auto db = open_copy(path);
-  if (!db) return tl::unexpected(db.error());
+  auto opened = open_existing_copy_file(path, kSchema);
+  if (!opened) return tl::unexpected(opened.error());
+  if (!*opened) return std::nullopt;
+  SqliteConnection* db = &**opened;
   CalendarCopy copy;
   auto each = [&](std::string_view sql, auto take) -> qim::Result<void> {
     auto stmt = db->prepare(sql);

@@ -1,9 +1,6 @@
 #include "core/calendar_copy/reminder_copy.h"
 
-#include <system_error>
-
 #include "core/calendar_copy/copy_sql.h"
-#include "core/wellbeing/private_store.h"
 
 namespace qim_app_shared::core::calendar_copy {
 namespace {
@@ -19,22 +16,22 @@ const char* const kKeptSchema =
     "allowed INTEGER NOT NULL);";
 
 qim::Result<SqliteConnection> open_kept(const std::filesystem::path& path) {
-  auto db = wellbeing::private_store_open(path);
-  if (!db) return db;
-  if (auto ok = db->exec(kKeptSchema); !ok) return tl::unexpected(ok.error());
-  return db;
+  return open_copy_file(path, kKeptSchema);
 }
 
-// Opened only when the file exists: reading never creates it.
-qim::Result<std::optional<SqliteConnection>> open_existing(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    if (ec) return qim::fail("storage: " + ec.message());
-    return std::nullopt;
-  }
-  auto db = open_kept(path);
+// The first column of the row `sql` selects for `key`, none when the file or
+// the row does not exist.
+qim::Result<std::optional<std::string>> kept_value(const std::filesystem::path& path, std::string_view sql,
+                                                   std::string_view key) {
+  auto db = open_existing_copy_file(path, kKeptSchema);
   if (!db) return tl::unexpected(db.error());
-  return std::optional<SqliteConnection>(std::move(*db));
+  if (!*db) return std::nullopt;
+  auto stmt = bound_statement(**db, sql, {key});
+  if (!stmt) return tl::unexpected(stmt.error());
+  auto found = stmt->step();
+  if (!found) return tl::unexpected(found.error());
+  if (!*found) return std::nullopt;
+  return std::optional<std::string>(stmt->column_text(0));
 }
 
 // A definition's texts, then the next; each list encoded as the copy's rows are.
@@ -82,15 +79,10 @@ qim::Result<void> keep_event_reminders(const std::filesystem::path& path, std::s
 
 qim::Result<std::optional<KeptReminderRows>> kept_event_reminders(const std::filesystem::path& path,
                                                                   std::string_view id) {
-  auto db = open_existing(path);
-  if (!db) return tl::unexpected(db.error());
-  if (!*db) return std::nullopt;
-  auto stmt = bound_statement(**db, "SELECT rows FROM event_reminders WHERE id=?1", {id});
-  if (!stmt) return tl::unexpected(stmt.error());
-  auto found = stmt->step();
-  if (!found) return tl::unexpected(found.error());
-  if (!*found) return std::nullopt;
-  auto rows = decode_rows(stmt->column_text(0));
+  auto bytes = kept_value(path, "SELECT rows FROM event_reminders WHERE id=?1", id);
+  if (!bytes) return tl::unexpected(bytes.error());
+  if (!*bytes) return std::nullopt;
+  auto rows = decode_rows(**bytes);
   if (!rows) return qim::fail("storage: unreadable kept reminders");
   return rows;
 }
@@ -105,15 +97,10 @@ qim::Result<void> keep_group_reminder_right(const std::filesystem::path& path, s
 
 qim::Result<std::optional<bool>> kept_group_reminder_right(const std::filesystem::path& path,
                                                            std::string_view calendar_id) {
-  auto db = open_existing(path);
-  if (!db) return tl::unexpected(db.error());
-  if (!*db) return std::nullopt;
-  auto stmt = bound_statement(**db, "SELECT allowed FROM group_reminder_right WHERE calendar_id=?1", {calendar_id});
-  if (!stmt) return tl::unexpected(stmt.error());
-  auto found = stmt->step();
-  if (!found) return tl::unexpected(found.error());
-  if (!*found) return std::nullopt;
-  return std::optional<bool>(stmt->column_int64(0) != 0);
+  auto allowed = kept_value(path, "SELECT allowed FROM group_reminder_right WHERE calendar_id=?1", calendar_id);
+  if (!allowed) return tl::unexpected(allowed.error());
+  if (!*allowed) return std::nullopt;
+  return std::optional<bool>(**allowed != "0");
 }
 
 }  // namespace qim_app_shared::core::calendar_copy

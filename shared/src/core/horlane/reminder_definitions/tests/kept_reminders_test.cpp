@@ -10,6 +10,7 @@
 
 #include "core/calendar_copy/copy_store.h"
 #include "core/calendar_copy/reminder_copy.h"
+#include "core/horlane/reminder_definitions/tests/reminder_rows.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "testing/fake_calendar/fake_calendar_series.h"
 
@@ -18,26 +19,9 @@ namespace {
 
 namespace copy = qim_app_shared::core::calendar_copy;
 
-Texts calendar(std::string id, std::string role = "") {
-  Texts row(16);
-  row[0] = std::move(id);
-  row[15] = std::move(role);
-  return row;
-}
-
-Texts definition(std::string id, std::string audience, std::string offset) {
-  return {std::move(id), "", std::move(audience), "notification", std::move(offset), "", "", "normal",
-          "", "", "", ""};
-}
-
-Texts event(std::string id, std::string kind, std::string series_id) {
-  Texts row(36);
-  row[0] = std::move(id);
-  row[1] = "cal-1";
-  row[5] = std::move(kind);
-  row[19] = std::move(series_id);
-  return row;
-}
+using testing::calendar;
+using testing::definition;
+using testing::event;
 
 std::vector<std::int64_t> offsets(const std::vector<ReminderDefinition>& list) {
   std::vector<std::int64_t> out;
@@ -75,9 +59,9 @@ class KeptReminders : public horlane::testing::ClientFixture {
 // For each kind of row, what a load listed is what the load gives without
 // the services: its own list, its series' list and the calendar's right.
 TEST_F(KeptReminders, WhatALoadListedIsWhatTheEditorGetsWhenTheServicesGiveNoAnswer) {
-  series.set_reminder_definitions("ev", {definition("d-own", "personal", "600000")});
-  series.set_reminder_definitions("series", {definition("d-series", "group", "0"),
-                                             definition("d-series-2", "personal", "3600000")});
+  series.set_reminder_definitions("ev", {definition("d-own", "600000")});
+  series.set_reminder_definitions("series", {definition("d-series", "0", "group"),
+                                             definition("d-series-2", "3600000")});
   const struct {
     const char* name;
     Texts row;
@@ -112,10 +96,10 @@ TEST_F(KeptReminders, WhatALoadListedIsWhatTheEditorGetsWhenTheServicesGiveNoAns
 // what was kept; and an event never loaded here has nothing to show.
 TEST_F(KeptReminders, AnAnswerOfTheServicesAlwaysStands) {
   const Texts row = event("ev", "default", "");
-  series.set_reminder_definitions("ev", {definition("d1", "personal", "600000")});
+  series.set_reminder_definitions("ev", {definition("d1", "600000")});
   ASSERT_TRUE(load_or_kept_reminder_definitions(client(), row).has_value());
 
-  series.set_reminder_definitions("ev", {definition("d2", "personal", "0")});
+  series.set_reminder_definitions("ev", {definition("d2", "0")});
   auto changed = load_or_kept_reminder_definitions(client(), row);
   ASSERT_TRUE(changed.has_value());
   EXPECT_EQ(offsets(changed->own), std::vector<std::int64_t>{0});
@@ -137,7 +121,7 @@ TEST_F(KeptReminders, AnAnswerOfTheServicesAlwaysStands) {
 // editor opened again before they have it starts from the change.
 TEST_F(KeptReminders, AChangeKeptHereIsWhatTheNextEditorStartsFrom) {
   const Texts row = event("ev", "default", "");
-  series.set_reminder_definitions("ev", {definition("d1", "personal", "600000")});
+  series.set_reminder_definitions("ev", {definition("d1", "600000")});
   ASSERT_TRUE(load_or_kept_reminder_definitions(client(), row).has_value());
   ReminderDefinition added = default_reminder_definition(false, "personal");
   added.offset_ms = 1'800'000;
@@ -152,7 +136,7 @@ TEST_F(KeptReminders, AChangeKeptHereIsWhatTheNextEditorStartsFrom) {
 // doctored list gives no reminders at all rather than ones no one made.
 TEST_F(KeptReminders, ADamagedKeptListGivesNothing) {
   const Texts row = event("ev", "default", "");
-  series.set_reminder_definitions("ev", {definition("d1", "personal", "600000")});
+  series.set_reminder_definitions("ev", {definition("d1", "600000")});
   ASSERT_TRUE(load_or_kept_reminder_definitions(client(), row).has_value());
   const struct {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/horlane/reminder_definitions/calendar_permission.h"
+#include "core/horlane/reminder_definitions/tests/reminder_rows.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "testing/fake_calendar/fake_calendar_series.h"
 
@@ -11,17 +12,9 @@ namespace {
 
 using tavik::testing::FakeEnvelope;
 
-Texts calendar(std::string id, std::string role = "") {
-  Texts row(16);
-  row[0] = std::move(id);
-  row[15] = std::move(role);
-  return row;
-}
-
-Texts definition(std::string id, std::string offset) {
-  return {std::move(id), "", "personal", "notification", std::move(offset), "", "", "normal",
-          "", "", "", ""};
-}
+using testing::calendar;
+using testing::definition;
+using testing::event;
 
 class ReminderService : public horlane::testing::ClientFixture {
  protected:
@@ -96,15 +89,6 @@ TEST_F(ReminderService, PermissionStopsFollowingEndlessPages) {
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().message, "Horlane returned invalid calendar pagination.");
   EXPECT_EQ(service.requests("HAPI_ListCalendars").size(), kPermissionPageLimit);
-}
-
-Texts event(std::string id, std::string kind, std::string series_id) {
-  Texts row(36);
-  row[0] = std::move(id);
-  row[1] = "cal-1";
-  row[5] = std::move(kind);
-  row[19] = std::move(series_id);
-  return row;
 }
 
 TEST_F(ReminderService, LoadsOwnAndSeriesDefinitionsAsTheRowNeeds) {
