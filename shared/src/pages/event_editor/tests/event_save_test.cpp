@@ -114,6 +114,16 @@ class EventSave : public EditorFixture {
     return std::nullopt;
   }
 
+  /// The services answer again: the month sends the changes that wait and
+  /// takes in what they answered; false when that never ended.
+  bool answer_again(calendar_month::CalendarContext& month) {
+    core::kd_core::note_services_answered(true);
+    calendar_month::event_edit_handoff(month, {});
+    const bool ended = step_until([&] { return month.recovery_slot->has_result(); });
+    calendar_month::event_edit_handoff(month, {});
+    return ended;
+  }
+
   std::vector<std::string> operations() {
     std::vector<std::string> ops;
     for (const auto& e : service.requests()) {
@@ -285,10 +295,7 @@ TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInO
   calendar_month::event_edit_handoff(*month, {});
   EXPECT_EQ(labels(), (std::set<std::string>{"Not sent yet: 09:00 Standup", "Not sent yet: 09:00 Review moved"}));
 
-  core::kd_core::note_services_answered(true);
-  calendar_month::event_edit_handoff(*month, {});
-  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
-  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(answer_again(*month));
   const auto sent = service.requests();
   std::vector<std::string> writes;
   for (const auto& e : sent) {
@@ -335,10 +342,7 @@ TEST_F(EventSave, ANewEventStillWaitingIsEditedInItsPlaceAndSentOnceWithTheEdit)
   EXPECT_EQ(shown().front().label, "Not sent yet: 10:00 Standup moved");
   EXPECT_EQ(core::horlane::waiting_horlane_mutations("u1").size(), 1u);
 
-  core::kd_core::note_services_answered(true);
-  calendar_month::event_edit_handoff(*month, {});
-  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
-  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(answer_again(*month));
   std::vector<std::string> writes;
   for (const auto& e : service.requests()) {
     if (e.req == "HAPI_CreateEvent" || e.req == "HAPI_PatchEvent") writes.push_back(e.req + " " + e.p3.at(e.req == "HAPI_CreateEvent" ? 1 : 2));
@@ -380,10 +384,7 @@ TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLa
   EXPECT_EQ(labels(1), (std::set<std::string>{"Not sent yet: 09:00 Standup moved"}));
   EXPECT_EQ(labels(2), (std::set<std::string>{"Not sent yet: 09:00 Daily"}));
 
-  core::kd_core::note_services_answered(true);
-  calendar_month::event_edit_handoff(*month, {});
-  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
-  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(answer_again(*month));
   std::vector<std::string> writes;
   for (const auto& e : service.requests()) {
     if (e.req == "HAPI_CreateRecurrenceException") writes.push_back("this " + e.p3.at(2) + " " + e.p3.at(5));
@@ -538,10 +539,7 @@ TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
   EXPECT_EQ(operations(), std::vector<std::string>{}) << "sent while the services do not answer";
   ASSERT_TRUE(calendar_month::month_results_waiting(*month));
 
-  core::kd_core::note_services_answered(true);
-  calendar_month::event_edit_handoff(*month, {});
-  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
-  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(answer_again(*month));
   EXPECT_EQ(operations(), (std::vector<std::string>{"HAPI_PatchEvent", "HAPI_SetEventReminders"}));
   const auto set = service.requests("HAPI_SetEventReminders");
   ASSERT_EQ(set.size(), 1u);
@@ -619,10 +617,7 @@ TEST_F(EventSave, RemindersListedOnceAreChangedWhileTheServicesAreGoneAndReachTh
   }
 
   core::kd_sockets::transport_set_backend_config(answering);
-  core::kd_core::note_services_answered(true);
-  calendar_month::event_edit_handoff(*month, {});
-  ASSERT_TRUE(step_until([&] { return month->recovery_slot->has_result(); }));
-  calendar_month::event_edit_handoff(*month, {});
+  ASSERT_TRUE(answer_again(*month));
   std::vector<std::string> writes;
   for (const auto& e : service.requests()) {
     if (e.req == "HAPI_PatchEvent" || e.req == "HAPI_SetEventReminders") writes.push_back(e.req);
