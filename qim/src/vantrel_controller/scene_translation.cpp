@@ -1,5 +1,6 @@
 #include "vantrel_controller/scene_translation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -72,6 +73,23 @@ std::vector<bool> moved_nodes(const RetainedScene& s, const FragmentKeySet& keys
 void move_node(SceneNode& node, std::array<float, 2> d) {
   node.rect = node.rect.moved(d[0], d[1]);
   move_clip(node.clip, d[0], d[1]);
+}
+
+// A fragment's clip levels are copies of the clips of the keyed nodes above
+// it (a text field's own scrolling part, say). Once those nodes moved, the
+// copies are taken again from them: a stale copy would clip the moved
+// content where it stood before and hide it.
+void relink_moved_fragments(RetainedScene& s, const FragmentKeySet& keys) {
+  if (s.fragment_clip_levels.empty()) return;
+  for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+    const SceneNode& node = s.nodes[i];
+    if (node.fragment_count == 0) continue;
+    const std::uint64_t end = std::min<std::uint64_t>(node.fragment_start + node.fragment_count, s.fragments.size());
+    for (std::uint64_t f = node.fragment_start; f < end; ++f) {
+      const std::uint64_t key = s.fragments[f].fragment_key;
+      if (keys.count(key) && s.fragment_clip_levels.count(key)) retained_scene_relink_fragment(s, i, key);
+    }
+  }
 }
 
 // Widgets that track their position hear where a move that needed no layout
@@ -156,6 +174,8 @@ void visual_scene_translate_children(VantrelController& c, WidgetId parent, cons
     for (std::uint64_t key : controller_translate_subtree_layout(c, m.child, m.delta)) move_of[key] = index;
   }
   if (deltas.empty()) return;
+  FragmentKeySet moved;
+  for (const auto& [key, index] : move_of) moved.insert(key);
   std::vector<WidgetId> path{parent};
   for (WidgetId a : ancestors_of(c, parent)) path.push_back(a);
   for (WidgetId a : path) {
@@ -180,6 +200,7 @@ void visual_scene_translate_children(VantrelController& c, WidgetId parent, cons
     const std::size_t n = owner.size();
     for (std::size_t i = 0; i < n; ++i)
       if (owner[i] >= 0 && s.root != i) move_node(s.nodes[i], deltas[static_cast<std::size_t>(owner[i])]);
+    relink_moved_fragments(s, moved);
   }
   ++c.scene_generation;
   c.scene_dirty = true;
@@ -282,6 +303,7 @@ bool controller_scroll_translate(VantrelController& c, WidgetId id, const vantre
         }
         if (under_key) move_node(s.nodes[i], d);
       }
+      relink_moved_fragments(s, keys);
     }
   }
   if (handled) {

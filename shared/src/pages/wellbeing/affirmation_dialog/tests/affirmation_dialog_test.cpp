@@ -8,6 +8,7 @@
 #include "wellbeing/controller/tests/manual_executor.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_affirmation_preview.h"
+#include "testing/page_screenshot/page_screenshot.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
@@ -295,6 +296,47 @@ TEST_F(AffirmationDialogTest, OpensOnTheNamedText) {
   EXPECT_EQ(unknown->model.draft.selected_text, std::nullopt);
   handles.state->state.affirmations.view.reset();
   EXPECT_FALSE(open_affirmation_dialog(probe.overlay, handles, std::nullopt));
+}
+
+// A field's value is on screen from the first frame, before it is focused:
+// a person who sees it empty types after the value it really holds.
+TEST_F(AffirmationDialogTest, TheDeliveryTimeIsDrawnBeforeTheFieldIsFocused) {
+  namespace vc = qim::vantrel_controller;
+  using qim::vantrel_widgets::vantrel_text_input::VantrelTextInput;
+  tavik::testing::PageScreenshot shot(1000, 800);
+  ASSERT_TRUE(shot.context);
+  auto dialog = open_affirmation_dialog(shot.overlay, handles, std::nullopt);
+  ASSERT_TRUE(dialog);
+  qim::vantrel_overlay::runtime::overlay_build_frame(shot.overlay, *shot.controller);
+  shot.frame();
+  std::optional<vc::WidgetId> field, view;
+  std::vector<vc::WidgetId> ids;
+  for (const auto& entry : shot.overlay.runtime->entries) vc::controller_collect_subtree(*shot.controller, entry.root, ids);
+  for (auto id : ids) {
+    const auto* input = vc::controller_widget_as<VantrelTextInput>(*shot.controller, id);
+    if (input && input->text == "09:00") field = id;
+  }
+  ASSERT_TRUE(field);
+  for (auto at = vc::controller_entry(*shot.controller, *field)->parent; at && !view;
+       at = vc::controller_entry(*shot.controller, *at)->parent) {
+    if (vc::controller_widget_as<qim::vantrel_widgets::vantrel_scroll_view::VantrelScrollView>(*shot.controller, *at)) view = at;
+  }
+  ASSERT_TRUE(view);
+  // Brought into view as a wheel would, the way a person reaches it.
+  for (int step = 0; step < 60; ++step) {
+    vc::controller_ensure_layout(*shot.controller);
+    const auto b = vc::controller_widget_bounds(*shot.controller, *field);
+    if (b && vc::controller_topmost_target(*shot.controller, {b->x, b->y - b->height * 0.4f}) == *field) break;
+    vc::controller_scroll_widget(*shot.controller, *view, 0.05f);
+    shot.frame();
+  }
+  shot.frame();
+  const auto b = vc::controller_widget_bounds(*shot.controller, *field);
+  ASSERT_TRUE(b);
+  ASSERT_FALSE(vc::controller_widget_as<VantrelTextInput>(*shot.controller, *field)->focused);
+  const auto top = std::uint32_t((1.0f - (b->y + b->height * 0.5f)) * 0.5f * 800.0f);
+  const auto bottom = std::uint32_t((1.0f - (b->y - b->height * 0.5f)) * 0.5f * 800.0f);
+  EXPECT_GT(shot.dark_pixels(top + 3, bottom - 3), 20u) << "rows " << top << "-" << bottom;
 }
 
 }  // namespace
