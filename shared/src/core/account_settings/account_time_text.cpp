@@ -1,12 +1,11 @@
 #include "core/account_settings/account_time_text.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include <date/tz.h>
 
 #include "core/civil_time/zone_time.h"
-#include "languages/calendar_texts.h"
+#include "languages/shown_dates.h"
 
 namespace qim_app_shared::core::account_settings {
 namespace {
@@ -31,13 +30,8 @@ std::optional<std::string> format(std::int64_t ms, std::int64_t offset_seconds, 
     --days;
   }
   const year_month_day date{sys_days{std::chrono::days{days}}};
-  const auto texts = languages::calendar_texts_load(language);
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, "%02u %.*s %04d%s%02d:%02d", unsigned(date.day()),
-                int(texts.short_month_names_in_dates[unsigned(date.month()) - 1].size()),
-                texts.short_month_names_in_dates[unsigned(date.month()) - 1].data(), int(date.year()), between,
-                int(rest / 3600), int(rest / 60 % 60));
-  return std::string(buffer);
+  return languages::format_shown_date(language, "yMMMdd", date) + between +
+         languages::format_shown_time(language, std::chrono::seconds{rest});
 }
 
 }  // namespace

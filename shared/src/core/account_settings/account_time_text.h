@@ -1,7 +1,7 @@
 #pragma once
-// Instants of the account pages as the user reads them: "%d %b %Y %H:%M"
-// with the month abbreviation of the UI language, in UTC or in a named
-// IANA zone.
+// Instants of the account pages as the user reads them: the day (two-digit,
+// short month) and the time as the UI language writes them, on the user's
+// 24-hour clock, in UTC or in a named IANA zone.
 
 #include <cstdint>
 #include <optional>

@@ -3,8 +3,7 @@
 #include "core/calendar_copy/copy_capture.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/kdSockets/runtime_services.h"
-#include "languages/language_locale.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
+#include "languages/shown_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -49,8 +48,7 @@ std::string updated_time_text(const CalendarContext& context, UtcTime since, lan
   parts.time_of_day = std::chrono::seconds(*seconds);
   // The reminders' skeleton: the language's date with the one 24-hour clock
   // the program's times keep.
-  return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language),
-                                                                        "yMMMdHHmm", parts);
+  return languages::format_shown(language, "yMMMdHHmm", parts);
 }
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -10,12 +10,11 @@
 #include "core/horlane/rrule_text/recurrence_rule.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "languages/calendar_texts.h"
-#include "languages/language_locale.h"
 #include "languages/placeholders.h"
+#include "languages/shown_dates.h"
 #include "languages/translate.h"
 #include "languages/translate_count.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::import_dialog {
 namespace {
@@ -46,8 +45,8 @@ std::string date_time_text(languages::Language language, date::local_seconds wal
   const auto day = date::floor<days>(wall);
   parts.date = year_month_day{sys_days{day.time_since_epoch()}};
   parts.time_of_day = wall - day;
-  return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language),
-                                                                        with_time ? "yMMMEdjmm" : "yMMMEd", parts);
+  return languages::format_shown(language, with_time ? languages::kDayDateTimeSkeleton : std::string_view("yMMMEd"),
+                                 parts);
 }
 
 std::string date_text(languages::Language language, const year_month_day& day) {

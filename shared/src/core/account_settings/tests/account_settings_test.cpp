@@ -183,6 +183,9 @@ TEST(AccountTimeText, InstantsReadInUtcOrTheWorkingZone) {
     EXPECT_EQ(last_seen_text(c.ms, c.zone, kEnglish), c.text);
   }
   EXPECT_EQ(deadline_text(INT64_MIN, kEnglish), std::nullopt);
+  // The language's own day: German puts a point after the day and the month.
+  EXPECT_EQ(last_seen_text(0, "Europe/Berlin", languages::Language::de), "01. Jan. 1970 01:00 (Europe/Berlin)");
+  EXPECT_EQ(deadline_text(1798761600000, languages::Language::de), "01. Jan. 2027 \u00b7 00:00 UTC");
 }
 
 }  // namespace
