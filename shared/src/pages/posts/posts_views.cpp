@@ -34,7 +34,10 @@ PostsViews posts_views_build(vc::VantrelController& c, vc::WidgetId parent, Post
     auto list = std::make_unique<vw::vantrel_list_view::VantrelListView>();
     list->set_range_cells(page.ranges[i]);
     list->row_spacing = 8.0f;
-    views.lists[i] = vc::controller_insert_child(c, views.tab_view, {}, {}, std::move(list));
+    // The feed scrolls under the tab bar: its rows are cut at its own edges.
+    vc::LayoutProps list_props;
+    list_props.clip_children = 1;
+    views.lists[i] = vc::controller_insert_child(c, views.tab_view, {}, list_props, std::move(list));
     (*contents)[i] = views.lists[i];
   }
   return views;
