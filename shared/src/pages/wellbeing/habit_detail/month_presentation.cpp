@@ -5,11 +5,11 @@
 #include "base/ymd_date.h"
 #include "core/wellbeing/wellbeing_settings.h"
 #include "languages/date_text_ids.h"
+#include "languages/shown_dates.h"
 #include "languages/translate.h"
 #include "pages/wellbeing/habit_cards/day_bar.h"
 #include "pages/wellbeing/habit_cards/day_state.h"
 #include "pages/wellbeing/habit_cards/habit_today.h"
-#include "languages/placeholders.h"
 
 namespace qim_app_shared::pages::wellbeing {
 namespace {
@@ -59,10 +59,8 @@ std::optional<ms::MonthPage> month_presentation(const MonthSource& source, const
   }
 
   ms::MonthPage page;
-  page.title = languages::fill_placeholders(
-      "{} {}",
-      {std::string(languages::translate(language, languages::kMonthNames[static_cast<unsigned>(first.month()) - 1])),
-       std::to_string(static_cast<int>(first.year()))});
+  // As the calendar's month page titles a month.
+  page.title = languages::format_shown_date(language, "yMMMM", first);
   page.week_start_offset = (weekday{sys_days{first}}.iso_encoding() + 6) % 7;
   page.days.reserve(dates.size());
   for (std::size_t i = 0; i < dates.size(); ++i) {

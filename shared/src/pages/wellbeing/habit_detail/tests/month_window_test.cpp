@@ -77,6 +77,9 @@ struct MonthFixture {
 TEST(HabitMonth, DaysShowTheirStateAndWhetherTheyCanBeAnswered) {
   MonthFixture f;
   EXPECT_EQ(f.build(false).title, "March 2026");
+  // Titled as the language writes a month and year, year first in Hungarian.
+  MonthSource hungarian{habit_id(1), "2026-03-01", "2026-03-05", "2020-01-01", nullptr};
+  EXPECT_EQ(month_presentation(hungarian, f.state.model, languages::Language::hu)->title, "2026. m\u00e1rcius");
   EXPECT_EQ(f.build(false).week_start_offset, 6u);  // 2026-03-01 is a Sunday
   EXPECT_EQ(f.build(false).days.size(), 31u);
   for (const auto& d : f.build(false).days) {
