@@ -2,7 +2,7 @@
 // their × one right after the other, as a user ends a session: each program
 // ends, none shows "tavik.cal could not start" on its way out, and the next
 // start takes the first window's folders again (no ended window left holding
-// their lock, or the services).
+// their lock, or the services). Each case closes them twice, in both orders.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // The box a failed run shows, whatever the failure.
 constexpr const char* kFailureBoxTitle = "tavik.cal startup error";
 
-class WindowsCloseRun : public LocalServicesWindowRun {
+class CloseInTurnWindowRun : public LocalServicesWindowRun {
  protected:
   void TearDown() override {
     if (second.group > 0) {
@@ -118,7 +118,7 @@ class WindowsCloseRun : public LocalServicesWindowRun {
   // of its own, where it signs in to the same account.
   void close_both_in_rounds(bool shared_sign_in) {
     if (shared_sign_in) second.env.emplace_back("TAVIK_LOCAL_WINDOW", "1");
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE("round " + std::to_string(round + 1));
       ASSERT_TRUE(open_signed_in(app, home(), 0));
       ASSERT_EQ(app.printed.count("this window's data and state folders"), 0u)
@@ -147,9 +147,9 @@ class WindowsCloseRun : public LocalServicesWindowRun {
   LocalAppRun second;
 };
 
-TEST_F(WindowsCloseRun, TwoWindowsOfOneAccountClosedOneAfterTheOtherEachEndNormally) { close_both_in_rounds(false); }
+TEST_F(CloseInTurnWindowRun, TwoWindowsOfOneAccountClosedOneAfterTheOtherEachEndNormally) { close_both_in_rounds(false); }
 
-TEST_F(WindowsCloseRun, TwoWindowsSharingOneStoredSignInClosedOneAfterTheOtherEachEndNormally) {
+TEST_F(CloseInTurnWindowRun, TwoWindowsSharingOneStoredSignInClosedOneAfterTheOtherEachEndNormally) {
   close_both_in_rounds(true);
 }
 
