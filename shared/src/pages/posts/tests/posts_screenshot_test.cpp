@@ -14,29 +14,35 @@ namespace {
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 
-TEST(PostsScreenshot, TheFirstFeedShowsItsHeaderAndPosts) {
-  tavik::testing::PageScreenshot shot(600, 700);
-  ASSERT_TRUE(shot.context) << shot.context.error().message;
-  auto& c = *shot.controller;
+/// The page in a stretching column with `count` posts loaded in the first feed.
+PostsViews first_feed_page(vc::VantrelController& c, PostsPageState& page, int count) {
   vw::vantrel_flex::FlexLayout stretch;
   stretch.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
   const auto root = vc::controller_insert_widget(c, std::nullopt, {0, 0, 2, 2}, {},
                                                  std::make_unique<vw::vantrel_flex::VantrelColumn>(stretch));
-  PostsPageState page;
   {
     std::lock_guard lock(page.caches->mutex);
     auto& cache = page.caches->feeds[0];
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < count; ++i) {
       cache.posts.push_back(Post{"p-" + std::to_string(i), "A note about week " + std::to_string(i),
-                                 "2026-12-0" + std::to_string(i + 1), "Dana Demo", "Planner of quiet weeks", "3", "1",
-                                 "0", "2", "40"});
+                                 "2026-12-0" + std::to_string(i % 9 + 1), "Dana Demo", "Planner of quiet weeks", "3",
+                                 "1", "0", "2", "40"});
     }
-    cache.total = 6;
+    cache.total = count;
     ++cache.revision;
   }
-  posts_set_feed_status(*page.status, PostsFeed::All, "Loaded 6/6 posts.");
+  const std::string n = std::to_string(count);
+  posts_set_feed_status(*page.status, PostsFeed::All, "Loaded " + n + "/" + n + " posts.");
   auto views = posts_views_build(c, root, page, std::make_shared<std::size_t>(0));
   posts_page_sync(page, c, views.lists[0], PostsFeed::All, views.rows[0]);
+  return views;
+}
+
+TEST(PostsScreenshot, TheFirstFeedShowsItsHeaderAndPosts) {
+  tavik::testing::PageScreenshot shot(600, 700);
+  ASSERT_TRUE(shot.context) << shot.context.error().message;
+  PostsPageState page;
+  const auto views = first_feed_page(*shot.controller, page, 6);
   shot.frame();
   shot.frame();
   ASSERT_FALSE(shot.health->lost_reason());
@@ -51,25 +57,8 @@ TEST(PostsScreenshot, ScrolledPostsStayBelowTheTabBar) {
   tavik::testing::PageScreenshot shot(600, 400);
   ASSERT_TRUE(shot.context) << shot.context.error().message;
   auto& c = *shot.controller;
-  vw::vantrel_flex::FlexLayout stretch;
-  stretch.cross_alignment = vw::vantrel_flex::CrossAlignment::Stretch;
-  const auto root = vc::controller_insert_widget(c, std::nullopt, {0, 0, 2, 2}, {},
-                                                 std::make_unique<vw::vantrel_flex::VantrelColumn>(stretch));
   PostsPageState page;
-  {
-    std::lock_guard lock(page.caches->mutex);
-    auto& cache = page.caches->feeds[0];
-    for (int i = 0; i < 12; ++i) {
-      cache.posts.push_back(Post{"p-" + std::to_string(i), "A note about week " + std::to_string(i),
-                                 "2026-12-0" + std::to_string(i % 9 + 1), "Dana Demo", "Planner of quiet weeks", "3",
-                                 "1", "0", "2", "40"});
-    }
-    cache.total = 12;
-    ++cache.revision;
-  }
-  posts_set_feed_status(*page.status, PostsFeed::All, "Loaded 12/12 posts.");
-  auto views = posts_views_build(c, root, page, std::make_shared<std::size_t>(0));
-  posts_page_sync(page, c, views.lists[0], PostsFeed::All, views.rows[0]);
+  const auto views = first_feed_page(c, page, 12);
   shot.frame();
   shot.frame();
   constexpr std::uint32_t kBar = 40;  // above the selected tab's indicator
