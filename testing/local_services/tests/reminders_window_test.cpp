@@ -55,6 +55,31 @@ class RemindersWindowRun : public LocalServicesWindowRun {
     return click_until(251, 605, [&] { return shows("Edit Event"); });
   }
   // The offsets (ms) of the reminders the last HAPI_SetEventReminders sent.
+  // Starts the program, recording the texts it shows, and signs in as the
+  // demo account.
+  void start_signed_in() {
+    record_shown_texts();
+    start();
+    ASSERT_TRUE(find_window(app)) << "no window";
+    ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+    app.wait_idle();
+  }
+  static constexpr const char* kTenMinutes = "10 minutes before · Notification · Personal · Normal";
+  // Add in a Reminders tab without rows, then Set in the row editor as it
+  // opens: a reminder ten minutes before, listed once the window rests.
+  ::testing::AssertionResult add_default_reminder() {
+    click(kAddX, kButtonsWithoutRowY);
+    if (!wait_until([&] { return shows("Minutes before"); }, 15s)) {
+      return ::testing::AssertionFailure() << "Add opened no row editor";
+    }
+    app.wait_idle_but_caret();
+    click(kSetX, kSetY);
+    if (!wait_until([&] { return shows(kTenMinutes); }, 15s)) {
+      return ::testing::AssertionFailure() << "Set left no row in the list";
+    }
+    app.wait_idle_but_caret();
+    return ::testing::AssertionSuccess();
+  }
   // The month's grid once the window rests, the pointer parked on the title
   // bar where it lights up nothing.
   std::vector<Rgb> resting_grid() const {
@@ -100,11 +125,7 @@ class RemindersWindowRun : public LocalServicesWindowRun {
 };
 
 TEST_F(RemindersWindowRun, AReminderAddedShowsIsSavedListedAgainAndEditableByItsOwner) {
-  record_shown_texts();
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  app.wait_idle();
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
 
   // "+" opens Add Event; a title, then the Reminders tab, still empty.
   ASSERT_TRUE(click_until(797, 942, [&] { return dimmed(); })) << "no Add Event dialog";
@@ -117,13 +138,8 @@ TEST_F(RemindersWindowRun, AReminderAddedShowsIsSavedListedAgainAndEditableByIts
   const int empty_ink = row_ink();
 
   // Add opens the row editor; Set puts its reminder in the list, drawn.
-  click(kAddX, kButtonsWithoutRowY);
-  ASSERT_TRUE(wait_until([&] { return shows("Minutes before"); }, 15s)) << "Add opened no row editor";
-  app.wait_idle_but_caret();
-  click(kSetX, kSetY);
-  const std::string added = "10 minutes before · Notification · Personal · Normal";
-  ASSERT_TRUE(wait_until([&] { return shows(added); }, 15s)) << "Set left no row in the list";
-  app.wait_idle_but_caret();
+  ASSERT_TRUE(add_default_reminder());
+  const std::string added = kTenMinutes;
   screenshot("reminders-added");
   EXPECT_GT(row_ink(), empty_ink + 200) << "the row's text is not drawn (see screenshots/reminders-added.png)";
 
@@ -171,11 +187,7 @@ TEST_F(RemindersWindowRun, AReminderAddedShowsIsSavedListedAgainAndEditableByIts
 // shows as not sent yet, and once the services answer again the reminder
 // reaches them once.
 TEST_F(RemindersWindowRun, AReminderSavedWhileTheServicesAreStoppedReachesThemOnceWhenTheyComeBack) {
-  record_shown_texts();
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  app.wait_idle();
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
   ASSERT_TRUE(save_new_event("Optician")) << "no Add Event opened";
   ASSERT_TRUE(wait_until([&] { return !dimmed() && shows_within("Optician"); }, 60s)) << "the event was not saved";
   app.wait_idle();
@@ -188,13 +200,7 @@ TEST_F(RemindersWindowRun, AReminderSavedWhileTheServicesAreStoppedReachesThemOn
   ASSERT_TRUE(wait_until([&] { return shows_within("Offline, last updated "); }, 60s))
       << "nothing says the services are away";
   app.wait_idle_but_caret();
-  click(kAddX, kButtonsWithoutRowY);
-  ASSERT_TRUE(wait_until([&] { return shows("Minutes before"); }, 15s)) << "Add opened no row editor";
-  app.wait_idle_but_caret();
-  click(kSetX, kSetY);
-  ASSERT_TRUE(wait_until([&] { return shows("10 minutes before · Notification · Personal · Normal"); }, 15s))
-      << "Set left no row in the list";
-  app.wait_idle_but_caret();
+  ASSERT_TRUE(add_default_reminder());
   click(kEditorSaveX, kEditorSaveY);  // Update
   const bool taken = wait_until([&] { return !dimmed(); }, 30s);
   app.wait_idle();
@@ -220,11 +226,7 @@ TEST_F(RemindersWindowRun, AReminderSavedWhileTheServicesAreStoppedReachesThemOn
 // not sent yet. Once the services answer again the change reaches them once,
 // after the edit, and the next editor lists it.
 TEST_F(RemindersWindowRun, RemindersListedOnceCanBeChangedWhileTheServicesAreStoppedAndReachThemOnce) {
-  record_shown_texts();
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  app.wait_idle();
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
   const auto before = resting_grid();
   ASSERT_TRUE(save_new_event("Physio")) << "no Add Event opened";
   ASSERT_TRUE(wait_until([&] { return !dimmed() && shows_within("Physio") && !shows_within("Not sent yet: "); }, 60s))
@@ -232,15 +234,10 @@ TEST_F(RemindersWindowRun, RemindersListedOnceCanBeChangedWhileTheServicesAreSto
   const auto chip = new_chip(before);
   ASSERT_TRUE(chip) << "the new event drew no chip";
 
-  const std::string ten = "10 minutes before · Notification · Personal · Normal";
+  const std::string ten = kTenMinutes;
   const std::string twenty_five = "25 minutes before · Notification · Personal · Normal";
   ASSERT_TRUE(open_reminders_at(*chip, "No reminders")) << "no editor with its reminders loaded";
-  click(kAddX, kButtonsWithoutRowY);
-  ASSERT_TRUE(wait_until([&] { return shows("Minutes before"); }, 15s)) << "Add opened no row editor";
-  app.wait_idle_but_caret();
-  click(kSetX, kSetY);
-  ASSERT_TRUE(wait_until([&] { return shows(ten); }, 15s)) << "Set left no row in the list";
-  app.wait_idle_but_caret();
+  ASSERT_TRUE(add_default_reminder());
   click(kEditorSaveX, kEditorSaveY);  // Update
   ASSERT_TRUE(wait_until([&] { return reminders_sent() == std::vector<std::string>{"600000;"}; }, 60s))
       << "reminders sent: " << last_reminders_sent();
