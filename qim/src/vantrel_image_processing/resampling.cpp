@@ -1,10 +1,10 @@
 #include "vantrel_image_processing/resampling.h"
 
 #include "base/row_workers.h"
+#include "base/usable_cores.h"
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace qim::vantrel_image_processing {
 namespace {
@@ -15,7 +15,7 @@ using vantrel_image_colour::DecodedPicture;
 /// `pixels`: below a few megapixels the threads cost more than they save.
 unsigned resize_helpers_for(std::uint64_t pixels) {
   if (pixels < 4'000'000) return 0;
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1;
+  return std::clamp(base::usable_cores(), 1u, 4u) - 1;
 }
 
 struct Tap {

@@ -1,14 +1,14 @@
 #include "vantrel_renderer/soft/pass_bands.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "base/row_workers.h"
+#include "base/usable_cores.h"
 
 namespace qim::vantrel_renderer::soft {
 
 PassBands::PassBands(unsigned threads)
-    : m_threads(threads ? threads : std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) {}
+    : m_threads(threads ? threads : std::clamp(base::usable_cores(), 1u, 8u)) {}
 
 PassBands::~PassBands() = default;
 

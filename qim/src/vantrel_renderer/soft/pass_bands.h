@@ -17,7 +17,7 @@ namespace qim::vantrel_renderer::soft {
 class PassBands {
  public:
   /// `threads`, the caller's included: 1 draws every pass whole, 0 takes
-  /// the machine's cores (at most eight).
+  /// the cores this process may run on (at most eight).
   explicit PassBands(unsigned threads = 0);
   ~PassBands();
   PassBands(const PassBands&) = delete;
