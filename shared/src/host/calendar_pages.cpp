@@ -147,6 +147,9 @@ bool CalendarPages::hand_off_events() {
     dialogs.failure = [overlays, shown = m_failure_shown](const std::string& title, const std::string& text) {
       pages::event_editor::show_message_dialog_unless_open(*overlays, *shown, title, text);
     };
+    dialogs.failure_over = [overlays, shown = m_failure_shown](const std::string& title) {
+      pages::event_editor::close_message_dialog_titled(*overlays, *shown, title);
+    };
     dialogs.recovery = change_recovery::recovery_dialogs(m_month, *overlays);
     dialogs.unconfirmed = [this, overlays] {
       return change_recovery::event_unconfirmed_change_dialog(m_month, *overlays, std::nullopt);

@@ -2,7 +2,8 @@
 // scrolls: each failed load is retried, and the user reads one plain
 // message about it, never the request's address or operation name, and
 // never a stack of the same box. What the failure put on screen passes the
-// shown-text check: texts of the table only, with no raw detail.
+// shown-text check: texts of the table only, with no raw detail. The
+// message goes by itself once a later load succeeds.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,26 @@ TEST_F(LoadFailureWindowRun, FailedLoadsWhileScrollingShowOnePlainMessage) {
   run_command("xdotool key Escape");
   app.wait_idle();
   EXPECT_FALSE(shows(kLoadFailed)) << "another failure box was stacked beneath (see screenshots/load-failure.png)";
+}
+
+// The services list the months again: the retry after its pause loads
+// them, and the failure's message goes without a key or a click.
+TEST_F(LoadFailureWindowRun, TheFailuresMessageGoesOnceALaterLoadSucceeds) {
+  const std::filesystem::path down = dir / "loads-down";
+  app.env.emplace_back("TAVIK_LOCAL_SERVICES_FAIL", "HAPI_LoadHorlaneEventWindows=" + down.string());
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(app.wait_idle());
+  std::ofstream(down).close();
+  scroll_months(12);
+  ASSERT_TRUE(wait_until([&] { return shows(kLoadFailed); }, 60s)) << "no failure shown";
+
+  std::filesystem::remove(down);
+  const bool gone = wait_until([&] { return !shows(kLoadFailed); }, 90s);
+  screenshot("load-failure-gone");
+  EXPECT_TRUE(gone) << "the failure's message stays after a load succeeded (see screenshots/load-failure-gone.png)";
 }
 
 }  // namespace

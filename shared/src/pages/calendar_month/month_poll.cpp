@@ -11,7 +11,7 @@ bool event_edit_handoff(CalendarContext& context, const MonthPageDialogs& dialog
     context.detail_request->set(std::nullopt);
     if (dialogs.show_event) dialogs.show_event(*tapped);
   }
-  changed = take_month_window_result(context, dialogs.failure) || changed;
+  changed = take_month_window_result(context, dialogs.failure, dialogs.failure_over) || changed;
   changed = take_save_results(context, dialogs.failure, dialogs.unconfirmed) || changed;
   changed = take_sync_result(context) || changed;
   changed = show_waiting_changes(context) || changed;

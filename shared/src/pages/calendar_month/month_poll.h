@@ -17,6 +17,8 @@ struct CalendarContext;
 /// How the poll talks to the user; every member may be empty.
 struct MonthPageDialogs {
   FailureDialog failure;
+  /// Closes a failure's dialog once a later load succeeds.
+  FailureOver failure_over;
   RecoveryDialogs recovery;
   UnconfirmedChangeDialog unconfirmed;
   /// Opens the read-only card of an event.

@@ -58,7 +58,8 @@ void refresh_external_calendars_locked(CalendarContext& context) {
   calendar_view_request_reload(context, 0);
 }
 
-bool take_month_window_result(CalendarContext& context, const FailureDialog& show_failure) {
+bool take_month_window_result(CalendarContext& context, const FailureDialog& show_failure,
+                              const FailureOver& failure_over) {
   auto taken = context.window_slot->take_result();
   if (!taken) return false;
   if (!*taken) {
@@ -67,6 +68,8 @@ bool take_month_window_result(CalendarContext& context, const FailureDialog& sho
     if (show_failure) show_failure(languages::ui_text(texts::program::horlane_load_failed), taken->error());
     return true;
   }
+  // The services answered: an earlier failure's box is no longer true.
+  if (failure_over) failure_over(languages::ui_text(texts::program::horlane_load_failed));
   const MonthWindowResult& result = **taken;
   if (context.window_in_flight->get() == result.window_key) context.window_in_flight->set(std::nullopt);
   if (context.refresh_generation->get() != result.refresh_generation || result.reload_again) {

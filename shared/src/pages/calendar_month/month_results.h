@@ -18,7 +18,13 @@ using FailureDialog = std::function<void(const std::string& title, const std::st
 /// "current" in any letter case with nothing around it.
 bool window_status_is_final(const std::string& status);
 
-bool take_month_window_result(CalendarContext& context, const FailureDialog& show_failure);
+/// Closes the failure dialog of that title, if it is open, once what failed has come right.
+using FailureOver = std::function<void(const std::string& title)>;
+
+/// A failed load opens its dialog through `show_failure`; a later load the
+/// services answered closes it through `failure_over`.
+bool take_month_window_result(CalendarContext& context, const FailureDialog& show_failure,
+                              const FailureOver& failure_over = {});
 bool take_sync_result(CalendarContext& context);
 
 /// Asks for a forced refresh: a new refresh generation and a reload of the
