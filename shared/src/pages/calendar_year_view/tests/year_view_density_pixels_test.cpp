@@ -10,7 +10,7 @@
 #include "core/calendar_store/tests/test_rows.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "calendar_year_loading/density_load.h"
-#include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
 
 namespace qim_app_shared::calendar_year_loading {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {

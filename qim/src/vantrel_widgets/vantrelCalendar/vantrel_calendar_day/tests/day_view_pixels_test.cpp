@@ -8,7 +8,7 @@
 
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_controller/scrolling.h"
-#include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/gl_window.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
 
