@@ -78,10 +78,10 @@ std::string offline_mark_text(languages::Language language, const std::string& u
 void place_offline_mark(AppBarModel& top, std::optional<AppBarModel>& bottom, const std::string& offline_word) {
   if (bottom) {
     mark_offline(*bottom, offline_word);
-  } else if (!top.left.empty() && !top.right.empty()) {
-    bottom = AppBarModel{.title = offline_word, .title_kind = TitleKind::Note};
-  } else {
+  } else if (top.title.empty()) {
     mark_offline(top, offline_word);
+  } else {
+    bottom = AppBarModel{.title = offline_word, .title_kind = TitleKind::Note};
   }
 }
 

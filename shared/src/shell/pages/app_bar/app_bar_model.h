@@ -71,9 +71,9 @@ void mark_offline(AppBarModel& model, const std::string& offline_word);
 std::string offline_mark_text(languages::Language language, const std::string& updated);
 
 /// Puts the offline mark where it can be read whole: after the bottom bar's
-/// title when the page has one; on a top bar whose title stands between
-/// actions on both sides (Wellbeing's), which leave it no room, as a bottom
-/// bar of its own; else after the top bar's title.
+/// title when the page has one; as the note of a top bar that names nothing;
+/// else, beside a page's name in the top bar (Wellbeing's, a habit's), whose
+/// actions leave it no room, as a bottom bar of its own.
 void place_offline_mark(AppBarModel& top, std::optional<AppBarModel>& bottom, const std::string& offline_word);
 
 /// What the bottom bar of the calendar pages reads besides the page.

@@ -113,8 +113,9 @@ namespace {
 
 // Offline, each page's bars hold the page's name and the whole mark: the
 // month's bottom bar after its month, a bar that names nothing as its note,
-// and Wellbeing, whose name stands between its sections and its actions, on
-// a bottom bar of its own while its title stays.
+// and a page its top bar names (Wellbeing, between its sections and its
+// actions; a habit, however long its name) on a bottom bar of its own while
+// its title stays.
 TEST(OfflineMark, EachPageShowsItsNameAndTheWholeMark) {
   const std::string mark = offline_mark_text(kEnglish, "28 Dec 2026, 08:39");
   ASSERT_EQ(mark, "Offline, last updated 28 Dec 2026, 08:39");
@@ -128,7 +129,7 @@ TEST(OfflineMark, EachPageShowsItsNameAndTheWholeMark) {
   const Case cases[] = {
       {PageKind::CalendarMonth, "", "May 2025 \u00B7 " + mark, TitleKind::PageName},
       {PageKind::Contacts, mark, std::nullopt, TitleKind::Note},
-      {PageKind::WellbeingHabitDetail, "Walk \u00B7 " + mark, std::nullopt, TitleKind::PageName},
+      {PageKind::WellbeingHabitDetail, "Walk", mark, TitleKind::PageName},
       {PageKind::Wellbeing, "Wellbeing", mark, TitleKind::PageName},
   };
   for (const Case& c : cases) {
