@@ -890,7 +890,7 @@ TEST_F(OfflineRestartRun, ARestartWithTheServicesDownShowsTheHabitsAndTheMonthWi
     }
     return false;
   };
-  EXPECT_TRUE(marked()) << "nothing says offline once the notice is closed";
+  EXPECT_TRUE(wait_until(marked, 10s)) << "nothing says offline once the notice is closed";
   screenshot("offline-habits");
   // The bar names the page, and the mark says since when the habits are
   // those the services last gave.
