@@ -35,10 +35,14 @@ std::string title_of(ProfileImageKind kind) {
                                                    : texts::additional::banner_picture);
 }
 
-enum class Tool { Select, Reset, Snap, Fill };
+using Tool = PictureEditorTool;
 
-// The toolbar button of one tool, placed by the cropper in its slot.
-std::unique_ptr<VantrelButton> tool_button(const std::shared_ptr<PictureEditorCells>& cells, Tool tool) {
+}  // namespace
+
+// The toolbar button of one tool, placed by the cropper in its slot. The slot
+// is a small square that shows only the icon, so the label is also the hover
+// hint: without it the icons alone do not say what they do.
+std::unique_ptr<VantrelButton> picture_editor_tool_button(const std::shared_ptr<PictureEditorCells>& cells, Tool tool) {
   struct ToolLook {
     languages::TextId label;
     const char* icon;
@@ -51,8 +55,13 @@ std::unique_ptr<VantrelButton> tool_button(const std::shared_ptr<PictureEditorCe
   auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(ui_text(look.label)));
   button->style = ui_common::drawer_style_from_theme();
   button->style.font_size = 16.0f;
+  button->hint = button->label;
   button->icon = qim::vantrel_icon::icon_catalog_find(look.icon);
   button->is_toggle = tool == Tool::Snap || tool == Tool::Fill;
+  if (button->is_toggle) {
+    auto s = cells->cropper.borrow();
+    button->toggled = tool == Tool::Snap ? s->snap_enabled : s->fill_pick_mode;
+  }
   std::weak_ptr<PictureEditorCells> weak = cells;
   button->on_tap = [weak, tool](const auto&) {
     auto live = weak.lock();
@@ -73,6 +82,8 @@ std::unique_ptr<VantrelButton> tool_button(const std::shared_ptr<PictureEditorCe
   return button;
 }
 
+namespace {
+
 class PictureEditorBody final : public dlg::DialogBodyBuilder {
  public:
   PictureEditorBody(std::shared_ptr<PictureEditorCells> cells, std::unique_ptr<vic::VantrelImageCropper> widget)
@@ -85,7 +96,7 @@ class PictureEditorBody final : public dlg::DialogBodyBuilder {
     *ctx.main_widget = cropper;
     std::array<WidgetId, 4> buttons{};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-      buttons[i] = vc::controller_insert_child(c, cropper, {}, {}, tool_button(m_cells, Tool(i)));
+      buttons[i] = vc::controller_insert_child(c, cropper, {}, {}, picture_editor_tool_button(m_cells, Tool(i)));
       (*slots)[i] = buttons[i];
     }
     return [cells = m_cells, cropper, buttons](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) {

@@ -9,6 +9,7 @@
 #include "pages/profile/picture_editor/picture_editor_cells.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelImageCropper/api/image_cropper_api.h"
 
 namespace qim_app_shared::pages::profile {
@@ -32,6 +33,11 @@ std::optional<PictureEditorParts> picture_editor_parts(const ProfileHandles& han
 qim::vantrel_overlay::dialog::DialogContent picture_editor_content(PictureEditorParts parts);
 /// Decodes `bytes` into a new editor and opens it; nothing without a signed-in session.
 void picture_editor_open(ProfileHandles& handles, ProfileImageKind kind, std::vector<std::uint8_t> bytes);
+/// The toolbar's tools, in the order of the cropper's slots.
+enum class PictureEditorTool { Select, Reset, Snap, Fill };
+/// The toolbar button of `tool` acting on the editor of `cells`.
+std::unique_ptr<qim::vantrel_widgets::vantrel_button::VantrelButton> picture_editor_tool_button(
+    const std::shared_ptr<PictureEditorCells>& cells, PictureEditorTool tool);
 /// Select inside the editor: another file into the same cropper.
 void picture_editor_select_click(PictureEditorCells& cells);
 /// Every frame: hands the open editor's finished cropper work to its completion.

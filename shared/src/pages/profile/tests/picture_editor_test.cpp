@@ -9,6 +9,9 @@
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/tests/profile_fixture.h"
 #include "testing/fake_profile/fake_profile_edits.h"
+#include "languages/ui_text.h"
+#include "texts/text_ids.h"
+#include "vantrel_widgets/vantrelImageCropper/state/cropper_geometry.h"
 #include "vantrel_widgets/vantrelImageCropper/mod/vantrel_image_cropper.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_worker_threads.h"
 
@@ -180,6 +183,51 @@ TEST_F(PictureEditorTest, SaveJpgWritesTheCropWhereTheUserChose) {
   EXPECT_TRUE(queued_kinds().empty());  // no failure dialog
   EXPECT_TRUE(edits->log().empty());    // nothing sent
   EXPECT_NE(dialog_arguments().find("--title=Save JPG\n--save\n"), std::string::npos) << dialog_arguments();
+}
+
+TEST_F(PictureEditorTest, EachToolNamesItsActionOverItsIconAndDoesIt) {
+  open_editor(ProfileImageKind::Picture);
+  const qim::vantrel_widgets::Rect local{0, 0, 28, 28};
+  const auto tap = [&](PictureEditorTool tool) {
+    auto button = picture_editor_tool_button(parts->cells, tool);
+    EXPECT_TRUE(button->tap(0, 0, local, ctx));
+    return button;
+  };
+  struct Case {
+    PictureEditorTool tool;
+    languages::TextId name;
+  };
+  for (const Case c : {Case{PictureEditorTool::Select, texts::common::select},
+                       Case{PictureEditorTool::Reset, texts::additional::reset},
+                       Case{PictureEditorTool::Snap, texts::additional::snap},
+                       Case{PictureEditorTool::Fill, texts::additional::fill}}) {
+    const auto button = picture_editor_tool_button(parts->cells, c.tool);
+    EXPECT_FALSE(button->hover_hint().empty());
+    EXPECT_EQ(button->hover_hint(), languages::ui_text(c.name));
+  }
+  // Reset takes a turned, zoomed and moved view back to the fitted picture.
+  float fit_zoom = 0;
+  {
+    auto s = parts->cells->cropper.borrow();
+    fit_zoom = s->fit_zoom;
+    ASSERT_TRUE(vic::image_cropper_set_rotation(*s, 30));
+    s->zoom = fit_zoom * 2;
+    s->filter = vic::CropFilter{3, {}};
+  }
+  tap(PictureEditorTool::Reset);
+  {
+    auto s = parts->cells->cropper.borrow();
+    EXPECT_EQ(s->rotation_degrees, 0);
+    EXPECT_EQ(s->zoom, fit_zoom);
+    EXPECT_EQ(s->filter.tag, 0u);
+  }
+  // Snap and Fill are switches: the button's selected look follows the cropper's switch.
+  const auto snap = tap(PictureEditorTool::Snap);
+  const auto fill = tap(PictureEditorTool::Fill);
+  auto s = parts->cells->cropper.borrow();
+  EXPECT_EQ(s->snap_enabled, snap->toggled);
+  EXPECT_EQ(s->fill_pick_mode, fill->toggled);
+  EXPECT_TRUE(s->fill_pick_mode);
 }
 
 TEST_F(PictureEditorTest, UploadWithoutAnImageSaysSoAndCanBePressedAgain) {
