@@ -10,6 +10,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -27,6 +28,11 @@ namespace ib = qim::vantrel_widgets::vantrel_input_button;
 namespace sc = settings_calendar;
 using qim::vantrel_widgets::vantrel_button::VantrelButton;
 using qim::vantrel_widgets::vantrel_text::VantrelText;
+
+// The account text's line height, and the lines a loaded account always has
+// room for: Email, Account state and Name.
+constexpr float kAccountLineHeight = 20.0f;
+constexpr float kAccountLinesReserved = 3.0f;
 
 vc::LayoutProps row_height() {
   vc::LayoutProps p;
@@ -113,6 +119,12 @@ SettingsViews settings_view_build(VantrelController& c, WidgetId parent, const S
   views.account_text_shown = account_lines(account.details ? account.details() : std::nullopt,
                                            account.session_email ? account.session_email() : std::string());
   views.account_text = wellbeing::mount_multiline_text(c, a, views.account_text_shown);
+  // The details arrive after the first frame and bring the Account state and
+  // Name lines: their room is laid out from the start, so the buttons below
+  // do not move under the pointer when they come.
+  vc::LayoutProps account_props;
+  account_props.min_height = kAccountLinesReserved * kAccountLineHeight;
+  vc::controller_set_layout_props(c, views.account_text, account_props);
   button(c, a, languages::ui_text(texts::settings::manage_devices), account.manage_devices);
   button(c, a, languages::ui_text(texts::settings::sign_out), account.sign_out);
   button(c, a, languages::ui_text(texts::settings::delete_account), [overlay, remove = account.delete_account] {
@@ -176,6 +188,9 @@ void settings_view_sync(VantrelController& c, SettingsViews& views, const Settin
     if (auto* t = vc::controller_widget_as<VantrelText>(c, views.account_text)) {
       t->text = wellbeing::multiline_text(lines);
       vc::controller_invalidate(c, views.account_text);
+      // Lines beyond the reserved ones (phone, date of birth) are measured
+      // again rather than drawn past the text's old height.
+      vc::controller_mark_dirty(c, views.columns[0]);
     }
   }
 

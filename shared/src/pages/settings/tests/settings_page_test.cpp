@@ -117,5 +117,45 @@ TEST_F(SettingsPage, AFailedFirstLoadShowsItsErrorAndRefresh) {
             *notice);
 }
 
+// The account details arrive after the first frame; the buttons under them
+// stay where they were drawn, so a pointer already over one stays on it.
+TEST_F(SettingsPage, TheAccountButtonsKeepTheirPlaceWhenTheDetailsArrive) {
+  auto details = std::make_shared<std::optional<AccountSummary>>();
+  handles.account->details = [details] { return *details; };
+  mount();
+  frame();
+  const auto button_tops = [&] {
+    std::vector<vc::WidgetId> ids;
+    vc::controller_collect_subtree(*shot.controller, views.columns[0], ids);
+    std::vector<float> tops;
+    for (auto id : ids) {
+      if (!vc::controller_widget_as<qim::vantrel_widgets::vantrel_button::VantrelButton>(*shot.controller, id)) continue;
+      if (const auto b = vc::controller_widget_bounds(*shot.controller, id)) tops.push_back(b->max_y());
+    }
+    return tops;
+  };
+  const auto before = button_tops();
+  ASSERT_EQ(before.size(), 3u) << "Manage Devices, Sign Out, Delete Account";
+  *details = AccountSummary{"ada@example.org", "Ada", "Lovelace", "", "", "active"};
+  frame();
+  EXPECT_NE(views.account_text_shown.find("Ada Lovelace"), std::string::npos);
+  const auto after = button_tops();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-4f) << "button " << i;
+  // The three lines (Email, Account state, Name) have their room, 20 px each.
+  const auto text = vc::controller_widget_bounds(*shot.controller, views.account_text);
+  ASSERT_TRUE(text);
+  EXPECT_GE(text->height * 0.5f * 900.0f, 60.0f - 0.5f);
+
+  // A phone and a birth date add lines below the reserved three: the text
+  // grows at once and the buttons make room for all of it.
+  *details = AccountSummary{"ada@example.org", "Ada", "Lovelace", "+44 20 7946 0000", "1815-12-10", "active"};
+  frame();
+  const auto longer = vc::controller_widget_bounds(*shot.controller, views.account_text);
+  ASSERT_TRUE(longer);
+  EXPECT_GE(longer->height * 0.5f * 900.0f, 100.0f - 0.5f);
+  EXPECT_LT(button_tops().at(0), longer->min_y() + 1e-4f);
+}
+
 }  // namespace
 }  // namespace qim_app_shared::pages::settings
