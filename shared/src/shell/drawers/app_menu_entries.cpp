@@ -92,9 +92,11 @@ std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& ent
     case AppMenuAction::About: {
       auto link = std::make_unique<vw::vantrel_label::VantrelLabel>(label);
       link->text_colour = qim::vantrel_theme::theme().text_secondary_colour;
-      // The short link rows hold one line of a smaller text, which their
-      // row would otherwise cut at its foot.
-      const float row = app_menu_row_height(entry.action);
+      // The document links read as one group: all three take the one text
+      // size that the shortest of their rows holds without cutting it at its
+      // foot.
+      const float row = std::min({app_menu_row_height(AppMenuAction::Terms), app_menu_row_height(AppMenuAction::Privacy),
+                                  app_menu_row_height(AppMenuAction::About)});
       link->line_height = std::min(link->line_height, row);
       link->font_size = std::min(link->font_size, link->line_height - 3.0f);
       link->on_tap = [action = entry.action, ctx] { app_menu_perform(action, ui_common::PageKind(0), ctx); };

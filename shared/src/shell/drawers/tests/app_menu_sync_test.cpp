@@ -7,6 +7,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
 
@@ -130,6 +131,31 @@ TEST_F(AppMenuSyncTest, ChoosingAThemeQueuesItAndLeavesTheDrawerOpen) {
 }
 
 TEST(ThemeMenuWidth, ClampedToItsRange) { EXPECT_EQ(theme_menu_width(languages::Language::en), 172.0f); }
+
+// Terms, Privacy and About read as one group of links: one text size, each
+// line whole inside its row.
+TEST_F(AppMenuSyncTest, TheDocumentLinksShareOneTextSizeThatTheirRowsHold) {
+  for (const bool signed_in : {false, true}) {
+    SCOPED_TRACE(signed_in ? "signed in" : "signed out");
+    sync(signed_in);
+    std::vector<std::pair<qim::vantrel_widgets::vantrel_label::VantrelLabel*, float>> links;
+    for (WidgetId id : rows()) {
+      auto* label = ctl::controller_widget_as<qim::vantrel_widgets::vantrel_label::VantrelLabel>(*c, id);
+      if (!label) continue;
+      const auto* entry = ctl::controller_entry(*c, id);
+      ASSERT_TRUE(entry->layout_props.max_height);
+      links.emplace_back(label, *entry->layout_props.max_height);
+    }
+    ASSERT_EQ(links.size(), 3u);
+    for (const auto& [label, row] : links) {
+      SCOPED_TRACE(label->text);
+      EXPECT_EQ(label->font_size, links[0].first->font_size);
+      EXPECT_EQ(label->line_height, links[0].first->line_height);
+      EXPECT_LE(label->line_height, row);
+      EXPECT_LT(label->font_size, label->line_height);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace qim_app_shared::shell::drawers
