@@ -1,7 +1,5 @@
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 
-#include "vantrel_widgets/vantrelCalendar/time_grid_state/readable_lanes.h"
-
 #include <algorithm>
 
 #include "vantrel_theme/theme.h"
@@ -110,25 +108,14 @@ std::optional<EventKey> event_at_point(TimeGridState& state, float x, float y, c
     }
   }
   if (g.body.height <= 0) return std::nullopt;
-  // The day's columns as its paint holds them; a "+N more" box is no event.
-  const ReadableLanes lanes =
-      readable_lanes(items.timed, readable_columns(viewport.units_to_px_x(g.area_right - g.area_left)));
-  return timed_item_at(g, items.timed, lanes.lanes, x, y, viewport, state.metrics.line_min);
+  return timed_item_at(g, items.timed, x, y, viewport, state.metrics.line_min);
 }
 
 std::optional<EventKey> timed_item_at(const TimeGridGeometry& g, const std::vector<TimedItem>& items, float x, float y,
                                       const LayoutContext& viewport, float line_height_min) {
   const std::vector<EventLane> lanes = assign_event_lanes(items);
-  return timed_item_at(g, items, std::vector<std::optional<EventLane>>(lanes.begin(), lanes.end()), x, y, viewport,
-                       line_height_min);
-}
-
-std::optional<EventKey> timed_item_at(const TimeGridGeometry& g, const std::vector<TimedItem>& items,
-                                      const std::vector<std::optional<EventLane>>& lanes, float x, float y,
-                                      const LayoutContext& viewport, float line_height_min) {
   for (std::size_t i = items.size(); i-- > 0;) {
-    if (!lanes[i]) continue;
-    const auto box = timed_box_rect(g, items[i], *lanes[i], viewport, line_height_min);
+    const auto box = timed_box_rect(g, items[i], lanes[i], viewport, line_height_min);
     if (box && box->contains(x, y)) return items[i].key;
   }
   return std::nullopt;

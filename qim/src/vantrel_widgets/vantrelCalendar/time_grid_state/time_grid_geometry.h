@@ -42,10 +42,6 @@ std::optional<Rect> timed_box_rect(const TimeGridGeometry& g, const TimedItem& i
 /// The key of the timed box under a point, the last in sort order where boxes overlap.
 std::optional<EventKey> timed_item_at(const TimeGridGeometry& g, const std::vector<TimedItem>& items, float x, float y,
                                       const LayoutContext& viewport, float line_height_min);
-/// The same with the items' lanes given; an item without one has no box.
-std::optional<EventKey> timed_item_at(const TimeGridGeometry& g, const std::vector<TimedItem>& items,
-                                      const std::vector<std::optional<EventLane>>& lanes, float x, float y,
-                                      const LayoutContext& viewport, float line_height_min);
 /// The key of the event under a point of the day view, if any.
 std::optional<EventKey> event_at_point(TimeGridState& state, float x, float y, const Rect& local,
                                        const LayoutContext& viewport);

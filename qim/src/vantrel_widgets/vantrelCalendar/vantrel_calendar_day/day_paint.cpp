@@ -15,7 +15,6 @@
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/eventbox/eventbox.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_style.h"
-#include "vantrel_widgets/vantrelCalendar/time_grid_state/readable_lanes.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_clock.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
@@ -66,20 +65,6 @@ void paint_band(DisplayList& out, const TimeGridState& s, const TimeGridItems& i
                       secondary_text_argb(style), {kAlignStart, kSingleLine, kWeightRegular}, v);
   }
   push_child(out, std::move(rows), *g.band, v);
-}
-
-// The boxes that gave way, as one box in their cluster's last column over
-// their hours, in the first one's colours.
-void paint_hidden_boxes(DisplayList& layer, const TimeGridState& s, const std::vector<TimedItem>& timed,
-                        const HiddenBoxes& hidden, const TimeGridGeometry& g, const LayoutContext& v) {
-  const auto count = static_cast<std::int64_t>(hidden.count);
-  TimedItem more = timed[hidden.first];
-  more.label = calendar_localization::fill_count_template(calendar_localization::more_events_for(s.texts, count), count);
-  more.start_hour = hidden.start_hour;
-  more.end_hour = hidden.end_hour;
-  more.special_day = false;
-  const auto box = timed_box_rect(g, more, hidden.lane, v, s.metrics.line_min, false);
-  if (box && box->width > 0 && box->height > 0) paint_timed_box(layer, more, *box, 3.0f, s.metrics, v);
 }
 
 }  // namespace
@@ -138,17 +123,14 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
     draw_text_in_rect(layer, hour_label_rect(g, h, v, label_height), text, sizes.small.font_size, sizes.small.line_height,
                       secondary_text_argb(style), {kAlignEnd, kSingleLine, kWeightRegular}, v);
   }
-  const ReadableLanes lanes =
-      readable_lanes(items.timed, readable_columns(v.units_to_px_x(g.area_right - g.area_left)));
+  const std::vector<EventLane> lanes = assign_event_lanes(items.timed);
   for (std::size_t i = 0; i < items.timed.size(); ++i) {
-    if (!lanes.lanes[i]) continue;
     // The whole day goes into the layer: a scroll moves the layer without a
     // paint, so a box left out for lying below the hours shown would stay
     // missing when scrolled to.
-    const auto box = timed_box_rect(g, items.timed[i], *lanes.lanes[i], v, state.metrics.line_min, false);
+    const auto box = timed_box_rect(g, items.timed[i], lanes[i], v, state.metrics.line_min, false);
     if (box && box->width > 0 && box->height > 0) paint_timed_box(layer, items.timed[i], *box, 3.0f, state.metrics, v);
   }
-  for (const HiddenBoxes& hidden : lanes.hidden) paint_hidden_boxes(layer, state, items.timed, hidden, g, v);
   if (now) paint_now_marker(layer, *now, icon, v);
   push_child(out, std::move(layer), g.body, v, kDayScrollKind, true);
 }

@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <tuple>
-
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_style.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/tests/grid_fixture.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
-#include "vantrel_widgets/vantrelCalendar/time_grid_state/readable_lanes.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 namespace {
@@ -47,58 +43,6 @@ TEST(AssignEventLanes, ClustersAndReusesLanes) {
     for (auto [s, e] : c.spans) items.push_back(item(s, e));
     EXPECT_EQ(assign_event_lanes(items), c.want);
   }
-}
-
-// A cluster wider than the readable columns keeps the lanes before the last
-// column and gives the rest to one box there, over their hours together.
-TEST(ReadableLanes, AClusterPastItsColumnsGivesTheRestToOneBox) {
-  struct Case {
-    const char* name;
-    std::vector<std::pair<float, float>> spans;
-    std::uint32_t columns;
-    std::vector<std::optional<EventLane>> want;
-    std::vector<std::tuple<std::size_t, float, float, std::size_t>> hidden;  // count, start, end, first
-  };
-  const std::optional<EventLane> none;
-  const Case cases[] = {
-      {"within its columns nothing changes", {{9, 10}, {9, 10}, {9, 10}}, 3, {{{0, 3}}, {{1, 3}}, {{2, 3}}}, {}},
-      {"six at once in four columns",
-       {{9, 10}, {9, 10}, {9, 10}, {9, 10}, {9.5f, 11}, {9.5f, 10.5f}},
-       4,
-       {{{0, 4}}, {{1, 4}}, {{2, 4}}, none, none, none},
-       {{3, 9.0f, 11.0f, 3}}},
-      {"only the crowded cluster gives way",
-       {{8, 9}, {8, 9}, {9, 10}, {9, 10}, {9, 10}},
-       2,
-       {{{0, 2}}, {{1, 2}}, {{0, 2}}, none, none},
-       {{2, 9.0f, 10.0f, 3}}},
-      {"one column is taken as two", {{9, 10}, {9, 10}, {9, 10}}, 1, {{{0, 2}}, none, none}, {{2, 9.0f, 10.0f, 1}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<TimedItem> items;
-    for (auto [s, e] : c.spans) items.push_back(item(s, e));
-    const ReadableLanes got = readable_lanes(items, c.columns);
-    EXPECT_EQ(got.lanes, c.want);
-    ASSERT_EQ(got.hidden.size(), c.hidden.size());
-    for (std::size_t i = 0; i < c.hidden.size(); ++i) {
-      const auto [count, start, end, first] = c.hidden[i];
-      EXPECT_EQ(got.hidden[i].count, count);
-      EXPECT_FLOAT_EQ(got.hidden[i].start_hour, start);
-      EXPECT_FLOAT_EQ(got.hidden[i].end_hour, end);
-      EXPECT_EQ(got.hidden[i].first, first);
-      const std::uint32_t columns = std::max(c.columns, 2u);
-      EXPECT_EQ(got.hidden[i].lane, (EventLane{columns - 1, columns}));
-    }
-  }
-}
-
-TEST(ReadableLanes, ColumnsLeaveEachOneReadableAndAreNeverFewerThanTwo) {
-  EXPECT_EQ(readable_columns(948.0f), 4u) << "the event area of a window at its first size";
-  EXPECT_EQ(readable_columns(4 * kReadableColumnPx + 3 * 2.0f), 4u);
-  EXPECT_EQ(readable_columns(4 * kReadableColumnPx + 3 * 2.0f - 1.0f), 3u);
-  EXPECT_EQ(readable_columns(100.0f), 2u);
-  EXPECT_EQ(readable_columns(0.0f), 2u);
 }
 
 TEST(TimeGridItems, LabelsTimedEventsWithTheirTimes) {

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <set>
-#include <string>
 
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
@@ -229,44 +227,6 @@ TEST(DayView, NextDayScrollsToTheFirstEventAndTapsReportKeys) {
   EXPECT_TRUE(f.view.tap(buttons.prev.x, buttons.prev.y, f.local, f.viewport));
   EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 8));
   EXPECT_FLOAT_EQ(f.view.state.grid.scroll_hours, 9.0f) << "a day without events shows 9:00";
-}
-
-// Six events at 09:00 in a window of the application's first width: the
-// event area is 948 px, room for four readable columns, so three boxes keep
-// a title that can be read and the fourth column counts the other three.
-TEST(DayView, OverlappingEventsTakeOnlyReadableColumnsAndCountTheRest) {
-  DayFixture f;
-  const LayoutContext wide{1024, 700, 1};
-  for (int i = 1; i <= 6; ++i) {
-    f.store.put(timed_event("e" + std::to_string(i), "c1", f.at(2025, 1, 8, 9), f.at(2025, 1, 8, 10),
-                            "Quarterly planning review " + std::to_string(i)));
-  }
-  DisplayList out;
-  f.view.render(out, f.local, wide);
-  std::size_t titles = 0;
-  bool counted = false;
-  visit(out, [&](const DisplayList& l) {
-    for (const TextPrimitive& t : l.texts) {
-      if (t.text.find("Quarterly") != std::string::npos) {
-        ++titles;
-        EXPECT_GE(t.font_size, 10.0f) << t.text << " is too small to read";
-      }
-      counted = counted || t.text == "+3 more";
-    }
-  });
-  EXPECT_EQ(titles, 3u);
-  EXPECT_TRUE(counted) << "the events without a column are counted";
-
-  // Across the row at 09:30 only the three boxes answer a tap; the count is no event.
-  std::set<std::string> hit;
-  std::vector<EventKey> tapped;
-  f.view.state.on_event = [&](const EventKey& k) { tapped.push_back(k); };
-  const auto g = vantrel_calendar::time_grid_geometry(f.local, wide, 0, f.view.state.grid.scroll_hours, 1.0f);
-  for (float x = g.area_left; x < g.area_right; x += 0.004f) {
-    tapped.clear();
-    if (f.view.tap(x, g.hour_y(9.5f), f.local, wide) && !tapped.empty()) hit.insert(*tapped[0].event_id());
-  }
-  EXPECT_EQ(hit, (std::set<std::string>{"e1", "e2", "e3"}));
 }
 
 TEST(DayView, TodayShowsTheCurrentTimeLineAndTicksEachMinute) {
