@@ -8,9 +8,14 @@
 #include "pages/profile/picture_editor/picture_upload_actions.h"
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/tests/profile_fixture.h"
+#include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
 #include "testing/fake_profile/fake_profile_edits.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/pointer.h"
+#include "vantrel_overlay/dialog/dialog_content.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_geometry.h"
 #include "vantrel_widgets/vantrelImageCropper/mod/vantrel_image_cropper.h"
 #include "vantrel_widgets/vantrelImageCropper/state/cropper_worker_threads.h"
@@ -21,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace vic = qim::vantrel_widgets::vantrel_image_cropper;
 namespace ovr = qim::vantrel_overlay::runtime;
+namespace dlg = qim::vantrel_overlay::dialog;
 
 class PictureEditorTest : public ProfileTest {
  protected:
@@ -228,6 +234,57 @@ TEST_F(PictureEditorTest, EachToolNamesItsActionOverItsIconAndDoesIt) {
   EXPECT_EQ(s->snap_enabled, snap->toggled);
   EXPECT_EQ(s->fill_pick_mode, fill->toggled);
   EXPECT_TRUE(s->fill_pick_mode);
+}
+
+// Under the pointer in the open editor each tool names itself, and a click
+// there does what it names once.
+TEST_F(PictureEditorTest, UnderThePointerEachToolNamesItselfAndAClickDoesItOnce) {
+  namespace vc = qim::vantrel_controller;
+  using qim::vantrel_widgets::vantrel_button::VantrelButton;
+  open_editor(ProfileImageKind::Picture);
+  pages::wellbeing::testing::OverlayProbe probe;
+  parts->cells->handles.overlay = probe.overlay;
+  auto cells = parts->cells;
+  dlg::overlay_open_dialog(probe.overlay, dlg::application_dialog_spec(), picture_editor_content(std::move(*parts)));
+  const auto click = [&](const std::string& label) {
+    for (int i = 0; i < 3; ++i) {
+      vic::join_cropper_workers();
+      probe.frame();
+    }
+    vc::controller_ensure_layout(*probe.c);
+    std::optional<vc::WidgetId> found;
+    for (const auto& entry : probe.overlay.runtime->entries) {
+      std::vector<vc::WidgetId> ids;
+      vc::controller_collect_subtree(*probe.c, entry.root, ids);
+      for (auto id : ids) {
+        const auto* b = vc::controller_widget_as<VantrelButton>(*probe.c, id);
+        if (b && b->label == label) found = id;
+      }
+    }
+    ASSERT_TRUE(found) << label;
+    const auto b = vc::controller_widget_bounds(*probe.c, *found);
+    ASSERT_TRUE(b);
+    const vc::Point p{b->x, b->y};
+    ASSERT_EQ(vc::controller_topmost_target(*probe.c, p), found) << label << " is under the pointer";
+    EXPECT_EQ(vc::controller_widget(*probe.c, *found)->hover_hint(), label) << "the icon alone does not say it";
+    vc::controller_pointer_down(*probe.c, p, false);
+    if (!vc::controller_pointer_up(*probe.c, p, false)) vc::controller_dispatch_tap(*probe.c, p);
+    probe.frame();
+  };
+  const auto snap = [&] { return cells->cropper.borrow()->snap_enabled; };
+  const auto fill = [&] { return cells->cropper.borrow()->fill_pick_mode; };
+  const bool snap_before = snap(), fill_before = fill();
+  click(languages::ui_text(texts::additional::snap));
+  EXPECT_NE(snap(), snap_before);
+  click(languages::ui_text(texts::additional::fill));
+  EXPECT_NE(fill(), fill_before);
+  {
+    auto s = cells->cropper.borrow();
+    ASSERT_TRUE(vic::image_cropper_set_rotation(*s, 40));
+  }
+  click(languages::ui_text(texts::additional::reset));
+  EXPECT_EQ(cells->cropper.borrow()->rotation_degrees, 0);
+  vic::join_cropper_workers();
 }
 
 TEST_F(PictureEditorTest, UploadWithoutAnImageSaysSoAndCanBePressedAgain) {
