@@ -178,6 +178,7 @@ class CurlNetworkService final : public NetworkService {
       auto spec = prepare(kJson, std::move(*method), request.url, request.headers, std::move(request.body),
                           request.timeout, DefaultContentType::Json);
       if (!spec) return done(tl::unexpected(spec.error()));
+      spec->max_body_bytes = request.max_body_bytes;
       client->perform(std::move(*spec), released_first(client, [url = request.url, done](HttpTransferOutcome outcome) {
         if (auto error = transfer_error(kJson, url, outcome)) return done(tl::unexpected(*error));
         done(HttpJsonResponse{utf8::sanitize(outcome.body), visible_retry_after(outcome.retry_after),

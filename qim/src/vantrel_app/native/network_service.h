@@ -29,6 +29,9 @@ struct HttpRequest {
   HttpHeaders headers;  // sent in order; blank names or values are left out
   std::string body;     // bytes, sent as is
   std::optional<std::chrono::nanoseconds> timeout;  // whole request; none when absent
+  /// A reply body larger than this fails the request before more is read;
+  /// 0 means the service's limit, which this can only lower.
+  std::size_t max_body_bytes = 0;
 };
 
 struct HttpBytesRequest {

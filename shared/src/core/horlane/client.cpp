@@ -21,6 +21,16 @@ std::atomic<std::uint64_t> g_change_counter{1};
 
 constexpr std::string_view kRejectionTag = "HorlaneApiRejection(";
 
+// A write is answered with the few rows it left (an event, its split's
+// successor, a calendar, an import job), never more than a fraction of this;
+// a longer answer is refused as it arrives rather than read whole and parsed.
+constexpr std::size_t kWriteReplyLimit = 4u << 20;
+
+bool is_calendar_write(std::string_view operation) {
+  return kd::horlane_is_calendar_mutation(operation) || operation == "HAPI_BeginCalendarImport" ||
+         operation == "HAPI_ImportCalendarBatch";
+}
+
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
@@ -157,7 +167,7 @@ qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_vie
   if (!url) return tl::unexpected(url.error());
   auto body = kd::robj_encode(request);
   if (!body) return tl::unexpected(body.error());
-  auto response = kd::kd_post(*config, *url, *body);
+  auto response = kd::kd_post(*config, *url, *body, is_calendar_write(op) ? kWriteReplyLimit : 0);
   kd_core::note_services_answered(response || response.error().answer == qim::AnswerArrived::Yes);
   if (!response) return tl::unexpected(response.error());
 

@@ -34,7 +34,7 @@ struct HttpExchange {
   std::chrono::milliseconds timeout{30'000};
   /// GET only: redirects followed (each must stay on https); 0 = none.
   int max_redirects = 0;
-  /// Reply bodies larger than this fail the exchange; 0 = no cap.
+  /// Reply bodies larger than this fail the exchange; 0 = the network service's own limit.
   std::size_t max_body_bytes = 0;
   /// GET only: names of credential headers that go to the first origin only,
   /// never across a redirect to another host.

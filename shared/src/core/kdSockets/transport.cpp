@@ -43,13 +43,14 @@ qim::ExchangeResult<HttpResponse> runtime_http_post(const HttpExchange& exchange
 }
 
 qim::ExchangeResult<HttpResponse> kd_post(const BackendConfig& config, const std::string& url,
-                                  const std::string& body) {
+                                  const std::string& body, std::size_t max_body_bytes) {
   if (request_tracing()) trace_request_body(body);
   HttpExchange exchange;
   exchange.method = "POST";
   exchange.url = url;
   exchange.body = body;
   exchange.timeout = config.timeout;
+  exchange.max_body_bytes = max_body_bytes;
   return runtime_http_post(exchange);
 }
 

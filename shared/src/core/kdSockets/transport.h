@@ -20,8 +20,10 @@ namespace qim_app_shared::core::kd_sockets {
 /// on that is not labelled JSON is dropped, leaving the status.
 qim::ExchangeResult<HttpResponse> runtime_http_post(const HttpExchange& exchange);
 
-/// `runtime_http_post` with no header of its own and the config's time-out.
+/// `runtime_http_post` with no header of its own and the config's time-out;
+/// a reply body beyond `max_body_bytes` (0: the network service's own limit)
+/// fails the exchange before more of it is read.
 qim::ExchangeResult<HttpResponse> kd_post(const BackendConfig& config, const std::string& url,
-                                  const std::string& body);
+                                  const std::string& body, std::size_t max_body_bytes = 0);
 
 }  // namespace qim_app_shared::core::kd_sockets

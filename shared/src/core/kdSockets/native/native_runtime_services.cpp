@@ -33,6 +33,7 @@ class NativeNetwork final : public NetworkService {
     request.headers = exchange.headers;
     request.body = exchange.body;
     request.timeout = exchange.timeout;
+    request.max_body_bytes = exchange.max_body_bytes;
     auto reply = native::block_on(m_inner->json_request(std::move(request)));
     if (!reply) return tl::unexpected(joined(reply.error()));
     return HttpResponse{reply->status, std::move(reply->body), std::move(reply->retry_after),
