@@ -1,6 +1,6 @@
-// An upload killed with SIGKILL at random requests, before or after the
-// service applied them, then resumed: every record arrives once and each
-// batch is applied once. The upload runs in a child process (this test
+// An upload (of a Google calendar, of a calendar file) killed with SIGKILL
+// at random requests, before or after the service applied them, then
+// resumed: every record arrives once and each batch is applied once. The upload runs in a child process (this test
 // binary, started again with the child's filter and environment).
 
 #include <fcntl.h>
@@ -17,10 +17,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "calendar_ics/ics_plan.h"
+#include "calendar_ics/ics_reader.h"
 #include "calendar_import/canonical_records.h"
 #include "calendar_import/google_import_source.h"
 #include "calendar_import/import_error.h"
 #include "calendar_import/import_review.h"
+#include "calendar_import/imported_ids.h"
 #include "core/civil_time/zone_time.h"
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -67,6 +70,21 @@ TEST(ImportUploadChild, ResumesTheStoredImport) {
   std::_Exit(done ? 0 : 3);
 }
 
+ImportLedger ledger_of(std::vector<ImportSourceEvent> records, const std::string& source_kind) {
+  auto review = review_import_records(std::move(records));
+  EXPECT_TRUE(review) << import_error_text(review.error());
+  auto batches = write_canonical_batches(review->accepted);
+  EXPECT_TRUE(batches) << import_error_text(batches.error());
+  ImportLedger l;
+  l.owner = "u1";
+  l.begin = BeginCalendarImport{ks::uuid_v4(), source_kind, "ws-1", "existing", test::kTarget, "", "", "src",
+                                "UTC"};
+  l.batches = std::move(*batches);
+  l.finish_request_uuid = ks::uuid_v4();
+  l.cancel_request_uuid = ks::uuid_v4();
+  return l;
+}
+
 ImportLedger generated_ledger(std::uint64_t seed) {
   std::vector<nlohmann::json> items;
   for (const auto& text : tavik::testing::generate_import_events(seed, 10'000)) {
@@ -75,18 +93,34 @@ ImportLedger generated_ledger(std::uint64_t seed) {
   const NamedZone utc{core::civil_time::find_zone("UTC"), "UTC"};
   auto records = read_google_import_source(std::move(items), utc);
   EXPECT_TRUE(records) << import_error_text(records.error());
-  auto review = review_import_records(std::move(*records));
-  EXPECT_TRUE(review) << import_error_text(review.error());
-  auto batches = write_canonical_batches(review->accepted);
-  EXPECT_TRUE(batches) << import_error_text(batches.error());
-  ImportLedger l;
-  l.owner = "u1";
-  l.begin = BeginCalendarImport{ks::uuid_v4(), "google", "ws-1", "existing", test::kTarget, "", "", "src",
-                                "UTC"};
-  l.batches = std::move(*batches);
-  l.finish_request_uuid = ks::uuid_v4();
-  l.cancel_request_uuid = ks::uuid_v4();
-  return l;
+  return ledger_of(records ? std::move(*records) : std::vector<ImportSourceEvent>{}, "google");
+}
+
+// A calendar file of `count` events, some of them weekly series, read and
+// planned as the file import does.
+ImportLedger file_ledger(std::uint64_t seed, int count) {
+  std::mt19937_64 random(seed);
+  std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Kill test//EN\r\n";
+  for (int i = 0; i < count; ++i) {
+    const int day = 1 + static_cast<int>(random() % 28);
+    const int hour = static_cast<int>(random() % 23);
+    char start[32];
+    std::snprintf(start, sizeof start, "202701%02dT%02d0000Z", day, hour);
+    char end[32];
+    std::snprintf(end, sizeof end, "202701%02dT%02d3000Z", day, hour);
+    ics += "BEGIN:VEVENT\r\nUID:kill-" + std::to_string(seed) + "-" + std::to_string(i) +
+           "@example.org\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:" + start + "\r\nDTEND:" + end +
+           "\r\nSUMMARY:Meeting " + std::to_string(i) + "\r\n";
+    if (i % 7 == 0) ics += "RRULE:FREQ=WEEKLY;COUNT=" + std::to_string(2 + random() % 10) + "\r\n";
+    ics += "END:VEVENT\r\n";
+  }
+  ics += "END:VCALENDAR\r\n";
+  auto read = calendar_ics::read_ics(ics, "UTC");
+  EXPECT_TRUE(read) << (read ? std::string() : read.error().message);
+  if (!read) return {};
+  auto plan = calendar_ics::plan_ics_import(std::move(*read), {});
+  EXPECT_TRUE(plan) << (plan ? std::string() : plan.error().message);
+  return ledger_of(plan ? std::move(plan->accepted) : std::vector<ImportSourceEvent>{}, kFileSourceKind);
 }
 
 class ImportKill : public test::UploadFixture {
@@ -117,22 +151,39 @@ class ImportKill : public test::UploadFixture {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
+  // Kills the children resuming `ledger` at random requests until one
+  // finishes, then checks every record arrived once.
+  void kill_until_imported(const ImportLedger& ledger, std::uint64_t seed, const std::string& name);
+
   std::atomic<pid_t> m_child{0};
 };
 
-TEST_F(ImportKill, EveryRecordArrivesOnceAfterKillsAtRandomRequests) {
+std::uint64_t kill_seed() {
   std::uint64_t seed = std::random_device{}();
   if (const char* fixed = std::getenv("TAVIK_IMPORT_KILL_SEED")) seed = std::stoull(fixed);
   std::cout << "import kill seed " << seed << std::endl;
+  return seed;
+}
+
+TEST_F(ImportKill, EveryRecordArrivesOnceAfterKillsAtRandomRequests) {
+  const std::uint64_t seed = kill_seed();
+  kill_until_imported(generated_ledger(seed), seed, "google");
+}
+
+TEST_F(ImportKill, EveryRecordOfAFileArrivesOnceAfterKillsAtRandomRequests) {
+  const std::uint64_t seed = kill_seed();
+  kill_until_imported(file_ledger(seed, 3'000), seed, "file");
+}
+
+void ImportKill::kill_until_imported(const ImportLedger& ledger, std::uint64_t seed, const std::string& name) {
   std::mt19937_64 random(seed);
-  const ImportLedger ledger = generated_ledger(seed);
   ASSERT_GT(ledger.batches.size(), 50u);
 
   // An uninterrupted run imports every document of every batch, in order.
   std::vector<std::string> expected;
   for (const auto& batch : ledger.batches) expected.insert(expected.end(), batch.documents.begin(), batch.documents.end());
 
-  const std::string dir = (std::filesystem::temp_directory_path() / ("import-kill-" + std::to_string(getpid()))).string();
+  const std::string dir = (std::filesystem::temp_directory_path() / ("import-kill-" + name + "-" + std::to_string(getpid()))).string();
   tavik::testing::FolderSecureStorage folder(dir);
   ASSERT_TRUE(folder.write(kImportLedgerKeyPrefix + std::string("u1"), write_ledger_json(ledger)));
 
