@@ -3,9 +3,7 @@
 // resumed: every record arrives once and each batch is applied once. The upload runs in a child process (this test
 // binary, started again with the child's filter and environment).
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,11 +25,10 @@
 #include "core/civil_time/zone_time.h"
 #include "core/kdSockets/native/native_runtime_services.h"
 #include "testing/client_fixtures/client_fixture.h"
+#include "testing/client_fixtures/test_child.h"
 #include "testing/fake_google/fake_google_import_generator.h"
 #include "upload_fixture.h"
 #include "vantrel_app/native/network_service.h"
-
-extern char** environ;
 
 namespace qim_app_shared::calendar_import {
 namespace {
@@ -127,23 +124,10 @@ class ImportKill : public test::UploadFixture {
  protected:
   // Runs the child until it exits or is killed; true when it finished.
   bool run_child(const std::string& dir) {
-    const std::string exe = "/proc/self/exe";
-    const std::string filter = "--gtest_filter=ImportUploadChild.*";
-    std::vector<std::string> env_texts;
-    for (char** e = environ; *e; ++e) env_texts.emplace_back(*e);
-    env_texts.push_back(std::string(kChildDir) + "=" + dir);
-    env_texts.push_back(std::string(kChildUrl) + "=" + service.base_url());
-    std::vector<char*> envp;
-    for (auto& t : env_texts) envp.push_back(t.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0);
+    const pid_t pid = tavik::testing::spawn_test_child(
+        "ImportUploadChild.*", {std::string(kChildDir) + "=" + dir, std::string(kChildUrl) + "=" + service.base_url()});
+    EXPECT_NE(pid, 0);
+    if (pid == 0) return false;
     m_child.store(pid);
     int status = 0;
     waitpid(pid, &status, 0);

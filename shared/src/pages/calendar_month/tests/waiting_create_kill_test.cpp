@@ -6,9 +6,7 @@
 // event, and never a second time. The offline work runs in a child process
 // (this test binary, started again with the child's filter and environment).
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +19,7 @@
 #include "core/horlane/tests/client_fixture.h"
 #include "core/kdCore/signed_in_session.h"
 #include "pages/calendar_month/mutation_recovery.h"
-
-extern char** environ;
+#include "testing/client_fixtures/test_child.h"
 
 namespace qim_app_shared::pages::calendar_month::waiting_create_kill {
 namespace {
@@ -117,26 +114,13 @@ class WaitingCreateKill : public core::horlane::testing::ClientFixture {
   static bool run_child_until(const std::string& plan, const std::string& round, int steps) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return false;
-    const std::string exe = "/proc/self/exe";
-    const std::string filter = "--gtest_filter=WaitingCreateKillChild.*";
-    std::vector<std::string> env_texts;
-    for (char** e = environ; *e; ++e) env_texts.emplace_back(*e);
-    env_texts.push_back(std::string(kChildPipe) + "=" + std::to_string(pipe_fds[1]));
-    env_texts.push_back(std::string(kChildPlan) + "=" + plan);
-    env_texts.push_back(std::string(kChildRound) + "=" + round);
-    std::vector<char*> envp;
-    for (auto& t : env_texts) envp.push_back(t.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = tavik::testing::spawn_test_child(
+        "WaitingCreateKillChild.*",
+        {std::string(kChildPipe) + "=" + std::to_string(pipe_fds[1]), std::string(kChildPlan) + "=" + plan,
+         std::string(kChildRound) + "=" + round},
+        pipe_fds[0]);
     ::close(pipe_fds[1]);
-    if (spawned != 0) {
+    if (pid == 0) {
       ::close(pipe_fds[0]);
       return false;
     }
