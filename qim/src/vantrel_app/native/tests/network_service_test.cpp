@@ -217,6 +217,16 @@ TEST_F(NetworkServiceTest, OversizedBodiesFailClearly) {
   ASSERT_FALSE(huge);
   EXPECT_EQ(huge.error().message, "failed reading HTTP byte response body");
   EXPECT_EQ(huge.error().cause, "the response body exceeds the 64 MiB limit");
+
+  // A JSON request may ask for less, and a body beyond it is not read on.
+  m_fake.route("/long", [](const HttpRequestRecord&) { return HttpReply::json(std::string(2u << 20, 'x')); });
+  auto refused = block_on(m_net->json_request(HttpRequest{.method = "POST", .url = url("/long"), .max_body_bytes = 1u << 20}));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().cause, "the response body exceeds the 1 MiB limit");
+  EXPECT_EQ(refused.error().answer, AnswerArrived::Yes);
+  auto taken = block_on(m_net->json_request(HttpRequest{.method = "POST", .url = url("/long"), .max_body_bytes = 2u << 20}));
+  ASSERT_TRUE(taken) << taken.error().message;
+  EXPECT_EQ(taken->body.size(), 2u << 20);
 }
 
 TEST_F(NetworkServiceTest, AnUnverifiablePeerIsRefused) {
