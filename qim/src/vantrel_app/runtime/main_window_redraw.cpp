@@ -136,8 +136,14 @@ void HostDrivenApplication::redraw_main_window(platform::ActiveEventLoop& loop, 
     if (m_overlays && m_overlays->has_pending_work()) m_overlays->build_frame(*m_controller);
     changed = changed || m_controller->scene_generation != generation;
   }
+  // A widget that steps on its own deadlines (a spinner, a blinking mark)
+  // gets one frame a step, this one: another frame or a settle after it
+  // would only draw the same scene again until its next step asks for one.
+  // Running animations still settle.
+  const bool running = vc::controller_has_animation(*m_controller);
   const bool advanced = vc::controller_advance_animations(*m_controller, frame_instant);
-  if (changed || advanced) {
+  const bool own_step_only = advanced && !running && !changed;
+  if (changed || (advanced && running)) {
     m_settle_pending = true;
     m_settle_started_at = now();
   }
@@ -151,7 +157,7 @@ void HostDrivenApplication::redraw_main_window(platform::ActiveEventLoop& loop, 
   const bool settle_carried = !moving && m_settle_pending && m_settle_started_at &&
                               frame_due_by(*m_settle_started_at + kSettlePeriod, host_next);
   if (changed || advanced) {
-    if (!settle_carried) request_main_frame();
+    if (!settle_carried && !own_step_only) request_main_frame();
   } else if (moving) {
     if (m_settle_pending) request_main_frame();
   } else if (m_settle_pending) {

@@ -131,8 +131,13 @@ class Target : public vw::VantrelWidget {
   vw::CursorKind pointer_hover(float, float, const vw::Rect&, const vw::LayoutContext&) override { return cursor_kind; }
   vw::CursorKind cursor_kind = vw::CursorKind::Arrow;
   std::optional<Instant> next_deadline() const override { return deadline; }
+  // With a step set, each step asks for the next one a step later (a spinner).
+  void advance_animation(Instant now, const vw::LayoutContext&) override {
+    if (step) deadline = now + *step;
+  }
   std::optional<vw::Rect> caret;
   std::optional<Instant> deadline;
+  std::optional<std::chrono::nanoseconds> step;
   bool selectable = false;
   int taps = 0;
   int secondary = 0;
@@ -698,6 +703,32 @@ TEST_F(HandlerTest, SettleFramesAreLeftToAClockDueBeforeTheSettleEnds) {
     // The redraw's own ticket, then what the settle asks for.
     EXPECT_EQ(handler->dispatch()->coordinator.demand, demand + 1 + c.settle_frames);
     EXPECT_TRUE(access.settle_pending());
+  }
+}
+
+TEST_F(HandlerTest, AWidgetsStepAtItsOwnDeadlineGetsOneFrameAndNoSettle) {
+  // A spinner stepping every 24 ms, slower than the settle lasts: each step is
+  // one frame, and the display ticks between its steps draw nothing.
+  start();
+  HandlerAccess access(*handler);
+  clock += 1s;
+  access.settle_pending() = false;
+  host->target->step = 24ms;
+  host->target->deadline = clock;
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    const std::uint64_t demand = handler->dispatch()->coordinator.demand;
+    // Each redraw holds its own ticket: the step is drawn by the frame it
+    // came due in, and asks for no other.
+    access.redraw(loop, true);
+    EXPECT_EQ(handler->dispatch()->coordinator.demand, demand + 1) << "frames asked at the step";
+    EXPECT_FALSE(access.settle_pending());
+    for (int tick = 1; tick <= 2; ++tick) {
+      clock += 8ms;
+      access.redraw(loop, true);
+    }
+    EXPECT_EQ(handler->dispatch()->coordinator.demand, demand + 3) << "frames asked between two steps";
+    clock += 8ms;
   }
 }
 
