@@ -13,6 +13,7 @@
 #include "texts/text_ids.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/dialog/typed_text.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 
 namespace qim_app_shared::host {
@@ -100,6 +101,43 @@ TEST_F(WindowCloseTest, DiscardClosesTheWindow) {
   EXPECT_EQ(close_commands(), 1);
   // The close it posts comes back here, and goes through.
   EXPECT_TRUE(guard.close_requested(&overlays));
+}
+
+// A dialog with fields declares its typed text through what its fields hold
+// against what they opened with: only a field that differs keeps the window.
+TEST_F(WindowCloseTest, AsksOnlyWhileAFieldDiffersFromWhatItOpenedWith) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::string>> edits;  // field, its whole text after the edit
+    bool asks;
+  };
+  // Field 0 opens with "Ada", field 1 empty.
+  const std::vector<Case> cases = {
+      {"nothing typed", {}, false},
+      {"a name changed", {{0, "Ada L"}}, true},
+      {"a note typed into an empty field", {{1, "call back"}}, true},
+      {"typed, then typed back", {{1, "x"}, {0, "Ad"}, {1, ""}, {0, "Ada"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ort::overlay_runtime_release(overlays);
+    overlays = ort::overlay_runtime_new();
+    WindowCloseGuard fresh;
+    auto typed = std::make_shared<dlg::TypedText>();
+    typed->add_field("Ada");
+    typed->add_field("");
+    for (const auto& [field, text] : c.edits) typed->changed(field, text);
+    dlg::DialogContent content;
+    content.title = "Contact";
+    content.has_title = true;
+    auto spec = dlg::application_dialog_spec();
+    spec.unsaved_input = dlg::unsaved_input_of(typed);
+    dlg::overlay_open_dialog(overlays, std::move(spec), std::move(content));
+    step();
+    EXPECT_EQ(fresh.close_requested(&overlays), !c.asks);
+    step();
+    EXPECT_EQ(asks(), c.asks);
+  }
 }
 
 }  // namespace

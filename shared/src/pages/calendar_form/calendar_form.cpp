@@ -11,6 +11,7 @@
 #include "pages/colour_picker/colour_picker_dialog.h"
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/dialog_body.h"
+#include "vantrel_overlay/dialog/typed_text.h"
 #include "vantrel_controller/controller_table.h"
 
 
@@ -142,12 +143,17 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
   if (editing) values.owner = cm::calendar_owner_label(*row);
   vw::FieldBinding colour;
   colour.text->replace(form->colour->colour);
+  auto typed = std::make_shared<dlg::TypedText>();
+  const std::size_t typed_name = typed->add_field(values.name);
+  const std::size_t typed_description = typed->add_field(values.description);
   calendar_dialog::CalendarFormActions actions;
-  actions.on_name = [form](const std::string& text) {
+  actions.on_name = [form, typed, typed_name](const std::string& text) {
+    typed->changed(typed_name, text);
     std::lock_guard lock(form->mutex);
     form->name = text;
   };
-  actions.on_description = [form](const std::string& text) {
+  actions.on_description = [form, typed, typed_description](const std::string& text) {
+    typed->changed(typed_description, text);
     std::lock_guard lock(form->mutex);
     form->description = text;
   };
@@ -177,7 +183,9 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
                }
              }));
   content.has_buttons = true;
-  dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  auto spec = dlg::application_dialog_spec();
+  spec.unsaved_input = dlg::unsaved_input_of(typed);
+  dlg::overlay_open_dialog(overlay, std::move(spec), std::move(content));
 }
 
 bool calendar_form_submit(const CalendarFormHandles& handles, const core::horlane::SessionCredentials& session,

@@ -26,7 +26,12 @@ std::string dialog_cell_text(const std::shared_ptr<DialogTextCell>& cell) {
 }
 
 DialogFieldsBody::DialogFieldsBody(float row_spacing, std::optional<std::string> hint, std::vector<DialogField> fields)
-    : m_spacing(row_spacing), m_hint(std::move(hint)), m_fields(std::move(fields)) {}
+    : m_spacing(row_spacing),
+      m_hint(std::move(hint)),
+      m_fields(std::move(fields)),
+      m_typed(std::make_shared<dlg::TypedText>()) {
+  for (const auto& field : m_fields) m_typed_index.push_back(m_typed->add_field(field.read_only ? std::string() : field.text));
+}
 
 namespace {
 
@@ -85,9 +90,13 @@ dlg::DialogBodyHook DialogFieldsBody::build(dlg::OverlayHandle& handle, dlg::Van
     hint_id = dlg::dialog_append_content(context, controller, host, std::move(hint));
     set_row_height(controller, context, *hint_id, 20.0f);
   }
-  for (auto& field : m_fields) {
+  for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    auto& field = m_fields[i];
     auto input = field_input(field);
-    input->on_change = field.on_change;
+    input->on_change = [typed = m_typed, index = m_typed_index[i], then = field.on_change](const std::string& text) {
+      typed->changed(index, text);
+      if (then) then(text);
+    };
     // A single-line field keeps Enter for itself, so it submits the dialog
     // here; a multi-line one starts a new line.
     if (m_submit && !field.multi_line) {
@@ -135,6 +144,8 @@ dlg::OverlayId contacts_input_dialog(const dlg::OverlayHandle& overlay, std::str
   content.has_title = true;
   min_width = std::clamp(body->widest_whole_line() + 2 * kDialogPadding, min_width, std::max(min_width, max_width));
   body->submit_on_enter(submit);
+  auto spec = dlg::application_dialog_spec();
+  spec.unsaved_input = dlg::unsaved_input_of(body->typed());
   content.body = std::move(body);
   content.padding = qim::vantrel_overlay::runtime::Insets{kDialogPadding, kDialogPadding, kDialogPadding, kDialogPadding};
   content.min_size = std::array<float, 2>{min_width, 0};
@@ -150,7 +161,7 @@ dlg::OverlayId contacts_input_dialog(const dlg::OverlayHandle& overlay, std::str
   };
   content.buttons = {std::move(cancel), std::move(main)};
   content.has_buttons = true;
-  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  return dlg::overlay_open_dialog(overlay, std::move(spec), std::move(content));
 }
 
 }  // namespace qim_app_shared::pages::contacts

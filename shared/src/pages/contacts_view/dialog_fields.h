@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/dialog/typed_text.h"
 
 namespace qim_app_shared::pages::contacts {
 
@@ -45,6 +46,8 @@ class DialogFieldsBody final : public qim::vantrel_overlay::dialog::DialogBodyBu
   /// Enter in a single-line field runs `submit`, as the dialog's main button does.
   void submit_on_enter(std::function<void(qim::vantrel_overlay::dialog::OverlayHandle&,
                                           qim::vantrel_overlay::dialog::OverlayId)> submit);
+  /// What the editable fields hold against what they opened with.
+  std::shared_ptr<const qim::vantrel_overlay::dialog::TypedText> typed() const { return m_typed; }
 
  private:
   float m_spacing;
@@ -52,6 +55,8 @@ class DialogFieldsBody final : public qim::vantrel_overlay::dialog::DialogBodyBu
   std::vector<DialogField> m_fields;
   std::function<void(qim::vantrel_overlay::dialog::OverlayHandle&, qim::vantrel_overlay::dialog::OverlayId)> m_submit;
   bool m_focus_first = false;
+  std::shared_ptr<qim::vantrel_overlay::dialog::TypedText> m_typed;
+  std::vector<std::size_t> m_typed_index;  // per field
 };
 
 /// A dialog of the contacts page: title, body, "Cancel" and a main button

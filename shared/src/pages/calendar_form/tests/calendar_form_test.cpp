@@ -9,6 +9,8 @@
 #include "texts/text_ids.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrel_controller/focus.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim_app_shared::pages::calendar_form {
 namespace {
@@ -68,6 +70,22 @@ TEST_F(CalendarDrawerActions, CreatingWithTheDefaultsListsTheNewCalendar) {
             core::calendar_management::calendar_text_policy_json({true, false}));
   ASSERT_EQ(own().size(), 1u);
   EXPECT_EQ(own()[0][7], "#6195D2");
+}
+
+TEST_F(CalendarDrawerActions, TheFormHoldsTypedTextOnceANameIsTyped) {
+  open_calendar_form(handles, ui.overlays, std::nullopt, true);
+  ui.step();
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_holds_unsaved_input(ui.overlays));
+  std::optional<vc::WidgetId> name;
+  for (auto id : ui.top_widgets()) {
+    if (!name && vc::controller_widget_as<qim::vantrel_widgets::vantrel_text_input::VantrelTextInput>(*ui.controller, id)) {
+      name = id;
+    }
+  }
+  ASSERT_TRUE(name);
+  vc::controller_focus_widget(*ui.controller, *name);
+  ASSERT_TRUE(vc::controller_text_commit(*ui.controller, "Work"));
+  EXPECT_TRUE(qim::vantrel_overlay::runtime::overlay_holds_unsaved_input(ui.overlays));
 }
 
 TEST_F(CalendarDrawerActions, ASecondConfirmWhileATaskRunsIsRefusedAndTheFormStays) {
