@@ -52,8 +52,10 @@ class FakeGoogle {
   /// Items per page of both listings (default 100).
   void set_page_size(std::size_t size);
 
-  /// The next request of `endpoint` ("token", "calendarList", "events") gets
-  /// `reply` instead of the model's answer; replies queue.
+  /// The next request of `endpoint` ("token", "calendarList", "events",
+  /// "event" for reading one event, "write" for an insert, patch or delete,
+  /// which is then not made) gets `reply` instead of the model's answer;
+  /// replies queue.
   void script(const std::string& endpoint, HttpReply reply);
   /// A Google error body: {"error":{"code":status,"message":message}}.
   static HttpReply error_reply(int status, const std::string& message);

@@ -44,6 +44,10 @@ class EventWrites {
     if (r.method == "GET" && t.event) {
       if (auto reply = m.scripted("event")) return *reply;
     }
+    // What a broken proxy or service answers instead; the write is not made.
+    if (r.method != "GET") {
+      if (auto reply = m.scripted("write")) return *reply;
+    }
     const auto account = m.account_of(r);
     if (!account) return model_error(401, "Request had invalid authentication credentials.");
     const auto& entries = m.calendars[*account];

@@ -6,6 +6,8 @@
 namespace qim_app_shared::external_calendars::google {
 namespace {
 
+constexpr std::size_t kGoogleWriteReplyLimit = 4u << 20;
+
 constexpr char kHex[] = "0123456789ABCDEF";
 
 bool is_alnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -130,6 +132,9 @@ qim::Result<HttpResponse> google_send(core::kd_sockets::HttpExchange exchange, c
   auto services = core::kd_sockets::runtime_services();
   if (!services || !services->network) return qim::fail(failure, std::nullopt, "network service is unavailable");
   exchange.timeout = std::chrono::seconds(30);
+  // A write is answered with the one event it made or changed; a longer
+  // answer is refused as it arrives rather than read whole and parsed.
+  if (exchange.method != "GET" && exchange.max_body_bytes == 0) exchange.max_body_bytes = kGoogleWriteReplyLimit;
   auto reply = exchange.method == "GET" ? services->network->get(exchange) : services->network->post(exchange);
   if (!reply) return qim::fail(failure, std::nullopt, reply.error().message);
   return std::move(*reply);

@@ -40,7 +40,8 @@ qim::Error google_status_error(const HttpResponse& response);
 qim::Result<HttpResponse> google_get(const std::string& url, const std::string& access_token,
                                      const std::string& failure);
 
-/// Sends `exchange` (any method; 30 s for the whole request); the transport
+/// Sends `exchange` (any method; 30 s for the whole request; the answer to a
+/// write at most 4 MiB unless the exchange sets its own limit); the transport
 /// failure as an error whose message is `failure`.
 qim::Result<HttpResponse> google_send(core::kd_sockets::HttpExchange exchange, const std::string& failure);
 

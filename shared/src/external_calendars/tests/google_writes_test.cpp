@@ -165,6 +165,64 @@ TEST_F(GoogleWrites, ANewEventIsInsertedUnderItsOwnIdAndCachedFromTheReply) {
   EXPECT_GT(store->change_generation(), before);
 }
 
+// What a broken proxy, a portal or a faulty service answers to a write:
+// the save fails, the cache keeps the event as it was, and a 50 MB answer is
+// refused as it arrives rather than read whole.
+TEST_F(GoogleWrites, AHostileAnswerToAnInsertOrPatchFailsAndLeavesTheCacheAsItWas) {
+  using tavik::testing::HttpReply;
+  const auto event_json = [](const std::string& id, const std::string& extra) {
+    return R"({"id":")" + id + R"(","etag":"\"2\"","status":"confirmed","summary":"Taken",)" +
+           R"("start":{"dateTime":"2025-03-04T09:00:00+00:00"},"end":{"dateTime":"2025-03-04T10:00:00+00:00"})" +
+           extra + "}";
+  };
+  struct Hostile {
+    const char* name;
+    std::function<HttpReply(const std::string& id)> reply;
+  };
+  const Hostile hostiles[] = {
+      {"an HTML page with 200", [](const std::string&) { return FakeGoogle::html_reply(200); }},
+      {"a truncated JSON body",
+       [&](const std::string& id) {
+         const std::string whole = event_json(id, "");
+         return HttpReply::json(whole.substr(0, whole.size() / 2));
+       }},
+      {"500 with an HTML body", [](const std::string&) { return FakeGoogle::html_reply(500); }},
+      {"a 50 MB body",
+       [&](const std::string& id) { return HttpReply::json(event_json(id, ",\"pad\":\"" + std::string(50u << 20, 'x') + "\"")); }},
+      {"absurd numbers", [&](const std::string& id) { return HttpReply::json(event_json(id, R"(,"sequence":1e400)")); }},
+  };
+  int round = 0;
+  for (const Hostile& hostile : hostiles) {
+    SCOPED_TRACE(hostile.name);
+    ++round;
+    const std::string insert_id = "hostile" + std::to_string(round) + "0123456789abcdefghijklmn";
+    ExternalEvent draft;
+    draft.calendar_id = calendar_id;
+    draft.title = "Offsite";
+    draft.source_json = "{}";
+    draft.time = AllDayTimes{std::chrono::year{2025} / 4 / 1, std::chrono::year{2025} / 4 / 3};
+    const auto before = store->change_generation();
+    google.script("write", hostile.reply(insert_id));
+    auto inserted = save(draft, insert_id);
+    ASSERT_FALSE(inserted) << "an insert taken from it";
+    EXPECT_FALSE(inserted.error().message.empty());
+    const std::string new_id =
+        external_local_id(ExternalKind::Google, "event", kAccount, std::string(kRemoteCalendar) + '\0' + insert_id);
+    EXPECT_FALSE(row(new_id));
+    EXPECT_EQ(store->change_generation(), before);
+
+    auto cached = cached_event("evt" + std::to_string(round));
+    cached.title = "Planning (edited)";
+    const auto cached_before = store->change_generation();
+    google.script("write", hostile.reply(cached.remote_id));
+    auto patched = save(cached);
+    ASSERT_FALSE(patched) << "a patch taken from it";
+    ASSERT_TRUE(row(cached.id));
+    EXPECT_EQ(row(cached.id)->title, "Planning");
+    EXPECT_EQ(store->change_generation(), cached_before);
+  }
+}
+
 TEST_F(GoogleWrites, AnInsertWhoseAnswerWasLostIsNotMadeTwiceByItsRetry) {
   ExternalEvent draft;
   draft.calendar_id = calendar_id;
