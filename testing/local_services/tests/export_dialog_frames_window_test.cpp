@@ -23,9 +23,6 @@ namespace fs = std::filesystem;
 using qim::vantrel_widgets::SpinnerStyle;
 using qim::vantrel_widgets::vantrel_spinner::VantrelSpinner;
 
-// The "More options" button of the drawer's first calendar, the primary one.
-constexpr int kPersonalMenuY = 142;
-
 class ExportDialogFramesWindowRun : public LocalServicesWindowRun {
  protected:
   void SetUp() override {
@@ -58,13 +55,8 @@ TEST_F(ExportDialogFramesWindowRun, AnOpenSaveDialogLeavesThePageBehindItNearlyI
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   driven->wait_idle();
 
-  ASSERT_TRUE(click_until(796, 63, [&] { return shows("Your calendars"); }, 4)) << "the calendar drawer did not open";
-  driven->wait_idle();
-  ASSERT_TRUE(click_until(701, kPersonalMenuY, [&] { return shows("Export as .ics"); })) << "no menu of Personal";
-  driven->wait_idle();
-  click(613, kPersonalMenuY + 125);
-  ASSERT_TRUE(wait_until([&] { return shows("Through (inclusive)") && shows("Personal"); }, 30s)) << "no export dialog";
-  driven->wait_idle();
+  const std::string failed = open_primary_ics_export();
+  ASSERT_EQ(failed, "");
   click(481, 596);
   ASSERT_TRUE(wait_until([&] { return fs::exists(opened); }, 30s)) << "the save dialog did not open";
 

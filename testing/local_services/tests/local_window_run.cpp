@@ -333,4 +333,17 @@ FrameCounts LocalServicesWindowRun::idle_frames(const LocalAppRun& run, std::chr
   return {after.host - last.host, after.drawn - last.drawn};
 }
 
+std::string LocalServicesWindowRun::open_primary_ics_export() {
+  // The "More options" button of the drawer's first calendar.
+  constexpr int kPrimaryMenuY = 142;
+  if (!click_until(796, 63, [&] { return shows("Your calendars"); }, 4)) return "the calendar drawer did not open";
+  driven->wait_idle();
+  if (!click_until(701, kPrimaryMenuY, [&] { return shows("Export as .ics"); })) return "no menu of the calendar";
+  driven->wait_idle();
+  click(613, kPrimaryMenuY + 125);
+  if (!wait_until([&] { return shows("Through (inclusive)"); }, 30s)) return "no export dialog";
+  driven->wait_idle();
+  return {};
+}
+
 }  // namespace tavik::testing

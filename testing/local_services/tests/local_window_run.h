@@ -716,6 +716,10 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// `span` has passed since that rest began, before the wall clock's next
   /// minute: {host, drawn}, or {-1, -1} when it never settled.
   FrameCounts idle_frames(const LocalAppRun& run, std::chrono::seconds span = 10s) const;
+  /// From the month, opens "Export as .ics" from the menu of the drawer's
+  /// first calendar, the primary one, and waits for its dialog; the step
+  /// that failed, or empty.
+  std::string open_primary_ics_export();
 
   std::filesystem::path dir;
   pid_t xvfb = -1;

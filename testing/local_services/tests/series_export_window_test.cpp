@@ -30,9 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The "More options" button of the drawer's first calendar, the primary one.
-constexpr int kPersonalMenuY = 142;
-
 const fs::path kReader = fs::path(TAVIK_SOURCE_DIR) / "shared/src/calendar_ics/tests/ics_outside_reader.py";
 
 // The first of the month the program shows as today's, in the demo's zone.
@@ -132,13 +129,9 @@ TEST_F(SeriesExportWindowRun, AWeeklySeriesWithAMovedAndACancelledOccurrenceExpo
 
   // The primary calendar's menu in the drawer: "Export as .ics" over this
   // month, saved where the file dialog says.
-  ASSERT_TRUE(click_until(796, 63, [&] { return shows("Your calendars"); }, 4)) << "the calendar drawer did not open";
-  driven->wait_idle();
-  ASSERT_TRUE(click_until(701, kPersonalMenuY, [&] { return shows("Export as .ics"); })) << "no menu of Personal";
-  driven->wait_idle();
-  click(613, kPersonalMenuY + 125);
-  ASSERT_TRUE(wait_until([&] { return shows("Through (inclusive)") && shows("Personal"); }, 30s)) << "no export dialog";
-  driven->wait_idle();
+  const std::string failed = open_primary_ics_export();
+  ASSERT_EQ(failed, "");
+  ASSERT_TRUE(shows("Personal"));
   click(481, 596);
   const bool saved = wait_until([&] { return fs::exists(exported) && shows("Success"); }, 60s);
   screenshot("series-export-saved");
