@@ -55,7 +55,7 @@ qim::vantrel_overlay::dialog::DialogBodyHook ColumnDialogBody::build(OverlayHand
 
 OverlayId open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
                         std::function<void(WidgetId)> mounted, qim::vantrel_overlay::dialog::DialogBodyHook frame,
-                        const rt::CloseGate& enabled, std::vector<DialogAction> actions) {
+                        const rt::CloseGate& enabled, std::vector<DialogAction> actions, rt::UnsavedInput unsaved) {
   namespace dlg = qim::vantrel_overlay::dialog;
   dlg::DialogContent content;
   content.title = std::move(title);
@@ -73,7 +73,9 @@ OverlayId open_column_dialog(const OverlayHandle& overlay, std::string title, fl
     content.buttons.push_back(std::move(button));
   }
   content.has_buttons = true;
-  return dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  auto spec = dlg::application_dialog_spec();
+  spec.unsaved_input = std::move(unsaved);
+  return dlg::overlay_open_dialog(overlay, std::move(spec), std::move(content));
 }
 
 void remember_open_dialog(const OverlayHandle& overlay,

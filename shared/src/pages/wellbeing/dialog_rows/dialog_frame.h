@@ -11,6 +11,7 @@
 #include "core/wellbeing/controller_state.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
+#include "vantrel_overlay/runtime/overlay_options.h"
 
 namespace qim_app_shared::pages::wellbeing {
 
@@ -41,10 +42,12 @@ struct DialogAction {
 
 /// Opens an application dialog titled `title`, 260 to `max_width` wide,
 /// whose body is a ColumnDialogBody and whose buttons share `enabled`;
-/// answers its id.
+/// `unsaved` tells when it holds typed text the user has not saved.
+/// Answers its id.
 OverlayId open_column_dialog(const OverlayHandle& overlay, std::string title, float max_width,
                         std::function<void(WidgetId)> mounted, qim::vantrel_overlay::dialog::DialogBodyHook frame,
-                        const qim::vantrel_overlay::runtime::CloseGate& enabled, std::vector<DialogAction> actions);
+                        const qim::vantrel_overlay::runtime::CloseGate& enabled, std::vector<DialogAction> actions,
+                        qim::vantrel_overlay::runtime::UnsavedInput unsaved = {});
 
 /// Records `id` as the open check-in or habit-manage dialog until it goes.
 void remember_open_dialog(const OverlayHandle& overlay,

@@ -114,7 +114,8 @@ std::shared_ptr<ReflectionDialog> open_reflection_dialog(const OverlayHandle& ov
       dialog->buttons_enabled,
       {{languages::ui_text(texts::common::cancel), nullptr, true, false},
        {languages::ui_text(texts::common::refresh), [dialog] { start_reflection_load(*dialog); }, false, false},
-       {languages::ui_text(texts::common::save), [dialog] { save_reflection(*dialog); }, false, true}});
+       {languages::ui_text(texts::common::save), [dialog] { save_reflection(*dialog); }, false, true}},
+      [dialog] { return reflection_holds_typed_text(dialog->form); });
   return dialog;
 }
 
@@ -168,6 +169,7 @@ void sync_reflection_dialog(ReflectionDialog& dialog, dlg::VantrelController& c,
   if (auto result = form.load_slot->take_result()) {
     if (*result) {
       form.draft = std::move(**result);
+      form.loaded_items = form.draft->reflection.items;
     } else {
       form.message = with_code(languages::ui_text(texts::wellbeing::could_not_load_refresh), result->error());
     }
@@ -204,6 +206,10 @@ void set_reflection_date_text(ReflectionForm& form, const std::string& value) {
   // A picked day, not typing: the field shows it once the body is rebuilt.
   form.rebuild = true;
   core::kd_sockets::runtime_request_frame();
+}
+
+bool reflection_holds_typed_text(const ReflectionForm& form) {
+  return form.draft && form.draft->reflection.items != form.loaded_items;
 }
 
 void set_reflection_item_text(ReflectionForm& form, std::size_t index, const std::string& value) {

@@ -24,12 +24,17 @@ struct ReflectionForm {
   std::string time_zone;  // of a new reflection
   std::string message;
   std::optional<ReflectionDraft> draft;
+  std::vector<ReflectionItem> loaded_items;  // the items as the last load gave them
   std::optional<core::wellbeing::WellbeingRequest> pending_request;
   std::shared_ptr<ReflectionSlot> load_slot = std::make_shared<ReflectionSlot>();
   bool saving = false;
   bool rebuild = true;
   bool load_wanted = false;  // a day was picked; its entry loads on the next frame
 };
+
+/// True while the items hold text typed since the last load; what the
+/// window's close asks about before it goes.
+bool reflection_holds_typed_text(const ReflectionForm& form);
 
 /// Everything one open dialog shares between its body, buttons and fields.
 struct ReflectionDialog : std::enable_shared_from_this<ReflectionDialog> {

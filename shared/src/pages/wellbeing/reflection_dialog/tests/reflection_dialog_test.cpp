@@ -11,6 +11,7 @@
 #include "pages/wellbeing/dialog_rows/tests/overlay_probe.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -188,6 +189,22 @@ TEST_F(ReflectionDialogTest, DeletingALiveDaySendsOnlyItsVersionAndRevision) {
   frame();
   EXPECT_TRUE(shows("Saving on this device…"));
   EXPECT_FALSE(dialog->buttons_enabled->load());
+}
+
+// The window's close asks over words typed since the day loaded, and only then.
+TEST_F(ReflectionDialogTest, HoldsTypedTextWhileTheItemsDifferFromTheLoadedDay) {
+  reflections->put(session.user_uuid, kDay, item_body("tea"), 4);
+  auto dialog = open_reflection_dialog(overlay, handles, std::string(kDay), std::nullopt);
+  ASSERT_TRUE(dialog);
+  settle();
+  ASSERT_TRUE(dialog->form.draft) << dialog->form.message;
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "the loaded words are saved ones";
+  set_reflection_item_why(dialog->form, 0, "warm");
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(overlay));
+  set_reflection_item_why(dialog->form, 0, "");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "typed back to what was loaded";
+  set_reflection_item_text(dialog->form, 2, "a walk");
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(overlay));
 }
 
 TEST_F(ReflectionDialogTest, HandlersIgnoreStaleItemsAndLockedForms) {
