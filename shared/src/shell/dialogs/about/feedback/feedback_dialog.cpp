@@ -254,6 +254,12 @@ void feedback_dialog_show(const OverlayHandle& overlay) {
   content.has_buttons = true;
   rt::OverlaySpec spec = dlg::application_dialog_spec();
   spec.close_gate = state->buttons_enabled;
+  // A request being sent or confirmed is stored; texts that may still be
+  // edited are kept nowhere else.
+  spec.unsaved_input = [state] {
+    return !state->locked && (!qim::trim_unicode_space(state->request.title).empty() ||
+                              !qim::trim_unicode_space(state->request.description).empty());
+  };
   dlg::overlay_open_dialog(overlay, std::move(spec), std::move(content));
 }
 

@@ -8,6 +8,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -107,6 +108,23 @@ TEST_F(FeedbackDialog, AConfirmedRequestClosesWithThanksAndLeavesNothingStored) 
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].p3[1], "Crash on start");
   EXPECT_EQ(intake.records().size(), 1u);
+}
+
+// The window's close asks over texts typed and not yet sent; a request on
+// its way is stored, and one the service confirmed is done with.
+TEST_F(FeedbackDialog, HoldsTypedTextUntilTheRequestIsStored) {
+  feedback_dialog_show(overlay);
+  frame();
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay));
+  type(" ", "");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "blank texts hold nothing";
+  type("Crash on start", "It crashes.");
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(overlay));
+  press("Submit");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "stored as pending while it is sent";
+  settle();
+  EXPECT_TRUE(shows(kThanks));
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay));
 }
 
 TEST_F(FeedbackDialog, AnAnswerLostOnTheWayIsOfferedAgainWithTheSameUuidAfterSigningBackIn) {
