@@ -57,6 +57,21 @@ std::string* text_of(NewHabitDialogState& s, NewHabitText field) {
   return nullptr;
 }
 
+}  // namespace
+
+bool new_habit_holds_typed_text(NewHabitDialogState& state, const HabitDraft& opened) {
+  if (locked(state)) return false;
+  NewHabitDialogState first;
+  first.draft = opened;
+  for (auto field = static_cast<std::uint8_t>(NewHabitText::Title); field <= static_cast<std::uint8_t>(NewHabitText::WeeklyQuota);
+       ++field) {
+    if (*text_of(state, NewHabitText(field)) != *text_of(first, NewHabitText(field))) return true;
+  }
+  return false;
+}
+
+namespace {
+
 std::string* colour_of(HabitDraft& d, std::size_t index) {
   return index == 0 ? &d.habit.colour : index == 1 ? &d.habit.colour2 : &d.habit.colour3;
 }
@@ -225,7 +240,8 @@ std::shared_ptr<NewHabitDialog> open_create_habit_dialog(const OverlayHandle& ov
       overlay, languages::ui_text(texts::wellbeing::new_habit), 560, [dialog](WidgetId body) { dialog->body = body; },
       [dialog](dlg::VantrelController& c, const dlg::DialogBodyFrame& frame) { sync_create_habit_dialog(*dialog, c, frame); },
       dialog->actions_enabled,
-      {{languages::ui_text(texts::common::cancel), nullptr, true, false}, {languages::ui_text(texts::common::save), [dialog] { save_new_habit(*dialog); }, false, false}});
+      {{languages::ui_text(texts::common::cancel), nullptr, true, false}, {languages::ui_text(texts::common::save), [dialog] { save_new_habit(*dialog); }, false, false}},
+      [dialog, opened = dialog->state.draft] { return new_habit_holds_typed_text(dialog->state, opened); });
   return dialog;
 }
 

@@ -66,6 +66,10 @@ enum class NewHabitText : std::uint8_t {
 /// Which list a choice comes from.
 enum class NewHabitList : std::uint8_t { AnswerKind, Expected, Comparator, Frequency };
 
+/// True while a text field holds other text than `opened` gave it and no
+/// request is submitted or retained: what the window's close asks about.
+bool new_habit_holds_typed_text(NewHabitDialogState& state, const HabitDraft& opened);
+
 /// Field handlers; each drops its value while a request is submitted or retained.
 void on_new_habit_text_changed(NewHabitDialogState& state, NewHabitText field, const std::string& text);
 void on_new_habit_weekdays_changed(NewHabitDialogState& state, const std::vector<std::int64_t>& days);

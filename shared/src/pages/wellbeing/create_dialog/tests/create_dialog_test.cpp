@@ -15,6 +15,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_overlay/input_button/button_layout.h"
 #include "vantrel_overlay/input_button/button_metrics.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
@@ -174,6 +175,22 @@ TEST_F(NewHabitDialogTest, ColourFieldsShowTheirWholeTextBesideASwatchOfTheirCol
     EXPECT_LE(layout.leading_box->at(1), layout.text_start);
   }
   EXPECT_EQ(seen, want.size());
+}
+
+// The window's close asks over texts typed into the form until it is saved.
+TEST_F(NewHabitDialogTest, HoldsTypedTextUntilSaved) {
+  auto dialog = open();
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay));
+  on_new_habit_text_changed(dialog->state, X::Question, "Did I swim?");
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(overlay));
+  on_new_habit_text_changed(dialog->state, X::Question, "");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay));
+  on_new_habit_text_changed(dialog->state, X::Title, "Swim");
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(overlay));
+  save_new_habit(*dialog);
+  ASSERT_TRUE(dialog->state.submitted) << dialog->state.status_text;
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay));
 }
 
 TEST_F(NewHabitDialogTest, SavesSelectedWeekdaysAndRetriesTheSameOperation) {
