@@ -23,10 +23,6 @@ std::string random_uuid() {
   return buf;
 }
 
-// How long a refresh token just rotated is answered again, with the same
-// successor, while that successor has not been used.
-constexpr std::chrono::seconds kRefreshReplayWindow{60};
-
 std::int64_t now_s() {
   return fake_now_ms() / 1000;
 }
@@ -79,11 +75,6 @@ struct FakeIdentity::Impl {
     std::string user;
     std::string refresh;
     bool open = true;
-    // The token `refresh` replaced, answered again with `refresh` until
-    // `replay_until` while `refresh` has not been presented: the client
-    // that asked may have died before it stored the answer.
-    std::string replaced;
-    std::chrono::steady_clock::time_point replay_until;
   };
   std::map<std::string, Session> sessions;      // by session uuid
   std::set<std::string> rotated;                // refresh tokens used up
@@ -175,23 +166,16 @@ FakeEnvelope FakeIdentity::Impl::identity(const FakeEnvelope& e) {
     return FakeEnvelope::success(op, sign_in_texts(*a, session, refresh), rows);
   }
   if (op == "EAAPI_RefreshSession") {
-    const auto now = std::chrono::steady_clock::now();
+    if (rotated.count(text(0))) return FakeEnvelope::failure(op, "refresh token was already rotated");
     for (auto& [id, s] : sessions) {
-      if (!s.open || text(0).empty() || (s.refresh != text(0) && (s.replaced != text(0) || now >= s.replay_until))) {
-        continue;
-      }
+      if (!s.open || s.refresh != text(0)) continue;
       auto& a = accounts[s.user];
-      if (s.refresh == text(0)) {
-        rotated.insert(s.refresh);
-        s.replaced = s.refresh;
-        s.replay_until = now + kRefreshReplayWindow;
-        s.refresh = "rt-" + random_uuid();
-      }
+      rotated.insert(s.refresh);
+      s.refresh = "rt-" + random_uuid();
       return FakeEnvelope::success(
           op, {a.user_uuid, id, a.state, status_of(a.state), stage_of(a.state), s.refresh, issue(a)},
           credential_rows(a, text(1)));
     }
-    if (rotated.count(text(0))) return FakeEnvelope::failure(op, "refresh token was already rotated");
     return FakeEnvelope::failure(op, "refresh session is no longer valid");
   }
   if (op == "EAAPI_VerifyAccount") {

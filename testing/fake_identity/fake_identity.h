@@ -4,11 +4,9 @@
 // the session exchange, its check and the sign-out that ends it).
 // Accounts move pending_account_identity -> pending_verification (the test
 // sets the code) -> pending_public_identity -> active. Every refresh rotates
-// the refresh token; the token just replaced is answered again with the same
-// successor for a minute, until that successor is used, so a client that
-// died before storing an answer is not signed out. Credential rows carry
-// unsigned tokens with "username", "primary_email" and "exp". A script makes
-// the next request of an operation fail in a chosen way.
+// the refresh token; credential rows carry unsigned tokens with "username",
+// "primary_email" and "exp". A script makes the next request of an
+// operation fail in a chosen way.
 
 #include <cstdint>
 #include <functional>
