@@ -4,6 +4,9 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string_view>
+
 extern char** environ;
 
 namespace tavik::testing {
@@ -12,8 +15,16 @@ pid_t spawn_test_child(const std::string& filter, const std::vector<std::string>
                        int close_in_child) {
   const std::string exe = "/proc/self/exe";
   const std::string filter_argument = "--gtest_filter=" + filter;
+  // The extras replace inherited variables of their names: getenv takes the
+  // first of two, which would be the parent's.
+  const auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> env_texts;
-  for (char** e = environ; *e; ++e) env_texts.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry = *e;
+    const bool replaced = std::any_of(extra_environment.begin(), extra_environment.end(),
+                                      [&](const std::string& extra) { return name_of(extra) == name_of(entry); });
+    if (!replaced) env_texts.emplace_back(entry);
+  }
   env_texts.insert(env_texts.end(), extra_environment.begin(), extra_environment.end());
   std::vector<char*> envp;
   for (auto& t : env_texts) envp.push_back(t.data());
