@@ -12,8 +12,9 @@
 namespace tavik::testing {
 namespace {
 
-// The account tab's "Manage Devices" button at the window's opening size.
-constexpr int kManageDevicesRow = 249;
+// The account tab's "Manage Devices" button at the window's opening size,
+// below the three lines of the account's details.
+constexpr int kManageDevicesRow = 269;
 
 class DevicesWindowRun : public LocalServicesWindowRun {
  protected:
@@ -29,7 +30,7 @@ TEST_F(DevicesWindowRun, AfterASignInTheDevicesPageMarksThisDevice) {
   ASSERT_TRUE(open_drawer_entry(kSettingsEntry, [&] { return account_tab_chosen(); }));
   ASSERT_TRUE(wait_until([&] { return shows("Manage Devices"); }, 30s));
   driven->wait_idle();
-  // The account tab's first button, below the account's two lines.
+  // The account tab's first button, below the account's details.
   ASSERT_TRUE(click_until(415, kManageDevicesRow, [&] { return !shows("Manage Devices"); }));
 
   // The device list loads with the card of the one device the demo account
