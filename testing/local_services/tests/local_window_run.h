@@ -350,7 +350,7 @@ struct LocalAppRun {
   /// for ever, one frame at a time at least half a second apart, where an
   /// animation runs its frames back to back. So a span that holds nothing
   /// but such lone frames is rest.
-  bool wait_idle_but_caret() const { return wait_rest(true, 1s, 30s); }
+  bool wait_idle_but_caret(std::chrono::milliseconds limit = 30s) const { return wait_rest(true, 1s, limit); }
 
  private:
   bool wait_rest(bool lone_frames_rest, std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {
@@ -567,7 +567,10 @@ class LocalServicesWindowRun : public ::testing::Test {
   bool type_into_field(int dx, int dy, const std::string& text, const std::string& shown_as) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       click(dx, dy);
-      driven->wait_idle_but_caret();
+      // A short rest for the focus to settle. The sign-in page's logo never
+      // rests, so this is bounded by seconds, not the usual half minute: a
+      // letter lost to an unsettled focus is typed again below.
+      driven->wait_idle_but_caret(3s);
       if (attempt > 0) run_command("xdotool key ctrl+a");
       run_command("xdotool type --delay 20 '" + text + "'");
       if (wait_until([&] { return shows(shown_as); }, 10s)) return true;
