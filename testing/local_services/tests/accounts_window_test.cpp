@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "testing/local_services/tests/two_window_run.h"
 #include "vantrel_app/native/file_secure_storage.h"
@@ -32,6 +34,21 @@ class AccountsWindowRun : public TwoWindowRun {
     run_command("xdotool type --delay 20 '" + text + "'");
   }
   void press(const std::pair<int, int>& box) { click(width / 2, (box.first + box.second) / 2); }
+  /// From the sign-in form to the create-account page; its four boxes.
+  std::vector<std::pair<int, int>> open_create_account() {
+    auto boxes = form_boxes(5, 60s);
+    if (boxes.size() < 5) {
+      ADD_FAILURE() << "no sign-in form";
+      return {};
+    }
+    press(boxes[4]);  // Create Account
+    if (!wait_until([&] { return shows("Create your account"); }, 30s)) {
+      ADD_FAILURE() << "no create-account page";
+      return {};
+    }
+    driven->wait_idle_but_caret();
+    return form_boxes(4, 30s);
+  }
   /// Whether the month page shows: its weekday band under the app bar.
   bool month_shown() const { return pixel(20, 103).near(kMonthWeekdayBand, 24); }
   /// The last line of the services' mailbox addressed to `email`.
@@ -72,12 +89,7 @@ TEST_F(AccountsWindowRun, ANewAccountSignsUpWithTheMailedCodeAndReachesItsMonth)
   start();
   ASSERT_TRUE(printed.count("mailbox")) << "the command names the mailbox";
   ASSERT_TRUE(find_window(app)) << "no window";
-  auto boxes = form_boxes(5, 60s);
-  ASSERT_GE(boxes.size(), 5u) << "no sign-in form";
-  press(boxes[4]);  // Create Account
-  ASSERT_TRUE(wait_until([&] { return shows("Create your account"); }, 30s)) << "no create-account page";
-  driven->wait_idle_but_caret();
-  boxes = form_boxes(4, 30s);
+  auto boxes = open_create_account();
   ASSERT_GE(boxes.size(), 4u);
   const std::string email = "new.person@example.org", password = "a-new-password-1";
   type_into(boxes[0], email);
@@ -159,12 +171,7 @@ TEST_F(AccountsWindowRun, ASignUpTakesEnterInEachFormAndTabToTheUserName) {
   record_shown_texts();
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
-  auto boxes = form_boxes(5, 60s);
-  ASSERT_GE(boxes.size(), 5u) << "no sign-in form";
-  press(boxes[4]);  // Create Account
-  ASSERT_TRUE(wait_until([&] { return shows("Create your account"); }, 30s)) << "no create-account page";
-  driven->wait_idle_but_caret();
-  boxes = form_boxes(4, 30s);
+  auto boxes = open_create_account();
   ASSERT_GE(boxes.size(), 4u);
   const auto key = [&](const char* name) { run_command(std::string("xdotool key --delay 60 ") + name); };
   const auto type = [&](const std::string& text) { run_command("xdotool type --delay 20 '" + text + "'"); };

@@ -26,16 +26,23 @@ class LoadFailureWindowRun : public LocalServicesWindowRun {
     run_command("xdotool mousemove " + std::to_string(x(width / 2)) + " " + std::to_string(y(height / 2)));
     run_command("xdotool click --repeat " + std::to_string(notches) + " --delay 15 5");
   }
+  /// Starts with the month loads refused while the returned file exists,
+  /// signs in and waits for rest.
+  std::filesystem::path start_signed_in_with_failing_loads() {
+    const std::filesystem::path down = dir / "loads-down";
+    app.env.emplace_back("TAVIK_LOCAL_SERVICES_FAIL", "HAPI_LoadHorlaneEventWindows=" + down.string());
+    record_shown_texts();
+    start();
+    EXPECT_TRUE(find_window(app)) << "no window";
+    EXPECT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+    EXPECT_TRUE(app.wait_idle());
+    return down;
+  }
 };
 
 TEST_F(LoadFailureWindowRun, FailedLoadsWhileScrollingShowOnePlainMessage) {
-  const std::filesystem::path down = dir / "loads-down";
-  app.env.emplace_back("TAVIK_LOCAL_SERVICES_FAIL", "HAPI_LoadHorlaneEventWindows=" + down.string());
-  record_shown_texts();
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(app.wait_idle());
+  const std::filesystem::path down = start_signed_in_with_failing_loads();
+  ASSERT_FALSE(HasFailure());
 
   // Months far from the loaded ones, each wanting a load of its own.
   const std::set<std::string> before = shown();
@@ -88,13 +95,8 @@ TEST_F(LoadFailureWindowRun, FailedLoadsWhileScrollingShowOnePlainMessage) {
 // The services list the months again: the retry after its pause loads
 // them, and the failure's message goes without a key or a click.
 TEST_F(LoadFailureWindowRun, TheFailuresMessageGoesOnceALaterLoadSucceeds) {
-  const std::filesystem::path down = dir / "loads-down";
-  app.env.emplace_back("TAVIK_LOCAL_SERVICES_FAIL", "HAPI_LoadHorlaneEventWindows=" + down.string());
-  record_shown_texts();
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(app.wait_idle());
+  const std::filesystem::path down = start_signed_in_with_failing_loads();
+  ASSERT_FALSE(HasFailure());
   std::ofstream(down).close();
   scroll_months(12);
   ASSERT_TRUE(wait_until([&] { return shows(kLoadFailed); }, 60s)) << "no failure shown";

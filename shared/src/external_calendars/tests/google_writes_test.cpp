@@ -44,6 +44,15 @@ class GoogleWrites : public testing::GoogleFixture {
     return id;
   }
 
+  /// A new all-day "Offsite" event in the test calendar, 1 to 3 April 2025.
+  ExternalEvent offsite_draft() const {
+    ExternalEvent draft;
+    draft.calendar_id = calendar_id;
+    draft.title = "Offsite";
+    draft.source_json = "{}";
+    draft.time = AllDayTimes{std::chrono::year{2025} / 4 / 1, std::chrono::year{2025} / 4 / 3};
+    return draft;
+  }
   // An event on Google and in the cache, as a sync would have left it.
   ExternalEvent cached_event(const std::string& remote_id, const std::string& extra = "{}") {
     json event = {{"id", remote_id},
@@ -144,11 +153,7 @@ TEST_F(GoogleWrites, ADeleteFollowsWhatGoogleSaysOfTheEvent) {
 }
 
 TEST_F(GoogleWrites, ANewEventIsInsertedUnderItsOwnIdAndCachedFromTheReply) {
-  ExternalEvent draft;
-  draft.calendar_id = calendar_id;
-  draft.title = "Offsite";
-  draft.source_json = "{}";
-  draft.time = AllDayTimes{std::chrono::year{2025} / 4 / 1, std::chrono::year{2025} / 4 / 3};
+  const ExternalEvent draft = offsite_draft();
   const auto before = store->change_generation();
   auto saved = save(draft, "0123456789abcdefghijklmnopqrstuv");
   ASSERT_TRUE(saved) << saved.error().message;
@@ -196,11 +201,7 @@ TEST_F(GoogleWrites, AHostileAnswerToAnInsertOrPatchFailsAndLeavesTheCacheAsItWa
     SCOPED_TRACE(hostile.name);
     ++round;
     const std::string insert_id = "hostile" + std::to_string(round) + "0123456789abcdefghijklmn";
-    ExternalEvent draft;
-    draft.calendar_id = calendar_id;
-    draft.title = "Offsite";
-    draft.source_json = "{}";
-    draft.time = AllDayTimes{std::chrono::year{2025} / 4 / 1, std::chrono::year{2025} / 4 / 3};
+    const ExternalEvent draft = offsite_draft();
     const auto before = store->change_generation();
     google.script("write", hostile.reply(insert_id));
     auto inserted = save(draft, insert_id);
