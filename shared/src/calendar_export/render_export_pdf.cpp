@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 
 #include <libxml/parser.h>
 
+#include "base/usable_cores.h"
 #include "calendar_export/export_layout.h"
 #include "calendar_export/export_number.h"
 #include "calendar_export/export_range.h"
@@ -39,7 +39,7 @@ qim::Result<std::string> render_export_pdf(const std::vector<ExportCalendar>& ca
   // written in order, so the document is the same however the work was split.
   for (std::size_t n = 0; n < pages.size(); ++n) finish_export_page(pages[n], n + 1, pages.size());
   xmlInitParser();
-  const std::size_t helpers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kConversionThreads);
+  const std::size_t helpers = std::clamp<std::size_t>(qim::base::usable_cores(), 1, kConversionThreads);
   auto fragments = ordered_fan_out<PdfFragment>(
       pages.size(), helpers, [&](std::size_t n, const std::atomic<bool>&) -> qim::Result<PdfFragment> {
         auto fragment = convert_svg_page(pages[n].svg);
