@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,11 @@ namespace tavik::testing {
 /// child's pid, or 0 when it could not be started.
 pid_t spawn_test_child(const std::string& filter, const std::vector<std::string>& extra_environment,
                        int close_in_child = -1);
+
+/// Waits until `pid` ends and returns its wait status. `published` (which
+/// another thread reads to kill the child) is cleared before the child is
+/// reaped: until then its number cannot name another process, after it it
+/// can, so a kill through `published` never reaches a stranger.
+int wait_test_child(pid_t pid, std::atomic<pid_t>& published);
 
 }  // namespace tavik::testing

@@ -129,9 +129,7 @@ class ImportKill : public test::UploadFixture {
     EXPECT_NE(pid, 0);
     if (pid == 0) return false;
     m_child.store(pid);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    m_child.store(0);
+    const int status = tavik::testing::wait_test_child(pid, m_child);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 

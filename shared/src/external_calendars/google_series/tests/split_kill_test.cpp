@@ -21,6 +21,7 @@
 #include "external_calendars/google_series/split_checkpoint.h"
 #include "external_calendars/sync/external_sync.h"
 #include "external_calendars/google_series/tests/series_fixture.h"
+#include "testing/client_fixtures/test_child.h"
 #include "vantrel_app/native/network_service.h"
 
 extern char** environ;
@@ -160,7 +161,7 @@ TEST_F(SplitKill, AKilledSaveIsFinishedByTheNextWithoutWritingTwice) {
   ASSERT_TRUE(checkpoint().complete);
   ASSERT_GT(run_requests, 10u);
 
-  std::atomic<int> child{0};
+  std::atomic<pid_t> child{0};
   for (std::size_t k = 1; k <= run_requests; ++k) {
     for (const auto point : {tavik::testing::FakeGoogle::KillPoint::BeforeApplying,
                              tavik::testing::FakeGoogle::KillPoint::AfterApplying}) {
@@ -176,8 +177,7 @@ TEST_F(SplitKill, AKilledSaveIsFinishedByTheNextWithoutWritingTwice) {
       child = 0;
       google.kill_client_at(k, [&] { return child.load(); }, point);
       child = spawn_child();
-      const int killed = wait_child(child);
-      child = 0;
+      const int killed = tavik::testing::wait_test_child(child, child);
       ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL);
       ASSERT_EQ(WEXITSTATUS(wait_child(spawn_child())), 0);
       EXPECT_TRUE(checkpoint().complete);
