@@ -10,6 +10,7 @@
 #include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/month_sync_request.h"
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"

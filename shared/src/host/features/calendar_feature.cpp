@@ -17,7 +17,7 @@
 #include "host/settings_account_binding.h"
 #include "pages/account_flow/account_flow.h"
 #include "pages/calendar_month/calendar_context.h"
-#include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/month_sync_request.h"
 #include "pages/calendar_month/month_poll.h"
 #include "pages/calendar_month/month_recovery.h"
 #include "pages/calendar_month/month_window.h"

@@ -5,7 +5,7 @@
 #include "host/host_features.h"
 #include "host/tests/calendar_host_fixture.h"
 #include "pages/calendar_month/calendar_context.h"
-#include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/month_sync_request.h"
 
 namespace qim_app_shared::host {
 namespace {

@@ -13,8 +13,6 @@ namespace qim_app_shared::pages::calendar_month {
 
 namespace {
 
-constexpr std::uint32_t kMaxRetries = 8;
-
 bool contains_any(const std::string& text, std::initializer_list<std::string_view> needles) {
   return std::any_of(needles.begin(), needles.end(),
                      [&](std::string_view n) { return text.find(n) != std::string::npos; });
@@ -95,23 +93,6 @@ void handle_sync_failure(CalendarContext& context, std::string_view text) {
   context.sync_not_before->set(now + std::chrono::milliseconds(retry_delay_ms(text, before)));
   context.sync_requested_at->set(now);
   context.sync_requested->set(true);
-}
-
-void month_sync_request(CalendarContext& context) {
-  if (context.sync_requested->get()) {
-    // A sync already running may have read the service before this change:
-    // one more follows it.
-    if (!context.sync_requested_at->get() && context.last_sync_start->get()) {
-      context.sync_requested_at->set(context.now());
-    }
-    return;
-  }
-  context.sync_requested->set(true);
-  if (context.sync_failure_count->get() > kMaxRetries - 1) {
-    context.sync_failure_count->set(0);
-    context.sync_not_before->set(std::nullopt);
-  }
-  context.sync_requested_at->set(context.now());
 }
 
 void record_changed_event_id(CalendarContext& context, std::string_view event_id) {

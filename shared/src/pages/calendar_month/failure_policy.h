@@ -11,6 +11,9 @@ namespace qim_app_shared::pages::calendar_month {
 
 struct CalendarContext;
 
+/// Consecutive failures retried before a load or sync gives up.
+inline constexpr std::uint32_t kMaxRetries = 8;
+
 /// False for authorisation failures (matched without regard to letter case).
 bool is_retryable_failure(std::string_view text);
 /// The wait before the next try, `attempt` failures having gone before.
@@ -34,9 +37,6 @@ void month_load_failure_backoff(CalendarContext& context, std::string_view text)
 void month_retry_backoff(CalendarContext& context);
 /// A failed incremental sync (or one the service was behind for).
 void handle_sync_failure(CalendarContext& context, std::string_view text);
-/// Asks for an incremental sync; after a run of failures that gave up, the
-/// failures start afresh.
-void month_sync_request(CalendarContext& context);
 /// Remembers a locally changed event (newest last, at most 64) and counts it.
 void record_changed_event_id(CalendarContext& context, std::string_view event_id);
 

@@ -203,40 +203,40 @@ bool reload_waits_for_sync(const CalendarContext& context) {
 
 void month_page_sync_window(CalendarContext& context) {
   CalendarHandle& store = context.store;
-  // One task at a time; its result is taken by the poll first.
+  // 1. One task at a time; its result is taken by the poll first.
   if (context.window_slot->in_flight() || context.window_slot->is_loaded()) return;
   if (context.sync_slot->in_flight() || context.sync_slot->is_loaded()) return;
-  // Nothing asked for: nothing to do (and nothing to copy).
+  // 2. Nothing asked for: nothing to do (and nothing to copy).
   if (!context.sync_requested->get() && !context.reload_requested->get()) return;
   // 3. A ready signed-in account.
   auto session = horlane::snapshot_signed_in_session();
   if (!session || session->email.empty()) return;
   const std::string account = session->user_uuid;
   if (account.empty()) return;
-  // 4, 5. A wanted sync goes first; without a reload the sync path runs.
+  // 4. A wanted sync goes first; without a reload the sync path runs.
   // Before the first window there is nothing for a sync to bring up to date,
   // and a sync that keeps failing must not hold the page empty.
   if (reload_waits_for_sync(context) || !context.reload_requested->get()) {
     start_sync(context, *session);
     return;
   }
-  // 6. Debounce: quick month changes fold into one load.
+  // 5. Debounce: quick month changes fold into one load.
   const UtcTime now = context.now();
   if (auto stamp = context.reload_stamp->get();
       stamp && now < *stamp + milliseconds(context.debounce_ms->get())) {
     return;
   }
-  // 7, 8. The account's calendar lists.
+  // 6. The account's calendar lists.
   take_calendar_lists(context);
   start_calendar_list_load(context, *session, account);
   auto cache = context.calendar_lists->get();
   const horlane::CalendarLists* lists = cached_lists(cache, account);
   if (!lists) return;
-  // 9-11. Zone, anchor and window.
+  // 7. Zone, anchor and window.
   const std::string zone_name = display_zone_name(*lists);
   const CalendarDate anchor = context.anchor_date->get();
   const MonthWindowRange range = month_window_range(anchor, context.padding_months->get());
-  // 12-14. Whether the store already holds a fresh copy of the window.
+  // 8. Whether the store already holds a fresh copy of the window.
   const std::string key = month_window_key(account, range.first, range.end);
   const CalendarIds ids = calendar_ids(*lists);
   const auto changed = context.changed_event_ids->get();
@@ -247,7 +247,7 @@ void month_page_sync_window(CalendarContext& context) {
     start_sync(context, *session);
     return;
   }
-  // 15. Nothing to ask the service for: an empty window at once.
+  // 9. Nothing to ask the service for: an empty window at once.
   if (ids.all.empty()) {
     store.apply_bootstrap_window(zone_name, store_calendar_rows(*lists), {}, range.first, range.end, now, "", "current");
     core::kd_sockets::wake_ui();
@@ -255,14 +255,14 @@ void month_page_sync_window(CalendarContext& context) {
     context.window_in_flight->set(std::nullopt);
     return;
   }
-  // 16. The selectors.
+  // 10. The selectors.
   auto selectors = month_window_selectors(ids.all, range.first, range.end, zone_name, store);
   if (selectors.empty()) {
     month_reload_clear(context, false);
     start_sync(context, *session);
     return;
   }
-  // 17. Launch.
+  // 11. Launch.
   EventWindowLoad load;
   load.window_key = key;
   load.credentials = *session;
@@ -296,7 +296,7 @@ void month_page_sync_window(CalendarContext& context) {
   context.context_key->set(account + ":" + std::to_string(session->sign_in_generation));
   load.expected_epoch = store.mutation_epoch();
   if (auto started = month_window_load_start(context.window_slot, std::move(load), std::move(marks)); !started) {
-    // 18. A refused launch is a failed load.
+    // 12. A refused launch is a failed load.
     month_load_failure_backoff(context, started.error().message);
     context.window_in_flight->set(std::nullopt);
   }

@@ -8,6 +8,7 @@
 #include "languages/ui_text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/month_sync_request.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::calendar_month {

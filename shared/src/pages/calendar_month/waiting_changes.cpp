@@ -11,6 +11,7 @@
 #include "core/horlane/journaled_change.h"
 #include "core/horlane/waiting_rows.h"
 #include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/month_sync_request.h"
 
 namespace qim_app_shared::pages::calendar_month {
 

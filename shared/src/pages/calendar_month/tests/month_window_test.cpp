@@ -2,6 +2,7 @@
 
 #include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/month_sync_request.h"
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/saved_copy.h"
 #include "pages/calendar_month/tests/month_page_fixture.h"

@@ -1,6 +1,6 @@
 #include "pages/calendar_month/sync_start.h"
 
-#include "pages/calendar_month/failure_policy.h"
+#include "pages/calendar_month/month_sync_request.h"
 #include "pages/calendar_month/month_results.h"
 #include "pages/calendar_month/month_window.h"
 #include "pages/calendar_month/sync_cursor.h"
