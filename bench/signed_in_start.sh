@@ -3,8 +3,12 @@
 # against a bare SDL2 + OpenGL window's first frame (bench/bare_gl_window.cpp),
 # the two taking turns on one virtual display of the script's own.
 # tavik-local-services, seeded with its demo account, serve the application;
-# the script signs the demo account in once through the sign-in form
-# (xdotool), and each counted start then opens on the stored session. A
+# the demo's month is filled to 360 events besides (bench/signed_in_app.sh:
+# 20 titles on 18 days); the script signs the demo account in once
+# through the sign-in form (xdotool), and each counted start then opens on
+# the stored session. With SIGNED_IN_START_OFFLINE=1 (bench/
+# signed_in_start_offline.sh) the services are stopped after that sign-in,
+# and each start shows the month from the device's copy of it. A
 # start counts from just before the application's exec (its folders and
 # settings are made before) until it first presents a frame that shows one
 # of the demo month's event titles: the time TAVIKCAL_SHOWN_TEXT_FILE was
@@ -17,17 +21,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 runs=${2:-5}
+offline=${SIGNED_IN_START_OFFLINE:-0}
 app="$build_dir/app/tavikcal"
 bare="$build_dir/bench/bench_bare_gl_window"
-services="$build_dir/modules/testing_local_services/tavik-local-services"
 [ -x "$app" ] || { echo "no $app: build the tavikcal target first" >&2; exit 1; }
 [ -x "$bare" ] || { echo "no $bare: build the bench_bare_gl_window target first" >&2; exit 1; }
-[ -x "$services" ] || { echo "no $services: build the tavik-local-services target first" >&2; exit 1; }
-command -v xdotool >/dev/null || { echo "xdotool is needed to sign in" >&2; exit 1; }
 
-source bench/signed_out_app.sh
-services_pid=
-trap 'cleanup; [ -n "$services_pid" ] && kill "$services_pid" 2>/dev/null && wait "$services_pid" 2>/dev/null; true' EXIT
+source bench/signed_in_app.sh
+sign_in_once
+stop_app
 
 now() { date +%s.%N; }
 elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f\n", (b - a) * 1000 }'; }
@@ -38,50 +40,9 @@ summary() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-mkdir -p "$work/services"
-XDG_STATE_HOME="$work/services" "$services" --seed >"$work/services.out" 2>&1 &
-services_pid=$!
-wait_for "grep -q '^listening on ' '$work/services.out'" 900 || { echo "the services did not start" >&2; exit 1; }
-base=$(sed -n 's/^listening on //p' "$work/services.out")
-email=$(sed -n 's/^demo e-mail: //p' "$work/services.out")
-password=$(sed -n 's/^demo password: //p' "$work/services.out")
-titles='Stand-up|Design review|1:1 with Sam|Planning|Customer call|Code review|Lunch with Ana|Budget check|Interview|Retro|Roadmap sync|Focus time|Gym|Groceries|Piano lesson|Dinner with friends|Call mum|Run in the park|Weekly team meeting|Book club'
-
-notification_base=$(sed -n 's/^notifications on //p' "$work/services.out")
-google_base=$(sed -n 's/^google on //p' "$work/services.out")
-mkdir -p "$work/app-state" "$work/app-data"
-
-# Starts the application on the account's folders; its output goes to
-# $work/out. The shown-text file is removed before: prepare_start.
-prepare_start() { rm -f "$work/shown"; }
-start_app() {
-  env DISPLAY="$display" HOME="$work" XDG_STATE_HOME="$work/app-state" XDG_DATA_HOME="$work/app-data" \
-    TAVIKCAL_SERVICE_BASE="$base" TAVIKCAL_IDENTITY_BASE="$base" \
-    TAVIKCAL_NOTIFICATION_BASE="$notification_base" TAVIKCAL_GOOGLE_BASE="$google_base" \
-    TAVIKCAL_SHOWN_TEXT_FILE="$work/shown" TAVIKCAL_FIRST_FRAMES_FILE="$work/first" "$@" "$app" >"$work/out" 2>&1 &
-  app_pid=$!
-}
-stop_app() { kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true; app_pid=; }
-shows_events() { grep -qE "$titles" "$work/shown" 2>/dev/null; }
-
-# Signing in once, through the form: e-mail, password, Sign In, at their
-# places in the 829 x 972 window.
-rm -f "$work/first"
-prepare_start
-start_app
-wait_for "grep -q '^form ' '$work/first' 2>/dev/null" 600 || { echo "no sign-in form" >&2; cat "$work/out" >&2; exit 1; }
-window=$(DISPLAY="$display" xdotool search --onlyvisible --name 'tavik.cal' | head -n 1)
-eval "$(DISPLAY="$display" xdotool getwindowgeometry --shell "$window")"
-field() {
-  DISPLAY="$display" xdotool mousemove $((X + 414)) $((Y + $1)) click 1
-  sleep 0.3
-  [ -z "${2:-}" ] || DISPLAY="$display" xdotool type --delay 20 "$2"
-}
-field 467 "$email"
-field 514 "$password"
-field 592
-wait_for shows_events 600 || { echo "the month did not show the demo events after signing in" >&2; exit 1; }
-stop_app
+if [ "$offline" = 1 ]; then
+  kill "$services_pid"; wait "$services_pid" 2>/dev/null || true; services_pid=
+fi
 
 : >"$work/bare_ms"
 : >"$work/app_ms"
@@ -108,7 +69,8 @@ for _ in $(seq 1 "$runs"); do
   elapsed_ms "$t0" "$shown" >>"$work/app_ms"
 done
 
-echo "signed-in start to the month with events, ${runs} runs of each, alternating, on $display"
+[ "$offline" = 1 ] && kind="offline start (services stopped) to the saved month" || kind="signed-in start to the month"
+echo "$kind with its events, ${runs} runs of each, alternating, on $display"
 printf "%-34s %8s %8s %8s  (ms)\n" "" min median max
 printf "%-34s %s\n" "bare window, first frame" "$(summary <"$work/bare_ms")"
 printf "%-34s %s\n" "app, month with its events" "$(summary <"$work/app_ms")"
