@@ -177,7 +177,11 @@ std::shared_ptr<TimerDialog> open_timer_dialog(CatalogueDialog& catalogue, Timer
       dialog->buttons_enabled,
       {{languages::ui_text(kClose), nullptr, true, false},
        {languages::ui_text(kRefresh), [dialog] { refresh_timer_dialog(*dialog); }, false, false},
-       {languages::ui_text(kSave), [dialog] { send_timer_action(*dialog); }, false, true}});
+       {languages::ui_text(kSave), [dialog] { send_timer_action(*dialog); }, false, true}},
+      [weak = std::weak_ptr(dialog)] {
+        const auto d = weak.lock();
+        return d && timer_holds_typed_text(d->state);
+      });
   c.close_requested = true;
   wake();
   return dialog;
@@ -317,6 +321,10 @@ void choose_timer_mode(TimerDialogState& s, const std::string& mode) {
   if (s.data) s.choice.mode = mode;
   s.needs_rebuild = true;
   wake();
+}
+
+bool timer_holds_typed_text(const TimerDialogState& s) {
+  return !locked(s) && s.data && s.choice.mode == "countdown" && s.choice.countdown_seconds != TimerChoice{}.countdown_seconds;
 }
 
 void set_countdown_seconds(TimerDialogState& s, const std::string& text) {

@@ -69,6 +69,11 @@ void send_timer_action(TimerDialog& dialog);
 void build_timer_dialog(TimerDialog& dialog, qim::vantrel_overlay::dialog::VantrelController& c,
                         const qim::vantrel_overlay::dialog::DialogBodyFrame& frame);
 
+/// True while the countdown's seconds hold other text than the dialog
+/// offered and no write is under way or kept: what the window's close
+/// asks about.
+bool timer_holds_typed_text(const TimerDialogState& state);
+
 /// Body handlers; each changes nothing while a write is under way or kept.
 void choose_timer(TimerDialogState& state, const std::string& value);
 void choose_timer_action(TimerDialogState& state, const std::string& action);

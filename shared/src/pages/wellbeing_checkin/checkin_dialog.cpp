@@ -282,7 +282,12 @@ std::shared_ptr<CheckinDialog> show_checkin_page(const OverlayHandle& overlay, c
                                    }));
   content.buttons.back().is_default = true;
   content.has_buttons = true;
-  dialog->id = dlg::overlay_open_dialog(overlay, dlg::application_dialog_spec(), std::move(content));
+  auto spec = dlg::application_dialog_spec();
+  spec.unsaved_input = [weak] {
+    const auto d = weak.lock();
+    return d && checkin_holds_typed_text(d->state);
+  };
+  dialog->id = dlg::overlay_open_dialog(overlay, std::move(spec), std::move(content));
   wellbeing::remember_open_dialog(overlay, handles.state, dialog->id);
   return dialog;
 }

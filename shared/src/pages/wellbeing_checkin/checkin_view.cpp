@@ -273,6 +273,13 @@ void set_note_text(CheckinDialogState& s, const std::string& text) {
   if (!locked(s) && s.draft) s.draft->entry.note = text;
 }
 
+bool checkin_holds_typed_text(const CheckinDialogState& s) {
+  if (locked(s) || !s.draft) return false;
+  const auto opened = build_checkin_entry(s.context, s.selected_answer);
+  if (!opened) return !s.draft->value_text.empty() || !s.draft->entry.note.empty();
+  return s.draft->value_text != opened->value_text || s.draft->entry.note != opened->entry.note;
+}
+
 void toggle_more_options(CheckinDialogState& s) {
   if (locked(s)) return;
   s.more_options = !s.more_options;

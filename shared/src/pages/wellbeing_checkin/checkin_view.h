@@ -31,4 +31,9 @@ void set_value_text(CheckinDialogState& state, const std::string& text);
 void set_note_text(CheckinDialogState& state, const std::string& text);
 void toggle_more_options(CheckinDialogState& state);
 
+/// True while the answer's value or note holds other text than the chosen
+/// answer opened with and nothing is handed to the outbox yet: what the
+/// window's close asks about before it goes.
+bool checkin_holds_typed_text(const CheckinDialogState& state);
+
 }  // namespace qim_app_shared::pages::wellbeing_checkin

@@ -144,7 +144,11 @@ std::shared_ptr<HabitManageDialog> show_habit_manage_page(const OverlayHandle& o
         [weak] {
           if (auto d = weak.lock()) save_habit_changes(*d, false);
         },
-        false, false}});
+        false, false}},
+      [weak, opened = *dialog->state.form] {
+        const auto d = weak.lock();
+        return d && habit_manage_holds_typed_text(d->state, opened);
+      });
   wellbeing::remember_open_dialog(overlay, handles.state, dialog->id);
   return dialog;
 }
@@ -213,6 +217,13 @@ void poll_habit_manage_dialog(HabitManageDialog& dialog, dlg::VantrelController&
 namespace {
 bool locked(const HabitManageDialogState& s) { return s.saving || s.pending_write.has_value(); }
 }  // namespace
+
+bool habit_manage_holds_typed_text(const HabitManageDialogState& s, const HabitManageForm& opened) {
+  if (locked(s) || !s.form) return false;
+  const HabitManageForm& f = *s.form;
+  return f.title_text != opened.title_text || f.question_text != opened.question_text ||
+         f.tags_text != opened.tags_text || f.effective_date != opened.effective_date;
+}
 
 void set_title_text(HabitManageDialogState& s, const std::string& text) {
   if (!locked(s) && s.form) s.form->title_text = text;

@@ -74,6 +74,11 @@ void confirm_habit_delete(const std::shared_ptr<HabitManageDialog>& dialog);
 void poll_habit_manage_dialog(HabitManageDialog& dialog, qim::vantrel_overlay::dialog::VantrelController& c,
                               const qim::vantrel_overlay::dialog::DialogBodyFrame& frame);
 
+/// True while a typed field (title, question, tags, effective date) holds
+/// other text than `opened` gave it and no write is under way or kept: what
+/// the window's close asks about.
+bool habit_manage_holds_typed_text(const HabitManageDialogState& state, const HabitManageForm& opened);
+
 /// Field handlers; each drops its value while a write is under way or kept.
 void set_title_text(HabitManageDialogState& state, const std::string& text);
 void set_question_text(HabitManageDialogState& state, const std::string& text);

@@ -1,5 +1,6 @@
 #include "pages/wellbeing/affirmation_dialog/affirmation_dialog.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "languages/ui_text.h"
@@ -95,6 +96,16 @@ void add_summary(AffirmationDialog& dialog, VantrelController& c) {
 }
 
 }  // namespace
+
+bool affirmation_holds_typed_text(const AffirmationDialogModel& m, const cw::AffirmationConfig& opened) {
+  if (locked(m)) return false;
+  const auto& texts = m.draft.config.texts;
+  const auto& times = m.draft.config.reminders;
+  return !std::equal(texts.begin(), texts.end(), opened.texts.begin(), opened.texts.end(),
+                     [](const auto& a, const auto& b) { return a.text == b.text; }) ||
+         !std::equal(times.begin(), times.end(), opened.reminders.begin(), opened.reminders.end(),
+                     [](const auto& a, const auto& b) { return a.time == b.time; });
+}
 
 void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
   clear_rows(c, dialog.body);
@@ -268,7 +279,11 @@ std::shared_ptr<AffirmationDialog> open_affirmation_dialog(const dlg::OverlayHan
       dialog->actions_enabled,
       {{languages::ui_text(texts::common::cancel), nullptr, true, false},
        {languages::ui_text(texts::wellbeing::preview), [dialog] { preview_affirmation_task(*dialog); }, false, false},
-       {languages::ui_text(texts::common::save), [dialog] { save_affirmation_task(*dialog); }, false, true}});
+       {languages::ui_text(texts::common::save), [dialog] { save_affirmation_task(*dialog); }, false, true}},
+      [weak = std::weak_ptr(dialog), opened = dialog->model.draft.config] {
+        const auto d = weak.lock();
+        return d && affirmation_holds_typed_text(d->model, opened);
+      });
   return dialog;
 }
 

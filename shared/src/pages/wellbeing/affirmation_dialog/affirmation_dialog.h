@@ -17,6 +17,11 @@ std::shared_ptr<AffirmationDialog> open_affirmation_dialog(const qim::vantrel_ov
                                                            const core::wellbeing::WellbeingPageHandles& handles,
                                                            std::optional<std::string> text_uuid);
 
+/// True while the texts or delivery times hold other words than `opened`
+/// gave them and no save is under way or kept: what the window's close
+/// asks about.
+bool affirmation_holds_typed_text(const AffirmationDialogModel& model, const core::wellbeing::AffirmationConfig& opened);
+
 /// Every frame: takes the preview, follows the save, rebuilds and keeps the summary current.
 void build_affirmation_dialog(AffirmationDialog& dialog, qim::vantrel_overlay::dialog::VantrelController& c,
                               const qim::vantrel_overlay::dialog::DialogBodyFrame& frame);

@@ -11,6 +11,7 @@
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_reads.h"
 #include "vantrel_overlay/dropdown/vantrel_dropdown.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
 #include "wellbeing/widgets/timer_clock/timer_clock.h"
 
 namespace qim_app_shared::pages::wellbeing_catalogue {
@@ -202,6 +203,25 @@ TEST_F(TimerDialogTest, APausedTimerDrawsNoFramesAndOffersResume) {
   EXPECT_FALSE(clock->next_deadline());
   EXPECT_TRUE(probe.shows_text("Paused"));
   EXPECT_EQ(offered_actions(), (std::vector<std::string>{"", "resume", "finish", "cancel"}));
+}
+
+// The window's close asks over seconds typed for a countdown, only while
+// the countdown is chosen, and no longer once the outbox holds the start.
+TEST_F(TimerDialogTest, HoldsTypedTextWhileTheCountdownSecondsDifferUntilSaved) {
+  auto dialog = open_timer();
+  ASSERT_TRUE(dialog && dialog->state.data) << (dialog ? dialog->state.message : "");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay));
+  choose_timer_mode(dialog->state, "countdown");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "the offered seconds are nothing typed";
+  set_countdown_seconds(dialog->state, "90");
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(overlay));
+  choose_timer_mode(dialog->state, "stopwatch");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "a stopwatch does not use them";
+  choose_timer_mode(dialog->state, "countdown");
+  choose_timer_action(dialog->state, "start");
+  send_timer_action(*dialog);
+  ASSERT_TRUE(dialog->state.pending_write) << dialog->state.message;
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay));
 }
 
 TEST_F(TimerDialogTest, ACountdownOutOfRangeIsRefusedAndNinetySecondsStarts) {

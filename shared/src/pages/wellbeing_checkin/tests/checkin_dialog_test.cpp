@@ -11,6 +11,7 @@
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_detail.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::pages::wellbeing_checkin {
 namespace {
@@ -99,6 +100,24 @@ TEST_F(CheckinDialogTest, AYesIsSavedForTheDaysEntryAndTheDialogClosesOnceRecord
   ASSERT_EQ(applied.size(), 1u);
   EXPECT_EQ(json::parse(applied[0])["entry"]["boolean"], true);
   EXPECT_FALSE(handles.state->state.open_dialog) << "the dialog's id is forgotten once it closes";
+}
+
+// The window's close asks over a note typed into the answer until the
+// outbox holds it; a tapped answer alone is nothing typed.
+TEST_F(CheckinDialogTest, HoldsTypedTextWhileTheNoteDiffersUntilSaved) {
+  auto dialog = open();
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay));
+  choose_yes_no(dialog->state, "true");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "a choice is not typed text";
+  set_note_text(dialog->state, "a long walk");
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(overlay));
+  set_note_text(dialog->state, "");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "typed back to what it opened with";
+  set_note_text(dialog->state, "rain");
+  save_checkin(*dialog, false);
+  ASSERT_TRUE(dialog->state.pending_write) << dialog->state.message;
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "the outbox holds the words";
 }
 
 TEST_F(CheckinDialogTest, AfterAnOutboxErrorSaveResendsTheSameOperation) {

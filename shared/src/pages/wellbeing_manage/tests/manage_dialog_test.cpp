@@ -8,6 +8,7 @@
 #include "wellbeing/controller/tests/manual_executor.h"
 #include "wellbeing/controller/wellbeing_page_controller.h"
 #include "testing/fake_calendar/fake_wellbeing.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim_app_shared::pages::wellbeing_manage {
@@ -83,6 +84,33 @@ TEST_F(ManageDialogTest, AnUnchangedSaveSendsOnlyTheVersionsAndTheServiceTakesIt
   EXPECT_EQ(probe.open_count(), 0u) << dialog->state.message;
   ASSERT_EQ(fake->applied().size(), 1u);
   EXPECT_EQ(fake->model().find(kHabitA)->version, 3);
+}
+
+// The window's close asks over each typed field that differs from the
+// loaded habit, and no longer once the outbox holds the patch.
+TEST_F(ManageDialogTest, HoldsTypedTextWhileAFieldDiffersUntilSaved) {
+  using Setter = void (*)(HabitManageDialogState&, const std::string&);
+  const std::pair<Setter, const char*> fields[] = {
+      {set_title_text, "Walk far"}, {set_question_text, "Did you walk?"}, {set_tags_text, "outdoors"}};
+  auto dialog = open(kHabitA);
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "the loaded habit is saved";
+  const HabitManageForm opened = *dialog->state.form;
+  for (const auto& [set, text] : fields) {
+    set(dialog->state, text);
+    EXPECT_TRUE(rt::overlay_holds_unsaved_input(overlay)) << text;
+  }
+  set_title_text(dialog->state, opened.title_text);
+  set_question_text(dialog->state, opened.question_text);
+  set_tags_text(dialog->state, opened.tags_text);
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "typed back to what was loaded";
+  set_effective_date(dialog->state, "2099-01-01");
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(overlay));
+  set_effective_date(dialog->state, opened.effective_date);
+  set_title_text(dialog->state, "Walk far");
+  save_habit_changes(*dialog, false);
+  ASSERT_TRUE(dialog->state.pending_write) << dialog->state.message;
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(overlay)) << "the outbox holds the patch";
 }
 
 TEST_F(ManageDialogTest, DeleteAsksFirstThenDeletesTheHabit) {

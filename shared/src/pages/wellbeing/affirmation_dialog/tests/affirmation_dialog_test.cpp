@@ -13,6 +13,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/scrolling.h"
+#include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -128,6 +129,31 @@ TEST_F(AffirmationDialogTest, PreviewFailuresAndRefusalsShowInTheSummary) {
     EXPECT_FALSE(dialog->model.preview_slot->in_flight());
     dialog->model.draft = kept;
   }
+}
+
+// The window's close asks over a text or delivery time typed since the
+// dialog opened, not over a switch, and no longer once the save is handed over.
+TEST_F(AffirmationDialogTest, HoldsTypedTextWhileATextOrTimeDiffersUntilSaved) {
+  namespace rt = qim::vantrel_overlay::runtime;
+  auto dialog = open_affirmation_dialog(probe.overlay, handles, std::nullopt);
+  ASSERT_TRUE(dialog);
+  probe.frame();
+  auto& config = dialog->model.draft.config;
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(probe.overlay));
+  config.enabled = false;
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(probe.overlay)) << "a switch is not typed text";
+  config.texts[0].text = "Breathe slowly and deeply";
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(probe.overlay));
+  config.texts[0].text = "Breathe slowly";
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(probe.overlay));
+  config.reminders[0].time = "09:30";
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(probe.overlay));
+  config.reminders[0].time = "09:00";
+  config.texts.push_back({"aaaaaaaa-0000-4000-8000-000000000002", "Smile", true});
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(probe.overlay)) << "a new text";
+  save_affirmation_task(*dialog);
+  ASSERT_TRUE(dialog->model.submitted_request) << dialog->model.message;
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(probe.overlay)) << "the outbox holds the words";
 }
 
 TEST_F(AffirmationDialogTest, SaveKeepsItsMutationForAnIdenticalRetry) {
