@@ -3,7 +3,8 @@
 // wheel turns over "Add Event" and beside it leave the month behind where it
 // was; the close button ends the program over the dialog and over the
 // drawers, and over an editor holding a typed title it first asks "Discard
-// changes?", whose "Discard" ends it.
+// changes?", whose "Discard" ends it; over a wellbeing check-in it asks
+// while a note is typed and ends at once without one.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,8 @@ class ModalDialogWindowRun : public LocalServicesWindowRun {
     click_close();
     EXPECT_TRUE(program_ended()) << "the close button left the program running under the drawer";
   }
+  // The check-in's note field, below its answer chooser.
+  static constexpr int kNoteY = 470;
   bool program_ended() const {
     return wait_until([&] { return group_members(app.group, "tavikcal").empty(); }, 30s);
   }
@@ -99,6 +102,39 @@ TEST_F(ModalDialogWindowRun, CloseOverTypedTextAsksFirstAndDiscardEndsTheProgram
   // "Keep editing" leads; the next button is "Discard".
   run_command("xdotool key --delay 150 Right Right Return");
   EXPECT_TRUE(program_ended()) << "Discard left the program running (see screenshots/modal-close-asks.png)";
+}
+
+// A wellbeing dialog says when it holds typed text: over the check-in
+// with a typed note the close button asks first; with the note typed away
+// again it ends the program at once.
+TEST_F(ModalDialogWindowRun, CloseOverANoteTypedIntoTheCheckInAsksFirstAndWithoutItEndsTheProgram) {
+  open_month();
+  ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
+  const Rgb habit_header{0x2E, 0x7D, 0x32}, dialog{251, 252, 253};
+  ASSERT_TRUE(wait_until([&] { return pixel(50, 215).near(habit_header, 16); }, 30s)) << "no habit cards";
+  // "Answer today", the first card's left-hand button; the dialog is probed
+  // in its left padding, clear of its date line.
+  const auto checkin_shown = [&] { return !pixel(60, 300).near(kWellbeingGround, 6) && pixel(262, 450).near(dialog, 3); };
+  ASSERT_TRUE(click_until(100, habit_card_buttons_y(), checkin_shown)) << "Answer today opened no check-in";
+  ASSERT_TRUE(wait_until([&] { return shows("Note (optional)"); }, 20s)) << "no note field";
+  screenshot("modal-checkin-open");
+  ASSERT_TRUE(type_into_field(414, kNoteY, "Rain all morning", "Rain all morning")) << page_state();
+  click_close();
+  ASSERT_TRUE(wait_until([&] { return shows("Discard changes?"); }, 20s)) << "the close button did not ask";
+  EXPECT_FALSE(group_members(app.group, "tavikcal").empty()) << "the program ended without asking";
+  driven->wait_idle_but_caret();
+  screenshot("modal-checkin-asks");
+  // "Keep editing" leads: the check-in stays with its note.
+  run_command("xdotool key Return");
+  ASSERT_TRUE(wait_until([&] { return !shows("Discard changes?") && shows("Rain all morning"); }, 20s))
+      << "Keep editing did not return to the note";
+  // The note typed away: nothing typed is left to lose.
+  click(414, kNoteY);
+  driven->wait_idle_but_caret(3s);
+  run_command("xdotool key ctrl+a BackSpace");
+  ASSERT_TRUE(wait_until([&] { return !shows("Rain all morning"); }, 10s)) << "the note stayed";
+  click_close();
+  EXPECT_TRUE(program_ended()) << "the close button left the program running over an untyped check-in";
 }
 
 }  // namespace
