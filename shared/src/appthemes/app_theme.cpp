@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "appthemes/range_decoration.h"
+#include "appthemes/pink_range_decoration.h"
 #include "appthemes/theme_graphic.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_icon/linear_colour.h"

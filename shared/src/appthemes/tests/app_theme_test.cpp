@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "appthemes/range_decoration.h"
+#include "appthemes/pink_range_decoration.h"
 #include "appthemes/super_pink_graphics.h"
 #include "vantrel_icon/icon_source.h"
 

@@ -8,7 +8,7 @@
 
 #include "analytics/ledger_store.h"
 #include "app_icons/app_icons.h"
-#include "appthemes/range_decoration.h"
+#include "appthemes/pink_range_decoration.h"
 #include "core/kdSockets/client_task/task_slot.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"

@@ -1,4 +1,4 @@
-#include "appthemes/range_decoration.h"
+#include "appthemes/pink_range_decoration.h"
 
 #include <string_view>
 
