@@ -19,7 +19,7 @@
 #include "host/stored_session_watch.h"
 #include "host/window_close.h"
 #include "local_settings/local_settings.h"
-#include "vantrel_app/runtime/host.h"
+#include "vantrel_app/runtime/app_host.h"
 
 namespace qim::vantrel_theme {
 struct Theme;
@@ -36,7 +36,7 @@ using ui_common::ShellState;
 inline constexpr const char* kWindowTitle = "tavik.cal";
 inline constexpr const char* kLogTarget = "qim_app_shared::host";
 
-class Host : public rt::Host {
+class Host : public rt::AppHost {
  public:
   explicit Host(rt::WindowFrameMode mode);
   ~Host() override;

@@ -11,7 +11,7 @@
 
 #include "host/session_gate.h"
 #include "ui_common/host_command.h"
-#include "vantrel_app/runtime/host.h"
+#include "vantrel_app/runtime/app_host.h"
 
 namespace qim::vantrel_controller {
 class VantrelController;

@@ -14,7 +14,7 @@
 #include "host/page_routing.h"
 #include "languages/language.h"
 #include "ui_common/shell_shared_state.h"
-#include "vantrel_app/runtime/host.h"
+#include "vantrel_app/runtime/app_host.h"
 
 namespace qim_app_shared::shell::pages {
 struct CalendarPageContexts;

@@ -102,7 +102,7 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   rt::DesktopApp app;
   if (!make_host) make_host = [](rt::WindowFrameMode m) { return std::make_unique<Host>(m); };
   app.make_host = [make_host, file = calendar_file_argument(arguments),
-                   &window_icon_drawing](rt::WindowFrameMode m) -> std::unique_ptr<rt::Host> {
+                   &window_icon_drawing](rt::WindowFrameMode m) -> std::unique_ptr<rt::AppHost> {
     if (!window_icon_drawing.joinable()) window_icon_drawing = std::thread([] { window_icon(); });
     auto host = make_host(m);
     if (host && file) {

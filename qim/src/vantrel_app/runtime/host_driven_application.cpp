@@ -49,7 +49,7 @@ void earliest(std::optional<Instant>& best, std::optional<Instant> candidate, In
 
 }  // namespace
 
-HostDrivenApplication::HostDrivenApplication(std::unique_ptr<Host> host, ApplicationServices services,
+HostDrivenApplication::HostDrivenApplication(std::unique_ptr<AppHost> host, ApplicationServices services,
                                              ScrollTuning tuning)
     : m_host(std::move(host)), m_services(std::move(services)), m_tuning(tuning) {
   m_controller = vc::controller_new(vc::Viewport{});

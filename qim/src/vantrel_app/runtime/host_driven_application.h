@@ -21,7 +21,7 @@
 #include "platform/event_loop.h"
 #include "vantrel_app/frame_clock/frame_scheduler.h"
 #include "vantrel_app/render_dispatch/render_dispatch.h"
-#include "vantrel_app/runtime/host.h"
+#include "vantrel_app/runtime/app_host.h"
 #include "vantrel_app/runtime/overlay_port.h"
 
 namespace qim::vantrel_controller {
@@ -64,7 +64,7 @@ struct ApplicationServices {
 
 class HostDrivenApplication : public platform::ApplicationHandler {
  public:
-  HostDrivenApplication(std::unique_ptr<Host> host, ApplicationServices services, ScrollTuning tuning = {});
+  HostDrivenApplication(std::unique_ptr<AppHost> host, ApplicationServices services, ScrollTuning tuning = {});
   ~HostDrivenApplication() override;
 
   // The event loop's notices.
@@ -151,7 +151,7 @@ class HostDrivenApplication : public platform::ApplicationHandler {
   void check_long_tap();
   void open_text_selection_menu();
 
-  std::unique_ptr<Host> m_host;
+  std::unique_ptr<AppHost> m_host;
   ApplicationServices m_services;
   ScrollTuning m_tuning;
   std::unique_ptr<vantrel_controller::VantrelController> m_controller;

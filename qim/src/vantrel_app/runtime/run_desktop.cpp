@@ -32,7 +32,7 @@ Result<void> run_desktop_app(WindowFrameMode mode, DesktopApp app) {
     // and the runtime's worker threads, made meanwhile, would each wait for
     // the dynamic loader until those were open.
     std::shared_ptr<native::RuntimeServices> runtime_services = native::make_runtime_services();
-    std::unique_ptr<Host> host = app.make_host(mode);
+    std::unique_ptr<AppHost> host = app.make_host(mode);
     // The host keeps the only reference; the run function keeps none.
     host->attach_services(std::move(runtime_services));
     HostDrivenApplication handler(std::move(host), std::move(services));

@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "base/error.h"
-#include "vantrel_app/runtime/host.h"
+#include "vantrel_app/runtime/app_host.h"
 #include "vantrel_app/runtime/host_driven_application.h"
 
 namespace qim::vantrel_app::runtime {
 
 struct DesktopApp {
   /// Builds the host for the frame mode chosen at start-up.
-  std::function<std::unique_ptr<Host>(WindowFrameMode)> make_host;
+  std::function<std::unique_ptr<AppHost>(WindowFrameMode)> make_host;
   /// The renderer, overlays, theme and callback queue the handler uses; the
   /// clock, frame clock and prewarm members are filled in when left empty.
   ApplicationServices services;

@@ -145,7 +145,7 @@ class Target : public vw::VantrelWidget {
   std::string text_received;
 };
 
-class TestHost : public Host {
+class TestHost : public AppHost {
  public:
   std::string window_title() override { return "tavik.cal"; }
   std::shared_ptr<const platform::WindowIcon> window_icon() override { return icon; }

@@ -25,7 +25,7 @@
 #include "platform/events/runtime_event_proxy.h"
 #include "vantrel_renderer/renderer_port/renderer_port.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
-#include "vantrel_app/runtime/host.h"
+#include "vantrel_app/runtime/app_host.h"
 #include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_app/runtime/startup_log.h"
@@ -138,7 +138,7 @@ class RunDisplay {
 /// thread of its own meanwhile. A run still going 60 s after `drive` returned
 /// is closed from outside, so a fault shows as a failed expectation, never as
 /// a hung test.
-inline int run_program(std::function<std::unique_ptr<runtime::Host>()> make_host,
+inline int run_program(std::function<std::unique_ptr<runtime::AppHost>()> make_host,
                        std::shared_ptr<renderer_port::RendererServices> renderer,
                        std::function<void()> drive = {}) {
   const RunDisplay display;
@@ -187,7 +187,7 @@ class CountingRenderer : public renderer_port::RendererServices {
 };
 
 /// A host with a titled window and nothing in it; tests add their widgets.
-class PlainHost : public runtime::Host {
+class PlainHost : public runtime::AppHost {
  public:
   explicit PlainHost(std::string title) : m_title(std::move(title)) {}
   std::string window_title() override { return m_title; }

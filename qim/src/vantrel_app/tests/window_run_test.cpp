@@ -70,7 +70,7 @@ struct RunObservations {
   std::atomic<bool> callback_ran_on_ui_thread{false};
 };
 
-class ObservingHost : public Host {
+class ObservingHost : public AppHost {
  public:
   explicit ObservingHost(RunObservations& seen) : m_seen(seen) {}
   std::string window_title() override { return m_seen.title; }

@@ -41,7 +41,7 @@ class ScriptedHost : public vantrel_app::testing::PlainHost {
 };
 
 /// The exit status of the run, or none when no display of its own could be started.
-inline std::optional<int> run_window(const std::function<std::unique_ptr<app::Host>()>& make_host) {
+inline std::optional<int> run_window(const std::function<std::unique_ptr<app::AppHost>()>& make_host) {
   return vantrel_app::testing::run_on_own_display(
              [&](app::DesktopApp& desktop) {
                desktop.make_host = [&](app::WindowFrameMode) { return make_host(); };

@@ -53,7 +53,7 @@ class EditorWindowHost : public vantrel_app::testing::PlainHost {
 
 /// Runs the host that `make` builds on a display of the test's own, with the real renderer.
 inline vantrel_app::testing::OwnDisplayRun run_editor_window(
-    const std::function<std::unique_ptr<vantrel_app::runtime::Host>()>& make) {
+    const std::function<std::unique_ptr<vantrel_app::runtime::AppHost>()>& make) {
   return vantrel_app::testing::run_on_own_display(
       [&](vantrel_app::runtime::DesktopApp& desktop) {
         desktop.make_host = [&](vantrel_app::runtime::WindowFrameMode) { return make(); };

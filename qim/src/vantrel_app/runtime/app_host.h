@@ -1,6 +1,6 @@
 #pragma once
 // The application as the runtime drives it. The framework never includes the
-// application: the application implements Host and hands it to the run
+// application: the application implements AppHost and hands it to the run
 // function. Every operation is called on the UI thread.
 
 #include <chrono>
@@ -58,9 +58,9 @@ struct HostTheme {
 /// A point in window coordinates (-1..1, y up).
 using WindowPoint = std::pair<float, float>;
 
-class Host {
+class AppHost {
  public:
-  virtual ~Host() = default;
+  virtual ~AppHost() = default;
   virtual std::string window_title() = 0;
   /// The icon the main window takes before it is first shown (asked for once
   /// the first page is built); none keeps the system's default.
@@ -68,7 +68,7 @@ class Host {
   /// Logical client size wanted for the first window; none for the default.
   virtual std::optional<std::pair<double, double>> initial_window_size() = 0;
   virtual WindowFrameMode window_frame_mode() = 0;
-  /// Asked at the start of each update pass: true runs Host::frame anyway.
+  /// Asked at the start of each update pass: true runs AppHost::frame anyway.
   virtual bool needs_frame() = 0;
   /// Takes the process's runtime services (waker, dispatcher, network,
   /// realtime, secure storage) and keeps them while attached.
