@@ -10,6 +10,7 @@
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalSelect/cal_select_layout.h"
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
+#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/eventbox/eventbox.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
@@ -59,6 +60,12 @@ std::pair<MaybeDate, MaybeDate> shaded_range(const VantrelCalSelect& s) {
 
 }  // namespace
 
+std::string cal_select_title(const calendar_localization::CalendarTextSet& texts, const Date& month) {
+  date_pattern::DateTimeParts parts;
+  parts.date = month.year() / month.month() / 1;
+  return calendar_localization::format_in_locale(texts.locale, kTitleSkeleton, parts);
+}
+
 void VantrelCalSelect::render(DisplayList& out, const Rect& local, const LayoutContext& v) {
   const vantrel_theme::Theme t = vantrel_theme::theme();
   const CalSelectLayout l = cal_select_layout(local, v);
@@ -80,10 +87,7 @@ void VantrelCalSelect::render(DisplayList& out, const Rect& local, const LayoutC
   for (const Arrow& a : arrows) label(l.header_cell(a.column), a.text, arrow, t.text_colour, 1);
   const float title_size = std::clamp(13.0f * vs, 11.0f, 14.0f);
   const Rect title = l.compact ? l.header_cell(1, 4) : l.header_cell(2, 2);
-  label(title,
-        std::string(texts.short_month_names[static_cast<unsigned>(shown_month.month()) - 1]) + " " +
-            std::to_string(static_cast<int>(shown_month.year())),
-        title_size, t.text_colour, 2);
+  label(title, cal_select_title(texts, shown_month), title_size, t.text_colour, 2);
 
   const Rect button_cell = l.header_cell(l.compact ? 5 : 4);
   const Rect button{button_cell.x, button_cell.y, std::min(v.px_to_units_x(30.0f), l.column),

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelCalSelect/cal_select_mode.h"
@@ -22,6 +24,13 @@ namespace qim::vantrel_widgets::vantrel_cal_select {
 /// The first day of the month holding today's date in the source's display
 /// zone (UTC without one), the zone every calendar view takes "today" in.
 calendar_time::Date local_today(const day_source::DayRangeSource& store);
+
+/// The skeleton of the header's title: the month, abbreviated as the
+/// language abbreviates it beside a year, and the year.
+inline constexpr std::string_view kTitleSkeleton = "yMMM";
+
+/// The header's title for the month of `month`, as the set's locale writes it.
+std::string cal_select_title(const calendar_localization::CalendarTextSet& texts, const calendar_time::Date& month);
 
 class VantrelCalSelect final : public VantrelWidget {
  public:

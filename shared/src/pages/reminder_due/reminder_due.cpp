@@ -6,7 +6,7 @@
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/event.h"
 #include "languages/placeholders.h"
-#include "languages/calendar_texts.h"
+#include "languages/shown_dates.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
 #include "texts/text_ids.h"
@@ -20,15 +20,15 @@ namespace rt = qim::vantrel_overlay::runtime;
 
 namespace {
 
-// "%-d %b %Y %H:%M" in `zone`, the month named in `language`.
+// The start's day and time in `zone` as `language` writes them.
 std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, languages::Language language) {
   const auto day = db::local_date_in_zone(zone, start_ms);
-  const auto time = db::local_time_hhmm(zone, start_ms);
-  if (!day || !time) return std::nullopt;
-  const auto names = languages::calendar_texts_load(language);
-  return std::to_string(static_cast<unsigned>(day->day())) + " " +
-         std::string(names.short_month_names_in_dates[static_cast<unsigned>(day->month()) - 1]) + " " +
-         std::to_string(static_cast<int>(day->year())) + " " + *time;
+  const auto second = db::local_seconds_of_day(zone, start_ms);
+  if (!day || !second) return std::nullopt;
+  qim::date_pattern::DateTimeParts parts;
+  parts.date = *day;
+  parts.time_of_day = std::chrono::seconds(*second);
+  return languages::format_shown(language, languages::kDayDateTimeSkeleton, parts);
 }
 
 // Every entry of one reminder leaves the queue.

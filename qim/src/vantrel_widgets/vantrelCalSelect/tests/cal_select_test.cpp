@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "vantrel_widgets/vantrelCalSelect/cal_select_layout.h"
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
+#include "vantrel_widgets/calendar_localization/tests/icu_reference.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
@@ -185,6 +188,39 @@ TEST(CalSelect, TheRangeIsShadedAsOneBandPerWeekRow) {
     const Bands b = red_bands(*f.s);
     EXPECT_EQ(b.rows.size(), c.rows) << c.name;
     EXPECT_EQ(b.open, c.open) << c.name;
+  }
+}
+
+// Every text the selector draws, also inside nested lists.
+void collect_texts(const DisplayList& list, std::vector<std::string>& out) {
+  for (const auto& run : list.texts) out.push_back(run.text);
+  for (const auto& layer : list.layers) collect_texts(layer.list, out);
+}
+
+// The header names the month as ICU writes it in the language: its order,
+// its case and its words ("LLL y", "y年M月", "MMM 'de' y"), never a name and
+// a year joined by a space.
+TEST(CalSelect, TheHeaderTitleIsTheLanguagesOwnMonthAndYear) {
+  struct Case {
+    const char* locale;  // as the program gives it
+    const char* plain;   // ICU's own locale of the language
+  } cases[] = {{"de@hours=h23;numbers=latn", "de"}, {"pl@hours=h23;numbers=latn", "pl"},
+               {"hi@hours=h23;numbers=latn", "hi"}, {"bn@hours=h23;numbers=latn", "bn"},
+               {"ja@hours=h23;numbers=latn", "ja"}, {"ar@hours=h23;numbers=latn", "ar"},
+               {"pt@hours=h23;numbers=latn", "pt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    for (const Date month : {2026y / December / 1d, 2027y / March / 1d}) {
+      Selector f(month);
+      f.s->texts.locale = c.locale;
+      const std::string want = calendar_localization::testing::icu_text(c.plain, kTitleSkeleton, month, 0s);
+      EXPECT_EQ(cal_select_title(f.s->texts, month), want);
+      DisplayList out;
+      f.s->render(out, widget(300), kViewport);
+      std::vector<std::string> drawn;
+      collect_texts(out, drawn);
+      EXPECT_NE(std::find(drawn.begin(), drawn.end(), want), drawn.end()) << want;
+    }
   }
 }
 

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 
+#include "languages/shown_dates.h"
 #include "local_settings/local_settings.h"
 #include "platform/sound_player.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/calendar_localization/tests/icu_reference.h"
 
 namespace qim_app_shared::pages::reminder_due {
 namespace {
@@ -16,6 +18,7 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace db = qim_app_shared::core::calendar_store;
 const auto kEnglish = local_settings::Language::en;
+using qim::vantrel_widgets::calendar_localization::testing::icu_text;
 
 struct Reminders : ::testing::Test {
   void SetUp() override {
@@ -93,11 +96,35 @@ TEST_F(Reminders, AnotherAccountsRemindersAreDropped) {
 }
 
 TEST(ReminderMessage, TitleAndStartFollowTheFirstSentence) {
+  using namespace std::chrono;
   auto store = db::CalendarHandle::create();
   store.set_time_zone("Europe/Paris");
+  const std::string start = icu_text("en_GB", languages::kDayDateTimeSkeleton, 2026y / January / 5, 10h);
   EXPECT_EQ(reminder_message("Standup", 1'767'603'600'000, store, kEnglish),
-            "An event reminder is due.\n\nStandup\nEvent starts: 5 Jan 2026 10:00");
+            "An event reminder is due.\n\nStandup\nEvent starts: " + start);
   EXPECT_EQ(reminder_message("  ", 0, store, kEnglish), "An event reminder is due.");
+}
+
+// The start is written as ICU writes a day and time in the language, in the
+// calendars' zone, on the one 24-hour clock and in Latin digits.
+TEST(ReminderMessage, TheStartIsTheLanguagesOwnDateAndTime) {
+  using namespace std::chrono;
+  using languages::Language;
+  struct Case {
+    Language language;
+    const char* plain;
+  } cases[] = {{Language::de, "de"}, {Language::pl, "pl"}, {Language::hi, "hi"},
+               {Language::bn, "bn"}, {Language::fi, "fi"}, {Language::pt, "pt"}};
+  auto store = db::CalendarHandle::create();
+  store.set_time_zone("Asia/Tokyo");
+  // 2027-03-28 23:20 in Tokyo.
+  const std::int64_t start_ms = duration_cast<milliseconds>((sys_days{2027y / March / 28} + 14h + 20min).time_since_epoch()).count();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    const std::string line = reminder_start_line(start_ms, store, c.language);
+    const std::string want = icu_text(c.plain, languages::kDayDateTimeSkeleton, 2027y / March / 28, 23h + 20min);
+    EXPECT_NE(line.find(want), std::string::npos) << line << " lacks " << want;
+  }
 }
 
 }  // namespace
