@@ -89,11 +89,11 @@ qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::Hor
   // A series that began before the range: its master, as the service holds it.
   const auto master_of = [&](const std::string& series_id) -> std::optional<core::horlane::EventRow> {
     namespace ec = core::horlane::edit_context;
-    auto context = ec::load_event_edit_context(client, series_id, std::nullopt, ec::EditScope::All);
+    auto context = ec::load_event_edit_context(client, series_id, std::optional<hl::SentEvent>(), ec::EditScope::All);
     if (!context) return std::nullopt;
-    const hl::Event master = hl::decode_event(context->row);
+    const hl::Event& master = context->event.event();
     if (master.id != series_id || master.calendar_id != calendar_id) return std::nullopt;
-    return context->row;
+    return context->event.row();
   };
   return events_from_rows(*rows, start_ms, end_ms, master_of);
 }

@@ -136,6 +136,16 @@ std::optional<Event> CalendarHandle::event(std::string_view event_id) const {
   return std::nullopt;
 }
 
+std::optional<horlane::SentEvent> CalendarHandle::sent_event(std::string_view event_id) const {
+  auto row = event_row(event_id);
+  if (!row) return std::nullopt;
+  return horlane::SentEvent(std::move(row->columns));
+}
+
+void CalendarHandle::put_event(const horlane::SentEvent& event, RowKind kind) {
+  put_event_row(EventRow{event.row(), nullptr}, kind);
+}
+
 void CalendarHandle::put_event_row(EventRow row, RowKind kind) {
   StoredEvent stored(std::move(row));
   if (stored.event().id.empty()) return;

@@ -22,6 +22,7 @@
 #include "core/calendar_store/day_query.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/calendar_store/store_state.h"
+#include "core/horlane/sent_event.h"
 
 namespace qim_app_shared::core::calendar_store {
 
@@ -91,9 +92,13 @@ class CalendarHandle {
   std::optional<EventRow> event_row(std::string_view event_id) const;
   /// The event `event_row` gives the row of, as the store decoded it.
   std::optional<Event> event(std::string_view event_id) const;
+  /// The same event with the row it came in, for handing back to core.
+  std::optional<horlane::SentEvent> sent_event(std::string_view event_id) const;
   /// Inserts or replaces one event row (column 0 empty: ignored), as `kind`
   /// says (see RowKind).
   void put_event_row(EventRow row, RowKind kind);
+  /// The same for an event with the row it came in.
+  void put_event(const horlane::SentEvent& event, RowKind kind);
   /// Removes a calendar with its events, intervals and windows.
   void remove_calendar(std::string_view calendar_id);
   void drop_calendar_events(std::string_view calendar_id);

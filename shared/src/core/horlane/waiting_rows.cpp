@@ -48,7 +48,7 @@ std::string waiting_change_event_id(const HorlaneMutationRecord& record) {
   return {};
 }
 
-std::optional<Texts> answered_event_row(const HorlaneMutationRecord& record) {
+std::optional<SentEvent> answered_event(const HorlaneMutationRecord& record) {
   if (record.api != "HAPI_CreateEvent" && record.api != "HAPI_PatchEvent") return std::nullopt;
   if (!record.response || record.response->p3.size() != kRowColumns) return std::nullopt;
   const Texts& row = record.response->p3;
@@ -56,7 +56,7 @@ std::optional<Texts> answered_event_row(const HorlaneMutationRecord& record) {
   if (text_at(row, column::kind) == "recurrence_master" || !text_at(row, column::repeat_rule).empty()) {
     return std::nullopt;
   }
-  return row;
+  return SentEvent(row);
 }
 
 std::optional<Texts> waiting_event_row(const HorlaneMutationRecord& record, const std::optional<Texts>& current) {

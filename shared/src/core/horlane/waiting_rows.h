@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/horlane/mutation_journal.h"
+#include "core/horlane/sent_event.h"
 
 namespace qim_app_shared::core::horlane {
 
@@ -28,9 +29,9 @@ bool waiting_event_changeable(const std::string& owner, const std::string& event
 /// edit whose event is not loaded.
 std::optional<Texts> waiting_event_row(const HorlaneMutationRecord& record, const std::optional<Texts>& current);
 
-/// The row of a new or edited plain event as the services answered the
-/// change; none for other changes and before the answer.
-std::optional<Texts> answered_event_row(const HorlaneMutationRecord& record);
+/// A new or edited plain event as the services answered the change; none
+/// for other changes and before the answer.
+std::optional<SentEvent> answered_event(const HorlaneMutationRecord& record);
 
 /// The series a waiting change to one occurrence, to a series from an
 /// occurrence on, or to every event of a series concerns; empty for other

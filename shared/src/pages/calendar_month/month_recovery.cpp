@@ -127,9 +127,8 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
         for (const HorlaneMutationRecord& record : settled) {
           for (const auto& id : horlane::journaled_change_event_ids(record)) record_changed_event_id(context, id);
           // The services' row stands where the waiting change showed.
-          if (auto row = horlane::answered_event_row(record)) {
-            context.store.put_event_row(qim_app_shared::core::calendar_store::EventRow{std::move(*row), nullptr},
-                                        qim_app_shared::core::calendar_store::RowKind::Confirmed);
+          if (auto answered = horlane::answered_event(record)) {
+            context.store.put_event(*answered, qim_app_shared::core::calendar_store::RowKind::Confirmed);
           }
         }
         month_sync_request(context);

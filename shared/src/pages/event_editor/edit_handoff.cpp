@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "core/horlane/event.h"
 #include "core/horlane/text.h"
 #include "core/horlane/waiting_rows.h"
 #include "core/kdCore/services_silence.h"
@@ -17,8 +16,7 @@ namespace hl = core::horlane;
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 
-bool needs_scope_chooser(const Texts& row) {
-  const hl::Event e = hl::decode_event(row);
+bool needs_scope_chooser(const Event& e) {
   const std::string kind = hl::ascii_lower(hl::trim(e.kind));
   const std::string series(hl::trim(e.series_id));
   const std::string id(hl::trim(e.id));
@@ -41,8 +39,8 @@ void edit_handoff_message_dialog(const OverlayHandle& overlay, std::string text)
 
 void event_view_edit_action(const EditorContext& context, const OverlayHandle& overlay, const std::string& event_id,
                             OverlayId view_dialog) {
-  const auto row = context.calendars.event_row(event_id);
-  if (row && needs_scope_chooser(row->columns)) {
+  const auto event = context.calendars.event(event_id);
+  if (event && needs_scope_chooser(*event)) {
     open_edit_scope_chooser(context, overlay, event_id, view_dialog);
     return;
   }
@@ -72,14 +70,13 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
   // begins; then only once the services have answered.
   if (hl::is_waiting_event_id(id) && !hl::waiting_event_changeable(session->user_uuid, id))
     return edit_handoff_message_dialog(overlay, languages::ui_text(texts::program::this_event_has_not));
-  std::optional<Texts> row;
-  std::optional<Texts> master_row;
-  if (auto stored = context.calendars.event_row(id)) row = stored->columns;
-  if (const std::string series = row ? hl::decode_event(*row).series_id : std::string(); !series.empty()) {
-    if (auto master = context.calendars.event_row(series)) master_row = master->columns;
+  std::optional<SentEvent> held = context.calendars.sent_event(id);
+  std::optional<SentEvent> master;
+  if (const std::string series = held ? held->event().series_id : std::string(); !series.empty()) {
+    master = context.calendars.sent_event(series);
   }
   handoff.dialog->set(waiting);
-  auto started = edit_handoff_load_start(handoff, EditHandoffRequest{*session, id, std::move(row), std::move(master_row), scope});
+  auto started = edit_handoff_load_start(handoff, EditHandoffRequest{*session, id, std::move(held), std::move(master), scope});
   if (!started) {
     handoff.dialog->set(std::nullopt);
     edit_handoff_message_dialog(overlay, started.error().message);
@@ -96,13 +93,13 @@ qim::Result<void> edit_handoff_load_start(const EditHandoffState& handoff, EditH
         // received yet.
         if (hl::is_waiting_event_id(request.event_id) ||
             core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) {
-          if (auto local = hl::edit_context::plain_event_edit_context(request.event_id, request.row)) return *local;
-          if (auto held = hl::edit_context::held_series_edit_context(request.row, request.master_row, request.scope)) {
+          if (auto local = hl::edit_context::plain_event_edit_context(request.event_id, request.held)) return *local;
+          if (auto held = hl::edit_context::held_series_edit_context(request.held, request.master, request.scope)) {
             return *held;
           }
         }
         auto loaded = hl::edit_context::load_event_edit_context(hl::horlane_client(request.session), request.event_id,
-                                                                request.row, request.scope);
+                                                                request.held, request.scope);
         if (!loaded) return tl::unexpected(loaded.error().message);
         return std::move(*loaded);
       });

@@ -9,25 +9,28 @@
 #include <string_view>
 
 #include "core/horlane/client_state.h"
+#include "core/horlane/sent_event.h"
 #include "pages/event_editor/editor_context.h"
 
 namespace qim_app_shared::pages::event_editor {
 
-using core::horlane::Texts;
+using core::horlane::Event;
+using core::horlane::SentEvent;
 using core::horlane::edit_context::EditScope;
 
-/// Whether "Edit" on an event with this store row asks for a scope first.
-bool needs_scope_chooser(const Texts& row);
+/// Whether "Edit" on this event asks for a scope first.
+bool needs_scope_chooser(const Event& event);
 /// The scope a chooser option key stands for ("all", "following", else this).
 EditScope scope_from_key(std::string_view key);
 
 struct EditHandoffRequest {
   core::horlane::SessionCredentials session;
   std::string event_id;
-  std::optional<Texts> row;
-  /// The row's series as the pages hold it, for an edit made while the
-  /// services do not answer.
-  std::optional<Texts> master_row;
+  /// The event as the pages hold it.
+  std::optional<SentEvent> held;
+  /// Its series as the pages hold it, for an edit made while the services
+  /// do not answer.
+  std::optional<SentEvent> master;
   EditScope scope = EditScope::All;
 };
 

@@ -2,7 +2,6 @@
 
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/client_state.h"
-#include "core/horlane/event.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/handoff_draft.h"
@@ -29,7 +28,8 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
     return true;
   }
   const EventEditContext& loaded = **result;
-  if (hl::is_blank(hl::decode_event(loaded.row).id)) {
+  const hl::Event& event = loaded.event.event();
+  if (hl::is_blank(event.id)) {
     show_message_dialog(overlay, title, languages::ui_text(texts::event::this_event_is_no));
     return true;
   }
@@ -47,14 +47,14 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
       input.candidates.insert(input.candidates.end(), lists->shared.begin(), lists->shared.end());
     }
   }
-  input.store_calendar = context.calendars.calendar_row(hl::decode_event(loaded.row).calendar_id);
+  input.store_calendar = context.calendars.calendar_row(event.calendar_id);
   auto form = draft_from_handoff(input);
   if (!form) {
     show_message_dialog_in_place(overlay, waiting, title, form.error().message);
     return true;
   }
   present_event_editor(context, overlay, make_shared_draft(std::move(form->draft)), std::move(form->choices),
-                       loaded.row, waiting);
+                       loaded.event, waiting);
   return true;
 }
 

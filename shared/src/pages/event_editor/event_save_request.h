@@ -3,7 +3,7 @@
 // copy, the reminders to store, exactly one of a new event, an occurrence
 // override, a series split, a patch or "reminders only", and the open store
 // mutation that the save holds until its outcome is applied. What the task
-// answers: the saved row and the failures of the steps that may fail alone,
+// answers: the saved event and the failures of the steps that may fail alone,
 // or why the save failed as a whole. Failures are causes; the editor puts
 // them in words on the UI thread.
 
@@ -17,13 +17,13 @@
 #include "core/horlane/edit_context/recurrence_set.h"
 #include "core/horlane/event_save/event_write.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
-#include "core/horlane/text.h"
+#include "core/horlane/sent_event.h"
 #include "core/kdSockets/service_error.h"
 #include "pages/event_editor/event_draft.h"
 
 namespace qim_app_shared::pages::event_editor {
 
-using core::horlane::Texts;
+using core::horlane::SentEvent;
 using core::horlane::edit_context::RecurrenceSet;
 using core::horlane::reminder_definitions::ReminderDefinition;
 using qim_app_shared::core::calendar_store::MutationToken;
@@ -41,7 +41,8 @@ struct EventSaveRequest {
   /// keep as they are beside those saved.
   std::vector<ReminderDefinition> unchanged_reminders;
   std::optional<SplitSeriesRequest> split;
-  std::optional<Texts> reminders_only_row;
+  /// For "reminders only": the event as the editor holds it.
+  std::optional<SentEvent> reminders_only;
   std::optional<CreateEventRequest> create;
   std::optional<RecurrenceExceptionRequest> exception;
   std::optional<PatchEventRequest> patch;
@@ -54,11 +55,12 @@ struct EventSaveRequest {
 };
 
 struct EventSaveOutcome {
-  Texts saved_row;
+  SentEvent saved;
   /// Why the reminders were not saved.
   std::optional<core::kd_sockets::ServiceError> reminders_failure;
   std::optional<std::vector<ReminderDefinition>> saved_reminders;
-  std::optional<Texts> split_result;
+  /// For a split: the series that now ends before the occurrence.
+  std::optional<SentEvent> split_result;
   std::optional<std::string> repeat_rule;
   std::optional<RecurrenceSet> recurrence_set;
   /// Why the series details could not be read back.

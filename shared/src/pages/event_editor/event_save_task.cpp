@@ -3,8 +3,6 @@
 #include "core/horlane/change_refusal.h"
 #include "core/horlane/changes_wait.h"
 #include "core/horlane/client.h"
-#include "core/horlane/event.h"
-#include "core/horlane/event_row_edits.h"
 #include "core/horlane/event_save/event_save.h"
 #include "core/horlane/event_version.h"
 #include "core/horlane/mutation_journal.h"
@@ -30,7 +28,7 @@ tl::unexpected<EventSaveFailure> failed(ServiceError error) {
 
 // The event write a save makes first.
 std::optional<es::EventWrite> event_write_of(const EventSaveRequest& r) {
-  if (r.reminders_only_row) return std::nullopt;
+  if (r.reminders_only) return std::nullopt;
   if (r.create) return *r.create;
   if (r.exception) return *r.exception;
   if (r.split) return *r.split;
@@ -45,7 +43,7 @@ std::optional<es::EventWrite> event_write_of(const EventSaveRequest& r) {
 // it where the event's id and the version it will have are known before the
 // services answer: with an edit of the event, or alone.
 bool may_wait(const EventSaveRequest& r) {
-  if (r.reminders_only_row) return r.save_reminders;
+  if (r.reminders_only) return r.save_reminders;
   if (r.save_reminders && !r.patch) return false;
   if (r.create) return r.create->repeat_rule.empty();
   if (r.exception || r.split) return true;
@@ -85,8 +83,7 @@ EventSaveResult event_save_task(EventSaveRequest request) {
   // place. One whose result is unknown cannot change until it is known, nor
   // can its reminders, which need its id at the services.
   const auto not_yet = [] { return tl::unexpected(EventSaveFailure{EventSaveFailure::Kind::NotSentYet}); };
-  if (request.reminders_only_row &&
-      hl::is_waiting_event_id(hl::decode_event(*request.reminders_only_row).id)) {
+  if (request.reminders_only && hl::is_waiting_event_id(request.reminders_only->event().id)) {
     return not_yet();
   }
   if (request.patch && hl::is_waiting_event_id(request.patch->event_id)) {
@@ -98,12 +95,12 @@ EventSaveResult event_save_task(EventSaveRequest request) {
       outcome.mutation = std::move(request.mutation);
       return outcome;
     }
-    const auto made = revised->record ? hl::answered_event_row(*revised->record) : std::nullopt;
+    const auto made = revised->record ? hl::answered_event(*revised->record) : std::nullopt;
     if (revised->state != hl::WaitingChangeState::Answered || !made) return not_yet();
     // The services took it meanwhile: the edit applies to the event they made.
-    hl::Event taken = hl::decode_event(*made);
-    request.patch->event_id = std::move(taken.id);
-    request.patch->carried_version = std::move(taken.version);
+    const hl::Event& taken = made->event();
+    request.patch->event_id = taken.id;
+    request.patch->carried_version = taken.version;
   }
 
   // Waiting, the reminders go as the editor left them; the services check
@@ -127,8 +124,7 @@ EventSaveResult event_save_task(EventSaveRequest request) {
       if (!queued) return failed(std::move(queued.error()));
     }
     if (request.save_reminders) {
-      const hl::Event shown =
-          request.reminders_only_row ? hl::decode_event(*request.reminders_only_row) : hl::Event{};
+      const hl::Event shown = request.reminders_only ? request.reminders_only->event() : hl::Event{};
       const std::string id = request.patch ? request.patch->event_id : shown.id;
       const std::string version = request.patch ? next_version_text(request.patch->carried_version) : shown.version;
       auto queued = es::queue_event_reminders(client, id, version, request.reminders);
@@ -142,8 +138,8 @@ EventSaveResult event_save_task(EventSaveRequest request) {
   outcome.is_split = request.split.has_value();
   if (auto rule = build_repeat_rule(request.draft)) outcome.repeat_rule = *rule;
 
-  if (request.reminders_only_row) {
-    outcome.saved_row = *request.reminders_only_row;
+  if (request.reminders_only) {
+    outcome.saved = *request.reminders_only;
   } else if (auto write = event_write_of(request)) {
     auto saved = es::save_event(client, *write);
     // Changed or deleted elsewhere since the editor opened: the journal has
@@ -152,7 +148,7 @@ EventSaveResult event_save_task(EventSaveRequest request) {
       return tl::unexpected(EventSaveFailure{EventSaveFailure::Kind::ChangedElsewhere, std::move(saved.error())});
     }
     if (!saved) return failed(std::move(saved.error()));
-    outcome.saved_row = std::move(saved->row);
+    outcome.saved = std::move(saved->event);
     outcome.split_result = std::move(saved->split_result);
   } else {
     // Nothing to write: the form built no request, so no cause the user could act on.
@@ -160,19 +156,19 @@ EventSaveResult event_save_task(EventSaveRequest request) {
   }
 
   if (request.save_reminders) {
-    const hl::Event saved_event = hl::decode_event(outcome.saved_row);
+    const hl::Event saved_event = outcome.saved.event();
     auto saved = es::save_event_reminders(client, saved_event.id, saved_event.version, request.reminders);
     if (saved) {
       keep_reminders_after(client, saved_event.id, request, *saved);
       outcome.saved_reminders = std::move(*saved);
-      hl::mark_event_reminders_saved(outcome.saved_row);
+      outcome.saved.mark_reminders_saved();
     } else {
       outcome.reminders_failure = std::move(saved.error());
     }
   }
 
   if (needs_recurrence_refresh(request, outcome.is_split)) {
-    auto set = es::event_recurrence_set(client, hl::decode_event(outcome.saved_row).id);
+    auto set = es::event_recurrence_set(client, outcome.saved.event().id);
     if (set) {
       outcome.recurrence_set = std::move(*set);
     } else {

@@ -50,7 +50,7 @@ std::optional<LocalDateTime> day_before(const LocalDateTime& t) {
 }  // namespace
 
 qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
-  const hl::Event e = hl::decode_event(input.context.row);
+  const hl::Event& e = input.context.event.event();
   HandoffForm form;
   EventDraft& d = form.draft;
   d = fallback_event_draft();

@@ -17,7 +17,7 @@ namespace qim_app_shared::pages::event_editor {
 namespace dlg = qim::vantrel_overlay::dialog;
 
 PresentedEditor present_event_editor(const EditorContext& editor, const OverlayHandle& overlay, SharedDraft draft,
-                                     std::vector<CalendarChoice> choices, std::optional<Texts> event_row,
+                                     std::vector<CalendarChoice> choices, std::optional<SentEvent> event,
                                      std::optional<OverlayId> replace) {
   const bool existing = draft->copy().event_id.has_value();
   const std::string account =
@@ -26,7 +26,7 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   context.calendar_choices = std::move(choices);
   context.overlay = overlay;
   context.draft = std::move(draft);
-  context.reminders = std::make_shared<ReminderEditState>(new_reminder_edit_state(std::move(event_row), account));
+  context.reminders = std::make_shared<ReminderEditState>(new_reminder_edit_state(std::move(event), account));
   context.editor = editor;
   context.on_save = [context](bool from_dialog) mutable {
     if (auto message = prepare_event_save(context, from_dialog)) {

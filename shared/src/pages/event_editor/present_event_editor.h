@@ -18,7 +18,7 @@ struct PresentedEditor {
 };
 
 PresentedEditor present_event_editor(const EditorContext& editor, const OverlayHandle& overlay, SharedDraft draft,
-                                     std::vector<CalendarChoice> choices, std::optional<Texts> event_row,
+                                     std::vector<CalendarChoice> choices, std::optional<SentEvent> event,
                                      std::optional<OverlayId> replace);
 
 /// Today's date in the computer's local time zone (00:00).

@@ -1,6 +1,5 @@
 #include "pages/event_editor/reminder_edit_state.h"
 
-#include "core/horlane/event.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
@@ -8,11 +7,11 @@ namespace qim_app_shared::pages::event_editor {
 
 namespace rd = core::horlane::reminder_definitions;
 
-ReminderEditState new_reminder_edit_state(std::optional<Texts> event_row, std::string account) {
+ReminderEditState new_reminder_edit_state(std::optional<SentEvent> event, std::string account) {
   ReminderEditState s;
   s.account_identity = std::move(account);
-  s.loaded = s.personal_editable = !event_row.has_value();
-  s.event_row = std::move(event_row);
+  s.loaded = s.personal_editable = !event.has_value();
+  s.event = std::move(event);
   return s;
 }
 
@@ -77,7 +76,7 @@ void install_reminder_load(ReminderEditState& s, client_task::TaskResult<LoadedR
     s.load_error = result.error();
     return;
   }
-  const core::horlane::Event e = core::horlane::decode_event(result->event_row);
+  const core::horlane::Event& e = result->event.event();
   if (!event_id || e.id != *event_id || e.version != carried_text) {
     s.load_error = languages::ui_text(texts::event::the_event_changed_while);
     return;
@@ -86,7 +85,7 @@ void install_reminder_load(ReminderEditState& s, client_task::TaskResult<LoadedR
   s.group_permission = result->group_allowed ? GroupPermission::Yes : GroupPermission::No;
   s.own_reminders = std::move(result->own);
   s.inherited_reminders = std::move(result->inherited);
-  s.event_row = std::move(result->event_row);
+  s.event = std::move(result->event);
   s.loaded = true;
 }
 

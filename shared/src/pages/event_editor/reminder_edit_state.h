@@ -12,12 +12,12 @@
 #include "core/kdSockets/client_task/task_slot.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/reminder_definitions/reminder_load.h"
-#include "core/horlane/text.h"
+#include "core/horlane/sent_event.h"
 #include "languages/text_id.h"
 
 namespace qim_app_shared::pages::event_editor {
 
-using core::horlane::Texts;
+using core::horlane::SentEvent;
 using core::horlane::reminder_definitions::LoadedReminderDefinitions;
 using core::horlane::reminder_definitions::ReminderDefinition;
 using ReminderLoadSlot = client_task::TaskSlot<LoadedReminderDefinitions>;
@@ -30,7 +30,8 @@ struct ReminderEditState {
   std::vector<ReminderDefinition> inherited_reminders;
   /// The signed-in user the editor was opened for.
   std::string account_identity;
-  std::optional<Texts> event_row;
+  /// The event the reminders belong to; none for a new one.
+  std::optional<SentEvent> event;
   std::optional<std::string> load_error;
   bool loaded = false;
   bool changed = false;
@@ -40,7 +41,7 @@ struct ReminderEditState {
 
 /// A new event starts loaded and personally editable; an existing one waits
 /// for its load.
-ReminderEditState new_reminder_edit_state(std::optional<Texts> event_row, std::string account);
+ReminderEditState new_reminder_edit_state(std::optional<SentEvent> event, std::string account);
 
 /// The list is known and without a load error.
 bool reminders_usable(const ReminderEditState& s);
@@ -73,8 +74,8 @@ void remove_reminder(ReminderEditState& s, std::size_t index);
 
 /// Installs a finished load for the form's event (`event_id`, `carried_text`
 /// the version it last saw); a result for another event or version becomes a
-/// load error. `signed_in_user` may edit personal reminders when the row
-/// names them (column 24).
+/// load error. `signed_in_user` may edit personal reminders when the event
+/// names them as their owner.
 void install_reminder_load(ReminderEditState& s, client_task::TaskResult<LoadedReminderDefinitions> result,
                            const std::optional<std::string>& event_id, const std::string& carried_text,
                            const std::string& signed_in_user);

@@ -11,14 +11,14 @@ namespace hl = core::horlane;
 
 void start_reminder_definitions_load(const EventDialogContext& context) {
   ReminderEditState& s = *context.reminders;
-  if (!s.event_row) return;
-  Texts row = *s.event_row;
+  if (!s.event) return;
+  SentEvent event = *s.event;
   auto session = hl::snapshot_calendar_session().value_or(hl::SessionCredentials{});
   s.load_error.reset();
   auto started = client_task::launch_task(
       context.reminders_load_slot, languages::ui_text(texts::event::loading_reminders),
-      [row = std::move(row), session = std::move(session)]() -> client_task::TaskResult<LoadedReminderDefinitions> {
-        auto loaded = hl::reminder_definitions::load_or_kept_reminder_definitions(hl::horlane_client(session), row);
+      [event = std::move(event), session = std::move(session)]() -> client_task::TaskResult<LoadedReminderDefinitions> {
+        auto loaded = hl::reminder_definitions::load_or_kept_reminder_definitions(hl::horlane_client(session), event);
         if (!loaded) return tl::unexpected(loaded.error().message);
         return std::move(*loaded);
       });

@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/client_state.h"
-#include "core/horlane/event.h"
 #include "core/kdSockets/service_error.h"
 #include "languages/ui_text.h"
 #include "languages/placeholders.h"
@@ -44,7 +42,7 @@ void note(const EditorContext& editor, const std::string& key) {
 // The form after a save: the saved id and version, the series it now is or
 // is not, and the series details the save read back.
 void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
-  const hl::Event e = hl::decode_event(outcome.saved_row);
+  const hl::Event& e = outcome.saved.event();
   d.event_id = e.id;
   d.carried_text = e.version;
   d.recurring_series = e.kind == "recurrence_master";
@@ -100,8 +98,7 @@ std::string save_failure_text(const EventSaveFailure& failure) {
   return core::kd_sockets::service_error_text(failure.error);
 }
 
-std::string event_series_key(const Texts& row) {
-  const hl::Event e = hl::decode_event(row);
+std::string event_series_key(const hl::Event& e) {
   return std::string(hl::trim(hl::is_blank(e.series_id) ? e.id : e.series_id));
 }
 
@@ -138,13 +135,13 @@ void apply_save_outcome(const EventDialogContext& context) {
     outcome.mutation.reset();
     return;
   }
-  if (outcome.split_result) note(editor, event_series_key(*outcome.split_result));
-  note(editor, event_series_key(outcome.saved_row));
+  if (outcome.split_result) note(editor, event_series_key(outcome.split_result->event()));
+  note(editor, event_series_key(outcome.saved.event()));
 
   const EventDraft before = context.draft->copy();
-  if (!before.occurrence && !outcome.split_result && is_plain_event(hl::decode_event(outcome.saved_row))) {
+  if (!before.occurrence && !outcome.split_result && is_plain_event(outcome.saved.event())) {
     CalendarHandle store = editor.calendars;
-    store.put_event_row(db::EventRow{outcome.saved_row, nullptr}, db::RowKind::Confirmed);
+    store.put_event(outcome.saved, db::RowKind::Confirmed);
   } else {
     if (editor.request_calendar_reload) editor.request_calendar_reload();
   }
@@ -153,7 +150,7 @@ void apply_save_outcome(const EventDialogContext& context) {
   context.draft->edit([&](EventDraft& d) { update_draft(d, outcome); });
 
   ReminderEditState& reminders = *context.reminders;
-  reminders.event_row = outcome.saved_row;
+  reminders.event = outcome.saved;
   if (outcome.saved_reminders) {
     std::vector<ReminderDefinition> own = *outcome.saved_reminders;
     if (!can_manage_group_reminders(context)) {
@@ -179,8 +176,8 @@ void apply_save_outcome(const EventDialogContext& context) {
     }
     show_worded_message_dialog(context.overlay, languages::ui_text(texts::event::reminders), text);
   }
-  if (!before.event_id || before.event_id->empty()) record_event_created(event_series_key(outcome.saved_row));
-  // The mutation ends here, after the store took the row.
+  if (!before.event_id || before.event_id->empty()) record_event_created(event_series_key(outcome.saved.event()));
+  // The mutation ends here, after the store took the event.
   outcome.mutation.reset();
 }
 

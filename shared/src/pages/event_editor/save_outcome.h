@@ -1,5 +1,5 @@
 #pragma once
-// A finished save, applied on the UI thread: the store gets the saved row at
+// A finished save, applied on the UI thread: the store gets the saved event at
 // once (or reloads the window when a series changed), the form takes the new
 // id, version and series details, the reminders state the saved list, and the
 // dialog closes or says what was not saved.
@@ -8,9 +8,9 @@
 
 namespace qim_app_shared::pages::event_editor {
 
-/// Key of an event row for change tracking: its series (column 19) when it
-/// has one, else its id.
-std::string event_series_key(const Texts& row);
+/// Key of an event for change tracking: its series when it has one, else
+/// its id.
+std::string event_series_key(const core::horlane::Event& event);
 
 /// The sentence the user reads for a failed save, in the UI language.
 std::string save_failure_text(const EventSaveFailure& failure);

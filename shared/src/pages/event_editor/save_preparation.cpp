@@ -254,9 +254,9 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   request.save_reminders = reminders.changed;
   const bool stored_exception = draft.occurrence && draft.occurrence->edit_scope == EditScope::This &&
                                 !draft.occurrence->exception_revision.empty();
-  if (!from_dialog && draft.event_id && reminders.event_row &&
+  if (!from_dialog && draft.event_id && reminders.event &&
       (!draft.occurrence || draft.occurrence->edit_scope == EditScope::All || stored_exception)) {
-    request.reminders_only_row = reminders.event_row;
+    request.reminders_only = reminders.event;
   }
   if (reminders.changed) {
     if (auto valid = rd::validate_reminder_list(request.reminders, draft.special_day,
@@ -268,7 +268,7 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
     auto create = build_create_event_request(draft);
     if (!create) return create.error().message;
     request.create = std::move(*create);
-  } else if (!request.reminders_only_row) {
+  } else if (!request.reminders_only) {
     auto exception = build_recurrence_exception_request(draft);
     if (!exception) return exception.error().message;
     auto split = build_split_series_request(draft);

@@ -27,6 +27,25 @@ TEST(CalendarStore, RowsAreBroughtToThirtyTwoColumns) {
   EXPECT_EQ(short_row->columns[31], "");
 }
 
+// An event handed to the store and back keeps the texts its typed event
+// does not read, as the services sent them.
+TEST(CalendarStore, TakesAndGivesAnEventWithItsRowAsSent) {
+  auto store = CalendarHandle::create();
+  std::vector<std::string> sent(36);
+  sent[0] = "ev-9";
+  sent[3] = "owner text";
+  sent[9] = "+1714546800000";
+  sent[27] = "2024-05-01T08:00:00Z";
+  store.put_event(horlane::SentEvent(sent), RowKind::Confirmed);
+  const auto held = store.sent_event("ev-9");
+  ASSERT_TRUE(held);
+  sent.resize(kEventColumns);
+  EXPECT_EQ(held->row(), sent);
+  EXPECT_EQ(held->event(), store.event("ev-9"));
+  EXPECT_EQ(held->event().start_ms, 1714546800000);
+  EXPECT_FALSE(store.sent_event("elsewhere"));
+}
+
 TEST(CalendarStore, RevisionRules) {
   auto store = CalendarHandle::create();
   const EventRow row = timed_event("e", "c", kNineAm, kTenAm);

@@ -73,7 +73,7 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
     recurrence = std::move(*parsed);
   }
   if (occurrence_row && !recurrence) return qim::fail("Missing recurrence details");
-  if (!recurrence) return EventEditContext{master, std::nullopt};
+  if (!recurrence) return EventEditContext{SentEvent(master), std::nullopt};
 
   const bool special_day = master[event_column::kind] == "special_day";
   const std::string series_start = special_day ? master[event_column::first_date] : recurrence->series_start();
@@ -87,18 +87,17 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
       strip_midnight_suffix(occurrence_start) == strip_midnight_suffix(series_start))
     scope = EditScope::All;
 
-  EventEditContext context;
+  Texts row;
   std::string exception_revision;
   if (scope == EditScope::All) {
-    context.row = master;
+    row = master;
   } else {
     if (!occurrence_row) return qim::fail("The selected occurrence is no longer available");
     if ((*occurrence_row)[event_column::kind] == "recurrence_exception") {
       exception_revision = (*occurrence_row)[event_column::version];
     }
-    context.row = *occurrence_row;
+    row = *occurrence_row;
     if (scope == EditScope::Following) {
-      Texts& row = context.row;
       row[event_column::kind] = special_day ? "special_day" : "recurrence_master";
       row[event_column::id] = master[event_column::id];
       row[event_column::version] = master[event_column::version];
@@ -122,6 +121,7 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
       }
     }
   }
+  EventEditContext context{SentEvent(std::move(row)), std::nullopt};
   context.occurrence = OccurrenceContext{master[event_column::id],
                                          master[event_column::version],
                                          occurrence_start,
@@ -140,7 +140,7 @@ std::optional<EventEditContext> plain_event_edit_context(const std::string& even
       (!text_at(row, event_column::series_id).empty() && text_at(row, event_column::series_id) != event_id)) {
     return std::nullopt;
   }
-  return EventEditContext{row, std::nullopt};
+  return EventEditContext{SentEvent(row), std::nullopt};
 }
 
 std::optional<EventEditContext> held_series_edit_context(const std::optional<Texts>& store_row,
@@ -192,6 +192,30 @@ qim::Result<EventEditContext> load_event_edit_context(const HorlaneClient& clien
   auto reply = horlane_call(client, "HAPI_GetEventEditContext", std::move(p3), {}, {});
   if (!reply) return tl::unexpected(reply.error());
   return decode_event_edit_context(reply->p3, reply->p4, reply->p5, scope, key_sent);
+}
+
+namespace {
+
+std::optional<Texts> row_of(const std::optional<SentEvent>& event) {
+  if (!event) return std::nullopt;
+  return event->row();
+}
+
+}  // namespace
+
+std::optional<EventEditContext> plain_event_edit_context(const std::string& event_id,
+                                                         const std::optional<SentEvent>& held) {
+  return plain_event_edit_context(event_id, row_of(held));
+}
+
+std::optional<EventEditContext> held_series_edit_context(const std::optional<SentEvent>& held,
+                                                         const std::optional<SentEvent>& master, EditScope scope) {
+  return held_series_edit_context(row_of(held), row_of(master), scope);
+}
+
+qim::Result<EventEditContext> load_event_edit_context(const HorlaneClient& client, const std::string& event_id,
+                                                      const std::optional<SentEvent>& held, EditScope scope) {
+  return load_event_edit_context(client, event_id, row_of(held), scope);
 }
 
 }  // namespace qim_app_shared::core::horlane::edit_context

@@ -12,6 +12,7 @@
 #include "core/horlane/client.h"
 #include "core/horlane/edit_context/edit_scope.h"
 #include "core/horlane/edit_context/recurrence_set.h"
+#include "core/horlane/sent_event.h"
 #include "core/horlane/text.h"
 
 namespace qim_app_shared::core::horlane::edit_context {
@@ -32,7 +33,8 @@ struct OccurrenceContext {
 };
 
 struct EventEditContext {
-  Texts row;
+  /// The event to act on (for "This and following", the series it starts).
+  SentEvent event;
   std::optional<OccurrenceContext> occurrence;
 };
 
@@ -68,5 +70,13 @@ qim::Result<EventEditContext> load_event_edit_context(const HorlaneClient& clien
                                                       const std::string& event_id,
                                                       const std::optional<Texts>& store_row,
                                                       EditScope scope);
+
+/// The three above for the events as the pages hold them (from the store).
+std::optional<EventEditContext> plain_event_edit_context(const std::string& event_id,
+                                                         const std::optional<SentEvent>& held);
+std::optional<EventEditContext> held_series_edit_context(const std::optional<SentEvent>& held,
+                                                         const std::optional<SentEvent>& master, EditScope scope);
+qim::Result<EventEditContext> load_event_edit_context(const HorlaneClient& client, const std::string& event_id,
+                                                      const std::optional<SentEvent>& held, EditScope scope);
 
 }  // namespace qim_app_shared::core::horlane::edit_context

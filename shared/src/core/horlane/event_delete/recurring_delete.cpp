@@ -92,7 +92,7 @@ std::optional<std::string> recurring_delete_start(CalendarHandle store, const st
           return failed(pending, qim::Error{"The event is no longer repeating. Reopen it before deleting.", {}});
         }
         const auto& o = *context->occurrence;
-        const std::string calendar_id = text_at(context->row, 1);
+        const std::string calendar_id = context->event.event().calendar_id;
         pending.series_id = o.series_id;
         qim::Result<void> done;
         switch (o.edit_scope) {

@@ -93,11 +93,11 @@ std::optional<std::string> single_event_delete_start(CalendarHandle store, const
             pending.event_id = event_id;
             return std::move(pending);
           }
-          const auto row = answered_event_row(*dropped->record);
-          if (!row) return failed("Horlane returned an invalid saved event.");
-          event_id = text_at(*row, event_column::id);
+          const auto answered = answered_event(*dropped->record);
+          if (!answered) return failed("Horlane returned an invalid saved event.");
+          event_id = answered->event().id;
           pending.series_id = event_id;
-          seen_version = text_at(*row, event_column::version);
+          seen_version = answered->event().version;
         }
         if (seen_version && changes_wait_for_services(session.user_uuid)) {
           // Taken at once: it waits behind the account's other changes and

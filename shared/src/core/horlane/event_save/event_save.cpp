@@ -96,25 +96,28 @@ ServiceResult<SavedEvent> save_event(const HorlaneClient& client, const EventWri
   auto wire = wire_of(write);
   auto reply = horlane_call(client, wire.operation, std::move(wire.fields), {}, {});
   if (!reply) return tl::unexpected(service_error(reply.error()));
-  SavedEvent saved;
+  Texts row;
+  std::optional<Texts> split_result;
   if (std::holds_alternative<SplitSeriesRequest>(write)) {
-    if (!reply->p4.empty()) saved.row = reply->p4.front();
-    saved.split_result = std::move(reply->p3);
+    if (!reply->p4.empty()) row = reply->p4.front();
+    split_result = std::move(reply->p3);
     // Remembered for a later "All events" deletion of either part; the
     // service links them nowhere. Not remembered, the deletion only says
     // less, so a failure to write is no failure of the save.
-    if (!saved.split_result->empty() && !saved.row.empty()) {
-      qim::ignore_result(event_delete::note_series_split(client.credentials.user_uuid, saved.split_result->front(),
-                                                         saved.row.front()));
+    if (!split_result->empty() && !row.empty()) {
+      qim::ignore_result(
+          event_delete::note_series_split(client.credentials.user_uuid, split_result->front(), row.front()));
     }
   } else {
-    saved.row = std::move(reply->p3);
+    row = std::move(reply->p3);
   }
   // A written event comes back as a full row with its id; anything else
   // would leave the editor without the event it just saved.
-  if (saved.row.size() != kSavedRowColumns || is_blank(text_or_empty(saved.row, 0))) {
+  if (row.size() != kSavedRowColumns || is_blank(text_or_empty(row, 0))) {
     return service_failure(FailureCause::InvalidData, std::string(wire.operation) + " answered no saved event row");
   }
+  SavedEvent saved{SentEvent(std::move(row)), std::nullopt};
+  if (split_result) saved.split_result = SentEvent(std::move(*split_result));
   return saved;
 }
 

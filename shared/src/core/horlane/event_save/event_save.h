@@ -16,6 +16,7 @@
 #include "core/horlane/event_save/event_write.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
+#include "core/horlane/sent_event.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/service_error.h"
 
@@ -23,11 +24,11 @@ namespace qim_app_shared::core::horlane::event_save {
 
 /// What the services stored for a write.
 struct SavedEvent {
-  /// The event as a full row with its id; for a split, the series that
+  /// The event as stored, with its id; for a split, the series that
   /// carries on from the occurrence.
-  Texts row;
-  /// For a split only: the row of the series that now ends before it.
-  std::optional<Texts> split_result;
+  SentEvent event;
+  /// For a split only: the series that now ends before it.
+  std::optional<SentEvent> split_result;
 };
 
 using kd_sockets::ServiceResult;

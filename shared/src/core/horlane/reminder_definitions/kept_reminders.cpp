@@ -62,7 +62,7 @@ bool no_answer(const qim::Error& error) {
 qim::Result<void> keep_loaded_reminders(const std::string& account, const LoadedReminderDefinitions& loaded) {
   auto path = copy::calendar_copy_path(account);
   if (!path) return qim::fail(path.error());
-  const ReminderLoadPlan plan = plan_reminder_load(loaded.event_row);
+  const ReminderLoadPlan plan = plan_reminder_load(loaded.event.row());
   if (plan.load_own) {
     if (auto ok = copy::keep_event_reminders(*path, plan.event_id, kept_rows_of(loaded.own)); !ok) return ok;
   }
@@ -97,7 +97,7 @@ std::optional<LoadedReminderDefinitions> kept_reminder_definitions(const std::st
     if (!inherited) return std::nullopt;
     kept.inherited = std::move(*inherited);
   }
-  kept.event_row = std::move(event_row);
+  kept.event = SentEvent(std::move(event_row));
   return kept;
 }
 
@@ -113,6 +113,11 @@ qim::Result<LoadedReminderDefinitions> load_or_kept_reminder_definitions(const H
   if (!no_answer(loaded.error())) return loaded;
   if (auto kept = kept_reminder_definitions(account, std::move(event_row))) return std::move(*kept);
   return loaded;
+}
+
+qim::Result<LoadedReminderDefinitions> load_or_kept_reminder_definitions(const HorlaneClient& client,
+                                                                         const SentEvent& event) {
+  return load_or_kept_reminder_definitions(client, event.row());
 }
 
 }  // namespace qim_app_shared::core::horlane::reminder_definitions

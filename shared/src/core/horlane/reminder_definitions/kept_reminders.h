@@ -33,5 +33,8 @@ std::optional<LoadedReminderDefinitions> kept_reminder_definitions(const std::st
 /// no answer, what is kept for the event, else that failure.
 qim::Result<LoadedReminderDefinitions> load_or_kept_reminder_definitions(const HorlaneClient& client,
                                                                          Texts event_row);
+/// The same for an event as the pages hold it.
+qim::Result<LoadedReminderDefinitions> load_or_kept_reminder_definitions(const HorlaneClient& client,
+                                                                         const SentEvent& event);
 
 }  // namespace qim_app_shared::core::horlane::reminder_definitions

@@ -44,7 +44,7 @@ qim::Result<LoadedReminderDefinitions> load_reminder_definitions(const HorlaneCl
     if (!inherited) return tl::unexpected(inherited.error());
     loaded.inherited = std::move(*inherited);
   }
-  loaded.event_row = std::move(event_row);
+  loaded.event = SentEvent(std::move(event_row));
   return loaded;
 }
 

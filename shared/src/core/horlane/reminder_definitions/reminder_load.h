@@ -8,14 +8,15 @@
 
 #include "base/error.h"
 #include "core/horlane/client.h"
+#include "core/horlane/sent_event.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/text.h"
 
 namespace qim_app_shared::core::horlane::reminder_definitions {
 
 struct LoadedReminderDefinitions {
-  /// The event row the load was given.
-  Texts event_row;
+  /// The event the load was given.
+  SentEvent event;
   std::vector<ReminderDefinition> own;
   std::vector<ReminderDefinition> inherited;
   bool group_allowed = false;

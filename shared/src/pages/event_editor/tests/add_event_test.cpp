@@ -8,6 +8,8 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
+using core::horlane::Texts;
+
 using testing::EditorFixture;
 namespace vcal = qim::vantrel_widgets::vantrel_calendar;
 

@@ -11,65 +11,66 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
+using core::horlane::Event;
+using core::horlane::SentEvent;
+using core::horlane::encode_event;
+using tavik::testing::FakeTexts;
+
 namespace db = qim_app_shared::core::calendar_store;
 namespace zi = core::horlane::zone_ids;
 using testing::EditorFixture;
 namespace vc = qim::vantrel_controller;
 namespace vw = qim::vantrel_widgets;
 
-Texts event_row(std::string id, std::string kind) {
-  Texts row(36);
-  row[0] = std::move(id);
-  row[1] = "cal-1";
-  row[5] = std::move(kind);
-  row[6] = "Standup";
-  row[23] = "7";
-  return row;
+Event event_of(std::string id, std::string kind) {
+  return {.id = std::move(id), .calendar_id = "cal-1", .kind = std::move(kind), .title = "Standup", .version = "7"};
 }
 
-Texts master_row() {
-  Texts row = event_row("series-1", "recurrence_master");
-  row[9] = "1714546800000";  // 2024-05-01 09:00 Berlin
-  row[10] = "1714550400000";
-  row[14] = "Europe/Berlin";
-  row[15] = "2024-05-01T09:00:00";
-  row[16] = "2024-05-01T10:00:00";
-  row[17] = "FREQ=DAILY;INTERVAL=1";
-  return row;
+Event master() {
+  Event e = event_of("series-1", "recurrence_master");
+  e.start_ms = 1714546800000;  // 2024-05-01 09:00 Berlin
+  e.end_ms = 1714550400000;
+  e.zone = "Europe/Berlin";
+  e.local_start = "2024-05-01T09:00:00";
+  e.local_end = "2024-05-01T10:00:00";
+  e.repeat_rule = "FREQ=DAILY;INTERVAL=1";
+  return e;
 }
 
-Texts details() {
+FakeTexts details() {
   return {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "", "[]", "", "", "", ""};
 }
 
-Texts occurrence_row(std::string key, std::string id = "occ-2") {
-  Texts row = event_row(std::move(id), "recurrence_clone");
-  row[9] = "1714633200000";
-  row[10] = "1714636800000";
-  row[19] = "series-1";
-  row[21] = std::move(key);
-  return row;
+Event occurrence(std::string key, std::string id = "occ-2") {
+  Event e = event_of(std::move(id), "recurrence_clone");
+  e.start_ms = 1714633200000;
+  e.end_ms = 1714636800000;
+  e.series_id = "series-1";
+  e.occurrence_key = std::move(key);
+  return e;
+}
+
+// The input of a hand-off of `event` outside a series.
+HandoffInput plain_input(const Event& event, std::string zone) {
+  return {{SentEvent::from_event(event), std::nullopt}, std::move(zone), {}, std::nullopt};
 }
 
 TEST(EditScopeChooser, IsNeededForSeriesAndTheirOccurrences) {
-  Texts upper = event_row("ev", " RECURRENCE_MASTER ");
-  Texts own_series = event_row("ev", "default");
-  own_series[19] = " ev ";
-  Texts other_series = own_series;
-  other_series[19] = "series";
-  Texts short_day = event_row("ev", "special_day");
-  short_day[17] = "FREQ=YEARLY";
-  short_day.resize(17);
-  Texts long_day = event_row("ev", "special_day");
-  long_day[17] = "FREQ=YEARLY";
+  using core::horlane::Event;
   const struct {
-    Texts row;
+    const char* name;
+    Event event;
     bool chooser;
-  } cases[] = {{upper, true},         {event_row("", "recurrence_master"), false},
-               {own_series, false},   {other_series, true},
-               {short_day, false},    {long_day, true},
-               {event_row("ev", "default"), false}};
-  for (const auto& c : cases) EXPECT_EQ(needs_scope_chooser(c.row), c.chooser) << c.row[5];
+  } cases[] = {
+      {"a series, its kind as sent", {.id = "ev", .kind = " RECURRENCE_MASTER "}, true},
+      {"a series without an id", {.kind = "recurrence_master"}, false},
+      {"an event that is its own series", {.id = "ev", .kind = "default", .series_id = " ev "}, false},
+      {"an occurrence of another series", {.id = "ev", .kind = "default", .series_id = "series"}, true},
+      {"a special day without a rule", {.id = "ev", .kind = "special_day"}, false},
+      {"a repeating special day", {.id = "ev", .kind = "special_day", .repeat_rule = "FREQ=YEARLY"}, true},
+      {"a plain event", {.id = "ev", .kind = "default"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(needs_scope_chooser(c.event), c.chooser) << c.name;
   EXPECT_EQ(scope_from_key("following"), EditScope::Following);
   EXPECT_EQ(scope_from_key("all"), EditScope::All);
   EXPECT_EQ(scope_from_key("x"), EditScope::This);
@@ -81,12 +82,12 @@ class EditHandoff : public EditorFixture {
     EditorFixture::SetUp();
     ASSERT_FALSE(HasFatalFailure());
     service.add_calendar("u1", {"cal-1", "", "", "", "", "Work"});
-    series.add_series(master_row(), details());
-    series.add_occurrence(occurrence_row("2024-05-01T09:00:00", "occ-1"));
-    series.add_occurrence(occurrence_row("2024-05-02T09:00:00"));
-    for (const Texts& row : {master_row(), occurrence_row("2024-05-01T09:00:00", "occ-1"),
-                             occurrence_row("2024-05-02T09:00:00")})
-      editor.calendars.put_event_row(db::make_event_row(row), db::RowKind::Staged);
+    series.add_series(encode_event(master()), details());
+    for (const Event& e : {occurrence("2024-05-01T09:00:00", "occ-1"), occurrence("2024-05-02T09:00:00")}) {
+      series.add_occurrence(encode_event(e));
+    }
+    for (const Event& e : {master(), occurrence("2024-05-01T09:00:00", "occ-1"), occurrence("2024-05-02T09:00:00")})
+      editor.calendars.put_event(SentEvent::from_event(e), db::RowKind::Staged);
     editor.calendars.set_time_zone("Europe/Berlin");
     hook = event_card_edit_hook(editor);
     card = show_message_dialog(ui.overlays, "Standup", "card");
@@ -128,7 +129,7 @@ TEST_F(EditHandoff, OccurrenceEditGoesThroughTheChooserIntoTheEditorInOneDialog)
   EXPECT_EQ(ui.overlays.runtime->entries[0].id, card);
   const auto sent = service.requests("HAPI_GetEventEditContext");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].p3, (Texts{"series-1", "2024-05-02T09:00:00", "occurrence"}));
+  EXPECT_EQ(sent[0].p3, (FakeTexts{"series-1", "2024-05-02T09:00:00", "occurrence"}));
 }
 
 TEST_F(EditHandoff, FollowingFromTheFirstOccurrenceEditsTheSeries) {
@@ -140,7 +141,7 @@ TEST_F(EditHandoff, FollowingFromTheFirstOccurrenceEditsTheSeries) {
   const auto loaded = editor.handoff.slot->result();
   ASSERT_TRUE(loaded && *loaded);
   EXPECT_EQ((**loaded).occurrence->edit_scope, EditScope::All);
-  EXPECT_EQ((**loaded).row[0], "series-1");
+  EXPECT_EQ((**loaded).event.event().id, "series-1");
 }
 
 // While the services do not answer, one occurrence and the whole series
@@ -164,7 +165,7 @@ TEST_F(EditHandoff, OfflineOneOccurrenceAndTheWholeSeriesOpenFromTheHeldRows) {
     ASSERT_TRUE(step_until([&] { return editor.handoff.slot->is_loaded(); }));
     const auto loaded = editor.handoff.slot->result();
     ASSERT_TRUE(loaded && *loaded) << (loaded ? (*loaded).error() : std::string("none"));
-    EXPECT_EQ((**loaded).row[0], c.row);
+    EXPECT_EQ((**loaded).event.event().id, c.row);
     ASSERT_TRUE((**loaded).occurrence.has_value());
     EXPECT_EQ((**loaded).occurrence->edit_scope, c.applies);
     EXPECT_EQ((**loaded).occurrence->occurrence_start, "2024-05-02T09:00:00");
@@ -195,53 +196,54 @@ TEST_F(EditHandoff, RefusalsAndAStandAloneEvent) {
   EXPECT_TRUE(service.requests("HAPI_GetEventEditContext").empty());
 
   // Not in the store: straight to the load with scope "all".
-  service.add_event(event_row("ev-9", "default"));
+  service.add_event(encode_event(event_of("ev-9", "default")));
   hook.edit(ui.overlays, card, "ev-9");
   ASSERT_TRUE(editor_shown());
   const auto sent = service.requests("HAPI_GetEventEditContext");
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].p3, (Texts{"ev-9", "", "all"}));
+  EXPECT_EQ(sent[0].p3, (FakeTexts{"ev-9", "", "all"}));
 }
 
 TEST(HandoffDraft, PathsAndTheirEdges) {
-  Texts all_day = event_row("ev", "default");
-  all_day[9] = "1714521600000";   // 2024-05-01T00:00Z
-  all_day[10] = "1714608000000";  // 2024-05-02T00:00Z
-  all_day[11] = "1";
-  HandoffInput input{{all_day, std::nullopt}, "UTC", {}, std::nullopt};
-  auto plain = draft_from_handoff(input);
+  Event all_day = event_of("ev", "default");
+  all_day.start_ms = 1714521600000;  // 2024-05-01T00:00Z
+  all_day.end_ms = 1714608000000;    // 2024-05-02T00:00Z
+  all_day.all_day = true;
+  auto plain = draft_from_handoff(plain_input(all_day, "UTC"));
   ASSERT_TRUE(plain.has_value());
   EXPECT_EQ(plain->draft.start, (LocalDateTime{2024, 5, 1, 0, 0}));
   EXPECT_EQ(plain->draft.end, (LocalDateTime{2024, 5, 1, 23, 59}));
   EXPECT_TRUE(plain->draft.all_day);
   EXPECT_EQ(plain->choices, (std::vector<CalendarChoice>{{"cal-1", "Calendar"}}));
 
-  Texts mars = master_row();
-  mars[14] = "Mars/Olympus";
-  auto frame = draft_from_handoff({{mars, std::nullopt}, "UTC", {}, std::nullopt});
+  Event mars = master();
+  mars.zone = "Mars/Olympus";
+  auto frame = draft_from_handoff(plain_input(mars, "UTC"));
   ASSERT_FALSE(frame.has_value());
   EXPECT_EQ(frame.error().message,
             "This recurrence master has no valid recurrence frame. Reload the event after the server record is "
             "repaired.");
 
-  Texts far = event_row("ev", "default");
-  far[9] = "9223372036854775000";
-  auto out_of_range = draft_from_handoff({{far, std::nullopt}, "UTC", {}, std::nullopt});
+  Event far = event_of("ev", "default");
+  far.start_ms = 9223372036854775000;
+  auto out_of_range = draft_from_handoff(plain_input(far, "UTC"));
   ASSERT_FALSE(out_of_range.has_value());
   EXPECT_EQ(out_of_range.error().message, "Selected date/time is invalid.");
 
-  Texts day = event_row("ev", "special_day");
-  day[30] = "2024-02-29";
-  day[31] = "2024-03-01";
-  auto special = draft_from_handoff({{day, std::nullopt}, "UTC", {{"cal-1", "", "", "", "", "Work"}}, std::nullopt});
+  Event day = event_of("ev", "special_day");
+  day.first_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::February, std::chrono::day{29}};
+  day.end_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::March, std::chrono::day{1}};
+  HandoffInput day_input = plain_input(day, "UTC");
+  day_input.candidates = {{"cal-1", "", "", "", "", "Work"}};
+  auto special = draft_from_handoff(day_input);
   ASSERT_TRUE(special.has_value());
   EXPECT_EQ(special->draft.start, (LocalDateTime{2024, 2, 29, 0, 0}));
   EXPECT_EQ(special->draft.end, (LocalDateTime{2024, 2, 29, 0, 0}));
   EXPECT_EQ(special->draft.calendar_name, "Work");
 
-  Texts series = master_row();
-  series[15] = "";
-  auto framed = draft_from_handoff({{series, std::nullopt}, "Europe/Berlin", {}, std::nullopt});
+  Event series = master();
+  series.local_start.clear();
+  auto framed = draft_from_handoff(plain_input(series, "Europe/Berlin"));
   ASSERT_TRUE(framed.has_value());
   EXPECT_EQ(framed->draft.start, (LocalDateTime{2024, 5, 1, 9, 0}));
   EXPECT_EQ(framed->draft.frame_zone, zi::zone_id("Europe/Berlin"));

@@ -20,6 +20,8 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
+using core::horlane::Texts;
+
 namespace app = qim::vantrel_app::runtime;
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace vc = qim::vantrel_controller;

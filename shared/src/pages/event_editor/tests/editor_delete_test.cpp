@@ -8,6 +8,8 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
+using core::horlane::Texts;
+
 using testing::EditorFixture;
 
 EventDraft stored(std::optional<EditScope> scope) {

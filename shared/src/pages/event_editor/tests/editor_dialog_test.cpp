@@ -178,17 +178,12 @@ TEST_F(EditorDialog, ReminderListAndButtons) {
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
-Texts stored_event() {
-  Texts row(36);
-  row[0] = "ev-1";
-  row[1] = "cal-1";
-  row[5] = "default";
-  row[23] = "4";
-  row[24] = "u1";
-  return row;
+core::horlane::SentEvent stored_event() {
+  return core::horlane::SentEvent::from_event(
+      {.id = "ev-1", .calendar_id = "cal-1", .kind = "default", .version = "4", .reminder_owner = "u1"});
 }
 
-Texts stored_reminder(std::string id, std::string audience, std::string offset) {
+tavik::testing::FakeTexts stored_reminder(std::string id, std::string audience, std::string offset) {
   return {std::move(id), "", std::move(audience), "notification", std::move(offset), "", "", "normal",
           "", "", "", ""};
 }
@@ -208,7 +203,7 @@ class ExistingEventEditor : public testing::EditorFixture {
 };
 
 TEST_F(ExistingEventEditor, LoadsItsRemindersAndOffersWhatTheUserMayChange) {
-  Texts shared_calendar(16);
+  tavik::testing::FakeTexts shared_calendar(16);
   shared_calendar[0] = "cal-1";
   shared_calendar[15] = "editor";
   service.add_shared_calendar("u1", shared_calendar);

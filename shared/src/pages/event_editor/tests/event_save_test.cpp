@@ -45,6 +45,8 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
+using core::horlane::Texts;
+
 namespace rd = core::horlane::reminder_definitions;
 namespace rr = core::horlane::rrule_text;
 namespace change_recovery = shell::dialogs::calendar::change_recovery;
@@ -96,7 +98,7 @@ class EventSave : public EditorFixture {
     context.overlay = ui.overlays;
     context.editor = editor;
     context.draft = make_shared_draft(std::move(draft));
-    context.reminders = std::make_shared<ReminderEditState>(new_reminder_edit_state(row, "u1"));
+    context.reminders = std::make_shared<ReminderEditState>(new_reminder_edit_state(row ? std::optional(core::horlane::SentEvent(*row)) : std::nullopt, "u1"));
     if (row) {
       context.reminders->loaded = true;
       context.reminders->personal_editable = true;
@@ -188,10 +190,10 @@ class EventSave : public EditorFixture {
   // not answer (from the rows the store holds), retitled.
   EventDialogContext held_edit(const std::string& id, EditScope scope, const std::string& title) {
     const auto held = core::horlane::edit_context::held_series_edit_context(
-        editor.calendars.event_row(id)->columns, editor.calendars.event_row("series-1")->columns, scope);
+        editor.calendars.sent_event(id), editor.calendars.sent_event("series-1"), scope);
     auto form = draft_from_handoff({held.value(), "Europe/Berlin", {}, std::nullopt});
     form.value().draft.title = title;
-    return open(form->draft, held->row);
+    return open(form->draft, held->event.row());
   }
 
   EventDraft form_of(const Texts& row) {
@@ -416,7 +418,7 @@ TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsSentAgainByItselfWithItsR
   auto form = draft_from_handoff({*context, "Europe/Berlin", {}, std::nullopt});
   ASSERT_TRUE(form.has_value()) << form.error().message;
   form->draft.title = "Standup later";
-  auto split = open(form->draft, context->row);
+  auto split = open(form->draft, context->event.row());
   core::kd_core::note_services_answered(false);
   EXPECT_EQ(save(split), std::nullopt);
   EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *split.dialog)) << "the editor stayed";
@@ -567,7 +569,7 @@ TEST_F(EventSave, RemindersListedOnceAreChangedWhileTheServicesAreGoneAndReachTh
   // Opens the editor on `row` as the application does: its reminders load.
   const auto open_loaded = [&](const Texts& shown) {
     auto context = open(form_of(shown), shown);
-    *context.reminders = new_reminder_edit_state(shown, "u1");
+    *context.reminders = new_reminder_edit_state(core::horlane::SentEvent(shown), "u1");
     start_reminder_definitions_load(context);
     EXPECT_TRUE(step_until([&] { return context.reminders_load_slot->has_result(); }));
     install_reminder_load(*context.reminders, std::move(*context.reminders_load_slot->take_result()), shown[0],

@@ -54,7 +54,7 @@ TEST(ReminderEditing, ButtonsFollowLoadSaveAndCount) {
   const ReminderButtons after = reminder_buttons(full, false, true);
   EXPECT_TRUE(after.add && after.edit && after.remove && after.save);
   EXPECT_FALSE(reminder_buttons(full, true, true).save);
-  ReminderEditState waiting = new_reminder_edit_state(Texts{"ev"}, "u1");
+  ReminderEditState waiting = new_reminder_edit_state(core::horlane::SentEvent::from_event({.id = "ev"}), "u1");
   const ReminderButtons none = reminder_buttons(waiting, false, true);
   EXPECT_FALSE(none.add || none.edit || none.remove || none.save);
   ReminderEditState fresh = loaded_state({});
@@ -112,23 +112,20 @@ TEST(ReminderEditing, RowEditorDraftsAndSet) {
 }
 
 TEST(ReminderEditing, InstallsOnlyTheEditedEventsLoad) {
-  Texts row(36);
-  row[0] = "ev";
-  row[23] = "4";
-  row[24] = "u1";
-  LoadedReminderDefinitions loaded{row, {timed(0)}, {}, true};
-  ReminderEditState s = new_reminder_edit_state(row, "u1");
+  const auto event = core::horlane::SentEvent::from_event({.id = "ev", .version = "4", .reminder_owner = "u1"});
+  LoadedReminderDefinitions loaded{event, {timed(0)}, {}, true};
+  ReminderEditState s = new_reminder_edit_state(event, "u1");
   install_reminder_load(s, loaded, std::string("ev"), "4", "u1");
   EXPECT_TRUE(s.loaded && s.personal_editable);
   EXPECT_EQ(s.group_permission, GroupPermission::Yes);
   EXPECT_EQ(s.own_reminders.size(), 1u);
 
-  ReminderEditState stale = new_reminder_edit_state(row, "u1");
+  ReminderEditState stale = new_reminder_edit_state(event, "u1");
   install_reminder_load(stale, loaded, std::string("ev"), "5", "u1");
   EXPECT_FALSE(stale.loaded);
   EXPECT_EQ(stale.load_error,
             "The event changed while reminders were loading. Close and reopen the event before editing reminders.");
-  ReminderEditState other = new_reminder_edit_state(row, "u1");
+  ReminderEditState other = new_reminder_edit_state(event, "u1");
   install_reminder_load(other, loaded, std::string("ev"), "4", "u2");
   EXPECT_FALSE(other.personal_editable);
 }

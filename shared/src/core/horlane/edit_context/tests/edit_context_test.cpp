@@ -113,7 +113,7 @@ TEST(EditContextReply, ChoosesTheRowAndScopeThatApply) {
     ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message;
     ASSERT_TRUE(got->occurrence.has_value()) << c.name;
     EXPECT_EQ(got->occurrence->edit_scope, c.scope) << c.name;
-    EXPECT_EQ(got->row[0], c.row_id) << c.name;
+    EXPECT_EQ(got->event.row()[0], c.row_id) << c.name;
     EXPECT_EQ(got->occurrence->occurrence_start, c.occurrence_start) << c.name;
     EXPECT_EQ(got->occurrence->exception_revision, c.exception_revision) << c.name;
     EXPECT_EQ(got->occurrence->series_revision, "7") << c.name;
@@ -124,7 +124,7 @@ TEST(EditContextReply, RecastsAnOccurrenceAsTheMasterOfTheFollowingSeries) {
   auto got = decode_event_edit_context(master_row(), {occurrence_row()}, {{details()}},
                                        EditScope::Following, true);
   ASSERT_TRUE(got.has_value());
-  const Texts& row = got->row;
+  const Texts& row = got->event.row();
   EXPECT_EQ(row[5], "recurrence_master");
   EXPECT_EQ(row[17], "FREQ=DAILY;INTERVAL=1");
   EXPECT_EQ(row[23], "7");
@@ -141,8 +141,8 @@ TEST(EditContextReply, RecastsAnOccurrenceAsTheMasterOfTheFollowingSeries) {
   occurrence[21] = "2024-05-03";
   auto day = decode_event_edit_context(special, {occurrence}, {{details()}}, EditScope::Following, true);
   ASSERT_TRUE(day.has_value());
-  EXPECT_EQ(day->row[5], "special_day");
-  EXPECT_EQ(day->row[15], "2024-05-03T00:00:00");
+  EXPECT_EQ(day->event.row()[5], "special_day");
+  EXPECT_EQ(day->event.row()[15], "2024-05-03T00:00:00");
 }
 
 TEST(EditContextReply, FollowingFromTheFirstOccurrenceIsTheWholeSeries) {
@@ -157,7 +157,7 @@ TEST(EditContextReply, FollowingFromTheFirstOccurrenceIsTheWholeSeries) {
     auto got = decode_event_edit_context(master_row(), {occurrence}, {{detail}}, EditScope::Following, true);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->occurrence->edit_scope, EditScope::All);
-    EXPECT_EQ(got->row[0], "series-1");
+    EXPECT_EQ(got->event.row()[0], "series-1");
   }
 }
 
@@ -165,7 +165,7 @@ TEST(EditContextReply, StandAloneEventHasNoOccurrence) {
   auto got = decode_event_edit_context(event_row("ev-1", "default"), {}, {}, EditScope::All, false);
   ASSERT_TRUE(got.has_value());
   EXPECT_FALSE(got->occurrence.has_value());
-  EXPECT_EQ(got->row[0], "ev-1");
+  EXPECT_EQ(got->event.row()[0], "ev-1");
 }
 
 // Offline, an occurrence or a whole series is edited from the rows the
@@ -181,7 +181,7 @@ TEST(HeldSeriesEditContext, BuildsThisAndAllFromHeldRowsAndNothingElse) {
 
   auto one = held_series_edit_context(held(occurrence_row()), master, EditScope::This);
   ASSERT_TRUE(one.has_value());
-  EXPECT_EQ(one->row[0], "occ-2");
+  EXPECT_EQ(one->event.row()[0], "occ-2");
   ASSERT_TRUE(one->occurrence.has_value());
   EXPECT_EQ(one->occurrence->series_id, "series-1");
   EXPECT_EQ(one->occurrence->series_revision, "7");
@@ -200,16 +200,16 @@ TEST(HeldSeriesEditContext, BuildsThisAndAllFromHeldRowsAndNothingElse) {
   berlin[14] = "Europe/Berlin";
   auto masterless = held_series_edit_context(berlin, std::nullopt, EditScope::This);
   ASSERT_TRUE(masterless.has_value());
-  EXPECT_EQ(masterless->row[0], "occ-2");
+  EXPECT_EQ(masterless->event.row()[0], "occ-2");
   EXPECT_EQ(masterless->occurrence->series_id, "series-1");
   EXPECT_EQ(masterless->occurrence->occurrence_start, "2024-05-02T09:00:00");
   EXPECT_EQ(masterless->occurrence->recurrence.zone_name(), "Europe/Berlin");
 
   auto all = held_series_edit_context(held(occurrence_row()), master, EditScope::All);
   ASSERT_TRUE(all.has_value());
-  EXPECT_EQ(all->row[0], "series-1");
-  EXPECT_EQ(all->row[23], "7");
-  EXPECT_EQ(all->row.size(), 36u);
+  EXPECT_EQ(all->event.row()[0], "series-1");
+  EXPECT_EQ(all->event.row()[23], "7");
+  EXPECT_EQ(all->event.row().size(), 36u);
   EXPECT_EQ(all->occurrence->edit_scope, EditScope::All);
   EXPECT_EQ(all->occurrence->recurrence.texts[5], "FREQ=DAILY;INTERVAL=1");
 
@@ -268,7 +268,7 @@ TEST_F(EditContextService, LoadsAnOccurrenceThroughItsSeries) {
   series.add_occurrence(occurrence_row());
   auto got = load_event_edit_context(client(), "occ-2", occurrence_row(), EditScope::This);
   ASSERT_TRUE(got.has_value()) << got.error().message;
-  EXPECT_EQ(got->row[0], "occ-2");
+  EXPECT_EQ(got->event.row()[0], "occ-2");
   EXPECT_EQ(got->occurrence->recurrence, parse_recurrence_set(details()).value());
   const auto sent = service.requests("HAPI_GetEventEditContext");
   ASSERT_EQ(sent.size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(EditContextService, LoadsAnOccurrenceThroughItsSeries) {
 }
 
 TEST_F(EditContextService, AnEventTheServiceLacksIsAnError) {
-  auto got = load_event_edit_context(client(), "missing", std::nullopt, EditScope::All);
+  auto got = load_event_edit_context(client(), "missing", std::optional<SentEvent>(), EditScope::All);
   EXPECT_FALSE(got.has_value());
 }
 

@@ -86,7 +86,7 @@ TEST_F(KeptReminders, WhatALoadListedIsWhatTheEditorGetsWhenTheServicesGiveNoAns
     EXPECT_EQ(offline->own, online->own) << c.name;
     EXPECT_EQ(offline->inherited, online->inherited) << c.name;
     EXPECT_TRUE(offline->group_allowed) << c.name;
-    EXPECT_EQ(offline->event_row, c.row) << c.name;
+    EXPECT_EQ(offline->event.row(), c.row) << c.name;
     EXPECT_EQ(service.requests("HAPI_ListEventReminderDefinitions").size(), listings) << c.name;
   }
 }

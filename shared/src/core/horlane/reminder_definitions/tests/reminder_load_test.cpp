@@ -114,7 +114,7 @@ TEST_F(ReminderService, LoadsOwnAndSeriesDefinitionsAsTheRowNeeds) {
     EXPECT_EQ(got->own.size(), c.own);
     EXPECT_EQ(got->inherited.size(), c.inherited);
     EXPECT_TRUE(got->group_allowed);
-    EXPECT_EQ(got->event_row, c.row);
+    EXPECT_EQ(got->event.row(), c.row);
     const auto requests = service.requests("HAPI_ListEventReminderDefinitions");
     std::vector<std::string> listed;
     for (std::size_t i = seen; i < requests.size(); ++i) {
