@@ -141,6 +141,9 @@ void add_export_select_field(vc::VantrelController& c, WidgetId column, const st
                              const OverlayHandle& overlay, languages::Language language) {
   auto select = std::make_unique<ib::VantrelInputButton>(
       ib::VantrelInputButton().with_texts(widget_adapters::input_button_texts(language)).with_overlay(overlay).with_options(caption, std::move(options)).with_binding(binding.text, binding.revision));
+  // The options as rows of their own dialog, a tap choosing one: a dropdown
+  // in a one-row dialog dropped its list past the dialog's foot.
+  select->use_list_dialog = true;
   vc::LayoutProps props;
   props.min_height = props.max_height = 56.0f;
   vc::controller_insert_child(c, column, {}, props, std::move(select));

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "calendar_export/dialog/export_dialog.h"
 #include "core/kdSockets/runtime_services.h"
+#include "languages/language_locale.h"
 #include "languages/shown_dates.h"
+#include "languages/ui_text.h"
+#include "texts/text_ids.h"
+#include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
@@ -341,6 +347,92 @@ TEST_F(ExportDialogFlow, SignOutClosesBothDialogs) {
   EXPECT_EQ(run_completions(overlay), 1u);
   EXPECT_EQ(queued(overlay, rt::CommandKind::Close), 2u);
   EXPECT_FALSE(state->status_dialog);
+}
+
+
+// Each choice list of the form (Layout, Event boxes) opened at the window's
+// opening size holds every one of its options inside the dialog that shows
+// them, in every language: a list dropped below a one-row dialog drew its
+// last rows past the dialog's foot, over its buttons.
+TEST_F(ExportDialogFlow, EachChoiceListDrawsItsOptionsInsideItsDialog) {
+  namespace vc = qim::vantrel_controller;
+  namespace vw = qim::vantrel_widgets;
+  using vw::vantrel_input_button::VantrelInputButton;
+  const auto texts_of = [](vc::VantrelController& c, vc::WidgetId id, const vw::Rect& box) {
+    vw::DisplayList list;
+    vc::controller_widget(c, id)->render(list, box.local(), c.viewport);
+    std::vector<std::string> out;
+    for (const auto& run : list.texts) out.push_back(run.text);
+    return out;
+  };
+  for (int index = 0; index < languages::kLanguageCount; ++index) {
+    const languages::Language language = *languages::language_from_index(index);
+    SCOPED_TRACE(languages::language_locale(language));
+    languages::set_frame_language(language);
+    inputs.language = language;
+    for (const auto field : {texts::program::layout, texts::program::event_boxes}) {
+      const std::string title = languages::ui_text(field);
+      SCOPED_TRACE(title);
+      overlay = rt::overlay_runtime_new();
+      auto controller = vc::controller_new({768, 900, 1});
+      const auto step = [&] {
+        for (int frame = 0; frame < 3; ++frame) rt::overlay_build_frame(overlay, *controller);
+        vc::controller_ensure_layout(*controller);
+      };
+      ASSERT_NE(show_export_dialog(inputs, overlay), nullptr);
+      step();
+      std::vector<vc::WidgetId> ids;
+      vc::controller_collect_subtree(*controller, overlay.runtime->entries.back().root, ids);
+      std::vector<std::string> options;
+      for (const auto id : ids) {
+        const auto* select = vc::controller_widget_as<VantrelInputButton>(*controller, id);
+        if (!select || select->select_title != title || !options.empty()) continue;
+        for (const auto& o : select->options) options.push_back(o.label);
+        const auto at = *vc::controller_widget_bounds(*controller, id);
+        ASSERT_TRUE(vc::controller_tap_widget(*controller, id, {at.x, at.y}));
+      }
+      ASSERT_FALSE(options.empty());
+      step();
+      // Where the field opens a dialog holding a dropdown, the list is what
+      // that dropdown drops.
+      ids.clear();
+      vc::controller_collect_subtree(*controller, overlay.runtime->entries.back().root, ids);
+      for (const auto id : ids) {
+        if (!vc::controller_widget(*controller, id)->type_name().ends_with("VantrelDropdown")) continue;
+        const auto at = *vc::controller_widget_bounds(*controller, id);
+        ASSERT_TRUE(vc::controller_tap_widget(*controller, id, {at.x, at.y}));
+        step();
+        break;
+      }
+      const auto& entries = overlay.runtime->entries;
+      ASSERT_GE(entries.size(), 2u) << "the field opened no list";
+      std::optional<vw::Rect> dialog;
+      for (const auto& e : entries) {
+        if (e.spec.surface_kind == rt::SurfaceKind::Dialog) dialog = vc::controller_widget_bounds(*controller, e.root);
+      }
+      ASSERT_TRUE(dialog);
+      std::set<std::string> shown;
+      for (std::size_t e = 1; e < entries.size(); ++e) {
+        ids.clear();
+        vc::controller_collect_subtree(*controller, entries[e].root, ids);
+        for (const auto id : ids) {
+          const auto box = vc::controller_widget_bounds(*controller, id);
+          if (!box || box->width <= 0.0f) continue;
+          for (const std::string& text : texts_of(*controller, id, *box)) {
+            if (std::find(options.begin(), options.end(), text) == options.end()) continue;
+            shown.insert(text);
+            EXPECT_TRUE(box->min_y() >= dialog->min_y() - 1e-4f && box->max_y() <= dialog->max_y() + 1e-4f &&
+                        box->min_x() >= dialog->min_x() - 1e-4f && box->max_x() <= dialog->max_x() + 1e-4f)
+                << "'" << text << "' at y " << box->min_y() << " to " << box->max_y() << " lies outside its dialog ("
+                << dialog->min_y() << " to " << dialog->max_y() << ")";
+          }
+        }
+      }
+      EXPECT_EQ(shown.size(), options.size()) << "not every option is listed";
+      rt::overlay_runtime_release(overlay);
+    }
+  }
+  languages::set_frame_language(languages::Language::en);
 }
 
 }  // namespace
