@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "shell/dialogs/about/licences/licence_index.h"
 #include "shell/dialogs/about/licences/licences_dialog.h"
 #include "vantrel_controller/controller_table.h"
@@ -88,6 +90,27 @@ TEST_F(LicencesList, SearchKeepsExactlyTheMatchingRowsAndSaysWhenNoneMatch) {
   search("");
   EXPECT_EQ(shown_rows(), index.size());
   EXPECT_FALSE(no_results_shown());
+}
+
+// At the window's opening size the list opens on its first rows drawn whole:
+// the top row starts inside the list, under the search field, not half
+// hidden above the list's edge.
+TEST_F(LicencesList, TheFirstRowOpensWholeInsideTheList) {
+  c = vc::controller_new({768, 900, 1});
+  licences_list_show(overlay);
+  for (int step = 0; step < 3; ++step) frame();
+  const auto list = vc::controller_widget_bounds(*c, find<vw::vantrel_list_view::VantrelListView>().at(0).first);
+  const auto field = vc::controller_widget_bounds(*c, find<vw::vantrel_text_input::VantrelTextInput>().at(0).first);
+  ASSERT_TRUE(list && field);
+  std::optional<vw::Rect> top_row;
+  for (const auto& [id, tile] : find<vw::vantrel_list_tile::VantrelListTile>()) {
+    if (tile->title != licence_index().front().name || !vc::controller_shown_chain(*c, id)) continue;
+    top_row = vc::controller_widget_bounds(*c, id);
+  }
+  ASSERT_TRUE(top_row) << "the first component's row is not mounted";
+  EXPECT_LE(top_row->max_y(), list->max_y() + 1e-4f) << "the first row starts above the list";
+  EXPECT_GE(top_row->min_y(), list->min_y() - 1e-4f);
+  EXPECT_LE(top_row->max_y(), field->min_y() + 1e-4f) << "the first row lies under the search field";
 }
 
 }  // namespace
