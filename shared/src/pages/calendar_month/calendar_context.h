@@ -27,7 +27,6 @@ namespace qim_app_shared::pages::calendar_month {
 using qim_app_shared::core::calendar_store::CalendarHandle;
 using qim_app_shared::core::calendar_store::UtcTime;
 using CalendarDate = qim_app_shared::core::calendar_store::Date;
-using TextRow = std::vector<std::string>;
 using core::horlane::SyncOutcome;
 
 

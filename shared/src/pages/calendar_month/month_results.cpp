@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
 
+#include "core/calendar_store/calendar_lists_sync.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/rows.h"
@@ -137,41 +137,14 @@ bool take_sync_result(CalendarContext& context) {
   if (cache.lists) {
     auto& lists = *cache.lists;
     if (outcome.working_zone) lists.working_zone = outcome.working_zone;
-    for (const auto& id : outcome.removed_calendar_ids) {
-      auto named = [&](const TextRow& row) { return !row.empty() && core::horlane::decode_calendar(row).id == id; };
-      std::erase_if(lists.own, named);
-      std::erase_if(lists.shared, named);
-    }
-    if (!outcome.calendar_rows.empty()) {
-      std::set<std::string> own_ids;
-      for (const auto& row : lists.own) {
-        if (!row.empty()) own_ids.insert(std::string(db::trim_text(core::horlane::decode_calendar(row).id)));
-      }
-      std::vector<TextRow> own;
-      std::vector<TextRow> shared;
-      std::set<std::string> seen;
-      for (const auto& row : outcome.calendar_rows) {
-        const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
-        const std::string id(db::trim_text(calendar.id));
-        if (id.empty() || !seen.insert(id).second) continue;
-        const bool mine = own_ids.count(id) > 0 ||
-                          (calendar.kind == "user" && core::horlane::equals_ignore_ascii_case(calendar.owner, lists.account));
-        (mine ? own : shared).push_back(row);
-      }
-      lists.own = std::move(own);
-      lists.shared = std::move(shared);
-    }
+    db::follow_calendar_sync(lists, outcome.removed_calendar_ids, outcome.calendar_rows);
     context.calendar_lists->set(std::move(cache));
   }
 
   // The store's zone and calendars.
   if (outcome.working_zone) store.set_time_zone(outcome.working_zone->first);
   for (const auto& id : outcome.removed_calendar_ids) store.remove_calendar(id);
-  if (!outcome.calendar_rows.empty()) {
-    std::vector<TextRow> rows;
-    for (const auto& row : outcome.calendar_rows) rows.push_back(core::horlane::normalize_calendar_row(row));
-    store.set_calendar_rows(std::move(rows));
-  }
+  db::set_synced_calendars(store, outcome.calendar_rows);
   // The reload that follows fetches these again: a window loaded a minute
   // ago would otherwise keep the page on the old events for ten minutes.
   for (const auto& id : outcome.changed_calendar_ids) store.mark_calendar_stale(id);

@@ -16,7 +16,8 @@ namespace qim_app_shared::pages::calendar_month {
 struct SyncRequest {
   core::horlane::SessionCredentials session;
   std::string token;
-  std::vector<TextRow> calendars;
+  /// The store's calendars, which the sync names to the services.
+  std::vector<qim_app_shared::core::calendar_store::CalendarRow> calendars;
 };
 
 /// Starts a sync when one is wanted and every throttle has run out.

@@ -1,6 +1,7 @@
 #include "pages/event_editor/edit_handoff_step.h"
 
 #include "core/calendar_store/local_dates.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
@@ -43,11 +44,12 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
   input.display_zone = db::zone_name(context.calendars.time_zone());
   if (context.calendar_lists) {
     if (auto lists = context.calendar_lists(session->user_uuid)) {
-      input.candidates = lists->own;
-      input.candidates.insert(input.candidates.end(), lists->shared.begin(), lists->shared.end());
+      for (const auto* list : {&lists->own, &lists->shared}) {
+        for (const auto& row : *list) input.candidates.push_back(hl::decode_calendar(row));
+      }
     }
   }
-  input.store_calendar = context.calendars.calendar_row(event.calendar_id);
+  if (auto row = context.calendars.calendar_row(event.calendar_id)) input.store_calendar = hl::decode_calendar(*row);
   auto form = draft_from_handoff(input);
   if (!form) {
     show_message_dialog_in_place(overlay, waiting, title, form.error().message);

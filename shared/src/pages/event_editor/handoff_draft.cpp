@@ -57,13 +57,12 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   const std::string& calendar_id = e.calendar_id;
 
   // Calendar name and the choices offered.
-  std::vector<hl::Calendar> candidates;
-  for (const auto& row : input.candidates) candidates.push_back(hl::decode_calendar(row));
+  const std::vector<hl::Calendar>& candidates = input.candidates;
   std::optional<std::string> name;
   for (const auto& candidate : candidates)
     if (!name && candidate.id == calendar_id) name = candidate.name;
   if (!name)
-    name = input.store_calendar ? hl::decode_calendar(*input.store_calendar).name
+    name = input.store_calendar ? input.store_calendar->name
                                 : std::string(languages::ui_text(texts::event::calendar));
   for (const auto& candidate : candidates) form.choices.push_back({candidate.id, candidate.name});
   if (form.choices.empty()) form.choices.push_back({calendar_id, *name});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/edit_context/edit_context.h"
 #include "pages/event_editor/event_draft.h"
 
@@ -23,11 +24,11 @@ struct HandoffInput {
   core::horlane::edit_context::EventEditContext context;
   /// The store's display zone name (UTC when empty or unknown).
   std::string display_zone;
-  /// Own then shared calendar rows of the signed-in account; empty when the
+  /// Own then shared calendars of the signed-in account; empty when the
   /// lists are not cached for it.
-  std::vector<core::horlane::Texts> candidates;
-  /// The store's row of the event's calendar, when it has one.
-  std::optional<core::horlane::Texts> store_calendar;
+  std::vector<core::horlane::Calendar> candidates;
+  /// The store's calendar of the event, when it has one.
+  std::optional<core::horlane::Calendar> store_calendar;
 };
 
 struct HandoffForm {

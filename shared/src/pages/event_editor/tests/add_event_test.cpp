@@ -8,13 +8,13 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
-using core::horlane::Texts;
+using core::horlane::CalendarRow;
 
 using testing::EditorFixture;
 namespace vcal = qim::vantrel_widgets::vantrel_calendar;
 
-Texts calendar(std::string id, std::string name, std::string primary = "", std::string role = "") {
-  Texts row(16);
+CalendarRow calendar(std::string id, std::string name, std::string primary = "", std::string role = "") {
+  CalendarRow row(16);
   row[0] = std::move(id);
   row[5] = std::move(name);
   row[8] = std::move(primary);
@@ -25,7 +25,7 @@ Texts calendar(std::string id, std::string name, std::string primary = "", std::
 TEST(AddEventCalendars, OffersWritableCalendarsOnceWithTheDefault) {
   core::horlane::CalendarLists lists;
   lists.own = {calendar("a", "Home"), calendar("b", "", "yes"), calendar("c", "Work", "true"), calendar("a", "Again")};
-  Texts narrow = calendar("n", "Narrow", "", "writer");
+  CalendarRow narrow = calendar("n", "Narrow", "", "writer");
   narrow.resize(15);
   lists.shared = {calendar("w", "Team", "", "Writer"), calendar("f", "Busy", "", "freebusy"), narrow,
                   calendar("x", "Admin", "", "admin")};

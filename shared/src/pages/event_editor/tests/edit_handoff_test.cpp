@@ -234,7 +234,7 @@ TEST(HandoffDraft, PathsAndTheirEdges) {
   day.first_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::February, std::chrono::day{29}};
   day.end_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::March, std::chrono::day{1}};
   HandoffInput day_input = plain_input(day, "UTC");
-  day_input.candidates = {{"cal-1", "", "", "", "", "Work"}};
+  day_input.candidates = {{.id = "cal-1", .name = "Work"}};
   auto special = draft_from_handoff(day_input);
   ASSERT_TRUE(special.has_value());
   EXPECT_EQ(special->draft.start, (LocalDateTime{2024, 2, 29, 0, 0}));

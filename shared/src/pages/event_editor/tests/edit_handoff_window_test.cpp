@@ -20,7 +20,8 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
-using core::horlane::Texts;
+using core::horlane::Event;
+using core::horlane::encode_event;
 
 namespace app = qim::vantrel_app::runtime;
 namespace dlg = qim::vantrel_overlay::dialog;
@@ -44,7 +45,7 @@ struct Seen {
   qim::vantrel_app::testing::StepDeadline step{std::chrono::seconds(60)};
 };
 
-// Texts (labels and texts) of the open dialog with id `id`.
+// The texts (labels and texts) of the open dialog with id `id`.
 std::vector<std::string> dialog_texts(qim::vantrel_controller::VantrelController& c, const OverlayHandle& overlays,
                                       OverlayId id) {
   std::vector<std::string> texts;
@@ -162,25 +163,21 @@ class EditorHost : public qim::vantrel_app::testing::PlainHost {
 class EditHandoffWindow : public testing::EditorFixture {};
 
 TEST_F(EditHandoffWindow, CardEditChooserAndEditorShareOneDialog) {
-  Texts master(36), occurrence(36);
-  master[0] = "series-1";
-  master[1] = occurrence[1] = "cal-1";
-  master[5] = "recurrence_master";
-  master[6] = occurrence[6] = "Standup";
-  master[14] = "Europe/Berlin";
-  master[17] = "FREQ=DAILY;INTERVAL=1";
-  master[23] = "7";
-  occurrence[0] = "occ-2";
-  occurrence[5] = "recurrence_clone";
-  occurrence[9] = "1714633200000";
-  occurrence[10] = "1714636800000";
-  occurrence[19] = "series-1";
-  occurrence[21] = "2024-05-02T09:00:00";
-  occurrence[23] = "3";
-  series.add_series(master, {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "", "[]", "", "", "", ""});
-  series.add_occurrence(occurrence);
-  editor.calendars.put_event_row(qim_app_shared::core::calendar_store::make_event_row(occurrence),
-                                 qim_app_shared::core::calendar_store::RowKind::Staged);
+  Event master{.id = "series-1", .calendar_id = "cal-1", .kind = "recurrence_master", .title = "Standup"};
+  master.zone = "Europe/Berlin";
+  master.repeat_rule = "FREQ=DAILY;INTERVAL=1";
+  master.version = "7";
+  Event occurrence{.id = "occ-2", .calendar_id = "cal-1", .kind = "recurrence_clone", .title = "Standup"};
+  occurrence.start_ms = 1714633200000;
+  occurrence.end_ms = 1714636800000;
+  occurrence.series_id = "series-1";
+  occurrence.occurrence_key = "2024-05-02T09:00:00";
+  occurrence.version = "3";
+  series.add_series(encode_event(master),
+                    {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "", "[]", "", "", "", ""});
+  series.add_occurrence(encode_event(occurrence));
+  editor.calendars.put_event(core::horlane::SentEvent::from_event(occurrence),
+                             qim_app_shared::core::calendar_store::RowKind::Staged);
 
   Seen seen;
   const auto run = qim::vantrel_app::testing::run_on_own_display([&](app::DesktopApp& desktop) {

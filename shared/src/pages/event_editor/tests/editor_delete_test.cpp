@@ -8,7 +8,7 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
-using core::horlane::Texts;
+using core::horlane::Event;
 
 using testing::EditorFixture;
 
@@ -84,13 +84,10 @@ TEST_F(EditorDelete, AnOccurrenceGoesAsACancelledOverrideAndTheEditorCloses) {
 }
 
 TEST_F(EditorDelete, FollowingOccurrencesGoOnlyWithTheSeriesVersionTheEditorSaw) {
-  Texts master(36);
-  master[0] = "series-1";
-  master[1] = "cal-1";
-  master[5] = "recurrence_master";
-  master[17] = "FREQ=DAILY";
-  master[23] = "7";
-  series.add_series(master, {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "", "[]", "", "", "", ""});
+  Event master{.id = "series-1", .calendar_id = "cal-1", .kind = "recurrence_master"};
+  master.repeat_rule = "FREQ=DAILY";
+  master.version = "7";
+  series.add_series(core::horlane::encode_event(master), {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "", "[]", "", "", "", ""});
   // The deletion that went through raised the series version; the same
   // editor's older version is then refused and changes nothing.
   for (const char* revision : {"7", "6"}) {

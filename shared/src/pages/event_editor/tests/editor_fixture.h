@@ -86,7 +86,7 @@ class EditorFixture : public core::horlane::testing::ClientFixture {
     return lines;
   }
 
-  /// Texts of the topmost dialog (its title first).
+  /// The texts of the topmost dialog (its title first).
   std::vector<std::string> top_texts() {
     std::vector<std::string> texts;
     for (WidgetId id : ui.top_widgets()) {

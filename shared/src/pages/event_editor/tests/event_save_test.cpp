@@ -45,15 +45,18 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
-using core::horlane::Texts;
+using core::horlane::Event;
+using core::horlane::SentEvent;
+using core::horlane::encode_event;
+using tavik::testing::FakeTexts;
 
 namespace rd = core::horlane::reminder_definitions;
 namespace rr = core::horlane::rrule_text;
 namespace change_recovery = shell::dialogs::calendar::change_recovery;
 using testing::EditorFixture;
 
-Texts own_calendar(std::string id) {
-  Texts row(23);
+FakeTexts own_calendar(std::string id) {
+  FakeTexts row(23);
   row[0] = std::move(id);
   row[5] = "Work";
   return row;
@@ -74,7 +77,7 @@ class EventSave : public EditorFixture {
     EditorFixture::SetUp();
     service.add_calendar("u1", own_calendar("cal-1"));
     // The store knows the calendar as the user's own.
-    Texts stored = own_calendar("cal-1");
+    FakeTexts stored = own_calendar("cal-1");
     stored.resize(16);
     stored[15] = "owner";
     editor.calendars.set_calendar_rows({stored});
@@ -93,18 +96,22 @@ class EventSave : public EditorFixture {
     return month;
   }
 
-  EventDialogContext open(EventDraft draft, std::optional<Texts> row = std::nullopt) {
+  EventDialogContext open(EventDraft draft, std::optional<SentEvent> row = std::nullopt) {
     EventDialogContext context;
     context.overlay = ui.overlays;
     context.editor = editor;
     context.draft = make_shared_draft(std::move(draft));
-    context.reminders = std::make_shared<ReminderEditState>(new_reminder_edit_state(row ? std::optional(core::horlane::SentEvent(*row)) : std::nullopt, "u1"));
+    context.reminders = std::make_shared<ReminderEditState>(new_reminder_edit_state(row, "u1"));
     if (row) {
       context.reminders->loaded = true;
       context.reminders->personal_editable = true;
     }
     *context.dialog = show_message_dialog(ui.overlays, "Edit Event", "form");
     return context;
+  }
+
+  EventDialogContext open(EventDraft draft, const Event& event) {
+    return open(std::move(draft), SentEvent::from_event(event));
   }
 
   /// Starts a save and applies its outcome; the message of a refused start.
@@ -143,46 +150,38 @@ class EventSave : public EditorFixture {
     return d;
   }
 
-  Texts stored_event(std::string version, std::string calendar = "cal-1") {
-    Texts row(36);
-    row[0] = "ev-9";
-    row[1] = std::move(calendar);
-    row[5] = "default";
-    row[6] = "Review";
-    row[23] = std::move(version);
-    service.add_event(row);
-    return row;
+  // The event "ev-9" at the services.
+  Event stored_event(std::string version, std::string calendar = "cal-1") {
+    Event e{.id = "ev-9", .calendar_id = std::move(calendar), .kind = "default", .title = "Review"};
+    e.version = std::move(version);
+    service.add_event(encode_event(e));
+    return e;
   }
 
   // A row of a daily series from 2024-05-01 09:00 Berlin, `day` days on.
-  static Texts series_row(std::string id, std::string kind, std::int64_t day) {
-    Texts row(36);
-    row[0] = std::move(id);
-    row[1] = "cal-1";
-    row[5] = std::move(kind);
-    row[6] = "Standup";
-    row[9] = std::to_string(1714546800000 + day * 86400000);
-    row[10] = std::to_string(1714550400000 + day * 86400000);
-    row[14] = "Europe/Berlin";
-    row[15] = "2024-05-0" + std::to_string(1 + day) + "T09:00:00";
-    row[16] = "2024-05-0" + std::to_string(1 + day) + "T10:00:00";
-    row[19] = "series-1";
-    row[21] = row[15];
-    row[23] = "7";
-    if (row[5] == "recurrence_master") row[17] = "FREQ=DAILY";
-    return row;
+  static Event series_event(std::string id, std::string kind, std::int64_t day) {
+    Event e{.id = std::move(id), .calendar_id = "cal-1", .kind = std::move(kind), .title = "Standup"};
+    e.start_ms = 1714546800000 + day * 86400000;
+    e.end_ms = 1714550400000 + day * 86400000;
+    e.zone = "Europe/Berlin";
+    e.local_start = "2024-05-0" + std::to_string(1 + day) + "T09:00:00";
+    e.local_end = "2024-05-0" + std::to_string(1 + day) + "T10:00:00";
+    e.series_id = "series-1";
+    e.occurrence_key = e.local_start;
+    e.version = "7";
+    if (e.kind == "recurrence_master") e.repeat_rule = "FREQ=DAILY";
+    return e;
   }
-  static Texts series_details() {
+  static FakeTexts series_details() {
     return {"series-1", "", "Europe/Berlin", "2024-05-01T09:00:00", "", "FREQ=DAILY", "[]", "[]", "[]", "", ""};
   }
   // The series and its next two occurrences, at the services and in the store.
   void add_daily_series() {
-    series.add_series(series_row("series-1", "recurrence_master", 0), series_details());
-    for (const Texts& row : {series_row("series-1", "recurrence_master", 0), series_row("occ-2", "recurrence_clone", 1),
-                             series_row("occ-3", "recurrence_clone", 2)}) {
-      if (row[0] != "series-1") series.add_occurrence(row);
-      editor.calendars.put_event_row(qim_app_shared::core::calendar_store::make_event_row(row),
-                                     qim_app_shared::core::calendar_store::RowKind::Staged);
+    series.add_series(encode_event(series_event("series-1", "recurrence_master", 0)), series_details());
+    for (const Event& e : {series_event("series-1", "recurrence_master", 0), series_event("occ-2", "recurrence_clone", 1),
+                           series_event("occ-3", "recurrence_clone", 2)}) {
+      if (e.id != "series-1") series.add_occurrence(encode_event(e));
+      editor.calendars.put_event(SentEvent::from_event(e), qim_app_shared::core::calendar_store::RowKind::Staged);
     }
   }
 
@@ -193,14 +192,14 @@ class EventSave : public EditorFixture {
         editor.calendars.sent_event(id), editor.calendars.sent_event("series-1"), scope);
     auto form = draft_from_handoff({held.value(), "Europe/Berlin", {}, std::nullopt});
     form.value().draft.title = title;
-    return open(form->draft, held->event.row());
+    return open(form->draft, held->event);
   }
 
-  EventDraft form_of(const Texts& row) {
+  EventDraft form_of(const Event& e) {
     EventDraft d = new_form();
-    d.calendar_id = row[1];
-    d.event_id = row[0];
-    d.carried_text = row[23];
+    d.calendar_id = e.calendar_id;
+    d.event_id = e.id;
+    d.carried_text = e.version;
     return d;
   }
 };
@@ -262,12 +261,12 @@ TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInO
   namespace db = qim_app_shared::core::calendar_store;
   editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
   auto month = calendar_month::CalendarContext::create(editor.calendars);
-  const Texts row = stored_event("7");
+  const Event row = stored_event("7");
   {
-    Texts shown = row;
-    shown[9] = "1748854800000";
-    shown[10] = "1748856600000";
-    editor.calendars.put_event_row(db::EventRow{shown, nullptr}, db::RowKind::Staged);
+    Event shown = row;
+    shown.start_ms = 1748854800000;
+    shown.end_ms = 1748856600000;
+    editor.calendars.put_event(SentEvent::from_event(shown), db::RowKind::Staged);
   }
   const auto labels = [&] {
     std::set<std::string> out;
@@ -326,11 +325,10 @@ TEST_F(EventSave, ANewEventStillWaitingIsEditedInItsPlaceAndSentOnceWithTheEdit)
   ASSERT_EQ(save(open(new_form())), std::nullopt);
   calendar_month::event_edit_handoff(*month, {});
   ASSERT_EQ(shown().size(), 1u);
-  const auto stand_in_row = editor.calendars.event_row(shown().front().event_id.value_or(""));
-  ASSERT_TRUE(stand_in_row);
-  const Texts stand_in = stand_in_row->columns;
+  const auto stand_in = editor.calendars.sent_event(shown().front().event_id.value_or(""));
+  ASSERT_TRUE(stand_in);
 
-  EventDraft d = form_of(stand_in);
+  EventDraft d = form_of(stand_in->event());
   d.title = "Standup moved";
   d.start = {2025, 6, 2, 10, 0};
   d.end = {2025, 6, 2, 10, 30};
@@ -411,14 +409,15 @@ TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsSentAgainByItselfWithItsR
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   editor.calendars.set_time_zone("Europe/Berlin");
   add_daily_series();
-  auto context = ec::decode_event_edit_context(series_row("series-1", "recurrence_master", 0),
-                                               {series_row("occ-3", "recurrence_clone", 2)}, {{series_details()}},
+  auto context = ec::decode_event_edit_context(encode_event(series_event("series-1", "recurrence_master", 0)),
+                                               {encode_event(series_event("occ-3", "recurrence_clone", 2))},
+                                               {{series_details()}},
                                                EditScope::Following, true);
   ASSERT_TRUE(context.has_value()) << context.error().message;
   auto form = draft_from_handoff({*context, "Europe/Berlin", {}, std::nullopt});
   ASSERT_TRUE(form.has_value()) << form.error().message;
   form->draft.title = "Standup later";
-  auto split = open(form->draft, context->event.row());
+  auto split = open(form->draft, context->event);
   core::kd_core::note_services_answered(false);
   EXPECT_EQ(save(split), std::nullopt);
   EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *split.dialog)) << "the editor stayed";
@@ -468,10 +467,10 @@ TEST_F(EventSave, OfflineSeriesEditsThatMeetAChangeMadeElsewhereAreRefusedInPlai
     EXPECT_EQ(save(held_edit(id, scope, title)), std::nullopt);
   }
   // Meanwhile another device overrides the occurrence and renames the series.
-  Texts moved = series_row("occ-2x", "recurrence_exception", 1);
-  moved[6] = "Standup elsewhere";
-  series.add_occurrence(moved);
-  Texts renamed = service.events().at("series-1");
+  Event moved = series_event("occ-2x", "recurrence_exception", 1);
+  moved.title = "Standup elsewhere";
+  series.add_occurrence(encode_event(moved));
+  FakeTexts renamed = service.events().at("series-1");
   renamed[6] = "Renamed elsewhere";
   renamed[23] = "8";
   service.add_event(renamed);
@@ -498,7 +497,7 @@ TEST_F(EventSave, OfflineSeriesEditsThatMeetAChangeMadeElsewhereAreRefusedInPlai
 // reads why, and the dialog offering a retry of it goes.
 TEST_F(EventSave, AnUnconfirmedChangeThatMeetsAChangeMadeElsewhereIsClosedAndItsRetryOfferGoes) {
   auto month = offer_unconfirmed_changes();
-  const Texts row = stored_event("41");
+  const Event row = stored_event("41");
   EventDraft d = form_of(row);
   d.title = "Quarterly review";
   auto context = open(d, row);
@@ -507,7 +506,7 @@ TEST_F(EventSave, AnUnconfirmedChangeThatMeetsAChangeMadeElsewhereIsClosedAndIts
   ASSERT_EQ(top_texts().at(0), "Unconfirmed calendar change");
   ASSERT_TRUE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *context.dialog));
 
-  Texts renamed = service.events().at("ev-9");
+  FakeTexts renamed = service.events().at("ev-9");
   renamed[6] = "Renamed elsewhere";
   renamed[23] = "42";
   service.add_event(renamed);
@@ -527,9 +526,8 @@ TEST_F(EventSave, AnUnconfirmedChangeThatMeetsAChangeMadeElsewhereIsClosedAndIts
 
 TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
   auto month = calendar_month::CalendarContext::create(editor.calendars);
-  const Texts row = stored_event("7");
-  editor.calendars.put_event_row(qim_app_shared::core::calendar_store::make_event_row(row),
-                                 qim_app_shared::core::calendar_store::RowKind::Staged);
+  const Event row = stored_event("7");
+  editor.calendars.put_event(SentEvent::from_event(row), qim_app_shared::core::calendar_store::RowKind::Staged);
   core::kd_core::note_services_answered(false);
   EventDraft d = form_of(row);
   d.title = "Review moved";
@@ -560,20 +558,20 @@ TEST_F(EventSave, RemindersChangedOfflineGoWithTheEditOnceTheServicesAnswer) {
 TEST_F(EventSave, RemindersListedOnceAreChangedWhileTheServicesAreGoneAndReachThemOnceWithTheEdit) {
   namespace db = qim_app_shared::core::calendar_store;
   auto month = calendar_month::CalendarContext::create(editor.calendars);
-  Texts row = stored_event("7");
-  row[24] = "u1";  // the user's own reminders are on the row
-  service.add_event(row);
-  editor.calendars.put_event_row(db::make_event_row(row), db::RowKind::Staged);
+  Event row = stored_event("7");
+  row.reminder_owner = "u1";  // the user's own reminders are on the row
+  service.add_event(encode_event(row));
+  editor.calendars.put_event(SentEvent::from_event(row), db::RowKind::Staged);
   series.set_reminder_definitions(
       "ev-9", {{"rem-a", "ev-9", "personal", "notification", "600000", "", "", "normal", "u1", "", "", ""}});
   // Opens the editor on `row` as the application does: its reminders load.
-  const auto open_loaded = [&](const Texts& shown) {
+  const auto open_loaded = [&](const Event& shown) {
     auto context = open(form_of(shown), shown);
-    *context.reminders = new_reminder_edit_state(core::horlane::SentEvent(shown), "u1");
+    *context.reminders = new_reminder_edit_state(SentEvent::from_event(shown), "u1");
     start_reminder_definitions_load(context);
     EXPECT_TRUE(step_until([&] { return context.reminders_load_slot->has_result(); }));
-    install_reminder_load(*context.reminders, std::move(*context.reminders_load_slot->take_result()), shown[0],
-                          shown[23], "u1");
+    install_reminder_load(*context.reminders, std::move(*context.reminders_load_slot->take_result()), shown.id,
+                          shown.version, "u1");
     return context;
   };
   const auto offsets = [](const std::vector<rd::ReminderDefinition>& list) {
@@ -645,7 +643,7 @@ TEST_F(EventSave, OnlyACreatedEventCompletesTheFirstEventHintAndIsCounted) {
   eo::first_event_progress_cache_clear();
   eo::save_first_event_hint_progress("u1", false);
 
-  const Texts row = stored_event("41");
+  const Event row = stored_event("41");
   EXPECT_EQ(save(open(form_of(row), row)), std::nullopt);
   EXPECT_EQ(*eo::first_event_progress_read("u1"), eo::FirstEventProgress::AwaitingEvent) << "an update";
   EXPECT_TRUE(counted().empty());
@@ -688,7 +686,7 @@ TEST_F(EventSave, ASpecialDaySendsDatesWithoutInstants) {
 }
 
 TEST_F(EventSave, APatchCarriesTheVersionItSawAndARemindersOnlySaveSendsNoMutation) {
-  const Texts row = stored_event("41");
+  const Event row = stored_event("41");
   auto context = open(form_of(row), row);
   EXPECT_EQ(save(context), std::nullopt);
   const auto patch = service.requests("HAPI_PatchEvent").at(0).p3;
@@ -709,7 +707,7 @@ TEST_F(EventSave, APatchCarriesTheVersionItSawAndARemindersOnlySaveSendsNoMutati
 
 TEST_F(EventSave, APatchWhoseReplyWasLostIsOfferedAndRetriedWithItsIdentity) {
   auto month = offer_unconfirmed_changes();
-  const Texts row = stored_event("41");
+  const Event row = stored_event("41");
   EventDraft d = form_of(row);
   d.title = "Quarterly review";
   auto context = open(d, row);
@@ -746,7 +744,8 @@ TEST_F(EventSave, APatchWhoseReplyWasLostIsOfferedAndRetriedWithItsIdentity) {
   EXPECT_EQ(texts[1], calendar_month::recovery_saved_message());
 
   // The journal is free again: the next save goes out as a new change.
-  auto next = open(form_of(service.events().at("ev-9")), service.events().at("ev-9"));
+  const SentEvent at_services(service.events().at("ev-9"));
+  auto next = open(form_of(at_services.event()), at_services);
   EXPECT_EQ(save(next), std::nullopt);
   EXPECT_EQ(service.events().at("ev-9")[23], "43");
 }
@@ -841,7 +840,7 @@ TEST_F(EventSave, ASaveThatStopsBeforeItsWriteLeavesNothingToSendLater) {
 }
 
 TEST_F(EventSave, AStalePatchIsRefusedAndTheFormKeepsItsEdits) {
-  const Texts row = stored_event("5");
+  const Event row = stored_event("5");
   EventDraft d = form_of(row);
   d.carried_text = "4";
   d.title = "Renamed";
@@ -861,7 +860,7 @@ TEST_F(EventSave, AnEditOfAnEventChangedOrDeletedElsewhereIsRefusedInPlainWordsA
   auto month = offer_unconfirmed_changes();
   const std::pair<const char*, std::function<void()>> elsewhere[] = {
       {"changed", [&] {
-         Texts renamed = service.events().at("ev-9");
+         FakeTexts renamed = service.events().at("ev-9");
          renamed[6] = "Renamed elsewhere";
          renamed[23] = "42";
          service.add_event(renamed);
@@ -874,7 +873,7 @@ TEST_F(EventSave, AnEditOfAnEventChangedOrDeletedElsewhereIsRefusedInPlainWordsA
   std::size_t creates = 0;
   for (const auto& [what, change] : elsewhere) {
     SCOPED_TRACE(what);
-    const Texts row = stored_event("41");
+    const Event row = stored_event("41");
     EventDraft d = form_of(row);
     d.title = "Quarterly review";
     auto context = open(d, row);
@@ -901,13 +900,13 @@ TEST_F(EventSave, AnEditOfAnEventChangedOrDeletedElsewhereIsRefusedInPlainWordsA
 }
 
 TEST_F(EventSave, WarningsKeepTheEditorOpen) {
-  Texts row = stored_event("41");
-  row[5] = "recurrence_master";
-  row[17] = "FREQ=DAILY";
-  service.add_event(row);
+  Event row = stored_event("41");
+  row.kind = "recurrence_master";
+  row.repeat_rule = "FREQ=DAILY";
+  service.add_event(encode_event(row));
   EventDraft d = form_of(row);
   d.recurring_series = true;
-  d.preserved_repeat_rule = row[17];
+  d.preserved_repeat_rule = row.repeat_rule;
   d.occurrence.emplace();  // the whole series of an occurrence: its details are read back
   d.occurrence->edit_scope = EditScope::All;
   d.occurrence->series_id = "ev-9";
@@ -960,8 +959,8 @@ std::string english_code(std::string_view code) {
   return std::string(*languages::response_code_message(code, languages::Language::en));
 }
 
-Texts short_row() {
-  Texts row(5);
+FakeTexts short_row() {
+  FakeTexts row(5);
   row[0] = "ev-short";
   return row;
 }
@@ -994,13 +993,13 @@ TEST_F(EventSave, TheStepsThatFailedAfterTheWriteAreToldWholeInGerman) {
       .default_message =
           [](Language language) { return std::string(languages::response_code_generic_failure(language)); },
   });
-  Texts row = stored_event("41");
-  row[5] = "recurrence_master";
-  row[17] = "FREQ=DAILY";
-  service.add_event(row);
+  Event row = stored_event("41");
+  row.kind = "recurrence_master";
+  row.repeat_rule = "FREQ=DAILY";
+  service.add_event(encode_event(row));
   EventDraft d = form_of(row);
   d.recurring_series = true;
-  d.preserved_repeat_rule = row[17];
+  d.preserved_repeat_rule = row.repeat_rule;
   d.occurrence.emplace();
   d.occurrence->edit_scope = EditScope::All;
   d.occurrence->series_id = "ev-9";
@@ -1029,11 +1028,11 @@ TEST_F(EventSave, TheStepsThatFailedAfterTheWriteAreToldWholeInGerman) {
 
 TEST_F(EventSave, ANonManagerKeepsTheGroupRemindersItCouldNotChange) {
   reminders_service.deny_group_reminders("u1");
-  Texts shared = own_calendar("cal-2");
+  FakeTexts shared = own_calendar("cal-2");
   shared.resize(16);
   shared[15] = "writer";
   service.add_shared_calendar("u1", shared);
-  const Texts row = stored_event("3", "cal-2");
+  const Event row = stored_event("3", "cal-2");
   auto context = open(form_of(row), row);
   context.reminders->group_permission = GroupPermission::No;
   const auto group = reminder("group", 60);
@@ -1050,7 +1049,7 @@ TEST_F(EventSave, RefusalsBeforeAnythingIsSent) {
   auto context = open(new_form());
   context.reminders->account_identity = "someone-else";
   EXPECT_EQ(save(context), "The signed-in account changed. Close and reopen the event.");
-  auto waiting = open(form_of(stored_event("1")), Texts(36));
+  auto waiting = open(form_of(stored_event("1")), SentEvent::from_event({}));
   waiting.reminders->loaded = false;
   EXPECT_EQ(save(waiting), "Wait for reminders to load, or close and reopen the event if loading failed.");
   EventDraft reversed = new_form();
