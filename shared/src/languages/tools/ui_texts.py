@@ -54,7 +54,7 @@ LANGUAGES = ["hi", "bn", "pa", "fr", "es", "pt", "it", "de", "cs", "hu", "bg", "
 # taken from a block leaves its line.
 UNUSED_21 = (
     *range(280, 295),
-    *range(298, 315),
+    *range(302, 315),
     *range(316, 335),
     *range(354, 355),
     *range(355, 375),

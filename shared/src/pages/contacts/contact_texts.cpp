@@ -87,14 +87,11 @@ std::string contact_detail_text(const Texts& columns) {
 std::string relationship_state_label(std::string_view state) {
   if (state.empty() || state == "none") return languages::ui_text(texts::contacts::none);
   if (state == "contact") return languages::ui_text(texts::contacts::contact);
-  // The table has no entries for these states yet; they are shown in English.
-  for (std::string_view known : {"muted", "invited", "removed", "blocked", "accepted"}) {
-    if (state == known) {
-      std::string label(known);
-      label[0] = static_cast<char>(label[0] - 'a' + 'A');
-      return label;
-    }
-  }
+  if (state == "muted") return languages::ui_text(texts::program::muted);
+  if (state == "invited") return languages::ui_text(texts::program::invited);
+  if (state == "removed") return languages::ui_text(texts::program::removed);
+  if (state == "blocked") return languages::ui_text(texts::program::blocked);
+  if (state == "accepted") return languages::ui_text(texts::program::accepted);
   return std::string(state);
 }
 

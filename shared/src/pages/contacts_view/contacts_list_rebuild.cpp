@@ -65,7 +65,9 @@ SafetyRowHeights safety_row_heights(const std::string& detail, float width, floa
   const float font_px = quarter(std::max(12.0f * s, 1.0f));
   const float line_px = std::max(quarter(std::max(16.0f * s, 1.0f)), font_px);
   const float measured = std::max(contact_detail_layout_height(detail, text_px, font_px, line_px) / s, 16.0f);
-  return {measured, std::max(std::max(measured + 16.0f, 30.0f) + 24.0f, 128.0f)};
+  // As tall as its title, its detail and the card's padding: a fixed floor
+  // left a card of two lines mostly empty.
+  return {measured, std::max(measured + 16.0f, 30.0f) + 24.0f};
 }
 
 void contacts_list_rebuild(const ContactsPageContext& page, VantrelController& c, WidgetId list,
@@ -116,7 +118,7 @@ void contacts_list_rebuild(const ContactsPageContext& page, VantrelController& c
         break;
       }
       case Kind::Safety: {
-        std::string detail = safety_state_chips(item.entry) + "\n" + contact_detail_text(item.entry.columns);
+        std::string detail = safety_detail_text(item.entry);
         const auto heights = safety_row_heights(detail, width, scale);
         const auto parent = mount(c, list, heights.row, card());
         contact_safety_row_build({std::move(item.entry), std::move(detail), page, heights.detail}, c, parent);

@@ -25,7 +25,8 @@ bool muted(const ContactEntry& e) { return e.columns.size() >= 11 && e.columns[1
 
 std::string safety_state_chips(const ContactEntry& entry) {
   std::vector<std::string> chips;
-  if (blocked(entry)) chips.push_back(languages::ui_text(texts::contacts::block));
+  // The state the subject is in, not the action that put it there ("Block").
+  if (blocked(entry)) chips.push_back(languages::ui_text(texts::program::blocked));
   if (muted(entry)) {
     const auto end = core::kd_sockets::trim_ascii(text_at(entry.columns, 11));
     chips.push_back(end.empty() || end == "0"
@@ -35,6 +36,18 @@ std::string safety_state_chips(const ContactEntry& entry) {
   std::string out;
   for (const auto& chip : chips) out += (out.empty() ? "" : "  ") + chip;
   return out;
+}
+
+std::string safety_detail_text(const ContactEntry& entry) {
+  // The chips say whether the subject is blocked or muted: the detail lines
+  // below them do not say it again.
+  Texts columns = entry.columns;
+  for (std::size_t column : {9, 10}) {
+    if (column < columns.size()) columns[column] = "none";
+  }
+  const std::string rest = contact_detail_text(columns);
+  const std::string chips = safety_state_chips(entry);
+  return rest.empty() ? chips : chips + "\n" + rest;
 }
 
 void contact_safety_menu_open(const ContactEntry& entry, const std::shared_ptr<MoreButtonAnchor>& anchor,

@@ -16,8 +16,12 @@ struct SafetyRowSpec {
   float detail_height = 0;
 };
 
-/// "Block", and "Muted until <end>" or "Muted indefinitely", joined by two spaces.
+/// "Blocked", and "Muted until <end>" or "Muted indefinitely", joined by two spaces.
 std::string safety_state_chips(const ContactEntry& entry);
+
+/// The card's detail: the state chips, then the subject's value and what
+/// else is known of it (its relationship state, notes, tags).
+std::string safety_detail_text(const ContactEntry& entry);
 
 void contact_safety_row_build(SafetyRowSpec spec, VantrelController& c, WidgetId parent);
 

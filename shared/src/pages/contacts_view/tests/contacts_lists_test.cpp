@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "languages/language.h"
+#include "languages/ui_text.h"
 #include "pages/contacts_view/contact_form.h"
 #include "pages/contacts_view/contacts_list_items.h"
 #include "pages/contacts_view/page_texts.h"
 #include "pages/contacts_view/peer_profile_opener.h"
 #include "pages/contacts_view/safety_row.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::contacts {
 namespace {
@@ -77,11 +82,11 @@ TEST(ContactsSafety, ListsExactStatesAndShowsTheirChips) {
     std::string chips;
   } cases[] = {
       {relationship("Blocked", "none"), false, ""},
-      {entry({"", "", "user", "", "", "", "", "", "", "blocked"}), true, "Block"},
+      {entry({"", "", "user", "", "", "", "", "", "", "blocked"}), true, "Blocked"},
       {entry({"", "", "user", "", "", "", "", "", "", "none", "muted"}), true, "Muted indefinitely"},
       {relationship("none", "muted", "0"), true, "Muted indefinitely"},
       {relationship("none", "muted", " 2027-05-01 "), true, "Muted until 2027-05-01"},
-      {relationship("blocked", "muted", ""), true, "Block  Muted indefinitely"},
+      {relationship("blocked", "muted", ""), true, "Blocked  Muted indefinitely"},
       {entry({"", "", "user"}), false, ""},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -89,6 +94,37 @@ TEST(ContactsSafety, ListsExactStatesAndShowsTheirChips) {
     EXPECT_EQ(safety_entries_filter({cases[i].e}).size(), cases[i].listed ? 1u : 0u);
     EXPECT_EQ(safety_state_chips(cases[i].e), cases[i].chips);
   }
+}
+
+// A safety card names each state once, in the page's language: its chips
+// say blocked and muted, and the lines below them say the relationship's
+// own state, never the block or mute again nor the "Block" action's word.
+TEST(ContactsSafety, TheCardSaysEachStateOnceInEveryLanguage) {
+  const auto count = [](const std::string& text, const std::string& word) {
+    std::size_t n = 0;
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++n;
+    return n;
+  };
+  const ContactEntry both = relationship("blocked", "muted");
+  for (int index = 0; index < languages::kLanguageCount; ++index) {
+    const languages::Language language = *languages::language_from_index(index);
+    SCOPED_TRACE(index);
+    languages::set_frame_language(language);
+    const std::string detail = safety_detail_text(both);
+    const std::string blocked = languages::ui_text(texts::program::blocked);
+    const std::string muted = languages::ui_text(texts::program::muted_indefinitely);
+    const std::string accepted = languages::ui_text(texts::program::accepted);
+    EXPECT_EQ(count(detail, blocked), 1u) << detail;
+    EXPECT_EQ(count(detail, muted), 1u) << detail;
+    EXPECT_EQ(count(detail, accepted), 1u) << detail;
+    if (language == languages::Language::en) continue;
+    // Every word of it is the language's own: no state is left in English.
+    std::istringstream words(detail);
+    for (std::string word; words >> word;) {
+      for (const char* english : {"Blocked", "Muted", "Accepted", "Block"}) EXPECT_NE(word, english) << detail;
+    }
+  }
+  languages::set_frame_language(languages::Language::en);
 }
 
 TEST(ContactsItems, TitlesCountWhatIsShownAgainstTheTotals) {

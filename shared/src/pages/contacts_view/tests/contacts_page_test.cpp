@@ -127,9 +127,12 @@ TEST_F(ContactsPageTest, SafetyMenuOffersUnblockAboveUnmuteAndUnblockSendsTheSub
   show_loaded();
   const auto row = row_with(views.safety_list, "loud@example.org");
   const auto t = texts_in(row);
-  EXPECT_NE(std::find(t.begin(), t.end(), std::string("Block  Muted indefinitely\nEmail: loud@example.org\n"
-                                                      "Blocked  Muted")),
-            t.end());
+  EXPECT_NE(std::find(t.begin(), t.end(), std::string("Blocked  Muted indefinitely\nEmail: loud@example.org")), t.end());
+  // The card is as tall as its texts (and its "more" button) with the card's
+  // padding, not a floor of empty space below them.
+  float texts = 0;
+  for (WidgetId w : all_of<vw::vantrel_text::VantrelText>(row)) texts += *vc::controller_entry(c(), w)->layout_props.max_height;
+  EXPECT_LE(row_height(c(), row), std::max(texts, 30.0f) + 24.0f + 0.5f);
   tap_more(row);
   const auto menu = top_texts();
   ASSERT_EQ(menu, (std::vector<std::string>{"Unblock", "Unmute"}));
@@ -141,9 +144,7 @@ TEST_F(ContactsPageTest, SafetyMenuOffersUnblockAboveUnmuteAndUnblockSendsTheSub
   EXPECT_EQ(without_id(args), (std::vector<std::string>{"email", "loud@example.org"}));
   EXPECT_TRUE(fresh_request_id(args));
   const auto still = texts_in(row_with(views.safety_list, "loud@example.org"));
-  EXPECT_NE(std::find(still.begin(), still.end(), "Muted indefinitely\nEmail: loud@example.org\n"
-                                                  "Muted"),
-            still.end());
+  EXPECT_NE(std::find(still.begin(), still.end(), "Muted indefinitely\nEmail: loud@example.org"), still.end());
 }
 
 TEST_F(ContactsPageTest, IncomingRequestsAcceptOrDeclineAndOutgoingOnesAreCancelledAfterAsking) {
