@@ -4,9 +4,8 @@
 #include <unicode/utf8.h>
 
 #include "analytics/ledger_store.h"
-#include "core/kdCore/eauth/identity_client.h"
 #include "core/kdCore/native_auth/operations/account_identity_check.h"
-#include "core/kdCore/native_auth/operations/identity_token.h"
+#include "core/kdCore/native_auth/operations/account_identity_completion.h"
 #include "core/kdCore/native_auth/operations/sign_in_clock.h"
 #include "core/kdCore/native_auth/operations/sign_in_completion.h"
 #include "core/kdCore/native_auth/operations/sign_in_notice.h"
@@ -14,7 +13,6 @@
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/session_view.h"
 #include "core/kdSockets/text_util.h"
-#include "core/kdSockets/uuid.h"
 #include "languages/placeholders.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
@@ -27,10 +25,6 @@ namespace {
 namespace ks = core::kd_sockets;
 namespace na = core::kd_core::native_auth;
 using analytics::AccountEvent;
-
-// The log's words for a save the service refused without a reason; the page
-// tells the table's sentence instead.
-constexpr const char* kUnsavedDetails = "EAAPI_CompleteAccountIdentity refused without a reason";
 
 bool name_character(UChar32 c, bool& letter) {
   if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) {
@@ -55,11 +49,9 @@ qim::Result<kc::SignInOutcome> after_save(const kc::SignInOperation& op) {
 
 // Why the details were not saved, as the page tells it: the service's
 // reason, or this step's own sentence where it gave none.
-kc::SignInFailure save_failure(const qim::Result<ks::RObj>& reply) {
-  if (!reply) return kc::sign_in_failure(reply.error());
-  const qim::Error refused = kc::eauth::identity_failure(*reply, kUnsavedDetails);
-  kc::SignInFailure failure = kc::sign_in_failure(refused);
-  if (refused.is(kc::kNoReasonGivenKind)) failure.step_text = texts::program::could_not_save_account;
+kc::SignInFailure save_failure(const qim::Error& not_saved) {
+  kc::SignInFailure failure = kc::sign_in_failure(not_saved);
+  if (not_saved.is(kc::kNoReasonGivenKind)) failure.step_text = texts::program::could_not_save_account;
   return failure;
 }
 
@@ -74,19 +66,19 @@ kc::SignInResult<kc::SignInOutcome> complete_within(const kc::SignInOperation& o
     return kc::sign_in_fail(qim::Error("First and last names are required"));
   }
   const std::string user = record->user_uuid;
-  ks::RObj request;
-  request.p3 = {record->first_name, record->last_name, details.third, details.fourth, "", "", "", "", "", "",
-                ks::uuid_v7()};
+  const na::AccountIdentityDetails identity{record->first_name, record->last_name, details.third, details.fourth};
   if (auto c = kc::session_commit(op, std::move(*record), std::nullopt); !c) return kc::sign_in_fail(c.error());
-  auto reply = na::identity_jwt_for_scope(std::move(request), op, "EAAPI_CompleteAccountIdentity");
-  if (reply && reply->p1 == "Success") {
-    if (auto applied = na::apply_account_identity_reply(op, *reply); !applied) return kc::sign_in_fail(applied.error());
+  auto sent = na::complete_account_identity(op, identity);
+  if (sent) {
     analytics::record_account_event(user, AccountEvent::identity_submitted);
     analytics::record_account_event(user, AccountEvent::verification_email_requested);
     na::set_sign_in_notice(op, "");
     return kc::sign_in_result(after_save(op));
   }
-  kc::SignInFailure failure = save_failure(reply);
+  if (sent.error().step == na::AccountIdentityFailure::Step::AnswerNotApplied) {
+    return kc::sign_in_fail(std::move(sent.error().error));
+  }
+  kc::SignInFailure failure = save_failure(sent.error().error);
   // The service may have saved the details although its answer was lost
   // or refused: its account state tells.
   if (!na::check_account_identity(op)) {

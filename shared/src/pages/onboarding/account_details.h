@@ -50,7 +50,7 @@ void sync_sign_in_form_from_session(AccountDetailsForm& form);
 /// A name field changed: the form keeps it and the session gets a draft.
 void details_name_changed(AccountDetailsForm& form, bool first, std::string text);
 
-/// The task (blocking): sends "EAAPI_CompleteAccountIdentity"; a failure
+/// The task (blocking): completes the account's identity; a failure
 /// after which the details may have been taken is checked with the service,
 /// and the session's notice says so by its cause, with the failure.
 kc::SignInResult<kc::SignInOutcome> complete_account_details(const AccountDetails& details,
