@@ -10,17 +10,13 @@
 
 #include "analytics/ledger_append.h"
 #include "analytics/ledger_store.h"
-#include "core/kdCore/device_identity.h"
-#include "core/kdSockets/backend_config.h"
+#include "core/kdCore/analytics_report.h"
 #include "core/kdSockets/runtime_services.h"
-#include "core/kdSockets/transport.h"
 
 namespace qim_app_shared::analytics {
 namespace {
 
 namespace ks = core::kd_sockets;
-
-constexpr const char* kOperation = "EAAPI_RecordDesktopAnalytics";
 
 std::atomic<bool> g_running{false};
 // The hold, and whether an upload was asked for under it; one lock, so that
@@ -37,20 +33,15 @@ struct RunningFlag {
 };
 
 qim::Result<void> send(const PendingEvent& event, const std::string& client_id) {
-  auto body = ks::robj_encode(analytics_request(event, client_id));
-  if (!body) return tl::unexpected(body.error());
-  ks::HttpExchange exchange;
-  exchange.url = ks::service_addresses().identity + "/api";
-  exchange.body = std::move(*body);
-  exchange.timeout = std::chrono::milliseconds(g_timeout_ms.load());
-  auto reply = ks::runtime_http_post(exchange);
-  if (!reply) return tl::unexpected(reply.error());
-  if (reply->status >= 400) return qim::fail("analytics HTTP " + std::to_string(reply->status));
-  auto envelope = ks::robj_decode(reply->body);
-  if (!envelope || envelope->req != kOperation || envelope->p1 != "Success") {
-    return qim::fail("analytics event was not accepted");
-  }
-  return {};
+  const core::kd_core::AnalyticsReport report{.name = event.name,
+                                              .client_id = client_id,
+                                              .event_id = event.id,
+                                              .screen = event.screen,
+                                              .timestamp_micros = event.timestamp_micros,
+                                              .session_id = event.session_id,
+                                              .engagement_time_msec = event.engagement_time_msec,
+                                              .account_uuid = event.account_uuid};
+  return core::kd_core::send_analytics_report(report, std::chrono::milliseconds(g_timeout_ms.load()));
 }
 
 enum class StepOutcome { Continue, Drained, Failed };
@@ -170,19 +161,6 @@ bool analytics_upload_running() { return g_running; }
 
 void set_analytics_upload_timeout(std::chrono::milliseconds timeout) {
   g_timeout_ms = timeout.count();
-}
-
-ks::RObj analytics_request(const PendingEvent& event, const std::string& client_id) {
-  ks::RObj request;
-  request.req = kOperation;
-  request.p3 = {core::kd_core::kDeviceOs, event.name, client_id, event.id, event.screen,
-                std::to_string(event.timestamp_micros)};
-  if (event.session_id != 0) {
-    request.p3.push_back(std::to_string(event.session_id));
-    request.p3.push_back(std::to_string(event.engagement_time_msec));
-    request.p3.push_back(event.account_uuid);
-  }
-  return request;
 }
 
 bool analytics_event_skipped(const PendingEvent& event, std::uint64_t now_micros) {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "analytics/desktop_ledger.h"
-#include "core/kdSockets/robj.h"
 
 namespace qim_app_shared::analytics {
 
@@ -39,8 +38,6 @@ bool analytics_upload_running();
 /// Replaces the send time-out (tests use a short one).
 void set_analytics_upload_timeout(std::chrono::milliseconds timeout);
 
-/// The anonymous request that reports `event` of the installation `client_id`.
-core::kd_sockets::RObj analytics_request(const PendingEvent& event, const std::string& client_id);
 /// True for an event dropped unsent at `now_micros`: no timestamp, older
 /// than three days, or a screen_opened of the screen "test".
 bool analytics_event_skipped(const PendingEvent& event, std::uint64_t now_micros);
