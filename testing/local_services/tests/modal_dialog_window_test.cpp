@@ -60,6 +60,15 @@ class ModalDialogWindowRun : public LocalServicesWindowRun {
     click_close();
     EXPECT_TRUE(program_ended()) << "the close button left the program running under the drawer";
   }
+  /// Presses the close button over typed text: the window asks "Discard
+  /// changes?" and the program goes on; the question is kept as `shot`.
+  void close_asks(const std::string& shot) {
+    click_close();
+    ASSERT_TRUE(wait_until([&] { return shows("Discard changes?"); }, 20s)) << "the close button did not ask";
+    EXPECT_FALSE(group_members(app.group, "tavikcal").empty()) << "the program ended without asking";
+    driven->wait_idle_but_caret();
+    screenshot(shot);
+  }
   // The check-in's note field, below its answer chooser.
   static constexpr int kNoteY = 470;
   bool program_ended() const {
@@ -94,11 +103,7 @@ TEST_F(ModalDialogWindowRun, CloseOverTypedTextAsksFirstAndDiscardEndsTheProgram
   click(400, 408);  // the title field of the dialog's Details page
   run_command("xdotool type --delay 10 'Unsaved plans'");
   driven->wait_idle_but_caret();
-  click_close();
-  ASSERT_TRUE(wait_until([&] { return shows("Discard changes?"); }, 20s)) << "the close button did not ask";
-  EXPECT_FALSE(group_members(app.group, "tavikcal").empty()) << "the program ended without asking";
-  driven->wait_idle_but_caret();
-  screenshot("modal-close-asks");
+  ASSERT_NO_FATAL_FAILURE(close_asks("modal-close-asks"));
   // "Keep editing" leads; the next button is "Discard".
   run_command("xdotool key --delay 150 Right Right Return");
   EXPECT_TRUE(program_ended()) << "Discard left the program running (see screenshots/modal-close-asks.png)";
@@ -119,11 +124,7 @@ TEST_F(ModalDialogWindowRun, CloseOverANoteTypedIntoTheCheckInAsksFirstAndWithou
   ASSERT_TRUE(wait_until([&] { return shows("Note (optional)"); }, 20s)) << "no note field";
   screenshot("modal-checkin-open");
   ASSERT_TRUE(type_into_field(414, kNoteY, "Rain all morning", "Rain all morning")) << page_state();
-  click_close();
-  ASSERT_TRUE(wait_until([&] { return shows("Discard changes?"); }, 20s)) << "the close button did not ask";
-  EXPECT_FALSE(group_members(app.group, "tavikcal").empty()) << "the program ended without asking";
-  driven->wait_idle_but_caret();
-  screenshot("modal-checkin-asks");
+  ASSERT_NO_FATAL_FAILURE(close_asks("modal-checkin-asks"));
   // "Keep editing" leads: the check-in stays with its note.
   run_command("xdotool key Return");
   ASSERT_TRUE(wait_until([&] { return !shows("Discard changes?") && shows("Rain all morning"); }, 20s))
