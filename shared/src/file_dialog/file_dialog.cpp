@@ -1,5 +1,6 @@
 #include "file_dialog/file_dialog.h"
 
+#include "base/outside_dialog.h"
 #include "file_dialog/documents_folder.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
@@ -101,6 +102,8 @@ qim::Result<std::optional<std::filesystem::path>> ZenityFileDialogs::run_dialog(
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addclose(&actions, out[1]);
   pid_t pid = 0;
+  // While the dialog is up the window behind only waits on it.
+  const qim::base::OutsideDialogScope dialog_open;
   const int spawned = posix_spawnp(&pid, m_program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);

@@ -1,11 +1,16 @@
 #include "vantrel_widgets/vantrelSpinner/vantrel_spinner.h"
 
+#include <algorithm>
+
+#include "base/outside_dialog.h"
 #include "vantrel_widgets/limits/widget_limits.h"
 
 namespace qim::vantrel_widgets::vantrel_spinner {
 
 std::optional<Instant> VantrelSpinner::next_deadline() const {
-  return saturating_deadline(clock(), redraw_interval(style.period), "qim::vantrel_widgets::vantrel_spinner");
+  const auto interval =
+      base::outside_dialog_open() ? waiting_redraw_interval(style.period) : redraw_interval(style.period);
+  return saturating_deadline(clock(), interval, "qim::vantrel_widgets::vantrel_spinner");
 }
 
 std::chrono::nanoseconds VantrelSpinner::redraw_interval(std::chrono::nanoseconds period) {
@@ -14,6 +19,11 @@ std::chrono::nanoseconds VantrelSpinner::redraw_interval(std::chrono::nanosecond
   const milliseconds q = p / 3;
   if (q < milliseconds(9) && p < milliseconds(3000)) return nanoseconds(8'333'333);
   return q;
+}
+
+std::chrono::nanoseconds VantrelSpinner::waiting_redraw_interval(std::chrono::nanoseconds period) {
+  constexpr std::chrono::nanoseconds kSlowest{83'333'333};  // 12 a second
+  return std::max(period, kSlowest);
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_spinner

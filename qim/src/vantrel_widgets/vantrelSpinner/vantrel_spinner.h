@@ -1,6 +1,7 @@
 #pragma once
 // A ring of dots that animates while shown: the controller repaints it at the
-// deadline it asks for, three times per dot step.
+// deadline it asks for, three times per dot step; while another program's
+// dialog covers the window (base/outside_dialog.h), once per step.
 
 #include <functional>
 
@@ -30,6 +31,9 @@ class VantrelSpinner final : public VantrelWidget {
 
   /// A third of the period, but at most about 120 repaints a second.
   static std::chrono::nanoseconds redraw_interval(std::chrono::nanoseconds period);
+  /// Behind another program's dialog: the period, but at most 12 repaints a
+  /// second. Nobody watches the ring closely then, and each repaint is a frame.
+  static std::chrono::nanoseconds waiting_redraw_interval(std::chrono::nanoseconds period);
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_spinner

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/outside_dialog.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_controller/timing.h"
@@ -28,6 +29,31 @@ TEST(Spinner, RedrawsThreeTimesPerStepAtMostAbout120Hz) {
     const Instant now{seconds(100)};
     s.clock = [now] { return now; };
     EXPECT_EQ(*s.next_deadline() - now, c.want);
+  }
+}
+
+TEST(Spinner, BehindAnOutsideDialogRedrawsOncePerStepAtMost12Hz) {
+  struct Case {
+    milliseconds period;
+    nanoseconds want;
+  } cases[] = {
+      {milliseconds(72), nanoseconds(83'333'333)},
+      {milliseconds(20), nanoseconds(83'333'333)},
+      {milliseconds(150), milliseconds(150)},
+      {milliseconds(3000), milliseconds(3000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.period.count());
+    VantrelSpinner s;
+    s.style.period = c.period;
+    const Instant now{seconds(100)};
+    s.clock = [now] { return now; };
+    {
+      const base::OutsideDialogScope outer, inner;
+      EXPECT_EQ(*s.next_deadline() - now, c.want);
+    }
+    // Closed again: three repaints a step.
+    EXPECT_EQ(*s.next_deadline() - now, VantrelSpinner::redraw_interval(c.period));
   }
 }
 
