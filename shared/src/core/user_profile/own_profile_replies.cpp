@@ -174,14 +174,25 @@ std::optional<ProfileMediaPush> profile_media_push_decode(const ks::RObj& push) 
   return std::nullopt;
 }
 
-std::optional<ks::RObj> small_picture_reply_from_push(const ks::RObj& push) {
+std::optional<ProfileImageSource> small_picture_source_from_push(const ks::RObj& push) {
+  // The address in p2; token and header in p3.
   if (ks::is_blank(push.p2)) return std::nullopt;
+  return ProfileImageSource{std::string(ks::trim_unicode(push.p2)), raw_entry(push.p3, 0), header_or_default(push.p3, 1)};
+}
+
+ks::RObj small_picture_answer(const ProfileImageSource& source) {
   ks::RObj answer;
   answer.req = kSmallPictureAnswer;
   answer.p1 = languages::ui_text(::texts::common::success);
   answer.p2 = "200000";
-  answer.p3 = {raw_entry(push.p3, 0), header_or_default(push.p3, 1), std::string(ks::trim_unicode(push.p2))};
+  answer.p3 = {source.token, source.token_header, source.url};
   return answer;
+}
+
+std::optional<ks::RObj> small_picture_reply_from_push(const ks::RObj& push) {
+  auto source = small_picture_source_from_push(push);
+  if (!source) return std::nullopt;
+  return small_picture_answer(*source);
 }
 
 }  // namespace qim_app_shared::core::user_profile

@@ -79,6 +79,10 @@ struct ProfileMediaPush {
 /// message.
 std::optional<ProfileMediaPush> profile_media_push_decode(const kd_sockets::RObj& push);
 
+/// A pushed small picture's source; none when it names no address.
+std::optional<ProfileImageSource> small_picture_source_from_push(const kd_sockets::RObj& push);
+/// The small-picture answer the session keeps, for `source`.
+kd_sockets::RObj small_picture_answer(const ProfileImageSource& source);
 /// A pushed small picture as the small-picture answer the session keeps.
 std::optional<kd_sockets::RObj> small_picture_reply_from_push(const kd_sockets::RObj& push);
 

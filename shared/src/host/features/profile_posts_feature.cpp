@@ -42,10 +42,10 @@ void ProfilePostsFeature::take_own_profile_result() {
   // Pushed picture changes: the drawer's small picture loads again.
   if (std::exchange(m_pushed.profile_header_syncs, 0) > 0) pp::header_small_picture_changed(m_profile);
   pp::header_start_small_picture_download(m_profile);
-  auto pushes = std::move(m_pushed.profile_media_answers);
-  m_pushed.profile_media_answers.clear();
-  for (const auto& push : pushes) {
-    if (pp::profile_dispatch_media_push(m_profile, push)) m_host.changed = true;
+  auto changes = std::move(m_pushed.profile_media_changes);
+  m_pushed.profile_media_changes.clear();
+  for (auto& change : changes) {
+    if (pp::profile_dispatch_media_push(m_profile, std::move(change))) m_host.changed = true;
   }
   pp::profile_upload_watch_step(m_profile);
   if (pp::profile_apply_result(m_profile)) m_host.refresh();

@@ -1,23 +1,19 @@
 #include "host/realtime_events/realtime_batch.h"
 
-#include <algorithm>
-#include <array>
+#include <variant>
 
 #include "core/horlane/client.h"
 #include "core/kdCore/realtime/pushed_event_kind.h"
 #include "core/kdCore/signed_in_session.h"
-#include "core/kdCore/transport_context.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 #include "local_settings/settings_store.h"
-#include "pages/profile/profile_replies.h"
 
 namespace qim_app_shared::host::realtime_events {
 namespace {
 
 namespace ks = core::kd_sockets;
 namespace kc = core::kd_core;
-using ks::RObj;
 
 struct BatchEffects {
   bool calendar_refresh = false;
@@ -32,45 +28,11 @@ std::string signed_in_user() {
   return s.user_uuid;
 }
 
-// A successful small-picture answer replaces or clears the session's copy.
-bool apply_small_picture_answer(const RObj& message) {
-  if (message.p1 != "Success") return false;
-  auto guard = kc::client_state_lock();
-  if (message.req == "SAPI_ProfilePicDelete" || message.req == "SAPI_ProfileSmallPicDelete") {
-    guard->profile_small_pic_reply.reset();
-    return true;
-  }
-  if (message.req != "SAPI_ProfileSmallPicEdit") return false;
-  // Shaped like the service's own answer; a push without an address keeps the old one.
-  auto answer = pages::profile::small_picture_reply_from_push(message);
-  if (!answer) return false;
-  guard->profile_small_pic_reply = std::move(*answer);
-  return true;
-}
-
-// Avatar and banner answers belong to the own-profile state, which takes
-// them from its cell.
-bool apply_profile_media_answer(RealtimeHostCells& cells, const RObj& message) {
-  if (message.p1 != "Success") return false;
-  if (message.req != "SAPI_ProfilePicEdit" && message.req != "SAPI_ProfileBannerEdit" &&
-      message.req != "SAPI_ProfilePicDelete" && message.req != "SAPI_ProfileBannerDelete") {
-    return false;
-  }
-  cells.profile_media_answers.push_back(message);
-  return true;
-}
-
-void apply_answer(RealtimeHostCells& cells, const RObj& message, BatchEffects& effects) {
-  effects.profile_header_changed = apply_small_picture_answer(message) || effects.profile_header_changed;
-  effects.profile_header_changed = apply_profile_media_answer(cells, message) || effects.profile_header_changed;
-}
-
-std::optional<RObj> profile_media_answer_from_event(const kc::RealtimeEvent& event, const std::string& own_user) {
-  if (own_user.empty() || event.actor_user_id != own_user) return std::nullopt;
-  if (!event.payload.is_object() && !event.payload.is_array()) return std::nullopt;
-  auto answer = ks::robj_decode(event.payload.dump());
-  if (!answer || answer->req != event.api_code || answer->p1 != "Success") return std::nullopt;
-  return std::move(*answer);
+// The session's small picture and the own profile's picture and banner.
+void apply_media_change(RealtimeHostCells& cells, const kc::ProfileMediaChanged& change, BatchEffects& effects) {
+  const bool small_picture = kc::apply_small_picture_change(change);
+  if (change.profile_change) cells.profile_media_changes.push_back(*change.profile_change);
+  effects.profile_header_changed = small_picture || change.profile_change || effects.profile_header_changed;
 }
 
 void queue_due_reminder(RealtimeHostCells& cells, const kc::RealtimeEvent& event) {
@@ -102,12 +64,7 @@ void count_calendar_change() {
 void apply_event(RealtimeHostCells& cells, const kc::RealtimeEvent& event, const std::string& own_device,
                  bool auto_manage_reminders, BatchEffects& effects) {
   using kc::PushedEventKind;
-  const std::string& code = event.api_code;
-  if (is_profile_media_op(code)) {
-    if (auto answer = profile_media_answer_from_event(event, signed_in_user())) apply_answer(cells, *answer, effects);
-    return;
-  }
-  const PushedEventKind kind = kc::pushed_event_kind(code);
+  const PushedEventKind kind = kc::pushed_event_kind(event.api_code);
   if (kind == PushedEventKind::WellbeingSyncDirty) {
     cells.wellbeing_dirty = true;
     return;
@@ -162,21 +119,15 @@ ContactRefreshKind contact_refresh_kind(const std::string& event_type) {
   return ContactRefreshKind::Everything;
 }
 
-bool is_profile_media_op(const std::string& name) {
-  static constexpr std::array<const char*, 6> kNames = {"SAPI_ProfilePicEdit",      "SAPI_ProfilePicDelete",
-                                                        "SAPI_ProfileBannerEdit",   "SAPI_ProfileBannerDelete",
-                                                        "SAPI_ProfileSmallPicEdit", "SAPI_ProfileSmallPicDelete"};
-  return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
-}
-
-void apply_realtime_batch(RealtimeHostCells& cells, std::vector<RObj> frames, bool auto_manage_reminders) {
-  if (frames.empty()) return;
+void apply_realtime_batch(RealtimeHostCells& cells, std::vector<kc::PushedEvent> events, bool auto_manage_reminders) {
+  if (events.empty()) return;
   BatchEffects effects;
   const std::string own_device = own_device_id();
-  for (const RObj& message : frames) {
-    apply_answer(cells, message, effects);
-    if (auto event = kc::decode_realtime_event(message)) {
-      apply_event(cells, *event, own_device, auto_manage_reminders, effects);
+  for (const kc::PushedEvent& pushed : events) {
+    if (const auto* change = std::get_if<kc::ProfileMediaChanged>(&pushed)) {
+      apply_media_change(cells, *change, effects);
+    } else {
+      apply_event(cells, std::get<kc::RealtimeEvent>(pushed), own_device, auto_manage_reminders, effects);
     }
   }
   // The contacts feature takes the pending kind when it can refresh.
@@ -203,7 +154,7 @@ void apply_pushed_events(RealtimeHostCells& cells) {
   const bool reminders_on = local_settings::load_local_settings().auto_manage_reminders;
   const std::string user = signed_in_user();
   if (!reminders_on || cells.reminders.owner != user) reset_reminder_due_state(cells.reminders, user);
-  apply_realtime_batch(cells, core::kd_core::realtime_take_inbox(), reminders_on);
+  apply_realtime_batch(cells, core::kd_core::take_pushed_events(user), reminders_on);
 }
 
 }  // namespace qim_app_shared::host::realtime_events

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/kdSockets/robj.h"
+#include "core/kdCore/realtime/pushed_event.h"
 #include "host/realtime_events/realtime_payloads.h"
 #include "host/realtime_events/seen_key_set.h"
 
@@ -59,15 +59,13 @@ struct RealtimeHostCells {
   std::optional<ContactRefreshKind> pending_contact_refresh;
   /// The contact event types of the batches since the contacts feature last took them, in order.
   std::vector<std::string> contact_event_types;
-  /// Successful own-profile media answers for the profile feature, oldest first.
-  std::vector<core::kd_sockets::RObj> profile_media_answers;
+  /// The own profile's picture and banner changes for the profile feature, oldest first.
+  std::vector<core::user_profile::ProfileMediaPush> profile_media_changes;
   std::uint64_t profile_header_syncs = 0;
 };
 
-bool is_profile_media_op(const std::string& name);
-
 /// Applies one batch; `auto_manage_reminders` from the local settings.
-void apply_realtime_batch(RealtimeHostCells& cells, std::vector<core::kd_sockets::RObj> frames,
+void apply_realtime_batch(RealtimeHostCells& cells, std::vector<core::kd_core::PushedEvent> events,
                           bool auto_manage_reminders);
 
 /// The host's realtime phase: takes the whole inbox at once and applies it;

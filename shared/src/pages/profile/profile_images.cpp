@@ -142,12 +142,10 @@ bool profile_apply_image_push(ProfileHandles& handles, ProfileImageKind kind, st
                                    kind == ProfileImageKind::Picture ? kCentreAnchor : anchor);
 }
 
-bool profile_dispatch_media_push(ProfileHandles& handles, const ks::RObj& push) {
-  auto change = core::user_profile::profile_media_push_decode(push);
-  if (!change) return false;
-  const bool applied = change->deleted
-                           ? profile_apply_image_deleted(handles, change->kind)
-                           : profile_apply_image_push(handles, change->kind, std::move(change->source), change->anchor);
+bool profile_dispatch_media_push(ProfileHandles& handles, core::user_profile::ProfileMediaPush change) {
+  const bool applied = change.deleted
+                           ? profile_apply_image_deleted(handles, change.kind)
+                           : profile_apply_image_push(handles, change.kind, std::move(change.source), change.anchor);
   if (!applied) return false;
   // Refused while another profile task runs, which the page already shows.
   qim::ignore_result(profile_start_image_download(handles));

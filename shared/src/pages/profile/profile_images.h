@@ -4,7 +4,7 @@
 // pushed. Image events never touch the texts being edited.
 
 #include "base/error.h"
-#include "core/kdSockets/robj.h"
+#include "core/user_profile/own_profile_replies.h"
 #include "pages/profile/profile_handles.h"
 
 namespace qim_app_shared::pages::profile {
@@ -20,6 +20,6 @@ bool profile_apply_image_push(ProfileHandles& handles, ProfileImageKind kind, st
                               BannerAnchor anchor);
 /// A pushed picture or banner change or deletion of the signed-in account;
 /// true when it was handled.
-bool profile_dispatch_media_push(ProfileHandles& handles, const core::kd_sockets::RObj& push);
+bool profile_dispatch_media_push(ProfileHandles& handles, core::user_profile::ProfileMediaPush change);
 
 }  // namespace qim_app_shared::pages::profile

@@ -21,6 +21,15 @@ RObj event_frame(const Json& event) {
 
 core::kd_core::RealtimeEvent decoded(const Json& event) { return *core::kd_core::decode_realtime_event(event_frame(event)); }
 
+// The frames as the connection hands them to the host, for the account `own_user`.
+std::vector<core::kd_core::PushedEvent> pushed(const std::vector<RObj>& frames, const std::string& own_user) {
+  std::vector<core::kd_core::PushedEvent> events;
+  for (const RObj& frame : frames) {
+    if (auto event = core::kd_core::decode_pushed_event(frame, own_user)) events.push_back(std::move(*event));
+  }
+  return events;
+}
+
 TEST(SeenKeys, TheOldestKeyIsForgottenBeyondTheCapacity) {
   SeenKeySet seen;
   for (int i = 0; i <= 512; ++i) EXPECT_TRUE(seen.insert("k" + std::to_string(i)));
@@ -106,7 +115,7 @@ class RealtimeBatch : public tavik::testing::ClientServicesTest {
   void apply(std::vector<Json> events) {
     std::vector<RObj> frames;
     for (const auto& e : events) frames.push_back(event_frame(e));
-    apply_realtime_batch(cells, std::move(frames), true);
+    apply_realtime_batch(cells, pushed(frames, "user-1"), true);
   }
   std::vector<std::string> alert_keys() {
     std::vector<std::string> keys;
@@ -212,12 +221,14 @@ TEST_F(ProfileMediaPushes, OnlyTheAccountsOwnChangesReachTheProfileAndTheSmallPi
   };
   RealtimeHostCells cells;
   apply_realtime_batch(cells,
-                       {push("SAPI_ProfilePicEdit", "someone-else", {{"p2", "https://m/p"}}),
-                        push("SAPI_ProfilePicEdit", "user-1", {{"p2", "https://m/p"}}),
-                        push("SAPI_ProfileSmallPicEdit", "user-1", {{"p2", " https://m/s "}, {"p3", {"tok"}}})},
+                       pushed({push("SAPI_ProfilePicEdit", "someone-else", {{"p2", "https://m/p"}}),
+                               push("SAPI_ProfilePicEdit", "user-1", {{"p2", "https://m/p"}}),
+                               push("SAPI_ProfileSmallPicEdit", "user-1", {{"p2", " https://m/s "}, {"p3", {"tok"}}})},
+                              "user-1"),
                        true);
-  ASSERT_EQ(cells.profile_media_answers.size(), 1u);
-  EXPECT_EQ(cells.profile_media_answers[0].p2, "https://m/p");
+  ASSERT_EQ(cells.profile_media_changes.size(), 1u);
+  ASSERT_TRUE(cells.profile_media_changes[0].source);
+  EXPECT_EQ(cells.profile_media_changes[0].source->url, "https://m/p");
   const auto answer = core::kd_core::client_state_lock()->profile_small_pic_reply;
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->req, "API_ProfileSmallPic");

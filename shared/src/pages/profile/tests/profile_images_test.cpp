@@ -18,6 +18,13 @@ RObj to_robj(const tavik::testing::FakeEnvelope& e) {
   return decoded ? *decoded : RObj{};
 }
 
+// The change a successful push tells, as the realtime connection hands it on.
+core::user_profile::ProfileMediaPush change_of(const RObj& push) {
+  auto change = core::user_profile::profile_media_push_decode(push);
+  EXPECT_TRUE(change) << push.req;
+  return change.value_or(core::user_profile::ProfileMediaPush{});
+}
+
 class ProfileImages : public ProfileTest {
  protected:
   void load() {
@@ -36,7 +43,7 @@ TEST_F(ProfileImages, APushedPictureReachesThePageAndTheHeader) {
   p.picture = test_png(16, 16, 10);
   profiles->set_profile(user, p);
   handles.state->with([](ProfilePageFields& f) { f.rows.headline = "typed"; });
-  ASSERT_TRUE(profile_dispatch_media_push(handles, to_robj(profiles->push_envelope("SAPI_ProfilePicEdit", user))));
+  ASSERT_TRUE(profile_dispatch_media_push(handles, change_of(to_robj(profiles->push_envelope("SAPI_ProfilePicEdit", user)))));
   auto view = profile_page_snapshot(*handles.state);
   EXPECT_EQ(view.status, "Profile image updated.");
   EXPECT_FALSE(view.loaded->picture_image);
@@ -57,7 +64,7 @@ TEST_F(ProfileImages, BannerPushAnchorsAndDeletionsClearOneKind) {
   load();
   auto push = to_robj(profiles->push_envelope("SAPI_ProfileBannerEdit", user));
   push.p3 = {"0.25", "x"};
-  ASSERT_TRUE(profile_dispatch_media_push(handles, push));
+  ASSERT_TRUE(profile_dispatch_media_push(handles, change_of(push)));
   auto view = profile_page_snapshot(*handles.state);
   EXPECT_EQ(view.loaded->banner_anchor, (BannerAnchor{0.25f, 0.5f}));
   EXPECT_EQ(view.loaded->banner_source->token_header, "x-tavik-token");
@@ -68,7 +75,7 @@ TEST_F(ProfileImages, BannerPushAnchorsAndDeletionsClearOneKind) {
   RObj deleted;
   deleted.req = "SAPI_ProfileBannerDelete";
   deleted.p1 = "Success";
-  ASSERT_TRUE(profile_dispatch_media_push(handles, deleted));
+  ASSERT_TRUE(profile_dispatch_media_push(handles, change_of(deleted)));
   view = profile_page_snapshot(*handles.state);
   EXPECT_FALSE(view.loaded->banner_image);
   EXPECT_EQ(view.loaded->banner_anchor, kCentreAnchor);
