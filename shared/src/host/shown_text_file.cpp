@@ -42,7 +42,7 @@ std::vector<std::string> shown_texts(const vc::VisualScene& scene) {
 
 namespace {
 
-// Texts are taken from the scene as a frame is prepared on the UI thread
+// The texts are taken from the scene as a frame is prepared on the UI thread
 // and written once that frame is presented on the render worker, so the
 // file never names words the window does not show yet; hence the lock.
 class ShownTextFile {

@@ -1,7 +1,7 @@
 #pragma once
 // Dates and times as the user reads them: ICU's best pattern for a skeleton
 // in the language's locale, on the user's one clock and in the program's
-// digits (both carried by the locale, see language_locale.h). Texts stored
+// digits (both carried by the locale, see language_locale.h). The texts stored
 // or sent (ISO dates, wire times) never go through here.
 
 #include <chrono>

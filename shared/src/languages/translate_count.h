@@ -1,5 +1,5 @@
 #pragma once
-// Texts that hold a count, looked up in the plural form the language's rules
+// UI texts that hold a count, looked up in the plural form the language's rules
 // give the count (the table holds one row per form beside the plain text).
 
 #include <cstdint>

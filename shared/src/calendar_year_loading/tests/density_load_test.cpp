@@ -76,7 +76,7 @@ TEST_F(DensityLoad, SendsWindowsInOrderAndSelectorsInChunksOf200) {
   EXPECT_EQ(sent[3].p4.size(), 200u);
   EXPECT_EQ(sent[4].p4.size(), 50u);
   EXPECT_EQ(sent[4].p4.front()[0], "cal-400");
-  EXPECT_EQ(sent[2].p3, (core::horlane::Texts{"2025-01-01", "2028-01-01", "UTC"}));
+  EXPECT_EQ(sent[2].p3, (std::vector<std::string>{"2025-01-01", "2028-01-01", "UTC"}));
 }
 
 TEST_F(DensityLoad, AFailedChunkLeavesOnlyTheError) {

@@ -14,11 +14,11 @@ namespace {
 
 using testing::kLanguageFiles;
 
-using Texts = std::map<std::pair<std::uint32_t, std::uint32_t>, std::string>;
+using TextTable = std::map<std::pair<std::uint32_t, std::uint32_t>, std::string>;
 
 // The UI texts of one language's data file.
-Texts read_texts(const std::string& code) {
-  Texts texts;
+TextTable read_texts(const std::string& code) {
+  TextTable texts;
   for (const auto& row : testing::read_rows(code + ".tsv")) {
     if (row.size() != 3 || row[0] == "=") continue;
     if (row[1].find('/') != std::string::npos) continue;  // a plural form; the plain row is the text
@@ -200,12 +200,12 @@ TEST(Translate, IndexesNameOnlyTheTwentyFourLanguages) {
 }
 
 TEST(Translate, EveryLanguageShowsItsOwnTextsAndEnglishForTheRest) {
-  const Texts english = read_texts("en");
+  const TextTable english = read_texts("en");
   ASSERT_GT(english.size(), 500u);
   for (int index = 0; index < kLanguageCount; ++index) {
     const Language language = *language_from_index(index);
     SCOPED_TRACE(kLanguageFiles[index]);
-    const Texts own = read_texts(kLanguageFiles[index]);
+    const TextTable own = read_texts(kLanguageFiles[index]);
     std::size_t shown_own = 0;
     for (const auto& [key, text] : english) {
       auto it = own.find(key);

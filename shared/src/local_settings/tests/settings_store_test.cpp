@@ -117,7 +117,7 @@ TEST_F(SettingsStoreTest, ChangesWriteOnlyWhatDiffersAndNeedServices) {
   EXPECT_EQ(refused.error().message, "Local settings storage is unavailable");
 }
 
-// Texts looked up outside the host's frames follow the kept settings: once
+// The texts looked up outside the host's frames follow the kept settings: once
 // they are forgotten (another account's storage comes), a language the
 // last ones chose does not linger.
 TEST_F(SettingsStoreTest, ForgottenSettingsLeaveTheFramesNoLanguageTheyChose) {

@@ -79,10 +79,10 @@ std::string counted(languages::Language language, languages::TextId text, std::i
 
 // "Repeats every week", or with a count for a longer interval.
 std::string every_text(languages::Language language, rr::Frequency frequency, std::uint32_t interval) {
-  struct Texts {
+  struct Wording {
     languages::TextId single, counted;
   };
-  const Texts t = [&]() -> Texts {
+  const Wording t = [&]() -> Wording {
     switch (frequency) {
       case rr::kSecondly: return {texts::program::repeats_every_second, texts::program::repeats_every_seconds};
       case rr::kMinutely: return {texts::program::repeats_every_minute, texts::program::repeats_every_minutes};

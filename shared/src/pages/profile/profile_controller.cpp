@@ -37,7 +37,7 @@ LoadedProfile with_cached_pictures(ProfileHandles& handles, LoadedProfile profil
   return profile;
 }
 
-// Texts typed since the save copied the rows stay; the others take the
+// Fields edited since the save copied the rows stay; the others take the
 // confirmed values.
 void merge_saved_rows(ProfilePageFields& f, const ProfileRows& confirmed) {
   ProfileRows rows = confirmed;

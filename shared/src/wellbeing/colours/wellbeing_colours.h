@@ -1,7 +1,7 @@
 #pragma once
 // Colours the wellbeing widgets take from stored texts: an activity's nine
 // state colours from its hexadecimal colour, and a calendar row's colour.
-// Texts are sRGB; the results are linear light.
+// The colour texts are sRGB; the results are linear light.
 
 #include <span>
 #include <string>

@@ -98,9 +98,9 @@ TEST_F(YearDensityStep, TheYearPageOpenedFirstSeedsTheStoreAndLoadsThreeYears) {
   EXPECT_EQ(db::zone_name(month->store.time_zone()), "Europe/Berlin");
   ASSERT_EQ(sent().size(), 1u);
   const auto request = sent()[0];
-  EXPECT_EQ(request.p3, (core::horlane::Texts{"2025-01-01", "2028-01-01", "Europe/Berlin"}));
+  EXPECT_EQ(request.p3, (std::vector<std::string>{"2025-01-01", "2028-01-01", "Europe/Berlin"}));
   ASSERT_EQ(request.p4.size(), 2u);
-  EXPECT_EQ(request.p4[0], (core::horlane::Texts{"c1", ""}));
+  EXPECT_EQ(request.p4[0], (std::vector<std::string>{"c1", ""}));
   EXPECT_EQ(request.p4[1][0], "c3");
 
   EXPECT_TRUE(frame(t0 + seconds(1)));

@@ -316,9 +316,9 @@ TEST_F(EventWindowLoading, WindowsThatAreNotCurrentAreProjectedAndForbiddenCalen
   EXPECT_EQ(outcome->projection_scope, (std::vector<std::string>{" ", "series"}));
 
   EXPECT_EQ(service.requests("HAPI_ProjectEventsUnified").size(), 2u);
-  const auto projected = store.event_row("b-projected-" + std::to_string(ms(kMay)));
+  const auto projected = store.event("b-projected-" + std::to_string(ms(kMay)));
   ASSERT_TRUE(projected);
-  EXPECT_EQ(core::horlane::decode_event(projected->columns).kind, "recurrence_clone");
+  EXPECT_EQ(projected->kind, "recurrence_clone");
   EXPECT_FALSE(store.event_row("old-c"));
   const std::vector<std::string> only_a{"a"}, only_b{"b"};
   EXPECT_TRUE(store.windows_cover(only_a, kMay, kJul));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/calendar_store/calendar_handle.h"
 #include "languages/ui_text.h"
 
 namespace qim_app_shared::pages::calendar_month {
@@ -19,13 +19,10 @@ using languages::Language;
 // a change that tells nothing of itself is counted but not named.
 TEST(LostChangesNotice, CountsEveryLostChangeAndNamesTheEventsItCan) {
   db::CalendarHandle store = db::CalendarHandle::create();
-  std::vector<std::string> row(20);
-  row[db::event_column::id] = "ev-9";
-  row[db::event_column::calendar_id] = "cal";
-  row[db::event_column::title] = "Dentist";
-  row[db::event_column::start] = "1767603600000";
-  row[db::event_column::end] = "1767607200000";
-  store.put_event_row(db::EventRow{row, nullptr}, db::RowKind::Staged);
+  core::horlane::Event dentist{.id = "ev-9", .calendar_id = "cal", .title = "Dentist"};
+  dentist.start_ms = 1767603600000;
+  dentist.end_ms = 1767607200000;
+  store.put_event(core::horlane::SentEvent::from_event(dentist), db::RowKind::Staged);
 
   const std::vector<LostChange> three = {{"Lunch", ""}, {"", "ev-9"}, {"", ""}};
   struct Case {

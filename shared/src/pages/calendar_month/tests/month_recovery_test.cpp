@@ -17,7 +17,8 @@ namespace qim_app_shared::pages::calendar_month {
 namespace {
 
 using core::horlane::HorlaneClient;
-using core::horlane::Texts;
+/// A request's fields as they go on the wire and into the journal.
+using RequestFields = std::vector<std::string>;
 using testing::MonthPageFixture;
 
 class MonthRecovery : public MonthPageFixture {
@@ -26,7 +27,7 @@ class MonthRecovery : public MonthPageFixture {
   void lose_a_create_reply(const char* edit = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5f") {
     HorlaneClient editor = client();
     editor.edit_identity = edit;
-    Texts fields(15);
+    RequestFields fields(15);
     fields[0] = "cal";
     fields[1] = "Lunch";
     service.apply_then_drop_next("HAPI_CreateEvent");
@@ -110,7 +111,7 @@ TEST_F(MonthRecovery, AChangeLeftUnsentWhileTheServicesWereSilentIsSentOnceTheyA
 TEST_F(MonthRecovery, AChangeTheStartingServicesRefuseIsTriedAgainByItselfWithAGrowingPause) {
   HorlaneClient editor = client();
   editor.edit_identity = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5b";
-  Texts fields(15);
+  RequestFields fields(15);
   fields[0] = "cal";
   fields[1] = "Saved while away";
   auto queued = core::horlane::queue_journaled_change(editor, "HAPI_CreateEvent", fields);
@@ -151,7 +152,7 @@ TEST_F(MonthRecovery, AChangeTheStartingServicesRefuseIsTriedAgainByItselfWithAG
   // Silent services stop the tries; their answer starts the check at once.
   service.queue_http("HAPI_CreateEvent", tavik::testing::HttpReply::json(R"({"error":"starting"})", 503));
   ASSERT_TRUE(core::horlane::queue_journaled_change(editor, "HAPI_CreateEvent", [&] {
-    Texts more = fields;
+    RequestFields more = fields;
     more[1] = "Saved later";
     return more;
   }()));
@@ -191,7 +192,7 @@ TEST_F(MonthRecovery, ARefusedChangeGoesAtOnceWhenTheServicesTakeAnyRequestOrThe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     editor.edit_identity = made == 0 ? "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e60" : "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e61";
-    Texts fields(15);
+    RequestFields fields(15);
     fields[0] = "cal";
     fields[1] = c.what;
     ASSERT_TRUE(core::horlane::queue_journaled_change(editor, "HAPI_CreateEvent", fields));
@@ -268,7 +269,7 @@ TEST_F(MonthRecovery, AnUnreadableRecordIsToldOnceAndTheNextChangeSaves) {
 
     HorlaneClient editor = client();
     editor.edit_identity = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5a";
-    Texts fields(15);
+    RequestFields fields(15);
     fields[0] = "cal";
     fields[1] = std::string("After ") + c.what;
     auto saved = core::horlane::horlane_call(editor, "HAPI_CreateEvent", fields, {}, {});
@@ -289,7 +290,7 @@ TEST_F(MonthRecovery, OneDamagedOfThreeWaitingChangesIsToldAndTheOthersAreSentIn
   for (int i = 0; i < 3; ++i) {
     HorlaneClient editor = client();
     editor.edit_identity = kEdits[i];
-    Texts fields(15);
+    RequestFields fields(15);
     fields[0] = "cal";
     fields[1] = titles[i];
     auto queued = core::horlane::queue_journaled_change(editor, "HAPI_CreateEvent", fields);

@@ -13,7 +13,8 @@ namespace qim_app_shared::pages::calendar_month {
 namespace {
 
 using core::horlane::HorlaneClient;
-using core::horlane::Texts;
+/// A request's fields as they go on the wire and into the journal.
+using RequestFields = std::vector<std::string>;
 using core::horlane::testing::ClientFixture;
 
 constexpr const char* kEdit = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5f";
@@ -34,8 +35,8 @@ class Recovery : public ClientFixture {
     c.edit_identity = edit;
     return c;
   }
-  static Texts create_fields(const std::string& title) {
-    Texts f(15);
+  static RequestFields create_fields(const std::string& title) {
+    RequestFields f(15);
     f[0] = "cal";
     f[1] = title;
     return f;
@@ -121,7 +122,7 @@ TEST_F(Recovery, FinishSendsEveryWaitingChangeOnceInTheOrderTheyWereMade) {
   stored[1] = "cal";
   stored[23] = "3";
   service.add_event(stored);
-  Texts patch(24);
+  RequestFields patch(24);
   patch[0] = "ev-kept";
   patch[1] = "cal";
   patch[2] = "Renamed offline";
@@ -129,7 +130,7 @@ TEST_F(Recovery, FinishSendsEveryWaitingChangeOnceInTheOrderTheyWereMade) {
   const struct {
     const char* edit;
     const char* operation;
-    Texts fields;
+    RequestFields fields;
   } changes[] = {{"5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e71", "HAPI_CreateEvent", create_fields("First")},
                  {"5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e72", "HAPI_PatchEvent", patch},
                  {"5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e73", "HAPI_CreateEvent", create_fields("Second")}};
@@ -302,7 +303,7 @@ TEST_F(Recovery, AChangeThatMeetsANewerVersionOfItsEventIsClosedAndToldPlainly) 
                {"deleted meanwhile", "ev-gone", "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e62"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Texts fields(24);
+    RequestFields fields(24);
     fields[0] = c.event;
     fields[1] = "cal";
     fields[2] = "Edited offline";

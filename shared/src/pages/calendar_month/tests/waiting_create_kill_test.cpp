@@ -25,7 +25,8 @@ namespace qim_app_shared::pages::calendar_month::waiting_create_kill {
 namespace {
 
 using core::horlane::HorlaneClient;
-using core::horlane::Texts;
+/// A request's fields as they go on the wire and into the journal.
+using RequestFields = std::vector<std::string>;
 
 constexpr const char* kChildPipe = "TAVIK_WAITING_KILL_PIPE";
 constexpr const char* kChildPlan = "TAVIK_WAITING_KILL_PLAN";
@@ -33,8 +34,8 @@ constexpr const char* kChildRound = "TAVIK_WAITING_KILL_ROUND";
 constexpr const char* kEdit = "3c2b1a09-8f7e-4d6c-9b5a-493827160514";
 constexpr int kRevisions = 12;
 
-Texts create_fields(const std::string& title) {
-  Texts f(15);
+RequestFields create_fields(const std::string& title) {
+  RequestFields f(15);
   f[0] = "cal";
   f[1] = title;
   return f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/calendar_store/local_dates.h"
+#include "core/horlane/sent_event.h"
 #include "languages/shown_dates.h"
 #include "local_settings/local_settings.h"
 #include "pages/event_detail/date_labels.h"
@@ -52,7 +53,7 @@ TEST(EventWhen, EachKindOfRowGetsItsDateLine) {
       {"beyond the calendar", row_with({{9, "9000000000000000000"}}), "UTC", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(event_when_text(hl::decode_event(c.row), db::find_zone(c.zone), texts), c.when) << c.name;
+    EXPECT_EQ(event_when_text(hl::SentEvent(c.row).event(), db::find_zone(c.zone), texts), c.when) << c.name;
   }
 }
 
@@ -79,7 +80,7 @@ TEST(EventWhen, TheDateLineIsWrittenAsTheLanguageWritesDays) {
     SCOPED_TRACE(int(c.language));
     const std::string day = languages::format_shown_date(c.language, languages::kDayDateSkeleton, 2027y / March / 28);
     if (c.day) EXPECT_EQ(day, c.day);
-    EXPECT_EQ(event_when_text(hl::decode_event(row), zone, DetailTexts::load(c.language)), day + "\n" + grid_times);
+    EXPECT_EQ(event_when_text(hl::SentEvent(row).event(), zone, DetailTexts::load(c.language)), day + "\n" + grid_times);
   }
 }
 

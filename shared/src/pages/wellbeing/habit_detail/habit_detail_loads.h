@@ -7,7 +7,7 @@
 
 namespace qim_app_shared::pages::wellbeing {
 
-/// Texts of a load failure that are worth retrying after a back-off.
+/// The texts of a load failure that are worth retrying after a back-off.
 bool is_transient_detail_error(const std::string& text);
 /// Drops a running task's coming result or an unread result; wakes the UI.
 void reset_detail_slot(core::wellbeing::HabitDetailSlot& slot);

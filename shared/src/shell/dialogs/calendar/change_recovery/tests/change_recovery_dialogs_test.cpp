@@ -12,7 +12,7 @@ namespace rt = qim::vantrel_overlay::runtime;
 
 class UnconfirmedChange : public core::horlane::testing::ClientFixture {
  protected:
-  void publish(std::string owner, std::string api, core::horlane::Texts fields) {
+  void publish(std::string owner, std::string api, std::vector<std::string> fields) {
     core::horlane::HorlaneMutationRecord record;
     record.owner = std::move(owner);
     record.api = std::move(api);
