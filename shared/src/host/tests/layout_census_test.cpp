@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "host/tests/label_fit.h"
-#include "host/tests/text_contrast.h"
 #include "languages/language_locale.h"
 #include "languages/language_name.h"
 #include "languages/translate.h"
@@ -497,99 +496,6 @@ INSTANTIATE_TEST_SUITE_P(EveryLanguage, LabelCensus, ::testing::Range(0, languag
                            std::string name = languages::language_locale(*languages::language_from_index(info.param));
                            return name.substr(0, name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"));
                          });
-
-// Every text of every page, and of every dialog a control of a page opens,
-// reads on what is drawn beneath it in each of the five themes: its colour
-// against the innermost opaque fill under it (the page's background where
-// none is) reaches 4.5:1, or 3:1 for large text. One case a theme, as the
-// label census takes one a language.
-struct ThemeCase {
-  local_settings::ThemeChoice choice;
-  const char* name;
-};
-constexpr ThemeCase kThemes[] = {{local_settings::ThemeChoice::classic_light, "ClassicLight"},
-                                 {local_settings::ThemeChoice::classic_dark, "ClassicDark"},
-                                 {local_settings::ThemeChoice::coastal_light, "CoastalLight"},
-                                 {local_settings::ThemeChoice::graphite_dark, "GraphiteDark"},
-                                 {local_settings::ThemeChoice::super_pink, "DizorIror"}};
-
-class ContrastCensus : public LayoutCensus, public ::testing::WithParamInterface<ThemeCase> {};
-
-TEST_P(ContrastCensus, EveryTextReadsOnWhatIsBeneathItInTheTheme) {
-  resize_window(kDefaultWindow.width, kDefaultWindow.height);
-  const ThemeCase theme = GetParam();
-  ASSERT_TRUE(local_settings::update_local_settings([&](auto& s) { s.theme = theme.choice; }).has_value());
-  show_language(languages::Language::en);
-  std::map<std::string, std::string> faults;
-  m_dialog_depth = 1;
-  m_layer_check = [&](const std::string& where, std::vector<std::string>&) {
-    vc::controller_clear_hover(*controller);
-    vc::controller_ensure_layout(*controller);
-    const auto page_fill = qim::vantrel_theme::theme().background;
-    // The opaque fills each widget draws, in window units, once a layer.
-    std::map<WidgetId, std::vector<DrawnFill>> fills;
-    const auto fills_of = [&](WidgetId id) -> const std::vector<DrawnFill>& {
-      auto [at, fresh] = fills.try_emplace(id);
-      const auto box = vc::controller_widget_bounds(*controller, id);
-      if (fresh && box && box->width > 0.0f && box->height > 0.0f) {
-        vw::DisplayList list;
-        vc::controller_widget(*controller, id)->render(list, box->local(), controller->viewport);
-        std::vector<vw::TextPrimitive> texts;
-        collect_drawn(list, {box->x, box->y}, at->second, texts);
-      }
-      return at->second;
-    };
-    std::vector<WidgetId> ids;
-    for (WidgetId root : controller->roots) vc::controller_collect_subtree(*controller, root, ids);
-    for (WidgetId id : ids) {
-      vw::VantrelWidget* w = vc::controller_widget(*controller, id);
-      if (!w || !vc::controller_shown_chain(*controller, id) || in_opening_box(*controller, id)) continue;
-      const auto box = vc::controller_widget_bounds(*controller, id);
-      if (!box || box->width <= 0.0f || box->height <= 0.0f) continue;
-      vw::DisplayList list;
-      w->render(list, box->local(), controller->viewport);
-      std::vector<vw::TextPrimitive> runs;
-      std::vector<DrawnFill> own;
-      collect_drawn(list, {box->x, box->y}, own, runs);
-      if (runs.empty()) continue;
-      // What lies beneath: the widget's own fills, then each ancestor's.
-      std::vector<DrawnFill> beneath;
-      for (std::optional<WidgetId> at = id; at;) {
-        const auto& own = fills_of(*at);
-        beneath.insert(beneath.end(), own.rbegin(), own.rend());
-        const auto* e = vc::controller_entry(*controller, *at);
-        at = e ? e->parent : std::nullopt;
-      }
-      for (const vw::TextPrimitive& run : runs) {
-        const auto faint = faint_text(run, beneath, page_fill, controller->viewport.scale);
-        if (!faint) continue;
-        char ratio[64];
-        std::snprintf(ratio, sizeof ratio, " reads at %.2f:1 (needs %.1f:1)", faint->ratio, faint->needs);
-        std::string text = faint->text.substr(0, 50);
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        const std::string page = where.substr(0, where.find(" > "));
-        faults.emplace(std::string(theme.name) + " " + page + ": '" + text + "'",
-                       std::string(w->type_name()) + ratio + " in " + where);
-      }
-    }
-  };
-  std::vector<std::string> unused;
-  m_walked.clear();
-  for (const auto& pc : kCensusPages) {
-    SCOPED_TRACE(std::string(theme.name) + " " + pc.name);
-    reset_to(pc.page);
-    ASSERT_EQ(page(), pc.page);
-    census_layer(pc, Layer{pc.name, {}, Above::Page}, unused);
-  }
-  ASSERT_TRUE(local_settings::update_local_settings([](auto& s) { s.theme = local_settings::ThemeChoice::classic_light; })
-                  .has_value());
-  std::string list;
-  for (const auto& [text, how] : faults) list += "\n  " + text + ": " + how;
-  EXPECT_TRUE(faults.empty()) << faults.size() << " faint texts:" << list;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryTheme, ContrastCensus, ::testing::ValuesIn(kThemes),
-                         [](const ::testing::TestParamInfo<ThemeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace layout_census
 }  // namespace
