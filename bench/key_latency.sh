@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# How long a key takes to reach the screen: in the running application,
+# signed in (bench/signed_in_app.sh) with "Add Event"'s title field focused,
+# each of 50 keys (sent as xdotool key sends them, bench/key_latency.py)
+# until the application next presents a frame
+# (TAVIKCAL_FRAME_COUNT_FILE's window_pixels grows), set against the same for
+# a bare SDL2 + OpenGL window that redraws a month's region of 360 quads at
+# each key and puts it into the window (bench/bare_gl_window.cpp,
+# BARE_KEY_FRAMES_FILE), on the same virtual display. Medians, and their
+# ratio. Run by hand, like the other benchmarks:
+#   bench/key_latency.sh [build folder] [keys, at least 50]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+keys=${2:-50}
+app="$build_dir/app/tavikcal"
+bare="$build_dir/bench/bench_bare_gl_window"
+[ -x "$app" ] || { echo "no $app: build the tavikcal target first" >&2; exit 1; }
+[ -x "$bare" ] || { echo "no $bare: build the bench_bare_gl_window target first" >&2; exit 1; }
+
+source bench/signed_in_app.sh
+bare_pid=
+trap 'cleanup; [ -n "$bare_pid" ] && kill "$bare_pid" 2>/dev/null && wait "$bare_pid" 2>/dev/null
+      [ -n "$services_pid" ] && kill "$services_pid" 2>/dev/null && wait "$services_pid" 2>/dev/null; true' EXIT
+
+summary() {
+  sort -n | awk '{ v[NR] = $1 } END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%8.2f %8.2f %8.2f", v[1], m, v[NR] }'
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+click_at() { DISPLAY="$display" xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
+
+sign_in_once TAVIKCAL_FRAME_COUNT_FILE="$work/frames"
+# The "+" at the foot of the month opens "Add Event"; its title field is
+# near the top of the dialog, in the 829 x 972 window. A feature survey the
+# first signed-in start may show is closed first, as a user would; the click
+# is made again while a page just shown takes no taps yet.
+sleep 2
+DISPLAY="$display" xdotool key Escape
+opened=
+for _ in 1 2 3 4 5; do
+  click_at 797 942
+  if wait_for "grep -qxF 'Add Event' '$work/shown'" 30; then opened=1; break; fi
+done
+[ -n "$opened" ] || { echo "no Add Event opened" >&2; exit 1; }
+sleep 1
+click_at 400 408
+sleep 1
+DISPLAY="$display" bench/key_latency.py "$work/frames" window_pixels "$keys" >"$work/app_ms"
+typed=$(for i in $(seq 0 $((keys - 1))); do printf "\\$(printf %03o $((97 + i % 26)))"; done)
+wait_for "grep -qF '$typed' '$work/shown'" 100 || { echo "the title field does not show the keys typed" >&2; exit 1; }
+stop_app
+
+DISPLAY="$display" BARE_FIRST_FRAME_FILE="$work/bare" BARE_KEY_FRAMES_FILE="$work/bare_frames" "$bare" >/dev/null 2>&1 &
+bare_pid=$!
+wait_for "[ -s '$work/bare' ]" 600 || { echo "the bare window showed no frame in a minute" >&2; exit 1; }
+DISPLAY="$display" xdotool search --sync --onlyvisible --name 'bare GL window' windowfocus 2>/dev/null || true
+sleep 1
+DISPLAY="$display" bench/key_latency.py "$work/bare_frames" presented "$keys" >"$work/bare_ms"
+kill "$bare_pid"; wait "$bare_pid" 2>/dev/null || true; bare_pid=
+
+echo "a key to the next presented frame, ${keys} keys each, on $display"
+printf "%-34s %8s %8s %8s  (ms)\n" "" min median max
+printf "%-34s %s\n" "bare window, month region" "$(summary <"$work/bare_ms")"
+printf "%-34s %s\n" "app, Add Event's title" "$(summary <"$work/app_ms")"
+awk -v a="$(median <"$work/app_ms")" -v b="$(median <"$work/bare_ms")" \
+  'BEGIN { printf "ratio of medians, app / bare: %.2f (target 2.00 or less)\n", a / b }'
