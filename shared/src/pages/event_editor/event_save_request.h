@@ -47,6 +47,9 @@ struct EventSaveRequest {
   std::optional<RecurrenceExceptionRequest> exception;
   std::optional<PatchEventRequest> patch;
   std::optional<MutationToken> mutation;
+  /// The repeat rule the form gives, built with the request on the UI
+  /// thread (where a failure's sentence belongs); none when it gives none.
+  std::optional<std::string> repeat_rule;
   bool save_reminders = false;
   bool can_manage_group = false;
   /// The request id of the event write, when it was put in the journal at

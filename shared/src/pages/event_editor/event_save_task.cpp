@@ -9,7 +9,6 @@
 #include "core/horlane/reminder_definitions/calendar_permission.h"
 #include "core/horlane/reminder_definitions/kept_reminders.h"
 #include "core/horlane/waiting_rows.h"
-#include "pages/event_editor/repeat_rule.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -136,7 +135,7 @@ EventSaveResult event_save_task(EventSaveRequest request) {
     return outcome;
   }
   outcome.is_split = request.split.has_value();
-  if (auto rule = build_repeat_rule(request.draft)) outcome.repeat_rule = *rule;
+  outcome.repeat_rule = request.repeat_rule;
 
   if (request.reminders_only) {
     outcome.saved = *request.reminders_only;

@@ -252,6 +252,7 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   request.reminders = collect_saveable_reminders(reminders, request.can_manage_group);
   request.unchanged_reminders = collect_unchanged_reminders(reminders, request.can_manage_group);
   request.save_reminders = reminders.changed;
+  if (auto rule = build_repeat_rule(draft)) request.repeat_rule = std::move(*rule);
   const bool stored_exception = draft.occurrence && draft.occurrence->edit_scope == EditScope::This &&
                                 !draft.occurrence->exception_revision.empty();
   if (!from_dialog && draft.event_id && reminders.event &&
