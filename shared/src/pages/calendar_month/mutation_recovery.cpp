@@ -46,9 +46,12 @@ std::optional<Unsettled> settle(const horlane::JournalPermit& permit, const horl
   // A deletion names no version in its request: the event is read back first.
   auto queued_delete = horlane::event_delete::check_queued_delete(client, record);
   if (!queued_delete) return unsent(queued_delete.error());
-  qim::Result<horlane::RObj> settled = tl::unexpected(qim::Error("", kEventChanged));
+  // Only whether it went through matters here; the answer is in `record`.
+  qim::Result<void> settled = tl::unexpected(qim::Error("", kEventChanged));
   if (*queued_delete == QueuedDelete::Gone) settled = tl::unexpected(qim::Error("", kEventGone));
-  if (*queued_delete == QueuedDelete::Send) settled = horlane::settle_horlane_mutation(permit, client, owner, record);
+  if (*queued_delete == QueuedDelete::Send) {
+    settled = horlane::settle_horlane_mutation(permit, client, owner, record).map([](const auto&) {});
+  }
   if (!settled && settled.error().code == kEventGone && horlane::journaled_change_deletes_event(record)) {
     // Deleted elsewhere meanwhile: what the user asked for is done, and
     // nothing is left to send.

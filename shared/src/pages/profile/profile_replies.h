@@ -8,7 +8,6 @@
 
 namespace qim_app_shared::pages::profile {
 
-using core::kd_sockets::RObj;
 using core::user_profile::banner_anchor_from_list;
 using core::user_profile::image_source_from_push;
 using core::user_profile::small_picture_reply_from_push;
