@@ -3,10 +3,12 @@
 // the reminders hold afterwards.
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -452,6 +454,56 @@ TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsSentAgainByItselfWithItsR
   // Remembered as a save remembers its own split, for a later deletion.
   EXPECT_EQ(core::horlane::event_delete::split_series_parts("u1", "series-1").size(), 1u);
   EXPECT_TRUE(core::horlane::waiting_horlane_mutations("u1").empty());
+}
+
+// The night the clocks skip 02:00-03:00 in Berlin, a daily 02:30-03:30
+// series' occurrence is 03:30-04:30, as the services write it: "This and
+// following" there, with only the title changed, splits the series from
+// that hour and keeps its length, where a start read as 02:30 would not
+// exist and an end at the start would be refused.
+TEST_F(EventSave, ThisAndFollowingOnTheNightTheClocksSkipSplitsWithTheWholeHour) {
+  namespace ec = core::horlane::edit_context;
+  editor.calendars.set_time_zone("Europe/Berlin");
+  const auto series_row = [](std::string id, std::string kind, std::int64_t start_ms, std::string local_start,
+                             std::string local_end) {
+    Event e{.id = std::move(id), .calendar_id = "cal-1", .kind = std::move(kind), .title = "Night watch"};
+    e.start_ms = start_ms;
+    e.end_ms = start_ms + 3'600'000;
+    e.zone = "Europe/Berlin";
+    e.local_start = std::move(local_start);
+    e.local_end = std::move(local_end);
+    e.series_id = "series-1";
+    e.version = "3";
+    return e;
+  };
+  Event master = series_row("series-1", "recurrence_master", 1'806'024'600'000,  // 2027-03-26 01:30 UTC
+                            "2027-03-26T02:30:00", "2027-03-26T03:30:00");
+  master.repeat_rule = "FREQ=DAILY;COUNT=5";
+  master.occurrence_key = master.local_start;
+  Event night = series_row("occ-3", "recurrence_clone", 1'806'197'400'000,  // 2027-03-28 01:30 UTC, 03:30 CEST
+                           "2027-03-28T03:30:00", "2027-03-28T04:30:00");
+  night.occurrence_key = "2027-03-28T02:30:00";
+  const FakeTexts details{"series-1", "", "Europe/Berlin", "2027-03-26T02:30:00", "", "FREQ=DAILY;COUNT=5",
+                          "[]",       "[]", "[]",            "",                    ""};
+  series.add_series(encode_event(master), details);
+  series.add_occurrence(encode_event(night));
+  for (const Event& e : {master, night}) {
+    editor.calendars.put_event(SentEvent::from_event(e), qim_app_shared::core::calendar_store::RowKind::Staged);
+  }
+  auto context = ec::decode_event_edit_context(encode_event(master), {encode_event(night)}, {{details}},
+                                               EditScope::Following, true);
+  ASSERT_TRUE(context.has_value()) << context.error().message;
+  auto form = draft_from_handoff({*context, "Europe/Berlin", {}, std::nullopt});
+  ASSERT_TRUE(form.has_value()) << form.error().message;
+  form->draft.title = "Night watch, later";
+  auto split = open(form->draft, context->event);
+  EXPECT_EQ(save(split), std::nullopt) << "the save was refused";
+  const auto splits = service.requests("HAPI_SplitRecurringSeries");
+  ASSERT_EQ(splits.size(), 1u) << "no split was sent";
+  std::vector<std::string> sent(splits[0].p3.begin(), splits[0].p3.end());
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "2027-03-28T03:30:00"), sent.end()) << "the split does not start at 03:30";
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "2027-03-28T04:30:00"), sent.end()) << "the split does not end at 04:30";
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "Night watch, later"), sent.end());
 }
 
 // Edits of a series made offline that meet the series or the occurrence
