@@ -115,6 +115,12 @@ class SdlWindow : public Window {
     sdl().GetWindowSizeInPixels(m_window, &w, &h);
     return {static_cast<std::uint32_t>(std::max(w, 0)), static_cast<std::uint32_t>(std::max(h, 0))};
   }
+  std::optional<std::array<std::int32_t, 2>> inner_position() const override {
+    int x = 0, y = 0;
+    sdl().GetWindowPosition(m_window, &x, &y);
+    const double scale = scale_factor();
+    return std::array<std::int32_t, 2>{static_cast<std::int32_t>(x * scale), static_cast<std::int32_t>(y * scale)};
+  }
   double scale_factor() const override {
     int w = 0, h = 0, pw = 0, ph = 0;
     sdl().GetWindowSize(m_window, &w, &h);

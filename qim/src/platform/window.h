@@ -3,6 +3,7 @@
 // fake window of the tests both implement it, so the application handler and
 // the render dispatch run the same code against either.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,6 +50,9 @@ class Window {
   virtual std::uint64_t id() const = 0;
   /// Client size in physical pixels (0 x 0 while minimised).
   virtual PhysicalSize inner_size() const = 0;
+  /// The client area's top-left corner on the screen in physical pixels;
+  /// none where the window system does not say.
+  virtual std::optional<std::array<std::int32_t, 2>> inner_position() const { return std::nullopt; }
   /// Physical pixels per logical pixel.
   virtual double scale_factor() const = 0;
   virtual bool is_maximized() const = 0;

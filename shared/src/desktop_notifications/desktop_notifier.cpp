@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -14,41 +12,11 @@
 #include <utility>
 
 #include "base/log.h"
-#include "base/shared_library.h"
+#include "base/sd_bus_api.h"
 
 namespace qim_app_shared::desktop_notifications {
-// The parts of sd-bus used here, as libsystemd declares them.
-namespace sdbus {
 
-struct sd_bus;
-struct sd_bus_message;
-struct sd_bus_slot;
-struct sd_bus_error {
-  const char* name;
-  const char* message;
-  int need_free;
-};
-using sd_bus_message_handler_t = int (*)(sd_bus_message*, void*, sd_bus_error*);
-
-struct SdBus {
-  int (*open_user)(sd_bus**) = nullptr;
-  sd_bus* (*flush_close_unref)(sd_bus*) = nullptr;
-  int (*call_method)(sd_bus*, const char*, const char*, const char*, const char*, sd_bus_error*, sd_bus_message**,
-                     const char*, ...) = nullptr;
-  int (*message_read)(sd_bus_message*, const char*, ...) = nullptr;
-  sd_bus_message* (*message_unref)(sd_bus_message*) = nullptr;
-  void (*error_free)(sd_bus_error*) = nullptr;
-  int (*match_signal)(sd_bus*, sd_bus_slot**, const char*, const char*, const char*, const char*,
-                      sd_bus_message_handler_t, void*) = nullptr;
-  int (*process)(sd_bus*, sd_bus_message**) = nullptr;
-  int (*get_fd)(sd_bus*) = nullptr;
-  int (*get_events)(sd_bus*) = nullptr;
-  int (*get_timeout)(sd_bus*, std::uint64_t*) = nullptr;
-};
-
-}  // namespace sdbus
-
-using namespace sdbus;
+using namespace qim::base::sd_bus;
 
 namespace {
 
@@ -57,39 +25,6 @@ constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
 // The key of the action a click on the notice takes.
 constexpr const char* kActionKey = "default";
-
-std::unique_ptr<const SdBus> open_sd_bus(std::string& error) {
-  auto library = qim::base::SharedLibrary::open("libsystemd.so.0", error);
-  if (!library) return nullptr;
-  auto api = std::make_unique<SdBus>();
-  if (!library->bind(api->open_user, "sd_bus_open_user", error) ||
-      !library->bind(api->flush_close_unref, "sd_bus_flush_close_unref", error) ||
-      !library->bind(api->call_method, "sd_bus_call_method", error) ||
-      !library->bind(api->message_read, "sd_bus_message_read", error) ||
-      !library->bind(api->message_unref, "sd_bus_message_unref", error) ||
-      !library->bind(api->error_free, "sd_bus_error_free", error) ||
-      !library->bind(api->match_signal, "sd_bus_match_signal", error) ||
-      !library->bind(api->process, "sd_bus_process", error) || !library->bind(api->get_fd, "sd_bus_get_fd", error) ||
-      !library->bind(api->get_events, "sd_bus_get_events", error) ||
-      !library->bind(api->get_timeout, "sd_bus_get_timeout", error)) {
-    return nullptr;
-  }
-  return api;  // the library stays loaded: its functions are in use
-}
-
-const SdBus* sd_bus_api(std::string& error) {
-  return qim::base::opened_or_null(qim::base::open_once<SdBus>(open_sd_bus), &error);
-}
-
-// Milliseconds until sd-bus's absolute CLOCK_MONOTONIC deadline, -1 for none.
-int poll_timeout_ms(std::uint64_t deadline_us) {
-  if (deadline_us == UINT64_MAX) return -1;
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  const std::uint64_t now_us = std::uint64_t(now.tv_sec) * 1'000'000 + std::uint64_t(now.tv_nsec) / 1000;
-  if (deadline_us <= now_us) return 0;
-  return int(std::min<std::uint64_t>((deadline_us - now_us + 999) / 1000, 60'000));
-}
 
 }  // namespace
 

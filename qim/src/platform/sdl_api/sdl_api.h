@@ -28,7 +28,7 @@ namespace qim::platform {
   X(EventState) X(StartTextInput) X(StopTextInput) X(SetTextInputRect)                                       \
   X(GetClipboardText) X(SetClipboardText) X(HasClipboardText)                                                \
   X(CreateWindow) X(DestroyWindow) X(GetWindowID) X(GetWindowFlags) X(GetWindowSize) X(GetWindowSizeInPixels) \
-  X(SetWindowSize) X(ShowWindow) X(HideWindow) X(MinimizeWindow) X(MaximizeWindow) X(RestoreWindow)          \
+  X(GetWindowPosition) X(SetWindowSize) X(ShowWindow) X(HideWindow) X(MinimizeWindow) X(MaximizeWindow) X(RestoreWindow)          \
   X(RaiseWindow)                                                                                             \
   X(SetWindowAlwaysOnTop) X(SetWindowMinimumSize) X(SetWindowIcon) X(GetWindowDisplayIndex)                  \
   X(GetCurrentDisplayMode) X(GetDisplayBounds) X(GetDisplayDPI) X(GetCurrentVideoDriver)                     \

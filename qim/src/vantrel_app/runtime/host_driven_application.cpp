@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "platform/events/runtime_event_proxy.h"
+#include "vantrel_app/accessibility/accessibility_bridge.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_controller/focus.h"
 #include "vantrel_controller/layout.h"
@@ -412,6 +413,17 @@ void HostDrivenApplication::line_wheel_step(Instant t) {
   }
 }
 
+void HostDrivenApplication::start_accessibility() {
+  accessibility::BridgeHooks hooks;
+  hooks.window_title = [this] { return m_host->window_title(); };
+  hooks.window_origin = [this] { return m_window ? m_window->inner_position() : std::nullopt; };
+  hooks.window_focused = [this] { return m_window_focused; };
+  hooks.post_to_ui = m_services.post_ui_callback;
+  hooks.acted = [this] { input_follow_up(); };
+  m_accessibility = std::make_unique<accessibility::AccessibilityBridge>(*m_controller, std::move(hooks));
+  if (m_services.post_ui_callback) m_accessibility->start();
+}
+
 void HostDrivenApplication::about_to_wait(platform::ActiveEventLoop& loop) {
   if (!m_dispatch || !m_dispatch->is_ready()) {
     if (m_services.activate_frame_clock) m_services.activate_frame_clock(false);
@@ -426,6 +438,8 @@ void HostDrivenApplication::about_to_wait(platform::ActiveEventLoop& loop) {
   const Instant t = now();
   line_wheel_step(t);
   vc::controller_ensure_layout_if_dirty(*m_controller);
+  if (m_first_present && !m_accessibility) start_accessibility();
+  if (m_accessibility) m_accessibility->after_update();
 
   const std::optional<Instant> widget_deadline = earliest_widget_deadline();
   const bool widgets_due = widget_deadline && *widget_deadline <= t;

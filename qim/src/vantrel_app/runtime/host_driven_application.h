@@ -29,6 +29,10 @@ class VantrelController;
 struct ScrollOutcome;
 }
 
+namespace qim::vantrel_app::accessibility {
+class AccessibilityBridge;
+}
+
 namespace qim::vantrel_app::runtime {
 
 using PixelPoint = std::pair<double, double>;
@@ -53,6 +57,9 @@ struct ApplicationServices {
   std::function<void(const std::shared_ptr<const vantrel_theme::Theme>& theme, bool dark)> apply_theme;
   /// Runs the callbacks other threads queued for the UI thread.
   std::function<void()> drain_ui_callbacks;
+  /// Any thread: queues a callback for the UI thread and wakes it. Empty
+  /// leaves the window off the accessibility bus.
+  std::function<void(std::function<void()>)> post_ui_callback;
   std::function<Instant()> now = [] { return std::chrono::steady_clock::now(); };
   std::function<void(bool)> activate_frame_clock = frame_scheduler_activate;
   std::function<std::uint64_t()> tick_sequence = frame_clock_tick_sequence;
@@ -104,6 +111,8 @@ class HostDrivenApplication : public platform::ApplicationHandler {
   std::optional<Instant> render_wake_deadline() const;
   void handle_lifecycle_event(platform::ActiveEventLoop& loop, const platform::WindowEvent& event);
   void line_wheel_step(Instant now);
+  /// Puts the window on the accessibility bus once its first frame is up.
+  void start_accessibility();
 
   // main_window_redraw.cpp
   void redraw_main_window(platform::ActiveEventLoop& loop, bool resize_mark);
@@ -159,6 +168,8 @@ class HostDrivenApplication : public platform::ApplicationHandler {
   std::shared_ptr<platform::Window> m_window;
   std::unique_ptr<render_dispatch::RenderDispatch> m_dispatch;
   std::unique_ptr<renderer_port::FrameSceneSource> m_scene_source;
+  // Holds the controller by reference: declared after it, so it goes first.
+  std::unique_ptr<accessibility::AccessibilityBridge> m_accessibility;
 
   std::optional<PixelPoint> m_cursor;
   std::optional<std::pair<std::uint32_t, std::uint32_t>> m_pending_size;

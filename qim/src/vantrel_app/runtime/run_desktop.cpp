@@ -25,6 +25,8 @@ Result<void> run_desktop_app(WindowFrameMode mode, DesktopApp app) {
   if (!services.prewarm_wake) services.prewarm_wake = prewarm_worker_wake;
   if (!services.clipboard_text) services.clipboard_text = platform::system_clipboard_text;
   if (!services.drain_ui_callbacks) services.drain_ui_callbacks = [] { native::drain_ui_callbacks(); };
+  if (!services.post_ui_callback)
+    services.post_ui_callback = [](std::function<void()> callback) { native::post_ui_callback(std::move(callback)); };
 
   Result<void> outcome;
   {

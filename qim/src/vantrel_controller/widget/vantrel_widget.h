@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vantrel_controller/display_list/display_list.h"
+#include "vantrel_controller/widget/accessible.h"
 #include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets {
@@ -148,6 +149,11 @@ class VantrelWidget {
   /// The short text shown beside the widget once the pointer rests on it;
   /// empty for none. A control that shows only an icon names its action here.
   virtual std::string_view hover_hint() const { return {}; }
+
+  // ---- accessibility ----
+  /// Asked only while assistive technology reads the window; the default has
+  /// no role, which leaves the widget out of the accessible tree.
+  virtual AccessibleNode accessible() const { return {}; }
 };
 
 }  // namespace qim::vantrel_widgets

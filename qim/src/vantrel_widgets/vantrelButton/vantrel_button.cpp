@@ -420,3 +420,21 @@ void VantrelButton::render(DisplayList& out, const Rect& local, const LayoutCont
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_button
+
+namespace qim::vantrel_widgets::vantrel_button {
+
+AccessibleNode VantrelButton::accessible() const {
+  AccessibleNode node{.role = is_toggle ? AccessibleRole::ToggleButton : AccessibleRole::PushButton};
+  const std::string& shown = toggled && !toggled_label.empty() ? toggled_label : label;
+  // An icon-only button is named by its hint; a labelled one keeps the hint
+  // as its description.
+  node.name = !icon_only && !shown.empty() ? shown : !hint.empty() ? hint : accessible_name;
+  if (node.name != hint) node.description = hint;
+  node.enabled = enabled && activation_mode == ActivationMode::Normal;
+  node.checkable = is_toggle;
+  node.checked = is_toggle && toggled;
+  node.pressed = shows_pressed() || (is_toggle && toggled);
+  return node;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_button

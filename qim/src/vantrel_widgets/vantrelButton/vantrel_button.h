@@ -51,6 +51,9 @@ class VantrelButton final : public VantrelWidget {
   std::string label;
   std::string toggled_label;  // shown while toggled
   std::string hint;           // shown beside the button while the pointer rests on it
+  /// Names an icon-only button that shows no hint, for assistive technology;
+  /// in the user's language.
+  std::string accessible_name;
   std::optional<Instant> arming_instant;
   const vantrel_icon::IconSource* icon = nullptr;
   const vantrel_icon::IconSource* trailing_icon = nullptr;  // drawn only without `icon`
@@ -117,6 +120,7 @@ class VantrelButton final : public VantrelWidget {
   bool focus_on_press() const override { return focus_on_press_flag; }
   bool allows_press_cancel(float, float) const override { return true; }
   std::string_view hover_hint() const override { return hint; }
+  AccessibleNode accessible() const override;
 
  private:
   friend bool button_set_feedback(VantrelButton& button, std::uint8_t feedback);

@@ -50,6 +50,9 @@ class VantrelCheckbox final : public PressableLeaf {
 
   WidgetTypeId type_id() const override { return kTypeId; }
   std::string_view type_name() const override { return kTypeName; }
+  AccessibleNode accessible() const override {
+    return {.role = AccessibleRole::CheckBox, .name = label.value_or(""), .checkable = true, .checked = checked};
+  }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::optional<float> height_for_width(float width, const LayoutContext& ctx) override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;

@@ -29,3 +29,13 @@ ViewportChange VantrelClickbox::repaint_on_viewport_change() const {
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_clickbox
+
+namespace qim::vantrel_widgets::vantrel_clickbox {
+
+AccessibleNode VantrelClickbox::accessible() const {
+  AccessibleNode node{.role = AccessibleRole::PushButton, .selected = selected};
+  if (content) node.name = content->accessible().name;
+  return node;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_clickbox

@@ -25,6 +25,8 @@ class VantrelClickbox final : public VantrelWidget {
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Container; }
   std::string_view type_name() const override { return kTypeName; }
+  /// A push button named by what it wraps.
+  AccessibleNode accessible() const override;
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;

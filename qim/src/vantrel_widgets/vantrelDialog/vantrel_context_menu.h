@@ -13,6 +13,7 @@ class VantrelContextMenu final : public OverlaySurface {
 
   WidgetTypeId type_id() const override { return kTypeId; }
   std::string_view type_name() const override { return kTypeName; }
+  AccessibleNode accessible() const override { return {.role = AccessibleRole::Menu}; }
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_context_menu

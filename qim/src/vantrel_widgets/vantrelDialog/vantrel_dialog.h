@@ -13,6 +13,8 @@ class VantrelDialog final : public OverlaySurface {
 
   WidgetTypeId type_id() const override { return kTypeId; }
   std::string_view type_name() const override { return kTypeName; }
+  /// Named after its first label by the accessible tree.
+  AccessibleNode accessible() const override { return {.role = AccessibleRole::Dialog, .modal = true}; }
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_dialog

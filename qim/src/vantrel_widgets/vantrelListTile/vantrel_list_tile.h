@@ -60,6 +60,9 @@ class VantrelListTile final : public PressableLeaf {
 
   WidgetTypeId type_id() const override { return kTypeId; }
   std::string_view type_name() const override { return kTypeName; }
+  AccessibleNode accessible() const override {
+    return {.role = AccessibleRole::ListItem, .name = title, .description = subtitle, .selected = is_selected()};
+  }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   void on_mounted(WidgetId id) override { own_id = id; }
   std::optional<std::vector<ChildPlacement>> arrange_children(const Rect& local, const std::vector<ChildLayout>& children,

@@ -36,6 +36,11 @@ class VantrelText final : public VantrelWidget {
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
   std::string_view type_name() const override { return kTypeName; }
+  /// An empty text says nothing, so it is left out.
+  AccessibleNode accessible() const override {
+    if (text.empty()) return {};
+    return {.role = AccessibleRole::Label, .name = text};
+  }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::optional<float> height_for_width(float width, const LayoutContext& ctx) override;
   std::optional<float> intrinsic_width(const LayoutContext& ctx) override;

@@ -152,6 +152,8 @@ class VantrelTextInput final : public VantrelWidget {
   bool focus_on_press() const override { return true; }
   bool wants_navigation_keys() const override { return !read_only; }
   std::optional<EditableState> text_edit_state() const override;
+  /// Named after its placeholder, which labels the field.
+  AccessibleNode accessible() const override;
   bool apply_text_edit_state(EditableState state) override;
   bool key_action(KeyAction action) override;
   bool text_input(std::string_view committed) override;

@@ -176,3 +176,17 @@ void VantrelTextInput::end_composition() {
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_text_input
+
+namespace qim::vantrel_widgets::vantrel_text_input {
+
+AccessibleNode VantrelTextInput::accessible() const {
+  AccessibleNode node{.role = obscured ? AccessibleRole::PasswordText : AccessibleRole::Text, .name = placeholder};
+  node.editable = !read_only;
+  node.multi_line = multi_line;
+  node.text = display_text();
+  node.caret = to_display_offset(char_floor(text, caret));
+  node.anchor = to_display_offset(char_floor(text, anchor_or_caret()));
+  return node;
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_text_input

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "base/fatal.h"
+#include "languages/ui_text.h"
 #include "shell/pages/page_area.h"
+#include "texts/text_ids.h"
 #include "platform/events/runtime_event_proxy.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
@@ -85,8 +87,10 @@ bool follow_maximised(VantrelButton& button, bool maximised) {
 
 }  // namespace
 
-std::unique_ptr<VantrelButton> window_frame_button_new(std::string_view icon, WindowCommand command) {
+std::unique_ptr<VantrelButton> window_frame_button_new(std::string_view icon, WindowCommand command,
+                                                      std::string name) {
   auto button = std::make_unique<VantrelButton>();
+  button->accessible_name = std::move(name);
   button->style = vw::vantrel_button::ButtonStyle::bordered_from_theme();
   button->icon_only = true;
   button->icon_size = {16.0f, 16.0f};
@@ -140,14 +144,19 @@ void build_window_title_bar(vc::VantrelController& c, WindowChromeViews& v) {
   v.buttons_row = vc::controller_insert_widget(c, std::nullopt, none, fixed(kButtonsWidth, kWindowButton, kButtonsLayer),
                                                row(0, 0, 0, 0, 4, MainAlignment::End, CrossAlignment::Centre));
   v.pin_button = vc::controller_insert_child(c, v.buttons_row, none, fixed(kWindowButton, kWindowButton),
-                                             window_frame_button_new("pin", {.kind = WindowCommandKind::ToggleAlwaysOnTop}));
+                                             window_frame_button_new("pin", {.kind = WindowCommandKind::ToggleAlwaysOnTop},
+                                                                     qim_app_shared::languages::ui_text(texts::program::keep_on_top)));
   v.minimise_button = vc::controller_insert_child(c, v.buttons_row, none, fixed(kWindowButton, kWindowButton),
-                                                  window_frame_button_new("minimise", {.kind = WindowCommandKind::Minimize}));
+                                                  window_frame_button_new("minimise", {.kind = WindowCommandKind::Minimize},
+                                                                          qim_app_shared::languages::ui_text(texts::program::minimise)));
   v.maximise_button = vc::controller_insert_child(c, v.buttons_row, none, fixed(kWindowButton, kWindowButton),
-                                                  window_frame_button_new("square", {.kind = WindowCommandKind::Maximize}));
+                                                  window_frame_button_new("square", {.kind = WindowCommandKind::Maximize},
+                                                                          qim_app_shared::languages::ui_text(texts::program::maximise)));
   v.close_button = vc::controller_insert_child(c, v.buttons_row, none, fixed(kWindowButton, kWindowButton),
-                                               window_frame_button_new("close", {.kind = WindowCommandKind::Close}));
+                                               window_frame_button_new("close", {.kind = WindowCommandKind::Close},
+                                                                       qim_app_shared::languages::ui_text(texts::common::close)));
   v.last_maximised = 0;
+  c.frame_roots = {v.frame_root, v.buttons_row};
 }
 
 void build_window_resize_regions(vc::VantrelController& c, WindowChromeViews& v) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "shell/pages/shell_geometry.h"
@@ -45,9 +46,9 @@ inline constexpr std::array<qim::vantrel_app::ResizeEdge, 8> kResizeRegionEdges{
     qim::vantrel_app::ResizeEdge::BottomLeft, qim::vantrel_app::ResizeEdge::BottomRight};
 
 /// An icon-only window button that posts `command` when tapped; without the
-/// icon in the catalog it has none.
+/// icon in the catalog it has none. `name` is what assistive technology calls it.
 std::unique_ptr<qim::vantrel_widgets::vantrel_button::VantrelButton> window_frame_button_new(
-    std::string_view icon, qim::vantrel_app::WindowCommand command);
+    std::string_view icon, qim::vantrel_app::WindowCommand command, std::string name);
 
 /// Builds the title bar (before the app bars) and stores it in `views`.
 /// Ends the program when the catalog lacks the application icon.

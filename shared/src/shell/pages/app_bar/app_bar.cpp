@@ -16,6 +16,7 @@
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_icon/icon_catalog.h"
+#include "vantrel_icon/linear_colour.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/vantrelAppBar/vantrel_app_bar.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -121,6 +122,10 @@ void style_for(VantrelButton& button, const ui_common::Action& action) {
     // dark themes, on a light accent.
     button.style.label_colour = button.style.icon_colour = theme.on_accent_text_colour;
     button.style.label_emphasis_colour = button.style.icon_emphasis_colour = theme.on_accent_text_colour;
+    // The focus ring follows the face's label too: the page's text colour is lost on the accent.
+    button.style.focus_decoration = vw::WidgetDecoration::uniform(
+        qim::vantrel_icon::colour_unpack_linear(theme.on_accent_text_colour), 2.0f,
+        std::max(theme.corner_radius - 3.0f, 0.0f));
   }
 }
 
@@ -148,6 +153,7 @@ std::unique_ptr<vw::VantrelWidget> action_widget(const AppBarAction& action, con
   if (action.variant == ActionVariant::IconAction) {
     button->icon_only = true;
     button->icon = qim::vantrel_icon::icon_catalog_find(action.action.icon);
+    button->accessible_name = label_of(action, f.language);
     button->badge = action.badge;
     button->toggled = action.toggled;
   }
@@ -170,6 +176,7 @@ bool update_action(vc::VantrelController& c, WidgetId id, const AppBarAction& ac
   } else {
     button->label.clear();
     button->icon = qim::vantrel_icon::icon_catalog_find(action.action.icon);
+    button->accessible_name = label_of(action, language);
     button->badge = action.badge;
     button->toggled = action.toggled;
   }
@@ -312,6 +319,7 @@ AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellStat
   search_button->style = vw::vantrel_button::ButtonStyle::bordered_from_theme();
   search_button->icon_only = true;
   search_button->icon = qim::vantrel_icon::icon_catalog_find("search");
+  search_button->accessible_name = languages::ui_text(texts::common::search);
   search_button->on_tap = [open = raw_box->open_action()](const vw::Rect&) { open(); };
   raw_box->pinned = vc::controller_insert_child(c, bar.search.button_input, {}, sized(h, h), std::move(search_button));
   auto input = std::make_unique<vw::vantrel_text_input::VantrelTextInput>();
@@ -337,6 +345,7 @@ AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellStat
   menu->style = vw::vantrel_button::ButtonStyle::bordered_from_theme();
   menu->icon_only = true;
   menu->icon = qim::vantrel_icon::icon_catalog_find("menu");
+  menu->accessible_name = languages::ui_text(texts::program::app_menu);
   menu->on_tap = [shell](const vw::Rect&) { push(shell, {HostCommandKind::ToggleAppMenu, {}, {}}); };
   bar.menu_button = vc::controller_insert_child(c, bar.leading_row, {}, sized(h, h), std::move(menu));
   return bar;

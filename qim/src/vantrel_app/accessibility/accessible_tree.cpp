@@ -1,0 +1,89 @@
+#include "vantrel_app/accessibility/accessible_tree.h"
+
+#include "vantrel_controller/controller_table.h"
+
+namespace qim::vantrel_app::accessibility {
+namespace {
+
+namespace vc = vantrel_controller;
+using vantrel_widgets::AccessibleRole;
+
+// A button that never takes the pointer (hit mode below 2) only shows an
+// icon: it is decoration, not a control.
+bool decoration(const vc::MountedWidget& entry, AccessibleRole role) {
+  return entry.layout_props.hit_mode < 2 && (role == AccessibleRole::PushButton || role == AccessibleRole::ToggleButton);
+}
+
+bool has_role(const vc::MountedWidget& entry) {
+  if (!entry.widget) return false;
+  const AccessibleRole role = entry.widget->accessible().role;
+  return role != AccessibleRole::None && !decoration(entry, role);
+}
+
+bool shown(const vc::MountedWidget& entry) { return entry.visible && entry.layout_visible; }
+
+void collect(const vc::VantrelController& c, const std::vector<WidgetId>& ids, std::vector<WidgetId>& out) {
+  for (const WidgetId id : ids) {
+    const vc::MountedWidget* entry = vc::controller_entry(c, id);
+    if (!entry || !shown(*entry)) continue;
+    if (has_role(*entry)) {
+      out.push_back(id);
+    } else {
+      collect(c, entry->children, out);
+    }
+  }
+}
+
+}  // namespace
+
+bool accessible_in_tree(const vc::VantrelController& c, WidgetId id) {
+  const vc::MountedWidget* entry = vc::controller_entry(c, id);
+  return entry && has_role(*entry) && vc::controller_shown_chain(c, id);
+}
+
+std::vector<WidgetId> accessible_children(const vc::VantrelController& c, std::optional<WidgetId> parent) {
+  std::vector<WidgetId> out;
+  if (!parent) {
+    collect(c, c.roots, out);
+  } else if (const vc::MountedWidget* entry = vc::controller_entry(c, *parent)) {
+    collect(c, entry->children, out);
+  }
+  return out;
+}
+
+std::optional<WidgetId> accessible_parent(const vc::VantrelController& c, WidgetId id) {
+  const vc::MountedWidget* entry = vc::controller_entry(c, id);
+  while (entry && entry->parent) {
+    entry = vc::controller_entry(c, *entry->parent);
+    if (entry && has_role(*entry)) return entry->id;
+  }
+  return std::nullopt;
+}
+
+std::optional<WidgetId> accessible_at_or_above(const vc::VantrelController& c, WidgetId id) {
+  const vc::MountedWidget* entry = vc::controller_entry(c, id);
+  if (entry && has_role(*entry)) return id;
+  return accessible_parent(c, id);
+}
+
+AccessibleNode accessible_node(const vc::VantrelController& c, WidgetId id) {
+  const vc::MountedWidget* entry = vc::controller_entry(c, id);
+  if (!entry || !entry->widget) return {};
+  AccessibleNode node = entry->widget->accessible();
+  if (decoration(*entry, node.role)) return {};
+  if (!node.name.empty() || (node.role != AccessibleRole::Dialog && node.role != AccessibleRole::Menu)) return node;
+  std::vector<WidgetId> inside;
+  vc::controller_collect_subtree(c, id, inside);
+  for (const WidgetId child : inside) {
+    const vc::MountedWidget* e = vc::controller_entry(c, child);
+    if (!e || !e->widget || !vc::controller_shown_chain(c, child)) continue;
+    AccessibleNode label = e->widget->accessible();
+    if (label.role == AccessibleRole::Label && !label.name.empty()) {
+      node.name = std::move(label.name);
+      break;
+    }
+  }
+  return node;
+}
+
+}  // namespace qim::vantrel_app::accessibility

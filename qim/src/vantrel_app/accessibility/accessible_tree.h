@@ -1,0 +1,30 @@
+#pragma once
+// The accessible tree over a window's widget tree: every shown widget with a
+// role is a node; a widget without one is skipped and its children count as
+// its parent's. Nothing is kept between calls: each answer is read from the
+// controller as it stands, so the tree costs nothing until it is asked for.
+
+#include <optional>
+#include <vector>
+
+#include "vantrel_controller/vantrel_controller.h"
+
+namespace qim::vantrel_app::accessibility {
+
+using vantrel_widgets::AccessibleNode;
+using vantrel_widgets::WidgetId;
+
+/// Whether the widget is a node now: mounted, shown, with a role.
+bool accessible_in_tree(const vantrel_controller::VantrelController& c, WidgetId id);
+/// The nodes directly beneath `parent` (none: the window) in drawing order.
+std::vector<WidgetId> accessible_children(const vantrel_controller::VantrelController& c,
+                                          std::optional<WidgetId> parent);
+/// The nearest ancestor that is a node; none when the window holds it.
+std::optional<WidgetId> accessible_parent(const vantrel_controller::VantrelController& c, WidgetId id);
+/// The nearest node at or above the widget; none when there is none.
+std::optional<WidgetId> accessible_at_or_above(const vantrel_controller::VantrelController& c, WidgetId id);
+/// The widget's own description, a dialog or menu without a name taking the
+/// name of the first label inside it, as its title.
+AccessibleNode accessible_node(const vantrel_controller::VantrelController& c, WidgetId id);
+
+}  // namespace qim::vantrel_app::accessibility

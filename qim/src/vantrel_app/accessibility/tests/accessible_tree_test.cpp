@@ -1,0 +1,90 @@
+#include "vantrel_app/accessibility/accessible_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+
+namespace qim::vantrel_app::accessibility {
+namespace {
+
+namespace vc = vantrel_controller;
+using vantrel_widgets::AccessibleRole;
+
+// A widget that says what the test tells it to.
+class Node final : public vantrel_widgets::VantrelWidget {
+ public:
+  explicit Node(AccessibleNode node = {}) : m_node(std::move(node)) {}
+  static constexpr std::string_view kTypeName = "tests::accessibility::Node";
+  vantrel_widgets::WidgetTypeId type_id() const override { return vantrel_widgets::widget_type_id(kTypeName); }
+  vantrel_widgets::WidgetClass widget_class() const override { return vantrel_widgets::WidgetClass::Leaf; }
+  std::string_view type_name() const override { return kTypeName; }
+  void render(vantrel_widgets::DisplayList&, const vantrel_widgets::Rect&,
+              const vantrel_widgets::LayoutContext&) override {}
+  AccessibleNode accessible() const override { return m_node; }
+
+ private:
+  AccessibleNode m_node;
+};
+
+AccessibleNode named(AccessibleRole role, std::string name) { return {.role = role, .name = std::move(name)}; }
+
+struct Window {
+  std::unique_ptr<vc::VantrelController> c = vc::controller_new(vc::Viewport{800, 600, 1});
+  WidgetId add(std::optional<WidgetId> parent, AccessibleNode node = {}, vc::LayoutProps props = {}) {
+    return vc::controller_insert_widget(*c, parent, {0, 0, 1, 1}, props, std::make_unique<Node>(std::move(node)));
+  }
+};
+
+TEST(AccessibleTree, LayoutBoxesAddNoLevelAndHiddenOrDecorativeWidgetsAreLeftOut) {
+  Window w;
+  const WidgetId page = w.add(std::nullopt);  // a layout box: no role
+  const WidgetId column = w.add(page);
+  const WidgetId heading = w.add(column, named(AccessibleRole::Label, "Sign in"));
+  const WidgetId field = w.add(column, named(AccessibleRole::Text, "E-mail"));
+  const WidgetId hidden = w.add(column, named(AccessibleRole::PushButton, "Hidden"));
+  vc::controller_set_visible(*w.c, hidden, false);
+  vc::LayoutProps inert;
+  inert.hit_mode = 0;
+  const WidgetId icon = w.add(column, named(AccessibleRole::PushButton, ""), inert);
+  const WidgetId bar = w.add(std::nullopt, named(AccessibleRole::PageTabList, "Views"));
+  const WidgetId tab = w.add(bar, named(AccessibleRole::PageTab, "Month"));
+
+  EXPECT_EQ(accessible_children(*w.c, std::nullopt), (std::vector<WidgetId>{heading, field, bar}));
+  EXPECT_EQ(accessible_children(*w.c, bar), std::vector<WidgetId>{tab});
+  EXPECT_EQ(accessible_children(*w.c, page), (std::vector<WidgetId>{heading, field}))
+      << "a box's nodes are still found beneath it";
+  EXPECT_EQ(accessible_parent(*w.c, field), std::nullopt) << "the window holds what no node holds";
+  EXPECT_EQ(accessible_parent(*w.c, tab), bar);
+  EXPECT_EQ(accessible_at_or_above(*w.c, column), std::nullopt);
+  EXPECT_EQ(accessible_at_or_above(*w.c, tab), tab);
+  EXPECT_FALSE(accessible_in_tree(*w.c, hidden));
+  EXPECT_FALSE(accessible_in_tree(*w.c, icon));
+  EXPECT_FALSE(accessible_in_tree(*w.c, column));
+  EXPECT_TRUE(accessible_in_tree(*w.c, field));
+
+  vc::controller_set_visible(*w.c, column, false);
+  EXPECT_FALSE(accessible_in_tree(*w.c, field)) << "a node under a hidden box is not shown";
+  EXPECT_TRUE(accessible_children(*w.c, std::nullopt) == std::vector<WidgetId>{bar});
+}
+
+TEST(AccessibleTree, ADialogWithoutANameTakesItsFirstShownLabel) {
+  Window w;
+  const WidgetId dialog = w.add(std::nullopt, {.role = AccessibleRole::Dialog, .modal = true});
+  const WidgetId body = w.add(dialog);
+  const WidgetId gone = w.add(body, named(AccessibleRole::Label, "Old title"));
+  vc::controller_set_visible(*w.c, gone, false);
+  w.add(body, named(AccessibleRole::PushButton, "Cancel"));
+  w.add(body, named(AccessibleRole::Label, "Discard changes?"));
+  w.add(body, named(AccessibleRole::Label, "Your edits are lost."));
+  EXPECT_EQ(accessible_node(*w.c, dialog).name, "Discard changes?");
+
+  const WidgetId named_dialog = w.add(std::nullopt, named(AccessibleRole::Dialog, "Add Event"));
+  w.add(named_dialog, named(AccessibleRole::Label, "Title"));
+  EXPECT_EQ(accessible_node(*w.c, named_dialog).name, "Add Event") << "a dialog's own name stays";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_app::accessibility
