@@ -42,12 +42,6 @@ struct WindowCase {
 };
 constexpr WindowCase kWindows[] = {{768, 900, "768x900"}, {800, 600, "800x600"}, {640, 480, "640x480"}};
 
-Rect intersect(const Rect& a, const Rect& b) {
-  const float x0 = std::max(a.min_x(), b.min_x()), x1 = std::min(a.max_x(), b.max_x());
-  const float y0 = std::max(a.min_y(), b.min_y()), y1 = std::min(a.max_y(), b.max_y());
-  return Rect{(x0 + x1) / 2, (y0 + y1) / 2, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
-}
-
 class AppMenuReach : public LocalServicesHost {
  protected:
   // The shown list of the open left drawer: the app menu's rows.
@@ -80,15 +74,20 @@ class AppMenuReach : public LocalServicesHost {
   // window) and that a press at their centre would reach, with that centre.
   void collect_pressable(WidgetId list, std::vector<std::pair<std::string, vc::Point>>& out) {
     vc::controller_ensure_layout(*controller);
-    const Rect seen = intersect(*vc::controller_widget_bounds(*controller, list), Rect{0, 0, 2, 2});
+    const Rect room = *vc::controller_widget_bounds(*controller, list);
+    // Whole inside the list and the window.
+    const auto whole = [&](const Rect& b) {
+      constexpr float kSlack = 1e-4f;
+      return b.min_x() + kSlack >= std::max(room.min_x(), -1.0f) && b.max_x() <= std::min(room.max_x(), 1.0f) + kSlack &&
+             b.min_y() + kSlack >= std::max(room.min_y(), -1.0f) && b.max_y() <= std::min(room.max_y(), 1.0f) + kSlack;
+    };
     std::vector<WidgetId> ids;
     vc::controller_collect_subtree(*controller, list, ids);
     for (WidgetId id : ids) {
       if (id == list || !vc::controller_shown_chain(*controller, id)) continue;
       const auto box = vc::controller_widget_bounds(*controller, id);
       if (!box || box->width <= 0.0f || box->height <= 0.0f) continue;
-      const Rect whole = intersect(*box, seen);
-      if (whole.height + 1e-4f < box->height) continue;
+      if (!whole(*box)) continue;
       vw::DisplayList drawn;
       vc::controller_widget(*controller, id)->render(drawn, box->local(), controller->viewport);
       const auto target = vc::controller_topmost_target(*controller, {box->x, box->y});
