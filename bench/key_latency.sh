@@ -23,12 +23,6 @@ bare_pid=
 trap 'cleanup; [ -n "$bare_pid" ] && kill "$bare_pid" 2>/dev/null && wait "$bare_pid" 2>/dev/null
       [ -n "$services_pid" ] && kill "$services_pid" 2>/dev/null && wait "$services_pid" 2>/dev/null; true' EXIT
 
-summary() {
-  sort -n | awk '{ v[NR] = $1 } END {
-    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%8.2f %8.2f %8.2f", v[1], m, v[NR] }'
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 click_at() { DISPLAY="$display" xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
 
 sign_in_once TAVIKCAL_FRAME_COUNT_FILE="$work/frames"
@@ -62,7 +56,7 @@ kill "$bare_pid"; wait "$bare_pid" 2>/dev/null || true; bare_pid=
 
 echo "a key to the next presented frame, ${keys} keys each, on $display"
 printf "%-34s %8s %8s %8s  (ms)\n" "" min median max
-printf "%-34s %s\n" "bare window, month region" "$(summary <"$work/bare_ms")"
-printf "%-34s %s\n" "app, Add Event's title" "$(summary <"$work/app_ms")"
+printf "%-34s %s\n" "bare window, month region" "$(summary 2 <"$work/bare_ms")"
+printf "%-34s %s\n" "app, Add Event's title" "$(summary 2 <"$work/app_ms")"
 awk -v a="$(median <"$work/app_ms")" -v b="$(median <"$work/bare_ms")" \
   'BEGIN { printf "ratio of medians, app / bare: %.2f (target 2.00 or less)\n", a / b }'

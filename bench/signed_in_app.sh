@@ -4,7 +4,7 @@
 # tavik-local-services seeded with the demo account and fills the demo's
 # month to 360 events besides (bench/month_events.py: the 20 titles of
 # $titles on 18 days). Gives the scripts start_app, stop_app, prepare_start,
-# shows_events and sign_in_once; on exit it stops the services
+# shows_events, sign_in_once, summary and median; on exit it stops the services
 # ($services_pid; a script that stops them earlier empties it).
 services="$build_dir/modules/testing_local_services/tavik-local-services"
 [ -x "$services" ] || { echo "no $services: build the tavik-local-services target first" >&2; exit 1; }
@@ -64,3 +64,11 @@ sign_in_once() {
   field 592
   wait_for shows_events 600 || { echo "the month did not show the demo events after signing in" >&2; exit 1; }
 }
+
+# min, median and max of the numbers on standard input, with $1 decimals (1).
+summary() {
+  sort -n | awk -v d="${1:-1}" '{ v[NR] = $1 } END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    f = "%8." d "f"; printf f " " f " " f, v[1], m, v[NR] }'
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
