@@ -116,6 +116,26 @@ class EventSave : public EditorFixture {
     return open(std::move(draft), SentEvent::from_event(event));
   }
 
+  /// "This and following" from `occurrence` of `master`, opened as the edit
+  /// context its rows and `details` give it, retitled `title`; none (a
+  /// failure noted) when the context or its form is refused.
+  std::optional<EventDialogContext> following_edit(const Event& master, const Event& occurrence,
+                                                   const FakeTexts& details, const std::string& title) {
+    auto context = core::horlane::edit_context::decode_event_edit_context(
+        encode_event(master), {encode_event(occurrence)}, {{details}}, EditScope::Following, true);
+    if (!context) {
+      ADD_FAILURE() << context.error().message;
+      return std::nullopt;
+    }
+    auto form = draft_from_handoff({*context, "Europe/Berlin", {}, std::nullopt});
+    if (!form) {
+      ADD_FAILURE() << form.error().message;
+      return std::nullopt;
+    }
+    form->draft.title = title;
+    return open(form->draft, context->event);
+  }
+
   /// Starts a save and applies its outcome; the message of a refused start.
   std::optional<std::string> save(const EventDialogContext& context, bool from_dialog = true) {
     if (auto refused = prepare_event_save(context, from_dialog)) return refused;
@@ -407,22 +427,15 @@ TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLa
 // again by itself once they answer again, the same request under the same
 // request id, and the services split the series once.
 TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsSentAgainByItselfWithItsRequestIdAndSplitsOnce) {
-  namespace ec = core::horlane::edit_context;
   auto month = calendar_month::CalendarContext::create(editor.calendars);
   editor.calendars.set_time_zone("Europe/Berlin");
   add_daily_series();
-  auto context = ec::decode_event_edit_context(encode_event(series_event("series-1", "recurrence_master", 0)),
-                                               {encode_event(series_event("occ-3", "recurrence_clone", 2))},
-                                               {{series_details()}},
-                                               EditScope::Following, true);
-  ASSERT_TRUE(context.has_value()) << context.error().message;
-  auto form = draft_from_handoff({*context, "Europe/Berlin", {}, std::nullopt});
-  ASSERT_TRUE(form.has_value()) << form.error().message;
-  form->draft.title = "Standup later";
-  auto split = open(form->draft, context->event);
+  const auto split = following_edit(series_event("series-1", "recurrence_master", 0),
+                                    series_event("occ-3", "recurrence_clone", 2), series_details(), "Standup later");
+  ASSERT_TRUE(split);
   core::kd_core::note_services_answered(false);
-  EXPECT_EQ(save(split), std::nullopt);
-  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *split.dialog)) << "the editor stayed";
+  EXPECT_EQ(save(*split), std::nullopt);
+  EXPECT_FALSE(qim::vantrel_overlay::runtime::overlay_is_open(ui.overlays, *split->dialog)) << "the editor stayed";
   EXPECT_TRUE(service.requests("HAPI_SplitRecurringSeries").empty());
 
   core::kd_core::note_services_answered(true);
@@ -462,7 +475,6 @@ TEST_F(EventSave, ASplitSavedOfflineWhoseAnswerIsLostIsSentAgainByItselfWithItsR
 // that hour and keeps its length, where a start read as 02:30 would not
 // exist and an end at the start would be refused.
 TEST_F(EventSave, ThisAndFollowingOnTheNightTheClocksSkipSplitsWithTheWholeHour) {
-  namespace ec = core::horlane::edit_context;
   editor.calendars.set_time_zone("Europe/Berlin");
   const auto series_row = [](std::string id, std::string kind, std::int64_t start_ms, std::string local_start,
                              std::string local_end) {
@@ -490,14 +502,9 @@ TEST_F(EventSave, ThisAndFollowingOnTheNightTheClocksSkipSplitsWithTheWholeHour)
   for (const Event& e : {master, night}) {
     editor.calendars.put_event(SentEvent::from_event(e), qim_app_shared::core::calendar_store::RowKind::Staged);
   }
-  auto context = ec::decode_event_edit_context(encode_event(master), {encode_event(night)}, {{details}},
-                                               EditScope::Following, true);
-  ASSERT_TRUE(context.has_value()) << context.error().message;
-  auto form = draft_from_handoff({*context, "Europe/Berlin", {}, std::nullopt});
-  ASSERT_TRUE(form.has_value()) << form.error().message;
-  form->draft.title = "Night watch, later";
-  auto split = open(form->draft, context->event);
-  EXPECT_EQ(save(split), std::nullopt) << "the save was refused";
+  const auto split = following_edit(master, night, details, "Night watch, later");
+  ASSERT_TRUE(split);
+  EXPECT_EQ(save(*split), std::nullopt) << "the save was refused";
   const auto splits = service.requests("HAPI_SplitRecurringSeries");
   ASSERT_EQ(splits.size(), 1u) << "no split was sent";
   std::vector<std::string> sent(splits[0].p3.begin(), splits[0].p3.end());
