@@ -232,18 +232,13 @@ void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
   s.advance_revision();
 }
 
-void CalendarHandle::set_row_labels(std::string busy, std::string untitled, std::string waiting,
-                                    std::string time_locale) {
+void CalendarHandle::set_row_labels(std::string busy, std::string untitled, std::string waiting) {
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
-  if (s.busy_label == busy && s.untitled_label == untitled && s.waiting_label == waiting &&
-      s.time_locale == time_locale) {
-    return;
-  }
+  if (s.busy_label == busy && s.untitled_label == untitled && s.waiting_label == waiting) return;
   s.busy_label = std::move(busy);
   s.untitled_label = std::move(untitled);
   s.waiting_label = std::move(waiting);
-  s.time_locale = std::move(time_locale);
   s.advance_revision();
 }
 

@@ -114,10 +114,7 @@ class CalendarHandle {
   /// for an event without a title and around the label of a row the service
   /// has not taken yet ("{event}" standing for it); the views show the new
   /// ones when the revision moves, which it does only when they changed.
-  /// `time_locale` is the ICU locale whose pattern writes the rows' start
-  /// times (none: "%H:%M").
-  void set_row_labels(std::string busy, std::string untitled, std::string waiting = "{event}",
-                      std::string time_locale = {});
+  void set_row_labels(std::string busy, std::string untitled, std::string waiting = "{event}");
   /// Empties everything that came from the calendar service (account change,
   /// service behind the local state); keeps the external snapshot.
   void reset_service_data();

@@ -1,7 +1,6 @@
 #include "core/calendar_store/day_query.h"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -11,17 +10,12 @@
 #include "base/log.h"
 #include "core/calendar_store/calendar_store_impl.h"
 #include "core/calendar_store/event_placement.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::core::calendar_store {
 
 using qim::ascii_iequals;
 using qim::ascii_lower;
 namespace {
-
-// A row's start on the 24-hour clock every time keeps, in the locale's own
-// punctuation and padding ("9:00" in Spanish, "09.00" in Danish).
-constexpr std::string_view kRowTimeSkeleton = "Hm";
 
 void collect(const DayTables& tables, const EventList& rows, DayNumber lo, DayNumber hi,
              std::vector<const StoredEvent*>& out) {
@@ -57,22 +51,12 @@ bool record_less(const DayEventRow& a, const DayEventRow& b) {
 
 }  // namespace
 
-std::string row_time_text(ZoneRef zone, std::int64_t utc_ms, std::string_view time_locale) {
-  if (time_locale.empty()) return local_time_hhmm(zone, utc_ms).value_or("--:--");
-  const auto day = local_date_in_zone(zone, utc_ms);
-  const auto second = local_seconds_of_day(zone, utc_ms);
-  if (!day || !second) return "--:--";
-  qim::date_pattern::DateTimeParts parts;
-  parts.date = *day;
-  parts.time_of_day = std::chrono::seconds(*second);
-  return qim::vantrel_widgets::calendar_localization::format_in_locale(time_locale, kRowTimeSkeleton, parts);
-}
-
-std::string event_row_label(const StoredEvent& row, const std::string& untitled, std::string_view time_locale) {
+std::string event_row_label(const StoredEvent& row, const std::string& untitled) {
   const std::string& title = row.event().title;
   if (title.empty()) return untitled;
   if (row.event().all_day) return title;
-  return row_time_text(row.zone, event_start_ms(row), time_locale) + " " + title;
+  const std::string time = local_time_hhmm(row.zone, event_start_ms(row)).value_or("--:--");
+  return time + " " + title;
 }
 
 std::string waiting_row_label(const std::string& format, const std::string& label) {
@@ -92,7 +76,7 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
   std::shared_ptr<const CalendarDbSnapshot> base;
   std::vector<const StoredEvent*> listed;
   std::unordered_map<std::string, std::optional<std::string>> roles;  // by calendar id
-  std::string busy, untitled, waiting, time_locale;
+  std::string busy, untitled, waiting;
   ZoneRef zone = nullptr;
   std::vector<FreeBusyInterval> intervals;
   {
@@ -105,7 +89,6 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
     busy = s.busy_label;
     untitled = s.untitled_label;
     waiting = s.waiting_label;
-    time_locale = s.time_locale;
     zone = s.time_zone;
     intervals = s.free_busy_intervals;
     for (const StoredEvent* row : listed) {
@@ -132,7 +115,7 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
     if (!role) continue;
     DayEventRow rec;
     if (*role == "owner" || *role == "admin" || *role == "writer") {
-      rec.label = event_row_label(*row, untitled, time_locale);
+      rec.label = event_row_label(*row, untitled);
       rec.details_visible = true;
     } else if (*role == "reader") {
       const std::string visibility = ascii_lower(trim_text(e.visibility));
@@ -140,7 +123,7 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
         rec.label = busy;
         rec.details_visible = false;
       } else {
-        rec.label = event_row_label(*row, untitled, time_locale);
+        rec.label = event_row_label(*row, untitled);
         rec.details_visible = true;
       }
     } else {
@@ -186,7 +169,7 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
       rec.label = busy;
       rec.all_day = true;
     } else {
-      rec.label = row_time_text(zone, interval.start_ms, time_locale) + " " + busy;
+      rec.label = local_time_hhmm(zone, interval.start_ms).value_or("--:--") + " " + busy;
     }
     out.push_back(std::move(rec));
   }

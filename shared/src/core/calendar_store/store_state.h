@@ -76,9 +76,6 @@ struct StoreState {
   /// What a row the service has not taken yet reads: "{event}" stands for
   /// its usual label.
   std::string waiting_label = "{event}";
-  /// The ICU locale whose own pattern writes the rows' start times ("09.00"
-  /// in Danish); none: "%H:%M".
-  std::string time_locale;
 
   const EventList& event_rows() const { return *events; }
   /// The event list, copied first when another state still shares it (a

@@ -1,6 +1,5 @@
 #include "pages/event_detail/event_detail.h"
 
-#include "core/calendar_store/day_query.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/calendar_shown_name.h"
@@ -93,15 +92,14 @@ std::string event_when_text(const hl::Event& event, db::ZoneRef zone, const Deta
     return all_day_span(*start_day, last.value_or(*start_day), texts);
   }
   const auto end_day = db::local_date_in_zone(zone, end);
-  if (!end_day) return {};
-  // Written as the grid writes its chips' times.
-  const std::string start_time = db::row_time_text(zone, *start, texts.calendar.locale);
-  const std::string end_time = db::row_time_text(zone, end, texts.calendar.locale);
+  const auto start_time = db::local_time_hhmm(zone, *start);
+  const auto end_time = db::local_time_hhmm(zone, end);
+  if (!end_day || !start_time || !end_time) return {};
   if (*start_day == *end_day) {
-    return format_day_label(*start_day, texts.calendar) + "\n" + start_time + " \u2013 " + end_time;
+    return format_day_label(*start_day, texts.calendar) + "\n" + *start_time + " \u2013 " + *end_time;
   }
-  return format_day_label(*start_day, texts.calendar) + " " + start_time + " \u2013\n" +
-         format_day_label(*end_day, texts.calendar) + " " + end_time;
+  return format_day_label(*start_day, texts.calendar) + " " + *start_time + " \u2013\n" +
+         format_day_label(*end_day, texts.calendar) + " " + *end_time;
 }
 
 std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::string_view event_id,

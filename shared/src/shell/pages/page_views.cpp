@@ -30,7 +30,7 @@ std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, c
   in.calendar->texts = languages::calendar_texts_load(in.language);
   // The store writes these into the rows the views show.
   in.calendar->store.set_row_labels(std::string(in.calendar->texts.busy), std::string(in.calendar->texts.untitled_event),
-                                    std::string(in.calendar->texts.not_sent_event), std::string(in.calendar->texts.locale));
+                                    std::string(in.calendar->texts.not_sent_event));
   build_calendar_pages(controller, *in.calendar, area, calendar_pages, views->calendar_views);
   for (std::size_t i = 0; i < calendar_pages.size(); ++i) views->pages[i] = std::move(calendar_pages[i]);
   // The other pages' roots: a page its feature builds, else an empty one.

@@ -2,7 +2,6 @@
 
 #include "core/calendar_store/calendar_handle.h"
 #include "core/calendar_store/tests/test_rows.h"
-#include "vantrel_widgets/calendar_localization/tests/icu_reference.h"
 
 namespace qim_app_shared::core::calendar_store {
 namespace {
@@ -94,29 +93,6 @@ TEST_F(DayQuery, ARowTheServiceHasNotTakenYetReadsTheWaitingWords) {
   EXPECT_EQ(labels(ymd(2024, 6, 4), ymd(2024, 6, 4)),
             (std::vector<std::string>{"w/hol/Holiday", "w/long/10:00 Trip", "w/a/Not sent: 09:00 Standup",
                                       "w/b/Untitled event", "fb/-/22:00 Busy"}));
-}
-
-// The rows' start times are written as ICU writes the hour and minute in
-// the language, on the 24-hour clock and in Latin digits: its own padding
-// and punctuation ("9:00", "09.00", "09:00 ч."), not "%H:%M" for all.
-TEST_F(DayQuery, StartTimesAreTheLanguagesOwnHourAndMinute) {
-  using namespace std::chrono;
-  using qim::vantrel_widgets::calendar_localization::testing::icu_text;
-  const char* const plain[] = {"de", "pl", "hi", "bn", "ja", "ar", "da", "fi", "es", "bg"};
-  for (const char* language : plain) {
-    SCOPED_TRACE(language);
-    store.set_row_labels("Busy", "Untitled event", "{event}", std::string(language) + "@hours=h23;numbers=latn");
-    const std::string nine = icu_text(language, "Hm", 2024y / June / 4, 9h);
-    EXPECT_EQ(labels(ymd(2024, 6, 4), ymd(2024, 6, 4)),
-              (std::vector<std::string>{"w/hol/Holiday", "w/long/" + icu_text(language, "Hm", 2024y / June / 3, 10h) + " Trip",
-                                        "w/a/" + nine + " Standup", "w/b/Untitled event",
-                                        "fb/-/" + icu_text(language, "Hm", 2024y / June / 4, 22h) + " Busy"}));
-  }
-  const std::uint64_t before = store.revision();
-  store.set_row_labels("Busy", "Untitled event", "{event}", "bg@hours=h23;numbers=latn");
-  EXPECT_EQ(store.revision(), before) << "the same locale again changes nothing";
-  store.set_row_labels("Busy", "Untitled event", "{event}", "fi@hours=h23;numbers=latn");
-  EXPECT_NE(store.revision(), before) << "another locale is drawn again";
 }
 
 TEST_F(DayQuery, SwappedRangeFindsEventsButBusyBlocksKeepTheGivenOrder) {

@@ -7,7 +7,6 @@
 #include "languages/shown_dates.h"
 #include "local_settings/local_settings.h"
 #include "pages/event_detail/date_labels.h"
-#include "vantrel_widgets/calendar_localization/tests/icu_reference.h"
 
 namespace qim_app_shared::pages::event_detail {
 namespace {
@@ -59,32 +58,29 @@ TEST(EventWhen, EachKindOfRowGetsItsDateLine) {
 }
 
 // A card's date line is the language's own day with its short weekday, and
-// its times are the grid's: ICU's hour and minute of the language on the one
-// 24-hour clock in Latin digits, whatever clock and digits the language
-// would pick on its own.
+// its times are the grid's: the one 24-hour clock in Latin digits, whatever
+// clock and digits the language would pick on its own.
 TEST(EventWhen, TheDateLineIsWrittenAsTheLanguageWritesDays) {
-  using qim::vantrel_widgets::calendar_localization::testing::icu_text;
   const auto zone = db::find_zone("Europe/Berlin");
   const auto row = row_with({{9, ms(2027, 3, 28, 21, 20)}, {10, ms(2027, 3, 28, 21, 50)}});  // 23:20 in Berlin
+  const std::int64_t start = std::stoll(ms(2027, 3, 28, 21, 20));
+  const std::string grid_times = *db::local_time_hhmm(zone, start) + " \u2013 " +
+                                 *db::local_time_hhmm(zone, start + 30 * 60'000);
+  ASSERT_EQ(grid_times, "23:20 \u2013 23:50");
   const struct {
     local_settings::Language language;
-    const char* plain;  // ICU's own locale of the language
-    const char* day;    // or null: only as the shared date helpers write it
-  } cases[] = {{local_settings::Language::de, "de", "So., 28. M\u00e4rz 2027"},
-               {local_settings::Language::en, "en_GB", "Sun, 28 Mar 2027"},
-               {local_settings::Language::pl, "pl", nullptr},
-               {local_settings::Language::hi, "hi", nullptr},
-               {local_settings::Language::bn, "bn", nullptr},
-               {local_settings::Language::ru, "ru", nullptr},
-               {local_settings::Language::da, "da", nullptr},
-               {local_settings::Language::fi, "fi", nullptr}};
+    const char* day;  // or null: only as the shared date helpers write it
+  } cases[] = {{local_settings::Language::de, "So., 28. M\u00e4rz 2027"},
+               {local_settings::Language::en, "Sun, 28 Mar 2027"},
+               {local_settings::Language::pl, nullptr},
+               {local_settings::Language::hi, nullptr},
+               {local_settings::Language::bn, nullptr},
+               {local_settings::Language::ru, nullptr}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.plain);
+    SCOPED_TRACE(int(c.language));
     const std::string day = languages::format_shown_date(c.language, languages::kDayDateSkeleton, 2027y / March / 28);
     if (c.day) EXPECT_EQ(day, c.day);
-    const std::string times = icu_text(c.plain, "Hm", 2027y / March / 28, 23h + 20min) + " \u2013 " +
-                              icu_text(c.plain, "Hm", 2027y / March / 28, 23h + 50min);
-    EXPECT_EQ(event_when_text(hl::SentEvent(row).event(), zone, DetailTexts::load(c.language)), day + "\n" + times);
+    EXPECT_EQ(event_when_text(hl::SentEvent(row).event(), zone, DetailTexts::load(c.language)), day + "\n" + grid_times);
   }
 }
 
