@@ -23,6 +23,8 @@ LogicalKey logical_key_from_sdl(std::int32_t keycode) {
     case SDLK_DOWN: return named(NamedKey::ArrowDown);
     case SDLK_HOME: return named(NamedKey::Home);
     case SDLK_END: return named(NamedKey::End);
+    case SDLK_PAGEUP: return named(NamedKey::PageUp);
+    case SDLK_PAGEDOWN: return named(NamedKey::PageDown);
     case SDLK_TAB: return named(NamedKey::Tab);
     case SDLK_F12: return named(NamedKey::F12);
     default: break;

@@ -13,7 +13,7 @@ namespace qim::platform {
 /// Keys the runtime treats by name; everything else arrives as its character.
 enum class NamedKey : std::uint8_t {
   Backspace, Delete, Enter, Space, Escape, ArrowLeft, ArrowRight, ArrowUp, ArrowDown,
-  Home, End, Tab, F12, Other,
+  Home, End, Tab, F12, Other, PageUp, PageDown,
 };
 
 enum class KeyKind : std::uint8_t { Named, Character, Unidentified, Dead };

@@ -19,14 +19,75 @@ void claim_window_focus(VantrelController& c) {
   if (!c.window_focused) controller_set_window_focused(c, true);
 }
 
+WidgetId root_of(const VantrelController& c, WidgetId id) {
+  for (const MountedWidget* e = controller_entry(c, id); e && e->parent; e = controller_entry(c, *e->parent)) id = *e->parent;
+  return id;
+}
+
+// A focus gone with the dialog or drawer it was in returns to the control
+// that opened it, when that is still shown and takes input.
+void return_focus(VantrelController& c) {
+  if (c.focused && controller_widget(c, *c.focused) && controller_shown_chain(c, *c.focused)) return;
+  while (!c.focus_openers.empty()) {
+    const WidgetId opener = c.focus_openers.back();
+    c.focus_openers.pop_back();
+    const MountedWidget* e = controller_entry(c, opener);
+    if (e && e->widget->is_focusable() && controller_shown_chain(c, opener) && controller_above_input_floor(c, opener)) {
+      c.focused.reset();
+      controller_focus_widget(c, opener);
+      return;
+    }
+  }
+}
+
 // The focused widget that may take keys: one beneath a modal overlay keeps
-// its focus for when the overlay closes, but hears nothing meanwhile.
+// its focus for when the overlay closes, but hears nothing meanwhile. One
+// no longer shown (a closed drawer's entry, a page left for another) loses
+// the focus: a key must never act on a control the user cannot see.
 VantrelWidget* focused_widget(VantrelController& c) {
+  return_focus(c);
   if (!c.focused) return nullptr;
   VantrelWidget* w = controller_widget(c, *c.focused);
   if (!w) c.focused.reset();  // a removed widget cannot keep the focus
+  if (w && !controller_shown_chain(c, *c.focused)) {
+    controller_set_focused(c, *c.focused, false);
+    return nullptr;
+  }
   if (w && !controller_above_input_floor(c, *c.focused)) return nullptr;
   return w;
+}
+
+// Reading order: line by line from the top of the window, each line from
+// the left. A line is the run of widgets whose tops lie above the bottom of
+// the line's first widget; the collection order breaks ties, so widgets
+// stacked in one place keep their tree order.
+void sort_reading_order(VantrelController& c, std::vector<WidgetId>& order) {
+  struct Place {
+    WidgetId id;
+    Rect bounds;
+    std::size_t tree;
+  };
+  std::vector<Place> places;
+  places.reserve(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    places.push_back({order[i], controller_widget_bounds(c, order[i]).value_or(Rect{}), i});
+  }
+  // Window coordinates grow upwards: a widget's top is its largest y.
+  const auto top = [](const Place& p) { return p.bounds.max_y(); };
+  const auto bottom = [](const Place& p) { return p.bounds.min_y(); };
+  std::stable_sort(places.begin(), places.end(), [&](const Place& a, const Place& b) { return top(a) > top(b); });
+  std::size_t line = 0;
+  while (line < places.size()) {
+    std::size_t end = line + 1;
+    while (end < places.size() && top(places[end]) > bottom(places[line]) + kEpsilon) ++end;
+    std::stable_sort(places.begin() + static_cast<std::ptrdiff_t>(line), places.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const Place& a, const Place& b) {
+                       if (std::fabs(a.bounds.min_x() - b.bounds.min_x()) > kEpsilon) return a.bounds.min_x() < b.bounds.min_x();
+                       return a.tree < b.tree;
+                     });
+    line = end;
+  }
+  for (std::size_t i = 0; i < places.size(); ++i) order[i] = places[i].id;
 }
 
 template <typename F>
@@ -52,6 +113,12 @@ bool controller_focus_widget(VantrelController& c, WidgetId id) {
   MountedWidget* e = controller_entry(c, id);
   if (!e || !e->widget->is_focusable()) return false;
   const std::optional<WidgetId> previous = c.focused;
+  if (previous && previous != id && controller_entry(c, *previous) && controller_shown_chain(c, *previous) &&
+      root_of(c, *previous) != root_of(c, id)) {
+    constexpr std::size_t kMostOpeners = 8;
+    if (c.focus_openers.size() >= kMostOpeners) c.focus_openers.erase(c.focus_openers.begin());
+    c.focus_openers.push_back(*previous);
+  }
   c.focused = id;
   if (previous == id) {
     if (e->widget->set_focused(true)) {
@@ -105,24 +172,90 @@ bool controller_set_window_focused(VantrelController& c, bool focused) {
   return result;
 }
 
+namespace {
+
+// The Tab order: the stops of the roots that take input in reading order,
+// the window's frame after them, each with the root it lies in.
+std::vector<std::pair<WidgetId, WidgetId>> tab_order(VantrelController& c) {
+  std::vector<WidgetId> order, frame;
+  std::vector<std::pair<WidgetId, WidgetId>> rooted;
+  for (WidgetId r : std::vector<WidgetId>(c.roots)) {
+    if (!controller_above_input_floor(c, r)) continue;
+    const bool of_frame = std::find(c.frame_roots.begin(), c.frame_roots.end(), r) != c.frame_roots.end();
+    std::vector<WidgetId> own;
+    controller_collect_focusable(c, r, own);
+    for (WidgetId id : own) rooted.emplace_back(id, r);
+    (of_frame ? frame : order).insert((of_frame ? frame : order).end(), own.begin(), own.end());
+  }
+  sort_reading_order(c, order);
+  sort_reading_order(c, frame);
+  order.insert(order.end(), frame.begin(), frame.end());
+  std::vector<std::pair<WidgetId, WidgetId>> out;
+  for (WidgetId id : order) {
+    // A widget that is never a pointer target (an icon shown as a button, a
+    // grip that only marks where the window resizes) is no stop either.
+    const MountedWidget* e = controller_entry(c, id);
+    if (!e || e->layout_props.hit_mode < 2) continue;
+    const auto at = std::find_if(rooted.begin(), rooted.end(), [&](const auto& p) { return p.first == id; });
+    out.emplace_back(id, at->second);
+  }
+  return out;
+}
+
+}  // namespace
+
 bool controller_focus_next(VantrelController& c, bool reverse) {
   claim_window_focus(c);
   controller_ensure_layout_if_dirty(c);
-  std::vector<WidgetId> order;
-  for (WidgetId r : std::vector<WidgetId>(c.roots)) {
-    if (controller_above_input_floor(c, r)) controller_collect_focusable(c, r, order);
-  }
+  return_focus(c);
+  const auto order = tab_order(c);
   if (order.empty()) return false;
   const std::size_t n = order.size();
   std::size_t next;
-  auto it = c.focused ? std::find(order.begin(), order.end(), *c.focused) : order.end();
+  auto it = c.focused ? std::find_if(order.begin(), order.end(), [&](const auto& p) { return p.first == *c.focused; })
+                      : order.end();
   if (it == order.end()) {
     next = reverse ? n - 1 : 0;
   } else {
     const std::size_t j = static_cast<std::size_t>(it - order.begin());
     next = reverse ? (n + j - 1) % n : (j + 1) % n;
   }
-  return controller_focus_widget(c, order[next]);
+  return controller_focus_widget(c, order[next].first);
+}
+
+bool controller_focus_step(VantrelController& c, bool reverse) {
+  claim_window_focus(c);
+  controller_ensure_layout_if_dirty(c);
+  return_focus(c);
+  const auto order = tab_order(c);
+  if (order.empty()) return false;
+  auto it = c.focused ? std::find_if(order.begin(), order.end(), [&](const auto& p) { return p.first == *c.focused; })
+                      : order.end();
+  if (it == order.end()) {
+    // From outside (a button beneath a drawer it opened), into the topmost
+    // root that takes input: the one drawn last.
+    WidgetId top = order.front().second;
+    for (WidgetId r : c.roots) {
+      const bool of_frame = std::find(c.frame_roots.begin(), c.frame_roots.end(), r) != c.frame_roots.end();
+      if (!of_frame && std::any_of(order.begin(), order.end(), [&](const auto& p) { return p.second == r; })) top = r;
+    }
+    for (const auto& [id, root] : order) {
+      if (root == top) return controller_focus_widget(c, id);
+    }
+    return false;
+  }
+  const WidgetId root = it->second;
+  if (reverse) {
+    while (it != order.begin()) {
+      --it;
+      if (it->second == root) return controller_focus_widget(c, it->first);
+    }
+    return false;
+  }
+  for (++it; it != order.end(); ++it) {
+    if (it->second == root) return controller_focus_widget(c, it->first);
+  }
+  return false;
 }
 
 bool controller_key_action(VantrelController& c, KeyAction action) {

@@ -20,6 +20,10 @@ void controller_set_focused(VantrelController& c, WidgetId id, bool focus);
 bool controller_set_window_focused(VantrelController& c, bool focused);
 /// One step along the Tab order, wrapping; false when nothing can take the focus.
 bool controller_focus_next(VantrelController& c, bool reverse);
+/// An arrow that nobody took: one step along the Tab order among the stops of
+/// the focused widget's root (a bar, a drawer), without wrapping; from a
+/// widget outside the roots that take input, into the topmost one's first.
+bool controller_focus_step(VantrelController& c, bool reverse);
 bool controller_key_action(VantrelController& c, KeyAction action);
 bool controller_key_event(VantrelController& c, KeyAction action, bool pressed, bool repeat);
 bool controller_text_commit(VantrelController& c, std::string_view text);

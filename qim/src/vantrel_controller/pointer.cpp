@@ -122,6 +122,8 @@ CursorKind controller_pointer_move(VantrelController& c, Point p) {
 
 bool controller_pointer_down(VantrelController& c, Point p, bool middle) {
   if (!c.window_focused) controller_set_window_focused(c, true);
+  // The pointer chooses the focus itself: no key brings back an older one.
+  c.focus_openers.clear();
   controller_ensure_layout_if_dirty(c);
   controller_end_scroll_gesture(c, true);
   if (!middle) controller_arm_scroll_gesture(c, p);

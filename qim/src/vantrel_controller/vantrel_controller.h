@@ -136,6 +136,13 @@ class VantrelController {
   ~VantrelController();
 
   std::optional<WidgetId> focused;
+  /// Roots of the window's own frame (its title bar): Tab reaches them after
+  /// the page, its bars and drawers, as a browser's toolbar follows the page.
+  std::vector<WidgetId> frame_roots;
+  /// The widgets the focus left for another root (a dialog, a drawer), the
+  /// latest last: when the focus is gone with what it went to, it returns
+  /// to the latest of them still shown.
+  std::vector<WidgetId> focus_openers;
   std::optional<WidgetId> last_scrolled;
   std::optional<WidgetId> captured;
   std::optional<WidgetId> pressed;

@@ -70,6 +70,8 @@ class Host : public rt::AppHost {
                                 std::optional<rt::WindowPoint> point) override;
   /// Closes an open search panel or drawer; false when none is open.
   bool escape_pressed() override;
+  /// Ctrl+N, Ctrl+T, Ctrl+F and Ctrl+1 to Ctrl+4 on a calendar page (host_shortcuts.cpp).
+  bool shortcut_pressed(vc::VantrelController& controller, std::string_view key, bool shift) override;
   /// The close button or the system's close: closes at once, or first asks
   /// whether to discard what an open dialog holds typed (window_close.h).
   bool close_requested(rt::OverlayHandle* overlays) override;

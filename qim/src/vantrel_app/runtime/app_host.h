@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "vantrel_app/runtime/overlay_port.h"
@@ -93,6 +94,13 @@ class AppHost {
   /// host closes what the page has open (a drawer, a panel); true when it
   /// closed something.
   virtual bool escape_pressed() { return false; }
+  /// A character key pressed with Control that is no editing key (Ctrl+N,
+  /// Ctrl+T...), while no modal overlay is open: `key` is the character in
+  /// lower case, `shift` whether Shift was held too; true when the host acted.
+  virtual bool shortcut_pressed(vantrel_controller::VantrelController& controller, std::string_view key, bool shift) {
+    (void)controller, (void)key, (void)shift;
+    return false;
+  }
   /// The user asked to close the window (its close button or the system's
   /// close request), whatever is open: true closes it now; false when the
   /// host asks first (say, whether to discard what a dialog holds typed).

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/ascii_case.h"
 #include "platform/events/runtime_event_proxy.h"
 #include "vantrel_app/runtime/host_driven_application.h"
 #include "vantrel_controller/focus.h"
@@ -28,6 +29,8 @@ std::optional<OverlayNavigation> overlay_navigation(NamedKey key) {
     case NamedKey::ArrowUp: return OverlayNavigation::Previous;
     case NamedKey::End: return OverlayNavigation::Last;
     case NamedKey::Home: return OverlayNavigation::First;
+    case NamedKey::PageUp:
+    case NamedKey::PageDown:
     case NamedKey::Backspace:
     case NamedKey::Delete:
     case NamedKey::Space:
@@ -111,6 +114,12 @@ void HostDrivenApplication::key_input(const platform::KeyboardInput& input) {
       }
       return;
     }
+    // Ctrl+Enter does what the open dialog's main button does, from any of
+    // its fields: it never reaches the focused widget as a plain Enter.
+    if (key.named == NamedKey::Enter && control) {
+      if (m_overlays && m_overlays->route_input(*m_controller, OverlayNavigation::ActivateDefault)) input_follow_up();
+      return;
+    }
     if (const auto action = named_key_action(key.named, m_modifiers)) {
       if (key_pressed(*action, input.repeat)) {
         input_follow_up();
@@ -128,11 +137,19 @@ void HostDrivenApplication::key_input(const platform::KeyboardInput& input) {
       }
       return;
     }
-    // Keys the focused widget leaves alone navigate the open overlays.
+    // Keys the focused widget leaves alone navigate the open overlays, and
+    // else the arrows move the focus along the bar or drawer it is in.
     if (vc::controller_focus_wants_keys(*m_controller)) return;
     if (const auto step = overlay_navigation(key.named)) {
-      if (m_overlays && m_overlays->route_input(*m_controller, *step)) input_follow_up();
+      if (m_overlays && m_overlays->route_input(*m_controller, *step)) {
+        input_follow_up();
+        return;
+      }
     }
+    if (m_overlays && m_overlays->blocks_page_input()) return;
+    const bool back = key.named == NamedKey::ArrowUp || key.named == NamedKey::ArrowLeft;
+    const bool on = key.named == NamedKey::ArrowDown || key.named == NamedKey::ArrowRight;
+    if ((back || on) && vc::controller_focus_step(*m_controller, back)) input_follow_up();
     return;
   }
 
@@ -140,6 +157,12 @@ void HostDrivenApplication::key_input(const platform::KeyboardInput& input) {
     if (key.kind != platform::KeyKind::Character) return;
     if (const auto action = control_key_action(key.character, m_modifiers)) {
       if (vc::controller_key_action(*m_controller, as_action(*action))) input_follow_up();
+      return;
+    }
+    // The program's shortcuts act on the page, never beneath a modal dialog.
+    if (m_host && !(m_overlays && m_overlays->blocks_page_input()) &&
+        m_host->shortcut_pressed(*m_controller, ascii_lower(key.character), shift)) {
+      input_follow_up();
     }
     return;
   }

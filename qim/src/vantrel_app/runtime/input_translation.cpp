@@ -66,6 +66,8 @@ std::optional<std::uint8_t> named_key_action(NamedKey key, std::uint32_t modifie
     case NamedKey::ArrowDown: return 8 + shifted;
     case NamedKey::Home: return 9 + shifted;
     case NamedKey::End: return 10 + shifted;
+    case NamedKey::PageUp: return 23;
+    case NamedKey::PageDown: return 24;
     case NamedKey::Tab:
     case NamedKey::F12:
     case NamedKey::Other: return std::nullopt;

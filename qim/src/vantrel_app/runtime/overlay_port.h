@@ -22,7 +22,7 @@ namespace qim::vantrel_app::runtime {
 
 /// Navigation steps offered to open overlays.
 enum class OverlayNavigation : std::uint8_t {
-  Previous = 0, Next = 1, Left = 3, Right = 4, First = 5, Last = 6, Activate = 7,
+  Previous = 0, Next = 1, Left = 3, Right = 4, First = 5, Last = 6, Activate = 7, ActivateDefault = 8,
 };
 
 class OverlayHandle {

@@ -49,6 +49,113 @@ TEST(Focus, TabWrapsBothWaysAndSkipsHiddenSubtrees) {
   }
 }
 
+// Tab follows the window's reading order, line by line from the top and
+// each line from the left, whatever order the widgets were mounted in: a
+// bottom bar mounted before the top bar is still reached last.
+TEST(Focus, TabFollowsReadingOrderNotMountOrder) {
+  Fixture f;
+  const WidgetId root = f.mount(std::nullopt, kFull).id;
+  const WidgetId bottom_bar = f.mount(root, {-0.5f, -0.9f, 0.2f, 0.1f}, {}, focusable).id;
+  const WidgetId top_right = f.mount(root, {0.5f, 0.9f, 0.2f, 0.1f}, {}, focusable).id;
+  // Taller than its neighbour and a little lower: still the same line.
+  const WidgetId top_left = f.mount(root, {-0.5f, 0.88f, 0.2f, 0.14f}, {}, focusable).id;
+  const WidgetId middle = f.mount(root, {0, 0, 1, 0.2f}, {}, focusable).id;
+  for (WidgetId want : {top_left, top_right, middle, bottom_bar, top_left}) {
+    controller_focus_next(*f.c, false);
+    EXPECT_EQ(f.c->focused, want);
+  }
+  for (WidgetId want : {bottom_bar, middle}) {
+    controller_focus_next(*f.c, true);
+    EXPECT_EQ(f.c->focused, want);
+  }
+}
+
+// The window's own frame comes after the page although it stands above it,
+// so Tab from nothing starts on the page's first control; a widget that is
+// never a pointer target (an icon drawn as a button) is no stop at all.
+TEST(Focus, TheWindowFrameComesAfterThePageAndNonTargetsAreSkipped) {
+  Fixture f;
+  const WidgetId frame = f.mount(std::nullopt, {0, 0.95f, 2, 0.1f}).id;
+  const WidgetId close = f.mount(frame, {0.9f, 0.95f, 0.1f, 0.1f}, {}, focusable).id;
+  LayoutProps shown_only;
+  shown_only.hit_mode = 0;
+  f.mount(frame, {-0.9f, 0.95f, 0.1f, 0.1f}, shown_only, focusable);
+  f.c->frame_roots = {frame};
+  const WidgetId page = f.mount(std::nullopt, {0, 0, 2, 1.8f}).id;
+  const WidgetId field = f.mount(page, {0, 0.5f, 1, 0.2f}, {}, focusable).id;
+  const WidgetId button = f.mount(page, {0, -0.5f, 1, 0.2f}, {}, focusable).id;
+  for (WidgetId want : {field, button, close, field}) {
+    controller_focus_next(*f.c, false);
+    EXPECT_EQ(f.c->focused, want);
+  }
+}
+
+// An arrow nobody took moves the focus along the bar or drawer it is in,
+// without leaving it or wrapping.
+TEST(Focus, ArrowsStepWithinTheFocusedRoot) {
+  Fixture f;
+  const WidgetId bar = f.mount(std::nullopt, {0, 0.9f, 2, 0.2f}).id;
+  const WidgetId opener = f.mount(bar, {-0.8f, 0.9f, 0.2f, 0.2f}, {}, focusable).id;
+  const WidgetId search = f.mount(bar, {-0.5f, 0.9f, 0.2f, 0.2f}, {}, focusable).id;
+  const WidgetId drawer = f.mount(std::nullopt, {-0.5f, 0, 1, 2}).id;
+  const WidgetId first = f.mount(drawer, {-0.5f, 0.5f, 1, 0.2f}, {}, focusable).id;
+  const WidgetId second = f.mount(drawer, {-0.5f, 0.2f, 1, 0.2f}, {}, focusable).id;
+  controller_focus_widget(*f.c, opener);
+  EXPECT_TRUE(controller_focus_step(*f.c, false));
+  EXPECT_EQ(f.c->focused, search);
+  EXPECT_FALSE(controller_focus_step(*f.c, false)) << "the arrow left its bar";
+  EXPECT_EQ(f.c->focused, search);
+  controller_focus_widget(*f.c, first);
+  EXPECT_TRUE(controller_focus_step(*f.c, false));
+  EXPECT_EQ(f.c->focused, second);
+  EXPECT_TRUE(controller_focus_step(*f.c, true));
+  EXPECT_EQ(f.c->focused, first);
+  EXPECT_FALSE(controller_focus_step(*f.c, true));
+}
+
+// The focus a dialog or drawer took returns, when it closes, to the control
+// that opened it, so the next key acts there.
+TEST(Focus, AClosedDialogsFocusReturnsToItsOpener) {
+  Fixture f;
+  const WidgetId page = f.mount(std::nullopt, kFull).id;
+  Probe& opener = f.mount(page, {0, 0.5f, 0.5f, 0.2f}, {}, [](Probe& w) {
+    w.focusable = true;
+    w.handles_tap = true;
+  });
+  const WidgetId dialog = f.mount(std::nullopt, {0, 0, 1, 1}).id;
+  const WidgetId field = f.mount(dialog, {0, 0, 0.5f, 0.2f}, {}, focusable).id;
+  controller_focus_widget(*f.c, opener.id);
+  controller_focus_widget(*f.c, field);
+  controller_set_visible(*f.c, dialog, false);  // the dialog closes
+  f.journal->clear();
+  EXPECT_TRUE(controller_key_action(*f.c, KeyAction::Enter));
+  EXPECT_EQ(f.c->focused, opener.id);
+  EXPECT_EQ(opener.calls(), (std::vector<std::string>{"focus", "key2", "tap"}));
+}
+
+// A focused control that the layout stopped showing (its page left for
+// another, a drawer slid away) takes no key: Enter must not press what the
+// user cannot see, and the focus goes with it.
+TEST(Focus, AControlNoLongerShownTakesNoKey) {
+  Fixture f;
+  const WidgetId root = f.mount(std::nullopt, kFull).id;
+  const WidgetId panel = f.mount(root, {0, 0, 1, 1}).id;
+  Probe& button = f.mount(panel, {0, 0, 0.5f, 0.2f}, {}, [](Probe& w) {
+    w.focusable = true;
+    w.handles_tap = true;
+  });
+  controller_focus_widget(*f.c, button.id);
+  controller_entry(*f.c, panel)->layout_visible = false;  // as a layout that hides it leaves it
+  f.journal->clear();
+  for (KeyAction key : {KeyAction::Enter, KeyAction::Space, KeyAction::Down}) {
+    EXPECT_FALSE(controller_key_action(*f.c, key));
+    EXPECT_FALSE(controller_key_event(*f.c, key, true, false));
+  }
+  EXPECT_FALSE(controller_text_commit(*f.c, "n"));
+  EXPECT_EQ(button.calls(), std::vector<std::string>{"blur"}) << "a hidden control heard a key";
+  EXPECT_FALSE(f.c->focused);
+}
+
 TEST(Focus, HidingTheFocusedFieldClearsFocus) {
   Form t;
   controller_focus_widget(*t.f.c, t.b);

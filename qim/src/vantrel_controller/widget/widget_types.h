@@ -142,6 +142,7 @@ enum class KeyAction : std::uint8_t {
   Backspace = 0, Delete, Enter, Space, Escape, Left, Right, Up, Down, Home, End,
   ShiftLeft, ShiftRight, ShiftUp, ShiftDown, ShiftHome, ShiftEnd,
   SelectAll, Copy, Cut, Paste, Undo, Redo,
+  PageUp, PageDown,  // 23 and 24, with or without shift
 };
 
 struct KeyModifiers {

@@ -55,6 +55,7 @@ bool focus_trap_handle_key(FocusTrap& trap, VantrelController& c, OverlayKey key
   if (trap.items.empty()) return false;
   const std::size_t n = trap.items.size();
   if (key == OverlayKey::Advance) return advance(trap, c);
+  if (key == OverlayKey::ActivateDefault) return trap.default_action && activate(c, *trap.default_action);
   if (key == OverlayKey::Activate) {
     if (!c.focused) {
       if (trap.default_action) return activate(c, *trap.default_action);
@@ -76,7 +77,8 @@ bool focus_trap_handle_key(FocusTrap& trap, VantrelController& c, OverlayKey key
     case OverlayKey::First: return focus_item(trap, c, 0);
     case OverlayKey::Last: return focus_item(trap, c, n - 1);
     case OverlayKey::Advance:
-    case OverlayKey::Activate: return false;
+    case OverlayKey::Activate:
+    case OverlayKey::ActivateDefault: return false;
   }
   return false;
 }

@@ -35,6 +35,7 @@ using OverlayId = std::uint64_t;
 /// Keyboard navigation offered to open entries.
 enum class OverlayKey : std::uint8_t {
   Previous = 0, Next = 1, Advance = 2, Left = 3, Right = 4, First = 5, Last = 6, Activate = 7,
+  ActivateDefault = 8,  // Ctrl+Enter: the entry's default action wherever the focus is
 };
 
 struct OverlayHandle;

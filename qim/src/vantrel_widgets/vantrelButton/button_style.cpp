@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vantrel_icon/linear_colour.h"
+
 namespace qim::vantrel_widgets::vantrel_button {
 namespace {
 
@@ -30,14 +32,17 @@ bool picker_style_eq(const StateOverride& a, const StateOverride& b) {
 
 bool picker_metrics_eq(const std::array<float, 14>& a, const std::array<float, 14>& b) { return a == b; }
 
+// The focus ring takes the label's colour: it reads wherever the label does,
+// on the plain face, the toggled one and the accent, in every theme; the
+// accent it once took was lost on a toggled face of nearly the same blue.
 ButtonStyle ButtonStyle::bordered_from_theme() {
   const vantrel_theme::Theme t = vantrel_theme::theme();
-  return with_colours(t, t.control_border, t.accent_secondary, t.accent);
+  return with_colours(t, t.control_border, t.accent_secondary, vantrel_icon::colour_unpack_linear(t.text_colour));
 }
 
 ButtonStyle ButtonStyle::danger_from_theme() {
   const vantrel_theme::Theme t = vantrel_theme::theme();
-  ButtonStyle s = with_colours(t, t.danger_light, t.danger, t.danger_strong);
+  ButtonStyle s = with_colours(t, t.danger_light, t.danger, vantrel_icon::colour_unpack_linear(t.danger_text_colour));
   s.fill = t.danger_fill;
   s.toggled_fill = t.danger_fill_active;
   s.label_colour = s.icon_colour = t.danger_text_colour;

@@ -207,7 +207,9 @@ bool VantrelEditor::key_action(KeyAction action) {
     case KeyAction::Space:  // becomes text
     case KeyAction::Cut:    // cut, undo and redo are not offered
     case KeyAction::Undo:
-    case KeyAction::Redo: return false;
+    case KeyAction::Redo:
+    case KeyAction::PageUp:  // a page of lines is not offered
+    case KeyAction::PageDown: return false;
   }
   if (!consumed) return false;
   goal_column.reset();

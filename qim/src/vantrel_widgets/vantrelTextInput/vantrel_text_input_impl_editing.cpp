@@ -239,7 +239,9 @@ bool VantrelTextInput::key_action(KeyAction action) {
     case KeyAction::Paste: handled = paste(); break;
     case KeyAction::Space:
     case KeyAction::Undo:
-    case KeyAction::Redo: break;
+    case KeyAction::Redo:
+    case KeyAction::PageUp:
+    case KeyAction::PageDown: break;
   }
   if (handled) {
     touch();

@@ -52,6 +52,9 @@ CalendarFeature::CalendarFeature(HostShared& host, realtime_events::RealtimeHost
   m_host.calendar->on_event_tap = [shell = m_host.shell](const std::string& event_id) {
     ui_common::host_command_push(*shell, {HostCommandKind::ShowEventDetail, {}, event_id});
   };
+  m_host.calendar->on_add_event_key = [shell = m_host.shell] {
+    ui_common::host_command_push(*shell, {HostCommandKind::AddEvent, {}, {}});
+  };
   m_host.calendar->on_year_date_tapped = [this](const shell::pages::CalendarDate& day) {
     m_year_tapped_day = day;
     wake();

@@ -104,6 +104,7 @@ std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, cons
   o.on_event_tap = [tap = ctx.on_event_tap](const cal::EventSegmentKey& key) {
     if (tap && key.event_id()) tap(*key.event_id());
   };
+  o.on_add_key = ctx.on_add_event_key;
   // A celebration date, when one is set, shows the carried star beside its number.
   o.celebration.animation = &qim::vantrel_lottie::star_lottie();
   o.celebration.start = std::chrono::steady_clock::now();

@@ -50,6 +50,8 @@ struct CalendarPageContexts {
   qim::vantrel_widgets::vantrel_calendar::CalendarViewHandle year_view;
   /// A tapped event of the month or agenda view, by id.
   std::function<void(const std::string& event_id)> on_event_tap;
+  /// "n" typed on the focused month: add an event on its selected day.
+  std::function<void()> on_add_event_key;
   /// The years the year view shows (first, last), reported as it scrolls.
   std::function<void(int first, int last)> on_visible_years;
   /// A day tapped in the year view.

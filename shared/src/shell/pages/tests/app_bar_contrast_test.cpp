@@ -60,5 +60,43 @@ TEST(AppBarContrast, EveryIconOfTheMonthBarReadsOnItsButtonInEveryTheme) {
   }
 }
 
+// The keyboard's focus ring on each button of the bar stands out (3:1, as a
+// control's outline needs) from the face it is drawn on, plain or toggled
+// as the zoom lock is, in every theme: a ring in the accent was lost on a
+// toggled face, so the focus moved on unseen and Enter pressed the lock.
+TEST(AppBarContrast, TheFocusRingOfEveryBarButtonStandsOutOnItsFaceInEveryTheme) {
+  for (ThemeChoice choice : {ThemeChoice::classic_light, ThemeChoice::classic_dark, ThemeChoice::coastal_light,
+                             ThemeChoice::graphite_dark, ThemeChoice::super_pink}) {
+    SCOPED_TRACE(int(choice));
+    ThemeInForce theme(choice);
+    auto c = vc::controller_new({1000, 800, 1});
+    auto shell = std::make_shared<ui_common::ShellStateCell>();
+    auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Bottom, true);
+    AppBarFrame f;
+    f.metrics.width_px = 1000;
+    f.metrics.height_px = 800;
+    app_bar_sync(*c, bar, shell, std::nullopt, *page_icon_set(PageKind::CalendarMonth, {}), f);
+    int buttons = 0;
+    for (const auto* group : {&bar.state->left, &bar.state->right}) {
+      for (const MountedAppBarAction& mounted : *group) {
+        const auto* button = vc::controller_widget_as<VantrelButton>(*c, mounted.widget);
+        if (!button) continue;
+        SCOPED_TRACE(mounted.action.action.icon);
+        const auto& ring = button->style.focus_decoration.top;
+        EXPECT_GE(ring.width, 2.0f);
+        // Only the zoom lock shows its toggled face.
+        std::vector<qim::vantrel_theme::Rgb> faces{button->style.fill};
+        if (mounted.action.action.icon == "zoomlock") faces.push_back(button->style.toggled_fill);
+        for (const auto& face : faces) {
+          EXPECT_GE(qim::vantrel_colour::contrast_ratio(ring.colour, {face[0], face[1], face[2], 1}),
+                    qim::vantrel_colour::kLargeTextContrast);
+        }
+        ++buttons;
+      }
+    }
+    EXPECT_EQ(buttons, 5);
+  }
+}
+
 }  // namespace
 }  // namespace qim_app_shared::shell::app_bar

@@ -206,8 +206,10 @@ bool VantrelWellbeingMonthScroller::key_action(KeyAction action) {
       if (!on_title) return false;
       on_title();
       return true;
-    case KeyAction::Left: return step(false);
-    case KeyAction::Right: return step(true);
+    case KeyAction::Left:
+    case KeyAction::PageUp: return step(false);
+    case KeyAction::Right:
+    case KeyAction::PageDown: return step(true);
     case KeyAction::Backspace:
     case KeyAction::Delete:
     case KeyAction::Escape:

@@ -42,7 +42,8 @@ std::optional<LanesAt> lanes_at(MonthViewState& w, WeekLayoutCache& cache, float
 VantrelCalendar::VantrelCalendar(Options o)
     : texts(o.style ? month_texts_from(*o.style) : MonthTexts{}),
       palette(std::move(o.palette)),
-      m_on_event_tap(std::move(o.on_event_tap)) {
+      m_on_event_tap(std::move(o.on_event_tap)),
+      m_on_add_key(std::move(o.on_add_key)) {
   if (o.clock) state.clock = std::move(o.clock);
   state.view_handle = std::move(o.view_handle);
   state.calendar = std::move(o.calendar);
@@ -187,6 +188,11 @@ bool VantrelCalendar::tap_at(float x, float y, const Rect& rect, const LayoutCon
     w.selected_date = day;
     return true;
   }
+  return select_day(*day, rect, v);
+}
+
+bool VantrelCalendar::select_day(Day day, const Rect& rect, const LayoutContext& v) {
+  auto& w = state;
   if (!w.zoom_enabled || !w.zoom_on_tap) {
     w.selected_date = day;
     return true;
@@ -200,7 +206,7 @@ bool VantrelCalendar::tap_at(float x, float y, const Rect& rect, const LayoutCon
     const float c = held_eased_zoom(w, z);
     const float o = focus_transition(w, z);
     const MaybeDay e = w.focused_date;
-    const bool same_week = e && week_start(*e, w.first_weekday) == week_start(*day, w.first_weekday);
+    const bool same_week = e && week_start(*e, w.first_weekday) == week_start(day, w.first_weekday);
     w.focused_date = day;
     if (same_week && c > kNear) {
       w.zoom_hold = c;
@@ -227,7 +233,7 @@ bool VantrelCalendar::tap_at(float x, float y, const Rect& rect, const LayoutCon
   // Keep the focused row in view.
   if (!w.zoom_enabled) return true;
   if (w.focus_anim_start && w.previous_focus &&
-      week_start(*w.previous_focus, w.first_weekday) != week_start(*day, w.first_weekday))
+      week_start(*w.previous_focus, w.first_weekday) != week_start(day, w.first_weekday))
     return true;
   const float z = month_view_scroll_progress(w);
   if (!w.focused_date || !(z > kNear || w.zoom_on_tap)) return true;
@@ -303,6 +309,7 @@ void VantrelCalendar::advance_animation(Instant, const LayoutContext&) {
   auto& w = state;
   current_scroll_offset(w);
   focus_transition(w, month_view_scroll_progress(w));
+  pace_month_fill(w.month_fill, w.now());
   settle_month_fill(w.month_fill, w.now());
 }
 

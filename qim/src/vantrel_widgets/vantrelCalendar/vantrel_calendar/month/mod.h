@@ -6,14 +6,20 @@
 // to show that day's events, a long press starts a day range with two drag
 // handles and confirm/cancel buttons, and two quick taps on one day are
 // published as a double tap. Week rows are drawn into retained lists keyed by
-// what they show, so scrolling only moves them.
+// what they show, so scrolling only moves them. With the keyboard focus the
+// arrows move the selected day (a day, a week), PageUp and PageDown a month,
+// Enter shows the day's events as its count's tap does and "n" asks the page
+// to add an event on it; a ring marks the selected day meanwhile.
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_segment.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/calendar_grid_body.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/month_texts.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/palette.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/view_state.h"
@@ -38,6 +44,8 @@ class VantrelCalendar final : public VantrelWidget {
     std::optional<CellColours> cell_colours;
     DayLabelSizing day_label_sizing;
     std::function<void(const EventSegmentKey&)> on_event_tap;
+    /// "n" typed while the view has the focus: add an event on the selected day.
+    std::function<void()> on_add_key;
     bool zoom_enabled = true;
     bool zoom_on_tap = false;
     std::uint8_t first_weekday = 0;
@@ -74,6 +82,15 @@ class VantrelCalendar final : public VantrelWidget {
   /// The day whose "+N more" count lies under a point of the grid (its slot
   /// down to the foot of the row), if any.
   MaybeDay overflow_day_at(float x, float y, const Rect& rect, const LayoutContext& viewport);
+
+  /// Moves the selection by the key, as a tap on the day it lands on would
+  /// (zooming it with zoom on tap); false for a key the month leaves alone.
+  bool move_selection(KeyAction action);
+  /// With the keyboard focus, rings the selected day among `cells`; keeps
+  /// the area painted for the keys' zoom and scroll.
+  void paint_key_focus(DisplayList& out, const Rect& local, const std::vector<DayCellRect>& cells,
+                       const LayoutContext& v);
+  bool key_focused() const { return m_key_focused; }
 
   // ---- widget trait ----
   WidgetTypeId type_id() const override;
@@ -124,10 +141,21 @@ class VantrelCalendar final : public VantrelWidget {
   bool button_up(float x, float y, const Rect&, const LayoutContext&, PointerButton) override {
     return state.view_handle.pointer_release({x, y});
   }
+  bool is_focusable() const override { return true; }
+  bool set_focused(bool focused) override { return std::exchange(m_key_focused, focused) != focused; }
+  bool wants_navigation_keys() const override { return true; }
+  bool key_action(KeyAction action) override;
+  bool text_input(std::string_view text) override;
 
  private:
+  /// The tail of a tap on a day: selects it, zooming and scrolling as set.
+  bool select_day(Day day, const Rect& rect, const LayoutContext& viewport);
+
   std::function<void(const EventSegmentKey&)> m_on_event_tap;
+  std::function<void()> m_on_add_key;
   bool m_in_event_tap = false;
+  bool m_key_focused = false;
+  std::optional<std::pair<Rect, LayoutContext>> m_painted;
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

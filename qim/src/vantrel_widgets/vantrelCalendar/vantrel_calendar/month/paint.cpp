@@ -103,6 +103,7 @@ void VantrelCalendar::render(DisplayList& out, const Rect& local, const LayoutCo
 
   emit_weekday_header(out, *header_cache, texts, colours, w.first_weekday, header, v);
 
+  paint_key_focus(out, local, range_cell_rects(w, grid, v), v);
   if (w.view_handle.has_selection())
     month_range_outline_paint(w.view_handle, out, range_cell_rects(w, grid, v), grid, v, colours,
                               RangeVariant::Month, texts.confirm_label, texts.cancel_label);

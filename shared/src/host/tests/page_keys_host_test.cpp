@@ -1,0 +1,139 @@
+// The month page from the keyboard, on the headless host: Tab reaches the
+// month grid between its bars, the arrows and PageUp/PageDown move its
+// selected day, Enter opens that day's events, "n" opens "Add Event" on it,
+// and the program's Control shortcuts act as the buttons they stand for.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "host/tests/calendar_host_fixture.h"
+#include "shell/pages/app_bar/app_bar.h"
+#include "testing/overlay_probe/overlay_probe.h"
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
+
+namespace qim_app_shared::host {
+namespace {
+
+using ui_common::PageKind;
+namespace cal = qim::vantrel_widgets::vantrel_calendar;
+using qim::vantrel_widgets::KeyAction;
+using namespace std::chrono;
+
+class PageKeysHost : public testing::CalendarHostTest {
+ protected:
+  PageKeysHost() : CalendarHostTest(true) {}
+  void SetUp() override {
+    CalendarHostTest::SetUp();
+    tavik::testing::FakeTexts own(23);
+    own[0] = "c1", own[15] = "owner";
+    calendar.add_calendar("user-1", own);
+    calendar.sign_in("user-1", "token-1");
+    sign_in();
+    show(PageKind::CalendarMonth);
+    // What a first sign-in opens over the page (the survey, a hint) is
+    // answered the way Escape answers it.
+    while (overlays.blocks_page_input()) {
+      overlays.dismiss_top();
+      settle();
+    }
+  }
+  vc::WidgetId month_id() { return *host->page_views()->calendar_views[std::uint8_t(PageKind::CalendarMonth)]; }
+  cal::VantrelCalendar& month() { return *dynamic_cast<cal::VantrelCalendar*>(vc::controller_widget(*controller, month_id())); }
+  PageKind page() { return host->shell_state()->lock()->current_page; }
+  bool add_event_open() {
+    const auto texts = tavik::testing::overlay_texts(*controller, overlays.handle());
+    return std::find(texts.begin(), texts.end(), "Add Event") != texts.end();
+  }
+  void key(KeyAction action) {
+    ASSERT_TRUE(vc::controller_key_action(*controller, action)) << int(action);
+    settle();
+  }
+};
+
+TEST_F(PageKeysHost, TabReachesTheMonthGridBetweenItsBars) {
+  bool reached = false;
+  for (int i = 0; i < 40 && !reached; ++i) {
+    vc::controller_focus_next(*controller, false);
+    reached = controller->focused == month_id();
+  }
+  ASSERT_TRUE(reached) << "Tab never reached the month grid";
+  EXPECT_TRUE(month().key_focused());
+  settle();
+  vc::controller_focus_next(*controller, false);
+  EXPECT_FALSE(month().key_focused()) << "the grid kept its ring after Tab moved on";
+}
+
+TEST_F(PageKeysHost, TheArrowsAndPageKeysMoveTheSelectedDayAndEnterOpensItsEvents) {
+  ASSERT_TRUE(vc::controller_focus_widget(*controller, month_id()) || controller->focused == month_id());
+  const cal::Day start = cal::Day{year{2031} / March / 31};
+  month().state.selected_date = start;
+  month().state.focused_date = start;
+  struct Step {
+    KeyAction key;
+    cal::Day want;
+  } steps[] = {
+      {KeyAction::Right, cal::Day{year{2031} / April / 1}}, {KeyAction::Left, start},
+      {KeyAction::Down, cal::Day{year{2031} / April / 7}},  {KeyAction::Up, start},
+      // The last of March to April, which is a day shorter, and back.
+      {KeyAction::PageDown, cal::Day{year{2031} / April / 30}}, {KeyAction::PageUp, cal::Day{year{2031} / March / 30}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(int(s.key));
+    key(s.key);
+    EXPECT_EQ(month().state.selected_date, s.want);
+  }
+  // Enter shows the day's events on the day page, as its count's tap does.
+  key(KeyAction::Enter);
+  EXPECT_EQ(page(), PageKind::CalendarDay);
+  EXPECT_EQ(host->calendar_pages().day_date, shell::pages::CalendarDate(year{2031} / March / 30));
+}
+
+TEST_F(PageKeysHost, NOnTheFocusedMonthAddsAnEventOnItsSelectedDay) {
+  vc::controller_focus_widget(*controller, month_id());
+  const cal::Day day = cal::Day{year{2031} / March / 12};
+  month().state.selected_date = day;
+  month().state.focused_date = day;
+  ASSERT_FALSE(add_event_open());
+  EXPECT_TRUE(vc::controller_text_commit(*controller, "n"));
+  settle();
+  EXPECT_TRUE(add_event_open()) << "n opened no \"Add Event\"";
+  // A letter typed with the focus elsewhere does nothing to the month.
+  EXPECT_FALSE(vc::controller_text_commit(*controller, "x"));
+}
+
+TEST_F(PageKeysHost, ControlShortcutsActAsTheButtonsTheyStandFor) {
+  // Ctrl+1 to Ctrl+4 choose the views in the order the view chooser lists them.
+  for (int i = 3; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    const auto want = shell::app_bar::view_picker_page(i);
+    ASSERT_TRUE(want);
+    EXPECT_TRUE(host->shortcut_pressed(*controller, std::string(1, char('1' + i)), false));
+    settle();
+    EXPECT_EQ(page(), *want);
+  }
+  ASSERT_TRUE(host->shortcut_pressed(*controller, "n", false));
+  settle();
+  EXPECT_TRUE(add_event_open()) << "Ctrl+N opened no \"Add Event\"";
+  // Keys that are no shortcut, and Shift with one, are left alone.
+  EXPECT_FALSE(host->shortcut_pressed(*controller, "q", false));
+  EXPECT_FALSE(host->shortcut_pressed(*controller, "n", true));
+}
+
+// Away from the calendar pages the shortcuts do nothing: their buttons are not there.
+TEST_F(PageKeysHost, ShortcutsLeaveThePagesWithoutTheirButtonsAlone) {
+  show(PageKind::Contacts);
+  for (const char* key : {"n", "t", "f", "1"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(host->shortcut_pressed(*controller, key, false));
+    settle();
+    EXPECT_EQ(page(), PageKind::Contacts);
+    EXPECT_FALSE(add_event_open());
+  }
+}
+
+}  // namespace
+}  // namespace qim_app_shared::host
