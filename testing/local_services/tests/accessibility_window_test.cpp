@@ -4,7 +4,8 @@
 // as a screen reader would: the application is found by its name, every
 // control of the sign-in page is an object with a role, a name and its
 // states; focus moves and typed text arrive as events; and the Sign In
-// button's action signs in as a click would.
+// button's action signs in as a click would, onto the month page, whose
+// controls are named too.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -78,7 +79,7 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
   const std::string probe = std::string(TAVIK_SOURCE_DIR) + "/testing/local_services/tests/atspi_probe.py";
   const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + bus + "' timeout 180 " + kPython + " '" + probe +
                               "' 'Sign In' '" + printed["demo e-mail"] + "' '" + printed["demo password"] + "' '" + window +
-                              "' 2>&1";
+                              "' 'Add Event' 2>&1";
   std::string said;
   int status = -1;
   if (FILE* p = ::popen(command.c_str(), "r")) {

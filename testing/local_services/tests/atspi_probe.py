@@ -3,7 +3,8 @@
 
 Run on the session bus the window is on, with DISPLAY set to its display.
 Arguments: the sign-in button's name, the demo e-mail, the demo password and
-the X window's id (keys typed with xdotool go to it).
+the X window's id (keys typed with xdotool go to it) and the name of the
+month page's Add Event button.
 Prints one line per finding; exits 1 at the first failed check, 77 when
 pyatspi is missing. Every wait is for a condition, bounded.
 """
@@ -107,7 +108,7 @@ def find(frame, role, name=None):
 
 
 def main():
-    sign_in_name, email, password, window = sys.argv[1:5]
+    sign_in_name, email, password, window, add_event_name = sys.argv[1:6]
     app = wait_for("the application tavik.cal on the accessibility bus", application, 60.0)
     print(f"application: {app.name} ({app.get_toolkit_name()})")
     frame = wait_for("the window's frame", lambda: app.childCount > 0 and app.getChildAtIndex(0))
@@ -165,6 +166,12 @@ def main():
             return False
     wait_for("the sign-in page to give way after the action", signed_in, 60.0)
     print("the action signed in: the sign-in page is gone")
+    wait_for("the month page", lambda: find(frame, "push button", add_event_name), 60.0)
+    unnamed = [describe(n) + f" at {n.queryComponent().getExtents(pyatspi.WINDOW_COORDS)}"
+               for n in nodes(frame) if n.getRoleName() in CONTROL_ROLES and not n.name.strip()]
+    if unnamed:
+        fail("controls of the month page without a name: " + ", ".join(unnamed))
+    print("every control of the month page has a name")
     listener.deregister("object:state-changed:focused")
     listener.deregister("object:text-changed:insert")
     print("OK")

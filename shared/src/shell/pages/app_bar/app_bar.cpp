@@ -84,6 +84,22 @@ std::string label_of(const AppBarAction& action, languages::Language language) {
   return action.action.label ? std::string(languages::translate(language, *action.action.label)) : std::string();
 }
 
+// What an icon action is called where no label names it: the name assistive
+// technology gives the button.
+std::string icon_action_name(const AppBarAction& action, languages::Language language) {
+  if (action.action.label) return label_of(action, language);
+  static const std::pair<std::string_view, languages::TextId> kNames[] = {
+      {"calplural", texts::program::calendars},          {"arrowleft", texts::calendar_import::back},
+      {"notifyread", texts::navigation::notifications},  {"zoomlock", texts::program::lock_zoom},
+      {"caltoday", texts::wellbeing::today},             {"calendarexportpdf", texts::calendar_export::export_pdf},
+      {"eventadd", texts::event::add_event},
+  };
+  for (const auto& [icon, name] : kNames) {
+    if (action.action.icon == icon) return std::string(languages::translate(language, name));
+  }
+  return {};
+}
+
 // The chooser's option showing the action's view; -1 for a view it does not offer.
 std::int32_t picked_view(const AppBarAction& action) {
   for (std::size_t i = 0; i < kViews.size(); ++i) {
@@ -153,7 +169,7 @@ std::unique_ptr<vw::VantrelWidget> action_widget(const AppBarAction& action, con
   if (action.variant == ActionVariant::IconAction) {
     button->icon_only = true;
     button->icon = qim::vantrel_icon::icon_catalog_find(action.action.icon);
-    button->accessible_name = label_of(action, f.language);
+    button->accessible_name = icon_action_name(action, f.language);
     button->badge = action.badge;
     button->toggled = action.toggled;
   }
@@ -176,7 +192,7 @@ bool update_action(vc::VantrelController& c, WidgetId id, const AppBarAction& ac
   } else {
     button->label.clear();
     button->icon = qim::vantrel_icon::icon_catalog_find(action.action.icon);
-    button->accessible_name = label_of(action, language);
+    button->accessible_name = icon_action_name(action, language);
     button->badge = action.badge;
     button->toggled = action.toggled;
   }
