@@ -23,6 +23,8 @@ inline constexpr std::string_view kShortDateSkeleton = "yMMMd";
 inline constexpr std::string_view kTimeSkeleton = "Hm";
 /// "Tue, 1 Dec 2026, 23:20".
 inline constexpr std::string_view kDayDateTimeSkeleton = "yMMMEdHm";
+/// "1 Dec 2026, 23:20".
+inline constexpr std::string_view kDateTimeSkeleton = "yMMMdHm";
 
 /// `parts`' local date and time as `locale` writes `skeleton` (the zone of
 /// `parts` is not shown). For texts that already hold the locale.

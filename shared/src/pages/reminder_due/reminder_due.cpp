@@ -28,7 +28,7 @@ std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, l
   qim::date_pattern::DateTimeParts parts;
   parts.date = *day;
   parts.time_of_day = std::chrono::seconds(*second);
-  return languages::format_shown(language, languages::kDayDateTimeSkeleton, parts);
+  return languages::format_shown(language, languages::kDateTimeSkeleton, parts);
 }
 
 // Every entry of one reminder leaves the queue.

@@ -99,7 +99,7 @@ TEST(ReminderMessage, TitleAndStartFollowTheFirstSentence) {
   using namespace std::chrono;
   auto store = db::CalendarHandle::create();
   store.set_time_zone("Europe/Paris");
-  const std::string start = icu_text("en_GB", languages::kDayDateTimeSkeleton, 2026y / January / 5, 10h);
+  const std::string start = icu_text("en_GB", languages::kDateTimeSkeleton, 2026y / January / 5, 10h);
   EXPECT_EQ(reminder_message("Standup", 1'767'603'600'000, store, kEnglish),
             "An event reminder is due.\n\nStandup\nEvent starts: " + start);
   EXPECT_EQ(reminder_message("  ", 0, store, kEnglish), "An event reminder is due.");
@@ -122,7 +122,7 @@ TEST(ReminderMessage, TheStartIsTheLanguagesOwnDateAndTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plain);
     const std::string line = reminder_start_line(start_ms, store, c.language);
-    const std::string want = icu_text(c.plain, languages::kDayDateTimeSkeleton, 2027y / March / 28, 23h + 20min);
+    const std::string want = icu_text(c.plain, languages::kDateTimeSkeleton, 2027y / March / 28, 23h + 20min);
     EXPECT_NE(line.find(want), std::string::npos) << line << " lacks " << want;
   }
 }
