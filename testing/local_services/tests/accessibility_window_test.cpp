@@ -94,6 +94,9 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
   EXPECT_NE(said.find("control: text 'E-mail'"), std::string::npos) << said;
   // What the action did is what a click does: the window leaves the sign-in page.
   EXPECT_TRUE(wait_until([&] { return !shows("Forgot Password?"); }, 60s)) << page_state();
+  // The probe has gone and nobody listens any more: on the bus or not, a
+  // page at rest draws nothing.
+  EXPECT_TRUE(app.wait_idle()) << "the month page kept drawing on the accessibility bus";
 }
 
 }  // namespace
