@@ -428,7 +428,8 @@ TEST_F(LayoutCensus, EveryPageFitsItsGermanTextsAtBothWindowSizes) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << list;
 }
 
-// Every label of every page, and of every dialog a control of a page opens,
+// Every label of every page, signed in, signed out or while the account is
+// set up, and of every dialog a control of a page opens,
 // is drawn whole in each of the 24 languages at the default window size: the
 // shaped text of each run is no wider than the box its widget gave it. A
 // text cut with "…" is cut all the same and is reported with the rest.
@@ -478,12 +479,23 @@ TEST_P(LabelCensus, EveryLabelFitsItsBoxInTheLanguage) {
   show_language(lang);
   std::vector<std::string> unused;
   m_walked.clear();
-  for (const auto& pc : kCensusPages) {
+  const auto walk = [&](const PageCase& pc) {
     SCOPED_TRACE(language + " " + pc.name);
     reset_to(pc.page);
     ASSERT_EQ(page(), pc.page);
     census_layer(pc, Layer{pc.name, {}, Above::Page}, unused);
+  };
+  for (const auto& pc : kCensusPages) walk(pc);
+  // The pages a signed-out user sees, then those of an account still being
+  // set up: each with the dialogs its controls open.
+  signed_out = true;
+  for (const auto& pc : kSignedOutPages) walk(pc);
+  signed_out = false;
+  for (const auto& [pc, state] : kSetUpPages) {
+    setting_up = state;
+    walk(pc);
   }
+  setting_up.reset();
   show_language(languages::Language::en);
   std::string list;
   for (const auto& [text, how] : faults) list += "\n  " + text + ": " + how;
