@@ -21,7 +21,10 @@ IntervalVsyncSource::Clock::time_point IntervalVsyncSource::next_deadline(Clock:
                                                                           Clock::time_point now,
                                                                           std::chrono::nanoseconds interval) {
   const Clock::time_point next = previous + interval;
-  if (next + interval < now || previous == Clock::time_point{}) return now + interval;
+  // Far behind (the clock was idle, or stalled): the beat starts again now.
+  // Its grid is our own, not the display's, so waiting out an interval first
+  // would only hold back the frame that woke it (a key after a rest).
+  if (next + interval < now || previous == Clock::time_point{}) return now;
   return next;
 }
 

@@ -31,8 +31,9 @@ class IntervalVsyncSource : public VsyncSource {
   explicit IntervalVsyncSource(std::function<std::uint32_t()> refresh_millihertz = display_refresh_millihertz);
   bool wait_for_vblank() override;
 
-  /// The deadline after `previous` for `interval`, re-anchored at `now` when
-  /// the caller fell more than one interval behind (after sleeping or a stall).
+  /// The deadline after `previous` for `interval`; `now` itself when there is
+  /// no `previous` or the caller fell more than one interval behind (after
+  /// resting or a stall), so the first beat after a rest comes at once.
   static Clock::time_point next_deadline(Clock::time_point previous, Clock::time_point now,
                                          std::chrono::nanoseconds interval);
 

@@ -173,11 +173,14 @@ TEST(IntervalVsync, DeadlinesStayOnTheGridAndReanchorAfterAStall) {
   using C = platform::IntervalVsyncSource::Clock;
   const C::time_point t0 = C::time_point{} + 10s;
   const auto interval = std::chrono::nanoseconds(16'666'667);
-  EXPECT_EQ(platform::IntervalVsyncSource::next_deadline(C::time_point{}, t0, interval), t0 + interval);
+  // The first beat comes at once: nothing was drawn on a grid before it.
+  EXPECT_EQ(platform::IntervalVsyncSource::next_deadline(C::time_point{}, t0, interval), t0);
   // Woken a little late: the next deadline keeps the grid, no drift.
   EXPECT_EQ(platform::IntervalVsyncSource::next_deadline(t0, t0 + 2ms, interval), t0 + interval);
-  // Far behind: start again from now rather than firing a burst.
-  EXPECT_EQ(platform::IntervalVsyncSource::next_deadline(t0, t0 + 1s, interval), t0 + 1s + interval);
+  // Far behind, after a rest: one beat at once, not a burst, nor a wait of
+  // an interval that would hold back the frame asked for.
+  EXPECT_EQ(platform::IntervalVsyncSource::next_deadline(t0, t0 + 1s, interval), t0 + 1s);
+  EXPECT_EQ(platform::IntervalVsyncSource::next_deadline(t0 + 1s, t0 + 1s + 1ms, interval), t0 + 1s + interval);
 }
 
 }  // namespace
