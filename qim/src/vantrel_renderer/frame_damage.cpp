@@ -161,6 +161,18 @@ PixelBox run_overlap(const std::vector<DrawnBatch>& frame, std::size_t split) {
   return out;
 }
 
+/// The parts of `box` outside `clip`, as up to four boxes.
+std::vector<PixelBox> outside_of(const PixelBox& box, const PixelBox& clip) {
+  const PixelBox in = box.intersected(clip);
+  if (in.empty()) return {box};
+  std::vector<PixelBox> out{{box.x0, box.y0, box.x1, in.y0},
+                            {box.x0, in.y1, box.x1, box.y1},
+                            {box.x0, in.y0, in.x0, in.y1},
+                            {in.x1, in.y0, box.x1, in.y1}};
+  std::erase_if(out, [](const PixelBox& b) { return b.empty(); });
+  return out;
+}
+
 std::int64_t covered(const std::vector<PixelBox>& boxes) {
   std::int64_t a = 0;
   for (const PixelBox& b : boxes) a += b.area();
@@ -242,10 +254,19 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
     const std::int32_t dx = shift.dx, dy = shift.dy;
     std::vector<PixelBox> boxes;
     PixelBox moved_area;
+    // A batch that changed, came or went: inside the clip its old pixels
+    // went with the move, so what it drew is drawn again where they landed
+    // (its old place there holds only what moved in), and where it draws
+    // now; outside the clip nothing moved, and its old place is drawn again.
+    // Kept apart, the parts inside and outside the clip merge with the
+    // clip's own edges and the strips beside them without spanning both.
+    auto split = [&](const PixelBox& inside, const PixelBox& box) {
+      boxes.push_back(inside.intersected(clip));
+      for (const PixelBox& outside : outside_of(box, clip)) boxes.push_back(outside);
+    };
     auto changed = [&](const DrawnBatch& p, const DrawnBatch* d) {
-      boxes.push_back(p.box);
-      boxes.push_back(p.box.moved(dx, dy));
-      if (d) boxes.push_back(d->box);
+      split(p.box.moved(dx, dy), p.box);
+      if (d) split(d->box, d->box);
     };
     for (const Pair& pair : pairs) {
       const DrawnBatch &p = previous[pair.before], &d = now[pair.now];
@@ -258,7 +279,7 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
         changed(p, &d);
       }
     }
-    for (std::size_t n : added) boxes.push_back(now[n].box);
+    for (std::size_t n : added) split(now[n].box, now[n].box);
     for (std::size_t i : removed) changed(previous[i], nullptr);
     for (const PixelBox& b : regrouped_before) {
       boxes.push_back(b);

@@ -164,19 +164,30 @@ TEST(FrameDamage, AScrollMovesThePixelsAndRedrawsTheUncoveredStrip) {
   EXPECT_TRUE(!half || !half->shift);
 }
 
-TEST(FrameDamage, WhatElseChangesUnderAScrollIsRedrawnWhereItWasAndWhereItLands) {
+// Inside the moved clip, the old pixels of what changed went with the move:
+// it is redrawn where they landed and where it draws now, and its old place
+// holds only what moved in (a recoloured row costs its own box, not two).
+TEST(FrameDamage, WhatElseChangesUnderAScrollIsRedrawnWhereItsPixelsLandAndWhereItDraws) {
   using Edit = std::function<void(std::vector<DrawnBatch>&)>;
   struct Case {
     const char* what;
     Edit before, after;
     std::vector<PixelBox> must_cover;  // with the move: redrawn
+    std::int64_t most = 0;             // pixels redrawn at most, strip included; 0: not checked
   };
   const Edit none = [](auto&) {};
   const Edit badge = [](auto& d) { d.push_back(batch(5, 0, {900, 500, 950, 520})); };
   const std::vector<Case> cases = {
-      {"a row recoloured", none, [](auto& d) { d[4].content = 99; }, {{0, 270, 1000, 360}, {0, 300, 1000, 390}}},
+      {"a row recoloured", none, [](auto& d) { d[4].content = 99; }, {{0, 270, 1000, 360}}, 1000 * (30 + 90)},
+      {"a row recoloured and grown", none,
+       [](auto& d) {
+         d[4].content = 99;
+         d[4].box.y1 += 20;
+       },
+       {{0, 270, 1000, 380}}, 1000 * (30 + 110)},
       {"a stationary badge over the rows", badge, badge, {{900, 500, 950, 520}, {900, 470, 950, 490}}},
       {"a row added", none, [](auto& d) { d.push_back(batch(40, 0, {0, 900, 1000, 960})); }, {{0, 900, 1000, 960}}},
+      {"a row gone", none, [](auto& d) { d.erase(d.begin() + 4); }, {{0, 270, 1000, 360}}, 1000 * (30 + 90)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,6 +199,7 @@ TEST(FrameDamage, WhatElseChangesUnderAScrollIsRedrawnWhereItWasAndWhereItLands)
     const auto d = damage.next(after, 7, kSurface);
     ASSERT_TRUE(d && d->shift);
     for (const PixelBox& box : c.must_cover) EXPECT_TRUE(covers(d->boxes, box));
+    if (c.most) EXPECT_LE(area(d->boxes), c.most);
   }
   // A background of one colour over only part of the clip would move with
   // the rows: no move then.
