@@ -54,9 +54,5 @@ sleep 1
 DISPLAY="$display" bench/key_latency.py "$work/bare_frames" presented "$keys" >"$work/bare_ms"
 kill "$bare_pid"; wait "$bare_pid" 2>/dev/null || true; bare_pid=
 
-echo "a key to the next presented frame, ${keys} keys each, on $display"
-printf "%-34s %8s %8s %8s  (ms)\n" "" min median max
-printf "%-34s %s\n" "bare window, month region" "$(summary 2 <"$work/bare_ms")"
-printf "%-34s %s\n" "app, Add Event's title" "$(summary 2 <"$work/app_ms")"
-awk -v a="$(median <"$work/app_ms")" -v b="$(median <"$work/bare_ms")" \
-  'BEGIN { printf "ratio of medians, app / bare: %.2f (target 2.00 or less)\n", a / b }'
+report_pair "a key to the next presented frame, ${keys} keys each, on $display" \
+  "bare window, month region" "app, Add Event's title" "app / bare" 2.00 2

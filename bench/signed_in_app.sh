@@ -4,7 +4,8 @@
 # tavik-local-services seeded with the demo account and fills the demo's
 # month to 360 events besides (bench/month_events.py: the 20 titles of
 # $titles on 18 days). Gives the scripts start_app, stop_app, prepare_start,
-# shows_events, sign_in_once, summary and median; on exit it stops the services
+# shows_events, sign_in_once, summary, median and report_pair; on exit it
+# stops the services
 # ($services_pid; a script that stops them earlier empties it).
 services="$build_dir/modules/testing_local_services/tavik-local-services"
 [ -x "$services" ] || { echo "no $services: build the tavik-local-services target first" >&2; exit 1; }
@@ -72,3 +73,15 @@ summary() {
     f = "%8." d "f"; printf f " " f " " f, v[1], m, v[NR] }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The table of the figures in $work/bare_ms and $work/app_ms: its heading $1,
+# the rows' names $2 (the bare window) and $3 (the application), the ratio's
+# name $4 and target $5, the figures with $6 decimals.
+report_pair() {
+  echo "$1"
+  printf "%-34s %8s %8s %8s  (ms)\n" "" min median max
+  printf "%-34s %s\n" "$2" "$(summary "$6" <"$work/bare_ms")"
+  printf "%-34s %s\n" "$3" "$(summary "$6" <"$work/app_ms")"
+  awk -v a="$(median <"$work/app_ms")" -v b="$(median <"$work/bare_ms")" -v name="$4" -v target="$5" \
+    'BEGIN { printf "ratio of medians, %s: %.2f (target %s or less)\n", name, a / b, target }'
+}

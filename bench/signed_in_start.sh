@@ -64,9 +64,5 @@ for _ in $(seq 1 "$runs"); do
 done
 
 [ "$offline" = 1 ] && kind="offline start (services stopped) to the saved month" || kind="signed-in start to the month"
-echo "$kind with its events, ${runs} runs of each, alternating, on $display"
-printf "%-34s %8s %8s %8s  (ms)\n" "" min median max
-printf "%-34s %s\n" "bare window, first frame" "$(summary <"$work/bare_ms")"
-printf "%-34s %s\n" "app, month with its events" "$(summary <"$work/app_ms")"
-awk -v a="$(median <"$work/app_ms")" -v b="$(median <"$work/bare_ms")" \
-  'BEGIN { printf "ratio of medians, month / bare: %.2f (target 1.60 or less)\n", a / b }'
+report_pair "$kind with its events, ${runs} runs of each, alternating, on $display" \
+  "bare window, first frame" "app, month with its events" "month / bare" 1.60 1
