@@ -11,10 +11,17 @@
 // notch on the window's 60 Hz frame clock (so the month tint fades over as
 // many frames as in the window); counters per frame: pixels_drawn (pixels the
 // render passes may touch), pixels_presented (pixels sent to the window
-// again) and window_pixels. Eight notches down, eight back up, so rows come
-// and go as in a real scroll.
+// again), window_pixels and cpu_ms (the process's CPU, the renderer's bands
+// included). Eight notches down, eight back up, so rows come and go as in a
+// real scroll.
+// BM_MonthWheelFrame/month_change: the notch that centres a new month, and
+// the frames of the tint's fade after it at 60 Hz until the fade ends, as
+// the window draws them; alternately down into the next month and back up,
+// from a rested tint. The same counters per frame.
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <array>
 #include <memory>
@@ -215,30 +222,92 @@ void BM_MonthView_next_month(benchmark::State& state) {
   run(state, NextMonth{});
 }
 
-void BM_MonthWheelFrame(benchmark::State& state) {
-  auto clock = std::make_shared<FrameClock>();
-  MonthPage page(window_like(), clock);
-  constexpr float kNotch = 2.0f * 40.0f / float(kHeight);
-  const std::array<float, 2> over_the_month{0.0f, 0.0f};
-  std::uint64_t n = 0, drawn = 0, presented = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+constexpr float kNotch = 2.0f * 40.0f / float(kHeight);
+
+double process_cpu_ms() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+/// The month page of the window: wheel notches at its middle, one frame per
+/// tick of its 60 Hz clock, with what each frame asked of the surface.
+struct WheelPage {
+  std::shared_ptr<FrameClock> clock = std::make_shared<FrameClock>();
+  MonthPage page{window_like(), clock};
+  std::uint64_t frames = 0, drawn = 0, presented = 0;
+  double cpu_ms = 0;
+
+  void notch(float delta) {
+    const double cpu = process_cpu_ms();
+    vantrel_controller::controller_scroll_at(*page.controller, std::array<float, 2>{0.0f, 0.0f}, delta);
+    cpu_ms += process_cpu_ms() - cpu;
+  }
+  /// The next frame; timed by the running benchmark unless `state` is null.
+  void frame(benchmark::State* state) {
+    if (state) state->PauseTiming();
     page.instance->journal()->clear();
-    state.ResumeTiming();
-    vantrel_controller::controller_scroll_at(*page.controller, over_the_month, (n++ / 8) % 2 == 0 ? kNotch : -kNotch);
+    const double cpu = process_cpu_ms();
+    if (state) state->ResumeTiming();
     clock->next_frame();
     vantrel_controller::controller_advance_animations(*page.controller, clock->monotonic_now());
     vantrel_controller::controller_refresh_dirty(*page.controller);
     page.frame();
-    state.PauseTiming();
+    if (state) state->PauseTiming();
+    cpu_ms += process_cpu_ms() - cpu;
     drawn += page.instance->journal()->total(gpu::recording::CallKind::BeginRenderPass);
     presented += page.instance->journal()->total(gpu::recording::CallKind::Present);
-    state.ResumeTiming();
+    ++frames;
+    if (state) state->ResumeTiming();
   }
-  const double frames = static_cast<double>(std::max<std::uint64_t>(n, 1));
-  state.counters["pixels_drawn"] = static_cast<double>(drawn) / frames;
-  state.counters["pixels_presented"] = static_cast<double>(presented) / frames;
-  state.counters["window_pixels"] = double(kWidth) * double(kHeight);
+  bool fading() { return page.view().state.month_fill.anim_start.has_value(); }
+  MaybeDay month() { return page.view().state.current_month; }
+
+  void report(benchmark::State& state) const {
+    const double n = static_cast<double>(std::max<std::uint64_t>(frames, 1));
+    state.counters["pixels_drawn"] = static_cast<double>(drawn) / n;
+    state.counters["pixels_presented"] = static_cast<double>(presented) / n;
+    state.counters["window_pixels"] = double(kWidth) * double(kHeight);
+    state.counters["cpu_ms"] = cpu_ms / n;
+  }
+};
+
+void BM_MonthWheelFrame(benchmark::State& state) {
+  WheelPage w;
+  std::uint64_t n = 0;
+  for (auto _ : state) {
+    w.notch((n++ / 8) % 2 == 0 ? kNotch : -kNotch);
+    w.frame(&state);
+  }
+  w.report(state);
+}
+
+void BM_MonthWheelFrame_month_change(benchmark::State& state) {
+  WheelPage w;
+  // Down a notch at a time to the first notch that centres the next month,
+  // back up the one notch, and let that tint rest.
+  for (int k = 0; k < 200; ++k) {
+    const MaybeDay before = w.month();
+    w.notch(kNotch);
+    w.frame(nullptr);
+    if (w.month() != before) break;
+  }
+  w.notch(-kNotch);
+  for (int k = 0; k < 60 && (k < 2 || w.fading()); ++k) w.frame(nullptr);
+  w.frames = w.drawn = w.presented = 0;
+  w.cpu_ms = 0;
+  std::uint64_t n = 0;
+  for (auto _ : state) {
+    const MaybeDay before = w.month();
+    w.notch(n++ % 2 == 0 ? kNotch : -kNotch);
+    do w.frame(&state);
+    while (w.fading());
+    if (w.month() == before) {
+      state.SkipWithError("the notch did not centre another month");
+      break;
+    }
+  }
+  w.report(state);
 }
 
 BENCHMARK(BM_MonthView_cold)->Name("BM_MonthView/cold")->Unit(benchmark::kMillisecond);
@@ -246,5 +315,6 @@ BENCHMARK(BM_MonthView_unchanged)->Name("BM_MonthView/unchanged")->Unit(benchmar
 BENCHMARK(BM_MonthView_scroll_fraction)->Name("BM_MonthView/scroll_fraction")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthView_next_month)->Name("BM_MonthView/next_month")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthWheelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthWheelFrame_month_change)->Name("BM_MonthWheelFrame/month_change")->Unit(benchmark::kMillisecond);
 
 }  // namespace
