@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,9 @@ void FrameCountFile::drawn_frame() {
 void FrameCountFile::presented(std::uint64_t presented_pixels, std::uint64_t window_pixels) {
   std::lock_guard lock(m_mutex);
   if (presented_pixels == m_presented_pixels && window_pixels == m_window_pixels) return;
+  // A present with the window's pixels counted (not a resize's restart of the totals).
+  if (window_pixels > m_window_pixels && presented_pixels >= m_presented_pixels)
+    m_recent[m_presents++ % kRecentPresents] = presented_pixels - m_presented_pixels;
   m_presented_pixels = presented_pixels;
   m_window_pixels = window_pixels;
   write_locked();
@@ -48,7 +52,11 @@ void FrameCountFile::presented(std::uint64_t presented_pixels, std::uint64_t win
 
 void FrameCountFile::write_locked() {
   if (m_fd < 0) return;
-  const std::string text = frame_count_text(m_host, m_drawn, m_presented_pixels, m_window_pixels);
+  std::array<std::uint64_t, kRecentPresents> recent{};
+  const std::size_t n = std::min<std::uint64_t>(m_presents, kRecentPresents);
+  for (std::size_t i = 0; i < n; ++i) recent[i] = m_recent[(m_presents - n + i) % kRecentPresents];
+  const std::string text = frame_count_text(m_host, m_drawn, m_presented_pixels, m_window_pixels, m_presents,
+                                            std::span(recent.data(), n));
   // One write at the start: a reader sees the old counts or the new ones.
   if (::pwrite(m_fd, text.data(), text.size(), 0) != ssize_t(text.size())) {
     ::close(m_fd);
@@ -57,13 +65,22 @@ void FrameCountFile::write_locked() {
 }
 
 std::string frame_count_text(std::uint64_t host, std::uint64_t drawn, std::uint64_t presented_pixels,
-                             std::uint64_t window_pixels) {
-  char buffer[160];
+                             std::uint64_t window_pixels, std::uint64_t presents, std::span<const std::uint64_t> recent) {
+  char buffer[200];
   const int n = std::snprintf(buffer, sizeof buffer,
                               "host %20" PRIu64 "\ndrawn %20" PRIu64 "\npresented_pixels %20" PRIu64
-                              "\nwindow_pixels %20" PRIu64 "\n",
-                              host, drawn, presented_pixels, window_pixels);
-  return std::string(buffer, std::size_t(n));
+                              "\nwindow_pixels %20" PRIu64 "\npresents %20" PRIu64 "\nrecent_presented_pixels",
+                              host, drawn, presented_pixels, window_pixels, presents);
+  std::string text(buffer, std::size_t(n));
+  // Always as many columns, so a rewrite covers the last one whole.
+  for (std::size_t i = 0; i < kRecentPresents; ++i) {
+    char item[24];
+    const int k = i < recent.size() ? std::snprintf(item, sizeof item, " %20" PRIu64, recent[i])
+                                    : std::snprintf(item, sizeof item, " %20s", "-");
+    text.append(item, std::size_t(k));
+  }
+  text += '\n';
+  return text;
 }
 
 namespace {

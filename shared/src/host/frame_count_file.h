@@ -4,16 +4,23 @@
 // of frames the host has run and the renderer has prepared, so a program
 // driving the window can tell an idle page from one that keeps drawing, and
 // the pixels the presents carried beside the window's pixels over the same
-// presents, so it can tell a present of what changed from one of everything.
+// presents, so it can tell a present of what changed from one of everything,
+// and what each of the last presents carried, so it can tell one large
+// present among small ones.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "host/run_app.h"
 
 namespace qim_app_shared::host {
+
+/// How many of the last presents the file lists one by one.
+inline constexpr std::size_t kRecentPresents = 32;
 
 class FrameCountFile {
  public:
@@ -37,13 +44,18 @@ class FrameCountFile {
   std::uint64_t m_host = 0;
   std::uint64_t m_drawn = 0;
   std::uint64_t m_presented_pixels = 0, m_window_pixels = 0;
+  std::uint64_t m_presents = 0;
+  std::array<std::uint64_t, kRecentPresents> m_recent{};  // by present number, modulo its size
 };
 
 /// The counts' lines, "host N", "drawn N", "presented_pixels N" and
-/// "window_pixels N", each number right-aligned in 20 columns so every
+/// "window_pixels N", then "presents N" and "recent_presented_pixels" with
+/// the pixels each of the last presents carried, oldest first (`recent`, at
+/// most kRecentPresents), each number right-aligned in 20 columns so every
 /// rewrite covers the last one whole.
 std::string frame_count_text(std::uint64_t host, std::uint64_t drawn, std::uint64_t presented_pixels = 0,
-                             std::uint64_t window_pixels = 0);
+                             std::uint64_t window_pixels = 0, std::uint64_t presents = 0,
+                             std::span<const std::uint64_t> recent = {});
 
 /// With the variable set, wraps `renderer` and, when no host maker is given,
 /// makes a host that counts into the file; otherwise changes nothing.

@@ -340,6 +340,20 @@ struct LocalAppRun {
     in >> label >> skipped >> label >> skipped >> label >> counts.presented_pixels >> label >> counts.window_pixels;
     return in ? counts : PresentCounts{};
   }
+  /// The number of presents so far and the pixels each of the last ones
+  /// carried, oldest first (the frame file keeps the last 32); count -1
+  /// when the file could not be read.
+  std::pair<long long, std::vector<long long>> recent_presents() const {
+    std::ifstream in(dir / "frames");
+    std::string label;
+    long long skipped = 0, count = -1;
+    for (int line = 0; line < 4; ++line) in >> label >> skipped;
+    in >> label >> count >> label;
+    if (!in || label != "recent_presented_pixels") return {-1, {}};
+    std::vector<long long> sizes;
+    for (std::string item; in >> item && item != "-";) sizes.push_back(std::stoll(item));
+    return {count, sizes};
+  }
 
   /// Waits until the window made no frame for `quiet` (an animation ended,
   /// a page finished loading); false when it kept drawing for `limit`.
