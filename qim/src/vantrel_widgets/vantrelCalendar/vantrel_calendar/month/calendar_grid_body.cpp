@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "base/siphash.h"
+#include "vantrel_image/srgb.h"
 #include "vantrel_widgets/calendar_localization/count_template.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
@@ -224,18 +225,20 @@ Rgb mix(const Rgb& base, const Rgb& fill, float f) {
   return {base[0] + (fill[0] - base[0]) * f, base[1] + (fill[1] - base[1]) * f, base[2] + (fill[2] - base[2]) * f};
 }
 
-/// When a row shows the running fade's end: the fade's progress each row
-/// waits for, in `turns` equal shares, the centre row's first (which the
-/// first frame after the switch reaches), then the rows beside it
-/// alternately above and below, outward; before it the row shows the fade's
-/// start. So the share of the rows showing the new tint follows the fade's
-/// smoothstep, and a fade frame draws again and presents the row whose turn
-/// came instead of every row the tint covers, which, five screen levels
-/// apart, would all change on four or five frames of each fade.
-float row_turn_progress(Day week, Day origin, int turns) {
-  const std::int64_t k = std::clamp<std::int64_t>((week - origin).count() / 7, -turns, turns);
-  const std::int64_t turn = std::min<std::int64_t>(k >= 0 ? 2 * k : -2 * k - 1, turns - 1);
-  return float(turn + 1) / float(turns);
+int screen_level(float linear) { return vantrel_image::unit_to_byte(vantrel_image::srgb_encode(linear) * 255.0f); }
+
+/// How many steps the month tint fades in: the most 8-bit screen levels any
+/// channel of a day cell moves between its plain and tinted fill (five in the
+/// light theme). The fade's progress goes in that many equal steps, every
+/// cell on the same frames, so each step moves a channel by about a level, as
+/// the screen can show it, and a frame between two steps shows what the frame
+/// before showed: it keeps every row's fills and their key and presents
+/// nothing for them, whatever the frame rate.
+int tint_steps(const CellColours& cells) {
+  int steps = 1;
+  for (int tinted : {0, 2})
+    for (int c = 0; c < 3; ++c) steps = std::max(steps, std::abs(screen_level(cells[tinted][c]) - screen_level(cells[1][c])));
+  return steps;
 }
 
 /// One day cell's fill; `ring` when the day is both today and selected.
@@ -245,10 +248,11 @@ struct CellFill {
 };
 using RowFills = std::array<CellFill, 7>;
 
-RowFills row_fills(const MonthViewState& w, const Placement& p, const MonthGridInput& in, Day today, int turns) {
+RowFills row_fills(const MonthViewState& w, const Placement& p, const MonthGridInput& in, Day today) {
   const CellColours& cells = in.colours->cells;
   const auto& weights = *w.month_fill.weights;
-  const float progress = in.fade_progress >= row_turn_progress(p.week, w.month_fill.origin, turns) ? 1.0f : 0.0f;
+  const float steps = float(tint_steps(cells));
+  const float progress = std::round(in.fade_progress * steps) / steps;
   RowFills out;
   for (int d = 0; d < 7; ++d) {
     const Day date = p.week + days{d};
@@ -344,9 +348,6 @@ DisplayList paint_month_grid_body(MonthViewState& w, const MonthGridInput& in, c
                                                          week_column(w.anchor_week, *w.focused_date)}}
                               : std::nullopt;
 
-  // One turn for each row the grid shows, and one for the row the scroll
-  // half uncovers.
-  const int turns = static_cast<int>(std::clamp(std::ceil(grid.height / std::max(r, 0.01f)), 1.0f, 64.0f)) + 1;
   std::vector<Placement> rows;
   for (std::int64_t i = c - in.row_margin; i <= c + in.row_margin; ++i) {
     Placement p;
@@ -389,7 +390,7 @@ DisplayList paint_month_grid_body(MonthViewState& w, const MonthGridInput& in, c
       bump(cache.rows_built);
     }
     if (it != previous.end()) previous.erase(it);
-    const RowFills fills = row_fills(w, p, in, today, turns);
+    const RowFills fills = row_fills(w, p, in, today);
     const std::uint64_t key = fills_key(p, fills, in.colours->selected_day, v);
     if (!entry.fills || entry.fills_key != key) {
       entry.fills = build_fills(p, fills, in.colours->selected_day, v);

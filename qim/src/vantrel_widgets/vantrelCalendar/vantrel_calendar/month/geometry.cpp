@@ -22,8 +22,7 @@ constexpr int kExtraRows = 4;
 // tint by a sixth, which the first frame after the switch would not show.
 // Started there, that frame already shows the new month's tint on its way,
 // and the fade still runs 150 ms.
-constexpr std::chrono::nanoseconds kMonthFillTick{16'666'667};
-constexpr std::chrono::nanoseconds kMonthFillLead{3 * kMonthFillTick};
+constexpr std::chrono::nanoseconds kMonthFillLead{3 * 16'666'667};
 
 float seconds(Instant::duration d) { return std::chrono::duration<float>(d).count(); }
 float ease_out_cubic(float p) { return 1.0f - std::pow(1.0f - p, 3.0f); }
@@ -381,13 +380,6 @@ void settle_month_fill(MonthFill& fill, Instant now) {
   fill.weights = std::make_shared<const std::vector<std::pair<Day, float>>>();
 }
 
-void pace_month_fill(MonthFill& fill, Instant now) {
-  if (!fill.anim_start) return;
-  const Instant::duration most = fill.painted ? *fill.painted + 2 * kMonthFillTick : kMonthFillLead + kMonthFillTick;
-  if (now - *fill.anim_start > most) fill.anim_start = now - most;
-  fill.painted = now - *fill.anim_start;
-}
-
 void update_visible_range(MonthViewState& w, float height_px, float scale, float grid_height) {
   const float h = std::max(grid_height, 0.0f);
   const float offset = current_scroll_offset(w);
@@ -423,8 +415,6 @@ void update_visible_range(MonthViewState& w, float height_px, float scale, float
       std::erase_if(next, [&](const auto& e) { return e.first < first || e.first > last || e.second <= kNearZero; });
       fill.weights = std::make_shared<const std::vector<std::pair<Day, float>>>(std::move(next));
       fill.anim_start = now - kMonthFillLead;
-      fill.painted.reset();
-      fill.origin = w.anchor_week + std::chrono::days{7 * c};
     }
     fill.month = month;
   }

@@ -90,11 +90,5 @@ void update_visible_range(MonthViewState& w, float height_px, float scale, float
 float month_fill_progress(const MonthFill& fill, Instant now);
 /// Ends a month tint fade that has run its course: the faded months' weights go.
 void settle_month_fill(MonthFill& fill, Instant now);
-/// Called on each frame (the widget's animation step, the paint) before the
-/// fade is settled: a frame takes the running fade at most two 60 Hz ticks
-/// past where the frame before took it (the fade's first frame one tick past
-/// its lead), moving its start when the frame comes later, so a late frame
-/// moves the tint no further than that.
-void pace_month_fill(MonthFill& fill, Instant now);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

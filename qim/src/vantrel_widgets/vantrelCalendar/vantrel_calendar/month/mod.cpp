@@ -309,7 +309,6 @@ void VantrelCalendar::advance_animation(Instant, const LayoutContext&) {
   auto& w = state;
   current_scroll_offset(w);
   focus_transition(w, month_view_scroll_progress(w));
-  pace_month_fill(w.month_fill, w.now());
   settle_month_fill(w.month_fill, w.now());
 }
 

@@ -84,7 +84,6 @@ void VantrelCalendar::render(DisplayList& out, const Rect& local, const LayoutCo
     w.anchor_week -= week_start(*shown, w.first_weekday) - week_start(first_of_month(*shown), w.first_weekday);
   }
   w.body_height = grid.height;
-  pace_month_fill(w.month_fill, w.now());
   update_visible_range(w, v.height, v.scale, grid.height);
   apply_autoscroll(w, grid, v);
 

@@ -28,12 +28,6 @@ struct MonthFill {
   std::shared_ptr<const std::vector<std::pair<Day, float>>> weights =
       std::make_shared<const std::vector<std::pair<Day, float>>>();
   MaybeDay month;
-  /// The week row at the viewport's centre when the fade last restarted:
-  /// the rows take their turn to show the new tint outward from it.
-  Day origin{};
-  /// How far into the fade the last frame took it; none before the fade's
-  /// first frame.
-  std::optional<Instant::duration> painted;
 };
 
 /// Day-label size limits (logical px).

@@ -2,9 +2,8 @@
 // scrolled through the controller's own dispatch (the way a wheel turn
 // arrives) across a month boundary, then drawn frame after frame at 60 Hz
 // through the OpenGL renderer and read back. The new month's grid must show
-// in the first frame after the input, its tint already in the row at the
-// centre, and the tint fade must still run to its end over the frames after,
-// each of them presenting only the rows it moved.
+// in the first frame after the input, its tint already on its way, and the
+// tint fade must still run to its end over the frames after.
 
 #include <gtest/gtest.h>
 
@@ -122,10 +121,14 @@ int channel_distance(const Pixel& a, const Pixel& b) {
   return d;
 }
 
-/// Scrolls a row at a time until one more row would centre April, and lets
-/// the tint rest there; the colour a day of April then shows, or none.
-std::optional<Pixel> rest_before_april(MonthFrames& m, Day probe) {
+TEST(MonthSwitchFrames, TheFirstFrameAfterTheInputShowsTheNewMonthAndItsTintThenFadesToTheEnd) {
+  MonthFrames m;
+  ASSERT_TRUE(m.context) << m.context.error().message;
+  const Day probe = day(2026, 4, 2);  // a day of the next month, in view on both sides of the switch
   m.frame();
+
+  // Scroll a row at a time until one more row would switch to April; let the
+  // tint settle there.
   const float row = m.f.row_height();
   while (true) {
     const MaybeDay before = m.view->state.current_month;
@@ -134,100 +137,76 @@ std::optional<Pixel> rest_before_april(MonthFrames& m, Day probe) {
       vc::controller_scroll_dispatch(*m.controller, m.id, -row);
       break;
     }
-    if (m.view->state.anchor_week >= day(2026, 5, 1)) return std::nullopt;
+    ASSERT_LT(m.view->state.anchor_week, day(2026, 5, 1)) << "the view never reached April";
   }
-  // The fade goes on from frame to frame, however long the wait between.
-  for (int k = 0; k < 60 && m.view->state.month_fill.anim_start; ++k) {
-    m.f.clock->advance(100ms);
-    m.frame();
-  }
+  m.f.clock->advance(500ms);
+  m.frame();
   const auto settled = m.frame();
-  if (m.view->state.current_month != day(2026, 3, 1) || m.view->state.month_fill.anim_start) return std::nullopt;
-  return m.cell_colour(settled, probe);
-}
-
-TEST(MonthSwitchFrames, TheFirstFrameAfterTheInputShowsTheNewMonthAndItsTintThenFadesToTheEnd) {
-  MonthFrames m;
-  ASSERT_TRUE(m.context) << m.context.error().message;
-  // April's first days, in the row the switch centres, and two rows below.
-  const Day centre = day(2026, 4, 2), further = day(2026, 4, 16);
-  const std::optional<Pixel> outside = rest_before_april(m, centre);
-  ASSERT_TRUE(outside) << "the view never rested before April";
+  ASSERT_EQ(m.view->state.current_month, day(2026, 3, 1));
+  const std::optional<Pixel> outside = m.cell_colour(settled, probe);
+  ASSERT_TRUE(outside);
 
   // The switch: the row's scroll that crossed the boundary before.
-  vc::controller_scroll_dispatch(*m.controller, m.id, m.f.row_height());
+  vc::controller_scroll_dispatch(*m.controller, m.id, row);
   ASSERT_EQ(m.view->state.current_month, day(2026, 4, 1));
 
   // Frames at 60 Hz from the input on; the fade ends within 200 ms.
-  std::vector<Pixel> near_seen, far_seen;
+  std::vector<Pixel> seen;
   for (int k = 1; k <= 16; ++k) {
     m.f.clock->advance(kFrameInterval);
     const auto px = m.frame();
-    const std::optional<Pixel> a = m.cell_colour(px, centre), b = m.cell_colour(px, further);
-    ASSERT_TRUE(a && b) << "frame " << k;
-    near_seen.push_back(*a);
-    far_seen.push_back(*b);
+    const std::optional<Pixel> c = m.cell_colour(px, probe);
+    ASSERT_TRUE(c) << "frame " << k;
+    seen.push_back(*c);
   }
-  const Pixel inside = near_seen.back();
+  const Pixel inside = seen.back();
   const int full = channel_distance(*outside, inside);
   // The current month's cells are white, the others' a light grey: five levels apart.
   ASSERT_GE(full, 4) << "the current month's tint differs from another month's";
-  ASSERT_EQ(far_seen.back(), inside);
-  auto first_showing = [&](const std::vector<Pixel>& seen) {
-    for (std::size_t k = 0; k < seen.size(); ++k)
-      if (channel_distance(*outside, seen[k]) >= 1) return int(k) + 1;
-    return 0;
-  };
-  // The row at the centre shows the new month's tint in the first frame;
-  // rows further out take it on later frames of the fade, not all at once.
-  EXPECT_EQ(first_showing(near_seen), 1) << "frames between the input and the first frame showing the new month";
-  EXPECT_GT(first_showing(far_seen), 1);
-  for (const auto* seen : {&near_seen, &far_seen})
-    for (std::size_t k = 1; k < seen->size(); ++k)
-      EXPECT_LE(channel_distance((*seen)[k], inside), channel_distance((*seen)[k - 1], inside)) << "the tint went back";
-  EXPECT_EQ(far_seen[far_seen.size() - 2], inside) << "the fade has ended before the last frame";
+  // The frame showing the new month: its tint has moved a level or more.
+  int first_showing = 0;
+  for (std::size_t k = 0; k < seen.size() && !first_showing; ++k)
+    if (channel_distance(*outside, seen[k]) >= 1) first_showing = int(k) + 1;
+  EXPECT_EQ(first_showing, 1) << "frames between the input and the first frame showing the new month";
+  // The fade is kept: the first frame is not yet the end, and the tint never goes back.
+  EXPECT_GT(channel_distance(seen.front(), inside), full / 4);
+  for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_LE(channel_distance(seen[k], inside), channel_distance(seen[k - 1], inside));
+  EXPECT_EQ(seen[seen.size() - 2], inside) << "the fade has ended before the last frame";
 }
 
-// The tint reaches the rows in turns, the centre's first, so a frame of the
-// fade draws again and presents only the rows whose turn came: at most two
-// rows at the window's own pace, and no more when frames come late (the fade
-// then goes on from where the last frame left it). Every frame still equals
-// the frame drawn whole, and the fade still ends.
-TEST(MonthSwitchFrames, AFadeFramePresentsOnlyTheRowsWhoseTurnCameAndEqualsTheFrameDrawnWhole) {
-  const std::chrono::nanoseconds paces[] = {kFrameInterval, 2 * kFrameInterval, 50ms, 120ms, 400ms};
-  for (const auto pace : paces) {
-    SCOPED_TRACE(::testing::Message() << "a frame every " << pace.count() / 1'000'000 << " ms");
-    MonthFrames m;
-    ASSERT_TRUE(m.context && m.whole && m.counted) << "no renderer";
-    ASSERT_TRUE(rest_before_april(m, day(2026, 4, 2))) << "the view never rested before April";
-    // Wheel notches of 36 px as the window's handler passes them on, a frame
-    // after each, up to the one that centres April; then the fade's frames.
-    const float notch = 2.0f * 36.0f / float(kWindowH);
-    const std::array<float, 2> middle{0.0f, 0.0f};
-    std::vector<std::uint8_t> last = m.whole_frame();
-    int changing = 0, frames = 0;
-    std::uint64_t presented = 0;
-    while (m.view->state.current_month != day(2026, 4, 1) || m.view->state.month_fill.anim_start) {
-      if (m.view->state.current_month != day(2026, 4, 1))
-        ASSERT_TRUE(vc::controller_scroll_at(*m.controller, middle, notch).moved) << "frame " << frames;
-      const bool fading = m.view->state.month_fill.anim_start.has_value();
-      m.f.clock->advance(pace);
-      const std::vector<std::uint8_t> shown = m.frame();
-      ++frames;
-      ASSERT_EQ(shown, m.whole_frame()) << "frame " << frames;
-      EXPECT_LE(double(m.presented), 0.4 * kWindowW * kWindowH) << "frame " << frames;
-      if (fading) {
-        presented += m.presented;
-        changing += shown != last;
-      }
-      last = shown;
-      ASSERT_LT(frames, 40) << "April was not reached, or its fade did not end";
-    }
-    EXPECT_GE(changing, pace < 100ms ? 3 : 2) << "the fade is kept";
-    // Every row the tint covers changes once: about the window's pixels in
-    // all, where the fade's screen levels once presented it four times over.
-    EXPECT_LE(double(presented), 1.3 * kWindowW * kWindowH);
+// The tinted and plain fills lie a few screen levels apart, so the fade moves
+// a cell on some of its frames only: a frame that shows what the frame before
+// showed presents nothing, and the fade still moves in steps to its end.
+TEST(MonthSwitchFrames, AFadeFrameShowingWhatTheFrameBeforeShowedPresentsNothing) {
+  MonthFrames m;
+  ASSERT_TRUE(m.context && m.counted) << "no renderer";
+  m.frame();
+  m.f.clock->advance(500ms);
+  m.frame();
+  const MaybeDay first = m.view->state.current_month;
+  while (m.view->state.current_month == first) {
+    vc::controller_scroll_dispatch(*m.controller, m.id, m.f.row_height());
+    ASSERT_LT(m.view->state.anchor_week, day(2026, 9, 1)) << "the month never changed";
   }
+  std::vector<std::uint8_t> last = m.frame();
+  int same = 0, moved = 0;
+  while (m.view->state.month_fill.anim_start) {
+    m.f.clock->advance(kFrameInterval);
+    const std::vector<std::uint8_t> shown = m.frame();
+    if (shown == last) {
+      ++same;
+      EXPECT_EQ(m.presented, 0u) << "fade frame " << same + moved << " shows no change";
+    } else {
+      ++moved;
+    }
+    last = shown;
+    ASSERT_LT(same + moved, 20) << "the fade did not end";
+  }
+  EXPECT_GT(same, 0);
+  // Five screen levels lie between the plain and the tinted fill: as many
+  // frames show a step, the first of them with the switch itself.
+  EXPECT_GE(moved, 3) << "the fade is kept";
+  EXPECT_LE(moved, 4) << "frames of the fade after the switch's own that drew the grid again";
 }
 
 // A wheel turn as the window's handler passes it on (through the
