@@ -30,13 +30,17 @@ void return_focus(VantrelController& c) {
   if (c.focused && controller_widget(c, *c.focused) && controller_shown_chain(c, *c.focused)) return;
   while (!c.focus_openers.empty()) {
     const WidgetId opener = c.focus_openers.back();
-    c.focus_openers.pop_back();
     const MountedWidget* e = controller_entry(c, opener);
-    if (e && e->widget->is_focusable() && controller_shown_chain(c, opener) && controller_above_input_floor(c, opener)) {
-      c.focused.reset();
-      controller_focus_widget(c, opener);
-      return;
+    if (!e || !e->widget->is_focusable() || !controller_shown_chain(c, opener)) {
+      c.focus_openers.pop_back();
+      continue;
     }
+    // Still beneath a closing dialog's scrim: it takes the focus once that is gone.
+    if (!controller_above_input_floor(c, opener)) return;
+    c.focus_openers.pop_back();
+    c.focused.reset();
+    controller_focus_widget(c, opener);
+    return;
   }
 }
 
@@ -109,16 +113,22 @@ bool centre_tap(VantrelController& c) {
 
 }  // namespace
 
+void controller_keep_focus_opener(VantrelController& c, WidgetId toward) {
+  const std::optional<WidgetId> previous = c.focused;
+  if (!previous || previous == toward || !controller_entry(c, *previous) || !controller_shown_chain(c, *previous) ||
+      root_of(c, *previous) == root_of(c, toward)) {
+    return;
+  }
+  constexpr std::size_t kMostOpeners = 8;
+  if (c.focus_openers.size() >= kMostOpeners) c.focus_openers.erase(c.focus_openers.begin());
+  c.focus_openers.push_back(*previous);
+}
+
 bool controller_focus_widget(VantrelController& c, WidgetId id) {
   MountedWidget* e = controller_entry(c, id);
   if (!e || !e->widget->is_focusable()) return false;
   const std::optional<WidgetId> previous = c.focused;
-  if (previous && previous != id && controller_entry(c, *previous) && controller_shown_chain(c, *previous) &&
-      root_of(c, *previous) != root_of(c, id)) {
-    constexpr std::size_t kMostOpeners = 8;
-    if (c.focus_openers.size() >= kMostOpeners) c.focus_openers.erase(c.focus_openers.begin());
-    c.focus_openers.push_back(*previous);
-  }
+  controller_keep_focus_opener(c, id);
   c.focused = id;
   if (previous == id) {
     if (e->widget->set_focused(true)) {

@@ -14,6 +14,10 @@ using vantrel_widgets::KeyAction;
 
 /// Moves the focus to a widget that accepts it; true when any widget reported a change.
 bool controller_focus_widget(VantrelController& c, WidgetId id);
+/// Before the focus goes to `toward` in another root (a dialog, a drawer),
+/// remembers the focused widget, for the focus to return to it when what it
+/// went to is gone.
+void controller_keep_focus_opener(VantrelController& c, WidgetId toward);
 /// With false takes the focus away from that widget.
 void controller_set_focused(VantrelController& c, WidgetId id, bool focus);
 /// Records the window's focus and tells every widget; losing it ends all pointer activity.

@@ -151,7 +151,12 @@ bool controller_tap_widget(VantrelController& c, WidgetId id, std::array<float, 
   // A button takes the focus away before it acts, so that a field being
   // edited commits what was typed first: "Set" beside a number typed
   // without Enter must see the number.
-  if (!focus_after && !keeps_focus && c.focused && *c.focused != id) controller_clear_focus(c);
+  if (!focus_after && !keeps_focus && c.focused && *c.focused != id) {
+    // A dialog's button pressed with the focus on the page beneath: the
+    // focus goes back there once the dialog is gone.
+    controller_keep_focus_opener(c, id);
+    controller_clear_focus(c);
+  }
   if (!w->tap(p[0] - b->x, p[1] - b->y, b->local(), c.viewport)) return false;
   if (focus_after) {
     controller_focus_widget(c, id);

@@ -60,6 +60,14 @@ class CalendarHostTest : public tavik::testing::ClientServicesTest {
       if (m_with_overlays) overlays.build_frame(*controller);
     }
   }
+  /// Signs "user-1" in owning one calendar, "c1".
+  void sign_in_owning_a_calendar() {
+    tavik::testing::FakeTexts own(23);
+    own[0] = "c1", own[15] = "owner";
+    calendar.add_calendar("user-1", own);
+    calendar.sign_in("user-1", "token-1");
+    sign_in();
+  }
   void show(ui_common::PageKind page) {
     ui_common::host_command_push(*host->shell_state(),
                                     {ui_common::HostCommandKind::GoToPage, page, {}});

@@ -19,6 +19,7 @@
 #include "testing/fake_calendar/fake_event_search.h"
 #include "testing/fake_notifications/fake_notification_service.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_widgets/vantrelButtonInput/vantrel_button_input.h"
 #include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
@@ -319,8 +320,17 @@ TEST_F(HostTest, TheCalendarDrawerOpensClosesOnAScrimTapAndTheSearchFieldFillsTh
   EXPECT_FALSE(host->shell_state()->lock()->drawer.open_target);
   EXPECT_FALSE(shown(*drawer));
 
+  // The search field takes typing once its button has opened it: a hidden
+  // field hears no keys.
   const auto& bar = host->page_views()->top_app_bar;
-  ASSERT_TRUE(vc::controller_focus_widget(*controller, bar.search.text_input));
+  auto* box = vc::controller_widget_as<qim::vantrel_widgets::vantrel_button_input::VantrelButtonInput>(
+      *controller, bar.search.button_input);
+  ASSERT_TRUE(box);
+  box->open_action()();
+  update();
+  ASSERT_TRUE(shown(bar.search.text_input));
+  ASSERT_TRUE(vc::controller_focus_widget(*controller, bar.search.text_input) ||
+              controller->focused == bar.search.text_input);
   ASSERT_TRUE(vc::controller_text_commit(*controller, "abc"));
   EXPECT_TRUE(host->next_deadline().has_value());
   // Frames run as the window loop runs them: when the host asks for one or

@@ -28,11 +28,7 @@ class PageKeysHost : public testing::CalendarHostTest {
   PageKeysHost() : CalendarHostTest(true) {}
   void SetUp() override {
     CalendarHostTest::SetUp();
-    tavik::testing::FakeTexts own(23);
-    own[0] = "c1", own[15] = "owner";
-    calendar.add_calendar("user-1", own);
-    calendar.sign_in("user-1", "token-1");
-    sign_in();
+    sign_in_owning_a_calendar();
     show(PageKind::CalendarMonth);
     // What a first sign-in opens over the page (the survey, a hint) is
     // answered the way Escape answers it.
@@ -103,6 +99,21 @@ TEST_F(PageKeysHost, NOnTheFocusedMonthAddsAnEventOnItsSelectedDay) {
   EXPECT_TRUE(add_event_open()) << "n opened no \"Add Event\"";
   // A letter typed with the focus elsewhere does nothing to the month.
   EXPECT_FALSE(vc::controller_text_commit(*controller, "x"));
+}
+
+// Ctrl+Enter in "Add Event" saves as its Save does; the focus goes back to
+// the grid that opened it, where Enter then opens the day.
+TEST_F(PageKeysHost, CtrlEnterSavesTheEditorAndTheFocusReturnsToTheGrid) {
+  vc::controller_focus_widget(*controller, month_id());
+  ASSERT_TRUE(vc::controller_text_commit(*controller, "n"));
+  settle();
+  ASSERT_TRUE(add_event_open());
+  EXPECT_TRUE(overlays.route_input(*controller, rt::OverlayNavigation::ActivateDefault));
+  settle();
+  EXPECT_FALSE(add_event_open()) << "Ctrl+Enter did not save";
+  EXPECT_FALSE(calendar.requests("HAPI_CreateEvent").empty());
+  key(KeyAction::Enter);
+  EXPECT_EQ(page(), PageKind::CalendarDay);
 }
 
 TEST_F(PageKeysHost, ControlShortcutsActAsTheButtonsTheyStandFor) {

@@ -31,18 +31,30 @@ struct ThemeInForce {
   ~ThemeInForce() { vt::set_theme({}, false); }
 };
 
-TEST(AppBarContrast, EveryIconOfTheMonthBarReadsOnItsButtonInEveryTheme) {
-  for (ThemeChoice choice : {ThemeChoice::classic_light, ThemeChoice::classic_dark, ThemeChoice::coastal_light,
-                             ThemeChoice::graphite_dark, ThemeChoice::super_pink}) {
-    SCOPED_TRACE(int(choice));
-    ThemeInForce theme(choice);
-    auto c = vc::controller_new({1000, 800, 1});
-    auto shell = std::make_shared<ui_common::ShellStateCell>();
-    auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Bottom, true);
+/// The month page's bottom bar built in a theme.
+struct MonthBar {
+  explicit MonthBar(ThemeChoice choice) : theme(choice) {
+    bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Bottom, true);
     AppBarFrame f;
     f.metrics.width_px = 1000;
     f.metrics.height_px = 800;
     app_bar_sync(*c, bar, shell, std::nullopt, *page_icon_set(PageKind::CalendarMonth, {}), f);
+  }
+  ThemeInForce theme;
+  std::unique_ptr<vc::VantrelController> c = vc::controller_new({1000, 800, 1});
+  ui_common::ShellState shell = std::make_shared<ui_common::ShellStateCell>();
+  AppBarWidgets bar;
+};
+
+constexpr ThemeChoice kThemes[] = {ThemeChoice::classic_light, ThemeChoice::classic_dark, ThemeChoice::coastal_light,
+                                   ThemeChoice::graphite_dark, ThemeChoice::super_pink};
+
+TEST(AppBarContrast, EveryIconOfTheMonthBarReadsOnItsButtonInEveryTheme) {
+  for (ThemeChoice choice : kThemes) {
+    SCOPED_TRACE(int(choice));
+    MonthBar month(choice);
+    auto& c = month.c;
+    auto& bar = month.bar;
     int icons = 0;
     for (const auto* group : {&bar.state->left, &bar.state->right}) {
       for (const MountedAppBarAction& mounted : *group) {
@@ -65,17 +77,11 @@ TEST(AppBarContrast, EveryIconOfTheMonthBarReadsOnItsButtonInEveryTheme) {
 // as the zoom lock is, in every theme: a ring in the accent was lost on a
 // toggled face, so the focus moved on unseen and Enter pressed the lock.
 TEST(AppBarContrast, TheFocusRingOfEveryBarButtonStandsOutOnItsFaceInEveryTheme) {
-  for (ThemeChoice choice : {ThemeChoice::classic_light, ThemeChoice::classic_dark, ThemeChoice::coastal_light,
-                             ThemeChoice::graphite_dark, ThemeChoice::super_pink}) {
+  for (ThemeChoice choice : kThemes) {
     SCOPED_TRACE(int(choice));
-    ThemeInForce theme(choice);
-    auto c = vc::controller_new({1000, 800, 1});
-    auto shell = std::make_shared<ui_common::ShellStateCell>();
-    auto bar = app_bar_build(*c, shell, std::nullopt, "", BarSlot::Bottom, true);
-    AppBarFrame f;
-    f.metrics.width_px = 1000;
-    f.metrics.height_px = 800;
-    app_bar_sync(*c, bar, shell, std::nullopt, *page_icon_set(PageKind::CalendarMonth, {}), f);
+    MonthBar month(choice);
+    auto& c = month.c;
+    auto& bar = month.bar;
     int buttons = 0;
     for (const auto* group : {&bar.state->left, &bar.state->right}) {
       for (const MountedAppBarAction& mounted : *group) {
