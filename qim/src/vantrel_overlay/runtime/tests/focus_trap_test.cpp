@@ -54,6 +54,26 @@ TEST(FocusTrap, EnterTapsTheDefaultFromATextFieldAndOtherwiseTheCurrentItem) {
   EXPECT_EQ(*out->taps[0], 1);
 }
 
+// Ctrl+Enter taps the default action from wherever the focus is, a key that
+// is not the default included; an entry without a default leaves it alone.
+TEST(FocusTrap, CtrlEnterTapsTheDefaultFromAnyItem) {
+  OverlayFixture f;
+  auto out = std::make_shared<KeysBuilder::Out>();
+  f.open(dialog_spec(), 3, HandlerKind::Dialog, out, 1, true);
+  f.step();
+  vantrel_controller::controller_focus_widget(*f.controller, out->keys[1]);
+  EXPECT_TRUE(overlay_route_input(f.overlays, *f.controller, OverlayKey::ActivateDefault));
+  EXPECT_EQ(*out->taps[0], 1);
+  EXPECT_EQ(*out->taps[1], 0);
+
+  OverlayFixture plain;
+  auto keys = std::make_shared<KeysBuilder::Out>();
+  plain.open(dialog_spec(), 2, HandlerKind::Dialog, keys);
+  plain.step();
+  EXPECT_FALSE(overlay_route_input(plain.overlays, *plain.controller, OverlayKey::ActivateDefault));
+  EXPECT_EQ(*keys->taps[0], 0);
+}
+
 TEST(FocusTrap, DialogProviderRebuildsTheOrderFromScopesAndFocus) {
   OverlayFixture f;
   auto out = std::make_shared<KeysBuilder::Out>();
