@@ -7,6 +7,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_icon/icon_catalog.h"
+#include "vantrel_icon/linear_colour.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelText/fitted_label.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
@@ -390,7 +391,8 @@ TEST(Button, DangerStyleUsesTheDestructiveColours) {
   const ButtonStyle s = ButtonStyle::danger_from_theme();
   EXPECT_EQ(s.decoration.left.colour, t.danger_light);
   EXPECT_EQ(s.toggled_decoration.left.colour, t.danger);
-  EXPECT_EQ(s.focus_decoration.left.colour, t.danger_strong);
+  // The focus ring takes the label's colour, which reads on the danger face.
+  EXPECT_EQ(s.focus_decoration.left.colour, vantrel_icon::colour_unpack_linear(t.danger_text_colour));
   EXPECT_EQ(s.focus_decoration.corner_radii[0], 5.0f);
   EXPECT_EQ(s.fill, t.danger_fill);
   EXPECT_EQ(s.label_colour, t.danger_text_colour);
