@@ -199,8 +199,15 @@ TEST_F(AccountsWindowRun, ASignUpTakesEnterInEachFormAndTabToTheUserName) {
   const std::string code = mail.substr(mail.rfind(' ') + 1);
   ASSERT_EQ(code.size(), 6u) << mail;
   driven->wait_idle_but_caret();
-  key("Tab");
-  type(code);
+  // Tab goes in reading order from the top bar's controls to the code
+  // field; a button takes no typed digits.
+  bool typed = false;
+  for (int stop = 0; stop < 4 && !typed; ++stop) {
+    key("Tab");
+    type(code);
+    typed = wait_until([&] { return shows(code); }, 5s);
+  }
+  ASSERT_TRUE(typed) << "Tab did not reach the code field";
   key("Return");
   ASSERT_TRUE(wait_until([&] { return shows("Choose a Display Name"); }, 60s))
       << "Enter in the code field did not verify the account";
