@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/process_cpu.h"
 #include "vantrel_widgets/vantrelSpinner/vantrel_spinner.h"
 
 namespace tavik::testing {
@@ -70,20 +71,6 @@ class ExportDialogFramesWindowRun : public LocalServicesWindowRun {
     seen = now;
     return pixels;
   }
-  // The CPU the process `pid` has used, in clock ticks (utime + stime).
-  static long long cpu_ticks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i == 14) utime = std::stoll(field);
-      if (i == 15) stime = std::stoll(field);
-    }
-    return utime + stime;
-  }
-
   fs::path exported, opened, hold;
 };
 

@@ -22,6 +22,7 @@
 
 #include "local_settings/local_settings.h"
 #include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/process_cpu.h"
 
 namespace tavik::testing {
 namespace {
@@ -31,23 +32,6 @@ namespace ls = qim_app_shared::local_settings;
 
 // The loading dialog's Cancel, under its text.
 constexpr int kCancelX = 414, kCancelY = 543;
-
-// Processor time the process has used (user and system, in clock ticks).
-long long cpu_ticks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  // Fields after the name start at the third (state); utime is the 14th, stime the 15th.
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoll(field);
-    if (i == 15) stime = std::stoll(field);
-  }
-  return utime + stime;
-}
 
 // The resident memory of the process, in kB.
 long long resident_kb(pid_t pid) {
