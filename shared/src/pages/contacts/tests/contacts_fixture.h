@@ -50,13 +50,17 @@ class ContactsTest : public tavik::testing::ClientServicesTest {
     s.session_stage = core::kd_core::SessionStage::ServicesReady;
   }
 
-  /// Waits for the running task's outcome and applies it as the host does.
-  ContactsApplied settle() {
+  /// Waits for the running task's outcome, leaving it untaken.
+  void wait_for_outcome() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!handles.slot->has_result() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_TRUE(handles.slot->has_result()) << "no outcome arrived";
+  }
+  /// Waits for the running task's outcome and applies it as the host does.
+  ContactsApplied settle() {
+    wait_for_outcome();
     return contacts_take_outcome(handles);
   }
 

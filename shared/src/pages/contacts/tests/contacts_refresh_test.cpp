@@ -46,8 +46,9 @@ TEST_F(ContactsRefresh, EventsOfOneFrameRunTheNarrowestRefreshThenTheWidestPendi
   EXPECT_EQ(state().pending_refresh, 2);
   settle();
   // The remembered scope started once the first outcome was applied; its
-  // requests may already be arriving, so the narrow ones are read by order.
-  EXPECT_TRUE(handles.slot->in_flight());
+  // requests may already be arriving (or answered), so the narrow ones are
+  // read by order.
+  EXPECT_TRUE(handles.slot->busy());
   EXPECT_EQ(state().pending_refresh, kNoRefresh);
   EXPECT_EQ(state().lists->incoming.size(), 2u);
   settle();
@@ -84,9 +85,13 @@ TEST_F(ContactsRefresh, WithoutListsAnEventOnlyWaitsForTheFirstLoad) {
   EXPECT_EQ(state().pending_refresh, 0);
   EXPECT_FALSE(handles.slot->in_flight());
   EXPECT_TRUE(service.requests().empty());
-  load();
-  EXPECT_TRUE(handles.slot->in_flight());
+  // The load's outcome is taken by hand: the waiting refresh starts as it is
+  // applied, so what was sent before then is the load's own.
+  ASSERT_TRUE(contacts_start_load(handles, *contacts_session(), "Contacts loaded.", true));
+  wait_for_outcome();
   const auto start = operations_seen().size();
+  ASSERT_TRUE(contacts_take_outcome(handles).changed);
+  EXPECT_TRUE(handles.slot->busy());
   settle();
   EXPECT_EQ(sent_since(start).size(), 2u);
 }
