@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "vantrel_renderer/batch_drawing.h"
 #include "vantrel_renderer/change_signature.h"
 #include "vantrel_renderer/image_assets.h"
 #include "vantrel_renderer/runtime_renderer_diagnostics.h"
@@ -230,7 +231,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
         m_retired.pop_back();
         if (metrics) ++stats.retired_mesh_reuses;
       }
-      build_into(batch, item, width, height, false, stats, device, text);
+      build_into(batch, item, width, height, Rebuild::No, stats, device, text);
       note_images(item.images);
       m_batches.push_back(std::move(batch));
       continue;
@@ -242,7 +243,8 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
                          !(batch.opacity == item.opacity);
     if (rebuild) {
       translation_only = false;
-      build_into(batch, item, width, height, true, stats, device, text);
+      build_into(batch, item, width, height, resized ? Rebuild::Resized : Rebuild::SameSurface, stats, device,
+                 text);
       note_images(item.images);
       m_batches.push_back(std::move(batch));
       continue;
@@ -318,7 +320,8 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
 }
 
 void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::uint32_t width, std::uint32_t height,
-                              bool rebuilt, SceneBatchStats& stats, gpu::Device& device, TextServices& text) {
+                              Rebuild rebuild, SceneBatchStats& stats, gpu::Device& device, TextServices& text) {
+  const bool rebuilt = rebuild != Rebuild::No;
   const float w = static_cast<float>(std::max(width, 1u)), h = static_cast<float>(std::max(height, 1u));
   const std::size_t mesh_indices = item.mesh ? item.mesh->indices.size() : 0;
   stats.changed_primitive_runs += runs_of(mesh_indices, item) + (item.texts && !item.texts->empty());
@@ -350,6 +353,7 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
     }
     m_scratch_indices = item.mesh->indices;
   }
+  std::swap(m_scratch_runs, batch.text_runs);  // the runs it drew, kept to compare with the new ones
   build_text_runs(batch, item, w, h, clip_rect, clip_radius, stats, text);
 
   // The signature covers everything that shapes the uploaded vertices,
@@ -376,8 +380,21 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
   const std::uint64_t signature = sig.finish();
 
   const bool skip_upload = rebuilt && batch.vertex_buffer && signature == batch.signature;
+  // A widget painted again with the same result (a page's tick that changed
+  // one line of it) builds its batches again: those that draw what they drew
+  // keep their stamp, so the frame's damage leaves their pixels alone. The
+  // buffers hold what the batch drew last; a resize is a whole frame anyway.
+  const bool same =
+      rebuild == Rebuild::SameSurface && batch.stamp != 0 && batch.index_count <= batch.indices.size() &&
+      same_drawing({batch.vertices, std::span(batch.indices).first(batch.index_count), m_scratch_runs,
+                    batch.texts.get(), batch.images.get(), batch.rounded_rects.get(), batch.content_clip,
+                    batch.build_offset, batch.opacity, batch.layer, batch.flag},
+                   {m_scratch_vertices, m_scratch_indices, batch.text_runs, item.texts.get(), item.images.get(),
+                    item.rounded_rects.get(), item.content_clip, item.build_offset, item.opacity, item.layer,
+                    item.flag});
+  m_scratch_runs.clear();
   batch.key = item.key;
-  batch.stamp = ++m_stamps;
+  if (!same) batch.stamp = ++m_stamps;
   batch.content_revision = item.content_revision;
   batch.paint_order = item.paint_order;
   batch.group_order = item.group_order;
@@ -393,6 +410,7 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
   batch.clips = item.clips;
   batch.images = item.images;
   batch.rounded_rects = item.rounded_rects;
+  batch.texts = item.texts;
   batch.signature = signature;
   batch.plan_cache.reset();
 

@@ -68,6 +68,7 @@ struct SceneBatch {
   std::shared_ptr<const std::vector<ImageDraw>> images;
   std::shared_ptr<const std::vector<ShapeDraw>> rounded_rects;
   std::vector<BatchTextRun> text_runs;
+  std::shared_ptr<const std::vector<TextDraw>> texts;  // what the runs were laid out from
   std::optional<BatchPlanCache> plan_cache;
   ClipChain clips;
   TransformRefs transform_refs;
@@ -76,7 +77,8 @@ struct SceneBatch {
   std::uint64_t paint_order = 0;
   std::uint64_t group_order = 0;
   std::uint64_t signature = 0;
-  /// New each time the batch is built: what it draws may have changed.
+  /// New each time the batch is built to draw anything else than it drew;
+  /// a rebuild that draws the same (see same_drawing) keeps it.
   std::uint64_t stamp = 0;
   Vec2 translation{};
   Vec2 build_offset{};
@@ -183,8 +185,11 @@ class SceneBatches {
   void reset();
 
  private:
+  /// How a batch comes to be built: taken over for a new item, or built
+  /// again for its own on the surface it was built for, or on a resized one.
+  enum class Rebuild : std::uint8_t { No, SameSurface, Resized };
   void build_into(SceneBatch& batch, const RenderItem& item, std::uint32_t width, std::uint32_t height,
-                  bool rebuilt, SceneBatchStats& stats, gpu::Device& device, TextServices& text);
+                  Rebuild rebuild, SceneBatchStats& stats, gpu::Device& device, TextServices& text);
   void build_text_runs(SceneBatch& batch, const RenderItem& item, float w, float h, const Vec4& clip_rect,
                        const Vec4& clip_radius, SceneBatchStats& stats, TextServices& text);
   void assign_slots(std::uint32_t width, std::uint32_t height);
@@ -204,6 +209,7 @@ class SceneBatches {
   bool m_bindings_changed = false;
   std::vector<SceneVertex> m_scratch_vertices;
   std::vector<std::uint16_t> m_scratch_indices;
+  std::vector<BatchTextRun> m_scratch_runs;  // a rebuilt batch's runs before, for comparing
   // Transform slots: key → slot, base entries, and which references move which slots.
   std::unordered_map<TransformKey, std::uint32_t, TransformKeyHash> m_slot_of_key;
   std::vector<MeshTransform> m_base_entries;
