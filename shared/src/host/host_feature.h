@@ -1,13 +1,15 @@
 #pragma once
-// One feature of the application as the host runs it: its part of each
-// frame phase, whether it waits for a frame and when it next wants one,
-// what it drops when the signed-in account changes, the pages it mounts and
-// the host commands it owns. host_features.cpp registers the features and
-// names the owner of every command.
+// One feature of the application as the host runs it: the frame stages it
+// takes part in and its part of each, whether it waits for a frame and when
+// it next wants one, what it drops when the signed-in account changes, the
+// pages it mounts and the host commands it runs. A feature declares its
+// stages and command kinds; host_features.cpp registers the features and
+// builds from those declarations who runs what.
 
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 
 #include "host/session_gate.h"
 #include "ui_common/host_command.h"
@@ -24,29 +26,44 @@ namespace qim_app_shared::host {
 
 namespace rt = qim::vantrel_app::runtime;
 
-/// The phases of one frame that features take part in, in the order they
+/// The stages of one frame that features take part in, in the order they
 /// run; the host's own steps (the session, the gate, the command queue, the
-/// routing) sit between them (Host::frame). Within a phase the features run
-/// in the order they are registered.
+/// routing, the sync) stand between them (Host::frame). In a stage the
+/// features run in the order host_features.cpp registers them, each doing
+/// its own steps in its own order. Beside each stage, why it stands there.
 enum class FramePhase : std::uint8_t {
-  PushedEvents,        // the realtime inbox is applied; features take what it changed
-  DateRequests,        // a tapped day or a scrolled calendar view moves the loaded month
-  SignIn,              // sign-in, password reset, verification and account setup results
-  CalendarSettings,    // the calendar settings page's tasks
-  DueReminders,        // reminders that fell due show
-  Notifications,       // the notifications page and unread count follow the session
-  DrawerHeader,        // the drawer's profile header follows the session
-  PeopleResults,       // contacts, own profile, peer profile and posts task results
-  CalendarResults,     // calendar operations, calendar lists, events for the views
-  SignedInLoads,       // what every signed-in page keeps loaded
-  YearDensity,         // the year page's density
-  ContactsPageLoad,    // the contacts page loads while shown, and again after failures
-  ShownPageLoads,      // the month window and the profile pages while shown
-  ConnectedCalendars,  // connected calendars, series recovery, calendar gestures
-  SettingsPages,       // the settings and account pages on entry and while shown
-  BeforeDispatch,      // page controllers that run before the pages sync
-  AfterDispatch,       // work that opens over the views just synced
+  // Pushed events and the calendar widgets' date requests: ahead of the
+  // command queue, so a page change they queue runs in this same frame.
+  InputTaken,
+  // Sign-in results and the calendar settings page's tasks: after the queue
+  // is taken and before the session gate reads the sign-in state, so a
+  // sign-in finished here is gated this frame.
+  QueueTaken,
+  // Due reminders, the unread count and the drawer header: after the gate
+  // and the account-switch reset, so they follow the account this frame
+  // shows and never show the previous one's.
+  AccountKnown,
+  // Background tasks' results: after the gate wrote the page, so their
+  // dialogs open over the page this frame routes, and before the loads, so a
+  // load sees what they changed.
+  ResultsTaken,
+  // What every signed-in page keeps loaded: after the results that may make
+  // a load due, before the host starts a requested session refresh.
+  LoadsStarted,
+  // The shown page's loads and the calendar gestures: after the signed-in
+  // loads they build on, before the frame's commands run.
+  PageLoads,
+  // Entry loads of the settings pages: after the commands ran and the page
+  // was routed, so they see the page this frame dispatches.
+  PageRouted,
+  // Page controllers: after the rebuild check, so they never run on views
+  // about to be rebuilt, and before the pages sync what they changed.
+  PagesSynced,
+  // Work that opens over the views just synced (a dialog over the page).
+  AfterSync,
 };
+
+inline constexpr std::size_t kFramePhases = std::size_t(FramePhase::AfterSync) + 1;
 
 /// What the phases of one frame share.
 struct FrameContext {
@@ -60,7 +77,11 @@ struct FrameContext {
 class HostFeature {
  public:
   virtual ~HostFeature() = default;
-  /// This feature's part of `phase`; most features take part in a few.
+  /// The stages this feature takes part in; frame_step runs for these only.
+  virtual std::span<const FramePhase> phases() const { return {}; }
+  /// The command kinds this feature runs; every kind has exactly one owner.
+  virtual std::span<const ui_common::HostCommandKind> commands() const { return {}; }
+  /// This feature's part of `phase`, one of those phases() names.
   virtual void frame_step(FramePhase, FrameContext&) {}
   /// Whether work of this feature waits for a frame; peeks, changes nothing.
   virtual bool needs_frame() { return false; }
@@ -70,7 +91,7 @@ class HostFeature {
   virtual void reset_for_account() {}
   /// Adds this feature's pages and dialog hooks to views being built.
   virtual void mount(shell::pages::PageViewsInputs&, rt::OverlayHandle*) {}
-  /// Runs one of the commands host_features.cpp names this feature the owner of.
+  /// Runs a command of one of the kinds commands() names.
   virtual void handle(const ui_common::HostCommand&, FrameContext&) {}
   /// The application came back from a pause.
   virtual void resumed() {}

@@ -1,17 +1,21 @@
-// The one place features are registered: their order within each frame
-// phase, and which feature runs each host command. The command switch names
-// every kind without a catch-all, so a kind added without its owner fails
-// the build (the host's folder compiles with -Werror=switch).
+// The one place features are registered. Each feature declares the frame
+// stages it takes part in and the command kinds it runs; the stage lists
+// and the owner table are built from those declarations here, once.
 
 #include "host/host_features.h"
+
+#include "base/fatal.h"
 
 namespace qim_app_shared::host {
 
 using ui_common::HostCommandKind;
 
-// Within a phase the features run in the order of m_all: pushed events
-// first, so every feature sees this frame's; then the calendar pages ahead
-// of the features that share a phase with them.
+// Within a stage the features run in the order of m_all: pushed events
+// first, so every feature sees this frame's; the contacts' and profiles'
+// results ahead of the calendar's, then the calendar pages ahead of the
+// features that follow them in a stage (the reminder dialog before the
+// unread count and the drawer header). Mounting runs in this order too: the
+// account's drawer rows wrap the calendar's.
 HostFeatures::HostFeatures(HostShared& host)
     : notifications(host, realtime.cells()),
       account(host, notifications.page()),
@@ -21,11 +25,16 @@ HostFeatures::HostFeatures(HostShared& host)
       profile_posts(host, realtime.cells(), account.account_flow().profile),
       import_export(host, calendar.month_pages().month(), calendar.external().context),
       navigation(host),
-      m_all{&realtime, &calendar,      &wellbeing, &contacts,  &profile_posts,
-            &notifications, &account, &import_export, &navigation} {}
+      m_all{&realtime,      &contacts, &profile_posts, &calendar,      &notifications,
+            &account,       &wellbeing, &import_export, &navigation} {
+  for (auto* feature : m_all) {
+    for (const auto phase : feature->phases()) m_by_phase[std::size_t(phase)].push_back(feature);
+  }
+  if (!m_owners.complete()) qim::fatal("every host command kind needs exactly one feature that runs it");
+}
 
 void HostFeatures::step(FramePhase phase, FrameContext& frame) {
-  for (auto* feature : m_all) feature->frame_step(phase, frame);
+  for (auto* feature : m_by_phase[std::size_t(phase)]) feature->frame_step(phase, frame);
 }
 
 bool HostFeatures::needs_frame() {
@@ -57,36 +66,9 @@ void HostFeatures::resumed() {
 }
 
 HostFeature& HostFeatures::command_owner(HostCommandKind kind) {
-  switch (kind) {
-    case HostCommandKind::OpenDrawer:
-    case HostCommandKind::OpenCalendarDrawer:
-    case HostCommandKind::CloseDrawer:
-    case HostCommandKind::ToggleAppMenu:
-    case HostCommandKind::SetTheme:
-    case HostCommandKind::SetLanguage:
-    case HostCommandKind::GoToPage:
-    case HostCommandKind::GoBack:
-    case HostCommandKind::BackToSettings:
-      return navigation;
-    case HostCommandKind::ReloadCalendarList:
-    case HostCommandKind::ToggleMonthZoomLock:
-    case HostCommandKind::MarkDayOrDemo:
-    case HostCommandKind::OpenPageMenu:
-    case HostCommandKind::GoToToday:
-    case HostCommandKind::AddEvent:
-    case HostCommandKind::ShowEventDetail:
-      return calendar;
-    case HostCommandKind::OpenPdfExport:
-      return import_export;
-    case HostCommandKind::RefreshWellbeing:
-    case HostCommandKind::RefreshHabitDetail:
-    case HostCommandKind::SelectWellbeingSection:
-    case HostCommandKind::WellbeingNew:
-    case HostCommandKind::OpenHistoryRange:
-    case HostCommandKind::SetWellbeingView:
-      return wellbeing;
-  }
-  return navigation;  // not reached: every kind has its arm above
+  HostFeature* owner = m_owners.owner(kind);
+  if (!owner) qim::fatal("a host command kind has no feature that runs it");
+  return *owner;
 }
 
 }  // namespace qim_app_shared::host

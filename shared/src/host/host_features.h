@@ -1,10 +1,13 @@
 #pragma once
 // The features the host runs, in the order they take part in each frame
-// phase, and the owner of every host command (host_features.cpp).
+// stage, and who runs each host command, both built once from what the
+// features declare (host_features.cpp).
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "host/features/account_feature.h"
 #include "host/features/calendar_feature.h"
@@ -14,6 +17,7 @@
 #include "host/features/notifications_feature.h"
 #include "host/features/profile_posts_feature.h"
 #include "host/features/realtime_feature.h"
+#include "host/command_owners.h"
 #include "host/features/wellbeing_feature.h"
 #include "host/host_feature.h"
 
@@ -35,7 +39,7 @@ struct HostFeatures {
   ImportExportFeature import_export;
   NavigationFeature navigation;
 
-  /// Every feature's part of `phase`, in registration order.
+  /// The part of `phase` of every feature that takes part in it, in registration order.
   void step(FramePhase phase, FrameContext& frame);
   /// Whether any feature waits for a frame.
   bool needs_frame();
@@ -46,9 +50,15 @@ struct HostFeatures {
   void resumed();
   /// The feature that runs commands of `kind`.
   HostFeature& command_owner(ui_common::HostCommandKind kind);
+  /// The registered features, in the order they run in a stage.
+  std::span<HostFeature* const> all() const { return m_all; }
+  /// Who runs each kind, as the registered features declare it.
+  const CommandOwners& command_owners() const { return m_owners; }
 
  private:
   std::array<HostFeature*, 9> m_all;
+  std::array<std::vector<HostFeature*>, kFramePhases> m_by_phase;
+  CommandOwners m_owners{m_all};
 };
 
 }  // namespace qim_app_shared::host

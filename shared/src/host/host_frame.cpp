@@ -1,7 +1,8 @@
 // Host::frame: the steps that bring the application up to date, always in
 // this order: the host's own (the session, its gate, the command queue, the
-// routing) and between them the phases its features take part in. Each
-// step decides for itself whether it has work.
+// routing, the sync) and between them the stages its features take part in
+// (host_feature.h says why each stands where it does). Each step decides
+// for itself whether it has work.
 
 #include "analytics/analytics_upload.h"
 #include "analytics/ledger_store.h"
@@ -43,31 +44,23 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   restore_saved_session();
   follow_analytics_account();
   release_uploads_once_shown();
-  features.step(FramePhase::PushedEvents, f);
-  features.step(FramePhase::DateRequests, f);
+  features.step(FramePhase::InputTaken, f);
   take_command_queue(f);
   fold_change_signals();
-  features.step(FramePhase::SignIn, f);
-  features.step(FramePhase::CalendarSettings, f);
+  features.step(FramePhase::QueueTaken, f);
   follow_stored_session();
   read_session_gate(f);
   reset_on_account_switch(f);
-  features.step(FramePhase::DueReminders, f);
-  features.step(FramePhase::Notifications, f);
-  features.step(FramePhase::DrawerHeader, f);
+  features.step(FramePhase::AccountKnown, f);
   write_gate_page(f);
   tell_offline(overlays);
-  features.step(FramePhase::PeopleResults, f);
-  features.step(FramePhase::CalendarResults, f);
-  features.step(FramePhase::SignedInLoads, f);
+  features.step(FramePhase::ResultsTaken, f);
+  features.step(FramePhase::LoadsStarted, f);
   kc::native_auth::start_requested_session_refresh();
-  features.step(FramePhase::YearDensity, f);
-  features.step(FramePhase::ContactsPageLoad, f);
-  features.step(FramePhase::ShownPageLoads, f);
-  features.step(FramePhase::ConnectedCalendars, f);
+  features.step(FramePhase::PageLoads, f);
   run_host_commands(f);
   route_page(f);
-  features.step(FramePhase::SettingsPages, f);
+  features.step(FramePhase::PageRouted, f);
   return end_frame(input, f);
 }
 
@@ -198,13 +191,13 @@ rt::HostFrameOutput Host::end_frame(const rt::HostFrameInput& input, FrameContex
       frame.offline_updated = pages::calendar_month::saved_copy_time_text(month, m_shared.language);
     }
   }
-  m_features->step(FramePhase::BeforeDispatch, f);
+  m_features->step(FramePhase::PagesSynced, f);
   m_shared.shell->lock()->redraw = false;  // this pass places the panels where they are now
   const bool dark = shell::pages::page_dispatcher_sync(f.controller, m_shared.shell, *m_shared.views, frame);
   if (f.gate.signed_in && f.gate.account_key && m_survey.offer && m_survey.offered.insert(*f.gate.account_key).second) {
     m_survey.offer(*f.gate.account_key);
   }
-  m_features->step(FramePhase::AfterDispatch, f);
+  m_features->step(FramePhase::AfterSync, f);
   return {.theme = theme, .dark = dark, .rebuild_views = false};
 }
 

@@ -3,6 +3,7 @@
 // change the shell themselves: they queue a command and the host executes
 // the queue, in order, during its next frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ enum class HostCommandKind : std::uint8_t {
   ShowEventDetail = 21,    // text: the event id
   BackToSettings = 22,
 };
+
+/// How many kinds there are: a new kind takes the next value and raises this.
+/// The feature that runs it declares it (host/host_feature.h); nothing else names it.
+inline constexpr std::size_t kHostCommandKinds = 23;
+static_assert(std::size_t(HostCommandKind::BackToSettings) + 1 == kHostCommandKinds, "the last kind ends the count");
 
 /// What a command carries besides its kind: the edge of the drawer to open,
 /// the theme, the language, the page, or the wellbeing section or view.

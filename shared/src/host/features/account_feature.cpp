@@ -24,12 +24,12 @@ AccountFeature::AccountFeature(HostShared& host, std::shared_ptr<pages::notifica
 }
 
 void AccountFeature::frame_step(FramePhase phase, FrameContext&) {
-  if (phase == FramePhase::SignIn) {
+  if (phase == FramePhase::QueueTaken) {
     take_sign_in_results();
-  } else if (phase == FramePhase::DrawerHeader) {
+  } else if (phase == FramePhase::AccountKnown) {
     // The drawer's profile header follows the session.
     pages::account_flow::header_profile_step(m_account_flow);
-  } else if (phase == FramePhase::SettingsPages) {
+  } else if (phase == FramePhase::PageRouted) {
     // The account pages load the account's details while shown, and an
     // account action that ended the session leaves for the sign-in page.
     const auto page = m_host.page();

@@ -3,6 +3,7 @@
 // onboarding pages with their results, Google sign-in, password reset, the
 // drawer's profile header, the account pages and the app menu.
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -26,10 +27,12 @@ class AccountFeature final : public HostFeature {
   /// The account features' cells (Google sign-in, password reset, header, account pages).
   pages::account_flow::AccountFlowCells& account_flow() { return m_account_flow; }
 
+  std::span<const FramePhase> phases() const override { return kPhases; }
   void frame_step(FramePhase phase, FrameContext& frame) override;
   void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
 
  private:
+  static constexpr std::array kPhases{FramePhase::QueueTaken, FramePhase::AccountKnown, FramePhase::PageRouted};
   void take_sign_in_results();
   void go_after_sign_in(std::optional<pages::sign_in_flow::SignInRoute> route);
 

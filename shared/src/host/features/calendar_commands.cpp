@@ -42,23 +42,7 @@ void CalendarFeature::handle(const ui_common::HostCommand& command, FrameContext
     case HostCommandKind::AddEvent:
       add_event(frame.controller);
       return;
-    // Owned by other features: host_features.cpp never routes them here.
-    case HostCommandKind::OpenDrawer:
-    case HostCommandKind::OpenCalendarDrawer:
-    case HostCommandKind::CloseDrawer:
-    case HostCommandKind::ToggleAppMenu:
-    case HostCommandKind::SetTheme:
-    case HostCommandKind::SetLanguage:
-    case HostCommandKind::GoToPage:
-    case HostCommandKind::GoBack:
-    case HostCommandKind::OpenPdfExport:
-    case HostCommandKind::RefreshWellbeing:
-    case HostCommandKind::RefreshHabitDetail:
-    case HostCommandKind::OpenHistoryRange:
-    case HostCommandKind::SelectWellbeingSection:
-    case HostCommandKind::WellbeingNew:
-    case HostCommandKind::SetWellbeingView:
-    case HostCommandKind::BackToSettings:
+    default:  // another feature's: the owner table never routes it here
       return;
   }
 }

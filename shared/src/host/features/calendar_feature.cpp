@@ -68,48 +68,36 @@ CalendarFeature::CalendarFeature(HostShared& host, realtime_events::RealtimeHost
 
 void CalendarFeature::frame_step(FramePhase phase, FrameContext& frame) {
   switch (phase) {
-    case FramePhase::PushedEvents:
+    case FramePhase::InputTaken:
       take_pushed_changes();
-      return;
-    case FramePhase::DateRequests:
       take_date_requests(frame.controller);
       return;
-    case FramePhase::CalendarSettings:
+    case FramePhase::QueueTaken:
       step_settings_page(frame.overlays);
       return;
-    case FramePhase::DueReminders:
+    case FramePhase::AccountKnown:
       present_due_reminders(frame.controller.window_focused);
       return;
-    case FramePhase::CalendarResults:
+    case FramePhase::ResultsTaken:
       take_operation_results();
       take_list_results();
       hand_off_events();
       return;
-    case FramePhase::SignedInLoads:
+    case FramePhase::LoadsStarted:
       start_list_load();
       return;
-    case FramePhase::YearDensity:
+    case FramePhase::PageLoads:
       load_year_density();
-      return;
-    case FramePhase::ShownPageLoads:
       m_pages.load_month_window(m_host.page());
-      return;
-    case FramePhase::ConnectedCalendars:
       step_external_calendars();
       step_series_recovery(frame.overlays);
       apply_gestures();
       return;
-    case FramePhase::SettingsPages:
+    case FramePhase::PageRouted:
       // The settings page reloads its calendar section on entry.
       settings_page_entry_step(m_management, m_host.page());
       return;
-    case FramePhase::SignIn:
-    case FramePhase::Notifications:
-    case FramePhase::DrawerHeader:
-    case FramePhase::PeopleResults:
-    case FramePhase::ContactsPageLoad:
-    case FramePhase::BeforeDispatch:
-    case FramePhase::AfterDispatch:
+    default:  // not among phases()
       return;
   }
 }

@@ -5,6 +5,7 @@
 // connected calendars with their dialogs and series recovery, the year's
 // density, due reminders, and the commands of the calendar app bars.
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,8 @@ class CalendarFeature final : public HostFeature {
   /// The connected calendars' stores and sync state.
   ExternalCalendarCells& external() { return m_external; }
 
+  std::span<const FramePhase> phases() const override { return kPhases; }
+  std::span<const ui_common::HostCommandKind> commands() const override { return kCommands; }
   void frame_step(FramePhase phase, FrameContext& frame) override;
   bool needs_frame() override;
   std::optional<rt::Instant> next_deadline(rt::Instant now) override;
@@ -46,6 +49,16 @@ class CalendarFeature final : public HostFeature {
   void handle(const ui_common::HostCommand& command, FrameContext& frame) override;
 
  private:
+  static constexpr std::array kPhases{FramePhase::InputTaken,   FramePhase::QueueTaken, FramePhase::AccountKnown,
+                                      FramePhase::ResultsTaken, FramePhase::LoadsStarted, FramePhase::PageLoads,
+                                      FramePhase::PageRouted};
+  static constexpr std::array kCommands{ui_common::HostCommandKind::ReloadCalendarList,
+                                        ui_common::HostCommandKind::ToggleMonthZoomLock,
+                                        ui_common::HostCommandKind::MarkDayOrDemo,
+                                        ui_common::HostCommandKind::OpenPageMenu,
+                                        ui_common::HostCommandKind::GoToToday,
+                                        ui_common::HostCommandKind::AddEvent,
+                                        ui_common::HostCommandKind::ShowEventDetail};
   // Frame steps (calendar_feature.cpp), in the order the frame runs them.
   void take_pushed_changes();
   void take_date_requests(qim::vantrel_controller::VantrelController& controller);

@@ -19,13 +19,13 @@ ContactsFeature::ContactsFeature(HostShared& host, realtime_events::RealtimeHost
     : m_host(host), m_pushed(pushed) {}
 
 void ContactsFeature::frame_step(FramePhase phase, FrameContext& frame) {
-  if (phase == FramePhase::PushedEvents) {
+  if (phase == FramePhase::InputTaken) {
     if (!m_pushed.contact_event_types.empty()) {
       pc::contacts_refresh_for_events(m_handles, std::exchange(m_pushed.contact_event_types, {}));
     }
-  } else if (phase == FramePhase::PeopleResults) {
+  } else if (phase == FramePhase::ResultsTaken) {
     take_results(frame.overlays);
-  } else if (phase == FramePhase::ContactsPageLoad) {
+  } else if (phase == FramePhase::PageLoads) {
     if (m_host.page() != PageKind::Contacts) return;
     pc::contacts_first_load_step(m_handles);
     reload_failed();

@@ -3,6 +3,7 @@
 // ask for, the notices of its operations, and the reloads of lists that
 // failed to load, with growing pauses.
 
+#include <array>
 #include <cstdint>
 
 #include "host/failure_backoff.h"
@@ -20,6 +21,7 @@ class ContactsFeature final : public HostFeature {
   /// The contacts page's state, task slot and load-more gate.
   const pages::contacts::ContactsHandles& handles() const { return m_handles; }
 
+  std::span<const FramePhase> phases() const override { return kPhases; }
   void frame_step(FramePhase phase, FrameContext& frame) override;
   bool needs_frame() override;
   std::optional<rt::Instant> next_deadline(rt::Instant now) override;
@@ -27,6 +29,7 @@ class ContactsFeature final : public HostFeature {
   void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
 
  private:
+  static constexpr std::array kPhases{FramePhase::InputTaken, FramePhase::ResultsTaken, FramePhase::PageLoads};
   void take_results(rt::OverlayHandle* overlays);
   void reload_failed();
 

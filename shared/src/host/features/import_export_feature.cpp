@@ -23,7 +23,7 @@ void ImportExportFeature::open_calendar_file(std::filesystem::path path) {
 }
 
 void ImportExportFeature::frame_step(FramePhase phase, FrameContext&) {
-  if (phase == FramePhase::AfterDispatch) open_waiting_calendar_file();
+  if (phase == FramePhase::AfterSync) open_waiting_calendar_file();
 }
 
 bool ImportExportFeature::needs_frame() {
@@ -41,7 +41,6 @@ void ImportExportFeature::mount(shell::pages::PageViewsInputs&, rt::OverlayHandl
 }
 
 void ImportExportFeature::handle(const ui_common::HostCommand& command, FrameContext&) {
-  if (command.kind != ui_common::HostCommandKind::OpenPdfExport) return;
   if (m_host.views && m_host.views->overlay) {
     open_pdf_export(*m_host.views->overlay, m_host.calendar->store, m_host.language, m_external);
   }

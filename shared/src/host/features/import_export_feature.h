@@ -3,6 +3,7 @@
 // window opens its import as soon as a signed-in calendar page shows, and
 // the PDF export opens from the app bar.
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,12 +31,16 @@ class ImportExportFeature final : public HostFeature {
   /// file replaces one still waiting.
   void open_calendar_file(std::filesystem::path path);
 
+  std::span<const FramePhase> phases() const override { return kPhases; }
+  std::span<const ui_common::HostCommandKind> commands() const override { return kCommands; }
   void frame_step(FramePhase phase, FrameContext& frame) override;
   bool needs_frame() override;
   void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
   void handle(const ui_common::HostCommand& command, FrameContext& frame) override;
 
  private:
+  static constexpr std::array kPhases{FramePhase::AfterSync};
+  static constexpr std::array kCommands{ui_common::HostCommandKind::OpenPdfExport};
   void open_waiting_calendar_file();
 
   HostShared& m_host;

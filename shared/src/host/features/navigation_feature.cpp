@@ -48,21 +48,7 @@ void NavigationFeature::handle(const ui_common::HostCommand& command, FrameConte
     case HostCommandKind::BackToSettings:
       if (PageStack::open(*m_host.shell->lock(), PageKind::Settings)) m_host.refresh();
       return;
-    // Owned by other features: host_features.cpp never routes them here.
-    case HostCommandKind::ReloadCalendarList:
-    case HostCommandKind::ToggleMonthZoomLock:
-    case HostCommandKind::MarkDayOrDemo:
-    case HostCommandKind::OpenPageMenu:
-    case HostCommandKind::GoToToday:
-    case HostCommandKind::AddEvent:
-    case HostCommandKind::OpenPdfExport:
-    case HostCommandKind::RefreshWellbeing:
-    case HostCommandKind::RefreshHabitDetail:
-    case HostCommandKind::OpenHistoryRange:
-    case HostCommandKind::SelectWellbeingSection:
-    case HostCommandKind::WellbeingNew:
-    case HostCommandKind::SetWellbeingView:
-    case HostCommandKind::ShowEventDetail:
+    default:  // another feature's: the owner table never routes it here
       return;
   }
 }

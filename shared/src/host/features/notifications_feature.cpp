@@ -13,7 +13,7 @@ NotificationsFeature::NotificationsFeature(HostShared& host, realtime_events::Re
 }
 
 void NotificationsFeature::frame_step(FramePhase phase, FrameContext&) {
-  if (phase != FramePhase::Notifications) return;
+  if (phase != FramePhase::AccountKnown) return;
   std::string account;
   {
     auto session = core::kd_core::client_state_lock();

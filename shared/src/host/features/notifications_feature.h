@@ -2,6 +2,7 @@
 // The notifications page and the unread count: reloaded when pushed events
 // ask, kept for the signed-in account.
 
+#include <array>
 #include <memory>
 
 #include "host/host_feature.h"
@@ -20,9 +21,11 @@ class NotificationsFeature final : public HostFeature {
   /// The page's shared state, which the drawer's menu and the page read.
   const std::shared_ptr<pages::notifications::NotificationsPage>& page() const { return m_page; }
 
+  std::span<const FramePhase> phases() const override { return kPhases; }
   void frame_step(FramePhase phase, FrameContext& frame) override;
 
  private:
+  static constexpr std::array kPhases{FramePhase::AccountKnown};
   HostShared& m_host;
   realtime_events::RealtimeHostCells& m_pushed;
   std::shared_ptr<pages::notifications::NotificationsPage> m_page;

@@ -25,14 +25,14 @@ ProfilePostsFeature::ProfilePostsFeature(HostShared& host, realtime_events::Real
 }
 
 void ProfilePostsFeature::frame_step(FramePhase phase, FrameContext& frame) {
-  if (phase == FramePhase::PeopleResults) {
+  if (phase == FramePhase::ResultsTaken) {
     pp::picture_editor_take_pick(m_profile);
     pp::picture_editor_poll(m_profile, frame.controller);
     take_own_profile_result();
     take_peer_profile_result();
-  } else if (phase == FramePhase::SignedInLoads) {
+  } else if (phase == FramePhase::LoadsStarted) {
     start_loads(frame.gate.signed_in);
-  } else if (phase == FramePhase::ShownPageLoads) {
+  } else if (phase == FramePhase::PageLoads) {
     load_shown_page();
   }
 }

@@ -4,6 +4,7 @@
 // editor's pick, the profile tasks' results, the reload after the realtime
 // connection authenticated again, and the pages' loads while shown.
 
+#include <array>
 #include <cstddef>
 #include <memory>
 
@@ -28,12 +29,14 @@ class ProfilePostsFeature final : public HostFeature {
   /// The posts page's feeds.
   pages::posts::PostsPageState& posts() { return *m_posts; }
 
+  std::span<const FramePhase> phases() const override { return kPhases; }
   void frame_step(FramePhase phase, FrameContext& frame) override;
   bool needs_frame() override;
   void reset_for_account() override;
   void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
 
  private:
+  static constexpr std::array kPhases{FramePhase::ResultsTaken, FramePhase::LoadsStarted, FramePhase::PageLoads};
   void take_own_profile_result();
   void take_peer_profile_result();
   void start_loads(bool signed_in);

@@ -40,10 +40,10 @@ std::optional<std::int64_t> WellbeingFeature::habits_updated_ms() const {
 }
 
 void WellbeingFeature::frame_step(FramePhase phase, FrameContext& frame) {
-  if (phase == FramePhase::PushedEvents) {
+  if (phase == FramePhase::InputTaken) {
     // Every pushed wellbeing change, this client's own included, asks for a sync.
     if (std::exchange(m_pushed.wellbeing_dirty, false)) cw::mark_wellbeing_sync_dirty(*m_handles.state);
-  } else if (phase == FramePhase::BeforeDispatch) {
+  } else if (phase == FramePhase::PagesSynced) {
     // Wellbeing data changed while the realtime connection was down is fetched again.
     if (core::kd_core::take_wellbeing_resync_flag() && frame.gate.signed_in) {
       cw::mark_wellbeing_sync_dirty(*m_handles.state);
@@ -114,24 +114,7 @@ void WellbeingFeature::handle(const ui_common::HostCommand& command, FrameContex
     case HostCommandKind::SetWellbeingView:
       if (auto view = host_argument<cw::WellbeingView>(command)) cw::wellbeing_controller_open(m_handles, *view);
       return;
-    // Owned by other features: host_features.cpp never routes them here.
-    case HostCommandKind::OpenDrawer:
-    case HostCommandKind::OpenCalendarDrawer:
-    case HostCommandKind::CloseDrawer:
-    case HostCommandKind::ToggleAppMenu:
-    case HostCommandKind::ReloadCalendarList:
-    case HostCommandKind::ToggleMonthZoomLock:
-    case HostCommandKind::MarkDayOrDemo:
-    case HostCommandKind::OpenPageMenu:
-    case HostCommandKind::SetTheme:
-    case HostCommandKind::SetLanguage:
-    case HostCommandKind::GoToPage:
-    case HostCommandKind::GoBack:
-    case HostCommandKind::GoToToday:
-    case HostCommandKind::AddEvent:
-    case HostCommandKind::OpenPdfExport:
-    case HostCommandKind::ShowEventDetail:
-    case HostCommandKind::BackToSettings:
+    default:  // another feature's: the owner table never routes it here
       return;
   }
 }

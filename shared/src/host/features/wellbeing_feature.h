@@ -3,6 +3,7 @@
 // slots and dialogs, the syncs pushed events and resumes ask for, and the
 // commands of their app bars.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,6 +33,8 @@ class WellbeingFeature final : public HostFeature {
   /// answer's time, kept with the cached habits); none before any answer.
   std::optional<std::int64_t> habits_updated_ms() const;
 
+  std::span<const FramePhase> phases() const override { return kPhases; }
+  std::span<const ui_common::HostCommandKind> commands() const override { return kCommands; }
   void frame_step(FramePhase phase, FrameContext& frame) override;
   bool needs_frame() override;
   std::optional<rt::Instant> next_deadline(rt::Instant now) override;
@@ -41,6 +44,13 @@ class WellbeingFeature final : public HostFeature {
   void resumed() override;
 
  private:
+  static constexpr std::array kPhases{FramePhase::InputTaken, FramePhase::PagesSynced};
+  static constexpr std::array kCommands{ui_common::HostCommandKind::RefreshWellbeing,
+                                          ui_common::HostCommandKind::RefreshHabitDetail,
+                                          ui_common::HostCommandKind::SelectWellbeingSection,
+                                          ui_common::HostCommandKind::WellbeingNew,
+                                          ui_common::HostCommandKind::OpenHistoryRange,
+                                          ui_common::HostCommandKind::SetWellbeingView};
   bool shown() const;
 
   HostShared& m_host;
