@@ -47,6 +47,48 @@ nlohmann::json presented_device(const FakeEnvelope& e) {
           {"physical_device_id", column(6)}, {"app_id", column(7)},            {"device_state", "active"}};
 }
 
+bool whole_number(const std::string& t) {
+  const std::size_t from = !t.empty() && t[0] == '-' ? 1 : 0;
+  return t.size() > from && std::all_of(t.begin() + from, t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Every integer of a JSON value, at any depth, becomes `marker`.
+void mark_json_integers(nlohmann::json& value, const std::string& marker) {
+  if (value.is_number_integer()) {
+    value = marker;
+  } else if (value.is_structured()) {
+    for (auto& inner : value) mark_json_integers(inner, marker);
+  }
+}
+
+// A text that is a whole number, or a JSON text's integers, as `number`:
+// written as digits, so that it may exceed what any integer type holds.
+std::string with_numbers(const std::string& text, const std::string& number) {
+  if (whole_number(text)) return number;
+  if (text.empty() || (text.front() != '{' && text.front() != '[')) return text;
+  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return text;
+  mark_json_integers(parsed, "\x01number\x01");
+  std::string out = parsed.dump();
+  const std::string marker = "\"\\u0001number\\u0001\"";
+  for (std::size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + number.size())) {
+    out.replace(at, marker.size(), number);
+  }
+  return out;
+}
+
+void replace_whole_numbers(FakeEnvelope& reply, const std::string& number) {
+  for (auto& text : reply.p3) text = with_numbers(text, number);
+  for (auto& row : reply.p4) {
+    for (auto& text : row) text = with_numbers(text, number);
+  }
+  for (auto& table : reply.p5) {
+    for (auto& row : table) {
+      for (auto& text : row) text = with_numbers(text, number);
+    }
+  }
+}
+
 }  // namespace
 
 std::string fake_base64url(const std::string& bytes) {
@@ -272,6 +314,7 @@ FakeIdentity::FakeIdentity(FakeServer& server) : m_impl(std::make_shared<Impl>()
       script = it->second;
       impl->scripts.erase(it);
     }
+    if (script.http) return *script.http;
     if (script.status) {
       HttpReply reply = HttpReply::json("", *script.status);
       if (script.retry_after) reply.headers.push_back({"Retry-After", *script.retry_after});
@@ -281,6 +324,7 @@ FakeIdentity::FakeIdentity(FakeServer& server) : m_impl(std::make_shared<Impl>()
     if (script.fail_code) reply = FakeEnvelope::failure(envelope->req, *script.fail_code);
     if (script.foreign_req) reply.req = *script.foreign_req;
     if (script.duplicate_credential && !reply.p4.empty()) reply.p4.push_back(reply.p4.front());
+    if (script.numbers) replace_whole_numbers(reply, *script.numbers);
     HttpReply http = HttpReply::json(reply.to_json());
     http.drop_after_handler = script.drop_reply;
     return http;

@@ -46,6 +46,11 @@ struct FakeIdentityScript {
   bool drop_reply = false;  // apply, then close without answering
   /// Exchange only: the user uuid the hub names in p3[2].
   std::optional<std::string> exchange_user;
+  /// This whole HTTP reply instead of the service's; nothing is applied.
+  std::optional<HttpReply> http;
+  /// The service's reply, applied as usual, with every text of it that is a
+  /// whole number, or an integer inside a JSON text, replaced by this text.
+  std::optional<std::string> numbers;
 };
 
 /// Unpadded base64url, as tokens and PKCE challenges are written.

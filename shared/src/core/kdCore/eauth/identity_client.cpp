@@ -22,6 +22,11 @@ std::atomic<std::uint64_t> g_not_before{0};
 // The identity service's own message when it accepts no more new accounts.
 constexpr std::string_view kAccountLimitReply = "total system users exceeded";
 
+// The identity service answers with an account's few rows (its credentials,
+// its documents, its devices), never more than a fraction of this; a longer
+// answer is refused as it arrives rather than read whole and parsed.
+constexpr std::size_t kReplyLimit = 4u << 20;
+
 constexpr std::uint64_t kMaxBackoffSeconds = 3600;
 constexpr std::uint64_t kDefaultBackoffSeconds = 60;
 
@@ -95,7 +100,7 @@ qim::Result<RObj> identity_call(RObj request, const std::string& operation,
   url.query.clear();
   auto body = ks::robj_encode(request);
   if (!body) return qim::fail("failed to encode RObj to JSON", std::nullopt, body.error().message);
-  auto reply = ks::kd_post(config, url.text(), *body);
+  auto reply = ks::kd_post(config, url.text(), *body, kReplyLimit);
   if (!reply) return tl::unexpected(reply.error());
   if (reply->status == 429 && operation == "EAAPI_Login") {
     note_sign_in_backoff(reply->retry_after);
