@@ -57,10 +57,10 @@ tl::expected<kd::RObj, GateError> exchange_holding(RequestGate& gate, const Snap
   if (body->size() > kMaxWellbeingBody) return tl::unexpected(GateError::TooLarge);
 
   qim::log::debug("wellbeing", request.api + " send");
-  auto http = kd::kd_post(*config, *url, *body);
+  // A longer reply is refused as it arrives, not read whole first.
+  auto http = kd::kd_post(*config, *url, *body, kMaxWellbeingBody);
   if (!http) return tl::unexpected(GateError::Transport);
   if (!session_still_current(session)) return tl::unexpected(GateError::SessionChanged);
-  if (http->body.size() > kMaxWellbeingBody) return tl::unexpected(GateError::Invalid);
   if (http->status == 429) {
     apply_rate_limit_backoff(st, http->retry_after, clock.now());
     return local_rate_limit_reply(request.api);
