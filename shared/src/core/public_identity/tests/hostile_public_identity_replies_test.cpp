@@ -70,7 +70,10 @@ TEST_F(HostilePublicIdentityReplies, EachSaveAnsweredBadlyFailsAndReturnsNothing
       auto saved = public_identity_submit(kc::current_session_snapshot(), loaded, "Alice " + std::to_string(n),
                                           write.handle, kSavedIn);
       EXPECT_EQ(identity->count(write.operation), sent + 1);
-      ASSERT_FALSE(saved) << "taken as saved";
+      if (saved) {
+        ADD_FAILURE() << "taken as saved";
+        continue;
+      }
       EXPECT_FALSE(saved.error().message.empty());
       EXPECT_EQ(kc::client_state_lock()->account_state, state_before);
     }

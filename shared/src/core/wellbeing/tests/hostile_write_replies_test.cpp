@@ -164,7 +164,10 @@ TEST_F(WellbeingHostileWriteReplies, EachWriteAnsweredBadlyStaysWaitingUntouched
       const auto sent = service.requests(op).size();
       service.queue_http(op, hostile.reply(op, write.operation_uuid));
       auto flushed = run(Flush{});
-      ASSERT_FALSE(flushed) << "taken as an answer";
+      if (flushed) {
+        ADD_FAILURE() << "taken as an answer";
+        continue;
+      }
       EXPECT_EQ(flushed.error(), OutboxFailure::Connection);
       EXPECT_EQ(service.requests(op).size(), sent + 1);
       // Waiting as it was: sent again on the next flush, under its own id.

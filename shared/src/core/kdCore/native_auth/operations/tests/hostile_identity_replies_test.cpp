@@ -119,7 +119,10 @@ TEST_F(HostileIdentityReplies, EachIdentityWriteAnsweredBadlyFailsAndTakesNothin
       identity->script(write.operation, hostile.script);
       const auto failure = write.send(email);
       EXPECT_EQ(identity->count(write.operation), sent + 1);
-      ASSERT_TRUE(failure) << "taken as success";
+      if (!failure) {
+        ADD_FAILURE() << "taken as success";
+        continue;
+      }
       EXPECT_FALSE(failure->empty());
       write.left();
     }
