@@ -902,7 +902,10 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
   }
 
   // RDATE periods give occurrences their own length unless an override covers them.
-  for (auto& [master_id, list] : periods) {
+  // Named, not bound: clang before 16 takes no binding into a lambda.
+  for (auto& period : periods) {
+    const auto& master_id = period.first;
+    auto& list = period.second;
     const auto found = std::find_if(out.events.begin(), out.events.end(),
                                     [&](const IcsEvent& x) { return x.record.source_id == master_id; });
     const IcsEvent head = *found;  // the list grows below

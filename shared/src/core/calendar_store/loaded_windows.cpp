@@ -95,7 +95,9 @@ void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
   const CalendarClock& clock = *m_store->clock;
   const auto t_begin = clock.monotonic_now();
   const ZoneRef zone = find_zone(trim_text(zone_text));
-  const auto [first_day, last_day] = window_day_range(start, end);
+  // Named, not bound: clang before 16 takes no binding into a lambda.
+  const auto day_range = window_day_range(start, end);
+  const DayNumber first_day = day_range.first, last_day = day_range.second;
   for (EventRow& e : events) {
     e.zone = nullptr;
     e.days = {};
@@ -264,7 +266,8 @@ void CalendarHandle::record_loaded_windows(std::vector<LoadedWindowInfo> windows
   const bool reload_before = s.reload_requested;
   const auto unsettled_before = s.unsettled_event_ids;
   for (LoadedWindowInfo& window : windows) {
-    const auto [first_day, last_day] = window_day_range(window.first_date, window.end_date);
+    const auto day_range = window_day_range(window.first_date, window.end_date);
+    const DayNumber first_day = day_range.first, last_day = day_range.second;
     const std::string& id = window.calendar_id;
     std::erase_if(s.loaded_windows, [&](const LoadedWindow& w) {
       return w.calendar_id == id && w.first_day == first_day && w.last_day == last_day;

@@ -123,7 +123,9 @@ qim::Result<void> sync_external_calendars(const SyncRequest& request) {
     });
   }
   std::vector<std::function<qim::Result<AccountCalendars>()>> list_calls;
-  for (const auto& [account, granted] : access) {
+  // Named, not bound: clang before 16 takes no binding into a lambda.
+  for (const auto& entry : access) {
+    const GoogleAccess& granted = entry.second;
     list_calls.push_back([&granted]() -> qim::Result<AccountCalendars> {
       auto records = google::google_list_calendars(granted);
       if (!records) return tl::unexpected(records.error());
