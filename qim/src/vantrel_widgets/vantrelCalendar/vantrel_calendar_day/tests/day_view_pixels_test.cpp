@@ -8,6 +8,7 @@
 
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_controller/scrolling.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
@@ -135,6 +136,55 @@ TEST(DayViewPixels, AWheelScrollCopiesWhatMovedAndEqualsAWholeDraw) {
         << "notch " << n;
     EXPECT_TRUE(k.frame()) << "notch " << n << ": the frame differs from the frame drawn whole";
     EXPECT_LT(double(k.presented), 0.15 * kW * kH) << "notch " << n << ": " << k.presented << " pixels presented";
+  }
+}
+
+// The minute tick paints the whole view again: the frame it makes presents
+// the current-time line's strip while the line is in sight, nothing while the
+// line is scrolled out of sight, and equals the frame drawn whole.
+TEST(DayViewPixels, AMinuteTickPresentsTheCurrentTimeLinesStripAlone) {
+  // The header's buttons draw their icons, as in the window.
+  ASSERT_TRUE(vantrel_icon::icon_catalog_register(vantrel_icon::builtin_icon_catalog()).has_value());
+  const char* zone = "Europe/Paris";
+  struct Case {
+    const char* what;
+    float first_hour;  // at the top of the view when it is first drawn
+    bool line_in_sight;
+  };
+  for (const Case& c : {Case{"the line in sight", -1, true}, Case{"the evening in sight", 17, false}}) {
+    SCOPED_TRACE(c.what);
+    auto clock = std::make_shared<vantrel_calendar::testing::ManualClock>();
+    clock->utc = calendar_time::UtcTime{std::chrono::milliseconds{local_ms(zone, 2025, 1, 8, 10, 30) + 30'000}};
+    day_source::test::TestDaySource store{clock};
+    store.set_time_zone(zone);
+    store.set_calendars({day_source::test::calendar("c1", "#ff0000")});
+    store.put(timed_event("e", "c1", local_ms(zone, 2025, 1, 8, 10, 0), local_ms(zone, 2025, 1, 8, 11, 0), "Standup"));
+    auto widget = std::make_unique<VantrelCalendarDay>();
+    VantrelCalendarDay* view = widget.get();
+    view->state.grid.store = store.shared();
+    view->show_date(ymd(2025, 1, 8));
+    if (c.first_hour >= 0) view->state.grid.scroll_hours = c.first_hour;
+    KeptFrames k(std::move(widget));
+    ASSERT_TRUE(k.window.context && k.whole && k.counted) << "no renderer";
+    ASSERT_TRUE(k.frame());
+
+    const LayoutContext viewport{float(kW), float(kH), 1};
+    const auto g = vantrel_calendar::time_grid_geometry({0, 0, 2, 2}, viewport, 0, view->state.grid.scroll_hours, 1.0f);
+    const float now_hour = 10.5f + 1.0f / 120, next_hour = now_hour + 1.0f / 60;
+    ASSERT_EQ(std::abs(g.hour_y(now_hour)) < 0.95f, c.line_in_sight);
+    clock->advance(std::chrono::minutes{1});
+    ASSERT_TRUE(vantrel_controller::controller_advance_animations(*k.window.controller, clock->monotonic_now()))
+        << "the view asked for no minute tick";
+    EXPECT_TRUE(k.frame()) << "the frame after the tick differs from the frame drawn whole";
+    if (!c.line_in_sight) {
+      EXPECT_EQ(k.presented, 0u) << "a tick with the line out of sight presented pixels";
+      continue;
+    }
+    // The rows the line, its dot and its time label cover where it was and a
+    // minute on (the dot is some 16 pixels across), and an edge pixel either side.
+    const int moved_rows = std::abs(k.window.row(g.hour_y(next_hour)) - k.window.row(g.hour_y(now_hour)));
+    EXPECT_GT(k.presented, 0u) << "the current-time line moved unseen";
+    EXPECT_LE(double(k.presented), double(kW) * (moved_rows + 32 + 2)) << k.presented << " pixels presented";
   }
 }
 
