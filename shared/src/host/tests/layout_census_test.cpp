@@ -3,8 +3,9 @@
 // no widget that shows text or takes input is narrower or lower than its
 // content needs, none is cut by its parent or the window, no two texts of
 // one layer lie over each other, no text shows a record id or an operation's
-// wire name, and every scroll room can bring its last child into view.
-// Widgets are measured headless
+// wire name, and every scroll room can bring its last child into view; in
+// each theme every label fits its box in every language and every text
+// reads on what is drawn beneath it. Widgets are measured headless
 // through the same calls the layout pass uses.
 
 #include <gtest/gtest.h>
@@ -21,9 +22,12 @@
 #include <vector>
 
 #include "host/tests/label_fit.h"
+#include "host/tests/text_contrast.h"
+#include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
 #include "languages/language_locale.h"
 #include "languages/language_name.h"
 #include "languages/translate.h"
+#include "local_settings/local_settings.h"
 #include "local_settings/settings_store.h"
 #include "host/tests/page_census.h"
 #include "vantrel_widgets/painting/text_paint.h"
@@ -323,6 +327,42 @@ class LayoutCensus : public PageCensus {
     settle();
   }
 
+  // The views built afresh in the theme, as the window builds them once
+  // the host's frame names a new theme record.
+  void show_theme(local_settings::ThemeChoice choice) {
+    push(HostCommandKind::SetTheme, choice);
+    const rt::HostFrameInput input{.viewport_width = window_size[0], .viewport_height = window_size[1]};
+    const rt::HostFrameOutput out = host->frame(*controller, &overlays, input);
+    ASSERT_TRUE(out.theme);
+    qim::vantrel_theme::set_theme(*out.theme, out.dark);
+    close_overlays();
+    controller = vc::controller_new(controller->viewport);
+    host->build_views(*controller, &overlays);
+    settle();
+  }
+
+  // Every page of the census with the dialogs its controls open, signed in,
+  // signed out and while an account is set up, each judged by `m_layer_check`.
+  void walk_every_page(const std::string& label) {
+    std::vector<std::string> unused;
+    m_walked.clear();
+    const auto walk = [&](const PageCase& pc) {
+      SCOPED_TRACE(label + " " + pc.name);
+      reset_to(pc.page);
+      ASSERT_EQ(page(), pc.page);
+      census_layer(pc, Layer{pc.name, {}, Above::Page}, unused);
+    };
+    for (const auto& pc : kCensusPages) walk(pc);
+    signed_out = true;
+    for (const auto& pc : kSignedOutPages) walk(pc);
+    signed_out = false;
+    for (const auto& [pc, state] : kSetUpPages) {
+      setting_up = state;
+      walk(pc);
+    }
+    setting_up.reset();
+  }
+
   enum class Above : bool { Page, Dialog };
   struct Layer {
     std::string name;
@@ -350,12 +390,17 @@ class LayoutCensus : public PageCensus {
   // size, and the walk goes `m_dialog_depth` dialogs deep.
   std::function<void(const std::string&, std::vector<std::string>&)> m_layer_check;
   int m_dialog_depth = 2;
+  // The roots of the layer `m_layer_check` judges: a dialog's alone, or the page's.
+  std::vector<WidgetId> m_layer_roots;
 
   // Checks a layer, then each dialog or drawer a control of it opens, down
   // to two levels below the page (the about dialog's licences, say).
   void census_layer(const PageCase& pc, const Layer& layer, std::vector<std::string>& faults) {
     reach(pc, layer.path);
-    if (m_layer_check) m_layer_check(layer.name, faults);
+    if (m_layer_check) {
+      m_layer_roots = roots_of(layer);
+      m_layer_check(layer.name, faults);
+    }
     else check_both_sizes(layer.name, [&] { return roots_of(layer); }, faults);
     if (layer.dialogs >= m_dialog_depth) return;
     reach(pc, layer.path);
@@ -430,12 +475,19 @@ TEST_F(LayoutCensus, EveryPageFitsItsGermanTextsAtBothWindowSizes) {
 
 // Every label of every page, signed in, signed out or while the account is
 // set up, and of every dialog a control of a page opens,
-// is drawn whole in each of the 24 languages at the default window size: the
-// shaped text of each run is no wider than the box its widget gave it. A
-// text cut with "…" is cut all the same and is reported with the rest.
-// One case a language, so that the languages' walks run side by side (under
-// the sanitizers a walk of all 24 in one case takes minutes).
-class LabelCensus : public LayoutCensus, public ::testing::WithParamInterface<int> {};
+// is drawn whole in each of the 24 languages and each of the five themes at
+// the default window size: the shaped text of each run is no wider than the
+// box its widget gave it. A text cut with "…" is cut all the same and is
+// reported with the rest. One case a language and theme, so that the walks
+// run side by side (under the sanitizers a walk of all 24 in one case takes
+// minutes).
+constexpr local_settings::ThemeChoice kThemes[] = {
+    local_settings::ThemeChoice::classic_light, local_settings::ThemeChoice::classic_dark,
+    local_settings::ThemeChoice::coastal_light, local_settings::ThemeChoice::graphite_dark,
+    local_settings::ThemeChoice::super_pink};
+
+class LabelCensus : public LayoutCensus,
+                    public ::testing::WithParamInterface<std::tuple<int, local_settings::ThemeChoice>> {};
 
 TEST_P(LabelCensus, EveryLabelFitsItsBoxInTheLanguage) {
   resize_window(kDefaultWindow.width, kDefaultWindow.height);
@@ -474,40 +526,117 @@ TEST_P(LabelCensus, EveryLabelFitsItsBoxInTheLanguage) {
       }
     }
   };
-  const languages::Language lang = *languages::language_from_index(GetParam());
+  const languages::Language lang = *languages::language_from_index(std::get<0>(GetParam()));
   language = std::string(languages::translate(languages::Language::en, languages::language_name(lang)));
+  show_theme(std::get<1>(GetParam()));
   show_language(lang);
-  std::vector<std::string> unused;
-  m_walked.clear();
-  const auto walk = [&](const PageCase& pc) {
-    SCOPED_TRACE(language + " " + pc.name);
-    reset_to(pc.page);
-    ASSERT_EQ(page(), pc.page);
-    census_layer(pc, Layer{pc.name, {}, Above::Page}, unused);
-  };
-  for (const auto& pc : kCensusPages) walk(pc);
-  // The pages a signed-out user sees, then those of an account still being
-  // set up: each with the dialogs its controls open.
-  signed_out = true;
-  for (const auto& pc : kSignedOutPages) walk(pc);
-  signed_out = false;
-  for (const auto& [pc, state] : kSetUpPages) {
-    setting_up = state;
-    walk(pc);
-  }
-  setting_up.reset();
+  walk_every_page(language);
   show_language(languages::Language::en);
   std::string list;
   for (const auto& [text, how] : faults) list += "\n  " + text + ": " + how;
   EXPECT_TRUE(faults.empty()) << faults.size() << " cut labels:" << list;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, LabelCensus, ::testing::Range(0, languages::kLanguageCount),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           // The locale's language letters ("de", "nb", "en").
-                           std::string name = languages::language_locale(*languages::language_from_index(info.param));
-                           return name.substr(0, name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"));
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LabelCensus,
+                         ::testing::Combine(::testing::Range(0, languages::kLanguageCount), ::testing::ValuesIn(kThemes)),
+                         [](const auto& info) {
+                           // The locale's language letters ("de", "nb", "en") and the theme's key.
+                           std::string name =
+                               languages::language_locale(*languages::language_from_index(std::get<0>(info.param)));
+                           name = name.substr(0, name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"));
+                           return name + "_" + std::string(local_settings::theme_key(std::get<1>(info.param)));
                          });
+
+// Text on an event's or a calendar's own colour is black or white, whichever
+// the calendar views' perceptual lightness contrast prefers, as the calendar
+// views are specified to choose it: on mid blues and oranges that is white at
+// about 3.5:1. Kept as specified.
+bool specified_black_or_white(const FaintText& f) {
+  const std::uint32_t rgb = f.colour & 0xffffffu;
+  if ((f.colour >> 24) != 0xffu || (rgb != 0xffffffu && rgb != 0u)) return false;
+  const auto fill = qim::vantrel_icon::colour_unpack_linear(f.beneath);
+  const bool white = vw::vantrel_calendar::contrast_text_colour({fill[0], fill[1], fill[2]}) ==
+                     vw::vantrel_calendar::kWhiteText;
+  return white == (rgb == 0xffffffu);
+}
+
+// Faint texts the check found that are not mended yet, each by the theme,
+// its text colour ("#rrggbbaa" when drawn see-through) and the start of its
+// English words. Each is a fault: mend it and take its row out.
+struct StillFaint {
+  const char* theme;
+  const char* colour;
+  const char* text;
+  const char* what;
+};
+constexpr StillFaint kStillFaint[] = {
+    {"*", "#222a368c", "", "a button or row drawn at 55 % while it cannot be used yet"},
+    {"super_pink", "#4c243a8c", "", "a button or row drawn at 55 % while it cannot be used yet"},
+    {"*", "#000000b2", "0.0\u00b0", "the picture editor's turn value over its grey ruler"},
+    {"*", "#4285f4", "Book club", "a reminder's title in its calendar's colour"},
+    {"*", "#0b8043", "Weekly team meeting", "a reminder's title in its calendar's colour"},
+    {"classic_light", "#5f6975", "Search", "the search box's hint on its grey fill"},
+    {"coastal_light", "#5f6975", "", "the search box's hint and a day's \"+N more\""},
+    {"classic_dark", "#9ca8b7", "", "secondary text: the search box's hint on its light fill, field hints, \"+N more\""},
+    {"graphite_dark", "#9ca8b7", "", "secondary text: the search box's hint on its light fill, field hints, \"+N more\""},
+    {"classic_dark", "#e4ebf4", "Save Profile", "the profile's save button while nothing changed"},
+    {"graphite_dark", "#e4ebf4", "Save Profile", "the profile's save button while nothing changed"},
+    {"classic_dark", "#e1e1e6dc", "Loading Image", "the picture's loading text over its placeholder"},
+};
+
+bool still_faint(const std::string& theme, const FaintText& f) {
+  return std::any_of(std::begin(kStillFaint), std::end(kStillFaint), [&](const StillFaint& k) {
+    return (std::string(k.theme) == "*" || theme == k.theme) && hex_of(f.colour) == k.colour &&
+           f.text.rfind(k.text, 0) == 0;
+  });
+}
+
+// Every text of every page and of every dialog a control of a page opens
+// reads in each theme: its colour against what is drawn beneath its glyphs
+// (the page's fill, a card, a calendar's colour, a gradient) reaches the
+// WCAG 2 contrast ratio for its size.
+class ContrastCensus : public LayoutCensus, public ::testing::WithParamInterface<local_settings::ThemeChoice> {};
+
+TEST_P(ContrastCensus, EveryTextReadsOnWhatIsDrawnBeneathIt) {
+  resize_window(kDefaultWindow.width, kDefaultWindow.height);
+  show_theme(GetParam());
+  const std::string theme(local_settings::theme_key(GetParam()));
+  SceneContrast contrast(static_cast<std::uint32_t>(controller->viewport.width),
+                         static_cast<std::uint32_t>(controller->viewport.height));
+  ASSERT_TRUE(contrast.ready());
+  std::map<std::string, std::string> faints;
+  m_dialog_depth = 1;
+  m_layer_check = [&](const std::string& where, std::vector<std::string>&) {
+    vc::controller_clear_hover(*controller);
+    const auto& scene = vc::controller_build_scene(*controller);
+    // A dialog is read alone: the page beneath lies under its scrim.
+    std::set<const void*> layer_texts;
+    for (WidgetId root : m_layer_roots) {
+      if (const auto* e = vc::controller_entry(*controller, root)) {
+        for (const auto& f : e->subtree_scene.fragments) layer_texts.insert(f.text_runs.get());
+      }
+    }
+    const auto in_layer = [&](const vc::SceneBatch& b) { return layer_texts.count(b.text_runs.get()) > 0; };
+    for (const FaintText& f : contrast.faint_texts(scene, qim::vantrel_theme::theme().window_background,
+                                                   controller->viewport.scale, in_layer)) {
+      if (specified_black_or_white(f) || still_faint(theme, f)) continue;
+      std::string text = f.text.substr(0, 40);
+      std::replace(text.begin(), text.end(), '\n', ' ');
+      char ratio[48];
+      std::snprintf(ratio, sizeof ratio, "%.2f:1 (needs %.1f:1, opacity %.2f)", f.ratio, f.needs, f.opacity);
+      const std::string page = where.substr(0, where.find(" > "));
+      faints.emplace(page + ": '" + text + "' " + hex_of(f.colour) + " on " + hex_of(f.beneath),
+                     std::string(ratio) + " in " + where);
+    }
+  };
+  walk_every_page(theme);
+  std::string list;
+  for (const auto& [text, how] : faints) list += "\n  " + text + ": " + how;
+  EXPECT_TRUE(faints.empty()) << faints.size() << " faint texts in " << theme << ":" << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTheme, ContrastCensus, ::testing::ValuesIn(kThemes),
+                         [](const auto& info) { return std::string(local_settings::theme_key(info.param)); });
 
 }  // namespace layout_census
 }  // namespace
