@@ -12,53 +12,32 @@
 
 #include "core/kdCore/eauth/password_reset.h"
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
-#include "core/kdCore/native_auth/operations/sign_in_clock.h"
+#include "core/kdCore/native_auth/operations/tests/sign_in_fixture.h"
 #include "core/kdCore/native_auth/operations/verification.h"
 #include "core/kdCore/session_commit.h"
 #include "core/kdCore/session_view.h"
 #include "core/kdCore/signed_in_session.h"
-#include "testing/client_fixtures/client_fixture.h"
-#include "testing/fake_identity/fake_identity.h"
 #include "testing/fake_identity/hostile_identity_replies.h"
 
 namespace qim_app_shared::core::kd_core::native_auth {
 namespace {
 
-using tavik::testing::FakeIdentity;
 using tavik::testing::FakeIdentityScript;
 using tavik::testing::HostileIdentityReply;
 using tavik::testing::hostile_identity_replies;
 
-class HostileIdentityReplies : public tavik::testing::ClientServicesTest {
- protected:
-  void SetUp() override {
-    ClientServicesTest::SetUp();
-    identity = std::make_unique<FakeIdentity>(server());
-  }
-  void TearDown() override {
-    set_sign_in_clock({});
-    identity.reset();
-    ClientServicesTest::TearDown();
-  }
+// What a session view shows of the account signed in, empty for none.
+std::string account_state() {
+  auto view = signed_in_session_view();
+  return view.account ? view.account->account_state : std::string();
+}
 
-  static bool nothing_signed_in() {
-    auto guard = client_state_lock();
-    return guard->session_token.empty() && guard->session_stage != SessionStage::ServicesReady;
-  }
-  static std::string account_state() {
-    auto view = signed_in_session_view();
-    return view.account ? view.account->account_state : std::string();
-  }
-  void sign_in_pending_verification(const std::string& email) {
-    identity->add_account(email, "pw", "pending_verification");
-    identity->set_code(email, "123456");
-    auto outcome = password_sign_in(email, "pw", false);
-    ASSERT_TRUE(outcome) << outcome.error().message;
-    ASSERT_EQ(outcome->pending_step, PendingStep::Verification);
-  }
+bool nothing_signed_in() {
+  auto guard = client_state_lock();
+  return guard->session_token.empty() && guard->session_stage != SessionStage::ServicesReady;
+}
 
-  std::unique_ptr<FakeIdentity> identity;
-};
+using HostileIdentityReplies = testing::SignInFixture;
 
 struct Write {
   const char* operation;

@@ -5,6 +5,7 @@
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
 #include "core/kdCore/native_auth/operations/service_connection.h"
 #include "core/kdCore/native_auth/operations/sign_in_clock.h"
+#include "core/kdCore/native_auth/operations/tests/sign_in_fixture.h"
 #include "core/kdCore/native_auth/operations/verification.h"
 #include "core/kdCore/session_view.h"
 #include "testing/client_fixtures/client_fixture.h"
@@ -16,26 +17,7 @@ namespace {
 using tavik::testing::FakeIdentity;
 using tavik::testing::FakeIdentityScript;
 
-class SignInFlow : public tavik::testing::ClientServicesTest {
- protected:
-  void SetUp() override {
-    ClientServicesTest::SetUp();
-    identity = std::make_unique<FakeIdentity>(server());
-  }
-  void TearDown() override {
-    set_sign_in_clock({});
-    ClientServicesTest::TearDown();
-  }
-  /// Signs in an account of the fake that waits for its code "123456".
-  void sign_in_pending_verification() {
-    identity->add_account("v@b.c", "pw", "pending_verification");
-    identity->set_code("v@b.c", "123456");
-    auto outcome = password_sign_in("v@b.c", "pw", false);
-    ASSERT_TRUE(outcome) << outcome.error().message;
-    ASSERT_EQ(outcome->pending_step, PendingStep::Verification);
-  }
-  std::unique_ptr<FakeIdentity> identity;
-};
+using SignInFlow = testing::SignInFixture;
 
 TEST_F(SignInFlow, AccountCreationSendsTheTrimmedAddressAndATimeOrderedRequestId) {
   auto outcome = password_sign_in(" a@b.c ", "pass word", true);
