@@ -132,7 +132,10 @@ Result<Bytes> render_paths(const IconSource& icon, std::uint32_t W, std::uint32_
   const float s = fit_scale(float(W), float(H), vw, vh);
   const float tx = std::max((float(W) - s * vw) / 2, 0.0f);
   const float ty = std::max((float(H) - s * vh) / 2, 0.0f);
-  auto map = [&](float x, float y) { return std::pair<double, double>{x * s + tx, (vh - y) * s + ty}; };
+  // The height by name, not binding: clang 14 takes no binding into a lambda.
+  auto map = [&, height = vh](float x, float y) {
+    return std::pair<double, double>{x * s + tx, (height - y) * s + ty};
+  };
   cairo_t* cr = canvas.cr;
   cairo->set_source_rgba(cr, 1, 1, 1, 1);
   cairo->set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
