@@ -22,6 +22,7 @@
 #include "base/utf8.h"
 #include "vantrel_app/accessibility/accessible_tree.h"
 #include "vantrel_app/accessibility/atspi_roles.h"
+#include "vantrel_app/accessibility/cell_table.h"
 #include "vantrel_app/accessibility/event_interest.h"
 #include "vantrel_app/accessibility/text_change.h"
 #include "vantrel_controller/controller_table.h"
@@ -55,6 +56,9 @@ constexpr const char* kComponent = "org.a11y.atspi.Component";
 constexpr const char* kAction = "org.a11y.atspi.Action";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kEditableText = "org.a11y.atspi.EditableText";
+constexpr const char* kTable = "org.a11y.atspi.Table";
+constexpr const char* kSelection = "org.a11y.atspi.Selection";
+constexpr const char* kValue = "org.a11y.atspi.Value";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kEventObject = "org.a11y.atspi.Event.Object";
 constexpr const char* kEventFocus = "org.a11y.atspi.Event.Focus";
@@ -63,23 +67,44 @@ void log_unavailable(const std::string& why) {
   log::info(kLogTarget, "assistive technology is not reachable: " + why);
 }
 
-// What a path names: the application, its window or one widget.
+// What a path names: the application, its window, one widget or one of the
+// cells a widget draws itself.
 struct Target {
-  enum class Kind : std::uint8_t { Root, Window, Widget } kind = Kind::Root;
+  enum class Kind : std::uint8_t { Root, Window, Widget, Cell } kind = Kind::Root;
   vantrel_widgets::WidgetId id = 0;
+  std::size_t cell = 0;
 };
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 std::optional<Target> target_of(std::string_view path) {
   if (path == kRootPath) return Target{Target::Kind::Root};
   if (path == kWindowPath) return Target{Target::Kind::Window};
   if (!path.starts_with(kPathPrefix)) return std::nullopt;
-  const std::string_view digits = path.substr(kPathPrefix.size());
-  if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string_view::npos)
-    return std::nullopt;
-  return Target{Target::Kind::Widget, std::stoull(std::string(digits))};
+  const std::string_view rest = path.substr(kPathPrefix.size());
+  const std::size_t cut = rest.find('_');
+  const std::string_view digits = rest.substr(0, cut);
+  if (!all_digits(digits)) return std::nullopt;
+  Target t{Target::Kind::Widget, std::stoull(std::string(digits))};
+  if (cut == std::string_view::npos) return t;
+  const std::string_view cell = rest.substr(cut + 1);
+  if (!all_digits(cell) || cell.size() > 9) return std::nullopt;
+  t.kind = Target::Kind::Cell;
+  t.cell = std::stoull(std::string(cell));
+  return t;
 }
 
 std::string widget_path(vantrel_widgets::WidgetId id) { return std::string(kPathPrefix) + std::to_string(id); }
+std::string cell_path(vantrel_widgets::WidgetId id, std::size_t cell) {
+  return widget_path(id) + "_" + std::to_string(cell);
+}
+std::string target_path(const Target& t) {
+  if (t.kind == Target::Kind::Root) return kRootPath;
+  if (t.kind == Target::Kind::Window) return kWindowPath;
+  return t.kind == Target::Kind::Cell ? cell_path(t.id, t.cell) : widget_path(t.id);
+}
 
 }  // namespace
 
@@ -140,8 +165,19 @@ struct AccessibilityBridge::Core {
   std::string told_name;
   std::optional<std::string> told_text;
   std::uint64_t told_caret = 0;
+  AtspiStates told_states;
+  std::optional<std::int64_t> told_selected_cell;
   std::vector<vantrel_widgets::WidgetId> told_roots;
   bool acted = false;  // a request of this batch changed the widgets
+  // The widget an action or a selection request acted on, and its choice
+  // before: the next events tell what the request changed there, as they
+  // do for the focused control, and nothing is compared elsewhere.
+  struct ActedOn {
+    vantrel_widgets::WidgetId id = 0;
+    AtspiStates states;
+    std::optional<std::int64_t> selected_cell;
+  };
+  std::optional<ActedOn> acted_on;
 
   Core(vc::VantrelController& controller, BridgeHooks h) : c(controller), hooks(std::move(h)) {}
   ~Core() {
@@ -174,7 +210,16 @@ struct AccessibilityBridge::Core {
   }
 
   // ---- the tree's answers ----
-  bool exists(const Target& t) const { return t.kind != Target::Kind::Widget || accessible_in_tree(c, t.id); }
+  bool exists(const Target& t) const {
+    if (t.kind == Target::Kind::Root || t.kind == Target::Kind::Window) return true;
+    if (!accessible_in_tree(c, t.id)) return false;
+    return t.kind == Target::Kind::Widget || t.cell < cells_of(t.id).size();
+  }
+
+  // The cells the widget draws itself; built afresh on each ask.
+  std::vector<vantrel_widgets::AccessibleCell> cells_of(vantrel_widgets::WidgetId id) const {
+    return accessible_cells_of(c, id);
+  }
 
   std::vector<Target> children(const Target& t) const {
     std::vector<Target> out;
@@ -182,20 +227,30 @@ struct AccessibilityBridge::Core {
       out.push_back({Target::Kind::Window});
       return out;
     }
+    if (t.kind == Target::Kind::Cell) return out;
     const auto ids = accessible_children(
         c, t.kind == Target::Kind::Window ? std::nullopt : std::optional<vantrel_widgets::WidgetId>(t.id));
     for (const auto id : ids) out.push_back({Target::Kind::Widget, id});
+    if (t.kind == Target::Kind::Widget) {
+      const std::size_t cells = cells_of(t.id).size();
+      for (std::size_t i = 0; i < cells; ++i) out.push_back({Target::Kind::Cell, t.id, i});
+    }
     return out;
   }
+
+  // Where the widget's own cells begin among its children.
+  std::size_t first_cell_child(vantrel_widgets::WidgetId id) const { return accessible_children(c, id).size(); }
 
   std::optional<Target> parent(const Target& t) const {
     if (t.kind == Target::Kind::Root) return std::nullopt;
     if (t.kind == Target::Kind::Window) return Target{Target::Kind::Root};
+    if (t.kind == Target::Kind::Cell) return Target{Target::Kind::Widget, t.id};
     if (const auto up = accessible_parent(c, t.id)) return Target{Target::Kind::Widget, *up};
     return Target{Target::Kind::Window};
   }
 
   std::int32_t index_in_parent(const Target& t) const {
+    if (t.kind == Target::Kind::Cell) return std::int32_t(first_cell_child(t.id) + t.cell);
     const auto up = parent(t);
     if (!up) return -1;
     const auto siblings = children(*up);
@@ -207,6 +262,19 @@ struct AccessibilityBridge::Core {
 
   AccessibleNode node(const Target& t) const {
     if (t.kind == Target::Kind::Widget) return accessible_node(c, t.id);
+    if (t.kind == Target::Kind::Cell) {
+      auto cells = cells_of(t.id);
+      if (t.cell >= cells.size()) return {};
+      const vantrel_widgets::AccessibleCell& cell = cells[t.cell];
+      // A chosen radio button or check box is checked; a chosen day or tab is selected.
+      const bool checkable = cell.role == AccessibleRole::RadioButton || cell.role == AccessibleRole::CheckBox;
+      return {.role = cell.role,
+              .name = std::move(cells[t.cell].name),
+              .enabled = cell.enabled,
+              .checkable = checkable,
+              .checked = checkable && cell.selected,
+              .selected = cell.selected};
+    }
     AccessibleNode n;
     n.name = t.kind == Target::Kind::Root ? kApplicationName : (hooks.window_title ? hooks.window_title() : "");
     return n;
@@ -243,7 +311,8 @@ struct AccessibilityBridge::Core {
       s.set(AtspiState::Sensitive);
     }
     if (focusable(t.id)) s.set(AtspiState::Focusable);
-    if (c.focused == t.id) s.set(AtspiState::Focused);
+    // The selected cell of a focused table is where the keys act: it is the focus.
+    if (c.focused == t.id && (t.kind == Target::Kind::Widget || n.selected)) s.set(AtspiState::Focused);
     if (n.checkable) s.set(AtspiState::Checkable);
     if (n.checked) s.set(AtspiState::Checked);
     if (n.pressed) s.set(AtspiState::Pressed);
@@ -275,6 +344,10 @@ struct AccessibilityBridge::Core {
       out.push_back(kText);
       if (n.editable) out.push_back(kEditableText);
     }
+    if (n.role == AccessibleRole::Table) out.push_back(kTable);
+    if (n.role == AccessibleRole::Table || n.role == AccessibleRole::List || n.role == AccessibleRole::PageTabList)
+      out.push_back(kSelection);
+    if (n.value) out.push_back(kValue);
     return out;
   }
 
@@ -284,9 +357,14 @@ struct AccessibilityBridge::Core {
     const auto& vp = vc::controller_viewport(c);
     std::array<std::int32_t, 4> out{0, 0, std::int32_t(vp.width), std::int32_t(vp.height)};
     if (t.kind == Target::Kind::Root) return {0, 0, 0, 0};
-    if (t.kind == Target::Kind::Widget) {
-      const auto rect = vc::controller_widget_bounds(c, t.id);
+    if (t.kind == Target::Kind::Widget || t.kind == Target::Kind::Cell) {
+      auto rect = vc::controller_widget_bounds(c, t.id);
       if (!rect) return {0, 0, 0, 0};
+      if (t.kind == Target::Kind::Cell) {
+        const auto cells = cells_of(t.id);
+        if (t.cell >= cells.size()) return {0, 0, 0, 0};
+        rect = cells[t.cell].bounds.moved(rect->x, rect->y);
+      }
       out = {std::int32_t((rect->min_x() + 1.0f) * 0.5f * vp.width),
              std::int32_t((1.0f - rect->max_y()) * 0.5f * vp.height), std::int32_t(rect->width * 0.5f * vp.width),
              std::int32_t(rect->height * 0.5f * vp.height)};
@@ -309,6 +387,11 @@ struct AccessibilityBridge::Core {
     const auto hit = vc::controller_topmost_target(c, {wx, wy});
     const std::optional<vantrel_widgets::WidgetId> at = hit ? accessible_at_or_above(c, *hit) : std::nullopt;
     if (!at) return std::nullopt;
+    // Within a widget's own cells, the cell under the point answers.
+    if (within.kind == Target::Kind::Widget && within.id == *at) {
+      if (const auto cell = accessible_cell_at(c, *at, {wx, wy})) return Target{Target::Kind::Cell, *at, *cell};
+      return std::nullopt;
+    }
     if (within.kind == Target::Kind::Window) return Target{Target::Kind::Widget, *at};
     // Only a node beneath `within` answers for it.
     for (auto up = accessible_parent(c, *at); up; up = accessible_parent(c, *up)) {
@@ -326,7 +409,7 @@ struct AccessibilityBridge::Core {
     } else if (t->kind == Target::Kind::Window) {
       api->message_append(m, "(so)", link->unique_name.c_str(), kWindowPath);
     } else {
-      api->message_append(m, "(so)", link->unique_name.c_str(), widget_path(t->id).c_str());
+      api->message_append(m, "(so)", link->unique_name.c_str(), target_path(*t).c_str());
     }
   }
 
@@ -381,15 +464,47 @@ struct AccessibilityBridge::Core {
         return api->message_append(m, "v", "i", std::int32_t(utf8::char_count(text))) >= 0;
       if (name == "CaretOffset")
         return api->message_append(m, "v", "i", std::int32_t(char_offset(text, n.caret))) >= 0;
+    } else if (iface == kTable && t.kind == Target::Kind::Widget) {
+      const auto size = cell_table_size(cells_of(t.id));
+      if (name == "NRows") return api->message_append(m, "v", "i", size.rows) >= 0;
+      if (name == "NColumns") return api->message_append(m, "v", "i", size.columns) >= 0;
+      if (name == "NSelectedRows" || name == "NSelectedColumns") return api->message_append(m, "v", "i", 0) >= 0;
+      if (name == "Caption" || name == "Summary") {
+        api->message_open_container(m, 'v', "(so)");
+        append_reference(m, std::nullopt);
+        return api->message_close_container(m) >= 0;
+      }
+    } else if (iface == kSelection && t.kind == Target::Kind::Widget) {
+      if (name == "NSelectedChildren")
+        return api->message_append(m, "v", "i", std::int32_t(selected_children(t).size())) >= 0;
+    } else if (iface == kValue && t.kind == Target::Kind::Widget) {
+      const auto value = node(t).value.value_or(vantrel_widgets::AccessibleValue{});
+      if (name == "CurrentValue") return api->message_append(m, "v", "d", value.current) >= 0;
+      if (name == "MinimumValue") return api->message_append(m, "v", "d", value.minimum) >= 0;
+      if (name == "MaximumValue") return api->message_append(m, "v", "d", value.maximum) >= 0;
+      if (name == "MinimumIncrement") return api->message_append(m, "v", "d", value.step) >= 0;
+      if (name == "Text") return api->message_append(m, "v", "s", "") >= 0;
     }
     return false;
   }
 
-  static constexpr std::array<std::pair<const char*, std::array<const char*, 7>>, 4> kPropertyNames{{
+  // The children a Selection reports as selected.
+  std::vector<Target> selected_children(const Target& t) const {
+    std::vector<Target> out;
+    for (const Target& child : children(t)) {
+      if (node(child).selected) out.push_back(child);
+    }
+    return out;
+  }
+
+  static constexpr std::array<std::pair<const char*, std::array<const char*, 7>>, 7> kPropertyNames{{
       {kAccessible, {"Name", "Description", "Parent", "ChildCount", "Locale", "AccessibleId", "HelpText"}},
       {kApplication, {"ToolkitName", "Version", "AtspiVersion", "Id", nullptr, nullptr, nullptr}},
       {kAction, {"NActions", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
       {kText, {"CharacterCount", "CaretOffset", nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {kTable, {"NRows", "NColumns", "Caption", "Summary", "NSelectedRows", "NSelectedColumns", nullptr}},
+      {kSelection, {"NSelectedChildren", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {kValue, {"MinimumValue", "MaximumValue", "MinimumIncrement", "CurrentValue", "Text", nullptr, nullptr}},
   }};
 
   // ---- requests ----
@@ -441,8 +556,11 @@ struct AccessibilityBridge::Core {
       return false;
     }
     if (iface == kComponent && t.kind != Target::Kind::Root) return answer_component(call, r, t, member);
+    if (iface == kAction && t.kind == Target::Kind::Cell) return answer_action(call, r, t, member);
     if (t.kind != Target::Kind::Widget) return false;
     if (iface == kAction) return answer_action(call, r, t, member);
+    if (iface == kTable) return answer_table(call, r, t, member);
+    if (iface == kSelection) return answer_selection(call, r, t, member);
     if (iface == kText) return answer_text(call, r, t, member);
     if (iface == kEditableText) return answer_editable(call, r, t, member);
     return false;
@@ -473,6 +591,14 @@ struct AccessibilityBridge::Core {
     if (member == "Set") {
       const char* name = nullptr;
       if (api->message_read(call, "ss", &iface, &name) < 0 || !iface || !name) return false;
+      // A slider or stepper moves as a drag would move it.
+      if (t.kind == Target::Kind::Widget && std::string_view(iface) == kValue &&
+          std::string_view(name) == "CurrentValue") {
+        double value = 0;
+        if (api->message_read(call, "v", "d", &value) < 0) return false;
+        set_value(t.id, value);
+        return true;
+      }
       // The registry numbers the application; nothing else can be set.
       if (t.kind != Target::Kind::Root || std::string_view(iface) != kApplication || std::string_view(name) != "Id")
         return false;
@@ -573,8 +699,126 @@ struct AccessibilityBridge::Core {
     if (member == "DoAction") {
       std::int32_t index = 0;
       if (api->message_read(call, "i", &index) < 0) return false;
-      return api->message_append(r, "b", int(index == 0 && click(t.id))) >= 0;
+      return api->message_append(r, "b", int(index == 0 && click(t))) >= 0;
     }
+    return false;
+  }
+
+  bool click(const Target& t) {
+    remember_acted_on(t.id);
+    return t.kind == Target::Kind::Cell ? activate_cell(t.id, t.cell) : click(t.id);
+  }
+
+  void remember_acted_on(vantrel_widgets::WidgetId id) {
+    if (acted_on || focused_node() == id || !accessible_in_tree(c, id)) return;
+    acted_on = ActedOn{id, states({Target::Kind::Widget, id}), node({Target::Kind::Widget, id}).selected_cell_key};
+  }
+
+  // What a tap on one of the widget's own cells does.
+  bool activate_cell(vantrel_widgets::WidgetId id, std::size_t cell) {
+    vantrel_widgets::VantrelWidget* w = vc::controller_widget(c, id);
+    if (!w || !w->activate_accessible_cell(cell)) return false;
+    vc::controller_invalidate(c, id);
+    acted = true;
+    return true;
+  }
+
+  bool set_value(vantrel_widgets::WidgetId id, double value) {
+    vantrel_widgets::VantrelWidget* w = vc::controller_widget(c, id);
+    if (!w || !w->set_accessible_value(value)) return false;
+    vc::controller_invalidate(c, id);
+    acted = true;
+    return true;
+  }
+
+  // The child at a Table or Selection index; none past the last.
+  std::optional<Target> child_at(const Target& t, std::int32_t index) const {
+    const auto all = children(t);
+    if (index < 0 || std::size_t(index) >= all.size()) return std::nullopt;
+    return all[std::size_t(index)];
+  }
+
+  bool answer_table(sd_bus_message* call, sd_bus_message* r, const Target& t, std::string_view member) {
+    const auto cells = cells_of(t.id);
+    const std::int32_t first = std::int32_t(first_cell_child(t.id));
+    auto cell_of_index = [&](std::int32_t index) -> std::optional<std::size_t> {
+      if (index < first || std::size_t(index - first) >= cells.size()) return std::nullopt;
+      return std::size_t(index - first);
+    };
+    if (member == "GetAccessibleAt" || member == "GetIndexAt" || member == "IsSelected" ||
+        member == "GetRowExtentAt" || member == "GetColumnExtentAt") {
+      std::int32_t row = 0, column = 0;
+      if (api->message_read(call, "ii", &row, &column) < 0) return false;
+      const auto at = cell_at(cells, row, column);
+      if (member == "GetAccessibleAt") {
+        append_reference(r, at ? std::optional(Target{Target::Kind::Cell, t.id, *at}) : std::nullopt);
+        return true;
+      }
+      if (member == "GetIndexAt") return api->message_append(r, "i", at ? first + std::int32_t(*at) : -1) >= 0;
+      if (member == "IsSelected") return api->message_append(r, "b", int(at && cells[*at].selected)) >= 0;
+      return api->message_append(r, "i", std::int32_t(at ? 1 : 0)) >= 0;
+    }
+    if (member == "GetRowAtIndex" || member == "GetColumnAtIndex") {
+      std::int32_t index = 0;
+      if (api->message_read(call, "i", &index) < 0) return false;
+      const auto at = cell_of_index(index);
+      const std::int32_t answer =
+          !at ? -1 : std::int32_t(member == "GetRowAtIndex" ? cells[*at].row : cells[*at].column);
+      return api->message_append(r, "i", answer) >= 0;
+    }
+    if (member == "GetRowColumnExtentsAtIndex") {
+      std::int32_t index = 0;
+      if (api->message_read(call, "i", &index) < 0) return false;
+      const auto at = cell_of_index(index);
+      if (!at) return api->message_append(r, "biiiib", 0, -1, -1, 0, 0, 0) >= 0;
+      return api->message_append(r, "biiiib", 1, std::int32_t(cells[*at].row), std::int32_t(cells[*at].column), 1, 1,
+                                 int(cells[*at].selected)) >= 0;
+    }
+    if (member == "GetRowDescription" || member == "GetColumnDescription") {
+      std::int32_t index = 0;
+      if (api->message_read(call, "i", &index) < 0) return false;
+      return api->message_append(r, "s", "") >= 0;
+    }
+    if (member == "GetRowHeader" || member == "GetColumnHeader") {
+      std::int32_t index = 0;
+      if (api->message_read(call, "i", &index) < 0) return false;
+      append_reference(r, std::nullopt);
+      return true;
+    }
+    if (member == "GetSelectedRows" || member == "GetSelectedColumns") return api->message_append(r, "ai", 0) >= 0;
+    if (member == "IsRowSelected" || member == "IsColumnSelected") {
+      std::int32_t index = 0;
+      if (api->message_read(call, "i", &index) < 0) return false;
+      return api->message_append(r, "b", 0) >= 0;
+    }
+    return false;
+  }
+
+  // The selected children of a table, list or tab list; selecting one is
+  // what a tap on it does, and nothing is deselected from outside.
+  bool answer_selection(sd_bus_message* call, sd_bus_message* r, const Target& t, std::string_view member) {
+    if (member == "GetSelectedChild") {
+      std::int32_t index = 0;
+      if (api->message_read(call, "i", &index) < 0) return false;
+      const auto selected = selected_children(t);
+      append_reference(r, index >= 0 && std::size_t(index) < selected.size() ? std::optional(selected[index])
+                                                                            : std::nullopt);
+      return true;
+    }
+    if (member == "SelectChild" || member == "IsChildSelected") {
+      std::int32_t index = 0;
+      if (api->message_read(call, "i", &index) < 0) return false;
+      const auto child = child_at(t, index);
+      if (member == "IsChildSelected") return api->message_append(r, "b", int(child && node(*child).selected)) >= 0;
+      const bool done = child && (node(*child).selected || click(*child));
+      return api->message_append(r, "b", int(done)) >= 0;
+    }
+    if (member == "DeselectSelectedChild" || member == "DeselectChild") {
+      std::int32_t index = 0;
+      if (api->message_read(call, "i", &index) < 0) return false;
+      return api->message_append(r, "b", 0) >= 0;
+    }
+    if (member == "SelectAll" || member == "ClearSelection") return api->message_append(r, "b", 0) >= 0;
     return false;
   }
 
@@ -755,8 +999,12 @@ struct AccessibilityBridge::Core {
     told_name.clear();
     told_text.reset();
     told_caret = 0;
+    told_states = {};
+    told_selected_cell.reset();
     if (told_focus) {
       AccessibleNode n = node({Target::Kind::Widget, *told_focus});
+      told_states = states({Target::Kind::Widget, *told_focus});
+      told_selected_cell = n.selected_cell_key;
       told_name = std::move(n.name);
       told_text = std::move(n.text);
       told_caret = told_text ? char_offset(*told_text, n.caret) : 0;
@@ -788,9 +1036,58 @@ struct AccessibilityBridge::Core {
       const std::uint64_t caret = n.text ? char_offset(*n.text, n.caret) : 0;
       if (n.text && caret != told_caret && wanted("object:text-caret-moved"))
         emit(widget_path(*focus), kEventObject, "TextCaretMoved", "", std::int32_t(caret), 0, "i", nullptr);
+      tell_state_changes(*focus, told_states);
+      if (n.selected_cell_key != told_selected_cell) tell_selected_cell(*focus, n.selected_cell_key);
+    }
+    if (const auto on = std::exchange(acted_on, std::nullopt); on && on->id != focus && accessible_in_tree(c, on->id)) {
+      tell_state_changes(on->id, on->states);
+      const auto key = node({Target::Kind::Widget, on->id}).selected_cell_key;
+      if (key != on->selected_cell) tell_selected_cell(on->id, key);
     }
     if (c.roots != told_roots) tell_new_roots();
     remember_state();
+  }
+
+  // The focused control's own states that a person changes (a check box
+  // ticked, a toggle pressed, a tab chosen).
+  void tell_state_changes(vantrel_widgets::WidgetId id, const AtspiStates& before) const {
+    const AtspiStates now = states({Target::Kind::Widget, id});
+    static constexpr std::pair<AtspiState, const char*> kTold[] = {
+        {AtspiState::Checked, "checked"}, {AtspiState::Pressed, "pressed"}, {AtspiState::Selected, "selected"},
+        {AtspiState::Enabled, "enabled"}, {AtspiState::Sensitive, "sensitive"}};
+    for (const auto& [state, name] : kTold) {
+      if (now.has(state) != before.has(state)) state_changed(id, name, now.has(state));
+    }
+  }
+
+  // A widget's chosen cell moved (the arrows on the month, a chip tapped):
+  // it says its selection changed; the chosen cell is where the focus now
+  // is when the widget has it, and a chosen radio button or check box says
+  // it is checked.
+  void tell_selected_cell(vantrel_widgets::WidgetId widget, std::optional<std::int64_t> key) const {
+    if (wanted("object:selection-changed"))
+      emit(widget_path(widget), kEventObject, "SelectionChanged", "", 0, 0, "i", nullptr);
+    if (!key) return;
+    const auto cells = cells_of(widget);
+    if (const auto at = cell_with_key(cells, *key)) {
+      if (focused_node() == widget && wanted("object:active-descendant-changed")) {
+        const std::pair<std::string, std::string> ref{link->unique_name, cell_path(widget, *at)};
+        emit(widget_path(widget), kEventObject, "ActiveDescendantChanged", "",
+             std::int32_t(first_cell_child(widget) + *at), 0, "(so)", &ref);
+      }
+      cell_state_changed(widget, *at, "selected", true);
+      return;
+    }
+    for (const std::size_t at : selected_cells(cells)) {
+      const auto role = cells[at].role;
+      if (role == AccessibleRole::RadioButton || role == AccessibleRole::CheckBox)
+        cell_state_changed(widget, at, "checked", true);
+    }
+  }
+
+  void cell_state_changed(vantrel_widgets::WidgetId id, std::size_t cell, const char* state, bool on) const {
+    if (wanted(std::string("object:state-changed:") + state))
+      emit(cell_path(id, cell), kEventObject, "StateChanged", state, on ? 1 : 0, 0, "i", nullptr);
   }
 
   // A root that was not there before is an overlay opening: its nodes join

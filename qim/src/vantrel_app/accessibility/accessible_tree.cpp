@@ -1,6 +1,7 @@
 #include "vantrel_app/accessibility/accessible_tree.h"
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 
 namespace qim::vantrel_app::accessibility {
 namespace {
@@ -32,6 +33,41 @@ void collect(const vc::VantrelController& c, const std::vector<WidgetId>& ids, s
       collect(c, entry->children, out);
     }
   }
+}
+
+bool is_control(AccessibleRole role) {
+  switch (role) {
+    case AccessibleRole::PushButton:
+    case AccessibleRole::ToggleButton:
+    case AccessibleRole::CheckBox:
+    case AccessibleRole::RadioButton:
+    case AccessibleRole::ComboBox:
+    case AccessibleRole::ListItem:
+    case AccessibleRole::MenuItem:
+    case AccessibleRole::PageTab:
+    case AccessibleRole::SpinButton:
+    case AccessibleRole::Slider: return true;
+    default: return false;
+  }
+}
+
+// The texts of the shown labels under `id`, in drawing order, with a space
+// between. With `only`, a control other than it met on the way ends the
+// search with nothing: the labels are not `only`'s alone.
+std::string label_texts(const vc::VantrelController& c, WidgetId id, std::optional<WidgetId> only = std::nullopt) {
+  std::vector<WidgetId> inside;
+  vc::controller_collect_subtree(c, id, inside);
+  std::string out;
+  for (const WidgetId child : inside) {
+    const vc::MountedWidget* e = vc::controller_entry(c, child);
+    if (!e || !e->widget || !vc::controller_shown_chain(c, child)) continue;
+    const AccessibleNode node = e->widget->accessible();
+    if (only && child != *only && is_control(node.role) && !decoration(*e, node.role)) return {};
+    if (node.role != AccessibleRole::Label || node.name.find_first_not_of(" ") == std::string::npos) continue;
+    if (!out.empty()) out += ' ';
+    out += node.name;
+  }
+  return out;
 }
 
 }  // namespace
@@ -71,6 +107,13 @@ AccessibleNode accessible_node(const vc::VantrelController& c, WidgetId id) {
   if (!entry || !entry->widget) return {};
   AccessibleNode node = entry->widget->accessible();
   if (decoration(*entry, node.role)) return {};
+  if (node.name.empty() && is_control(node.role)) {
+    // A control drawn as a box of labels is named by them; one whose label
+    // sits beside it, alone with it in a row, by that label.
+    node.name = label_texts(c, id);
+    if (node.name.empty() && entry->parent) node.name = label_texts(c, *entry->parent, id);
+    return node;
+  }
   if (!node.name.empty() || (node.role != AccessibleRole::Dialog && node.role != AccessibleRole::Menu)) return node;
   std::vector<WidgetId> inside;
   vc::controller_collect_subtree(c, id, inside);
@@ -84,6 +127,21 @@ AccessibleNode accessible_node(const vc::VantrelController& c, WidgetId id) {
     }
   }
   return node;
+}
+
+std::vector<vantrel_widgets::AccessibleCell> accessible_cells_of(vc::VantrelController& c, WidgetId id) {
+  vantrel_widgets::VantrelWidget* w = vc::controller_widget(c, id);
+  return w ? w->accessible_cells() : std::vector<vantrel_widgets::AccessibleCell>{};
+}
+
+std::optional<std::size_t> accessible_cell_at(vc::VantrelController& c, WidgetId id, std::array<float, 2> point) {
+  const auto bounds = vc::controller_widget_bounds(c, id);
+  if (!bounds) return std::nullopt;
+  const auto cells = accessible_cells_of(c, id);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i].bounds.moved(bounds->x, bounds->y).contains(point[0], point[1])) return i;
+  }
+  return std::nullopt;
 }
 
 }  // namespace qim::vantrel_app::accessibility

@@ -4,6 +4,8 @@
 // its parent's. Nothing is kept between calls: each answer is read from the
 // controller as it stands, so the tree costs nothing until it is asked for.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -26,5 +28,11 @@ std::optional<WidgetId> accessible_at_or_above(const vantrel_controller::Vantrel
 /// The widget's own description, a dialog or menu without a name taking the
 /// name of the first label inside it, as its title.
 AccessibleNode accessible_node(const vantrel_controller::VantrelController& c, WidgetId id);
+/// The widget's own cells (a month's days, a strip's tabs), built afresh.
+std::vector<vantrel_widgets::AccessibleCell> accessible_cells_of(vantrel_controller::VantrelController& c,
+                                                                 WidgetId id);
+/// Which of the widget's own cells lies under a window point; none when none does.
+std::optional<std::size_t> accessible_cell_at(vantrel_controller::VantrelController& c, WidgetId id,
+                                              std::array<float, 2> point);
 
 }  // namespace qim::vantrel_app::accessibility

@@ -27,6 +27,8 @@ std::uint32_t atspi_role(AccessibleRole role) {
     case AccessibleRole::ScrollPane: return 49;
     case AccessibleRole::Image: return 27;
     case AccessibleRole::Label: return 29;
+    case AccessibleRole::Slider: return 51;
+    case AccessibleRole::SpinButton: return 52;
   }
   return 20;
 }
@@ -51,6 +53,8 @@ std::string_view atspi_role_name(std::uint32_t role) {
     case 43: return "push button";
     case 44: return "radio button";
     case 49: return "scroll pane";
+    case 51: return "slider";
+    case 52: return "spin button";
     case 55: return "table";
     case 56: return "table cell";
     case 61: return "text";

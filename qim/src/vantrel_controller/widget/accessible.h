@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "vantrel_controller/display_list/rect.h"
+
 namespace qim::vantrel_widgets {
 
 enum class AccessibleRole : std::uint8_t {
@@ -33,6 +35,12 @@ enum class AccessibleRole : std::uint8_t {
   ScrollPane,
   Image,
   Label,
+  Slider,
+  SpinButton,
+};
+
+struct AccessibleValue {
+  double current = 0, minimum = 0, maximum = 0, step = 1;
 };
 
 struct AccessibleNode {
@@ -54,6 +62,26 @@ struct AccessibleNode {
   std::optional<std::string> text;
   std::uint64_t caret = 0;
   std::uint64_t anchor = 0;
+  /// Sliders and steppers only: where the control stands in its range.
+  std::optional<AccessibleValue> value;
+  /// Widgets that draw their own cells (a month grid): what identifies the
+  /// selected cell, so a change of selection is seen without naming a cell.
+  std::optional<std::int64_t> selected_cell_key;
+};
+
+/// One cell a widget draws itself, read by assistive technology as a child of it.
+struct AccessibleCell {
+  /// A day of a table, or a tab of a tab strip.
+  AccessibleRole role = AccessibleRole::TableCell;
+  /// In the user's language.
+  std::string name;
+  /// In the widget's local coordinates (centred on the widget).
+  Rect bounds;
+  std::uint32_t row = 0, column = 0;
+  bool selected = false;
+  bool enabled = true;
+  /// The key the widget's `selected_cell_key` takes while this cell is selected.
+  std::int64_t key = 0;
 };
 
 }  // namespace qim::vantrel_widgets

@@ -154,6 +154,15 @@ class VantrelWidget {
   /// Asked only while assistive technology reads the window; the default has
   /// no role, which leaves the widget out of the accessible tree.
   virtual AccessibleNode accessible() const { return {}; }
+  /// The cells the widget draws itself (a month's days), in reading order;
+  /// asked only while assistive technology reads them.
+  virtual std::vector<AccessibleCell> accessible_cells() { return {}; }
+  /// Does to cell `index` of accessible_cells() what a tap on it does; false
+  /// when there is no such cell.
+  virtual bool activate_accessible_cell(std::size_t index) { (void)index; return false; }
+  /// Moves a slider or stepper to `value`, as dragging it there would; false
+  /// when the widget has no value or it did not change.
+  virtual bool set_accessible_value(double value) { (void)value; return false; }
 };
 
 }  // namespace qim::vantrel_widgets

@@ -172,4 +172,13 @@ bool VantrelDropdown::open_menu() {
   return true;
 }
 
+AccessibleNode VantrelDropdown::accessible() const {
+  AccessibleNode node{.role = AccessibleRole::ComboBox};
+  const DropdownOption* option = chosen();
+  node.name = option && !option->label.empty() ? option->label : !label.empty() ? label : hint;
+  if (node.name != hint) node.description = hint;
+  node.pressed = pressed;
+  return node;
+}
+
 }  // namespace qim::vantrel_widgets::vantrel_dropdown

@@ -69,6 +69,8 @@ class VantrelDropdown final : public AnyButtonAsPointer {
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   void on_mounted(WidgetId id) override { own_id = id; }
+  /// A combo box named by its choice, else its placeholder, else its hint.
+  AccessibleNode accessible() const override;
   void on_arranged(const Rect& rect, const LayoutContext& ctx) override;
   std::optional<float> preferred_height() const override { return m_control_height; }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;

@@ -133,6 +133,11 @@ class VantrelInputButton final : public VantrelWidget {
   bool wants_navigation_keys() const override { return enabled && editing() && !editor.read_only; }
   bool key_action(KeyAction action) override;
   bool text_input(std::string_view text) override;
+  /// A combo box for a choice, a spin button with its value for a number, a
+  /// check box for a switch, else a button; named by its caption.
+  AccessibleNode accessible() const override;
+  /// A number field takes the value as if typed into it.
+  bool set_accessible_value(double value) override;
   bool ime_preedit(std::string_view text, std::optional<std::pair<std::size_t, std::size_t>> cursor) override;
   std::optional<EditableState> text_edit_state() const override;
   bool apply_text_edit_state(EditableState state) override;

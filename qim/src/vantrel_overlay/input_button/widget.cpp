@@ -301,4 +301,36 @@ std::optional<float> VantrelInputButton::preferred_height() const {
   return std::max(vantrel_theme::theme().row_height, 1.0f);
 }
 
+AccessibleNode VantrelInputButton::accessible() const {
+  AccessibleNode node{.role = AccessibleRole::PushButton, .enabled = enabled};
+  switch (kind) {
+    case InputKind::Select: node.role = AccessibleRole::ComboBox; break;
+    case InputKind::Number: node.role = AccessibleRole::SpinButton; break;
+    case InputKind::Toggle:
+      node.role = AccessibleRole::CheckBox;
+      node.checkable = true;
+      node.checked = *toggle.value;
+      break;
+    default: break;
+  }
+  const std::string shown = display_text().first;
+  const std::string captioned = caption();
+  const std::string own = kind == InputKind::Colour ? colour_label : captioned;
+  node.name = own.find_first_not_of(" ") != std::string::npos ? own : shown;
+  if (node.name != shown) node.description = shown;
+  if (kind == InputKind::Number) {
+    const std::int32_t lo = std::min(number_min, number_max), hi = std::max(number_min, number_max);
+    node.value = AccessibleValue{double(bound_number()), double(lo), double(hi), 1.0};
+  }
+  node.pressed = pressed;
+  return node;
+}
+
+bool VantrelInputButton::set_accessible_value(double value) {
+  if (kind != InputKind::Number || !enabled || !std::isfinite(value)) return false;
+  const double lo = std::min(number_min, number_max), hi = std::max(number_min, number_max);
+  editor.text = std::to_string(std::int32_t(std::llround(std::clamp(value, lo, hi))));
+  return commit_number_edit();
+}
+
 }  // namespace qim::vantrel_widgets::vantrel_input_button

@@ -32,6 +32,7 @@ struct RowMaker {
                                                        std::shared_ptr<std::optional<WidgetId>> own_id) const {
     auto button = std::make_unique<vantrel_widgets::vantrel_button::VantrelButton>(item.label);
     button->toggled_label = item.toggled_label;
+    button->accessible_role = vantrel_widgets::AccessibleRole::MenuItem;
     button->style = item.style;
     button->toggled = item.toggled;
     button->swatch = item.swatch;

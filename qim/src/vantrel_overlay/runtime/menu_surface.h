@@ -29,6 +29,7 @@ class DropdownMenuSurface final : public VantrelWidget {
 
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
+  AccessibleNode accessible() const override { return {.role = AccessibleRole::Menu}; }
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::array<float, 4> corner_radii(const Rect& local, const LayoutContext& ctx) const override;

@@ -424,11 +424,16 @@ void VantrelButton::render(DisplayList& out, const Rect& local, const LayoutCont
 namespace qim::vantrel_widgets::vantrel_button {
 
 AccessibleNode VantrelButton::accessible() const {
-  AccessibleNode node{.role = is_toggle ? AccessibleRole::ToggleButton : AccessibleRole::PushButton};
+  AccessibleNode node{.role = accessible_role ? *accessible_role
+                              : is_toggle     ? AccessibleRole::ToggleButton
+                                              : AccessibleRole::PushButton};
   const std::string& shown = toggled && !toggled_label.empty() ? toggled_label : label;
   // An icon-only button is named by its hint; a labelled one keeps the hint
   // as its description.
-  node.name = !icon_only && !shown.empty() ? shown : !hint.empty() ? hint : accessible_name;
+  node.name = !icon_only && !shown.empty() ? shown
+              : !hint.empty()             ? hint
+              : !accessible_name.empty()  ? accessible_name
+                                          : shown;
   if (node.name != hint) node.description = hint;
   node.enabled = enabled && activation_mode == ActivationMode::Normal;
   node.checkable = is_toggle;

@@ -50,6 +50,8 @@ class VantrelButton final : public VantrelWidget {
 
   std::string label;
   std::string toggled_label;  // shown while toggled
+  /// The role it plays where it is not a plain button (a menu's entry).
+  std::optional<AccessibleRole> accessible_role;
   std::string hint;           // shown beside the button while the pointer rests on it
   /// Names an icon-only button that shows no hint, for assistive technology;
   /// in the user's language.

@@ -38,6 +38,8 @@ class VantrelCheckbox final : public PressableLeaf {
   explicit VantrelCheckbox(bool checked = false);
 
   std::optional<std::string> label;
+  /// What a screen reader calls a box without a label (the thing it ticks).
+  std::string accessible_name;
   const vantrel_icon::IconSource* tick_icon = nullptr;
   std::function<void(bool)> on_change;
   std::array<CheckboxStyle, 6> styles;
@@ -51,7 +53,10 @@ class VantrelCheckbox final : public PressableLeaf {
   WidgetTypeId type_id() const override { return kTypeId; }
   std::string_view type_name() const override { return kTypeName; }
   AccessibleNode accessible() const override {
-    return {.role = AccessibleRole::CheckBox, .name = label.value_or(""), .checkable = true, .checked = checked};
+    return {.role = AccessibleRole::CheckBox,
+            .name = label.value_or(accessible_name),
+            .checkable = true,
+            .checked = checked};
   }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::optional<float> height_for_width(float width, const LayoutContext& ctx) override;

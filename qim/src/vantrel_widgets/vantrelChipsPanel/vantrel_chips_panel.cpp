@@ -213,7 +213,47 @@ bool VantrelChipsPanel::tap(float x, float y, const Rect& local, const LayoutCon
   return true;
 }
 
+AccessibleNode VantrelChipsPanel::accessible() const {
+  AccessibleNode node{.role = AccessibleRole::List, .enabled = interactive};
+  // The chosen chips' ids, folded: any change of the choice moves it.
+  std::int64_t key = 0;
+  for (const std::uint64_t id : m_selected) key = key * 1000003 + std::int64_t(id);
+  node.selected_cell_key = key;
+  return node;
+}
+
+std::vector<AccessibleCell> VantrelChipsPanel::accessible_cells() {
+  std::vector<AccessibleCell> out;
+  if (!m_painted) return out;
+  const auto& [local, ctx] = *m_painted;
+  const AccessibleRole role = selection_mode == ChipSelection::Single     ? AccessibleRole::RadioButton
+                              : selection_mode == ChipSelection::Multiple ? AccessibleRole::CheckBox
+                                                                          : AccessibleRole::PushButton;
+  for (const Placed& p : layout(local, ctx)) {
+    const Chip& chip = m_chips[p.index];
+    const float x = local.min_x() + ctx.px_to_units_x(padding_left + p.box.left + p.box.width * 0.5f);
+    const float y = local.max_y() - ctx.px_to_units_y(padding_top + p.box.top + p.box.height * 0.5f);
+    out.push_back({.role = role,
+                   .name = chip.label.value_or(""),
+                   .bounds = Rect{x, y, ctx.px_to_units_x(p.box.width), ctx.px_to_units_y(p.box.height)},
+                   .column = std::uint32_t(out.size()),
+                   .selected = std::find(m_selected.begin(), m_selected.end(), chip.id) != m_selected.end(),
+                   .enabled = interactive,
+                   .key = std::int64_t(chip.id)});
+  }
+  return out;
+}
+
+bool VantrelChipsPanel::activate_accessible_cell(std::size_t index) {
+  const auto cells = accessible_cells();
+  if (index >= cells.size()) return false;
+  // The chip's label side: a removable chip's icon sits at its end.
+  const Rect& b = cells[index].bounds;
+  return tap(b.min_x() + b.width * 0.25f, b.y, m_painted->first, m_painted->second);
+}
+
 void VantrelChipsPanel::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
+  m_painted = std::pair{local, ctx};
   if (background) paint_surface(out, local, ctx, *background, panel_decoration);
   else if (!decoration_eq(panel_decoration, WidgetDecoration{})) paint_surface(out, local, ctx, Rgba{0, 0, 0, 0}, panel_decoration);
   const float left = local.min_x() + ctx.px_to_units_x(padding_left);

@@ -80,6 +80,11 @@ class VantrelChipsPanel final : public AnyButtonAsPointer {
   CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;
+  /// A list of its chips: radio buttons when one is chosen, check boxes when
+  /// several may be, buttons when none is.
+  AccessibleNode accessible() const override;
+  std::vector<AccessibleCell> accessible_cells() override;
+  bool activate_accessible_cell(std::size_t index) override;
 
  private:
   struct Placed {
@@ -98,6 +103,7 @@ class VantrelChipsPanel final : public AnyButtonAsPointer {
   std::optional<std::uint64_t> m_hovered, m_pressed;
   std::uint64_t m_next_id = 1;
   bool m_redraw = false;
+  std::optional<std::pair<Rect, LayoutContext>> m_painted;  // the last paint's rectangle and context
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_chips_panel

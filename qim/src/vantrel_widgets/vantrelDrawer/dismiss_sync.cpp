@@ -17,6 +17,7 @@ std::unique_ptr<dismiss::DrawerDismissButton> build_button(const DismissConfig& 
   b.style = dismiss_style_with_overrides(config.style);
   b.icon = config.icon;
   b.icon_only = true;
+  b.accessible_name = config.name;
   b.enabled = true;
   b.activation_mode = vantrel_button::ActivationMode::Normal;
   const float icon = std::clamp(config.icon_inner_size, 0.0f, std::max(config.icon_box, 0.0f));

@@ -36,6 +36,8 @@ struct DismissConfig {
   float button_size = 44.0f;      // logical px
   float margin = 8.0f;            // logical px
   bool show = true;
+  /// What a screen reader calls the icon-only button, in the user's language.
+  std::string name;
 };
 
 class VantrelDrawer final : public VantrelWidget {

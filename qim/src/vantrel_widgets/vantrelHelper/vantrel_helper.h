@@ -43,6 +43,13 @@ class VantrelHelperButton final : public PressableLeaf {
   std::optional<float> intrinsic_width(const LayoutContext&) override { return size; }
   std::optional<float> preferred_height() const override { return size; }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  /// A button named by the help it shows, in the registry's language.
+  AccessibleNode accessible() const override {
+    AccessibleNode node{.role = AccessibleRole::PushButton};
+    if (const auto entry = registry ? registry->find(topic) : std::nullopt; entry && entry->text)
+      node.name = entry->text->text;
+    return node;
+  }
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_helper

@@ -19,6 +19,8 @@ class VantrelScrollView final : public VantrelWidget {
   static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
 
   std::optional<float> saved_offset;  // the offset before an inset began
+
+  AccessibleNode accessible() const override { return {.role = AccessibleRole::ScrollPane}; }
   float padding_left = 0.0f, padding_right = 0.0f;  // logical px, horizontal views
   float padding_top = 0.0f, padding_bottom = 0.0f;  // logical px, vertical views
   float offset = 0.0f;      // window units

@@ -151,7 +151,39 @@ std::optional<float> VantrelTabView::height_from_children(const std::vector<Chil
   return ctx.px_to_units_y(bar_height) + content;
 }
 
+AccessibleNode VantrelTabView::accessible() const {
+  AccessibleNode node{.role = AccessibleRole::PageTabList};
+  if (!tabs.empty()) node.selected_cell_key = std::int64_t(normalised(m_selected));
+  return node;
+}
+
+std::vector<AccessibleCell> VantrelTabView::accessible_cells() {
+  std::vector<AccessibleCell> out;
+  if (!m_painted || tabs.empty()) return out;
+  const auto& [local, ctx] = *m_painted;
+  const float bar = std::min(ctx.px_to_units_y(bar_height), local.height);
+  const float seg = local.width / static_cast<float>(tabs.size());
+  const std::size_t selected = normalised(m_selected);
+  for (std::size_t k = 0; k < tabs.size(); ++k) {
+    out.push_back({.role = AccessibleRole::PageTab,
+                   .name = tabs[k].label,
+                   .bounds = Rect{local.min_x() + seg * (static_cast<float>(k) + 0.5f), local.max_y() - bar * 0.5f, seg, bar},
+                   .column = std::uint32_t(k),
+                   .selected = k == selected,
+                   .enabled = tabs[k].enabled,
+                   .key = std::int64_t(k)});
+  }
+  return out;
+}
+
+bool VantrelTabView::activate_accessible_cell(std::size_t index) {
+  const auto cells = accessible_cells();
+  if (index >= cells.size()) return false;
+  return tap(cells[index].bounds.x, cells[index].bounds.y, m_painted->first, m_painted->second);
+}
+
 void VantrelTabView::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
+  m_painted = std::pair{local, ctx};
   const float bar = std::min(ctx.px_to_units_y(bar_height), local.height);
   const Rect strip{local.x, local.max_y() - bar * 0.5f, local.width, bar};
   if (bar_background[3] > 0.0f) push_quad(out, strip, bar_background);

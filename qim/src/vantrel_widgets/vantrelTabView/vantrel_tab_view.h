@@ -75,6 +75,10 @@ class VantrelTabView final : public VantrelWidget {
   bool take_redraw_request() override { return std::exchange(m_redraw, false); }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  /// A tab list whose tabs are the strip's labels, the selected one selected.
+  AccessibleNode accessible() const override;
+  std::vector<AccessibleCell> accessible_cells() override;
+  bool activate_accessible_cell(std::size_t index) override;
 
  private:
   /// Eased progress of the running switch; none when no switch runs or it is over.
@@ -86,6 +90,7 @@ class VantrelTabView final : public VantrelWidget {
   Instant m_start{};
   std::optional<std::chrono::nanoseconds> m_duration;
   bool m_redraw = false;
+  std::optional<std::pair<Rect, LayoutContext>> m_painted;  // the last paint's rectangle and context
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_tab_view

@@ -49,6 +49,7 @@
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_icon/icon_source.h"
+#include "vantrel_app/accessibility/accessible_tree.h"
 #include "vantrel_app/overlay_window/window_overlays.h"
 #include "vantrel_controller/scrolling.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
@@ -184,6 +185,28 @@ class ControlCensus : public PageCensus {
   };
   std::set<std::string> m_walked;
   std::set<WidgetId> m_before_last_step;
+  /// Controls a screen reader could not tell a person about: no role or no name.
+  std::vector<std::string> m_unnamed;
+
+  // What assistive technology reads for the control under `p`: the node at
+  // or above the widget hit, or the cell of it under the point where it
+  // draws its own (a day, a tab, a chip). Empty when it reads a name.
+  std::string unread_control(vc::Point p) {
+    namespace a11y = qim::vantrel_app::accessibility;
+    const auto target = vc::controller_topmost_target(*controller, p);
+    const auto node_id = target ? a11y::accessible_at_or_above(*controller, *target) : std::nullopt;
+    if (!node_id) return "no accessible object";
+    vw::AccessibleNode node = a11y::accessible_node(*controller, *node_id);
+    if (const auto cell = a11y::accessible_cell_at(*controller, *node_id, p)) {
+      auto cells = a11y::accessible_cells_of(*controller, *node_id);
+      node.role = cells[*cell].role;
+      node.name = std::move(cells[*cell].name);
+    }
+    const std::string reader = std::string(vc::controller_widget(*controller, *node_id)->type_name());
+    if (node.role == vw::AccessibleRole::None) return "no role on " + reader;
+    if (node.name.find_first_not_of(" \t\n") == std::string::npos) return "no name on " + reader;
+    return {};
+  }
 
   // The page as each tap finds it: no dialog, the settings as they were.
   void prepare(const PageCase& pc) {
@@ -321,6 +344,8 @@ class ControlCensus : public PageCensus {
       if (i >= points.size()) break;
       const auto target = vc::controller_topmost_target(*controller, points[i]);
       const std::string name = layer.prefix + (target ? describe(*target) : "?");
+      if (const std::string unread = unread_control(points[i]); !unread.empty())
+        m_unnamed.push_back(std::string(pc.name) + ": " + name + " (" + unread + ")");
       const Observed before = observe();
       const auto& entries = overlays.handle().runtime->entries;
       const std::uint64_t top_before = entries.empty() ? 0 : entries.back().id;
@@ -384,10 +409,13 @@ class ControlCensus : public PageCensus {
     census_layer(pc, Layer{}, dead);
   }
 
-  static void expect_none_dead(const std::vector<std::string>& dead) {
+  void expect_none_dead(const std::vector<std::string>& dead) {
     std::string list;
     for (const auto& d : dead) list += "\n  " + d;
     EXPECT_TRUE(dead.empty()) << dead.size() << " controls did nothing:" << list;
+    std::string unread;
+    for (const auto& u : m_unnamed) unread += "\n  " + u;
+    EXPECT_TRUE(m_unnamed.empty()) << m_unnamed.size() << " controls a screen reader cannot name:" << unread;
   }
 };
 

@@ -62,6 +62,7 @@ WidgetId contacts_more_button_build(VantrelController& c, WidgetId parent, const
   auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(""));
   button->icon = contacts_icon({"more", "menu"});
   button->icon_only = button->icon != nullptr;
+  button->accessible_name = languages::ui_text(texts::wellbeing::more_options);
   button->icon_size = {16, 16};
   button->on_tap = [action = std::move(action)](const auto&) { action(); };
   vc::LayoutProps size;

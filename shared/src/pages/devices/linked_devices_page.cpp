@@ -44,6 +44,7 @@ LinkedDevicesViews linked_devices_views_build(VantrelController& c, WidgetId par
   auto refresh = std::make_unique<vw::vantrel_button::VantrelButton>();
   refresh->icon = icon;
   refresh->icon_only = true;
+  refresh->accessible_name = std::string(languages::translate(language, texts::common::refresh));
   refresh->icon_size = {24.0f, 24.0f};
   refresh->on_tap = [reload = wellbeing::account_devices_reload(page->account)](const auto&) { reload(); };
   vc::LayoutProps square;

@@ -101,6 +101,7 @@ std::unique_ptr<VantrelButton> icon_button(const qim::vantrel_icon::IconSource* 
 std::unique_ptr<VantrelCheckbox> swatch(const CalendarDrawerRow& row, bool visible,
                                         std::function<void(bool)> on_change) {
   auto s = std::make_unique<VantrelCheckbox>(visible);
+  s->accessible_name = row.title;  // the box shows or hides the calendar beside it
   const auto fill = calendar_swatch_colour(row);
   for (auto& style : s->styles) style.fill = fill;
   s->tick_colour = qim::vantrel_widgets::vantrel_calendar::contrast_text_colour({fill[0], fill[1], fill[2]});

@@ -91,6 +91,7 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
                                           std::move(scrim));
 
   auto drawer = std::make_unique<VantrelDrawer>(DrawerSide::Left);
+  drawer->dismiss.name = std::string(languages::translate(in.language, texts::common::close));
   drawer->shared->dismiss_callback = std::make_shared<std::function<void()>>([shell] { queue_close_drawer(*shell); });
   const LogicalRect open_left = drawer_rect(area, ui_common::DrawerEdge::Left, 1.0f);
   d.drawer = ctl::controller_insert_widget(c, std::nullopt, root_rect(open_left, area),

@@ -43,6 +43,13 @@ class DrawerProfileHeaderWidget final : public qim::vantrel_widgets::VantrelWidg
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   qim::vantrel_widgets::CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  /// The name and handle; a button while a tap opens the profile.
+  qim::vantrel_widgets::AccessibleNode accessible() const override {
+    using qim::vantrel_widgets::AccessibleRole;
+    return {.role = on_open ? AccessibleRole::PushButton : AccessibleRole::Label,
+            .name = view.display_name,
+            .description = view.handle};
+  }
 
  private:
   /// Whether the point lies on the picture, the name or the handle.

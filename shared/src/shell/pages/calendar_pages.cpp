@@ -4,6 +4,7 @@
 
 #include "core/calendar_store/store_day_source.h"
 #include "shell/pages/calendar_view_mounts.h"
+#include "shell/pages/month_day_name.h"
 #include "shell/pages/shell_geometry.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
@@ -105,6 +106,7 @@ std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, cons
     if (tap && key.event_id()) tap(*key.event_id());
   };
   o.on_add_key = ctx.on_add_event_key;
+  o.name_day = day_namer(ctx.language);
   // A celebration date, when one is set, shows the carried star beside its number.
   o.celebration.animation = &qim::vantrel_lottie::star_lottie();
   o.celebration.start = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/calendar_store/calendar_handle.h"
+#include "languages/language.h"
 #include "ui_common/page_kind.h"
 #include "vantrel_templates/layout_template.h"
 #include "vantrel_widgets/calendar_localization/calendar_text_set.h"
@@ -59,6 +60,8 @@ struct CalendarPageContexts {
   /// The UI language's calendar texts, taken by the views when they are built.
   qim::vantrel_widgets::calendar_localization::CalendarTextSet texts =
       qim::vantrel_widgets::calendar_localization::kEnglishCalendarTexts;
+  /// The UI language, in which the month names its days to screen readers.
+  languages::Language language = languages::Language::en;
 
   CalendarPageCells& cells(ui_common::PageKind page) { return pages[std::uint8_t(page)]; }
   /// Today in the store's display zone.

@@ -6,6 +6,7 @@
 #include "shell/pages/shell_geometry.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
+#include "shell/pages/month_day_name.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
 
@@ -38,6 +39,7 @@ std::optional<WidgetId> mount_agenda_view(vc::VantrelController& c, CalendarPage
   o.store = qim_app_shared::core::calendar_store::day_source_of(ctx.store);
   o.texts = ctx.texts;
   o.view = ctx.agenda_view;
+  o.name_day = day_namer(ctx.language);
   o.on_event = [tap = ctx.on_event_tap](const qim::vantrel_widgets::vantrel_calendar::EventKey& key) {
     if (tap && key.event_id()) tap(*key.event_id());
   };

@@ -28,6 +28,7 @@ std::unique_ptr<PageViews> build_page_views(vc::VantrelController& controller, c
 
   std::array<qim::vantrel_templates::MountedTemplate, 5> calendar_pages;
   in.calendar->texts = languages::calendar_texts_load(in.language);
+  in.calendar->language = in.language;
   // The store writes these into the rows the views show.
   in.calendar->store.set_row_labels(std::string(in.calendar->texts.busy), std::string(in.calendar->texts.untitled_event),
                                     std::string(in.calendar->texts.not_sent_event));

@@ -29,6 +29,7 @@ TEST(ButtonAccessible, IsNamedByItsLabelElseItsHintElseItsGivenName) {
       {"icon only, with a hint", button_with("", true, "New calendar", "ignored"), "New calendar", ""},
       {"icon only, no hint", button_with("", true, "", "Close"), "Close", ""},
       {"an icon-only button keeps no stale label", button_with("Old", true, "", "Minimise"), "Minimise", ""},
+      {"icon only, named by nothing else than its label", button_with("My Profile", true, "", ""), "My Profile", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

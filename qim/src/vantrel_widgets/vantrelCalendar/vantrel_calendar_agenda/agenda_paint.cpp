@@ -198,6 +198,7 @@ void VantrelCalendarAgenda::place_pieces(DisplayList& content, const Rect& local
 
 void VantrelCalendarAgenda::render(DisplayList& out, const Rect& local, const LayoutContext& v) {
   m_width = local.width;
+  m_painted = std::pair{local, v};
   if (vantrel_calendar::take_today_request(m_options.view)) {
     const Day t = today();
     anchor_week = vantrel_calendar::week_start(t, 0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_items.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/day_namer.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_state.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/agenda_metrics.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/agenda_rows.h"
@@ -66,6 +67,8 @@ class VantrelCalendarAgenda final : public VantrelWidget {
     std::function<void(const EventKey&)> on_event;
     /// The system clocks when empty; used without a source.
     std::shared_ptr<const calendar_time::CalendarClock> clock;
+    /// A day row's name for assistive technology; the date as "%Y-%m-%d" when none is given.
+    vantrel_calendar::DayNamer name_day;
   };
 
   /// Built on the current week with today selected.
@@ -132,6 +135,10 @@ class VantrelCalendarAgenda final : public VantrelWidget {
   bool button_up(float x, float y, const Rect&, const LayoutContext&, PointerButton) override {
     return m_options.view.pointer_release({x, y});
   }
+  /// A list of the day rows the last paint showed, each named by its day and events.
+  AccessibleNode accessible() const override;
+  std::vector<AccessibleCell> accessible_cells() override;
+  bool activate_accessible_cell(std::size_t index) override;
 
  private:
   const day_source::DayRangeSource* store() const { return m_options.store ? m_options.store.get() : nullptr; }
@@ -151,6 +158,7 @@ class VantrelCalendarAgenda final : public VantrelWidget {
   std::vector<RetainedPiece> m_pieces;
   std::optional<LayoutContext> m_last_viewport;
   float m_width = 0.0f;  // window units, at the last paint (0 before: the window's width)
+  std::optional<std::pair<Rect, LayoutContext>> m_painted;  // the last paint's rectangle and context
   Day m_painted_anchor{};
   float m_painted_offset = 0.0f;
   // How far the last paint's pieces reach beyond the widget's top and bottom edges (window units).

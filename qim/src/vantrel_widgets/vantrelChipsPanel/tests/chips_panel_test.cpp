@@ -81,5 +81,44 @@ TEST(ChipsPanel, SingleModeAndInitialSelection) {
   EXPECT_TRUE(none.selected().empty());
 }
 
+// A screen reader sees the chips as a list of radio buttons where one is
+// chosen and of check boxes where several may be, each where it is drawn;
+// a chip's action chooses it as a tap does, and the panel's key moves with
+// the choice.
+TEST(ChipsPanel, ChipsAreRadioButtonsOrCheckBoxesChosenAsATapWould) {
+  for (const auto mode : {ChipSelection::Single, ChipSelection::Multiple}) {
+    SCOPED_TRACE(int(mode));
+    VantrelChipsPanel p;
+    p.selection_mode = mode;
+    Chip event, special;
+    event.label = "Event";
+    special.label = "Special day";
+    p.add_chip(event);
+    const auto special_id = p.add_chip(special);
+    p = std::move(p).with_selected_index(0);
+    std::vector<std::vector<std::uint64_t>> chosen;
+    p.on_selection = std::make_shared<std::function<void(std::vector<std::uint64_t>)>>(
+        [&](std::vector<std::uint64_t> s) { chosen.push_back(std::move(s)); });
+    DisplayList out;
+    p.render(out, kPanel, kCtx);
+    auto cells = p.accessible_cells();
+    ASSERT_EQ(cells.size(), 2u);
+    const auto role = mode == ChipSelection::Single ? AccessibleRole::RadioButton : AccessibleRole::CheckBox;
+    EXPECT_EQ(cells[0].role, role);
+    EXPECT_EQ(cells[1].name, "Special day");
+    EXPECT_TRUE(cells[0].selected);
+    EXPECT_FALSE(cells[1].selected);
+    EXPECT_LT(cells[0].bounds.max_x(), cells[1].bounds.min_x() + 1e-5f) << "the second chip is drawn after the first";
+    const auto key_before = p.accessible().selected_cell_key;
+    ASSERT_TRUE(p.activate_accessible_cell(1));
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_NE(std::find(chosen.back().begin(), chosen.back().end(), special_id), chosen.back().end());
+    cells = p.accessible_cells();
+    EXPECT_TRUE(cells[1].selected);
+    EXPECT_EQ(cells[0].selected, mode == ChipSelection::Multiple) << "one choice gives way, several stay";
+    EXPECT_NE(p.accessible().selected_cell_key, key_before);
+  }
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_chips_panel

@@ -26,6 +26,7 @@ class DrawerDismissButton final : public VantrelWidget {
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::optional<Instant> next_deadline() const override { return button.next_deadline(); }
+  AccessibleNode accessible() const override { return button.accessible(); }
   bool take_redraw_request() override { return button.take_redraw_request(); }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override { return button.tap(x, y, local, ctx); }
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override {

@@ -106,5 +106,34 @@ TEST(TabView, AFinishedSwitchNotYetLaidOutIsDueAtItsEnd) {
   EXPECT_FALSE(f.view.next_deadline()) << "the switch still asks for frames once laid out";
 }
 
+// A screen reader sees the strip as a tab list: a tab per label where the
+// strip draws it, the shown one selected, and a tab's action switches to it
+// as a tap would.
+TEST(TabView, TheStripIsATabListWhoseTabsSwitchAsATapWould) {
+  Fixture f;
+  EXPECT_EQ(f.view.accessible().role, AccessibleRole::PageTabList);
+  EXPECT_TRUE(f.view.accessible_cells().empty()) << "no tab is placed before the first paint";
+  DisplayList out;
+  f.view.render(out, kBox, kCtx);
+  auto tabs = f.view.accessible_cells();
+  ASSERT_EQ(tabs.size(), 3u);
+  for (std::size_t k = 0; k < tabs.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(tabs[k].role, AccessibleRole::PageTab);
+    EXPECT_EQ(tabs[k].name, std::string(1, char('A' + k)));
+    EXPECT_NEAR(tabs[k].bounds.x, tab_x(k, 3), 1e-5f);
+    EXPECT_NEAR(tabs[k].bounds.y, kStripY, 1e-5f) << "the tab sits on the strip";
+    EXPECT_EQ(tabs[k].selected, k == 0);
+  }
+  ASSERT_TRUE(f.view.activate_accessible_cell(2));
+  EXPECT_EQ(f.view.selected(), 2u);
+  EXPECT_EQ(f.changes, std::vector<std::size_t>{2}) << "the page hears of the switch as from a tap";
+  EXPECT_EQ(f.view.accessible().selected_cell_key, 2);
+  tabs = f.view.accessible_cells();
+  EXPECT_TRUE(tabs[2].selected);
+  EXPECT_FALSE(tabs[0].selected);
+  EXPECT_FALSE(f.view.activate_accessible_cell(3));
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_tab_view

@@ -73,6 +73,12 @@ class VantrelWellbeingMonthScroller final : public AnyButtonAsPointer {
   bool set_focused(bool focus) override;
   bool is_focusable() const override { return true; }
   bool focus_on_tap() const override { return true; }
+  /// A table named by the month it shows.
+  AccessibleNode accessible() const override {
+    AccessibleNode node{.role = AccessibleRole::Table};
+    if (current_month < months.size()) node.name = months[current_month].title;
+    return node;
+  }
   bool focus_on_press() const override { return true; }
 
  private:

@@ -43,7 +43,8 @@ VantrelCalendar::VantrelCalendar(Options o)
     : texts(o.style ? month_texts_from(*o.style) : MonthTexts{}),
       palette(std::move(o.palette)),
       m_on_event_tap(std::move(o.on_event_tap)),
-      m_on_add_key(std::move(o.on_add_key)) {
+      m_on_add_key(std::move(o.on_add_key)),
+      m_name_day(std::move(o.name_day)) {
   if (o.clock) state.clock = std::move(o.clock);
   state.view_handle = std::move(o.view_handle);
   state.calendar = std::move(o.calendar);

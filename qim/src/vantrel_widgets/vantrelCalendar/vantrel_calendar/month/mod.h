@@ -14,10 +14,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_segment.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/day_namer.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/calendar_grid_body.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/month_texts.h"
@@ -46,6 +49,9 @@ class VantrelCalendar final : public VantrelWidget {
     std::function<void(const EventSegmentKey&)> on_event_tap;
     /// "n" typed while the view has the focus: add an event on the selected day.
     std::function<void()> on_add_key;
+    /// A day's name for assistive technology, from its items in display
+    /// order; the date as "%Y-%m-%d" when none is given.
+    DayNamer name_day;
     bool zoom_enabled = true;
     bool zoom_on_tap = false;
     std::uint8_t first_weekday = 0;
@@ -146,6 +152,10 @@ class VantrelCalendar final : public VantrelWidget {
   bool wants_navigation_keys() const override { return true; }
   bool key_action(KeyAction action) override;
   bool text_input(std::string_view text) override;
+  /// A table of the week rows laid out at the last paint, its cells the days.
+  AccessibleNode accessible() const override;
+  std::vector<AccessibleCell> accessible_cells() override;
+  bool activate_accessible_cell(std::size_t index) override;
 
  private:
   /// The tail of a tap on a day: selects it, zooming and scrolling as set.
@@ -153,6 +163,7 @@ class VantrelCalendar final : public VantrelWidget {
 
   std::function<void(const EventSegmentKey&)> m_on_event_tap;
   std::function<void()> m_on_add_key;
+  DayNamer m_name_day;
   bool m_in_event_tap = false;
   bool m_key_focused = false;
   std::optional<std::pair<Rect, LayoutContext>> m_painted;

@@ -1,0 +1,60 @@
+// The month view as assistive technology reads it: a table whose rows are
+// the week rows the last paint laid out within the grid and whose cells are
+// their days, each named by the page's namer from its date and items. Cells
+// are built only when asked for; between asks the view tells only which day
+// is selected.
+
+#include <chrono>
+#include <string>
+
+#include "base/ymd_date.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
+
+namespace qim::vantrel_widgets::vantrel_calendar {
+
+AccessibleNode VantrelCalendar::accessible() const {
+  AccessibleNode node{.role = AccessibleRole::Table};
+  // The table is named by the month it opens on, as its header reads it.
+  const std::chrono::year_month_day month{first_of_month(state.selected_date.value_or(today()))};
+  node.name = texts.short_month_names[unsigned(month.month()) - 1] + " " + std::to_string(int(month.year()));
+  if (state.selected_date) node.selected_cell_key = state.selected_date->time_since_epoch().count();
+  return node;
+}
+
+std::vector<AccessibleCell> VantrelCalendar::accessible_cells() {
+  std::vector<AccessibleCell> out;
+  if (!m_painted) return out;
+  const auto& [local, v] = *m_painted;
+  const Rect grid = header_and_grid(local, v).second;
+  std::uint32_t row = 0;
+  std::optional<Day> row_week;
+  for (const DayCellRect& cell : range_cell_rects(state, grid, v)) {
+    const Rect bounds{cell.cx, cell.cy, cell.width, cell.height};
+    // Rows laid out beyond the grid's edges are not shown.
+    if (bounds.max_y() <= grid.min_y() || bounds.min_y() >= grid.max_y() || bounds.width <= 0) continue;
+    const Day week = week_start(cell.date, state.first_weekday);
+    if (row_week && *row_week != week) ++row;
+    row_week = week;
+    const std::chrono::year_month_day date{cell.date};
+    std::vector<day_source::DayItem> items;
+    if (state.calendar) items = state.calendar->items(date, date);
+    AccessibleCell out_cell{.bounds = bounds,
+                            .row = row,
+                            .column = (weekday_from_monday(cell.date) + 7 - state.first_weekday % 7) % 7,
+                            .selected = state.selected_date == cell.date,
+                            .key = cell.date.time_since_epoch().count()};
+    out_cell.name = m_name_day ? m_name_day(cell.date, items) : format_ymd(date);
+    out.push_back(std::move(out_cell));
+  }
+  return out;
+}
+
+bool VantrelCalendar::activate_accessible_cell(std::size_t index) {
+  if (!m_painted) return false;
+  const auto cells = accessible_cells();
+  if (index >= cells.size()) return false;
+  return select_day(Day{std::chrono::days{cells[index].key}}, m_painted->first, m_painted->second);
+}
+
+}  // namespace qim::vantrel_widgets::vantrel_calendar
