@@ -31,6 +31,15 @@ bool is_calendar_write(std::string_view operation) {
          operation == "HAPI_ImportCalendarBatch";
 }
 
+// A contacts change (a request, a contact saved, a subject muted...) is
+// answered with its outcome alone; only the listings bring pages of rows.
+bool is_relationship_change(std::string_view operation) {
+  constexpr std::string_view prefix = "HAPI_Relationships_";
+  if (!operation.starts_with(prefix)) return false;
+  const std::string_view verb = operation.substr(prefix.size());
+  return !verb.starts_with("List") && !verb.starts_with("Search");
+}
+
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
@@ -167,7 +176,8 @@ qim::Result<RObj> horlane_call_once(const HorlaneClient& client, std::string_vie
   if (!url) return tl::unexpected(url.error());
   auto body = kd::robj_encode(request);
   if (!body) return tl::unexpected(body.error());
-  auto response = kd::kd_post(*config, *url, *body, is_calendar_write(op) ? kWriteReplyLimit : 0);
+  const bool few_rows = is_calendar_write(op) || is_relationship_change(op);
+  auto response = kd::kd_post(*config, *url, *body, few_rows ? kWriteReplyLimit : 0);
   kd_core::note_services_answered(response || response.error().answer == qim::AnswerArrived::Yes);
   if (!response) return tl::unexpected(response.error());
 
