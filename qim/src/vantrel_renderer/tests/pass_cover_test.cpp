@@ -31,14 +31,8 @@ std::shared_ptr<const PreparedItems> card_scene(int mark, float card_alpha = 1) 
   return items;
 }
 
-struct CoverFrames {
-  std::shared_ptr<gpu::Instance> instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
-  std::shared_ptr<gpu::Surface> kept = *instance->create_headless_surface();
-  std::shared_ptr<gpu::Surface> fresh = *instance->create_headless_surface();
-  Result<RenderContext> damaged = render_context_create(RenderSurface{instance, kept, nullptr, 64, 48},
-                                                               {std::make_shared<interop::DeviceHealth>(), 1301});
-  Result<RenderContext> whole = render_context_create(RenderSurface{instance, fresh, nullptr, 64, 48},
-                                                             {std::make_shared<interop::DeviceHealth>(), 1302});
+struct CoverFrames : testing::KeptAndWholeFrames {
+  CoverFrames() : KeptAndWholeFrames(64, 48, 1301) {}
 };
 
 TEST(PassCover, TheLastOpaqueFillOverTheWholeBoxIsWhereTheBoxStarts) {

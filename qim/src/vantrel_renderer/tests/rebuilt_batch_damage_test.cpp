@@ -9,7 +9,6 @@
 #include "vantrel_renderer/drawn_batches.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
-#include "vantrel_renderer/runtime_renderer_surface.h"
 #include "scene_fixture.h"
 
 namespace qim::vantrel_renderer {
@@ -74,14 +73,8 @@ std::shared_ptr<const PreparedItems> paint(const Page& page, std::uint64_t revis
   return items;
 }
 
-struct Frames {
-  std::shared_ptr<gpu::Instance> instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
-  std::shared_ptr<gpu::Surface> kept = *instance->create_headless_surface();
-  std::shared_ptr<gpu::Surface> fresh = *instance->create_headless_surface();
-  Result<RenderContext> damaged = render_context_create(RenderSurface{instance, kept, nullptr, 128, 64},
-                                                        {std::make_shared<interop::DeviceHealth>(), 1401});
-  Result<RenderContext> whole = render_context_create(RenderSurface{instance, fresh, nullptr, 128, 64},
-                                                      {std::make_shared<interop::DeviceHealth>(), 1402});
+struct Frames : testing::KeptAndWholeFrames {
+  Frames() : KeptAndWholeFrames(128, 64, 1401) {}
 };
 
 PixelBox grown(const Vec4& px, std::int32_t by) {

@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "gpu/gpu.h"
 #include "vantrel_renderer/render_item.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
+#include "vantrel_renderer/runtime_renderer_surface.h"
 
 namespace qim::vantrel_renderer::testing {
 
@@ -68,5 +70,20 @@ inline RenderFrameRequest request(std::shared_ptr<const PreparedItems> items, fl
   r.key = {0, 0, 1};  // the window and surface generation a fresh context is bound to
   return r;
 }
+
+/// Two OpenGL renderers on headless surfaces of one size, for frames drawn
+/// from the last one kept (`damaged`, into `kept`) against the same frames
+/// drawn whole (`whole`, into `fresh`, when its damage is invalidated).
+struct KeptAndWholeFrames {
+  std::shared_ptr<gpu::Instance> instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
+  std::shared_ptr<gpu::Surface> kept = *instance->create_headless_surface();
+  std::shared_ptr<gpu::Surface> fresh = *instance->create_headless_surface();
+  Result<RenderContext> damaged, whole;
+  KeptAndWholeFrames(std::uint32_t width, std::uint32_t height, std::uint64_t first_id)
+      : damaged(render_context_create(RenderSurface{instance, kept, nullptr, width, height},
+                                      {std::make_shared<interop::DeviceHealth>(), first_id})),
+        whole(render_context_create(RenderSurface{instance, fresh, nullptr, width, height},
+                                    {std::make_shared<interop::DeviceHealth>(), first_id + 1})) {}
+};
 
 }  // namespace qim::vantrel_renderer::testing
