@@ -1,6 +1,7 @@
 #include "pages/reminders/reminders_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +13,8 @@
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
+#include "vantrel_colour/contrast.h"
+#include "vantrel_icon/linear_colour.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
@@ -27,6 +30,8 @@ using qim::vantrel_widgets::vantrel_text::VantrelText;
 namespace {
 
 constexpr float kRowHeight = 104.0f;
+// Body text's 4.5:1, with room for the rounding of a fill to screen levels.
+constexpr float kReadableTitle = 4.6f;
 
 std::unique_ptr<VantrelText> row_text(std::string text, float size, std::uint32_t colour, bool bold = false) {
   auto t = std::make_unique<VantrelText>(std::move(text));
@@ -94,15 +99,18 @@ RemindersViews reminders_view_build(vc::VantrelController& c, vc::WidgetId paren
     layout.spacing = 2.0f;
     layout.cross_alignment = flex::CrossAlignment::Stretch;
     row.row = std::make_unique<flex::VantrelColumn>(layout);
-    std::uint32_t accent = qim::vantrel_theme::theme().text_colour;
+    const auto theme = qim::vantrel_theme::theme();
+    std::uint32_t accent = theme.text_colour;
     if (auto colour = store.calendar_colour(reminder.calendar_id)) {
-      // The store keeps linear light; text colours are sRGB bytes.
-      auto channel = [](float v) {
-        v = std::clamp(v, 0.0f, 1.0f);
-        const float encoded = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-        return static_cast<std::uint8_t>(encoded * 255.0f + 0.5f);
-      };
-      accent = qim::vantrel_theme::pack_rgba(channel(colour->r), channel(colour->g), channel(colour->b));
+      // The title keeps its calendar's hue, darkened on a light page or
+      // lightened on a dark one until it reads as body text on the page and
+      // on a card: a calendar colour is picked to fill an event, not to be
+      // read on the page.
+      const std::array<qim::vantrel_theme::Rgba, 3> fills{
+          theme.background, theme.surface_fill,
+          {theme.window_background[0], theme.window_background[1], theme.window_background[2], 1.0f}};
+      accent = qim::vantrel_icon::colour_pack_srgb8(qim::vantrel_colour::ensure_contrast(
+          {colour->r, colour->g, colour->b, 1.0f}, fills, fills.size(), kReadableTitle));
     }
     row.after_mount = [texts = reminder_tile_texts(reminder, store), accent](vc::VantrelController& c, vc::WidgetId id) {
       const auto theme = qim::vantrel_theme::theme();
