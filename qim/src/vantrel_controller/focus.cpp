@@ -184,6 +184,10 @@ bool controller_set_window_focused(VantrelController& c, bool focused) {
 
 namespace {
 
+bool of_frame(const VantrelController& c, WidgetId root) {
+  return std::find(c.frame_roots.begin(), c.frame_roots.end(), root) != c.frame_roots.end();
+}
+
 // The Tab order: the stops of the roots that take input in reading order,
 // the window's frame after them, each with the root it lies in.
 std::vector<std::pair<WidgetId, WidgetId>> tab_order(VantrelController& c) {
@@ -191,11 +195,11 @@ std::vector<std::pair<WidgetId, WidgetId>> tab_order(VantrelController& c) {
   std::vector<std::pair<WidgetId, WidgetId>> rooted;
   for (WidgetId r : std::vector<WidgetId>(c.roots)) {
     if (!controller_above_input_floor(c, r)) continue;
-    const bool of_frame = std::find(c.frame_roots.begin(), c.frame_roots.end(), r) != c.frame_roots.end();
     std::vector<WidgetId> own;
     controller_collect_focusable(c, r, own);
     for (WidgetId id : own) rooted.emplace_back(id, r);
-    (of_frame ? frame : order).insert((of_frame ? frame : order).end(), own.begin(), own.end());
+    std::vector<WidgetId>& to = of_frame(c, r) ? frame : order;
+    to.insert(to.end(), own.begin(), own.end());
   }
   sort_reading_order(c, order);
   sort_reading_order(c, frame);
@@ -210,6 +214,32 @@ std::vector<std::pair<WidgetId, WidgetId>> tab_order(VantrelController& c) {
     out.emplace_back(id, at->second);
   }
   return out;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+  return a.min_x() < b.max_x() - kEpsilon && b.min_x() < a.max_x() - kEpsilon && a.min_y() < b.max_y() - kEpsilon &&
+         b.min_y() < a.max_y() - kEpsilon;
+}
+
+// The root laid over the focused widget (a drawer slid over the button that
+// opened it): the highest one that holds stops, stands above the widget's
+// own root and covers part of it.
+std::optional<WidgetId> root_over(VantrelController& c, const std::vector<std::pair<WidgetId, WidgetId>>& order,
+                                  WidgetId focused, WidgetId own) {
+  const MountedWidget* under = controller_entry(c, own);
+  const std::optional<Rect> at = controller_widget_bounds(c, focused);
+  if (!under || !at) return std::nullopt;
+  std::optional<WidgetId> best;
+  std::int32_t best_z = under->layout_props.z;
+  for (const auto& [id, root] : order) {
+    const MountedWidget* r = controller_entry(c, root);
+    if (root == own || of_frame(c, root) || !r || r->layout_props.z <= best_z) continue;
+    const std::optional<Rect> cover = controller_widget_bounds(c, root);
+    if (!cover || !overlap(*cover, *at)) continue;
+    best = root;
+    best_z = r->layout_props.z;
+  }
+  return best;
 }
 
 }  // namespace
@@ -246,13 +276,20 @@ bool controller_focus_step(VantrelController& c, bool reverse) {
     // root that takes input: the one drawn last.
     WidgetId top = order.front().second;
     for (WidgetId r : c.roots) {
-      const bool of_frame = std::find(c.frame_roots.begin(), c.frame_roots.end(), r) != c.frame_roots.end();
-      if (!of_frame && std::any_of(order.begin(), order.end(), [&](const auto& p) { return p.second == r; })) top = r;
+      if (!of_frame(c, r) && std::any_of(order.begin(), order.end(), [&](const auto& p) { return p.second == r; })) top = r;
     }
     for (const auto& [id, root] : order) {
       if (root == top) return controller_focus_widget(c, id);
     }
     return false;
+  }
+  // What was slid over the focused widget hides it: the arrow goes in
+  // there, to its first stop, or its last going back.
+  if (const std::optional<WidgetId> over = root_over(c, order, it->first, it->second)) {
+    const auto in_over = [&](const auto& p) { return p.second == *over; };
+    const auto to = reverse ? std::find_if(order.rbegin(), order.rend(), in_over)->first
+                            : std::find_if(order.begin(), order.end(), in_over)->first;
+    return controller_focus_widget(c, to);
   }
   const WidgetId root = it->second;
   if (reverse) {

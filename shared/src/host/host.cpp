@@ -121,14 +121,15 @@ void Host::on_suspending() {
 
 bool Host::escape_pressed() {
   {
-    // Only the sliding panels: Escape never leaves the page itself.
-    // An open search field ends with its results: Escape leaves no field up
-    // in place of the page's view chooser.
+    // Only the sliding panels: Escape never leaves the page itself. The
+    // drawer lies over the search, so it closes first. An open search field
+    // ends with its results: Escape leaves no field up in place of the
+    // page's view chooser.
     auto shell = m_shared.shell->lock();
-    if (shell->search_panel.open_target || shell->search_field_open) {
-      shell::pages::end_search(*shell, m_shared.animate, now());
-    } else if (shell->drawer.open_target) {
+    if (shell->drawer.open_target) {
       shell::pages::close_drawer(*shell, m_shared.animate, now());
+    } else if (shell->search_panel.open_target || shell->search_field_open) {
+      shell::pages::end_search(*shell, m_shared.animate, now());
     } else {
       return false;
     }

@@ -2,14 +2,17 @@
 // meets it in `./scripts/run --local`: no pointer event is sent. Sign in
 // with Tab and Enter, Tab to the month grid, move its selected day to next
 // Tuesday with the arrows, add an event there with "n", a title and
-// Ctrl+Enter, see it on the month, open the day's events again with Enter
-// and come back to the month with Ctrl+2. Each key waits for what the window shows (the shown-text file), never for
-// a fixed time.
+// Ctrl+Enter, see it on the month, open the day's events again with Enter,
+// come back to the month with Ctrl+2, and go through the app menu to
+// Contacts and back. A wrong password first shows "Login Failed", which
+// Escape closes. Each key waits for what the window shows (the shown-text
+// file), never for a fixed time.
 
 #include <gtest/gtest.h>
 
 #include <date/date.h>
 
+#include <functional>
 #include <string>
 
 #include "testing/fake_calendar/fake_envelope.h"
@@ -48,6 +51,14 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
   }
   ASSERT_TRUE(typed) << "Tab did not reach the e-mail field";
   key("Tab");
+  // A wrong password first: Escape closes "Login Failed" and the focus is
+  // back in the password field, which takes the right one.
+  type("not the password");
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return shows("Login Failed"); }, 60s)) << "a wrong password showed no \"Login Failed\"";
+  app.wait_idle_but_caret();
+  key("Escape");
+  ASSERT_TRUE(wait_until([&] { return !shows("Login Failed"); }, 15s)) << "Escape left \"Login Failed\" open";
   type(printed["demo password"]);
   key("Return");
   ASSERT_TRUE(wait_until([&] { return pixel(20, 103).near(kMonthWeekdayBand, 24) || survey_shown(); }, 90s))
@@ -113,6 +124,49 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
   ASSERT_TRUE(wait_until([&] { return pixel(20, 103).near(kMonthWeekdayBand, 24); }, 30s)) << "Ctrl+2 showed no month";
   app.wait_idle(1s, 10s);
   screenshot("keyboard-only-back");
+
+  // The app menu by keys: Ctrl+F puts the focus in the top bar's search
+  // field, Shift+Tab on the menu button before it, and Enter opens the menu.
+  const auto menu_open = [&] { return shows("Sign Out"); };
+  key("ctrl+f");
+  key("shift+Tab");
+  key("Return");
+  ASSERT_TRUE(wait_until(menu_open, 15s)) << "Enter on the menu button opened no menu";
+  app.wait_idle(1s, 10s);
+  // Down goes into the menu; Escape closes it with the focus back on the
+  // menu button, where Enter opens it again.
+  key("Down");
+  key("Escape");
+  ASSERT_TRUE(wait_until([&] { return !menu_open(); }, 15s)) << "Escape left the menu open";
+  app.wait_idle(1s, 10s);
+  key("Return");
+  ASSERT_TRUE(wait_until(menu_open, 15s)) << "the focus did not come back to the menu button";
+  app.wait_idle(1s, 10s);
+  // Down along the menu, then Enter on an entry: the menu closes, the page
+  // opens and the focus is back on the menu button, where Enter opens the
+  // menu again. The stops before an entry (the close button, the profile
+  // button once its picture is in) open nothing a user would mind, so the
+  // run goes one Down further each time until the page it wants shows.
+  const auto open_from_menu = [&](const std::function<bool()>& page_shown) {
+    for (int downs = 1; downs <= 8; ++downs) {
+      if (!wait_until(menu_open, 15s)) return false;
+      app.wait_idle(1s, 10s);
+      for (int i = 0; i < downs; ++i) key("Down");
+      key("Return");
+      if (!wait_until([&] { return !menu_open(); }, 15s)) return false;
+      if (wait_until(page_shown, 10s)) return true;
+      app.wait_idle(1s, 10s);
+      key("Return");
+    }
+    return false;
+  };
+  ASSERT_TRUE(open_from_menu([&] { return shows("Contacts"); })) << "the menu's Contacts opened no Contacts page; " << page_state();
+  app.wait_idle(1s, 10s);
+  screenshot("keyboard-only-contacts");
+  // Back to the month through the menu's Calendar.
+  key("Return");
+  ASSERT_TRUE(open_from_menu([&] { return pixel(20, 103).near(kMonthWeekdayBand, 24); }))
+      << "the menu's Calendar did not bring the month back; " << page_state();
 }
 
 }  // namespace

@@ -113,6 +113,48 @@ TEST(Focus, ArrowsStepWithinTheFocusedRoot) {
   EXPECT_FALSE(controller_focus_step(*f.c, true));
 }
 
+// A drawer slid over the button that opened it takes the arrows from that
+// button, Down to its first entry and Up to its last, and gives the focus
+// back to the button once it closes; a drawer beside the bar, or under it,
+// leaves the arrows to the bar.
+TEST(Focus, ArrowsGoIntoADrawerSlidOverTheFocusedButton) {
+  struct Case {
+    const char* name;
+    Rect drawer;
+    std::int32_t z;
+    bool reverse;
+    int want;  // 0 the drawer's first entry, 1 its last, 2 the bar's next button
+  } cases[] = {
+      {"over the button, Down", {-0.5f, 0, 1, 2}, 40, false, 0},
+      {"over the button, Up", {-0.5f, 0, 1, 2}, 40, true, 1},
+      {"beside the button", {0.5f, 0, 1, 2}, 40, false, 2},
+      {"beneath the bar", {-0.5f, 0, 1, 2}, 10, false, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Fixture f;
+    LayoutProps bar_props;
+    bar_props.z = 20;
+    const WidgetId bar = f.mount(std::nullopt, {0, 0.9f, 2, 0.2f}, bar_props).id;
+    // Children are placed from their parent's centre.
+    const WidgetId opener = f.mount(bar, {-0.8f, 0, 0.2f, 0.2f}, {}, focusable).id;
+    const WidgetId next = f.mount(bar, {0.8f, 0, 0.2f, 0.2f}, {}, focusable).id;
+    LayoutProps drawer_props;
+    drawer_props.z = k.z;
+    const WidgetId drawer = f.mount(std::nullopt, k.drawer, drawer_props).id;
+    const WidgetId first = f.mount(drawer, {0, 0.5f, 0.8f, 0.2f}, {}, focusable).id;
+    const WidgetId last = f.mount(drawer, {0, -0.5f, 0.8f, 0.2f}, {}, focusable).id;
+    controller_focus_widget(*f.c, opener);
+    controller_focus_step(*f.c, k.reverse);
+    const WidgetId want = k.want == 0 ? first : k.want == 1 ? last : next;
+    EXPECT_EQ(f.c->focused, want);
+    if (k.want == 2) continue;
+    controller_set_visible(*f.c, drawer, false);  // Escape slid it away
+    controller_key_action(*f.c, KeyAction::Enter);
+    EXPECT_EQ(f.c->focused, opener) << "the focus did not come back to the button";
+  }
+}
+
 // The focus a dialog or drawer took returns, when it closes, to the control
 // that opened it, so the next key acts there.
 TEST(Focus, AClosedDialogsFocusReturnsToItsOpener) {

@@ -134,6 +134,28 @@ TEST_F(PageKeysHost, ControlShortcutsActAsTheButtonsTheyStandFor) {
   EXPECT_FALSE(host->shortcut_pressed(*controller, "n", true));
 }
 
+// Escape closes the innermost of what is open: the app menu slid over an
+// open search first, the search after it.
+TEST_F(PageKeysHost, EscapeClosesTheMenuOverTheSearchBeforeTheSearch) {
+  ASSERT_TRUE(host->shortcut_pressed(*controller, "f", false));
+  settle();
+  ui_common::host_command_push(*host->shell_state(), {ui_common::HostCommandKind::OpenDrawer,
+                                                      ui_common::DrawerEdge::Left, {}});
+  settle();
+  const auto drawer_open = [&] { return host->shell_state()->lock()->drawer.open_target; };
+  const auto search_open = [&] { return host->shell_state()->lock()->search_field_open; };
+  ASSERT_TRUE(drawer_open());
+  ASSERT_TRUE(search_open()) << "Ctrl+F opened no search field";
+  ASSERT_TRUE(host->escape_pressed());
+  settle();
+  EXPECT_FALSE(drawer_open()) << "Escape left the menu open over the search";
+  EXPECT_TRUE(search_open()) << "Escape ended the search beneath the menu";
+  ASSERT_TRUE(host->escape_pressed());
+  settle();
+  EXPECT_FALSE(search_open());
+  EXPECT_FALSE(host->escape_pressed()) << "with nothing open, Escape is left to the page";
+}
+
 // Away from the calendar pages the shortcuts do nothing: their buttons are not there.
 TEST_F(PageKeysHost, ShortcutsLeaveThePagesWithoutTheirButtonsAlone) {
   show(PageKind::Contacts);
