@@ -214,8 +214,10 @@ function(tavik_add_test_programs)
     # launch one; under the sanitizers that child can hang on an allocator
     # lock another thread held at the fork. An address that refuses keeps
     # every case, however it is run, from forking.
+    # The label "subsystem" marks these cases: the sanitized run runs their
+    # programs whole, and CTest only the rest (ctest -LE subsystem).
     gtest_discover_tests(tests_${p} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT 600
+                         PROPERTIES TIMEOUT 600 LABELS subsystem
                          ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavik-test-session-bus")
     add_dependencies(all_tests tests_${p})
   endforeach()
