@@ -2,14 +2,22 @@
 // Closing the window with the title bar's close button or the system's
 // close request. It closes whatever is open (a dialog, the drawer, the side
 // menu); only where an open dialog holds what the user typed does it ask
-// first, with the question the event editor asks before dropping changes.
+// first, with the question the event editor asks before dropping changes,
+// saying what would be lost in the words of whoever holds the typed text.
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
 namespace qim_app_shared::host {
+
+/// The question's body for the `unsaved_input_loss` of each dialog holding
+/// typed text: their own words when they all say the same, otherwise the
+/// general "What you entered will be lost.".
+std::string close_question_body(const std::vector<std::string>& losses);
 
 class WindowCloseGuard {
  public:

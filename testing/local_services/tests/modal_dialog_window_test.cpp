@@ -4,7 +4,8 @@
 // was; the close button ends the program over the dialog and over the
 // drawers, and over an editor holding a typed title it first asks "Discard
 // changes?", whose "Discard" ends it; over a wellbeing check-in it asks
-// while a note is typed and ends at once without one.
+// while a note is typed, in words that speak of no event, and ends at once
+// without one.
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,15 @@ class ModalDialogWindowRun : public LocalServicesWindowRun {
     EXPECT_TRUE(program_ended()) << "the close button left the program running under the drawer";
   }
   /// Presses the close button over typed text: the window asks "Discard
-  /// changes?" and the program goes on; the question is kept as `shot`.
-  void close_asks(const std::string& shot) {
+  /// changes?", saying `loss` of what would be lost, and the program goes
+  /// on; the question is kept as `shot`.
+  void close_asks(const std::string& shot, const std::string& loss) {
     click_close();
     ASSERT_TRUE(wait_until([&] { return shows("Discard changes?"); }, 20s)) << "the close button did not ask";
     EXPECT_FALSE(group_members(app.group, "tavikcal").empty()) << "the program ended without asking";
     driven->wait_idle_but_caret();
     screenshot(shot);
+    EXPECT_TRUE(shows(loss)) << "the question does not say \"" << loss << "\" (see screenshots/" << shot << ".png)";
   }
   // The check-in's note field, below its answer chooser.
   static constexpr int kNoteY = 470;
@@ -103,7 +106,7 @@ TEST_F(ModalDialogWindowRun, CloseOverTypedTextAsksFirstAndDiscardEndsTheProgram
   click(400, 408);  // the title field of the dialog's Details page
   run_command("xdotool type --delay 10 'Unsaved plans'");
   driven->wait_idle_but_caret();
-  ASSERT_NO_FATAL_FAILURE(close_asks("modal-close-asks"));
+  ASSERT_NO_FATAL_FAILURE(close_asks("modal-close-asks", "What you entered in this event will be lost."));
   // "Keep editing" leads; the next button is "Discard".
   run_command("xdotool key --delay 150 Right Right Return");
   EXPECT_TRUE(program_ended()) << "Discard left the program running (see screenshots/modal-close-asks.png)";
@@ -124,7 +127,8 @@ TEST_F(ModalDialogWindowRun, CloseOverANoteTypedIntoTheCheckInAsksFirstAndWithou
   ASSERT_TRUE(wait_until([&] { return shows("Note (optional)"); }, 20s)) << "no note field";
   screenshot("modal-checkin-open");
   ASSERT_TRUE(type_into_field(414, kNoteY, "Rain all morning", "Rain all morning")) << page_state();
-  ASSERT_NO_FATAL_FAILURE(close_asks("modal-checkin-asks"));
+  // A check-in note is no event: the question says so in general words.
+  ASSERT_NO_FATAL_FAILURE(close_asks("modal-checkin-asks", "What you entered will be lost."));
   // "Keep editing" leads: the check-in stays with its note.
   run_command("xdotool key Return");
   ASSERT_TRUE(wait_until([&] { return !shows("Discard changes?") && shows("Rain all morning"); }, 20s))

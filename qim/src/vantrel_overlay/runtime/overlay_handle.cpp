@@ -172,15 +172,23 @@ void overlay_set_window_frame_top(const OverlayHandle& handle, float logical_hei
   handle.runtime->window_frame_top = std::max(logical_height, 0.0f);
 }
 
-bool overlay_holds_unsaved_input(const OverlayHandle& handle) {
-  std::vector<UnsavedInput> checks;
+bool overlay_holds_unsaved_input(const OverlayHandle& handle) { return !overlay_unsaved_input_losses(handle).empty(); }
+
+std::vector<std::string> overlay_unsaved_input_losses(const OverlayHandle& handle) {
+  std::vector<std::pair<UnsavedInput, std::string>> checks;
   {
     RuntimeLock lock(*handle.runtime);
     for (const OverlayEntry& e : handle.runtime->entries) {
-      if (e.spec.unsaved_input) checks.push_back(e.spec.unsaved_input);
+      if (e.spec.unsaved_input) checks.emplace_back(e.spec.unsaved_input, e.spec.unsaved_input_loss);
     }
   }
-  return std::any_of(checks.begin(), checks.end(), [](const UnsavedInput& holds) { return holds(); });
+  // Asked outside the lock: a check may read its owner's state, which may
+  // in turn ask the runtime.
+  std::vector<std::string> losses;
+  for (const auto& [holds, loss] : checks) {
+    if (holds()) losses.push_back(loss);
+  }
+  return losses;
 }
 
 void overlay_post_completion(const OverlayHandle& handle, CompletionCallback callback) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -184,6 +185,9 @@ void overlay_set_window_frame_top(const OverlayHandle& handle, float logical_hei
 /// Whether an open entry holds what the user typed and closing would lose it
 /// (its spec's `unsaved_input` answers true). UI thread, no lock held.
 bool overlay_holds_unsaved_input(const OverlayHandle& handle);
+/// The `unsaved_input_loss` of each open entry that holds what the user
+/// typed, bottom entry first; empty when none holds any. UI thread, no lock held.
+std::vector<std::string> overlay_unsaved_input_losses(const OverlayHandle& handle);
 /// Queues any command; the operations above are its named forms.
 void overlay_queue_command(const OverlayHandle& handle, OverlayCommand command);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "vantrel_overlay/runtime/overlay_placement.h"
 #include "vantrel_widgets/painting/decoration.h"
@@ -48,6 +49,10 @@ struct OverlaySpec {
   bool avoid_bottom_inset = false;
   DismissCheck dismiss_check;  // none: Escape and barrier taps close at once
   UnsavedInput unsaved_input;  // none: the entry holds nothing typed
+  /// What closing the window would lose of that typed text, in the words
+  /// of the entry's owner (say, what was entered in one event); empty:
+  /// the window asks in general words.
+  std::string unsaved_input_loss;
 
   /// Whether the gate (if any) lets the entry close or be replaced now.
   bool gate_open() const { return !close_gate || close_gate->load(); }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "host/window_close.h"
 #include "languages/ui_text.h"
@@ -31,13 +33,15 @@ class WindowCloseTest : public ::testing::Test {
     ort::overlay_runtime_release(overlays);
   }
 
-  /// Opens a dialog whose typed text is `typed`.
-  void open_form(std::shared_ptr<bool> typed) {
+  /// Opens a dialog whose typed text is `typed`; closing the window would
+  /// lose it as `loss` says (empty: in general words).
+  void open_form(std::shared_ptr<bool> typed, std::string loss = {}) {
     dlg::DialogContent content;
     content.title = "Form";
     content.has_title = true;
     auto spec = dlg::application_dialog_spec();
     spec.unsaved_input = [typed] { return *typed; };
+    spec.unsaved_input_loss = std::move(loss);
     dlg::overlay_open_dialog(overlays, std::move(spec), std::move(content));
     step();
   }
@@ -101,6 +105,45 @@ TEST_F(WindowCloseTest, DiscardClosesTheWindow) {
   EXPECT_EQ(close_commands(), 1);
   // The close it posts comes back here, and goes through.
   EXPECT_TRUE(guard.close_requested(&overlays));
+}
+
+// The question says what would be lost in the words of whoever holds the
+// typed text: the event editor's "in this event" only over an event editor
+// alone, the general sentence over any other dialog, or over several that
+// hold typed text.
+TEST_F(WindowCloseTest, TheQuestionSaysWhatWouldBeLostInTheWordsOfWhoHoldsTheTypedText) {
+  const std::string event_words = languages::ui_text(texts::event::what_you_entered_in);
+  const std::string general = languages::ui_text(texts::program::what_you_entered_will);
+  struct Form {
+    bool typed;
+    std::string loss;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Form> forms;  // bottom first
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"an event editor", {{true, event_words}}, event_words},
+      {"a check-in note", {{true, ""}}, general},
+      {"a note over an untouched event editor", {{false, event_words}, {true, ""}}, general},
+      {"an event editor under an untouched form", {{true, event_words}, {false, ""}}, event_words},
+      {"an event editor and a note", {{true, event_words}, {true, ""}}, general},
+      {"two holders in other words", {{true, "What you typed here will be lost."}, {true, event_words}}, general},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ort::overlay_runtime_release(overlays);
+    overlays = ort::overlay_runtime_new();
+    WindowCloseGuard fresh;
+    for (const Form& form : c.forms) open_form(std::make_shared<bool>(form.typed), form.loss);
+    EXPECT_FALSE(fresh.close_requested(&overlays));
+    step();
+    const auto shown = texts();
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(), c.body) != shown.end());
+    const std::string other = c.body == general ? event_words : general;
+    EXPECT_TRUE(std::find(shown.begin(), shown.end(), other) == shown.end()) << "says " << other;
+  }
 }
 
 // A dialog with fields declares its typed text through what its fields hold

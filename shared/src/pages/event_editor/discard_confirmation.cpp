@@ -9,11 +9,12 @@ namespace qim_app_shared::pages::event_editor {
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 
-rt::OverlayId ask_to_discard(const rt::OverlayHandle& handle, std::function<void(rt::OverlayHandle&)> discard) {
+rt::OverlayId ask_to_discard(const rt::OverlayHandle& handle, std::string body,
+                             std::function<void(rt::OverlayHandle&)> discard) {
   dlg::DialogContent content;
   content.title = languages::ui_text(texts::event::discard_changes);
   content.has_title = true;
-  content.body = languages::ui_text(texts::event::what_you_entered_in);
+  content.body = std::move(body);
   content.padding = rt::Insets{12, 12, 12, 12};
   dlg::DialogButton keep;
   keep.label = languages::ui_text(texts::event::keep_editing);
@@ -29,7 +30,8 @@ rt::OverlayId ask_to_discard(const rt::OverlayHandle& handle, std::function<void
 }
 
 void ask_to_discard(rt::OverlayHandle& handle, rt::OverlayId editor) {
-  ask_to_discard(handle, [editor](rt::OverlayHandle& h) { rt::overlay_close(h, editor); });
+  ask_to_discard(handle, languages::ui_text(texts::event::what_you_entered_in),
+                 [editor](rt::OverlayHandle& h) { rt::overlay_close(h, editor); });
 }
 
 EditorCloseChecks editor_close_checks(const EventDialogContext& context) {
@@ -42,7 +44,7 @@ EditorCloseChecks editor_close_checks(const EventDialogContext& context) {
     ask_to_discard(handle, *context.dialog);
     return false;
   };
-  return {std::move(dismiss), std::move(unsaved)};
+  return {std::move(dismiss), std::move(unsaved), languages::ui_text(texts::event::what_you_entered_in)};
 }
 
 }  // namespace qim_app_shared::pages::event_editor

@@ -3,6 +3,7 @@
 // with changes in the form the editor asks first.
 
 #include <functional>
+#include <string>
 
 #include "pages/event_editor/event_dialog_context.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
@@ -19,6 +20,8 @@ struct EditorCloseChecks {
   qim::vantrel_overlay::runtime::DismissCheck dismiss;
   /// True while the form or its reminders differ from what the editor opened with.
   qim::vantrel_overlay::runtime::UnsavedInput unsaved;
+  /// What closing the window would lose: what was entered in this event.
+  std::string loss;
 };
 EditorCloseChecks editor_close_checks(const EventDialogContext& context);
 
@@ -26,10 +29,11 @@ EditorCloseChecks editor_close_checks(const EventDialogContext& context);
 /// it open, "Discard" closes it. Every event editor asks with this dialog.
 void ask_to_discard(qim::vantrel_overlay::runtime::OverlayHandle& handle,
                     qim::vantrel_overlay::runtime::OverlayId editor);
-/// The same question with another "Discard": `discard` runs instead of
-/// closing an editor (the window's close asks with it). Answers its id.
+/// The same question with `body` saying what would be lost, and another
+/// "Discard": `discard` runs instead of closing an editor (the window's
+/// close asks with it). Answers its id.
 qim::vantrel_overlay::runtime::OverlayId ask_to_discard(
-    const qim::vantrel_overlay::runtime::OverlayHandle& handle,
+    const qim::vantrel_overlay::runtime::OverlayHandle& handle, std::string body,
     std::function<void(qim::vantrel_overlay::runtime::OverlayHandle&)> discard);
 
 }  // namespace qim_app_shared::pages::event_editor

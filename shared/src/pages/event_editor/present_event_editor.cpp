@@ -72,6 +72,7 @@ PresentedEditor present_event_editor(const EditorContext& editor, const OverlayH
   auto checks = editor_close_checks(context);
   spec.dismiss_check = std::move(checks.dismiss);
   spec.unsaved_input = std::move(checks.unsaved);
+  spec.unsaved_input_loss = std::move(checks.loss);
   PresentedEditor presented{0, content};
   if (replace) {
     dlg::overlay_update_dialog(overlay, *replace, std::move(spec), std::move(dialog));
