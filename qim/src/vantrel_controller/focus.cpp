@@ -305,6 +305,55 @@ bool controller_focus_step(VantrelController& c, bool reverse) {
   return false;
 }
 
+namespace {
+
+// The child of `list` that holds `id`, when `id` lies inside it.
+std::optional<WidgetId> row_in(const VantrelController& c, WidgetId list, WidgetId id) {
+  for (const MountedWidget* e = controller_entry(c, id); e && e->parent; e = controller_entry(c, *e->parent)) {
+    if (*e->parent == list) return e->id;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool controller_focus_row_step(VantrelController& c, bool reverse) {
+  claim_window_focus(c);
+  controller_ensure_layout_if_dirty(c);
+  return_focus(c);
+  if (!c.focused) return false;
+  const auto order = tab_order(c);
+  const auto at = std::find_if(order.begin(), order.end(), [&](const auto& p) { return p.first == *c.focused; });
+  if (at == order.end()) return false;
+  const std::size_t here = static_cast<std::size_t>(at - order.begin());
+  for (const MountedWidget* e = controller_entry(c, *c.focused); e && e->parent; e = controller_entry(c, *e->parent)) {
+    const WidgetId list = *e->parent;
+    const MountedWidget* l = controller_entry(c, list);
+    // A list scrolls; its rows are its children, each holding one or more stops.
+    if (!l || !l->widget->scroll_metrics()) continue;
+    std::vector<std::optional<WidgetId>> rows;
+    for (const auto& [id, root] : order) rows.push_back(row_in(c, list, id));
+    const std::optional<WidgetId> own = rows[here];
+    const auto other_row = [&](std::size_t i) { return rows[i] && rows[i] != own; };
+    if (!reverse) {
+      for (std::size_t i = here + 1; i < order.size(); ++i) {
+        if (other_row(i)) return controller_focus_widget(c, order[i].first);
+      }
+    } else {
+      for (std::size_t i = here; i-- > 0;) {
+        if (!other_row(i)) continue;
+        // The row's first stop, where the pointer would pick the row.
+        std::size_t first = i;
+        while (first > 0 && rows[first - 1] == rows[i]) --first;
+        return controller_focus_widget(c, order[first].first);
+      }
+    }
+    // A list of one row leaves the arrow to the list around it.
+    if (std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r && r != own; })) return false;
+  }
+  return false;
+}
+
 bool controller_key_action(VantrelController& c, KeyAction action) {
   claim_window_focus(c);
   VantrelWidget* w = focused_widget(c);

@@ -28,6 +28,10 @@ bool controller_focus_next(VantrelController& c, bool reverse);
 /// the focused widget's root (a bar, a drawer), without wrapping; from a
 /// widget outside the roots that take input, into the topmost one's first.
 bool controller_focus_step(VantrelController& c, bool reverse);
+/// Up or Down that nobody took, in a scrolling list: to the first stop of
+/// the row before or after the focused widget's, so a row's own buttons are
+/// passed over; false outside a list of rows and at its ends.
+bool controller_focus_row_step(VantrelController& c, bool reverse);
 bool controller_key_action(VantrelController& c, KeyAction action);
 bool controller_key_event(VantrelController& c, KeyAction action, bool pressed, bool repeat);
 bool controller_text_commit(VantrelController& c, std::string_view text);

@@ -149,7 +149,11 @@ void HostDrivenApplication::key_input(const platform::KeyboardInput& input) {
     if (m_overlays && m_overlays->blocks_page_input()) return;
     const bool back = key.named == NamedKey::ArrowUp || key.named == NamedKey::ArrowLeft;
     const bool on = key.named == NamedKey::ArrowDown || key.named == NamedKey::ArrowRight;
-    if ((back || on) && vc::controller_focus_step(*m_controller, back)) input_follow_up();
+    const bool vertical = key.named == NamedKey::ArrowUp || key.named == NamedKey::ArrowDown;
+    if ((vertical && vc::controller_focus_row_step(*m_controller, back)) ||
+        ((back || on) && vc::controller_focus_step(*m_controller, back))) {
+      input_follow_up();
+    }
     return;
   }
 

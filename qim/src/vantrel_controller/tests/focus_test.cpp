@@ -155,6 +155,45 @@ TEST(Focus, ArrowsGoIntoADrawerSlidOverTheFocusedButton) {
   }
 }
 
+// Up and Down in a list go from row to row, each to the row's first stop,
+// past a row's own buttons (a contact's menu button beside its name); at
+// the list's ends, and in a panel that does not scroll, they are left to
+// the step along the page.
+TEST(Focus, UpAndDownInAListGoFromRowToRow) {
+  for (const bool scrolls : {true, false}) {
+    SCOPED_TRACE(scrolls ? "a list" : "a panel that does not scroll");
+    Fixture f;
+    const WidgetId page = f.mount(std::nullopt, kFull).id;
+    const WidgetId list = f.mount(page, {0, 0, 2, 1.6f}, {}, [&](Probe& p) { p.reports_metrics = scrolls; }).id;
+    std::vector<std::pair<WidgetId, WidgetId>> rows;  // each row's name and menu button
+    for (int i = 0; i < 3; ++i) {
+      const WidgetId row = f.mount(list, {0, 0.5f - 0.5f * i, 2, 0.4f}).id;
+      rows.emplace_back(f.mount(row, {-0.2f, 0, 1.4f, 0.3f}, {}, focusable).id,
+                        f.mount(row, {0.9f, 0, 0.1f, 0.1f}, {}, focusable).id);
+    }
+    struct Step {
+      WidgetId from;
+      bool reverse;
+      std::optional<WidgetId> want;  // none: left to the page
+    } steps[] = {
+        {rows[0].first, false, rows[1].first}, {rows[0].second, false, rows[1].first},
+        {rows[2].first, true, rows[1].first},  {rows[2].second, true, rows[1].first},
+        {rows[2].first, false, std::nullopt},  {rows[0].first, true, std::nullopt},
+    };
+    for (const Step& s : steps) {
+      controller_focus_widget(*f.c, s.from);
+      const bool moved = controller_focus_row_step(*f.c, s.reverse);
+      if (scrolls && s.want) {
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(f.c->focused, *s.want);
+      } else {
+        EXPECT_FALSE(moved);
+        EXPECT_EQ(f.c->focused, s.from);
+      }
+    }
+  }
+}
+
 // The focus a dialog or drawer took returns, when it closes, to the control
 // that opened it, so the next key acts there.
 TEST(Focus, AClosedDialogsFocusReturnsToItsOpener) {
