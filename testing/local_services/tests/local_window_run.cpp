@@ -159,13 +159,17 @@ std::vector<std::pair<int, int>> LocalServicesWindowRun::form_boxes(std::size_t 
                                                                   std::chrono::milliseconds limit) const {
   // A form's boxes (text fields and buttons), found by their borders on a
   // line right of any centred label and left of a password field's eye.
-  const int probe_x = width / 2 + 150;
+  return form_boxes_at(width / 2 + 150, 60, at_least, limit);
+}
+
+std::vector<std::pair<int, int>> LocalServicesWindowRun::form_boxes_at(int probe_x, int spread, std::size_t at_least,
+                                                                     std::chrono::milliseconds limit) const {
   std::vector<std::pair<int, int>> boxes;  // top and bottom border rows
   // A border is a one-pixel line darker than what lies two rows above and
   // below, across the box: a line of text is not dark at three points of one row.
   const auto sum = [](const Rgb& p) { return int(p.r) + int(p.g) + int(p.b); };
   const auto border_at = [&](int dy) {
-    for (const int x : {probe_x - 60, probe_x, probe_x + 60}) {
+    for (const int x : {probe_x - spread, probe_x, probe_x + spread}) {
       const int here = sum(pixel(x, dy));
       if (!(here + 12 < sum(pixel(x, dy - 2)) && here + 12 < sum(pixel(x, dy + 2)))) return false;
     }

@@ -478,6 +478,10 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// and bottom border rows from the top down; waits up to `limit` for at
   /// least `at_least` of them.
   std::vector<std::pair<int, int>> form_boxes(std::size_t at_least, std::chrono::milliseconds limit) const;
+  /// As `form_boxes`, read down the line at `probe_x` (and `spread` either
+  /// side of it): the boxes of a narrower dialog, or of a dropdown's list.
+  std::vector<std::pair<int, int>> form_boxes_at(int probe_x, int spread, std::size_t at_least,
+                                                 std::chrono::milliseconds limit) const;
   /// Types the e-mail and password into the sign-in form and waits for the
   /// month page (closing the feature survey, which meets an account's first
   /// sign-in on this computer).

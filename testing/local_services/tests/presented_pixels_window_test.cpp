@@ -66,17 +66,9 @@ class PresentedPixelsWindowRun : public LocalServicesWindowRun {
   /// in the month after, which the page opens on in a month's last week.
   bool fill_demo_month() {
     const std::string base = printed["services"];
-    FakeEnvelope login;
-    login.req = "EAAPI_Login";
-    login.p3 = {printed["demo e-mail"], printed["demo password"], "tavik-horlane"};
-    const auto identity = post_envelope(base + "/api", login).envelope;
-    if (identity.p1 != "Success" || identity.p4.empty() || identity.p4[0].size() < 3) return false;
-    FakeEnvelope exchange;
-    exchange.req = "HOAPI_Auth_ExchangeIdentitySession";
-    exchange.p3 = {identity.p4[0][2]};
-    const auto hub = post_envelope(base + "/api/auth/HOAPI_Auth_ExchangeIdentitySession", exchange).envelope;
-    if (hub.p1 != "Success" || hub.p3.size() < 3) return false;
-    const std::string user = hub.p3[2], token = hub.p3[0];
+    const auto session = sign_in_to_calendar(base, printed["demo e-mail"], printed["demo password"]);
+    if (!session) return false;
+    const std::string user = session->user, token = session->token;
     const date::sys_days today{date::days{demo_today()}};
     const date::year_month this_month{date::year_month_day{today}.year(), date::year_month_day{today}.month()};
     const date::time_zone* zone = date::locate_zone(kDemoZone);
