@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/features/account_feature.h"
-#include "host/features/calendar_feature.h"
+#include "host/features/calendar/calendar_feature.h"
 #include "host/features/contacts_feature.h"
 #include "host/features/import_export_feature.h"
 #include "host/features/navigation_feature.h"

@@ -15,6 +15,7 @@
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
 #include "host/tests/host_window_run.h"
+#include "shell/pages/page_views.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"

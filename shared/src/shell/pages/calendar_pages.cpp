@@ -31,6 +31,18 @@ using qim::vantrel_widgets::vantrel_calendar_year::VantrelCalendarYear;
 using qim::vantrel_templates::InsetTemplate;
 using qim::vantrel_templates::MountedTemplate;
 
+static_assert(std::uint8_t(CalendarView::Agenda) == std::uint8_t(PageKind::CalendarAgenda) &&
+              std::uint8_t(CalendarView::Day) == std::uint8_t(PageKind::CalendarDay) &&
+              std::uint8_t(CalendarView::Month) == std::uint8_t(PageKind::CalendarMonth) &&
+              std::uint8_t(CalendarView::Week) == std::uint8_t(PageKind::CalendarWeek) &&
+              std::uint8_t(CalendarView::Year) == std::uint8_t(PageKind::CalendarYear),
+              "a calendar view shares its page's kind code");
+
+std::optional<CalendarView> calendar_view_of(PageKind page) {
+  if (!is_calendar_page(page)) return std::nullopt;
+  return CalendarView(std::uint8_t(page));
+}
+
 CalendarPageContexts::CalendarPageContexts(CalendarStore s) : store(std::move(s)), day_date(store.today()) {}
 
 CalendarDate CalendarPageContexts::today() const { return store.today(); }
@@ -85,7 +97,7 @@ void CalendarPageContexts::reset_for_account() {
 
 namespace {
 
-constexpr std::uint8_t code(PageKind p) { return std::uint8_t(p); }
+constexpr std::uint8_t code(CalendarView v) { return std::uint8_t(v); }
 
 WidgetId insert_view(vc::VantrelController& c, WidgetId content, const Rect& area,
                      std::unique_ptr<qim::vantrel_widgets::VantrelWidget> view) {
@@ -140,8 +152,8 @@ bool take_today(CalendarPageCells& cells) { return std::exchange(cells.go_to_tod
 bool take_show_date(CalendarPageCells& cells) { return std::exchange(cells.show_date, false); }
 
 template <class W>
-W* view_as(vc::VantrelController& c, const CalendarViews& views, PageKind page) {
-  const auto id = views[code(page)];
+W* view_as(vc::VantrelController& c, const CalendarViews& views, CalendarView view) {
+  const auto id = views[code(view)];
   return id ? dynamic_cast<W*>(vc::controller_widget(c, *id)) : nullptr;
 }
 
@@ -163,51 +175,35 @@ bool take_revision(CalendarPageCells& cells, const CalendarStore& store) {
 void build_calendar_pages(vc::VantrelController& c, CalendarPageContexts& ctx, const Rect& area,
                           std::array<MountedTemplate, 5>& pages, CalendarViews& views) {
   const auto& viewport = vc::controller_viewport(c);
-  for (PageKind page : {PageKind::CalendarAgenda, PageKind::CalendarDay, PageKind::CalendarMonth,
-                        PageKind::CalendarWeek, PageKind::CalendarYear}) {
-    MountedTemplate& mounted = pages[code(page)];
+  for (const CalendarView kind : kCalendarViews) {
+    MountedTemplate& mounted = pages[code(kind)];
     mounted = qim::vantrel_templates::template_mount(c, area, InsetTemplate{.no_column = true});
-    std::optional<WidgetId>& view = views[code(page)];
-    switch (page) {
-      case PageKind::CalendarAgenda:
+    std::optional<WidgetId>& view = views[code(kind)];
+    switch (kind) {
+      case CalendarView::Agenda:
         view = mount_agenda_view(c, ctx, mounted.content, area);
         break;
-      case PageKind::CalendarDay:
+      case CalendarView::Day:
         view = insert_view(c, mounted.content, area, time_grid_view<VantrelCalendarDay>(ctx, ctx.day_date));
         break;
-      case PageKind::CalendarMonth:
+      case CalendarView::Month:
         view = insert_view(c, mounted.content, area,
                            month_view(ctx, area, area.height * 0.5f * viewport.height, viewport.scale));
         break;
-      case PageKind::CalendarWeek:
+      case CalendarView::Week:
         view = insert_view(c, mounted.content, area, time_grid_view<VantrelCalendarWeek>(ctx, ctx.today()));
         break;
-      case PageKind::CalendarYear:
+      case CalendarView::Year:
         view = mount_year_view(c, ctx, mounted.content, area);
         break;
-      case PageKind::Notifications:
-      case PageKind::Posts:
-      case PageKind::Login:
-      case PageKind::CreateAccount:
-      case PageKind::Verify:
-      case PageKind::Onboarding:
-      case PageKind::Profile:
-      case PageKind::PeerProfile:
-      case PageKind::Contacts:
-      case PageKind::Settings:
-      case PageKind::LinkedDevices:
-      case PageKind::Reminders:
-      case PageKind::Wellbeing:
-      case PageKind::WellbeingHabitDetail:
-        break;  // not a calendar view
     }
-    ctx.cells(page).seen_revision = ctx.store.revision();
+    ctx.pages[code(kind)].seen_revision = ctx.store.revision();
   }
 }
 
 void day_page_take_month_selection(vc::VantrelController& c, CalendarPageContexts& ctx, const CalendarViews& views) {
-  const auto month_id = views[code(PageKind::CalendarMonth)];
-  const auto day_id = views[code(PageKind::CalendarDay)];
+  const auto month_id = views[code(CalendarView::Month)];
+  const auto day_id = views[code(CalendarView::Day)];
   if (!month_id) return;
   auto* month = dynamic_cast<cal::VantrelCalendar*>(vc::controller_widget(c, *month_id));
   if (!month) return;
@@ -224,38 +220,25 @@ void day_page_take_month_selection(vc::VantrelController& c, CalendarPageContext
 
 std::optional<CalendarDate> calendar_view_day(vc::VantrelController& c, const CalendarPageContexts& ctx, PageKind page,
                                               const CalendarViews& views) {
-  switch (page) {
-    case PageKind::CalendarAgenda:
-      if (auto* agenda = view_as<VantrelCalendarAgenda>(c, views, page)) return date_of(agenda->selected_date);
+  const auto kind = calendar_view_of(page);
+  if (!kind) return std::nullopt;
+  switch (*kind) {
+    case CalendarView::Agenda:
+      if (auto* agenda = view_as<VantrelCalendarAgenda>(c, views, *kind)) return date_of(agenda->selected_date);
       return std::nullopt;
-    case PageKind::CalendarDay:
-      if (auto* day = view_as<VantrelCalendarDay>(c, views, page)) return day->state.date();
+    case CalendarView::Day:
+      if (auto* day = view_as<VantrelCalendarDay>(c, views, *kind)) return day->state.date();
       return ctx.day_date;
-    case PageKind::CalendarMonth:
-      if (auto* month = view_as<cal::VantrelCalendar>(c, views, page)) {
+    case CalendarView::Month:
+      if (auto* month = view_as<cal::VantrelCalendar>(c, views, *kind)) {
         return date_of(month->state.focused_date ? month->state.focused_date : month->state.selected_date);
       }
       return std::nullopt;
-    case PageKind::CalendarWeek:
-      if (auto* week = view_as<VantrelCalendarWeek>(c, views, page)) return week->state.date();
+    case CalendarView::Week:
+      if (auto* week = view_as<VantrelCalendarWeek>(c, views, *kind)) return week->state.date();
       return std::nullopt;
-    case PageKind::CalendarYear:
-      if (auto* year = view_as<VantrelCalendarYear>(c, views, page)) return year->selected_date;
-      return std::nullopt;
-    case PageKind::Notifications:
-    case PageKind::Posts:
-    case PageKind::Login:
-    case PageKind::CreateAccount:
-    case PageKind::Verify:
-    case PageKind::Onboarding:
-    case PageKind::Profile:
-    case PageKind::PeerProfile:
-    case PageKind::Contacts:
-    case PageKind::Settings:
-    case PageKind::LinkedDevices:
-    case PageKind::Reminders:
-    case PageKind::Wellbeing:
-    case PageKind::WellbeingHabitDetail:
+    case CalendarView::Year:
+      if (auto* year = view_as<VantrelCalendarYear>(c, views, *kind)) return year->selected_date;
       return std::nullopt;
   }
   return std::nullopt;
@@ -263,40 +246,28 @@ std::optional<CalendarDate> calendar_view_day(vc::VantrelController& c, const Ca
 
 std::optional<CalendarDate> calendar_view_month(vc::VantrelController& c, const CalendarPageContexts& ctx,
                                                 PageKind page, const CalendarViews& views) {
-  switch (page) {
-    case PageKind::CalendarAgenda:
-      if (!view_as<VantrelCalendarAgenda>(c, views, page)) return std::nullopt;
+  const auto kind = calendar_view_of(page);
+  if (!kind) return std::nullopt;
+  switch (*kind) {
+    case CalendarView::Agenda:
+      if (!view_as<VantrelCalendarAgenda>(c, views, *kind)) return std::nullopt;
       return date_of(ctx.agenda_view.lock()->visible_range.month);
-    case PageKind::CalendarMonth:
-      if (!view_as<cal::VantrelCalendar>(c, views, page)) return std::nullopt;
+    case CalendarView::Month:
+      if (!view_as<cal::VantrelCalendar>(c, views, *kind)) return std::nullopt;
       return date_of(ctx.month_view.lock()->visible_range.month);
-    case PageKind::CalendarDay:
-    case PageKind::CalendarWeek:
+    case CalendarView::Day:
+    case CalendarView::Week:
       return calendar_view_day(c, ctx, page, views);
-    case PageKind::CalendarYear:
-    case PageKind::Notifications:
-    case PageKind::Posts:
-    case PageKind::Login:
-    case PageKind::CreateAccount:
-    case PageKind::Verify:
-    case PageKind::Onboarding:
-    case PageKind::Profile:
-    case PageKind::PeerProfile:
-    case PageKind::Contacts:
-    case PageKind::Settings:
-    case PageKind::LinkedDevices:
-    case PageKind::Reminders:
-    case PageKind::Wellbeing:
-    case PageKind::WellbeingHabitDetail:
+    case CalendarView::Year:
       return std::nullopt;
   }
   return std::nullopt;
 }
 
 bool month_view_mark_day(vc::VantrelController& c, const CalendarViews& views) {
-  auto* month = view_as<cal::VantrelCalendar>(c, views, PageKind::CalendarMonth);
+  auto* month = view_as<cal::VantrelCalendar>(c, views, CalendarView::Month);
   if (!month) return false;
-  const auto id = *views[code(PageKind::CalendarMonth)];
+  const auto id = *views[code(CalendarView::Month)];
   vc::controller_invalidate(c, id);
   const cal::MaybeDay day = month->state.focused_date ? month->state.focused_date : month->state.selected_date;
   if (!day) return false;
@@ -309,9 +280,9 @@ bool month_view_mark_day(vc::VantrelController& c, const CalendarViews& views) {
 }
 
 bool month_view_set_zoom_lock(vc::VantrelController& c, const CalendarViews& views, bool locked) {
-  auto* month = view_as<cal::VantrelCalendar>(c, views, PageKind::CalendarMonth);
+  auto* month = view_as<cal::VantrelCalendar>(c, views, CalendarView::Month);
   if (!month) return false;
-  const auto id = *views[code(PageKind::CalendarMonth)];
+  const auto id = *views[code(CalendarView::Month)];
   vc::controller_invalidate(c, id);
   if (!month->set_zoom_lock(locked)) return false;
   vc::controller_repaint(c, id);

@@ -29,6 +29,15 @@ using qim::vantrel_widgets::WidgetId;
 using CalendarStore = qim_app_shared::core::calendar_store::CalendarHandle;
 using CalendarDate = qim_app_shared::core::calendar_store::Date;
 
+/// The five calendar views. Each is the view of the page of its name and
+/// shares that page's kind code, so one array indexed by either holds them.
+enum class CalendarView : std::uint8_t { Agenda = 0, Day = 1, Month = 2, Week = 3, Year = 4 };
+inline constexpr std::array kCalendarViews{CalendarView::Agenda, CalendarView::Day, CalendarView::Month,
+                                           CalendarView::Week, CalendarView::Year};
+
+/// The view `page` shows; none for a page that is not a calendar view.
+std::optional<CalendarView> calendar_view_of(ui_common::PageKind page);
+
 /// What one calendar page remembers between frames (UI thread only).
 struct CalendarPageCells {
   std::uint64_t seen_revision = 0;  // the store revision last painted

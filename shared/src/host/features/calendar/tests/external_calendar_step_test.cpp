@@ -7,7 +7,7 @@
 #include "external_calendars/google/google_tokens.h"
 #include "external_calendars/local_id.h"
 #include "external_calendars/stored_events.h"
-#include "host/external_calendar_step.h"
+#include "host/features/calendar/external_calendar_step.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_google/fake_google.h"
 

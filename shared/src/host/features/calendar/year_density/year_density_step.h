@@ -17,7 +17,7 @@
 #include <string>
 
 #include "base/locked_cell.h"
-#include "host/year_density/year_visible_range.h"
+#include "host/features/calendar/year_density/year_visible_range.h"
 #include "calendar_year_loading/density_load.h"
 
 namespace qim_app_shared::pages::calendar_month {

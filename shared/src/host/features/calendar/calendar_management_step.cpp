@@ -1,4 +1,4 @@
-#include "host/calendar_management_cells.h"
+#include "host/features/calendar/calendar_management_cells.h"
 
 #include "languages/ui_text.h"
 #include "host/calendar_list_store.h"

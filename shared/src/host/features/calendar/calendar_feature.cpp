@@ -1,4 +1,4 @@
-#include "host/features/calendar_feature.h"
+#include "host/features/calendar/calendar_feature.h"
 
 #include <algorithm>
 #include <utility>
@@ -42,15 +42,18 @@ qim::vantrel_overlay::window::WindowOverlays* window_of(rt::OverlayHandle* overl
 }
 
 // Connected calendars and series recovery follow the calendar pages only while one is shown.
-bool calendar_page_shown(PageKind page) { return std::uint8_t(page) <= std::uint8_t(PageKind::CalendarYear); }
+bool calendar_page_shown(PageKind page) { return shell::pages::calendar_view_of(page).has_value(); }
 
 }  // namespace
 
 CalendarFeature::CalendarFeature(HostShared& host, realtime_events::RealtimeHostCells& pushed,
                                  pages::account_flow::AccountFlowCells& account)
     : m_host(host), m_pushed(pushed), m_account(account) {
-  m_host.calendar->on_event_tap = [shell = m_host.shell](const std::string& event_id) {
-    ui_common::host_command_push(*shell, {HostCommandKind::ShowEventDetail, {}, event_id});
+  // A chip tapped in a calendar view opens its card at once: the views and
+  // the card are both this feature's, so no command crosses to another.
+  m_host.calendar->on_event_tap = [this](const std::string& event_id) {
+    m_pages.show_event_detail(event_id);
+    wake();
   };
   m_host.calendar->on_add_event_key = [shell = m_host.shell] {
     ui_common::host_command_push(*shell, {HostCommandKind::AddEvent, {}, {}});

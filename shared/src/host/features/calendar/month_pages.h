@@ -35,11 +35,11 @@ namespace qim_app_shared::host {
 /// has its own density load).
 bool shows_month_loading_page(ui_common::PageKind page);
 
-class CalendarPages {
+class MonthPages {
  public:
   /// `store` is the one the calendar views show.
-  CalendarPages(ui_common::ShellState shell, qim_app_shared::core::calendar_store::CalendarHandle store);
-  ~CalendarPages();
+  MonthPages(ui_common::ShellState shell, qim_app_shared::core::calendar_store::CalendarHandle store);
+  ~MonthPages();
 
   /// The window's overlays, once the views are built.
   void set_overlays(qim::vantrel_app::runtime::OverlayHandle* overlays) { m_overlays = overlays; }

@@ -1,4 +1,4 @@
-#include "host/calendar_pages.h"
+#include "host/features/calendar/month_pages.h"
 #include "desktop_notifications/desktop_notifier.h"
 #include "host/chime_count_file.h"
 #include "platform/events/runtime_event_proxy.h"
@@ -49,7 +49,7 @@ const qim::vantrel_overlay::runtime::OverlayHandle* shared_overlays(qim::vantrel
 
 }  // namespace
 
-CalendarPages::CalendarPages(ui_common::ShellState shell,
+MonthPages::MonthPages(ui_common::ShellState shell,
                              qim_app_shared::core::calendar_store::CalendarHandle store)
     : m_shell(std::move(shell)),
       m_month(month::CalendarContext::create(std::move(store))),
@@ -84,9 +84,9 @@ CalendarPages::CalendarPages(ui_common::ShellState shell,
   };
 }
 
-CalendarPages::~CalendarPages() = default;
+MonthPages::~MonthPages() = default;
 
-void CalendarPages::present_due_reminders(const std::string& owner, bool window_focused) {
+void MonthPages::present_due_reminders(const std::string& owner, bool window_focused) {
   const auto* overlays = shared_overlays(m_overlays);
   if (!overlays) return;
   const auto shown = m_presenter->step(*overlays, owner);
@@ -108,7 +108,7 @@ void CalendarPages::present_due_reminders(const std::string& owner, bool window_
   m_desktop->notify(std::move(notice));
 }
 
-bool CalendarPages::take_calendar_list_results(bool calendars_changed) {
+bool MonthPages::take_calendar_list_results(bool calendars_changed) {
   if (calendars_changed) month::refresh_external_calendars_locked(*m_month);
   const bool taken = month::take_calendar_lists(*m_month);
   if (taken) tell_calendar_list_failure();
@@ -120,7 +120,7 @@ bool CalendarPages::take_calendar_list_results(bool calendars_changed) {
 // Retries (each opening of the drawer) that fail the same way stay in the
 // drawer until a list loads, which closes the message too. While offline the
 // offline notice has said it.
-void CalendarPages::tell_calendar_list_failure() {
+void MonthPages::tell_calendar_list_failure() {
   const auto cache = m_month->calendar_lists->get();
   if (!cache.load_failure || cache.lists) {
     m_list_failure_told = false;
@@ -139,7 +139,7 @@ void CalendarPages::tell_calendar_list_failure() {
   }
 }
 
-bool CalendarPages::hand_off_events() {
+bool MonthPages::hand_off_events() {
   const auto* overlays = shared_overlays(m_overlays);
   month::MonthPageDialogs dialogs;
   if (overlays) {
@@ -180,7 +180,7 @@ std::string saved_copy_account() {
 
 }  // namespace
 
-void CalendarPages::load_month_window(PageKind page) {
+void MonthPages::load_month_window(PageKind page) {
   // The year page tints the days of the copy's rows until the service's counts come.
   if (shows_month_loading_page(page) || page == PageKind::CalendarYear) {
     month::show_saved_copy(*m_month, saved_copy_account());
@@ -190,7 +190,7 @@ void CalendarPages::load_month_window(PageKind page) {
   if (shows_month_loading_page(page) || m_month->sync_requested->get()) month::month_page_sync_window(*m_month);
 }
 
-void CalendarPages::show_event_detail(const std::string& event_id) {
+void MonthPages::show_event_detail(const std::string& event_id) {
   if (const auto* overlays = shared_overlays(m_overlays)) {
     namespace ee = pages::event_editor;
     pages::event_detail::CardActions actions;
@@ -238,7 +238,7 @@ void CalendarPages::show_event_detail(const std::string& event_id) {
   }
 }
 
-void CalendarPages::take_add_event_gestures(shell::pages::CalendarPageContexts& views, PageKind page) {
+void MonthPages::take_add_event_gestures(shell::pages::CalendarPageContexts& views, PageKind page) {
   namespace ee = pages::event_editor;
   const auto settings = local_settings::load_local_settings();
   ee::GestureSettings gestures{settings.long_tap_create_event, settings.double_tap_create_event,
@@ -252,7 +252,7 @@ void CalendarPages::take_add_event_gestures(shell::pages::CalendarPageContexts& 
   for (const auto& request : asked) ee::add_event_dialog_open(m_editor, *overlays, request.first, request.last);
 }
 
-void CalendarPages::open_add_event(std::optional<shell::pages::CalendarDate> day) {
+void MonthPages::open_add_event(std::optional<shell::pages::CalendarDate> day) {
   const auto* overlays = shared_overlays(m_overlays);
   if (!overlays) return;
   std::optional<pages::event_editor::LocalDateTime> first;
@@ -263,13 +263,13 @@ void CalendarPages::open_add_event(std::optional<shell::pages::CalendarDate> day
   pages::event_editor::add_event_dialog_open(m_editor, *overlays, first, std::nullopt);
 }
 
-void CalendarPages::open_theme_menu() {
+void MonthPages::open_theme_menu() {
   if (const auto* overlays = shared_overlays(m_overlays)) {
     pages::theme_menu::page_dialog_build(*overlays, m_shell, std::nullopt, std::nullopt);
   }
 }
 
-void CalendarPages::reset_for_account() {
+void MonthPages::reset_for_account() {
   pages::event_editor::edit_handoff_cancel(m_editor.handoff);
   month::reset_month_page_for_account(*m_month);
   pages::reminder_due::reminder_state_reset_for_owner(*m_reminders, {});

@@ -9,13 +9,13 @@
 #include <memory>
 #include <optional>
 
-#include "host/calendar_management_cells.h"
-#include "host/calendar_pages.h"
-#include "host/external_calendar_step.h"
+#include "host/features/calendar/calendar_management_cells.h"
+#include "host/features/calendar/month_pages.h"
+#include "host/features/calendar/external_calendar_step.h"
 #include "host/host_feature.h"
 #include "host/host_shared.h"
 #include "host/realtime_events/realtime_batch.h"
-#include "host/year_density/year_density_step.h"
+#include "host/features/calendar/year_density/year_density_step.h"
 #include "pages/reminders/reminders_page_state.h"
 #include "pages/series_review/series_recovery_step.h"
 #include "shell/dialogs/calendar/external/external_dialog_cells.h"
@@ -33,7 +33,7 @@ class CalendarFeature final : public HostFeature {
   CalendarFeature(HostShared& host, realtime_events::RealtimeHostCells& pushed,
                   pages::account_flow::AccountFlowCells& account);
   /// The month page state, the due reminders and the event card.
-  CalendarPages& month_pages() { return m_pages; }
+  MonthPages& month_pages() { return m_pages; }
   /// The calendar tasks' and settings page's cells.
   CalendarManagementCells& management() { return m_management; }
   /// The connected calendars' stores and sync state.
@@ -85,7 +85,7 @@ class CalendarFeature final : public HostFeature {
   pages::account_flow::AccountFlowCells& m_account;
   std::optional<shell::pages::CalendarDate> m_year_tapped_day;  // taken by the next frame
   ui_common::PageKind m_seen_page = ui_common::PageKind::CalendarMonth;  // the page the last frame showed
-  CalendarPages m_pages{m_host.shell, m_host.calendar->store};
+  MonthPages m_pages{m_host.shell, m_host.calendar->store};
   CalendarManagementCells m_management;
   ExternalCalendarCells m_external;
   pages::series_review::SeriesRecoveryCells m_series_recovery{m_external.context};

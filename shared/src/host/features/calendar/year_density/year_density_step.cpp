@@ -1,4 +1,4 @@
-#include "host/year_density/year_density_step.h"
+#include "host/features/calendar/year_density/year_density_step.h"
 
 #include <algorithm>
 #include <map>

@@ -19,7 +19,7 @@
 #include "external_calendars/store.h"
 #include "external_calendars/sync/sync_schedule.h"
 #include "host/account_switch.h"
-#include "host/year_density/year_visible_range.h"
+#include "host/features/calendar/year_density/year_visible_range.h"
 
 namespace qim_app_shared::host {
 

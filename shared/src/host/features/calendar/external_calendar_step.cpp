@@ -1,4 +1,4 @@
-#include "host/external_calendar_step.h"
+#include "host/features/calendar/external_calendar_step.h"
 
 #include <date/tz.h>
 

@@ -1,6 +1,6 @@
 // The commands of the calendar app bars and the event card.
 
-#include "host/features/calendar_feature.h"
+#include "host/features/calendar/calendar_feature.h"
 
 #include "local_settings/settings_store.h"
 #include "pages/calendar_month/month_window.h"
