@@ -48,14 +48,7 @@ ENVELOPE_PENDING = (
     "shared/src/pages/profile/profile_session_link.cpp",
     "shared/src/pages/profile/profile_state.h",
 )
-DECODE_EVENT_PENDING = (
-    "shared/src/calendar_export/export_item.cpp",
-    "shared/src/calendar_ics/ics_export.cpp",
-    "shared/src/calendar_ics/ics_export_series.cpp",
-    "shared/src/calendar_ics/ics_exported_present.cpp",
-    "shared/src/shell/search/search_list_entries.cpp",
-    "shared/src/shell/search/search_result_entries.cpp",
-)
+DECODE_EVENT_PENDING = ()
 
 # Folders that still keep the calendar store, which reads rows by column, and
 # wait to move into core. A listed folder without a finding fails the check.

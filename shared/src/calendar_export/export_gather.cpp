@@ -15,20 +15,20 @@ namespace qim_app_shared::calendar_export {
 
 namespace {
 
-using core::horlane::EventRow;
+using core::horlane::Event;
 
 qim::Result<std::vector<ExportItem>> service_part(const GatherInput& input, const std::atomic<bool>& stop) {
   if (input.service_calendar_ids.empty()) return std::vector<ExportItem>{};
-  std::function<qim::Result<std::vector<EventRow>>(std::size_t, const std::atomic<bool>&)> job =
-      [&](std::size_t index, const std::atomic<bool>& cancel) -> qim::Result<std::vector<EventRow>> {
-    return list_query_rows(input.client, input.queries[index], [&] { return cancel.load() || stop.load(); });
+  std::function<qim::Result<std::vector<Event>>(std::size_t, const std::atomic<bool>&)> job =
+      [&](std::size_t index, const std::atomic<bool>& cancel) -> qim::Result<std::vector<Event>> {
+    return list_query_events(input.client, input.queries[index], [&] { return cancel.load() || stop.load(); });
   };
-  auto listed = ordered_fan_out<std::vector<EventRow>>(input.queries.size(), 2, job);
+  auto listed = ordered_fan_out<std::vector<Event>>(input.queries.size(), 2, job);
   if (!listed) return tl::unexpected(listed.error());
   std::vector<ExportItem> items;
-  for (auto& rows : *listed)
-    for (auto& row : rows) {
-      auto item = export_row_to_item(std::move(row), input.options.time_zone);
+  for (auto& events : *listed)
+    for (auto& event : events) {
+      auto item = export_event_to_item(std::move(event), input.options.time_zone);
       if (!item) return tl::unexpected(item.error());
       items.push_back(std::move(*item));
     }
@@ -91,7 +91,7 @@ qim::Result<std::vector<ExportItem>> google_part(const GatherInput& input) {
 
 }  // namespace
 
-qim::Result<std::vector<EventRow>> list_query_rows(const core::horlane::HorlaneClient& client, const FetchQuery& query,
+qim::Result<std::vector<Event>> list_query_events(const core::horlane::HorlaneClient& client, const FetchQuery& query,
                                                    const std::function<bool()>& cancelled) {
   return core::horlane::list_unified_events(client, *query.calendar_ids, query.start_ms, query.end_ms, cancelled);
 }

@@ -61,8 +61,8 @@ qim::Result<GatheredItems> gather_export_items(const GatherInput& input);
 
 /// One listing: every page of one query, stopping at a repeated or missing
 /// cursor, a projection that is not current, or when `cancelled` says so.
-qim::Result<std::vector<core::horlane::EventRow>> list_query_rows(const core::horlane::HorlaneClient& client,
-                                                                   const FetchQuery& query,
-                                                                   const std::function<bool()>& cancelled);
+qim::Result<std::vector<core::horlane::Event>> list_query_events(const core::horlane::HorlaneClient& client,
+                                                                 const FetchQuery& query,
+                                                                 const std::function<bool()>& cancelled);
 
 }  // namespace qim_app_shared::calendar_export

@@ -1,7 +1,5 @@
 #include "calendar_export/export_item.h"
 
-#include "core/horlane/event.h"
-
 namespace qim_app_shared::calendar_export {
 
 namespace {
@@ -65,8 +63,7 @@ LocalDateTime local_day_start(const Date& date, Zone zone) {
   return midnight;
 }
 
-qim::Result<ExportItem> export_row_to_item(core::horlane::EventRow row, Zone zone) {
-  core::horlane::Event event = core::horlane::decode_event(std::move(row));
+qim::Result<ExportItem> export_event_to_item(core::horlane::Event event, Zone zone) {
   ExportItem item;
   if (event.day_bounds) {
     // Days that do not read are a broken row, not an event on some other day.

@@ -9,7 +9,7 @@
 
 #include "base/error.h"
 #include "calendar_export/export_records.h"
-#include "core/horlane/unified.h"
+#include "core/horlane/event.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -55,7 +55,7 @@ std::optional<std::int64_t> local_to_instant_ms(const LocalDateTime& local, Zone
 /// 00:00 of the next day), as a UTC date-time; 00:00 UTC when none exists.
 LocalDateTime local_day_start(const Date& date, Zone zone);
 
-/// A calendar-service event row as an export item, with its local times in `zone`.
-qim::Result<ExportItem> export_row_to_item(core::horlane::EventRow row, Zone zone);
+/// A calendar-service event as an export item, with its local times in `zone`.
+qim::Result<ExportItem> export_event_to_item(core::horlane::Event event, Zone zone);
 
 }  // namespace qim_app_shared::calendar_export

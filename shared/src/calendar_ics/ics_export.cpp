@@ -11,7 +11,6 @@
 #include "core/civil_time/zone_time.h"
 #include "core/horlane/density.h"
 #include "core/horlane/edit_context/edit_context.h"
-#include "core/horlane/event.h"
 
 namespace qim_app_shared::calendar_ics {
 namespace {
@@ -36,8 +35,7 @@ bool repeated_wall_time(const date::time_zone& zone, std::int64_t ms) {
 
 }  // namespace
 
-std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row) {
-  const hl::Event e = hl::decode_event(row);
+std::optional<IcsEvent> ics_event_of(const hl::Event& e) {
   if (e.status == "cancelled" || e.id.empty()) return std::nullopt;
   IcsEvent event;
   auto& r = event.record;
@@ -71,31 +69,30 @@ std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row) {
   return event;
 }
 
-qim::Result<std::vector<core::horlane::EventRow>> list_calendar_rows(const core::horlane::HorlaneClient& client,
-                                                                   const std::string& calendar_id,
-                                                                   std::int64_t start_ms, std::int64_t end_ms) {
+qim::Result<std::vector<hl::Event>> list_service_events(const hl::HorlaneClient& client, const std::string& calendar_id,
+                                                     std::int64_t start_ms, std::int64_t end_ms) {
   calendar_export::FetchQuery query;
   query.calendar_ids = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{calendar_id});
   query.start_ms = start_ms;
   query.end_ms = end_ms;
-  return calendar_export::list_query_rows(client, query, [] { return false; });
+  return calendar_export::list_query_events(client, query, [] { return false; });
 }
 
 qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::HorlaneClient& client,
                                                         const std::string& calendar_id, std::int64_t start_ms,
                                                         std::int64_t end_ms) {
-  auto rows = list_calendar_rows(client, calendar_id, start_ms, end_ms);
-  if (!rows) return tl::unexpected(rows.error());
+  auto listed = list_service_events(client, calendar_id, start_ms, end_ms);
+  if (!listed) return tl::unexpected(listed.error());
   // A series that began before the range: its master, as the service holds it.
-  const auto master_of = [&](const std::string& series_id) -> std::optional<core::horlane::EventRow> {
+  const auto master_of = [&](const std::string& series_id) -> std::optional<hl::Event> {
     namespace ec = core::horlane::edit_context;
     auto context = ec::load_event_edit_context(client, series_id, std::optional<hl::SentEvent>(), ec::EditScope::All);
     if (!context) return std::nullopt;
     const hl::Event& master = context->event.event();
     if (master.id != series_id || master.calendar_id != calendar_id) return std::nullopt;
-    return context->event.row();
+    return master;
   };
-  return events_from_rows(*rows, start_ms, end_ms, master_of);
+  return events_from_listing(*listed, start_ms, end_ms, master_of);
 }
 
 std::string ics_file_name(const std::string& calendar_name) {

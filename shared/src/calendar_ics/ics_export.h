@@ -14,20 +14,20 @@
 #include "base/error.h"
 #include "calendar_ics/ics_event.h"
 #include "core/horlane/client.h"
-#include "core/horlane/unified.h"
+#include "core/horlane/event.h"
 #include "file_dialog/save_file.h"
 
 namespace qim_app_shared::calendar_ics {
 
-/// The file event of one listed row, on its own; nothing for a cancelled row
-/// or one without readable bounds. Its times are UTC where the zone's wall
-/// clock shows either of them twice.
-std::optional<IcsEvent> event_from_row(const core::horlane::EventRow& row);
+/// The file event of one listed event, on its own; nothing for a cancelled
+/// event or one without readable bounds. Its times are UTC where the zone's
+/// wall clock shows either of them twice.
+std::optional<IcsEvent> ics_event_of(const core::horlane::Event& event);
 
-/// The rows the service lists for `calendar_id` over [start_ms, end_ms).
-qim::Result<std::vector<core::horlane::EventRow>> list_calendar_rows(const core::horlane::HorlaneClient& client,
-                                                                   const std::string& calendar_id,
-                                                                   std::int64_t start_ms, std::int64_t end_ms);
+/// The events the service lists for `calendar_id` over [start_ms, end_ms).
+qim::Result<std::vector<core::horlane::Event>> list_service_events(const core::horlane::HorlaneClient& client,
+                                                                  const std::string& calendar_id,
+                                                                  std::int64_t start_ms, std::int64_t end_ms);
 
 /// The events of `calendar_id` that touch [start_ms, end_ms); the master of
 /// a series that began before the range is asked of the service.

@@ -85,12 +85,11 @@ std::string rule_text_for_file(const SeriesForm& s, std::string text) {
   return text.replace(at + 6, (stop == std::string::npos ? text.size() : stop) - at - 6, written);
 }
 
-std::optional<SeriesForm> series_form(const hl::EventRow& row) {
-  const hl::Event m = hl::decode_event(row);
+std::optional<SeriesForm> series_form(const hl::Event& m) {
   std::string rule_text = trimmed(m.repeat_rule);
   if (rule_text.rfind("RRULE:", 0) == 0) rule_text.erase(0, 6);
   if (rule_text.empty()) return std::nullopt;
-  auto head = event_from_row(row);
+  auto head = ics_event_of(m);
   if (!head) return std::nullopt;
   SeriesForm s{std::move(*head)};
   s.zone = ct::find_zone(m.zone);
@@ -134,38 +133,36 @@ std::optional<date::local_seconds> slot_of(const SeriesForm& s, const hl::Event&
 
 struct SeriesRows {
   std::string id;
-  std::vector<const hl::EventRow*> rows;
+  std::vector<const hl::Event*> events;
 };
 
-void add_single(std::vector<IcsEvent>& out, const hl::EventRow& row) {
-  if (auto event = event_from_row(row)) out.push_back(std::move(*event));
+void add_single(std::vector<IcsEvent>& out, const hl::Event& listed) {
+  if (auto event = ics_event_of(listed)) out.push_back(std::move(*event));
 }
 
 // The series' events; its rows each alone when the rule cannot hold them.
 void add_series(std::vector<IcsEvent>& out, const SeriesRows& group, std::int64_t start_ms, std::int64_t end_ms,
                 const SeriesMasterLookup& master_of) {
-  std::optional<hl::EventRow> master;
-  std::vector<hl::Event> events;
-  for (const auto* row : group.rows) {
-    events.push_back(hl::decode_event(*row));
-    if (events.back().id == group.id && trimmed(events.back().kind) == "recurrence_master") master = *row;
+  std::optional<hl::Event> master;
+  for (const hl::Event* e : group.events) {
+    if (e->id == group.id && trimmed(e->kind) == "recurrence_master") master = *e;
   }
   if (!master && master_of) master = master_of(group.id);
   std::optional<SeriesForm> form = master ? series_form(*master) : std::nullopt;
   if (!form || form->event.record.source_id != group.id) {
-    for (const auto* row : group.rows) add_single(out, *row);
+    for (const hl::Event* e : group.events) add_single(out, *e);
     return;
   }
   SeriesForm& s = *form;
 
   // The rule's slots from the earliest one a row names to the range's end.
   date::sys_seconds from = ct::instant_of_ms(start_ms) - s.length - seconds{kSeriesDayMs / 1000};
-  for (const auto& e : events) {
-    if (const auto slot = slot_of(s, e)) from = std::min(from, rr::occurrence_instant(*slot, *s.zone) - seconds{1});
+  for (const hl::Event* e : group.events) {
+    if (const auto slot = slot_of(s, *e)) from = std::min(from, rr::occurrence_instant(*slot, *s.zone) - seconds{1});
   }
   auto expanded = rr::expand_recurrence_rule(s.rule, s.start, *s.zone, from, ct::instant_of_ms(end_ms), kMostSlots);
   if (!expanded || expanded->limit_reached) {
-    for (const auto* row : group.rows) add_single(out, *row);
+    for (const hl::Event* e : group.events) add_single(out, *e);
     return;
   }
   std::map<std::string, date::sys_seconds> slots;
@@ -173,8 +170,8 @@ void add_series(std::vector<IcsEvent>& out, const SeriesRows& group, std::int64_
 
   std::set<std::string> held, excluded;
   std::vector<IcsEvent> moved, alone;
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    const hl::Event& e = events[i];
+  for (const hl::Event* listed : group.events) {
+    const hl::Event& e = *listed;
     const auto slot = slot_of(s, e);
     const std::string key = slot ? slot_text(s, *slot) : std::string();
     const bool in_rule = slot && slots.count(key);
@@ -185,7 +182,7 @@ void add_series(std::vector<IcsEvent>& out, const SeriesRows& group, std::int64_
     if (kind == "recurrence_exception" && e.status == "cancelled") {
       if (in_rule) excluded.insert(key);
     } else if (kind == "recurrence_exception" && in_rule) {
-      if (auto event = event_from_row(*group.rows[i])) {
+      if (auto event = ics_event_of(e)) {
         auto& r = event->record;
         r.kind = ImportSourceKind::Exception;
         r.master_source_id = group.id;
@@ -194,7 +191,7 @@ void add_series(std::vector<IcsEvent>& out, const SeriesRows& group, std::int64_
         moved.push_back(std::move(*event));
       }
     } else if (!in_rule && e.id != group.id) {
-      add_single(alone, *group.rows[i]);
+      add_single(alone, e);
     }
   }
   // A slot wholly inside the range that no row holds is no occurrence of
@@ -216,25 +213,25 @@ void add_series(std::vector<IcsEvent>& out, const SeriesRows& group, std::int64_
 
 }  // namespace
 
-std::vector<IcsEvent> events_from_rows(const std::vector<hl::EventRow>& rows, std::int64_t start_ms,
-                                       std::int64_t end_ms, const SeriesMasterLookup& master_of) {
+std::vector<IcsEvent> events_from_listing(const std::vector<hl::Event>& listed, std::int64_t start_ms,
+                                          std::int64_t end_ms, const SeriesMasterLookup& master_of) {
   // Each row in the place of its series' first row, or of its own.
   std::vector<SeriesRows> groups;
   std::map<std::string, std::size_t> group_of;
-  for (const auto& row : rows) {
-    const std::string series = series_of(hl::decode_event(row));
+  for (const hl::Event& e : listed) {
+    const std::string series = series_of(e);
     if (series.empty()) {
-      groups.push_back({{}, {&row}});
+      groups.push_back({{}, {&e}});
       continue;
     }
     const auto [found, added] = group_of.emplace(series, groups.size());
     if (added) groups.push_back({series, {}});
-    groups[found->second].rows.push_back(&row);
+    groups[found->second].events.push_back(&e);
   }
   std::vector<IcsEvent> out;
   for (const auto& group : groups) {
     if (group.id.empty()) {
-      add_single(out, *group.rows.front());
+      add_single(out, *group.events.front());
     } else {
       add_series(out, group, start_ms, end_ms, master_of);
     }

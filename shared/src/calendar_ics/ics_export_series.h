@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "calendar_ics/ics_event.h"
-#include "core/horlane/unified.h"
+#include "core/horlane/event.h"
 
 namespace qim_app_shared::calendar_ics {
 
-/// The master row of the series `series_id` when the listing lacks it (its
-/// first occurrence lies before the range); none when it cannot be had.
-using SeriesMasterLookup = std::function<std::optional<core::horlane::EventRow>(const std::string& series_id)>;
+/// The master of the series `series_id` when the listing lacks it (its first
+/// occurrence lies before the range); none when it cannot be had.
+using SeriesMasterLookup = std::function<std::optional<core::horlane::Event>(const std::string& series_id)>;
 
-/// The events of `rows`, listed over [start_ms, end_ms), in the order of
-/// their first rows.
-std::vector<IcsEvent> events_from_rows(const std::vector<core::horlane::EventRow>& rows, std::int64_t start_ms,
-                                       std::int64_t end_ms, const SeriesMasterLookup& master_of);
+/// The file events of `listed`, listed over [start_ms, end_ms), in the order
+/// of their first listed events.
+std::vector<IcsEvent> events_from_listing(const std::vector<core::horlane::Event>& listed, std::int64_t start_ms,
+                                          std::int64_t end_ms, const SeriesMasterLookup& master_of);
 
 }  // namespace qim_app_shared::calendar_ics

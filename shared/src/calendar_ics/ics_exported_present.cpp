@@ -8,7 +8,6 @@
 #include "calendar_ics/ics_export.h"
 #include "calendar_ics/ics_export_uid.h"
 #include "calendar_import/import_review.h"
-#include "core/horlane/event.h"
 
 namespace qim_app_shared::calendar_ics {
 namespace {
@@ -38,12 +37,11 @@ qim::Result<std::set<std::string>> exported_events_present(const core::horlane::
   }
   std::set<std::string> present;
   const auto look = [&](std::int64_t start_ms, std::int64_t end_ms) -> qim::Result<void> {
-    auto rows = list_calendar_rows(client, calendar_id, start_ms, end_ms);
-    if (!rows) return tl::unexpected(rows.error());
+    auto listed = list_service_events(client, calendar_id, start_ms, end_ms);
+    if (!listed) return tl::unexpected(listed.error());
     // A series is exported under its master's id, which each of its
     // occurrences names, whether or not the master itself is in the span.
-    for (const auto& row : *rows) {
-      const core::horlane::Event event = core::horlane::decode_event(row);
+    for (const core::horlane::Event& event : *listed) {
       if (event.status == "cancelled") continue;
       for (const std::string* id : {&event.id, &event.series_id}) {
         if (named.count(*id)) present.insert(*id);

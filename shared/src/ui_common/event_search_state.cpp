@@ -2,7 +2,7 @@
 
 namespace qim_app_shared::ui_common {
 
-std::vector<SearchRow> EventSearchState::results_copy() { return lock()->result_rows; }
+std::vector<FoundEvent> EventSearchState::results_copy() { return lock()->result_rows; }
 
 bool EventSearchState::results_ready() { return lock()->results_ready; }
 

@@ -11,25 +11,26 @@
 #include <string>
 #include <vector>
 
+#include "core/horlane/sent_event.h"
 #include "core/kdSockets/client_task/task_slot.h"
 
 namespace qim_app_shared::ui_common {
 
 using Instant = std::chrono::steady_clock::time_point;
-/// One event row of the calendar service: its column texts.
-using SearchRow = std::vector<std::string>;
+/// One event the calendar service found, typed, with the row it came in.
+using FoundEvent = core::horlane::SentEvent;
 
-/// What a finished search leaves in its slot: the text it searched for and the rows found.
+/// What a finished search leaves in its slot: the text it searched for and the events found.
 struct EventSearchFound {
   std::string query;
-  std::vector<SearchRow> rows;
+  std::vector<FoundEvent> rows;
 };
 using SearchSlot = client_task::TaskSlot<EventSearchFound>;
 
 struct EventSearchFields {
   std::string input_text;
   std::string query;
-  std::vector<SearchRow> result_rows;
+  std::vector<FoundEvent> result_rows;
   std::optional<std::string> status_text;
   std::optional<Instant> launch_at;
   bool results_ready = false;
@@ -52,7 +53,7 @@ class EventSearchState {
 
   Guard lock() { return Guard(m_mutex, &m_fields); }
   /// A copy of the accepted rows.
-  std::vector<SearchRow> results_copy();
+  std::vector<FoundEvent> results_copy();
   /// True once a result (rows or an error) for the current query is stored.
   bool results_ready();
 

@@ -8,6 +8,7 @@
 #include "calendar_export/export_layout.h"
 #include "calendar_export/month_pages.h"
 #include "calendar_export/tests/export_fixture.h"
+#include "core/horlane/sent_event.h"
 #include "languages/language_locale.h"
 #include "vantrel_widgets/calendar_localization/locale_dates.h"
 
@@ -307,14 +308,14 @@ TEST(ExportMonth, AllDayEventsFillTheirOwnDays) {
     r[9] = std::to_string(instant_ms({first, 0, 0}));
     r[10] = std::to_string(instant_ms({end, 0, 0}));
     r[11] = "1";
-    return r;
+    return core::horlane::SentEvent(std::move(r)).event();
   };
   for (const char* zone : {"Europe/Berlin", "America/New_York", "Asia/Tokyo"}) {
     SCOPED_TRACE(zone);
     ExportOptions o = options_for(ymd(2026, 1, 1), ymd(2026, 1, 31), ExportLayout::Month);
     o.time_zone = date::locate_zone(zone);
-    auto one = export_row_to_item(row("one", ymd(2026, 1, 14), ymd(2026, 1, 15)), o.time_zone);
-    auto three = export_row_to_item(row("three", ymd(2026, 1, 20), ymd(2026, 1, 23)), o.time_zone);
+    auto one = export_event_to_item(row("one", ymd(2026, 1, 14), ymd(2026, 1, 15)), o.time_zone);
+    auto three = export_event_to_item(row("three", ymd(2026, 1, 20), ymd(2026, 1, 23)), o.time_zone);
     ASSERT_TRUE(one && three);
     EXPECT_EQ(one->local_start, (LocalDateTime{ymd(2026, 1, 14), 0, 0}));
     EXPECT_EQ(one->local_end, (LocalDateTime{ymd(2026, 1, 15), 0, 0}));

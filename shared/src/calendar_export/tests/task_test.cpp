@@ -118,7 +118,7 @@ TEST_F(ExportGatherService, PagingFaults) {
   for (const auto& c : cases) {
     for (const auto& reply : c.replies) service.queue_reply("HAPI_ListEventsUnified", reply);
     const FetchQuery query{std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"c1", " "}), 0, 1000};
-    const auto rows = list_query_rows(client(), query, [] { return false; });
+    const auto rows = list_query_events(client(), query, [] { return false; });
     if (c.error.empty()) EXPECT_TRUE(rows) << rows.error().message;
     else {
       ASSERT_FALSE(rows);

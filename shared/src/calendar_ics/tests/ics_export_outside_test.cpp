@@ -173,11 +173,10 @@ class IcsExportOutside : public hl::testing::ClientFixture {
 
   // What the service lists over the range, as the reader prints it.
   std::vector<std::string> listed_occurrences(std::int64_t start_ms, std::int64_t end_ms) {
-    auto rows = hl::list_unified_events(client(), {calendar}, start_ms, end_ms, [] { return false; });
-    EXPECT_TRUE(rows);
+    auto listed = hl::list_unified_events(client(), {calendar}, start_ms, end_ms, [] { return false; });
+    EXPECT_TRUE(listed);
     std::vector<std::string> out;
-    for (const auto& row : rows ? *rows : std::vector<hl::EventRow>{}) {
-      const hl::Event e = hl::decode_event(row);
+    for (const hl::Event& e : listed ? *listed : std::vector<hl::Event>{}) {
       if (e.status == "cancelled") continue;
       out.push_back(e.title + "|" + utc_text(*e.start_ms) + "|" + utc_text(*e.end_ms));
     }

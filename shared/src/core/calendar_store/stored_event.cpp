@@ -40,6 +40,9 @@ std::uint64_t texts_digest(Texts&& for_each_text) {
 
 }  // namespace
 
+StoredEvent::StoredEvent(const horlane::SentEvent& sent, ZoneRef zone)
+    : StoredEvent(make_event_row(sent.row(), zone)) {}
+
 StoredEvent::StoredEvent(EventRow row) : zone(row.zone), days(row.days) {
   fit_event_columns(row.columns);
   auto decoded = std::make_shared<Decoded>();

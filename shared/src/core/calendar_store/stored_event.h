@@ -17,6 +17,7 @@
 
 #include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/event.h"
+#include "core/horlane/sent_event.h"
 
 namespace qim_app_shared::core::calendar_store {
 
@@ -28,6 +29,8 @@ class StoredEvent {
   StoredEvent();
   /// Fits the columns to 32 and decodes them, taking the texts over.
   StoredEvent(EventRow row);  // NOLINT: a row is stored as its event
+  /// An event as the service sent it, its days to be worked out in `zone`.
+  StoredEvent(const horlane::SentEvent& sent, ZoneRef zone);
 
   const Event& event() const { return m_decoded->event; }
   /// Changes the event through `edit(Event&)`, on a copy of its own (other

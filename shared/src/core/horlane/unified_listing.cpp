@@ -18,15 +18,15 @@ bool current_or_empty(const std::string& status) {
 
 }  // namespace
 
-qim::Result<std::vector<EventRow>> list_unified_events(const HorlaneClient& client,
-                                                       const std::vector<std::string>& calendar_ids,
-                                                       std::int64_t start_ms, std::int64_t end_ms,
-                                                       const std::function<bool()>& cancelled) {
+qim::Result<std::vector<Event>> list_unified_events(const HorlaneClient& client,
+                                                    const std::vector<std::string>& calendar_ids,
+                                                    std::int64_t start_ms, std::int64_t end_ms,
+                                                    const std::function<bool()>& cancelled) {
   Rows p4;
   for (const auto& id : calendar_ids)
     if (!is_ascii_blank(id)) p4.push_back({id});
-  std::vector<EventRow> rows;
-  if (p4.empty()) return rows;
+  std::vector<Event> events;
+  if (p4.empty()) return events;
   std::string cursor_one, cursor_two, status;
   std::set<std::pair<std::string, std::string>> seen;
   while (true) {
@@ -36,14 +36,14 @@ qim::Result<std::vector<EventRow>> list_unified_events(const HorlaneClient& clie
     if (!reply) return tl::unexpected(reply.error());
     auto joined = join_unified_event_rows(*reply);
     if (!joined) return tl::unexpected(joined.error());
-    for (auto& row : *joined) rows.push_back(std::move(row));
+    for (auto& row : *joined) events.push_back(decode_event(std::move(row)));
     const auto& fields = reply->p3;
     const bool more = text_at(fields, 1) == "1";
     cursor_one = text_at(fields, 2);
     cursor_two = text_at(fields, 3);
     if (current_or_empty(status)) status = text_at(fields, 8);
     if (!current_or_empty(status)) return qim::fail("Horlane event projection is pending");
-    if (!more) return rows;
+    if (!more) return events;
     if (cursor_one.empty() || cursor_two.empty()) return qim::fail("ListEventsUnified returned has_more=1 with empty cursor");
     if (!seen.emplace(cursor_one, cursor_two).second) return qim::fail("ListEventsUnified repeated a page cursor");
   }

@@ -23,7 +23,6 @@ using ui_common::ShellSharedState;
 using ui_common::ShellState;
 
 namespace vc = qim::vantrel_controller;
-namespace db = qim_app_shared::core::calendar_store;
 namespace cl = qim::vantrel_widgets::vantrel_calendar_list;
 
 namespace {
@@ -35,12 +34,6 @@ drawers::ContentInsets insets_of(const FrameMetrics& m) {
   return {m.insets.left, m.insets.right, m.insets.top, m.insets.bottom};
 }
 
-std::vector<db::EventRow> event_rows(const std::vector<ui_common::SearchRow>& rows) {
-  std::vector<db::EventRow> out;
-  out.reserve(rows.size());
-  for (const auto& row : rows) out.push_back(db::make_event_row(row));
-  return out;
-}
 
 class MountedDrawerAreas final : public DrawerAreas {
  public:
@@ -120,8 +113,8 @@ class MountedDrawerAreas final : public DrawerAreas {
                                          .height = list->last_height};
     }
     if (!search::search_results_content_step(m_results, m_search, m_calendar->store, layout)) return;
-    const auto rows = event_rows(m_search.state->results_copy());
-    cl::search_results_list_sync(*list, search::search_list_entries(rows, m_calendar->store),
+    const auto found = m_search.state->results_copy();
+    cl::search_results_list_sync(*list, search::search_list_entries(found, m_calendar->store),
                                  m_calendar->store.time_zone());
     list->scroll.set_extent(m_results.scroll_extent);
     vc::controller_invalidate(c, id);

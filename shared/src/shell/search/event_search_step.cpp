@@ -72,7 +72,7 @@ bool event_search_step(ui_common::ShellSharedState& shell, const EventSearch& se
   if (!result) return false;
   if (!accept(*search.state, std::move(*result)) || !search.state->results_ready()) return false;
 
-  if (in.store) insert_absent_event_rows(*in.store, search.state->results_copy());
+  if (in.store) insert_absent_events(*in.store, search.state->results_copy());
   if (shell.drawer.present || shell.drawer.progress > 0.0f) pages::close_drawer(shell, in.animate_drawers, in.now);
   pages::DrawerAnimation::open(shell.search_panel, in.animate_drawers, in.now);
   return true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/calendar_store/local_dates.h"
-#include "core/horlane/event.h"
 
 namespace qim_app_shared::shell::search {
 
@@ -21,12 +20,12 @@ bool is_special_day(std::string_view kind) {
 
 }  // namespace
 
-CalendarListEntry calendar_list_entry(const db::EventRow& row, const db::CalendarHandle& store) {
-  core::horlane::Event event = core::horlane::decode_event(row.columns);
+CalendarListEntry calendar_list_entry(const ui_common::FoundEvent& found, const db::CalendarHandle& store) {
+  const core::horlane::Event& event = found.event();
   CalendarListEntry e;
-  e.id = std::move(event.id);
-  e.title = std::move(event.title);
-  e.subtitle = std::move(event.location);
+  e.id = event.id;
+  e.title = event.title;
+  e.subtitle = event.location;
   e.start_ms = event.start_ms.value_or(0);
   e.end_ms = event.end_ms.value_or(e.start_ms);
   const auto colour = store.calendar_colour(event.calendar_id);
@@ -36,11 +35,11 @@ CalendarListEntry calendar_list_entry(const db::EventRow& row, const db::Calenda
   return e;
 }
 
-std::vector<CalendarListEntry> search_list_entries(std::span<const db::EventRow> rows,
+std::vector<CalendarListEntry> search_list_entries(std::span<const ui_common::FoundEvent> found,
                                                    const db::CalendarHandle& store) {
   std::vector<CalendarListEntry> out;
-  out.reserve(rows.size());
-  for (const auto& row : rows) out.push_back(calendar_list_entry(row, store));
+  out.reserve(found.size());
+  for (const auto& event : found) out.push_back(calendar_list_entry(event, store));
   std::stable_sort(out.begin(), out.end(),
                    [](const CalendarListEntry& a, const CalendarListEntry& b) { return a.start_ms < b.start_ms; });
   return out;

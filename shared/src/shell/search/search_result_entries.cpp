@@ -5,18 +5,17 @@
 
 #include "base/ascii_case.h"
 #include "base/unicode_space.h"
-#include "core/horlane/event.h"
 
 namespace qim_app_shared::shell::search {
 
-using ui_common::SearchRow;
+using ui_common::FoundEvent;
 
-SearchResultEntry search_result_entry(const SearchRow& row, std::optional<LinearRgb> calendar_colour) {
-  core::horlane::Event event = core::horlane::decode_event(row);
+SearchResultEntry search_result_entry(const FoundEvent& found, std::optional<LinearRgb> calendar_colour) {
+  const core::horlane::Event& event = found.event();
   SearchResultEntry e;
-  e.event_id = std::move(event.id);
-  e.title = std::move(event.title);
-  e.secondary_text = std::move(event.location);
+  e.event_id = event.id;
+  e.title = event.title;
+  e.secondary_text = event.location;
   e.start_ms = event.start_ms.value_or(0);
   e.end_ms = event.end_ms.value_or(e.start_ms);
   e.colour = calendar_colour.value_or(kDefaultResultColour);
@@ -25,11 +24,13 @@ SearchResultEntry search_result_entry(const SearchRow& row, std::optional<Linear
   return e;
 }
 
-std::vector<SearchResultEntry> search_result_entries(std::span<const SearchRow> rows,
+std::vector<SearchResultEntry> search_result_entries(std::span<const FoundEvent> found,
                                                      const qim_app_shared::core::calendar_store::CalendarHandle& store) {
   std::vector<SearchResultEntry> entries;
-  entries.reserve(rows.size());
-  for (const SearchRow& row : rows) entries.push_back(search_result_entry(row, store.calendar_colour(core::horlane::decode_event(row).calendar_id)));
+  entries.reserve(found.size());
+  for (const FoundEvent& event : found) {
+    entries.push_back(search_result_entry(event, store.calendar_colour(event.event().calendar_id)));
+  }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const SearchResultEntry& a, const SearchResultEntry& b) { return a.start_ms < b.start_ms; });
   return entries;

@@ -1,5 +1,5 @@
 #pragma once
-// What the results list shows of a search: one entry per found event row,
+// What the results list shows of a search: one entry per found event,
 // ordered by start, and the height the list needs for them. The list is
 // rebuilt only when the built entries differ from the shown ones, compared
 // field by field.
@@ -35,12 +35,12 @@ struct SearchResultEntry {
   bool operator==(const SearchResultEntry&) const = default;
 };
 
-/// One entry from one event row; `calendar_colour` is its calendar's colour, if any.
-SearchResultEntry search_result_entry(const ui_common::SearchRow& row, std::optional<LinearRgb> calendar_colour);
+/// One entry from one found event; `calendar_colour` is its calendar's colour, if any.
+SearchResultEntry search_result_entry(const ui_common::FoundEvent& found, std::optional<LinearRgb> calendar_colour);
 
-/// The entries of `rows`, each coloured by its calendar in `store`, sorted
+/// The entries of `found`, each coloured by its calendar in `store`, sorted
 /// by start (rows with the same start keep their order).
-std::vector<SearchResultEntry> search_result_entries(std::span<const ui_common::SearchRow> rows,
+std::vector<SearchResultEntry> search_result_entries(std::span<const ui_common::FoundEvent> found,
                                                      const qim_app_shared::core::calendar_store::CalendarHandle& store);
 
 /// Logical height of the list with `n` entries: rows 48 high, 8 apart, plus 24.

@@ -4,20 +4,21 @@
 
 #include "core/calendar_store/calendar_handle.h"
 #include "core/calendar_store/staged_rows.h"
+#include "core/calendar_store/stored_event.h"
 
 namespace qim_app_shared::shell::search {
 
-using ui_common::SearchRow;
+using ui_common::FoundEvent;
 
 namespace db = qim_app_shared::core::calendar_store;
 
-std::size_t insert_absent_event_rows(db::CalendarHandle& store, std::span<const SearchRow> rows) {
+std::size_t insert_absent_events(db::CalendarHandle& store, std::span<const FoundEvent> found) {
   auto locked = store.lock();
   db::StoreState& s = locked.state();
   std::vector<db::StoredEvent> fresh;
   std::unordered_set<std::string> taken;
-  for (const SearchRow& row : rows) {
-    db::StoredEvent stored(db::make_event_row(row, s.time_zone));
+  for (const FoundEvent& event : found) {
+    db::StoredEvent stored(event, s.time_zone);
     const std::string& id = stored.event().id;
     if (id.empty()) continue;
 

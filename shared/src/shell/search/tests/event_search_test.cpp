@@ -108,8 +108,8 @@ TEST_F(EventSearchTest, TwoLettersSendNothingAndThreeSendOneRequestAfterTheDelay
   EXPECT_FALSE(s->searching);
   EXPECT_TRUE(s->results_ready);
   ASSERT_EQ(s->result_rows.size(), 2u);
-  EXPECT_EQ(s->result_rows[0][0], "e1");
-  EXPECT_EQ(s->result_rows[1][0], "e2");
+  EXPECT_EQ(s->result_rows[0].event().id, "e1");
+  EXPECT_EQ(s->result_rows[1].event().id, "e2");
   EXPECT_TRUE(shell.lock()->search_panel.open_target);
   EXPECT_TRUE(store.event_row("e2").has_value());
 }
@@ -138,7 +138,7 @@ TEST_F(EventSearchTest, ResultForAnotherQueryTextIsDropped) {
   type("abc", t0);
   auto generation = search.slot->start("");
   ASSERT_TRUE(generation.has_value());
-  search.slot->finish(*generation, EventSearchFound{"xyz", {event("e9", "xyz")}});
+  search.slot->finish(*generation, EventSearchFound{"xyz", {ui_common::FoundEvent(event("e9", "xyz"))}});
   EXPECT_FALSE(step(t0 + 1ms));
   EXPECT_FALSE(search.state->results_ready());
   EXPECT_FALSE(store.event_row("e9").has_value());

@@ -7,21 +7,21 @@
 
 namespace qim_app_shared::shell::search {
 
-using ui_common::SearchRow;
+using ui_common::FoundEvent;
 
 namespace {
 
 namespace db = qim_app_shared::core::calendar_store;
 
-SearchRow row_with(std::size_t column, std::string text) {
-  SearchRow row(12);
+FoundEvent row_with(std::size_t column, std::string text) {
+  std::vector<std::string> row(12);
   row[0] = "e";
   row[column] = std::move(text);
-  return row;
+  return FoundEvent(std::move(row));
 }
 
 TEST(SearchResultEntry, RowWithOnlyAnIdGivesDefaults) {
-  const SearchResultEntry e = search_result_entry({"e1"}, std::nullopt);
+  const SearchResultEntry e = search_result_entry(FoundEvent({"e1"}), std::nullopt);
   EXPECT_EQ(e, (SearchResultEntry{.event_id = "e1"}));
 }
 
@@ -38,9 +38,11 @@ TEST(SearchResultEntry, StartAndEndAreReadStrictly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.start) + " / " + c.end);
-    SearchRow row = row_with(9, c.start);
+    std::vector<std::string> row(12);
+    row[0] = "e";
+    row[9] = c.start;
     row[10] = c.end;
-    const SearchResultEntry e = search_result_entry(row, std::nullopt);
+    const SearchResultEntry e = search_result_entry(FoundEvent(std::move(row)), std::nullopt);
     EXPECT_EQ(e.start_ms, c.want_start);
     EXPECT_EQ(e.end_ms, c.want_end);
   }
@@ -69,11 +71,11 @@ TEST(SearchResultEntries, SortByStartKeepingRowOrderAndTakeTheCalendarColour) {
   calendar[0] = "cal-red";
   calendar[7] = "#FF0000";  // the colour
   store.set_calendar_rows({calendar});
-  const std::vector<SearchRow> rows = {
-      {"a", "cal-red", "", "", "", "", "", "", "", "30"},
-      {"b", "cal-none", "", "", "", "", "", "", "", "10"},
-      {"c", "", "", "", "", "", "", "", "", "20"},
-      {"d", "", "", "", "", "", "", "", "", "10"},
+  const std::vector<FoundEvent> rows = {
+      FoundEvent({"a", "cal-red", "", "", "", "", "", "", "", "30"}),
+      FoundEvent({"b", "cal-none", "", "", "", "", "", "", "", "10"}),
+      FoundEvent({"c", "", "", "", "", "", "", "", "", "20"}),
+      FoundEvent({"d", "", "", "", "", "", "", "", "", "10"}),
   };
   const auto entries = search_result_entries(rows, store);
   std::vector<std::string> order;

@@ -9,23 +9,23 @@
 namespace qim_app_shared::shell::search {
 
 using ui_common::EventSearch;
-using ui_common::SearchRow;
+using ui_common::FoundEvent;
 using ui_common::event_search_state_new;
 
 namespace {
 
 namespace db = qim_app_shared::core::calendar_store;
 
-SearchRow row(std::string id, std::string start) {
-  SearchRow r(12);
+FoundEvent row(std::string id, std::string start) {
+  std::vector<std::string> r(12);
   r[0] = std::move(id);
   r[9] = std::move(start);
-  return r;
+  return FoundEvent(std::move(r));
 }
 
 class SearchResultsContentTest : public ::testing::Test {
  protected:
-  void set_rows(std::vector<SearchRow> rows) {
+  void set_rows(std::vector<FoundEvent> rows) {
     auto s = search.state->lock();
     s->result_rows = std::move(rows);
     s->results_ready = true;

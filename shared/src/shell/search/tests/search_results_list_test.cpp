@@ -13,15 +13,15 @@ using qim::vantrel_widgets::LayoutContext;
 using qim::vantrel_widgets::Rect;
 using qim::vantrel_widgets::vantrel_calendar_list::VantrelCalendarList;
 
-bool search_results_list_sync(VantrelCalendarList& list, std::span<const db::EventRow> rows,
+bool search_results_list_sync(VantrelCalendarList& list, std::span<const ui_common::FoundEvent> rows,
                               const db::CalendarHandle& store) {
   return qim::vantrel_widgets::vantrel_calendar_list::search_results_list_sync(
       list, search_list_entries(rows, store), store.time_zone());
 }
 
-db::EventRow row(std::vector<std::string> columns) { return db::EventRow{std::move(columns), nullptr}; }
+ui_common::FoundEvent row(std::vector<std::string> columns) { return ui_common::FoundEvent(std::move(columns)); }
 
-db::EventRow with(std::size_t column, std::string text) {
+ui_common::FoundEvent with(std::size_t column, std::string text) {
   std::vector<std::string> c(12);
   c[0] = "e1";
   c[column] = std::move(text);
@@ -43,7 +43,7 @@ TEST(SearchResults, ColumnsAreReadStrictly) {
   Store s;
   struct Case {
     const char* name;
-    db::EventRow row;
+    ui_common::FoundEvent row;
     std::int64_t start, end;
     bool all_day, special;
   } cases[] = {
@@ -75,8 +75,8 @@ TEST(SearchResults, ColumnsAreReadStrictly) {
   EXPECT_EQ(calendar_list_entry(row(c), s.store).subtitle, "Main street");
 }
 
-std::vector<db::EventRow> starting(std::vector<std::pair<std::string, std::string>> id_start) {
-  std::vector<db::EventRow> rows;
+std::vector<ui_common::FoundEvent> starting(std::vector<std::pair<std::string, std::string>> id_start) {
+  std::vector<ui_common::FoundEvent> rows;
   for (auto& [id, start] : id_start) {
     std::vector<std::string> c(11);
     c[0] = id;
