@@ -5,7 +5,8 @@
 // control of the sign-in page is an object with a role, a name and its
 // states; focus moves and typed text arrive as events; and the Sign In
 // button's action signs in as a click would, onto the month page, whose
-// controls are named too.
+// controls are named too, whose grid is a table of named days, and where
+// the editor, the question closing it and the app menu are read as well.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -79,7 +80,7 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
   const std::string probe = std::string(TAVIK_SOURCE_DIR) + "/testing/local_services/tests/atspi_probe.py";
   const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + bus + "' timeout 180 " + kPython + " '" + probe +
                               "' 'Sign In' '" + printed["demo e-mail"] + "' '" + printed["demo password"] + "' '" + window +
-                              "' 'Add Event' 2>&1";
+                              "' 'Add Event' 'Special day' 'Discard' 'App Menu' 'Sign Out' 'Feedback' 'Close' 2>&1";
   std::string said;
   int status = -1;
   if (FILE* p = ::popen(command.c_str(), "r")) {
@@ -92,6 +93,9 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
   ASSERT_EQ(WEXITSTATUS(status), 0) << said;
   EXPECT_NE(said.find("control: push button 'Sign In'"), std::string::npos) << said;
   EXPECT_NE(said.find("control: text 'E-mail'"), std::string::npos) << said;
+  EXPECT_NE(said.find("month cell: "), std::string::npos) << said;
+  EXPECT_NE(said.find("control: radio button 'Special day'"), std::string::npos) << said;
+  EXPECT_NE(said.find("the app menu: "), std::string::npos) << said;
   // What the action did is what a click does: the window leaves the sign-in page.
   EXPECT_TRUE(wait_until([&] { return !shows("Forgot Password?"); }, 60s)) << page_state();
   // The probe has gone and nobody listens any more: on the bus or not, a

@@ -176,6 +176,8 @@ struct AccessibilityBridge::Core {
     vantrel_widgets::WidgetId id = 0;
     AtspiStates states;
     std::optional<std::int64_t> selected_cell;
+    AccessibleRole role = AccessibleRole::None;
+    std::array<float, 2> at{};  // where it was acted on, in window units
   };
   std::optional<ActedOn> acted_on;
 
@@ -705,13 +707,31 @@ struct AccessibilityBridge::Core {
   }
 
   bool click(const Target& t) {
-    remember_acted_on(t.id);
+    remember_acted_on(t);
     return t.kind == Target::Kind::Cell ? activate_cell(t.id, t.cell) : click(t.id);
   }
 
-  void remember_acted_on(vantrel_widgets::WidgetId id) {
-    if (acted_on || focused_node() == id || !accessible_in_tree(c, id)) return;
-    acted_on = ActedOn{id, states({Target::Kind::Widget, id}), node({Target::Kind::Widget, id}).selected_cell_key};
+  void remember_acted_on(const Target& t) {
+    if (acted_on || focused_node() == t.id || !accessible_in_tree(c, t.id)) return;
+    const auto bounds = vc::controller_widget_bounds(c, t.id);
+    if (!bounds) return;
+    std::array<float, 2> at{bounds->x, bounds->y};
+    if (t.kind == Target::Kind::Cell) {
+      const auto cells = cells_of(t.id);
+      if (t.cell < cells.size()) at = {bounds->x + cells[t.cell].bounds.x, bounds->y + cells[t.cell].bounds.y};
+    }
+    const AccessibleNode n = node({Target::Kind::Widget, t.id});
+    acted_on = ActedOn{t.id, states({Target::Kind::Widget, t.id}), n.selected_cell_key, n.role, at};
+  }
+
+  // The control an action left in place of the one it acted on: the same
+  // one, or the one of the same role the page built where it was.
+  std::optional<vantrel_widgets::WidgetId> after_action(const ActedOn& on) const {
+    if (accessible_in_tree(c, on.id)) return on.id;
+    const auto hit = vc::controller_topmost_target(c, on.at);
+    const auto now = hit ? accessible_at_or_above(c, *hit) : std::nullopt;
+    if (!now || node({Target::Kind::Widget, *now}).role != on.role) return std::nullopt;
+    return now;
   }
 
   // What a tap on one of the widget's own cells does.
@@ -1039,10 +1059,12 @@ struct AccessibilityBridge::Core {
       tell_state_changes(*focus, told_states);
       if (n.selected_cell_key != told_selected_cell) tell_selected_cell(*focus, n.selected_cell_key);
     }
-    if (const auto on = std::exchange(acted_on, std::nullopt); on && on->id != focus && accessible_in_tree(c, on->id)) {
-      tell_state_changes(on->id, on->states);
-      const auto key = node({Target::Kind::Widget, on->id}).selected_cell_key;
-      if (key != on->selected_cell) tell_selected_cell(on->id, key);
+    if (const auto on = std::exchange(acted_on, std::nullopt)) {
+      if (const auto now = after_action(*on); now && now != focus) {
+        tell_state_changes(*now, on->states);
+        const auto key = node({Target::Kind::Widget, *now}).selected_cell_key;
+        if (key != on->selected_cell) tell_selected_cell(*now, key);
+      }
     }
     if (c.roots != told_roots) tell_new_roots();
     remember_state();
@@ -1274,7 +1296,12 @@ void AccessibilityBridge::start() {
 
 void AccessibilityBridge::after_update() {
   Core& core = *m_core;
-  if (!core.connected() || core.listeners.empty()) return;
+  if (!core.connected()) return;
+  if (core.listeners.empty()) {
+    // Nobody heard the action: there is nothing to tell of it later either.
+    core.acted_on.reset();
+    return;
+  }
   core.tell_changes();
   core.api->flush(core.bus);
 }
