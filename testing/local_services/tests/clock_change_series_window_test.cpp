@@ -25,11 +25,6 @@ namespace {
 
 class ClockChangeSeriesWindowRun : public LocalServicesWindowRun {
  protected:
-  void key(const std::string& name) const {
-    const long long before = driven->frames().host;
-    run_command("xdotool key --delay 60 " + name);
-    wait_until([&] { return driven->frames().host > before; }, 5s);
-  }
   // The boxes (fields, dropdowns, buttons) of a dialog over the page, read
   // just right of the window's middle, which the chooser's are wide across.
   std::vector<std::pair<int, int>> dialog_boxes(std::size_t at_least) const {

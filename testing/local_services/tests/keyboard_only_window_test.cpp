@@ -24,12 +24,6 @@ namespace {
 
 class KeyboardOnlyWindowRun : public LocalServicesWindowRun {
  protected:
-  void key(const std::string& name) const {
-    const long long before = driven->frames().host;
-    run_command("xdotool key --delay 60 " + name);
-    // The key reached the program once a host frame handled it.
-    wait_until([&] { return driven->frames().host > before; }, 5s);
-  }
   void type(const std::string& text) const { run_command("xdotool type --delay 30 '" + text + "'"); }
   bool editor_shown() const { return shows("Add Event"); }
 };

@@ -682,6 +682,13 @@ class LocalServicesWindowRun : public ::testing::Test {
                 " click --delay 0 1");
     wait_until([&] { return driven->frames().host > before; }, 10s);
   }
+  /// Presses the key `name` (as xdotool names it) and waits until the
+  /// window handled it: a host frame ran since.
+  void key(const std::string& name) const {
+    const long long before = driven->frames().host;
+    run_command("xdotool key --delay 60 " + name);
+    wait_until([&] { return driven->frames().host > before; }, 5s);
+  }
   /// Clicks until `shown` holds (a click a busy frame swallowed is repeated).
   /// Each click gets long to show: one repeated while the first is still
   /// on its way would land on whatever the first one opened.
