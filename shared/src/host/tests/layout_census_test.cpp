@@ -42,6 +42,7 @@
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelListTile/vantrel_list_tile.h"
+#include "vantrel_widgets/vantrelOverlayBarrier/vantrel_overlay_barrier.h"
 #include "vantrel_widgets/vantrelScrollView/vantrel_scroll_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
@@ -578,21 +579,18 @@ constexpr StillFaint kSpecifiedColours[] = {
     // search field's sliver below, 1.0:1 in these themes, is a fault of its own.)
     {"classic_dark", "#9ca8b7", "", "secondary text in its specified colour"},
     {"graphite_dark", "#9ca8b7", "", "secondary text in its specified colour"},
+    // An empty list's message is drawn in the primary text colour at 55 %.
+    {"*", "#222a368c", "No Results", "an empty list's message at 55 % of the text colour"},
+    {"super_pink", "#4c243a8c", "No Results", "an empty list's message at 55 % of the text colour"},
 };
 // Faults, or misreads of the check, not mended yet: mend each and take its row out.
 constexpr StillFaint kStillFaint[] = {
-    {"*", "#222a368c", "", "a button or row drawn at 55 % while it cannot be used yet"},
-    {"super_pink", "#4c243a8c", "", "a button or row drawn at 55 % while it cannot be used yet"},
-    {"*", "#e4ebf4", "Save Profile", "the profile's save button while nothing changed"},
     {"*", "#000000b2", "0.0\u00b0", "the picture editor's turn value over its grey ruler"},
     // A sliver 5 px wide of a search field shows its hint beside the app
     // bar's title, over the field's edge.
     {"classic_light", "#5f6975", "Search", "a sliver of a search field"},
     {"coastal_light", "#5f6975", "", "a sliver of a search field; a day's \"+N more\" on today's cell"},
     {"*", "#e1e1e6dc", "Loading Image", "the picture's loading text over its placeholder, while it shows"},
-    // The check takes the page's texts at their own colour under the app
-    // menu's scrim, which dims them as it dims their fill.
-    {"*", "", "Weekly team meeting", "a reminder's title beneath the app menu's scrim", "reminders > VantrelButton icon menu"},
 };
 
 bool listed(std::span<const StillFaint> list, const std::string& theme, const std::string& where, const FaintText& f) {
@@ -603,6 +601,39 @@ bool listed(std::span<const StillFaint> list, const std::string& theme, const st
 }
 bool still_faint(const std::string& theme, const std::string& where, const FaintText& f) {
   return listed(kSpecifiedColours, theme, where, f) || listed(kStillFaint, theme, where, f);
+}
+
+// The texts of a layer that a user reads: a dialog is read alone, and of
+// a page only what lies above its highest shown scrim (the page beneath an
+// open drawer cannot be read or used until the drawer closes). Exempt, as
+// WCAG exempts them, are the texts of controls that cannot be used now.
+struct LayerTexts {
+  std::set<const void*> read, exempt;
+};
+LayerTexts readable_texts(vc::VantrelController& c, const std::vector<WidgetId>& roots) {
+  std::optional<std::int32_t> scrim;
+  for (WidgetId root : roots) {
+    const auto* e = vc::controller_entry(c, root);
+    const auto* barrier = vc::controller_widget_as<vw::vantrel_overlay_barrier::VantrelOverlayBarrier>(c, root);
+    if (!e || !barrier || !vc::controller_shown_chain(c, root) || barrier->alpha <= 0.0f || e->opacity <= 0.0f) continue;
+    scrim = std::max(scrim.value_or(e->layout_props.z), e->layout_props.z);
+  }
+  LayerTexts out;
+  const auto add = [](std::set<const void*>& to, const vc::MountedWidget& e) {
+    for (const auto& f : e.subtree_scene.fragments) to.insert(f.text_runs.get());
+  };
+  for (WidgetId root : roots) {
+    const auto* e = vc::controller_entry(c, root);
+    if (!e || (scrim && e->layout_props.z <= *scrim)) continue;
+    add(out.read, *e);
+    std::vector<WidgetId> ids;
+    vc::controller_collect_subtree(c, root, ids);
+    for (WidgetId id : ids) {
+      const auto* w = vc::controller_entry(c, id);
+      if (w && w->widget && !w->widget->accessible().enabled) add(out.exempt, *w);
+    }
+  }
+  return out;
 }
 
 // Every text of every page and of every dialog a control of a page opens
@@ -623,14 +654,10 @@ TEST_P(ContrastCensus, EveryTextReadsOnWhatIsDrawnBeneathIt) {
   m_layer_check = [&](const std::string& where, std::vector<std::string>&) {
     vc::controller_clear_hover(*controller);
     const auto& scene = vc::controller_build_scene(*controller);
-    // A dialog is read alone: the page beneath lies under its scrim.
-    std::set<const void*> layer_texts;
-    for (WidgetId root : m_layer_roots) {
-      if (const auto* e = vc::controller_entry(*controller, root)) {
-        for (const auto& f : e->subtree_scene.fragments) layer_texts.insert(f.text_runs.get());
-      }
-    }
-    const auto in_layer = [&](const vc::SceneBatch& b) { return layer_texts.count(b.text_runs.get()) > 0; };
+    const LayerTexts texts = readable_texts(*controller, m_layer_roots);
+    const auto in_layer = [&](const vc::SceneBatch& b) {
+      return texts.read.count(b.text_runs.get()) > 0 && texts.exempt.count(b.text_runs.get()) == 0;
+    };
     for (const FaintText& f : contrast.faint_texts(scene, qim::vantrel_theme::theme().window_background,
                                                    controller->viewport.scale, in_layer)) {
       if (specified_black_or_white(f) || still_faint(theme, where, f)) continue;
