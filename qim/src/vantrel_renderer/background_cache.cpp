@@ -9,6 +9,7 @@
 #include "vantrel_renderer/checked_index.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_settings.h"
 
 namespace qim::vantrel_renderer {
 
@@ -144,20 +145,32 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
   }
   const std::uint64_t l = *prefix;
   const std::uint64_t plan_counter = r.glyphs->epoch();
-  std::uint64_t content;
-  if (r.background && r.background->memo_set && r.background->memo_plan == plan_counter &&
-      r.background->memo_prefix == l && r.background->key == *key)
+  // The signature names the scene's generation: a background last drawn for
+  // another scene, or not drawn yet, is drawn again whatever its steps hold.
+  // Where the frame keeps its pixels that costs only the damage's boxes, so
+  // the records of those steps (hashing them is most of a small frame's
+  // time) are left unhashed; the signature then names no content, and the
+  // next frame of this scene draws its boxes' background again rather than
+  // trust the texture.
+  const bool same_cache = r.background && r.background->key == *key;
+  const bool drawn_again = r.surface && r.surface->preserves_contents() && r.shared_texture_images.empty() &&
+                           (!same_cache || !r.background->valid ||
+                            r.background->scene_generation != r.synced->scene_generation);
+  std::optional<std::uint64_t> content;
+  if (same_cache && r.background->memo_set && r.background->memo_plan == plan_counter && r.background->memo_prefix == l)
     content = r.background->memo_signature;
-  else
+  else if (!drawn_again) {
     content = background_plan_signature(r, plan, l);
+    if (settings::metrics_enabled()) ++r.activity.background_hashes;
+  }
 
   SignatureBuilder sig;
   sig.u64(key->kind).u64(key->ids[0]).u64(key->ids[1]).u64(key->ids[2]).u64(l);
   sig.u64(r.synced->scene_generation).u32(config.width).u32(config.height).u32(static_cast<std::uint32_t>(config.format));
   for (double c : clear) sig.u64(std::bit_cast<std::uint64_t>(c));
-  sig.u64(content).u64(r.glyphs->generation()).u64(r.images->page_generation());
+  sig.u64(content ? 1 : 0).u64(content.value_or(0)).u64(r.glyphs->generation()).u64(r.images->page_generation());
   const auto& entries = r.transforms->entries();
-  for (std::uint64_t s = 0; s < l; ++s) {
+  for (std::uint64_t s = 0; content && s < l; ++s) {
     const std::uint32_t slot = checked_at(batches, plan_step_batch(plan, s)).transform_slot;
     if (slot >= entries.size()) qim::fatal("transform slot out of range");
     sig.u64(5);
@@ -187,12 +200,14 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
     cache.view = r.device->create_view(cache.texture, {"qim stationary scroll background", view_format});
     r.background = std::move(cache);
   }
-  r.background->memo_plan = plan_counter;
-  r.background->memo_prefix = l;
-  r.background->memo_signature = content;
-  r.background->memo_set = true;
+  if (content) {
+    r.background->memo_plan = plan_counter;
+    r.background->memo_prefix = l;
+    r.background->memo_signature = *content;
+    r.background->memo_set = true;
+  }
   return BackgroundDecision{l, signature, !r.background->valid || r.background->signature != signature,
-                            holds_last_frame};
+                            holds_last_frame, r.synced->scene_generation};
 }
 
 EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& frame_view,

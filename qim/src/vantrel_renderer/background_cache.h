@@ -23,6 +23,7 @@ struct StationaryBackgroundCache {
   RetainedNodeKey key;
   std::uint64_t signature = 0;
   std::uint64_t prefix = 0;  // plan steps the texture holds, as `signature` describes them
+  std::uint64_t scene_generation = 0;  // of the scene `signature` was made for
   std::shared_ptr<gpu::Texture> texture;
   std::shared_ptr<gpu::TextureView> view;
   // Memo of the last content signature.
@@ -39,6 +40,7 @@ struct BackgroundDecision {
   /// The texture holds the background of the frame shown last, so a frame
   /// drawn as damage on that one needs only its damaged boxes drawn again.
   bool holds_last_frame = false;
+  std::uint64_t scene_generation = 0;  // of the scene the signature describes
 };
 
 /// Before acquiring: whether the cache applies this frame and must be redrawn.

@@ -55,7 +55,7 @@ bool RendererActivity::any() const {
   // text batch and item counts, the timings and the transient byte totals.
   const std::uint64_t counted[] = {scene_syncs, translation_only_syncs, transform_table_uploads, reused_frame_plans,
                                    changed_mesh_batches, changed_primitive_runs, unchanged_primitive_runs,
-                                   vertex_upload_bytes, frame_plans, image_instance_upload_bytes, rounded_rect_bytes,
+                                   vertex_upload_bytes, frame_plans, background_hashes, image_instance_upload_bytes, rounded_rect_bytes,
                                    text_layout_hits, text_layout_misses, text_layout_evictions, text_prepare_skipped,
                                    render_frames, mesh_draws, solid_rect_draws, rounded_rect_draws, image_draws,
                                    text_draws, pipeline_changes, scissor_changes, bind_group_changes,
@@ -126,11 +126,12 @@ std::pair<std::string, std::string> activity_report_lines(const RendererActivity
   std::string line2 = fmt::format(
       "renderer activity: scene_syncs={} translation_only_syncs={} transform_table_uploads={} transform_table_kb={:.1f} "
       "reused_frame_plans={} changed_mesh_batches={} changed_primitive_runs={} unchanged_primitive_runs={} "
-      "mesh_upload_kb={:.1f}/{:.1f} image_instance_upload_kb={:.1f} rounded_rect_kb={:.1f} frame_plans={} render_frames={}",
+      "mesh_upload_kb={:.1f}/{:.1f} image_instance_upload_kb={:.1f} rounded_rect_kb={:.1f} frame_plans={} background_hashes={} "
+      "render_frames={}",
       a.scene_syncs, a.translation_only_syncs, a.transform_table_uploads, kb(a.transform_table_bytes),
       a.reused_frame_plans, a.changed_mesh_batches, a.changed_primitive_runs, a.unchanged_primitive_runs,
       kb(a.vertex_upload_bytes), kb(a.index_upload_bytes), kb(a.image_instance_upload_bytes), kb(a.rounded_rect_bytes),
-      a.frame_plans, a.render_frames);
+      a.frame_plans, a.background_hashes, a.render_frames);
   line2 += fmt::format(
       " render_avg_ms(total={:.2f} acquire={:.2f} prepare={:.2f} encode={:.2f} submit={:.2f} present={:.2f} "
       "cleanup_poll={:.2f})",

@@ -24,6 +24,8 @@ struct RendererActivity {
   std::uint64_t vertex_upload_bytes = 0;
   std::uint64_t index_upload_bytes = 0;
   std::uint64_t frame_plans = 0;
+  /// Stationary backgrounds whose steps' records were hashed to tell whether they changed.
+  std::uint64_t background_hashes = 0;
   std::uint64_t image_instance_upload_bytes = 0;
   std::uint64_t rounded_rect_bytes = 0;
   std::uint64_t text_batches = 0;

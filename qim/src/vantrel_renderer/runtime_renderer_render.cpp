@@ -470,6 +470,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     r.background->valid = true;
     r.background->signature = background->signature;
     r.background->prefix = background->prefix;
+    r.background->scene_generation = background->scene_generation;
   }
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();

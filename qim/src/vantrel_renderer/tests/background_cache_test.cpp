@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "gpu/recording/recording_backend.h"
@@ -163,6 +164,62 @@ TEST(BackgroundCache, FramesOfChangesAndScrollsEqualWholeFramesDrawnAfresh) {
     EXPECT_EQ(*r.device->read_texture(*surface->acquire().texture),
               *w.device->read_texture(*reference_surface->acquire().texture))
         << "frame " << frame << " (green " << green << ", dy " << dy << ")";
+  }
+}
+
+// A kept frame of a new scene draws its damage's background again anyway, so
+// the background's records are hashed only for frames of the scene it was
+// drawn for: a busy mark turning over a page costs no pass over the page's
+// records.
+TEST(BackgroundCache, OnAKeptFrameOnlyFramesOfTheSameSceneHashTheBackground) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("QIM_ENABLE_METRICS", "1", 1);
+        Recording f(1208, true);
+        renderer_render_frame(f.r(), scrolled(scrolling_scene(12), 0, 1, 1));
+        renderer_render_frame(f.r(), scrolled(scrolling_scene(12), 2.0f / 48, 2, 1));
+        for (std::uint64_t scene = 2; scene <= 6; ++scene)
+          renderer_render_frame(f.r(), scrolled(scrolling_scene(12, static_cast<int>(scene)), 2.0f / 48, 2, scene));
+        std::exit(f.r().background && f.r().activity.background_hashes == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Items handed again under one scene generation may draw other records: on a
+// kept frame, after a frame of a new scene whose background went unhashed,
+// what changed under the list still shows, as in a frame drawn whole.
+TEST(BackgroundCache, ItemsChangedUnderOneSceneGenerationShowOnAKeptFrame) {
+  auto instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
+  auto surface = *instance->create_headless_surface();
+  auto reference_surface = *instance->create_headless_surface();
+  auto ctx = render_context_create(RenderSurface{instance, surface, nullptr, 64, 48},
+                                   {std::make_shared<interop::DeviceHealth>(), 1209});
+  auto whole = render_context_create(RenderSurface{instance, reference_surface, nullptr, 64, 48},
+                                     {std::make_shared<interop::DeviceHealth>(), 1210});
+  ASSERT_TRUE(ctx && whole);
+  ASSERT_TRUE(surface->preserves_contents());
+  Renderer& r = *ctx->renderer;
+  Renderer& w = *whole->renderer;
+  struct Step {
+    std::uint64_t scene;
+    int green;
+    float dy;
+  };
+  const Step steps[] = {{1, -1, 0},         {2, -1, 0},         {2, 3, 0},  {2, 3, 4.0f / 48},
+                        {3, 5, 4.0f / 48},  {3, -1, 0},         {4, 7, 2.0f / 48}, {4, 7, -2.0f / 48},
+                        {4, 2, -2.0f / 48}, {5, 2, -2.0f / 48}, {5, 9, -2.0f / 48}};
+  std::uint64_t sequence = 0;
+  for (const Step& step : steps) {
+    const auto request = scrolled(scrolling_scene(12, step.green), step.dy, ++sequence, step.scene);
+    renderer_render_frame(r, request);
+    w.damage.invalidate();
+    w.background.reset();
+    renderer_render_frame(w, request);
+    ASSERT_TRUE(r.background);
+    EXPECT_EQ(*r.device->read_texture(*surface->acquire().texture),
+              *w.device->read_texture(*reference_surface->acquire().texture))
+        << "frame " << sequence << " (scene " << step.scene << ", green " << step.green << ", dy " << step.dy << ")";
   }
 }
 
