@@ -137,32 +137,32 @@ TEST(BackgroundCache, CachedFramesDrawTheSamePixelsAsFullFrames) {
   EXPECT_EQ(at(second, 20, 27), (std::array<int, 3>{255, 255, 255})) << "the list's old place is background again";
 }
 
+/// Draws `request` on the kept frame and again whole, afresh, and compares
+/// the two frames' pixels.
+::testing::AssertionResult kept_frame_equals_whole(testing::KeptAndWholeFrames& f, const RenderFrameRequest& request) {
+  Renderer& r = *f.damaged->renderer;
+  Renderer& w = *f.whole->renderer;
+  renderer_render_frame(r, request);
+  w.damage.invalidate();
+  w.background.reset();
+  renderer_render_frame(w, request);
+  if (!r.background) return ::testing::AssertionFailure() << "no background kept";
+  if (*r.device->read_texture(*f.kept->acquire().texture) != *w.device->read_texture(*f.fresh->acquire().texture))
+    return ::testing::AssertionFailure() << "the kept frame differs from the frame drawn whole";
+  return ::testing::AssertionSuccess();
+}
+
 // Changes under the list and scrolls of it, in a random order, drawn on a
 // kept frame with the cache: every frame equals one drawn whole, afresh.
 TEST(BackgroundCache, FramesOfChangesAndScrollsEqualWholeFramesDrawnAfresh) {
-  auto instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
-  auto surface = *instance->create_headless_surface();
-  auto reference_surface = *instance->create_headless_surface();
-  auto ctx = render_context_create(RenderSurface{instance, surface, nullptr, 64, 48},
-                                   {std::make_shared<interop::DeviceHealth>(), 1206});
-  auto whole = render_context_create(RenderSurface{instance, reference_surface, nullptr, 64, 48},
-                                     {std::make_shared<interop::DeviceHealth>(), 1207});
-  ASSERT_TRUE(ctx && whole);
-  Renderer& r = *ctx->renderer;
-  Renderer& w = *whole->renderer;
+  testing::KeptAndWholeFrames f(64, 48, 1206);
+  ASSERT_TRUE(f.damaged && f.whole);
   std::mt19937 random(1206);
   float dy = 0;
   for (std::uint64_t frame = 1; frame <= 40; ++frame) {
     const int green = static_cast<int>(random() % 13) - 1;  // -1: all blue
     if (random() % 3 == 0) dy += static_cast<float>(static_cast<int>(random() % 5) - 2) * 2.0f / 48;
-    const auto request = scrolled(scrolling_scene(12, green), dy, frame, frame);
-    renderer_render_frame(r, request);
-    w.damage.invalidate();
-    w.background.reset();
-    renderer_render_frame(w, request);
-    ASSERT_TRUE(r.background);
-    EXPECT_EQ(*r.device->read_texture(*surface->acquire().texture),
-              *w.device->read_texture(*reference_surface->acquire().texture))
+    ASSERT_TRUE(kept_frame_equals_whole(f, scrolled(scrolling_scene(12, green), dy, frame, frame)))
         << "frame " << frame << " (green " << green << ", dy " << dy << ")";
   }
 }
@@ -190,17 +190,9 @@ TEST(BackgroundCache, OnAKeptFrameOnlyFramesOfTheSameSceneHashTheBackground) {
 // kept frame, after a frame of a new scene whose background went unhashed,
 // what changed under the list still shows, as in a frame drawn whole.
 TEST(BackgroundCache, ItemsChangedUnderOneSceneGenerationShowOnAKeptFrame) {
-  auto instance = gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)});
-  auto surface = *instance->create_headless_surface();
-  auto reference_surface = *instance->create_headless_surface();
-  auto ctx = render_context_create(RenderSurface{instance, surface, nullptr, 64, 48},
-                                   {std::make_shared<interop::DeviceHealth>(), 1209});
-  auto whole = render_context_create(RenderSurface{instance, reference_surface, nullptr, 64, 48},
-                                     {std::make_shared<interop::DeviceHealth>(), 1210});
-  ASSERT_TRUE(ctx && whole);
-  ASSERT_TRUE(surface->preserves_contents());
-  Renderer& r = *ctx->renderer;
-  Renderer& w = *whole->renderer;
+  testing::KeptAndWholeFrames f(64, 48, 1209);
+  ASSERT_TRUE(f.damaged && f.whole);
+  ASSERT_TRUE(f.kept->preserves_contents());
   struct Step {
     std::uint64_t scene;
     int green;
@@ -211,14 +203,8 @@ TEST(BackgroundCache, ItemsChangedUnderOneSceneGenerationShowOnAKeptFrame) {
                         {4, 2, -2.0f / 48}, {5, 2, -2.0f / 48}, {5, 9, -2.0f / 48}};
   std::uint64_t sequence = 0;
   for (const Step& step : steps) {
-    const auto request = scrolled(scrolling_scene(12, step.green), step.dy, ++sequence, step.scene);
-    renderer_render_frame(r, request);
-    w.damage.invalidate();
-    w.background.reset();
-    renderer_render_frame(w, request);
-    ASSERT_TRUE(r.background);
-    EXPECT_EQ(*r.device->read_texture(*surface->acquire().texture),
-              *w.device->read_texture(*reference_surface->acquire().texture))
+    ++sequence;
+    EXPECT_TRUE(kept_frame_equals_whole(f, scrolled(scrolling_scene(12, step.green), step.dy, sequence, step.scene)))
         << "frame " << sequence << " (scene " << step.scene << ", green " << step.green << ", dy " << step.dy << ")";
   }
 }
