@@ -582,15 +582,20 @@ constexpr StillFaint kSpecifiedColours[] = {
     // An empty list's message is drawn in the primary text colour at 55 %.
     {"*", "#222a368c", "No Results", "an empty list's message at 55 % of the text colour"},
     {"super_pink", "#4c243a8c", "No Results", "an empty list's message at 55 % of the text colour"},
+    // The picture editor's own palette: its ruler labels and turn value at
+    // 70 % black on the light rotation panel (3.0:1) and 57 % white on the
+    // dark one (3.1:1); its dark labels ("Lock" on its button, "Loading
+    // Image..." on the dark screen) in their light grey.
+    {"*", "#000000b2", "", "the picture editor's ruler labels and turn value", "profile > "},
+    {"*", "#ffffff91", "", "the picture editor's ruler labels and turn value", "profile > "},
+    {"*", "#e1e1e6dc", "", "the picture editor's labels in its dark palette", "profile > "},
 };
 // Faults, or misreads of the check, not mended yet: mend each and take its row out.
 constexpr StillFaint kStillFaint[] = {
-    {"*", "#000000b2", "0.0\u00b0", "the picture editor's turn value over its grey ruler"},
     // A sliver 5 px wide of a search field shows its hint beside the app
     // bar's title, over the field's edge.
     {"classic_light", "#5f6975", "Search", "a sliver of a search field"},
-    {"coastal_light", "#5f6975", "", "a sliver of a search field; a day's \"+N more\" on today's cell"},
-    {"*", "#e1e1e6dc", "Loading Image", "the picture's loading text over its placeholder, while it shows"},
+    {"coastal_light", "#5b6571", "Search", "a sliver of a search field"},
 };
 
 bool listed(std::span<const StillFaint> list, const std::string& theme, const std::string& where, const FaintText& f) {

@@ -233,10 +233,16 @@ void paint_image(const Paint& p, bool preview_card) {
                                                     p.config.anchor_enabled),
            {0, 0, p.space.width(), p.space.height()}, false);
   }
-  paint_rotation(p);
-  paint_zoom(p);
-  if (p.config.filters_enabled && p.config.filter_strip_enabled) paint_strip(p);
-  paint_toolbar(p);
+  // The selection's dimming is a child list over the whole widget, and child
+  // lists are drawn above the widget's own boxes: the controls go into a
+  // list of their own after it, so that they stand on their own fills.
+  DisplayList controls;
+  const Paint above{controls, p.space, p.s, p.layout, p.palette, p.config, p.stage_colour};
+  paint_rotation(above);
+  paint_zoom(above);
+  if (p.config.filters_enabled && p.config.filter_strip_enabled) paint_strip(above);
+  paint_toolbar(above);
+  nested(p, std::move(controls), {0, 0, p.space.width(), p.space.height()}, false);
 }
 
 }  // namespace
