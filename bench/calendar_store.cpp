@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -246,5 +247,25 @@ BENCHMARK(BM_DensityReload)->Arg(10'000)->Unit(benchmark::kMillisecond);
 // The same reload with no density entries: the baseline of the one above.
 void BM_ReloadWithoutDensity(benchmark::State& state) { reload_changed_rows(state, false); }
 BENCHMARK(BM_ReloadWithoutDensity)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// A fixed sort of 200,000 numbers, touching no store: run beside the cases
+// above, it tells how loaded the machine was, so that their figures are read
+// as ratios to it rather than as times.
+void BM_SortAnchor(benchmark::State& state) {
+  std::vector<std::uint32_t> numbers(200'000);
+  std::uint32_t x = 2'463'534'242u;
+  for (auto& n : numbers) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    n = x;
+  }
+  for (auto _ : state) {
+    std::vector<std::uint32_t> copy = numbers;
+    std::sort(copy.begin(), copy.end());
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+BENCHMARK(BM_SortAnchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
