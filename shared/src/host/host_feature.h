@@ -30,28 +30,49 @@ namespace rt = qim::vantrel_app::runtime;
 /// run; the host's own steps (the session, the gate, the command queue, the
 /// routing, the sync) stand between them (Host::frame). In a stage the
 /// features run in the order host_features.cpp registers them, each doing
-/// its own steps in its own order. Beside each stage, why it stands there.
+/// its own steps in its own order. Where that order would put one feature's
+/// step on the wrong side of another's, the stage is split in two. Beside
+/// each stage, why it stands there.
 enum class FramePhase : std::uint8_t {
-  // Pushed events and the calendar widgets' date requests: ahead of the
-  // command queue, so a page change they queue runs in this same frame.
-  InputTaken,
-  // Sign-in results and the calendar settings page's tasks: after the queue
-  // is taken and before the session gate reads the sign-in state, so a
-  // sign-in finished here is gated this frame.
-  QueueTaken,
+  // The realtime inbox is applied, then what it changed is taken: the
+  // contacts' refreshes, the calendar reloads, the wellbeing sync, in that
+  // order. Ahead of the command queue, so a page change they queue runs in
+  // this same frame.
+  PushedEvents,
+  // The calendar widgets' date requests and month jumps: after every pushed
+  // change is taken, so the month they move to loads with it, and ahead of
+  // the command queue, so the page change of a jump runs in this frame.
+  DateRequests,
+  // Update notice, sign-in, password reset, verification and account setup
+  // results: after the queue is taken (their page changes run next frame)
+  // and before the session gate reads the sign-in state, so a sign-in
+  // finished here is gated this frame.
+  SignInResults,
+  // The calendar settings page's tasks: after the sign-in results, right
+  // before the session gate, as the page reads the session on its own.
+  CalendarSettings,
   // Due reminders, the unread count and the drawer header: after the gate
   // and the account-switch reset, so they follow the account this frame
   // shows and never show the previous one's.
   AccountKnown,
-  // Background tasks' results: after the gate wrote the page, so their
-  // dialogs open over the page this frame routes, and before the loads, so a
-  // load sees what they changed.
+  // Background tasks' results: the contacts', the profiles', then the
+  // calendar's. After the gate wrote the page, so their dialogs open over
+  // the page this frame routes, and before the loads, so a load sees what
+  // they changed.
   ResultsTaken,
-  // What every signed-in page keeps loaded: after the results that may make
-  // a load due, before the host starts a requested session refresh.
-  LoadsStarted,
-  // The shown page's loads and the calendar gestures: after the signed-in
-  // loads they build on, before the frame's commands run.
+  // The calendar lists every signed-in page keeps loaded: after the results
+  // that may make a load due, first of the signed-in loads.
+  CalendarLists,
+  // The profile's reload after a reconnection and the drawer's small
+  // picture: after the calendar lists, before the host starts a requested
+  // session refresh.
+  ProfileLoads,
+  // The year's density, then the month window: after the session refresh,
+  // and ahead of the shown page's loads, as they run whatever the page.
+  CalendarWindows,
+  // The shown page's loads (contacts, profiles, connected calendars), then
+  // the calendar gestures: after the windows they build on, before the
+  // frame's commands run.
   PageLoads,
   // Entry loads of the settings pages: after the commands ran and the page
   // was routed, so they see the page this frame dispatches.

@@ -11,11 +11,14 @@ namespace qim_app_shared::host {
 using ui_common::HostCommandKind;
 
 // Within a stage the features run in the order of m_all: pushed events
-// first, so every feature sees this frame's; the contacts' and profiles'
-// results ahead of the calendar's, then the calendar pages ahead of the
-// features that follow them in a stage (the reminder dialog before the
-// unread count and the drawer header). Mounting runs in this order too: the
-// account's drawer rows wrap the calendar's.
+// first, so every feature sees this frame's, and what they changed taken
+// contacts first, then the calendar, then wellbeing; the contacts' and
+// profiles' results and page loads ahead of the calendar's, then the
+// calendar pages ahead of the features that follow them in a stage (the
+// reminder dialog before the unread count and the drawer header, the
+// calendar settings before the account pages). Where a feature must run
+// on both sides of another, host_feature.h splits the stage. Mounting runs
+// in this order too: the account's drawer rows wrap the calendar's.
 HostFeatures::HostFeatures(HostShared& host)
     : notifications(host, realtime.cells()),
       account(host, notifications.page()),
@@ -34,7 +37,10 @@ HostFeatures::HostFeatures(HostShared& host)
 }
 
 void HostFeatures::step(FramePhase phase, FrameContext& frame) {
-  for (auto* feature : m_by_phase[std::size_t(phase)]) feature->frame_step(phase, frame);
+  for (auto* feature : m_by_phase[std::size_t(phase)]) {
+    if (on_step) on_step(phase, *feature);
+    feature->frame_step(phase, frame);
+  }
 }
 
 bool HostFeatures::needs_frame() {

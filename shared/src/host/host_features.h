@@ -4,6 +4,7 @@
 // features declare (host_features.cpp).
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -41,6 +42,9 @@ struct HostFeatures {
 
   /// The part of `phase` of every feature that takes part in it, in registration order.
   void step(FramePhase phase, FrameContext& frame);
+  /// Told of each feature's part of a stage just before it runs, so the
+  /// order a frame keeps can be watched; empty unless someone watches.
+  std::function<void(FramePhase, const HostFeature&)> on_step;
   /// Whether any feature waits for a frame.
   bool needs_frame();
   /// The earliest frame any feature asks for without input.

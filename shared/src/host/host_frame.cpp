@@ -44,10 +44,12 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   restore_saved_session();
   follow_analytics_account();
   release_uploads_once_shown();
-  features.step(FramePhase::InputTaken, f);
+  features.step(FramePhase::PushedEvents, f);
+  features.step(FramePhase::DateRequests, f);
   take_command_queue(f);
   fold_change_signals();
-  features.step(FramePhase::QueueTaken, f);
+  features.step(FramePhase::SignInResults, f);
+  features.step(FramePhase::CalendarSettings, f);
   follow_stored_session();
   read_session_gate(f);
   reset_on_account_switch(f);
@@ -55,8 +57,10 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   write_gate_page(f);
   tell_offline(overlays);
   features.step(FramePhase::ResultsTaken, f);
-  features.step(FramePhase::LoadsStarted, f);
+  features.step(FramePhase::CalendarLists, f);
+  features.step(FramePhase::ProfileLoads, f);
   kc::native_auth::start_requested_session_refresh();
+  features.step(FramePhase::CalendarWindows, f);
   features.step(FramePhase::PageLoads, f);
   run_host_commands(f);
   route_page(f);

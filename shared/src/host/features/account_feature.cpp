@@ -24,7 +24,7 @@ AccountFeature::AccountFeature(HostShared& host, std::shared_ptr<pages::notifica
 }
 
 void AccountFeature::frame_step(FramePhase phase, FrameContext&) {
-  if (phase == FramePhase::QueueTaken) {
+  if (phase == FramePhase::SignInResults) {
     take_sign_in_results();
   } else if (phase == FramePhase::AccountKnown) {
     // The drawer's profile header follows the session.

@@ -32,7 +32,7 @@ class AccountFeature final : public HostFeature {
   void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
 
  private:
-  static constexpr std::array kPhases{FramePhase::QueueTaken, FramePhase::AccountKnown, FramePhase::PageRouted};
+  static constexpr std::array kPhases{FramePhase::SignInResults, FramePhase::AccountKnown, FramePhase::PageRouted};
   void take_sign_in_results();
   void go_after_sign_in(std::optional<pages::sign_in_flow::SignInRoute> route);
 

@@ -19,7 +19,7 @@ ContactsFeature::ContactsFeature(HostShared& host, realtime_events::RealtimeHost
     : m_host(host), m_pushed(pushed) {}
 
 void ContactsFeature::frame_step(FramePhase phase, FrameContext& frame) {
-  if (phase == FramePhase::InputTaken) {
+  if (phase == FramePhase::PushedEvents) {
     if (!m_pushed.contact_event_types.empty()) {
       pc::contacts_refresh_for_events(m_handles, std::exchange(m_pushed.contact_event_types, {}));
     }

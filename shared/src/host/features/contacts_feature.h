@@ -29,7 +29,7 @@ class ContactsFeature final : public HostFeature {
   void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
 
  private:
-  static constexpr std::array kPhases{FramePhase::InputTaken, FramePhase::ResultsTaken, FramePhase::PageLoads};
+  static constexpr std::array kPhases{FramePhase::PushedEvents, FramePhase::ResultsTaken, FramePhase::PageLoads};
   void take_results(rt::OverlayHandle* overlays);
   void reload_failed();
 

@@ -30,7 +30,7 @@ void ProfilePostsFeature::frame_step(FramePhase phase, FrameContext& frame) {
     pp::picture_editor_poll(m_profile, frame.controller);
     take_own_profile_result();
     take_peer_profile_result();
-  } else if (phase == FramePhase::LoadsStarted) {
+  } else if (phase == FramePhase::ProfileLoads) {
     start_loads(frame.gate.signed_in);
   } else if (phase == FramePhase::PageLoads) {
     load_shown_page();

@@ -36,7 +36,7 @@ class ProfilePostsFeature final : public HostFeature {
   void mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHandle* overlays) override;
 
  private:
-  static constexpr std::array kPhases{FramePhase::ResultsTaken, FramePhase::LoadsStarted, FramePhase::PageLoads};
+  static constexpr std::array kPhases{FramePhase::ResultsTaken, FramePhase::ProfileLoads, FramePhase::PageLoads};
   void take_own_profile_result();
   void take_peer_profile_result();
   void start_loads(bool signed_in);

@@ -5,7 +5,7 @@
 namespace qim_app_shared::host {
 
 void RealtimeFeature::frame_step(FramePhase phase, FrameContext&) {
-  if (phase == FramePhase::InputTaken) realtime_events::apply_pushed_events(m_cells);
+  if (phase == FramePhase::PushedEvents) realtime_events::apply_pushed_events(m_cells);
 }
 
 bool RealtimeFeature::needs_frame() { return !core::kd_core::transport_lock()->inbox.empty(); }

@@ -19,7 +19,7 @@ class RealtimeFeature final : public HostFeature {
   bool needs_frame() override;
 
  private:
-  static constexpr std::array kPhases{FramePhase::InputTaken};
+  static constexpr std::array kPhases{FramePhase::PushedEvents};
   realtime_events::RealtimeHostCells m_cells;
 };
 

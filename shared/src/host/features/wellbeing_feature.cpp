@@ -40,7 +40,7 @@ std::optional<std::int64_t> WellbeingFeature::habits_updated_ms() const {
 }
 
 void WellbeingFeature::frame_step(FramePhase phase, FrameContext& frame) {
-  if (phase == FramePhase::InputTaken) {
+  if (phase == FramePhase::PushedEvents) {
     // Every pushed wellbeing change, this client's own included, asks for a sync.
     if (std::exchange(m_pushed.wellbeing_dirty, false)) cw::mark_wellbeing_sync_dirty(*m_handles.state);
   } else if (phase == FramePhase::PagesSynced) {

@@ -44,7 +44,7 @@ class WellbeingFeature final : public HostFeature {
   void resumed() override;
 
  private:
-  static constexpr std::array kPhases{FramePhase::InputTaken, FramePhase::PagesSynced};
+  static constexpr std::array kPhases{FramePhase::PushedEvents, FramePhase::PagesSynced};
   static constexpr std::array kCommands{ui_common::HostCommandKind::RefreshWellbeing,
                                           ui_common::HostCommandKind::RefreshHabitDetail,
                                           ui_common::HostCommandKind::SelectWellbeingSection,

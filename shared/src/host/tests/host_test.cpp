@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "analytics/ledger_store.h"
 #include "app_icons/app_icons.h"
@@ -526,6 +531,84 @@ TEST_F(HostTest, TheNotificationsPageShowsTheServiceRowsUnderItsRoot) {
   update();
   EXPECT_FALSE(shown(*controller, *header));
   EXPECT_FALSE(shown(*controller, host->page_views()->page_root(PageKind::Notifications)));
+}
+
+// One frame runs every feature's steps in one fixed order across the
+// features: what a pushed event changed is taken before the date requests,
+// the sign-in results before the calendar settings page, the calendar lists
+// before the profile loads, the year's density before the shown page's
+// loads. The frame is watched feature by feature as it runs.
+struct Step {
+  std::string feature;
+  FramePhase stage;
+  friend bool operator==(const Step&, const Step&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Step& step) {
+  return out << step.feature << " in stage " << int(step.stage);
+}
+
+// The order every frame keeps, step by step, with the feature that runs
+// each and the stage it runs in.
+struct Expected {
+  const char* step;
+  const char* feature;
+  FramePhase stage;
+};
+constexpr Expected kOrder[] = {
+    {"the realtime inbox is applied", "realtime", FramePhase::PushedEvents},
+    {"pushed relationship changes refresh the contacts", "contacts", FramePhase::PushedEvents},
+    {"pushed calendar changes reload the calendar pages", "calendar", FramePhase::PushedEvents},
+    {"pushed wellbeing changes ask for a sync", "wellbeing", FramePhase::PushedEvents},
+    {"the calendar widgets' date requests and month jump", "calendar", FramePhase::DateRequests},
+    {"update notice, sign-in, verification and account setup results", "account", FramePhase::SignInResults},
+    {"the calendar settings page's step", "calendar", FramePhase::CalendarSettings},
+    {"the due reminders' dialog and chime", "calendar", FramePhase::AccountKnown},
+    {"the notifications and their count", "notifications", FramePhase::AccountKnown},
+    {"the drawer's header", "account", FramePhase::AccountKnown},
+    {"the contacts' task results", "contacts", FramePhase::ResultsTaken},
+    {"the picture pick, own and peer profile results", "profile_posts", FramePhase::ResultsTaken},
+    {"calendar operations, calendar lists and event hand-off", "calendar", FramePhase::ResultsTaken},
+    {"the signed-in calendar lists load", "calendar", FramePhase::CalendarLists},
+    {"the profile reload after a reconnection, the drawer's picture", "profile_posts", FramePhase::ProfileLoads},
+    {"the year's density, then the month window", "calendar", FramePhase::CalendarWindows},
+    {"the contacts page's load", "contacts", FramePhase::PageLoads},
+    {"the profile pages' loads", "profile_posts", FramePhase::PageLoads},
+    {"connected calendars, then selection and add-event gestures", "calendar", FramePhase::PageLoads},
+    {"the settings page's calendar section on entry", "calendar", FramePhase::PageRouted},
+    {"the account pages on entry", "account", FramePhase::PageRouted},
+    {"the wellbeing pages' controller", "wellbeing", FramePhase::PagesSynced},
+    {"a dropped calendar file's import", "import_export", FramePhase::AfterSync},
+};
+
+std::string feature_name(HostFeatures& f, const HostFeature& feature) {
+  const std::pair<const HostFeature*, const char*> names[] = {
+      {&f.realtime, "realtime"},           {&f.notifications, "notifications"}, {&f.account, "account"},
+      {&f.calendar, "calendar"},           {&f.wellbeing, "wellbeing"},         {&f.contacts, "contacts"},
+      {&f.profile_posts, "profile_posts"}, {&f.import_export, "import_export"}, {&f.navigation, "navigation"}};
+  for (const auto& [known, name] : names) {
+    if (known == &feature) return name;
+  }
+  return "an unregistered feature";
+}
+
+TEST_F(HostTest, EveryFeatureStepOfAFrameRunsInTheFramesFixedOrder) {
+  sign_in();
+  update();
+  std::vector<Step> ran;
+  host->features().on_step = [&](FramePhase stage, const HostFeature& feature) {
+    ran.push_back({feature_name(host->features(), feature), stage});
+  };
+  const auto out = host->frame(*controller, nullptr, {.viewport_width = 1000, .viewport_height = 800});
+  host->features().on_step = nullptr;
+  ASSERT_FALSE(out.rebuild_views) << "the watched frame ended before the pages synced";
+
+  std::vector<Step> expected;
+  for (const auto& step : kOrder) expected.push_back({step.feature, step.stage});
+  EXPECT_EQ(ran.size(), expected.size()) << "a feature step ran more or less often than once";
+  for (std::size_t i = 0; i < std::min(ran.size(), expected.size()); ++i) {
+    EXPECT_EQ(ran[i], expected[i]) << "step " << i << " should be " << kOrder[i].step;
+  }
 }
 
 }  // namespace

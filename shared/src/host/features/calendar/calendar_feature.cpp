@@ -71,11 +71,13 @@ CalendarFeature::CalendarFeature(HostShared& host, realtime_events::RealtimeHost
 
 void CalendarFeature::frame_step(FramePhase phase, FrameContext& frame) {
   switch (phase) {
-    case FramePhase::InputTaken:
+    case FramePhase::PushedEvents:
       take_pushed_changes();
+      return;
+    case FramePhase::DateRequests:
       take_date_requests(frame.controller);
       return;
-    case FramePhase::QueueTaken:
+    case FramePhase::CalendarSettings:
       step_settings_page(frame.overlays);
       return;
     case FramePhase::AccountKnown:
@@ -86,12 +88,14 @@ void CalendarFeature::frame_step(FramePhase phase, FrameContext& frame) {
       take_list_results();
       hand_off_events();
       return;
-    case FramePhase::LoadsStarted:
+    case FramePhase::CalendarLists:
       start_list_load();
       return;
-    case FramePhase::PageLoads:
+    case FramePhase::CalendarWindows:
       load_year_density();
       m_pages.load_month_window(m_host.page());
+      return;
+    case FramePhase::PageLoads:
       step_external_calendars();
       step_series_recovery(frame.overlays);
       apply_gestures();

@@ -49,9 +49,9 @@ class CalendarFeature final : public HostFeature {
   void handle(const ui_common::HostCommand& command, FrameContext& frame) override;
 
  private:
-  static constexpr std::array kPhases{FramePhase::InputTaken,   FramePhase::QueueTaken, FramePhase::AccountKnown,
-                                      FramePhase::ResultsTaken, FramePhase::LoadsStarted, FramePhase::PageLoads,
-                                      FramePhase::PageRouted};
+  static constexpr std::array kPhases{FramePhase::PushedEvents,    FramePhase::DateRequests,  FramePhase::CalendarSettings,
+                                      FramePhase::AccountKnown,    FramePhase::ResultsTaken,  FramePhase::CalendarLists,
+                                      FramePhase::CalendarWindows, FramePhase::PageLoads,     FramePhase::PageRouted};
   static constexpr std::array kCommands{ui_common::HostCommandKind::ReloadCalendarList,
                                         ui_common::HostCommandKind::ToggleMonthZoomLock,
                                         ui_common::HostCommandKind::MarkDayOrDemo,
