@@ -8,9 +8,12 @@ bool ButtonInputState::set_expanded(bool open) {
   if (expanded == open) return false;
   expanded = open;
   redraw_requested = true;
-  animation.emplace(std::nullopt);
   from = progress;
   to = open ? 1.0f : 0.0f;
+  // Closed before it began to open, the box is already where it would go:
+  // a slide from there to there would show the field in the button's slot.
+  if (from == to) animation.reset();
+  else animation.emplace(std::nullopt);
   relayout_requested = true;
   return true;
 }

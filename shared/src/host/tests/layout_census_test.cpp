@@ -565,7 +565,7 @@ bool specified_black_or_white(const FaintText& f) {
 // Texts below the contrast their size needs, each by the theme, its text
 // colour ("#rrggbbaa" when drawn see-through; empty for any), the start of
 // its English words and of the layer it is seen in.
-struct StillFaint {
+struct SpecifiedFaint {
   const char* theme;
   const char* colour;
   const char* text;
@@ -573,10 +573,9 @@ struct StillFaint {
   const char* layer = "";
 };
 // Colours the themes are specified with, kept as given.
-constexpr StillFaint kSpecifiedColours[] = {
+constexpr SpecifiedFaint kSpecifiedColours[] = {
     // The dark themes' secondary text: field hints on a dialog's fields at
-    // 3.8:1 and 4.3:1, a day's "+N more" on today's cell at 2.8:1. (The
-    // search field's sliver below, 1.0:1 in these themes, is a fault of its own.)
+    // 3.8:1 and 4.3:1, a day's "+N more" on today's cell at 2.8:1.
     {"classic_dark", "#9ca8b7", "", "secondary text in its specified colour"},
     {"graphite_dark", "#9ca8b7", "", "secondary text in its specified colour"},
     // An empty list's message is drawn in the primary text colour at 55 %.
@@ -590,22 +589,15 @@ constexpr StillFaint kSpecifiedColours[] = {
     {"*", "#ffffff91", "", "the picture editor's ruler labels and turn value", "profile > "},
     {"*", "#e1e1e6dc", "", "the picture editor's labels in its dark palette", "profile > "},
 };
-// Faults, or misreads of the check, not mended yet: mend each and take its row out.
-constexpr StillFaint kStillFaint[] = {
-    // A sliver 5 px wide of a search field shows its hint beside the app
-    // bar's title, over the field's edge.
-    {"classic_light", "#5f6975", "Search", "a sliver of a search field"},
-    {"coastal_light", "#5b6571", "Search", "a sliver of a search field"},
-};
 
-bool listed(std::span<const StillFaint> list, const std::string& theme, const std::string& where, const FaintText& f) {
-  return std::any_of(list.begin(), list.end(), [&](const StillFaint& k) {
+bool listed(std::span<const SpecifiedFaint> list, const std::string& theme, const std::string& where, const FaintText& f) {
+  return std::any_of(list.begin(), list.end(), [&](const SpecifiedFaint& k) {
     return (std::string(k.theme) == "*" || theme == k.theme) && (!*k.colour || hex_of(f.colour) == k.colour) &&
            f.text.rfind(k.text, 0) == 0 && where.rfind(k.layer, 0) == 0;
   });
 }
-bool still_faint(const std::string& theme, const std::string& where, const FaintText& f) {
-  return listed(kSpecifiedColours, theme, where, f) || listed(kStillFaint, theme, where, f);
+bool kept_as_specified(const std::string& theme, const std::string& where, const FaintText& f) {
+  return listed(kSpecifiedColours, theme, where, f);
 }
 
 // The texts of a layer that a user reads: a dialog is read alone, and of
@@ -665,7 +657,7 @@ TEST_P(ContrastCensus, EveryTextReadsOnWhatIsDrawnBeneathIt) {
     };
     for (const FaintText& f : contrast.faint_texts(scene, qim::vantrel_theme::theme().window_background,
                                                    controller->viewport.scale, in_layer)) {
-      if (specified_black_or_white(f) || still_faint(theme, where, f)) continue;
+      if (specified_black_or_white(f) || kept_as_specified(theme, where, f)) continue;
       std::string text = f.text.substr(0, 40);
       std::replace(text.begin(), text.end(), '\n', ' ');
       char ratio[48];

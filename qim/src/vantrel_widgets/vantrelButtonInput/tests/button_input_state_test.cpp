@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vantrel_widgets/vantrelButtonInput/button_input_arrange.h"
 #include "vantrel_widgets/vantrelButtonInput/button_input_state.h"
 
 namespace qim::vantrel_widgets::vantrel_button_input {
@@ -45,6 +46,28 @@ TEST(ButtonInputState, ClosingMidwayReturnsFromTheOpennessReached) {
   s.advance(t1 + milliseconds(100));
   EXPECT_FLOAT_EQ(s.progress, 0.0f);
   EXPECT_FALSE(s.expanded);
+}
+
+// Opened and closed again before the first tick (a page left at once): the
+// box has not moved, so it shows its button, not the field squeezed into
+// the button's slot for the length of a slide.
+TEST(ButtonInputState, ClosedBeforeItBeganToOpenShowsItsButtonAtOnce) {
+  ButtonInputState s;
+  s.duration = milliseconds(200);
+  s.collapsed_width = 40.0f;
+  ASSERT_TRUE(s.set_expanded(true));
+  ASSERT_TRUE(s.set_expanded(false));
+  EXPECT_FALSE(s.animating());
+  s.advance(Instant{});
+  EXPECT_FLOAT_EQ(s.progress, 0.0f);
+  constexpr WidgetId kButton = 3, kField = 5;
+  std::vector<ChildLayout> kids(2);
+  kids[0].id = kButton;
+  kids[1].id = kField;
+  const auto out = arrange_button_input(s, kButton, kField, Rect{0, 0, 2, 1}, kids, LayoutContext{400, 100, 1});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_TRUE(out[0].shown);
+  EXPECT_FALSE(out[1].shown);
 }
 
 TEST(ButtonInputState, ZeroDurationJumpsToTheEnd) {
