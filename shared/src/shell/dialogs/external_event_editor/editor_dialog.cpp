@@ -23,13 +23,23 @@ std::string form_title(std::optional<ExternalEditScope> scope, bool existing) {
 
 // Escape or a tap beside the form would lose what was typed: with the form
 // changed since it opened, the editor asks first, as the calendar's own
-// event editor does.
-rt::DismissCheck form_dismiss_check(const FormCell& form, std::shared_ptr<const OverlayId> dialog) {
-  return [form, dialog, opened = form->snapshot()](rt::OverlayHandle& handle) {
-    if (form->snapshot() == opened) return true;
+// event editor does. The window's close asks too, in the event editor's
+// words, until the save is sent: from then on the save task holds the form.
+ee::EditorCloseChecks form_close_checks(const FormCell& form, std::shared_ptr<const OverlayId> dialog,
+                                        const ExternalEditorContext& context) {
+  auto changed = [form, opened = std::make_shared<const ExternalEventForm>(form->snapshot())] {
+    return !(form->snapshot() == *opened);
+  };
+  auto dismiss = [changed, dialog](rt::OverlayHandle& handle) {
+    if (!changed()) return true;
     ee::ask_to_discard(handle, *dialog);
     return false;
   };
+  auto unsaved = [changed, dialog, pending_close = context.pending_close] {
+    const bool sent = pending_close->read([&](const std::optional<std::uint64_t>& p) { return p == *dialog; });
+    return !sent && changed();
+  };
+  return {std::move(dismiss), std::move(unsaved), languages::ui_text(texts::event::what_you_entered_in)};
 }
 
 OverlayId place_dialog(const OverlayHandle& overlay, DialogPlace place, rt::OverlaySpec spec,
@@ -94,7 +104,10 @@ void ExternalEventEditor::show_form(const ExternalEditorContext& context, const 
   content.max_size = std::array<float, 2>{600, 0};
   auto dialog = std::make_shared<OverlayId>(0);
   auto spec = dlg::application_dialog_spec();
-  spec.dismiss_check = form_dismiss_check(form, dialog);
+  auto checks = form_close_checks(form, dialog, context);
+  spec.dismiss_check = std::move(checks.dismiss);
+  spec.unsaved_input = std::move(checks.unsaved);
+  spec.unsaved_input_loss = std::move(checks.loss);
   *dialog = place_dialog(overlay, place, std::move(spec), std::move(content));
 }
 

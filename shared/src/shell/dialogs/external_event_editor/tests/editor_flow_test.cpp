@@ -1,9 +1,11 @@
 #include "shell/dialogs/external_event_editor/tests/editor_fixture.h"
 
+#include "languages/ui_text.h"
 #include "pages/event_editor/editor_tabs.h"
 #include "pages/event_editor/picker_content.h"
 #include "shell/dialogs/external_event_editor/editor_entry_points.h"
 #include "shell/drawers/calendar_drawer_rows.h"
+#include "texts/text_ids.h"
 #include "shell/dialogs/external_event_editor/editor_load_slots.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
@@ -287,6 +289,54 @@ TEST_F(EditorFlow, EscapeAsksBeforeATypedFormIsLost) {
   press("Discard");
   EXPECT_EQ(open_dialogs(), 0u);
   EXPECT_TRUE(requests_by(google, "POST").empty()) << "a discarded form saves nothing";
+}
+
+// The window's close asks over the form while a field differs from what it
+// opened with, in the event editor's words; a form whose save is on its way
+// holds nothing to lose, until Google refuses the save and the form stays.
+TEST_F(EditorFlow, TheWindowsCloseAsksOverATypedFormUntilItsSaveIsSent) {
+  const std::string event_words = languages::ui_text(texts::event::what_you_entered_in);
+  enum class Save : std::uint8_t { None, Sending, Refused };
+  struct Case {
+    const char* name;
+    std::vector<std::string> titles;  // typed one after the other
+    Save save;
+    std::vector<std::string> losses;
+  };
+  const std::vector<Case> cases = {
+      {"untouched", {}, Save::None, {}},
+      {"a typed title", {"Team lunch"}, Save::None, {event_words}},
+      {"typed, then typed back", {"Team", ""}, Save::None, {}},
+      {"saved, its answer on its way", {"Team lunch"}, Save::Sending, {}},
+      {"saved, and refused by Google", {"Team lunch"}, Save::Refused, {event_words}},
+  };
+  shell::drawers::CalendarDrawerActions actions;
+  bind_add_external_event(actions, context, overlay, [] { return std::string(kZone); });
+  const auto held = std::make_shared<std::atomic<bool>>(false);
+  google.server().set_behaviour("/calendar/v3/calendars/work/events", {.hold = held});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    actions.add_external_event(calendar_id);
+    frame();
+    ASSERT_EQ(open_dialogs(), 1u);
+    for (const std::string& title : c.titles) {
+      for (auto* input : widgets<vw::vantrel_text_input::VantrelTextInput>()) {
+        if (input->placeholder == "Event title") input->on_change(title);
+      }
+    }
+    *held = c.save == Save::Sending;
+    if (c.save == Save::Refused) google.script("write", tavik::testing::FakeGoogle::error_reply(400, "Bad Request"));
+    if (c.save != Save::None) press("Save");
+    if (c.save == Save::Refused) settle();
+    EXPECT_EQ(rt::overlay_unsaved_input_losses(overlay), c.losses);
+    *held = false;
+    settle();
+    std::vector<rt::OverlayId> left;
+    for (const auto& entry : overlay.runtime->entries) left.push_back(entry.id);
+    for (const rt::OverlayId id : left) rt::overlay_close(overlay, id);
+    frame();
+    ASSERT_EQ(open_dialogs(), 0u);
+  }
 }
 
 TEST_F(EditorFlow, DateFieldsPickADayWithoutATime) {
