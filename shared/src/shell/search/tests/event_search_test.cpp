@@ -9,6 +9,7 @@
 #include "core/kdSockets/backend_config.h"
 #include "shell/search/event_search_step.h"
 #include "shell/search/search_field.h"
+#include "shell/search/search_store_merge.h"
 #include "testing/fake_calendar/fake_event_search.h"
 #include "ui_common/shell_shared_state.h"
 
@@ -183,6 +184,23 @@ TEST_F(EventSearchTest, FoundEventsNeverReplaceStoredOnesAndTheDrawerMakesWay) {
   auto s = shell.lock();
   EXPECT_FALSE(s->drawer.open_target || s->drawer.present);
   EXPECT_TRUE(s->search_panel.present);
+}
+
+// The store gives a found event back as the service sent it, its oddly
+// written numbers and the texts no field reads included.
+TEST(SearchStoreMerge, FoundEventsEnterTheStoreAsSent) {
+  db::CalendarHandle store = db::CalendarHandle::create();
+  std::vector<std::string> sent = event("e7", "Odd");
+  sent[9] = "+1700000000000";
+  sent[10] = "01700003600000";
+  sent[30] = "a text no field reads";
+  const std::vector<ui_common::FoundEvent> found = {ui_common::FoundEvent(sent), ui_common::FoundEvent(sent)};
+  EXPECT_EQ(insert_absent_events(store, found), 1u);
+  const auto stored = store.event_row("e7");
+  ASSERT_TRUE(stored);
+  sent.resize(32);
+  EXPECT_EQ(stored->columns, sent);
+  EXPECT_EQ(store.event("e7")->start_ms, 1'700'000'000'000);
 }
 
 TEST_F(EventSearchTest, ShorteningTheTextClearsResultsAndClosesThePanel) {
