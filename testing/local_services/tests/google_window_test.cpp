@@ -179,8 +179,9 @@ class GoogleDrawerWindowRun : public LocalServicesWindowRun {
 
 // After connecting, the drawer lists the Google calendar under "Other
 // calendars"; its swatch unticks and ticks again, and its add button makes
-// an event that Google stores and the month then shows. Escape over a typed
-// form asks before losing it, and the drawer closes wholly after the save.
+// an event that Google stores and the month then shows. Escape and the
+// window's close over a typed form ask before losing it, and the drawer
+// closes wholly after the save.
 TEST_F(GoogleDrawerWindowRun, TheDrawerListsAConnectedGoogleCalendarAndAddsAnEventToIt) {
   connect_google();
   if (HasFatalFailure()) return;
@@ -224,6 +225,17 @@ TEST_F(GoogleDrawerWindowRun, TheDrawerListsAConnectedGoogleCalendarAndAddsAnEve
   driven->wait_idle();
   click(413, 361);
   run_command("xdotool type --delay 20 'Dropped lunch'");
+  // The window's close button over the typed form asks first, in the words
+  // of an event editor; "Keep editing" leads and goes back to the form.
+  click(width - 16, 17);
+  const bool close_asked = wait_until([&] { return shows("Discard changes?"); }, 20s);
+  screenshot("google-add-close-asked");
+  ASSERT_TRUE(close_asked) << "the close button did not ask over the typed form; " << page_state();
+  EXPECT_TRUE(shows("What you entered in this event will be lost."))
+      << "the question does not speak of the event (see screenshots/google-add-close-asked.png)";
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return !shows("Discard changes?") && editor_shown(); }, 20s))
+      << "Keep editing did not go back to the typed form; " << page_state();
   click(60, 870);  // beside the form, over the month
   run_command("xdotool key Escape");
   ASSERT_TRUE(wait_until([&] { return discard_asked(); }, 10s)) << "the typed form was lost before Escape asked";
