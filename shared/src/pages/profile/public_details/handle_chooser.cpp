@@ -98,7 +98,14 @@ void handle_chooser_open(const ProfileHandles& handles, core::kd_core::SessionSn
   confirm.action = [chooser](dlg::OverlayHandle&, dlg::OverlayId, dlg::WidgetId) { handle_chooser_confirm(*chooser); };
   content.buttons = {std::move(cancel), std::move(confirm)};
   content.has_buttons = true;
-  chooser->dialog = dlg::overlay_open_dialog(handles.overlay, dlg::application_dialog_spec(), std::move(content));
+  // A handle typed but not yet chosen is lost when the window closes: it
+  // asks first. Once chosen, the chooser closes and the save holds it.
+  auto spec = dlg::application_dialog_spec();
+  spec.unsaved_input = [chooser = std::weak_ptr(chooser), opened = chooser->handle_text] {
+    const auto open = chooser.lock();
+    return open && open->handle_text != opened;
+  };
+  chooser->dialog = dlg::overlay_open_dialog(handles.overlay, std::move(spec), std::move(content));
 }
 
 }  // namespace qim_app_shared::pages::profile

@@ -4,6 +4,9 @@
 #include "pages/profile/public_details/handle_chooser.h"
 #include "pages/profile/public_details/public_details_actions.h"
 #include "pages/profile/tests/profile_fixture.h"
+#include "testing/overlay_probe/overlay_probe.h"
+#include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim_app_shared::pages::profile {
 namespace {
@@ -131,6 +134,36 @@ TEST_F(PublicDetails, HandleChooserNormalisesOrRefuses) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].p3[0], "night_owl_7");
   EXPECT_EQ(requests[0].p3[1], "Ada Byron");
+}
+
+// The chooser holds typed text for the window's close to ask about while
+// its handle differs from what it opened with, and not once it is chosen.
+TEST_F(PublicDetails, TheHandleChooserHoldsATypedHandleUntilItIsChosen) {
+  namespace rt = qim::vantrel_overlay::runtime;
+  namespace ti = qim::vantrel_widgets::vantrel_text_input;
+  set_identity("", "Ada");
+  load();
+  type(ProfileField::DisplayName, "Ada Byron");
+  profile_save_click(handles);
+  auto c = qim::vantrel_controller::controller_new({1000, 800, 1});
+  const auto frame = [&] {
+    rt::overlay_build_frame(handles.overlay, *c);
+    rt::overlay_build_frame(handles.overlay, *c);
+  };
+  frame();
+  const auto inputs = tavik::testing::overlay_widgets<ti::VantrelTextInput>(*c, handles.overlay);
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(handles.overlay)) << "nothing typed";
+  inputs[0]->on_change("night_owl");
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(handles.overlay));
+  inputs[0]->on_change("");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(handles.overlay)) << "typed back to what it opened with";
+  inputs[0]->on_change("@Night_Owl_7");
+  ASSERT_TRUE(tavik::testing::overlay_press(*c, handles.overlay, "Choose handle and save"));
+  frame();
+  EXPECT_TRUE(handles.overlay.runtime->entries.empty());
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(handles.overlay)) << "the save holds the chosen handle";
+  settle();
 }
 
 TEST_F(PublicDetails, SaveWithoutALoadedProfileAsksForAReload) {
