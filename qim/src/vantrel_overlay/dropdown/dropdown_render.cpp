@@ -42,6 +42,22 @@ struct Painter {
 
 }  // namespace
 
+float VantrelDropdown::field_width(const LayoutContext& ctx) const {
+  const float scale = std::max(ctx.scale, 0.01f);
+  const float font = field_font_size.value_or(m_field_text_size);
+  const float line = std::max(field_line_height.value_or(m_field_line_height), font);
+  TextStyleBytes style{};
+  style[2] = text_weight;
+  float widest = 0.0f;
+  const auto take = [&](const std::string& text) {
+    widest = std::max(widest, text_line_width(text, text_px(font, scale), text_px(line, scale), style) / scale);
+  };
+  for (const DropdownOption& option : options) take(option.label);
+  if (options.empty()) take(label);
+  const float with_icon = icon ? icon_size + kGap : 0.0f;
+  return kPadding + widest + with_icon + kGap + kChevron + kPadding;
+}
+
 void VantrelDropdown::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
   const Painter p{out, local, ctx};
   paint_surface(out, local, ctx, fill_normal, border_style);

@@ -82,6 +82,9 @@ class VantrelDropdown final : public AnyButtonAsPointer {
   bool pointer_leave() override;
   bool set_focused(bool focus) override;
   std::string_view hover_hint() const override { return hint; }
+  /// The width (logical px) the field needs to show the longest of its
+  /// option labels, or its label when it has none, whole beside its chevron.
+  float field_width(const LayoutContext& ctx) const;
 
  private:
   bool open_menu();

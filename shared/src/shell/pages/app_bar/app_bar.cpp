@@ -231,6 +231,10 @@ std::vector<MountedAppBarAction> sync_actions(vc::VantrelController& c, WidgetId
       // A label longer than the usual text button widens its own button.
       const float label = vc::controller_intrinsic_width(c, mounted.widget).value_or(0.0f);
       vc::controller_set_layout_props(c, mounted.widget, sized(action_width(entry, h, label), h));
+    } else if (auto* picker = vc::controller_widget_as<VantrelDropdown>(c, mounted.widget)) {
+      // A view's name longer than the usual picker (in Russian, say) widens it.
+      const float label = picker->field_width(vc::controller_viewport(c));
+      vc::controller_set_layout_props(c, mounted.widget, sized(action_width(entry, h, label), h));
     }
     mounted.action = entry;
     kept.push_back(mounted);

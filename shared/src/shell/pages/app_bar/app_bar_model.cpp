@@ -40,7 +40,7 @@ bool same_key(const AppBarAction& a, const AppBarAction& b) {
 float action_width(const AppBarAction& action, float control_height, float label_width) {
   switch (action.variant) {
     case ActionVariant::IconAction: return control_height;
-    case ActionVariant::ViewPicker: return kPickerWidth;
+    case ActionVariant::ViewPicker: return std::max(label_width, kPickerWidth);
     case ActionVariant::TextAction: {
       const HostCommandKind kind = action.action.effect.kind;
       return kind == HostCommandKind::WellbeingNew || kind == HostCommandKind::OpenHistoryRange ||

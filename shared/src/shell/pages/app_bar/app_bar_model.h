@@ -55,7 +55,8 @@ struct AppBarModel {
 bool same_key(const AppBarAction& a, const AppBarAction& b);
 
 /// The width of an action (logical units): icons the control height, the
-/// chooser 112, text buttons 76 (the "New Habit" button its label's width).
+/// chooser 112 or its longest view name's width, text buttons 76 (the "New
+/// Habit" button its label's width).
 float action_width(const AppBarAction& action, float control_height, float label_width);
 
 /// The top bar of a page in `language`; `habit_name` titles the habit page.
