@@ -79,7 +79,14 @@ std::shared_ptr<EmailBinding> forgot_password_dialog_open(const PasswordResetCel
   // "Send Reset Link" (and its longer translations) is wider than a one-row
   // button may grow, so each button takes its own width, as wrapped rows do.
   content.wrap_buttons = true;
-  dlg::overlay_open_dialog(cells->overlay, dlg::application_dialog_spec(), std::move(content));
+  // An address typed and not yet sent is lost when the window closes: it
+  // asks first (blanks hold nothing). Sending closes the form.
+  auto spec = dlg::application_dialog_spec();
+  spec.unsaved_input = [binding] {
+    std::lock_guard lock(binding->mutex);
+    return !core::kd_sockets::trim_unicode(binding->email).empty();
+  };
+  dlg::overlay_open_dialog(cells->overlay, std::move(spec), std::move(content));
   return binding;
 }
 

@@ -7,6 +7,7 @@
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim_app_shared::pages::password_reset {
 namespace {
@@ -56,6 +57,35 @@ TEST_F(PasswordReset, TheTrimmedAddressIsSentWithAFreshTimeOrderedIdAndTheOutcom
     EXPECT_EQ(request.p3[1][14], '7');
   }
   EXPECT_NE(sent[0].p3[1], sent[1].p3[1]);
+}
+
+// The form holds typed text for the window's close to ask about while its
+// address field holds more than blanks, and not once the address is sent.
+TEST_F(PasswordReset, TheFormHoldsATypedAddressUntilItIsSent) {
+  auto binding = forgot_password_dialog_open(cells);
+  ASSERT_EQ(dialogs(), 1u);
+  const auto form = cells->overlay.runtime->entries.back().id;
+  std::vector<vc::WidgetId> ids;
+  vc::controller_collect_subtree(*c, cells->overlay.runtime->entries.back().root, ids);
+  qim::vantrel_widgets::vantrel_text_input::VantrelTextInput* field = nullptr;
+  for (auto id : ids) {
+    if (auto* input = vc::controller_widget_as<qim::vantrel_widgets::vantrel_text_input::VantrelTextInput>(*c, id)) {
+      field = input;
+    }
+  }
+  ASSERT_TRUE(field);
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(cells->overlay)) << "nothing typed";
+  field->on_change(" ");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(cells->overlay)) << "a blank holds nothing";
+  field->on_change("a@b.c");
+  EXPECT_TRUE(rt::overlay_holds_unsaved_input(cells->overlay));
+  field->on_change("");
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(cells->overlay)) << "typed, then erased";
+  field->on_change("a@b.c");
+  password_reset_submit(cells, *binding, form);
+  EXPECT_TRUE(core::kd_sockets::wait_for_spawned_tasks(10s));
+  EXPECT_EQ(dialogs(), 1u);  // the progress dialog took the form's place
+  EXPECT_FALSE(rt::overlay_holds_unsaved_input(cells->overlay)) << "the request holds the address";
 }
 
 TEST_F(PasswordReset, BothButtonsAreWideEnoughForTheirLabels) {
