@@ -77,19 +77,65 @@ std::optional<std::size_t> VantrelTabView::tab_of(WidgetId child) const {
   return std::nullopt;
 }
 
+bool VantrelTabView::switch_to(std::size_t k) {
+  m_selected = normalised(m_selected);
+  if (k == m_selected) return false;
+  const Instant now = clock();
+  m_source = progress(now) ? normalised(m_source) : m_selected;
+  m_target = k;
+  m_start = now;
+  m_duration = switch_duration;
+  m_selected = k;
+  m_redraw = true;
+  if (on_change && *on_change) (*on_change)(k);
+  return true;
+}
+
 bool VantrelTabView::tap(float x, float y, const Rect& local, const LayoutContext& ctx) {
   const auto k = tab_at(x, y, local, ctx);
   if (!k || !tabs[*k].enabled) return false;
-  m_selected = normalised(m_selected);
-  if (*k == m_selected) return true;
-  const Instant now = clock();
-  m_source = progress(now) ? normalised(m_source) : m_selected;
-  m_target = *k;
-  m_start = now;
-  m_duration = switch_duration;
-  m_selected = *k;
+  switch_to(*k);
+  return true;
+}
+
+bool VantrelTabView::is_focusable() const {
+  return std::any_of(tabs.begin(), tabs.end(), [](const Tab& t) { return t.enabled; });
+}
+
+bool VantrelTabView::set_focused(bool focused) {
+  if (std::exchange(m_focused, focused) == focused) return false;
   m_redraw = true;
-  if (on_change && *on_change) (*on_change)(*k);
+  return true;
+}
+
+bool VantrelTabView::key_action(KeyAction action) {
+  if (!m_focused || !is_focusable()) return false;
+  const std::size_t here = normalised(m_selected);
+  std::optional<std::size_t> to;
+  const auto enabled = [&](std::size_t i) { return tabs[i].enabled; };
+  switch (action) {
+    case KeyAction::Left:
+      for (std::size_t i = here; i-- > 0;)
+        if (enabled(i)) { to = i; break; }
+      break;
+    case KeyAction::Right:
+      for (std::size_t i = here + 1; i < tabs.size(); ++i)
+        if (enabled(i)) { to = i; break; }
+      break;
+    case KeyAction::Home:
+      for (std::size_t i = 0; i < tabs.size() && !to; ++i)
+        if (enabled(i)) to = i;
+      break;
+    case KeyAction::End:
+      for (std::size_t i = tabs.size(); i-- > 0 && !to;)
+        if (enabled(i)) to = i;
+      break;
+    default:
+      return false;
+  }
+  // An arrow past the last tab is left to the bar around the strip.
+  if (!to) return false;
+  switch_to(*to);
   return true;
 }
 
@@ -213,6 +259,12 @@ void VantrelTabView::render(DisplayList& out, const Rect& local, const LayoutCon
               indicator_colour);
   }
   if (content_background[3] > 0.0f) push_quad(out, content_rect(local, ctx), content_background);
+  if (m_focused && n && target < n && tabs[target].enabled) {
+    const float fx = ctx.px_to_units_x(3.0f), fy = ctx.px_to_units_y(3.0f);
+    const Rect tab{local.min_x() + seg * (static_cast<float>(target) + 0.5f), strip.y, seg, bar};
+    paint_surface_border(out, Rect{tab.x, tab.y, std::max(tab.width - 2 * fx, 0.0f), std::max(tab.height - 2 * fy, 0.0f)},
+                         ctx, WidgetDecoration::uniform(vantrel_theme::theme().field_focus, 2.0f, 6.0f));
+  }
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_tab_view

@@ -75,6 +75,13 @@ class VantrelTabView final : public VantrelWidget {
   bool take_redraw_request() override { return std::exchange(m_redraw, false); }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  /// The strip is one Tab stop while a tab can be chosen; a ring then marks
+  /// the selected tab, and Left/Right/Home/End choose the neighbouring, first
+  /// or last enabled tab, the selection following the focus.
+  bool is_focusable() const override;
+  bool set_focused(bool focused) override;
+  bool key_action(KeyAction action) override;
+  bool focused() const { return m_focused; }
   /// A tab list whose tabs are the strip's labels, the selected one selected.
   AccessibleNode accessible() const override;
   std::vector<AccessibleCell> accessible_cells() override;
@@ -85,11 +92,13 @@ class VantrelTabView final : public VantrelWidget {
   std::optional<float> progress(Instant now) const;
   std::optional<std::size_t> tab_at(float x, float y, const Rect& local, const LayoutContext& ctx) const;
   std::optional<std::size_t> tab_of(WidgetId child) const;
+  /// Switches to enabled tab `k`, sliding and telling on_change; true when it changed.
+  bool switch_to(std::size_t k);
 
   std::size_t m_selected = 0, m_source = 0, m_target = 0;
   Instant m_start{};
   std::optional<std::chrono::nanoseconds> m_duration;
-  bool m_redraw = false;
+  bool m_redraw = false, m_focused = false;
   std::optional<std::pair<Rect, LayoutContext>> m_painted;  // the last paint's rectangle and context
 };
 

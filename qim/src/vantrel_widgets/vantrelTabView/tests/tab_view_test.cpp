@@ -135,5 +135,47 @@ TEST(TabView, TheStripIsATabListWhoseTabsSwitchAsATapWould) {
   EXPECT_FALSE(f.view.activate_accessible_cell(3));
 }
 
+// The strip is a Tab stop whose arrows choose as a tap would: Left and Right
+// step over a disabled tab, Home and End go to the ends, an arrow past the end
+// is left to the bar around it, and an unfocused strip takes no key.
+TEST(TabView, TheFocusedStripChoosesByArrows) {
+  Fixture f;
+  f.view.tabs[1].enabled = false;
+  EXPECT_TRUE(f.view.is_focusable());
+  EXPECT_FALSE(f.view.key_action(KeyAction::Right)) << "an unfocused strip takes no key";
+  EXPECT_TRUE(f.view.set_focused(true));
+  EXPECT_TRUE(f.view.take_redraw_request()) << "the ring shows at once";
+  struct Step { KeyAction key; bool taken; std::size_t selected; };
+  const Step steps[] = {{KeyAction::Left, false, 0},  {KeyAction::Right, true, 2}, {KeyAction::Right, false, 2},
+                        {KeyAction::Home, true, 0},   {KeyAction::End, true, 2},    {KeyAction::Enter, false, 2},
+                        {KeyAction::Left, true, 0}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(static_cast<int>(s.key));
+    EXPECT_EQ(f.view.key_action(s.key), s.taken);
+    EXPECT_EQ(f.view.selected(), s.selected);
+  }
+  EXPECT_EQ(f.changes, (std::vector<std::size_t>{2, 0, 2, 0}));
+  for (auto& t : f.view.tabs) t.enabled = false;
+  EXPECT_FALSE(f.view.is_focusable()) << "no tab to choose, no stop";
+}
+
+// The ring is drawn only while the strip has the focus, round the selected tab.
+TEST(TabView, TheFocusRingMarksTheSelectedTab) {
+  Fixture f;
+  f.view.set_selected(2);
+  DisplayList plain, ringed;
+  f.view.render(plain, kBox, kCtx);
+  f.view.set_focused(true);
+  f.view.render(ringed, kBox, kCtx);
+  ASSERT_EQ(ringed.boxes.size(), plain.boxes.size() + 1);
+  const Rect ring = ringed.boxes.back().rect;
+  EXPECT_NEAR(ring.x, tab_x(2, 3), 1e-5f);
+  EXPECT_NEAR(ring.y, kStripY, 1e-5f);
+  f.view.set_focused(false);
+  DisplayList again;
+  f.view.render(again, kBox, kCtx);
+  EXPECT_EQ(again.boxes.size(), plain.boxes.size());
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_tab_view
