@@ -83,13 +83,18 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
   ASSERT_TRUE(wait_until([&] { return editor_shown(); }, 30s)) << "n on the grid opened no editor";
   app.wait_idle_but_caret();
 
-  // The title field holds the focus as the editor opens, or takes it by Tab.
+  // The title field holds the focus as the editor opens, or takes it by Tab
+  // after the stops above it (the calendar choice, the kind of entry). The
+  // first word has no space: Space on a chooser would open it.
   const std::string title = "Keyed tea";
-  type(title);
-  if (!wait_until([&] { return shows(title); }, 5s)) {
-    key("Tab");
-    type(title);
+  bool title_focused = false;
+  for (int stop = 0; stop < 6 && !title_focused; ++stop) {
+    if (stop > 0) key("Tab");
+    type("Keyed");
+    title_focused = wait_until([&] { return shows("Keyed"); }, 5s);
   }
+  ASSERT_TRUE(title_focused) << "Tab never reached the title field; " << page_state();
+  type(" tea");
   ASSERT_TRUE(wait_until([&] { return shows(title); }, 10s)) << "the title field did not take the typed title";
   key("ctrl+Return");
   const auto created = [&] {

@@ -99,6 +99,17 @@ bool VantrelDropdown::pointer_up(float x, float y, const Rect& local, const Layo
 
 bool VantrelDropdown::set_focused(bool focus) { return std::exchange(focused, focus) != focus; }
 
+bool VantrelDropdown::is_focusable() const {
+  return overlay.has_value() && std::any_of(options.begin(), options.end(), [](const DropdownOption& o) { return o.enabled; });
+}
+
+bool VantrelDropdown::key_action(KeyAction action) {
+  if (!focused || !overlay) return false;
+  if (action != KeyAction::Enter && action != KeyAction::Space && action != KeyAction::Down) return false;
+  hovered = pressed = false;
+  return searchable ? open_list_dialog() : open_menu(true);
+}
+
 bool VantrelDropdown::tap(float x, float y, const Rect& local, const LayoutContext&) {
   if (!inside(x, y, local)) return false;
   hovered = pressed = false;
@@ -127,7 +138,7 @@ bool VantrelDropdown::open_list_dialog() {
   return true;
 }
 
-bool VantrelDropdown::open_menu() {
+bool VantrelDropdown::open_menu(bool by_keys) {
   if (options.empty()) return false;
   const float field_width = arranged_rect ? arranged_rect->width * m_window[0] / 2 / m_window[2] : 0.0f;
   const DropdownMenuSize size = dropdown_menu_size(options.size(), m_control_height, menu_width, menu_width_auto,
@@ -168,7 +179,14 @@ bool VantrelDropdown::open_menu() {
   spec.modal = false;
   spec.dismiss_on_barrier_tap = true;
   spec.dismissible = true;
-  (void)vantrel_overlay::menu::overlay_open_menu(*overlay, std::move(spec), dropdown_menu(*this, size.row_height));
+  vantrel_overlay::menu::OverlayMenu menu = dropdown_menu(*this, size.row_height);
+  if (by_keys) {
+    const auto first = std::find_if(options.begin(), options.end(), [](const DropdownOption& o) { return o.enabled; });
+    const DropdownOption* current = chosen();
+    menu.focus_on_open = current && current->enabled ? static_cast<std::size_t>(*selected)
+                                                     : static_cast<std::size_t>(first - options.begin());
+  }
+  (void)vantrel_overlay::menu::overlay_open_menu(*overlay, std::move(spec), std::move(menu));
   return true;
 }
 

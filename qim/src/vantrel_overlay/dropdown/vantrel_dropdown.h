@@ -81,13 +81,18 @@ class VantrelDropdown final : public AnyButtonAsPointer {
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_leave() override;
   bool set_focused(bool focus) override;
+  /// A Tab stop while it can open; Enter, Space and Down open it from the
+  /// keys, its menu's focus on the chosen row, and Escape closes it again.
+  bool is_focusable() const override;
+  bool key_action(KeyAction action) override;
   std::string_view hover_hint() const override { return hint; }
   /// The width (logical px) the field needs to show the longest of its
   /// option labels, or its label when it has none, whole beside its chevron.
   float field_width(const LayoutContext& ctx) const;
 
  private:
-  bool open_menu();
+  /// `by_keys`: the chosen row, else the first that chooses, takes the focus.
+  bool open_menu(bool by_keys = false);
   bool open_list_dialog();
   float m_control_height = 44.0f;
   std::array<float, 3> m_window{1, 1, 1};  // physical width and height, scale, at the last arrange

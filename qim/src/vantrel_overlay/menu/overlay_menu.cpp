@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/menu/menu_divider.h"
@@ -73,7 +74,10 @@ class MenuBuilder final : public runtime::EntryBuilder {
     const WidgetId scroller = vc::controller_insert_child(
         c, chrome.content, Rect{}, clipped, std::make_unique<vantrel_widgets::vantrel_scroll_view::VantrelScrollView>());
     RowMaker maker{handle, c, scroller, chrome.id, navigation};
+    std::optional<std::size_t> focus_stop;
     for (const MenuItem& item : m_menu.items) {
+      if (m_menu.focus_on_open == rows->size() && std::holds_alternative<MenuActionItem>(item))
+        focus_stop = navigation.size();
       const float height = std::max(std::visit([](const auto& i) { return i.height; }, item), 1.0f);
       vc::LayoutProps props;
       props.min_height = props.max_height = height;
@@ -101,6 +105,7 @@ class MenuBuilder final : public runtime::EntryBuilder {
     if (!navigation.empty()) {
       runtime::FocusTrap trap;
       trap.items = std::move(navigation);
+      if (focus_stop && vc::controller_focus_widget(c, trap.items[*focus_stop])) trap.current = focus_stop;
       built.key_handler = runtime::menu_key_handler(std::move(trap));
     }
     built.frame_hook = [rows, scroller, spacing = m_menu.row_spacing](VantrelController& c,

@@ -49,6 +49,9 @@ using MenuItem = std::variant<MenuActionItem, MenuLabelItem, MenuSeparator>;
 struct OverlayMenu {
   std::vector<MenuItem> items;  // top to bottom
   float row_spacing = 0.0f;
+  /// The action item (an index into `items`) that has the focus as the menu
+  /// opens, for a menu opened by keys; the arrows then go on from it.
+  std::optional<std::size_t> focus_on_open;
 };
 
 /// Opens a menu; answers its id at once.

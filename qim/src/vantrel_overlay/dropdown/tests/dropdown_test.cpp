@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
+#include "vantrel_overlay/runtime/focus_trap.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_overlay/dropdown/dropdown_menu.h"
 #include "vantrel_overlay/dropdown/vantrel_dropdown.h"
@@ -135,6 +137,67 @@ TEST(Dropdown, PlainMenuOffersEnabledOptionsBelowTheField) {
   ASSERT_EQ(f.changes.size(), 1u);
   EXPECT_EQ(f.changes[0].option.value, "Red");
   EXPECT_EQ(f.changes[0].index, 0);
+}
+
+// By keys alone: the focused field opens on Down with its chosen row focused,
+// the arrows move along the rows that choose (past a caption, wrapping) and
+// Enter chooses, the focus back on the field; Escape closes and chooses nothing.
+TEST(Dropdown, TheKeysOpenTheMenuMoveAlongItAndChoose) {
+  VantrelDropdown d = VantrelDropdown().with_options(options({{"Red", true}, {"Green", false}, {"Blue", true}}));
+  *d.selected = 2;
+  Fixture f(std::move(d));
+  EXPECT_TRUE(f.dropdown().is_focusable());
+  EXPECT_FALSE(f.dropdown().key_action(KeyAction::Down)) << "an unfocused field takes no key";
+  ASSERT_TRUE(vc::controller_focus_widget(*f.c, f.id));
+  EXPECT_FALSE(vc::controller_key_action(*f.c, KeyAction::Up));
+  const auto open_by_keys = [&](KeyAction key) {
+    EXPECT_TRUE(vc::controller_key_action(*f.c, key));
+    rt::overlay_build_frame(f.overlays, *f.c);
+    vc::controller_ensure_layout(*f.c);
+  };
+  open_by_keys(KeyAction::Down);
+  ASSERT_EQ(f.entries().size(), 1u);
+  const std::vector<WidgetId> rows = f.rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(f.c->focused, rows[2]) << "the chosen row has the focus";
+  ASSERT_TRUE(rt::overlay_route_input(f.overlays, *f.c, rt::OverlayKey::Next));
+  EXPECT_EQ(f.c->focused, rows[0]) << "on past the last row to the first, over the caption";
+  ASSERT_TRUE(rt::overlay_route_input(f.overlays, *f.c, rt::OverlayKey::Previous));
+  EXPECT_EQ(f.c->focused, rows[2]);
+  ASSERT_TRUE(rt::overlay_route_input(f.overlays, *f.c, rt::OverlayKey::Next));
+  EXPECT_TRUE(f.changes.empty()) << "moving chooses nothing";
+  ASSERT_TRUE(vc::controller_key_action(*f.c, KeyAction::Enter));
+  rt::overlay_build_frame(f.overlays, *f.c);
+  vc::controller_ensure_layout(*f.c);
+  EXPECT_TRUE(f.entries().empty());
+  EXPECT_EQ(*f.dropdown().selected, 0);
+  ASSERT_EQ(f.changes.size(), 1u);
+  EXPECT_EQ(f.changes[0].option.value, "Red");
+  vc::controller_focus_wants_keys(*f.c);  // the next key finds the focus
+  EXPECT_EQ(f.c->focused, f.id) << "the focus is back on the field";
+
+  for (KeyAction key : {KeyAction::Enter, KeyAction::Space}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    open_by_keys(key);
+    ASSERT_EQ(f.entries().size(), 1u);
+    EXPECT_EQ(f.c->focused, f.rows()[0]);
+    rt::overlay_dismiss_top(f.overlays);
+    rt::overlay_build_frame(f.overlays, *f.c);
+    vc::controller_ensure_layout(*f.c);
+    EXPECT_TRUE(f.entries().empty());
+    vc::controller_focus_wants_keys(*f.c);
+    EXPECT_EQ(f.c->focused, f.id);
+  }
+  EXPECT_EQ(f.changes.size(), 1u);
+}
+
+// A field with nothing to choose is no stop.
+TEST(Dropdown, NothingToChooseIsNoTabStop) {
+  VantrelDropdown captions = VantrelDropdown().with_options(options({{"a", false}}));
+  Fixture f(std::move(captions));
+  EXPECT_FALSE(f.dropdown().is_focusable());
+  VantrelDropdown detached = VantrelDropdown().with_options(options({{"a", true}}));
+  EXPECT_FALSE(detached.is_focusable()) << "nothing to open it in";
 }
 
 TEST(Dropdown, WithoutKeepingTheChoiceOnlyTheCallbackLearnsIt) {
