@@ -252,6 +252,29 @@ bool VantrelChipsPanel::activate_accessible_cell(std::size_t index) {
   return tap(b.min_x() + b.width * 0.25f, b.y, m_painted->first, m_painted->second);
 }
 
+bool VantrelChipsPanel::is_focusable() const {
+  return interactive && selection_mode == ChipSelection::Single && !m_chips.empty();
+}
+
+bool VantrelChipsPanel::set_focused(bool focused) {
+  if (std::exchange(m_focused, focused) == focused) return false;
+  m_redraw = true;
+  return true;
+}
+
+bool VantrelChipsPanel::key_action(KeyAction action) {
+  if (!m_focused || !is_focusable() || !m_painted) return false;
+  const bool back = action == KeyAction::Left || action == KeyAction::Up;
+  if (!back && action != KeyAction::Right && action != KeyAction::Down) return false;
+  std::size_t here = 0;
+  for (std::size_t i = 0; i < m_chips.size(); ++i)
+    if (!m_selected.empty() && m_chips[i].id == m_selected.front()) here = i;
+  if (m_selected.empty()) return activate_accessible_cell(back ? m_chips.size() - 1 : 0);
+  // An arrow past the last chip is left to the bar around the set.
+  if (back ? here == 0 : here + 1 >= m_chips.size()) return false;
+  return activate_accessible_cell(back ? here - 1 : here + 1);
+}
+
 void VantrelChipsPanel::render(DisplayList& out, const Rect& local, const LayoutContext& ctx) {
   m_painted = std::pair{local, ctx};
   if (background) paint_surface(out, local, ctx, *background, panel_decoration);
@@ -275,6 +298,8 @@ void VantrelChipsPanel::render(DisplayList& out, const Rect& local, const Layout
     paint_surface(out, box, ctx, fill, deco);
     if (m_hovered == c.id) paint_surface(out, box, ctx, hover_overlay, deco);
     if (m_pressed == c.id) paint_surface(out, box, ctx, pressed_overlay, deco);
+    if (m_focused && selected && is_focusable())
+      paint_surface_border(out, box, ctx, WidgetDecoration::uniform(vantrel_theme::theme().field_focus, 2.0f, 8.0f));
     const std::uint32_t text = selected ? c.selected_text_colour.value_or(selected_chip_text_colour)
                                         : c.text_colour.value_or(chip_text_colour);
     const std::uint32_t tint = selected ? c.selected_icon_tint.value_or(selected_chip_icon_tint)

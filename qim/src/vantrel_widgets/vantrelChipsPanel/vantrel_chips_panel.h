@@ -85,6 +85,11 @@ class VantrelChipsPanel final : public AnyButtonAsPointer {
   AccessibleNode accessible() const override;
   std::vector<AccessibleCell> accessible_cells() override;
   bool activate_accessible_cell(std::size_t index) override;
+  /// A single-choice set is one Tab stop, ringed round its choice; the
+  /// arrows choose the chip before or after it as a tap would.
+  bool is_focusable() const override;
+  bool set_focused(bool focused) override;
+  bool key_action(KeyAction action) override;
 
  private:
   struct Placed {
@@ -102,7 +107,7 @@ class VantrelChipsPanel final : public AnyButtonAsPointer {
   std::vector<std::uint64_t> m_selected;
   std::optional<std::uint64_t> m_hovered, m_pressed;
   std::uint64_t m_next_id = 1;
-  bool m_redraw = false;
+  bool m_redraw = false, m_focused = false;
   std::optional<std::pair<Rect, LayoutContext>> m_painted;  // the last paint's rectangle and context
 };
 

@@ -120,5 +120,46 @@ TEST(ChipsPanel, ChipsAreRadioButtonsOrCheckBoxesChosenAsATapWould) {
   }
 }
 
+// Event or Special day by keys: a single-choice set is one Tab stop whose
+// arrows move the choice as a tap would, the ring on the chosen chip; an
+// arrow past either end is left to the bar around it. Several choices or no
+// choice make no stop.
+TEST(ChipsPanel, TheArrowsMoveASingleChoice) {
+  VantrelChipsPanel p;
+  Chip event, special;
+  event.label = "Event";
+  special.label = "Special day";
+  p.add_chip(event);
+  const auto special_id = p.add_chip(special);
+  p = std::move(p).with_selected_index(0);
+  std::vector<std::vector<std::uint64_t>> chosen;
+  p.on_selection = std::make_shared<std::function<void(std::vector<std::uint64_t>)>>(
+      [&](std::vector<std::uint64_t> s) { chosen.push_back(std::move(s)); });
+  DisplayList plain;
+  p.render(plain, kPanel, kCtx);
+  ASSERT_TRUE(p.is_focusable());
+  EXPECT_FALSE(p.key_action(KeyAction::Right)) << "an unfocused set takes no key";
+  EXPECT_TRUE(p.set_focused(true));
+  DisplayList ringed;
+  p.render(ringed, kPanel, kCtx);
+  EXPECT_EQ(ringed.boxes.size(), plain.boxes.size() + 1) << "a ring round the choice";
+  EXPECT_FALSE(p.key_action(KeyAction::Left));
+  EXPECT_TRUE(p.key_action(KeyAction::Right));
+  EXPECT_EQ(p.selected(), std::vector<std::uint64_t>{special_id});
+  EXPECT_FALSE(p.key_action(KeyAction::Down));
+  EXPECT_TRUE(p.key_action(KeyAction::Up));
+  EXPECT_EQ(p.selected(), std::vector<std::uint64_t>{1});
+  EXPECT_EQ(chosen.size(), 2u);
+
+  VantrelChipsPanel several;
+  several.selection_mode = ChipSelection::Multiple;
+  several.add_chip({});
+  EXPECT_FALSE(several.is_focusable());
+  VantrelChipsPanel shown_only;
+  shown_only.add_chip({});
+  shown_only.interactive = false;
+  EXPECT_FALSE(shown_only.is_focusable());
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_chips_panel
