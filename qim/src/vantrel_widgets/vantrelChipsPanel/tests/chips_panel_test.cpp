@@ -12,6 +12,21 @@ const Rect kPanel{0, 0, 2, 2};  // 400 px square
 // A window point from content-area px (padding 6).
 std::pair<float, float> at(float x, float y) { return {-1.0f + (6 + x) * 2 / 400, 1.0f - (6 + y) * 2 / 400}; }
 
+// "Event" and "Special day", the first chosen; every choice made is kept in `chosen`.
+VantrelChipsPanel event_or_special_day(ChipSelection mode, std::vector<std::vector<std::uint64_t>>& chosen) {
+  VantrelChipsPanel p;
+  p.selection_mode = mode;
+  Chip event, special;
+  event.label = "Event";
+  special.label = "Special day";
+  p.add_chip(event);
+  p.add_chip(special);
+  p = std::move(p).with_selected_index(0);
+  p.on_selection = std::make_shared<std::function<void(std::vector<std::uint64_t>)>>(
+      [&chosen](std::vector<std::uint64_t> s) { chosen.push_back(std::move(s)); });
+  return p;
+}
+
 TEST(ChipFlow, RowsWrapAndClip) {
   ChipFlow f{100, 70, 30, 6};
   const float widths[] = {40, 40, 40, 300, 10, 10};
@@ -88,17 +103,9 @@ TEST(ChipsPanel, SingleModeAndInitialSelection) {
 TEST(ChipsPanel, ChipsAreRadioButtonsOrCheckBoxesChosenAsATapWould) {
   for (const auto mode : {ChipSelection::Single, ChipSelection::Multiple}) {
     SCOPED_TRACE(int(mode));
-    VantrelChipsPanel p;
-    p.selection_mode = mode;
-    Chip event, special;
-    event.label = "Event";
-    special.label = "Special day";
-    p.add_chip(event);
-    const auto special_id = p.add_chip(special);
-    p = std::move(p).with_selected_index(0);
     std::vector<std::vector<std::uint64_t>> chosen;
-    p.on_selection = std::make_shared<std::function<void(std::vector<std::uint64_t>)>>(
-        [&](std::vector<std::uint64_t> s) { chosen.push_back(std::move(s)); });
+    VantrelChipsPanel p = event_or_special_day(mode, chosen);
+    const auto special_id = p.chips()[1].id;
     DisplayList out;
     p.render(out, kPanel, kCtx);
     auto cells = p.accessible_cells();
@@ -125,16 +132,9 @@ TEST(ChipsPanel, ChipsAreRadioButtonsOrCheckBoxesChosenAsATapWould) {
 // arrow past either end is left to the bar around it. Several choices or no
 // choice make no stop.
 TEST(ChipsPanel, TheArrowsMoveASingleChoice) {
-  VantrelChipsPanel p;
-  Chip event, special;
-  event.label = "Event";
-  special.label = "Special day";
-  p.add_chip(event);
-  const auto special_id = p.add_chip(special);
-  p = std::move(p).with_selected_index(0);
   std::vector<std::vector<std::uint64_t>> chosen;
-  p.on_selection = std::make_shared<std::function<void(std::vector<std::uint64_t>)>>(
-      [&](std::vector<std::uint64_t> s) { chosen.push_back(std::move(s)); });
+  VantrelChipsPanel p = event_or_special_day(ChipSelection::Single, chosen);
+  const auto special_id = p.chips()[1].id;
   DisplayList plain;
   p.render(plain, kPanel, kCtx);
   ASSERT_TRUE(p.is_focusable());
