@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "vantrel_icon/linear_colour.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
@@ -298,10 +299,13 @@ void VantrelChipsPanel::render(DisplayList& out, const Rect& local, const Layout
     paint_surface(out, box, ctx, fill, deco);
     if (m_hovered == c.id) paint_surface(out, box, ctx, hover_overlay, deco);
     if (m_pressed == c.id) paint_surface(out, box, ctx, pressed_overlay, deco);
-    if (m_focused && selected && is_focusable())
-      paint_surface_border(out, box, ctx, WidgetDecoration::uniform(vantrel_theme::theme().field_focus, 2.0f, 8.0f));
     const std::uint32_t text = selected ? c.selected_text_colour.value_or(selected_chip_text_colour)
                                         : c.text_colour.value_or(chip_text_colour);
+    // The keyboard's ring takes the chip's label colour, as a button's does:
+    // it reads wherever the label does, where the accent was lost on a
+    // chosen chip of nearly the same blue.
+    if (m_focused && selected && is_focusable())
+      paint_surface_border(out, box, ctx, WidgetDecoration::uniform(vantrel_icon::colour_unpack_linear(text), 2.0f, 8.0f));
     const std::uint32_t tint = selected ? c.selected_icon_tint.value_or(selected_chip_icon_tint)
                                         : c.icon_tint.value_or(chip_icon_tint);
     float span_l = p.box.left + chip_padding, span_r = p.box.left + p.box.width - chip_padding;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vantrel_icon/linear_colour.h"
+#include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
@@ -263,7 +265,7 @@ void VantrelTabView::render(DisplayList& out, const Rect& local, const LayoutCon
     const float fx = ctx.px_to_units_x(3.0f), fy = ctx.px_to_units_y(3.0f);
     const Rect tab{local.min_x() + seg * (static_cast<float>(target) + 0.5f), strip.y, seg, bar};
     paint_surface_border(out, Rect{tab.x, tab.y, std::max(tab.width - 2 * fx, 0.0f), std::max(tab.height - 2 * fy, 0.0f)},
-                         ctx, WidgetDecoration::uniform(vantrel_theme::theme().field_focus, 2.0f, 6.0f));
+                         ctx, WidgetDecoration::uniform(vantrel_icon::colour_unpack_linear(vantrel_theme::theme().text_colour), 2.0f, 6.0f));
   }
 }
 
