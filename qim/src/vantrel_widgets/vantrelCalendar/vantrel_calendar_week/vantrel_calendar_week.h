@@ -23,6 +23,8 @@ class VantrelCalendarWeek final : public vantrel_calendar::TimeGridWidget {
   }
   std::optional<Instant> next_deadline() const override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  /// A scroll pane named by the week it shows, as its title reads.
+  AccessibleNode accessible() const override;
 
  private:
   std::optional<vantrel_calendar::EventKey> event_under(float x, float y, const Rect& local,

@@ -101,6 +101,13 @@ void paint_chip(DisplayList& out, const AllDayItem& item, const Rect& chip, floa
 
 }  // namespace
 
+AccessibleNode VantrelCalendarWeek::accessible() const {
+  AccessibleNode node{.role = AccessibleRole::ScrollPane};
+  const std::vector<Date> dates = week_dates(week_monday(state.date()));
+  if (!dates.empty()) node.name = week_title(state.texts, dates.front(), dates.back());
+  return node;
+}
+
 void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const LayoutContext& v) {
   if (take_today_request(state.view)) show_date(time_grid_today(state));
   const MonthColourSet style = time_grid_style(state);
