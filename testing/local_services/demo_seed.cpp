@@ -199,8 +199,11 @@ DemoAccount seed_demo(const DemoServices& services, std::int64_t seed_day, const
     b.add(trip);
   }
 
-  // Repeating series, each with one moved occurrence.
-  const Local weekly_first = Local(from + days((date::Tuesday - date::weekday{from}).count())) + std::chrono::hours(9);
+  // Repeating series, each with one moved occurrence. The weekly one, whose
+  // reminders are seeded below, meets in the afternoon: a run that adds an
+  // event with a reminder at nine on a Tuesday would otherwise meet the
+  // series' reminder in its place.
+  const Local weekly_first = Local(from + days((date::Tuesday - date::weekday{from}).count())) + std::chrono::hours(14);
   b.series(kWork, "Weekly team meeting", "FREQ=WEEKLY;BYDAY=TU", weekly_first, minutes(60),
            [](Local first, int n) { return first + days(7 * n); }, 3);
   const Local monthly_first = Local(from + days(2)) + std::chrono::hours(17);
