@@ -354,21 +354,25 @@ class OfflineRestartRun : public LocalServicesWindowRun {
     return titles;
   }
 
-  // Where the month, once settled, first differs from `before` over a
-  // chip's width, reading line by line: the top left of a chip that came,
-  // as no chip above it moved. A few pixels that differ alone (a caret, a
-  // mark's edge) are no chip.
+  // Where the month, once settled, first differs from `before` over part
+  // of a chip's width, reading line by line: a chip that came, as no chip
+  // above it moved. Its fill may stand where a chip of the same colour stood
+  // before, so its letters count too: a line is changed where many pixels
+  // differ within a stretch of a chip's width, not only in one run. A few
+  // pixels that differ alone (a caret, a mark's edge) are no chip.
   std::optional<std::pair<int, int>> first_change(const std::vector<Rgb>& before) const {
-    constexpr int kChipRun = 24;
+    constexpr int kStretch = 60, kChanged = 14;
     const auto now = settled_grid();
     if (now.size() != before.size() || width <= 0) return std::nullopt;
     const int rows = int(now.size()) / width;
     for (int row = 0; row < rows; ++row) {
-      int run = 0;
+      std::vector<int> changed;
       for (int column = 0; column < width; ++column) {
         const std::size_t i = std::size_t(row) * width + column;
-        run = now[i].near(before[i], 8) ? 0 : run + 1;
-        if (run == kChipRun) return std::pair{column - kChipRun + 1, kMonthGridTop + row};
+        if (now[i].near(before[i], 8)) continue;
+        changed.push_back(column);
+        const auto first = std::lower_bound(changed.begin(), changed.end(), column - kStretch + 1);
+        if (changed.end() - first >= kChanged) return std::pair{*first, kMonthGridTop + row};
       }
     }
     return std::nullopt;
