@@ -24,12 +24,14 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 # The floors, bottom first: a folder stands on the floor of the longest
 # prefix listed here, and includes only from its own floor and those below.
-# The framework: plain types, images, themes and colours; the window and its
-# events; the GPU; the renderer and the widget controller beside it; the
-# widgets; the overlays and templates built of widgets; the application run.
+# The framework: plain types, images, themes and colours; the calendar's
+# locale texts and plural rules; the window and its events; the GPU; the
+# renderer and the widget controller beside it; the widgets; the overlays and
+# templates built of widgets; the application run.
 QIM_FLOORS = [
     ("base", ["base", "vantrel_image", "vantrel_image_colour", "vantrel_image_processing", "vantrel_icon",
               "vantrel_lottie", "vantrel_theme", "vantrel_colour"]),
+    ("calendar data", ["calendar_localization"]),
     ("platform", ["platform"]),
     ("gpu", ["gpu"]),
     ("renderer/controller", ["vantrel_renderer", "vantrelGlyph", "vantrel_controller"]),

@@ -35,6 +35,7 @@ class CheckLayers(unittest.TestCase):
         cases = [
             ("qim/src/base/error.h", "base"),
             ("qim/src/vantrel_theme/theme.h", "base"),
+            ("qim/src/calendar_localization/plural_form.h", "calendar data"),
             ("qim/src/platform/events/runtime_event.h", "platform"),
             ("qim/src/vantrel_controller/geometry.h", "renderer/controller"),
             ("qim/src/vantrel_renderer/interop/context.h", "renderer/controller"),
@@ -53,9 +54,9 @@ class CheckLayers(unittest.TestCase):
         for path, name in cases:
             with self.subTest(path=path):
                 self.assertEqual(check.floor(path)[1], name)
-        ranks = [check.floor(path)[0] for path, _ in cases]
-        self.assertEqual(ranks[:8], sorted(ranks[:8]))
-        self.assertEqual(ranks[8:], sorted(ranks[8:]))
+        for root in ("qim/", "shared/"):
+            ranks = [check.floor(path)[0] for path, _ in cases if path.startswith(root)]
+            self.assertEqual(ranks, sorted(ranks))
 
     def test_a_module_cycle_fails_however_the_files_include(self):
         files = {"shared/src/pages/a/a.h": None, "shared/src/pages/b/b.h": None, "shared/src/pages/c/c.h": None}
@@ -71,6 +72,8 @@ class CheckLayers(unittest.TestCase):
             # (including file, included file, whether it passes)
             ("qim/src/platform/window.h", "qim/src/vantrel_app/events/event.h", False),
             ("qim/src/vantrel_controller/scene.h", "qim/src/vantrel_widgets/widget/types.h", False),
+            ("qim/src/calendar_localization/plural_form.h", "qim/src/vantrel_widgets/widget/types.h", False),
+            ("qim/src/vantrel_widgets/vantrelText/text.h", "qim/src/calendar_localization/plural_form.h", True),
             ("qim/src/vantrel_widgets/vantrelDropdown/dropdown.h", "qim/src/vantrel_overlay/menu/menu.h", False),
             ("qim/src/vantrel_app/runtime/run.h", "qim/src/vantrel_overlay/menu/menu.h", True),
             ("qim/src/vantrel_renderer/scene/scene.h", "qim/src/vantrel_controller/display_list/list.h", True),

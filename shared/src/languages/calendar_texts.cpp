@@ -1,10 +1,10 @@
 #include "languages/calendar_texts.h"
 
+#include "calendar_localization/locale_dates.h"
 #include "languages/language_locale.h"
 #include "languages/translate.h"
 #include "languages/translate_count.h"
 #include "texts/text_ids.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::languages {
 
@@ -23,7 +23,7 @@ CalendarTextSet calendar_texts_load(Language language) {
   t.locale = language_locale(language);
   // The names are the locale's own (kept for the program's life); the table's
   // section 11 holds them too, for readers of the table only.
-  const auto& names = qim::vantrel_widgets::calendar_localization::locale_date_names(t.locale);
+  const auto& names = qim::calendar_localization::locale_date_names(t.locale);
   view_names(t.month_names, names.standalone_months);
   view_names(t.short_month_names, names.standalone_short_months);
   view_names(t.month_names_in_dates, names.months);

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
+#include "calendar_localization/calendar_text_set.h"
 #include "languages/language.h"
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 
 namespace qim_app_shared::languages {
 
-using qim::vantrel_widgets::calendar_localization::CalendarTextSet;
+using qim::calendar_localization::CalendarTextSet;
 
 /// Section 11 of the text table (and "New" and "Cancel" of section 1) in `language`.
 CalendarTextSet calendar_texts_load(Language language);

@@ -1,13 +1,13 @@
 #include "languages/shown_dates.h"
 
+#include "calendar_localization/locale_dates.h"
 #include "languages/language_locale.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::languages {
 
 std::string format_shown_in(std::string_view locale, std::string_view skeleton,
                             const qim::date_pattern::DateTimeParts& parts) {
-  return qim::vantrel_widgets::calendar_localization::format_in_locale(locale, skeleton, parts);
+  return qim::calendar_localization::format_in_locale(locale, skeleton, parts);
 }
 
 std::string format_shown(Language language, std::string_view skeleton, const qim::date_pattern::DateTimeParts& parts) {

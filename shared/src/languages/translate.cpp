@@ -3,16 +3,16 @@
 
 #include <algorithm>
 
+#include "calendar_localization/plural_form.h"
 #include "languages/language_locale.h"
 #include "languages/ui_text_table.h"
-#include "vantrel_widgets/calendar_localization/plural_form.h"
 
 namespace qim_app_shared::languages {
 namespace {
 
 using namespace detail;
-using qim::vantrel_widgets::calendar_localization::plural_form;
-using qim::vantrel_widgets::calendar_localization::PluralForm;
+using qim::calendar_localization::plural_form;
+using qim::calendar_localization::PluralForm;
 
 // The text, or an empty view when the language's table lacks it (no text
 // of the table is empty, so empty means absent).

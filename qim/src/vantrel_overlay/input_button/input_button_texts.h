@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "calendar_localization/calendar_text_set.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 

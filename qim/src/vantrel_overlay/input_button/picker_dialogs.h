@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "vantrel_overlay/dialog/dialog_content.h"
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/field_binding/field_binding.h"
 #include "vantrel_widgets/vantrelDateTimePicker/date_time_value.h"
 #include "vantrel_overlay/input_button/input_value.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "base/unicode_space.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
+#include "calendar_localization/locale_dates.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 namespace {

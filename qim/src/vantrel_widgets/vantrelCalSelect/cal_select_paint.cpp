@@ -10,7 +10,7 @@
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalSelect/cal_select_layout.h"
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
+#include "calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/eventbox/eventbox.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"

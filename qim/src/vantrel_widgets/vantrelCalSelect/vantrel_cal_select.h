@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelCalSelect/cal_select_mode.h"
 #include "vantrel_widgets/vantrelCalendar/day_source/day_range_source.h"
 #include "vantrel_controller/widget/vantrel_widget.h"

@@ -7,7 +7,7 @@
 
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
+#include "calendar_localization/locale_dates.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"

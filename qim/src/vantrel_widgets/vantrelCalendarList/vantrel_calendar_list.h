@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_time/time_types.h"
 #include "vantrel_widgets/vantrelCalendarList/calendar_list_item.h"
 #include "vantrel_widgets/vantrelCalendarList/list_scroll_range.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelDateTimePicker/date_time_value.h"
 #include "vantrel_widgets/vantrelDateTimePicker/wheel_motion.h"

@@ -8,9 +8,9 @@
 #include "calendar_export/export_layout.h"
 #include "calendar_export/month_pages.h"
 #include "calendar_export/tests/export_fixture.h"
+#include "calendar_localization/locale_dates.h"
 #include "core/horlane/sent_event.h"
 #include "languages/language_locale.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::calendar_export {
 namespace {
@@ -130,7 +130,7 @@ TEST(ExportAgenda, PageLimit) {
 // standing alone, and the agenda's day headings as it writes a full date.
 TEST(ExportMonth, HeadsAreWrittenAsTheLanguageWritesDates) {
   using languages::Language;
-  using qim::vantrel_widgets::calendar_localization::format_in_locale;
+  using qim::calendar_localization::format_in_locale;
   for (Language language : {Language::de, Language::ru, Language::pl, Language::cs, Language::fi, Language::hi,
                             Language::bn, Language::pa, Language::tr}) {
     const char* locale = languages::language_locale(language);

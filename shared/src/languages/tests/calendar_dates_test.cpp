@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "calendar_localization/calendar_text_set.h"
+#include "calendar_localization/localized_items.h"
 #include "languages/calendar_texts.h"
 #include "languages/translate.h"
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
-#include "vantrel_widgets/calendar_localization/localized_items.h"
 
 namespace qim_app_shared::languages {
 namespace {
 
 using namespace std::chrono;
-using qim::vantrel_widgets::calendar_localization::format_localized;
-using qim::vantrel_widgets::calendar_localization::kEnglishCalendarTexts;
+using qim::calendar_localization::format_localized;
+using qim::calendar_localization::kEnglishCalendarTexts;
 
 constexpr Language kGerman = Language::de;
 

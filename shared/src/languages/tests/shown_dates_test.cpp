@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "calendar_localization/tests/icu_reference.h"
 #include "languages/language_locale.h"
 #include "languages/shown_dates.h"
-#include "vantrel_widgets/calendar_localization/tests/icu_reference.h"
 
 namespace qim_app_shared::languages {
 namespace {
 
 using namespace std::chrono;
 
-using qim::vantrel_widgets::calendar_localization::testing::icu_text;
+using qim::calendar_localization::testing::icu_text;
 
 struct Case {
   Language language;

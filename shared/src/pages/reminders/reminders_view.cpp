@@ -16,7 +16,7 @@
 #include "vantrel_colour/contrast.h"
 #include "vantrel_icon/linear_colour.h"
 #include "vantrel_theme/theme.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
+#include "calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
@@ -60,7 +60,7 @@ std::string format_reminder_time(std::int64_t ms, const std::string& zone, langu
   parts.date = std::chrono::year{local->year} / std::chrono::month{static_cast<unsigned>(local->month)} /
                std::chrono::day{static_cast<unsigned>(local->day)};
   parts.time_of_day = std::chrono::hours{local->hour} + std::chrono::minutes{local->minute};
-  return qim::vantrel_widgets::calendar_localization::format_in_locale(languages::language_locale(language),
+  return qim::calendar_localization::format_in_locale(languages::language_locale(language),
                                                                         "yMMMdHHmm", parts);
 }
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <optional>
 
+#include "calendar_localization/calendar_text_set.h"
 #include "core/calendar_store/calendar_handle.h"
 #include "languages/language.h"
 #include "ui_common/page_kind.h"
 #include "vantrel_templates/layout_template.h"
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"
 
 namespace qim::vantrel_controller {
@@ -67,8 +67,8 @@ struct CalendarPageContexts {
   /// A day tapped in the year view.
   std::function<void(const CalendarDate& day)> on_year_date_tapped;
   /// The UI language's calendar texts, taken by the views when they are built.
-  qim::vantrel_widgets::calendar_localization::CalendarTextSet texts =
-      qim::vantrel_widgets::calendar_localization::kEnglishCalendarTexts;
+  qim::calendar_localization::CalendarTextSet texts =
+      qim::calendar_localization::kEnglishCalendarTexts;
   /// The UI language, in which the month names its days to screen readers.
   languages::Language language = languages::Language::en;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "calendar_localization/calendar_text_set.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "vantrel_widgets/vantrelCalSelect/cal_select_layout.h"
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
-#include "vantrel_widgets/calendar_localization/tests/icu_reference.h"
+#include "calendar_localization/tests/icu_reference.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
 
 namespace qim::vantrel_widgets::vantrel_cal_select {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <optional>
 
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_segment.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
+#include "calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_items.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_agenda {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
 #include "vantrel_widgets/vantrelCalendar/day_source/day_range_source.h"
 

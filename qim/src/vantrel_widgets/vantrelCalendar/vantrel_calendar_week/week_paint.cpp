@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "base/date_pattern.h"
+#include "calendar_localization/count_template.h"
+#include "calendar_localization/locale_dates.h"
 #include "vantrel_icon/icon_catalog.h"
-#include "vantrel_widgets/calendar_localization/count_template.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/grid_style.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "calendar_localization/calendar_text_set.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_state.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/palette.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/view_handle.h"

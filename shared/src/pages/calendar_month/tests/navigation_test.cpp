@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar_localization/locale_dates.h"
 #include "languages/language_locale.h"
 #include "local_settings/local_settings.h"
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
 
 namespace qim_app_shared::pages::calendar_month {
 namespace {
@@ -47,7 +47,7 @@ TEST(Navigation, MonthTitlesAreTheLanguagesOwn) {
     for (unsigned m = 1; m <= 12; ++m) {
       const CalendarDate first = year{2025} / month{m} / 1;
       EXPECT_EQ(month_title_text(first, language),
-                qim::vantrel_widgets::calendar_localization::format_in_locale(locale, "yMMMM", {first, {}, 0, "UTC"}));
+                qim::calendar_localization::format_in_locale(locale, "yMMMM", {first, {}, 0, "UTC"}));
     }
   }
 }

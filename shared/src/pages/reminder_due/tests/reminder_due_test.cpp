@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
+#include "calendar_localization/tests/icu_reference.h"
 #include "languages/shown_dates.h"
 #include "local_settings/local_settings.h"
 #include "platform/sound_player.h"
 #include "vantrel_controller/vantrel_controller.h"
 #include "vantrel_overlay/runtime/overlay_frame.h"
-#include "vantrel_widgets/calendar_localization/tests/icu_reference.h"
 
 namespace qim_app_shared::pages::reminder_due {
 namespace {
@@ -18,7 +18,7 @@ namespace rt = qim::vantrel_overlay::runtime;
 namespace vc = qim::vantrel_controller;
 namespace db = qim_app_shared::core::calendar_store;
 const auto kEnglish = local_settings::Language::en;
-using qim::vantrel_widgets::calendar_localization::testing::icu_text;
+using qim::calendar_localization::testing::icu_text;
 
 struct Reminders : ::testing::Test {
   void SetUp() override {

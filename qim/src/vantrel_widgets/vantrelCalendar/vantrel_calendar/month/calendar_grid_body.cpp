@@ -9,7 +9,7 @@
 
 #include "base/siphash.h"
 #include "vantrel_image/srgb.h"
-#include "vantrel_widgets/calendar_localization/count_template.h"
+#include "calendar_localization/count_template.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"

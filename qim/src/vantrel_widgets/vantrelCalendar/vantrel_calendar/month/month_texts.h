@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
-#include "vantrel_widgets/calendar_localization/plural_form.h"
+#include "calendar_localization/calendar_text_set.h"
+#include "calendar_localization/plural_form.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

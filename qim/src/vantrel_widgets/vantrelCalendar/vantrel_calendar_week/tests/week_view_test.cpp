@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
+#include "calendar_localization/locale_dates.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"

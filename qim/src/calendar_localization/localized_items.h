@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "base/date_pattern.h"
-#include "vantrel_widgets/calendar_localization/calendar_text_set.h"
+#include "calendar_localization/calendar_text_set.h"
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 
 /// The items of one pattern for one date, names taken from `texts`.
 struct LocalizedItems {
@@ -30,4 +30,4 @@ std::optional<date_pattern::FormatItem> localized_format_item_next(LocalizedItem
 std::string format_localized(const CalendarTextSet& texts, std::string_view pattern,
                              const date_pattern::DateTimeParts& parts);
 
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

@@ -1,9 +1,9 @@
-#include "vantrel_widgets/calendar_localization/localized_items.h"
+#include "calendar_localization/localized_items.h"
 
 #include <cassert>
 #include <vector>
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 
 using date_pattern::Field;
 using date_pattern::FieldItem;
@@ -58,4 +58,4 @@ std::string format_localized(const CalendarTextSet& texts, std::string_view patt
   return date_pattern::format_items(list, parts);
 }
 
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

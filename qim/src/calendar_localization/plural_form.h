@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 
 enum class PluralForm : std::uint8_t { Other, Zero, One, Two, Few, Many };
 
@@ -16,4 +16,4 @@ PluralForm plural_form(std::string_view locale, std::int64_t count);
 /// The CLDR keyword of a form ("one", "few", ...).
 std::string_view plural_form_name(PluralForm form);
 
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "vantrel_widgets/calendar_localization/localized_items.h"
+#include "calendar_localization/localized_items.h"
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 namespace {
 
 using namespace std::chrono;
@@ -65,4 +65,4 @@ TEST(LocalizedItems, YieldsItemsInPatternOrder) {
 }
 
 }  // namespace
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

@@ -1,6 +1,6 @@
-#include "vantrel_widgets/calendar_localization/count_template.h"
+#include "calendar_localization/count_template.h"
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 
 std::string fill_count_template(std::string_view text, std::int64_t count) {
   const std::string digits = std::to_string(count);
@@ -17,4 +17,4 @@ std::string fill_count_template(std::string_view text, std::int64_t count) {
   }
 }
 
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
-#include "vantrel_widgets/calendar_localization/plural_form.h"
+#include "calendar_localization/locale_dates.h"
+#include "calendar_localization/plural_form.h"
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 namespace {
 
 using namespace std::chrono;
@@ -127,4 +127,4 @@ TEST(PluralForms, SlavicCountsPickOneFewOrMany) {
 }
 
 }  // namespace
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

@@ -1,4 +1,4 @@
-#include "vantrel_widgets/calendar_localization/plural_form.h"
+#include "calendar_localization/plural_form.h"
 
 #include <unicode/plurrule.h>
 
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 
 namespace {
 
@@ -44,4 +44,4 @@ PluralForm plural_form(std::string_view locale, std::int64_t count) {
 
 std::string_view plural_form_name(PluralForm form) { return kFormNames[static_cast<std::size_t>(form)]; }
 
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace qim::vantrel_widgets::calendar_localization::testing {
+namespace qim::calendar_localization::testing {
 
 inline std::string icu_text(const char* locale, std::string_view skeleton, const std::chrono::year_month_day& date,
                             std::chrono::seconds time) {
@@ -39,4 +39,4 @@ inline std::string icu_text(const char* locale, std::string_view skeleton, const
   return text;
 }
 
-}  // namespace qim::vantrel_widgets::calendar_localization::testing
+}  // namespace qim::calendar_localization::testing

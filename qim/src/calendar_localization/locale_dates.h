@@ -13,7 +13,7 @@
 
 #include "base/date_pattern.h"
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 
 struct LocaleDateNames {
   // Format forms go inside dates ("4 марта"), stand-alone forms stand alone
@@ -42,4 +42,4 @@ std::string_view locale_skeleton_pattern(std::string_view locale, std::string_vi
 std::string format_in_locale(std::string_view locale, std::string_view skeleton,
                              const date_pattern::DateTimeParts& parts);
 
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

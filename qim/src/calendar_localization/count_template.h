@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 
 /// `text` with every "{}" replaced by `count` in decimal digits.
 std::string fill_count_template(std::string_view text, std::int64_t count);
 
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

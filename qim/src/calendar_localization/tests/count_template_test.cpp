@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "vantrel_widgets/calendar_localization/count_template.h"
+#include "calendar_localization/count_template.h"
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 namespace {
 
 TEST(CountTemplate, EveryPlaceholderGetsTheCount) {
@@ -23,4 +23,4 @@ TEST(CountTemplate, EveryPlaceholderGetsTheCount) {
 }
 
 }  // namespace
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

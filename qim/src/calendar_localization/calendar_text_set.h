@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 
 struct CalendarTextSet {
   // Stand-alone forms, for a month named on its own ("март 2024").
@@ -69,4 +69,4 @@ inline constexpr CalendarTextSet kEnglishCalendarTexts{
     "en_GB@names=en",
 };
 
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization

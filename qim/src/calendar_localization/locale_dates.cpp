@@ -1,4 +1,4 @@
-#include "vantrel_widgets/calendar_localization/locale_dates.h"
+#include "calendar_localization/locale_dates.h"
 
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-namespace qim::vantrel_widgets::calendar_localization {
+namespace qim::calendar_localization {
 
 namespace {
 
@@ -149,4 +149,4 @@ std::string format_in_locale(std::string_view locale, std::string_view skeleton,
   return utf8(out);
 }
 
-}  // namespace qim::vantrel_widgets::calendar_localization
+}  // namespace qim::calendar_localization
