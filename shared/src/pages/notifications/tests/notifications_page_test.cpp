@@ -73,8 +73,15 @@ class NotificationsPageTest : public tavik::testing::ClientServicesTest {
   // on a loaded machine shows whether a request failed, hung or never left.
   bool until(const std::function<bool()>& done, const std::function<void()>& turn) {
     const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Every status the page showed on the way, in order: a load that failed
+    // and was followed by another tab's is otherwise hidden by the later one.
+    std::vector<std::string> statuses;
     while (std::chrono::steady_clock::now() < wait_end) {
       turn();
+      {
+        std::lock_guard lock(page->mutex);
+        if (statuses.empty() || statuses.back() != page->state.status) statuses.push_back(page->state.status);
+      }
       if (done()) return true;
       std::this_thread::sleep_for(5ms);
     }
@@ -87,7 +94,11 @@ class NotificationsPageTest : public tavik::testing::ClientServicesTest {
     ADD_FAILURE() << "rows " << page->state.calendar_items.size() << "/" << page->state.system_items.size() << "; "
                   << slot("list", page->list_slot) << slot("read", page->read_slot) << slot("count", page->count_slot)
                   << slot("bulk", page->bulk_slot) << "the fake saw: " << calls
-                  << "; the page's last status: " << page->state.status;
+                  << "; the page's statuses, in order:" << [&] {
+                       std::string all;
+                       for (const auto& status : statuses) all += "\n  " + status;
+                       return all;
+                     }();
     return false;
   }
   // No task runs and none has left a result the page has yet to take: a task
