@@ -25,13 +25,15 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # The floors, bottom first: a folder stands on the floor of the longest
 # prefix listed here, and includes only from its own floor and those below.
 # The framework: plain types, images, themes and colours; the calendar's
-# locale texts and plural rules; the window and its events; the GPU; the
-# renderer and the widget controller beside it; the widgets; the overlays and
-# templates built of widgets; the application run.
+# dates, zones and clock, its locale texts and plural rules and the items its
+# days show, which the views draw and the application's data fills in; the
+# window and its events; the GPU; the renderer and the widget controller
+# beside it; the widgets; the overlays and templates built of widgets; the
+# application run.
 QIM_FLOORS = [
     ("base", ["base", "vantrel_image", "vantrel_image_colour", "vantrel_image_processing", "vantrel_icon",
               "vantrel_lottie", "vantrel_theme", "vantrel_colour"]),
-    ("calendar data", ["calendar_localization"]),
+    ("calendar data", ["calendar_localization", "calendar_time", "day_items"]),
     ("platform", ["platform"]),
     ("gpu", ["gpu"]),
     ("renderer/controller", ["vantrel_renderer", "vantrelGlyph", "vantrel_controller"]),

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
+#include "calendar_time/local_dates.h"
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
 

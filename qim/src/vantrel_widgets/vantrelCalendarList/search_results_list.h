@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "vantrel_widgets/vantrelCalendar/calendar_time/time_types.h"
+#include "calendar_time/time_types.h"
 #include "vantrel_widgets/vantrelCalendarList/vantrel_calendar_list.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_list {

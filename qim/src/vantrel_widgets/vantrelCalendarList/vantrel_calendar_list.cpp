@@ -11,7 +11,7 @@
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
 #include "vantrel_widgets/vantrelCalendar/text_contrast/text_contrast.h"
-#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
+#include "calendar_time/local_dates.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar_list {
 

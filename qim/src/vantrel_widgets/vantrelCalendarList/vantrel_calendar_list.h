@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "calendar_localization/calendar_text_set.h"
-#include "vantrel_widgets/vantrelCalendar/calendar_time/time_types.h"
+#include "calendar_time/time_types.h"
 #include "vantrel_widgets/vantrelCalendarList/calendar_list_item.h"
 #include "vantrel_widgets/vantrelCalendarList/list_scroll_range.h"
 #include "vantrel_controller/widget/vantrel_widget.h"

@@ -28,7 +28,7 @@ namespace qim_app_shared::core::calendar_store {
 
 class MutationToken;  // mutation_token.h
 
-using day_source::LinearRgb;
+using day_items::LinearRgb;
 
 enum class CalendarVisibility { Visible, Hidden };
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "calendar_time/time_types.h"
 #include "core/calendar_store/row_columns/row_columns.h"
-#include "vantrel_widgets/vantrelCalendar/calendar_time/time_types.h"
-#include "vantrel_widgets/vantrelCalendar/day_source/day_item.h"
+#include "day_items/day_item.h"
 
 namespace qim_app_shared::core::calendar_store {
 
 // The framework's calendar time and the day items its views draw.
-namespace calendar_time = qim::vantrel_widgets::calendar_time;
-namespace day_source = qim::vantrel_widgets::day_source;
+namespace calendar_time = qim::calendar_time;
+namespace day_items = qim::day_items;
 
 using calendar_time::DayNumber;
 using calendar_time::UtcTime;

@@ -9,12 +9,12 @@
 
 #include "core/calendar_store/stored_event.h"
 #include "core/calendar_store/local_dates.h"
-#include "vantrel_widgets/vantrelCalendar/day_source/day_item.h"
+#include "day_items/day_item.h"
 
 namespace qim_app_shared::core::calendar_store {
 
 /// What the views draw of one event or busy block.
-using DayEventRow = day_source::DayItem;
+using DayEventRow = day_items::DayItem;
 
 /// `untitled`, the title of an all-day event, or "HH:MM title".
 std::string event_row_label(const StoredEvent& row, const std::string& untitled);

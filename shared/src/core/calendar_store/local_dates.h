@@ -2,8 +2,8 @@
 // The store reads dates and zones as the calendar views do: the same helpers,
 // named in the store's namespace for its own code and its readers.
 
+#include "calendar_time/local_dates.h"
 #include "core/calendar_store/calendar_rows.h"
-#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
 
 namespace qim_app_shared::core::calendar_store {
 

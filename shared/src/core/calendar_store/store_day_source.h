@@ -9,6 +9,8 @@
 
 namespace qim_app_shared::core::calendar_store {
 
+namespace day_source = qim::vantrel_widgets::day_source;
+
 class StoreDaySource final : public day_source::DayRangeSource {
  public:
   explicit StoreDaySource(CalendarHandle store) : m_store(std::move(store)) {}

@@ -9,11 +9,11 @@
 
 #include <date/date.h>
 
-#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
+#include "calendar_time/local_dates.h"
 
 namespace qim_app_shared::core::civil_time {
 
-using qim::vantrel_widgets::calendar_time::find_zone;
+using qim::calendar_time::find_zone;
 
 enum class LocalMatch : std::uint8_t { Unique, Repeated, Skipped };
 

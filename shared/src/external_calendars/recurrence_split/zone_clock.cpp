@@ -1,11 +1,11 @@
 #include "external_calendars/recurrence_split/zone_clock.h"
 
-#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
+#include "calendar_time/local_dates.h"
 
 namespace qim_app_shared::external_calendars::recurrence_split {
 
 qim::Result<const date::time_zone*> require_zone(std::string_view name) {
-  if (const auto* zone = qim::vantrel_widgets::calendar_time::find_zone(name)) return zone;
+  if (const auto* zone = qim::calendar_time::find_zone(name)) return zone;
   return qim::fail("failed to parse timezone");
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/error.h"
+#include "calendar_time/time_types.h"
 #include "pages/calendar_month/mutation_recovery.h"
-#include "vantrel_widgets/vantrelCalendar/calendar_time/time_types.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -59,6 +59,6 @@ bool month_recovery_step(CalendarContext& context, const RecoveryDialogs& dialog
 /// take just now; none while none wait for that, while a check runs, or while
 /// the services do not answer (their answer starts the check anyway). The
 /// idle window sleeps until then.
-std::optional<qim::vantrel_widgets::calendar_time::UtcTime> month_recovery_next_try(const CalendarContext& context);
+std::optional<qim::calendar_time::UtcTime> month_recovery_next_try(const CalendarContext& context);
 
 }  // namespace qim_app_shared::pages::calendar_month

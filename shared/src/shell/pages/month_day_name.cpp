@@ -9,7 +9,7 @@
 
 namespace qim_app_shared::shell::pages {
 
-using qim::vantrel_widgets::day_source::DayItem;
+using qim::day_items::DayItem;
 
 std::string month_day_name(languages::Language language, qim::vantrel_widgets::vantrel_calendar::Day day,
                            std::span<const DayItem> items) {

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
+#include "day_items/day_item.h"
 #include "languages/language.h"
-#include "vantrel_widgets/vantrelCalendar/day_source/day_item.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/day_namer.h"
 
 namespace qim_app_shared::shell::pages {
@@ -15,7 +15,7 @@ namespace qim_app_shared::shell::pages {
 /// The name of `day`'s cell holding `items` (in display order, labelled as
 /// the grid draws them).
 std::string month_day_name(languages::Language language, qim::vantrel_widgets::vantrel_calendar::Day day,
-                           std::span<const qim::vantrel_widgets::day_source::DayItem> items);
+                           std::span<const qim::day_items::DayItem> items);
 /// `month_day_name` in `language`, as the calendar views take it.
 qim::vantrel_widgets::vantrel_calendar::DayNamer day_namer(languages::Language language);
 

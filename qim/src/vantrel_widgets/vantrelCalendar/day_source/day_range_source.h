@@ -11,13 +11,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "vantrel_widgets/vantrelCalendar/calendar_time/calendar_clock.h"
-#include "vantrel_widgets/vantrelCalendar/day_source/day_item.h"
+#include "calendar_time/calendar_clock.h"
+#include "day_items/day_item.h"
 
 namespace qim::vantrel_widgets::day_source {
 
 using calendar_time::CalendarClock;
+using calendar_time::Date;
 using calendar_time::ZoneRef;
+using day_items::DayCount;
+using day_items::DayItem;
+using day_items::LinearRgb;
 using CalendarColours = std::unordered_map<std::string, LinearRgb>;
 
 class DayRangeSource {

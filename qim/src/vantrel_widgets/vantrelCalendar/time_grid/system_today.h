@@ -2,8 +2,8 @@
 // Today in the system's local time zone, for the widgets that have no day source
 // (the date selectors) and the views built without one.
 
-#include "vantrel_widgets/vantrelCalendar/calendar_time/calendar_clock.h"
-#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
+#include "calendar_time/calendar_clock.h"
+#include "calendar_time/local_dates.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

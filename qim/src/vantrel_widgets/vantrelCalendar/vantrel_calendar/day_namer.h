@@ -6,12 +6,12 @@
 #include <span>
 #include <string>
 
-#include "vantrel_widgets/vantrelCalendar/day_source/day_item.h"
+#include "day_items/day_item.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
 /// A day's name from the day and its items in display order.
-using DayNamer = std::function<std::string(Day day, std::span<const day_source::DayItem> items)>;
+using DayNamer = std::function<std::string(Day day, std::span<const day_items::DayItem> items)>;
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -17,7 +17,7 @@
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/calendar_day.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/range_geometry.h"
-#include "vantrel_widgets/vantrelCalendar/calendar_time/calendar_clock.h"
+#include "calendar_time/calendar_clock.h"
 #include "vantrel_controller/widget/widget_types.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {

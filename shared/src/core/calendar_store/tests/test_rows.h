@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "calendar_time/tests/test_dates.h"
 #include "core/calendar_store/calendar_rows.h"
 #include "core/calendar_store/local_dates.h"
-#include "vantrel_widgets/vantrelCalendar/time_grid/tests/test_day_source.h"
 
 namespace qim_app_shared::core::calendar_store::test {
 
-using day_source::test::local_ms;
-using day_source::test::utc_ms;
-using day_source::test::ymd;
+using qim::calendar_time::test::local_ms;
+using qim::calendar_time::test::utc_ms;
+using qim::calendar_time::test::ymd;
 
 inline EventRow timed_event(std::string id, std::string calendar, std::int64_t start,
                             std::int64_t end, std::string title = "Meeting") {

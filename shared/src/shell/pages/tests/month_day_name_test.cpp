@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono;
 using languages::Language;
-using qim::vantrel_widgets::day_source::DayItem;
+using qim::day_items::DayItem;
 
 DayItem labelled(std::string label) {
   DayItem item;

@@ -16,34 +16,18 @@
 #include <date/tz.h>
 
 #include "base/siphash.h"
+#include "calendar_time/local_dates.h"
+#include "calendar_time/tests/test_dates.h"
 #include "vantrel_icon/linear_colour.h"
-#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid/local_event_dates.h"
 
 namespace qim::vantrel_widgets::day_source::test {
 
 using calendar_time::CalendarClock;
 using calendar_time::Date;
-
-inline Date ymd(int y, unsigned m, unsigned d) {
-  return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
-
-/// UTC milliseconds of a wall-clock time that exists exactly once in `zone`.
-inline std::int64_t local_ms(const char* zone, int y, unsigned m, unsigned d, int h, int mi) {
-  const date::local_seconds local{
-      date::local_days{date::year{y} / static_cast<int>(m) / static_cast<int>(d)}.time_since_epoch() +
-      std::chrono::hours{h} + std::chrono::minutes{mi}};
-  const auto utc = date::locate_zone(zone)->to_sys(local);
-  return std::chrono::duration_cast<std::chrono::milliseconds>(utc.time_since_epoch()).count();
-}
-
-inline std::int64_t utc_ms(int y, unsigned m, unsigned d, int h = 0, int mi = 0) {
-  const auto days = std::chrono::sys_days{ymd(y, m, d)}.time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(days + std::chrono::hours{h} +
-                                                               std::chrono::minutes{mi})
-      .count();
-}
+using calendar_time::test::local_ms;
+using calendar_time::test::utc_ms;
+using calendar_time::test::ymd;
 
 /// An item before the source labels it: with a title, it reads "HH:MM title"
 /// in the source's zone (the title alone when all day), as the application

@@ -20,7 +20,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_metrics.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_overflow.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/retained_identity.h"
-#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
+#include "calendar_time/local_dates.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 

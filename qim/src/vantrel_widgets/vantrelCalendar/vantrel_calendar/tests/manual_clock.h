@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "vantrel_widgets/vantrelCalendar/calendar_time/calendar_clock.h"
+#include "calendar_time/calendar_clock.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar::testing {
 

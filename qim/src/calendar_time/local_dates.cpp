@@ -1,4 +1,4 @@
-#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
+#include "calendar_time/local_dates.h"
 
 #include <charconv>
 #include <exception>
@@ -7,7 +7,7 @@
 
 #include "base/unicode_space.h"
 
-namespace qim::vantrel_widgets::calendar_time {
+namespace qim::calendar_time {
 namespace {
 
 using std::chrono::days;
@@ -141,4 +141,4 @@ std::optional<std::int64_t> parse_instant_ms(std::string_view text) {
   return static_cast<std::int64_t>(magnitude);
 }
 
-}  // namespace qim::vantrel_widgets::calendar_time
+}  // namespace qim::calendar_time

@@ -9,7 +9,7 @@ namespace date {
 class time_zone;
 }
 
-namespace qim::vantrel_widgets::calendar_time {
+namespace qim::calendar_time {
 
 /// A zone of the system zone database; nullptr is "no zone", which every
 /// reader treats as UTC. Zones live as long as the process.
@@ -21,4 +21,4 @@ using UtcTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::
 /// Count of days from the common era: 0001-01-01 is day 1.
 using DayNumber = std::int32_t;
 
-}  // namespace qim::vantrel_widgets::calendar_time
+}  // namespace qim::calendar_time

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "base/ymd_date.h"
-#include "vantrel_widgets/vantrelCalendar/calendar_time/time_types.h"
+#include "calendar_time/time_types.h"
 
-namespace qim::vantrel_widgets::calendar_time {
+namespace qim::calendar_time {
 
 using Date = std::chrono::year_month_day;
 
@@ -52,4 +52,4 @@ std::int64_t shown_end_ms(std::int64_t start_ms, std::int64_t end_ms);
 /// text is empty, malformed or overflows.
 std::optional<std::int64_t> parse_instant_ms(std::string_view text);
 
-}  // namespace qim::vantrel_widgets::calendar_time
+}  // namespace qim::calendar_time

@@ -1,6 +1,6 @@
-#include "vantrel_widgets/vantrelCalendar/calendar_time/calendar_clock.h"
+#include "calendar_time/calendar_clock.h"
 
-namespace qim::vantrel_widgets::calendar_time {
+namespace qim::calendar_time {
 
 UtcTime CalendarClock::utc_now() const {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
@@ -10,4 +10,4 @@ std::chrono::steady_clock::time_point CalendarClock::monotonic_now() const {
   return std::chrono::steady_clock::now();
 }
 
-}  // namespace qim::vantrel_widgets::calendar_time
+}  // namespace qim::calendar_time

@@ -5,9 +5,9 @@
 
 #include <chrono>
 
-#include "vantrel_widgets/vantrelCalendar/calendar_time/time_types.h"
+#include "calendar_time/time_types.h"
 
-namespace qim::vantrel_widgets::calendar_time {
+namespace qim::calendar_time {
 
 class CalendarClock {
  public:
@@ -18,4 +18,4 @@ class CalendarClock {
   virtual std::chrono::steady_clock::time_point monotonic_now() const;
 };
 
-}  // namespace qim::vantrel_widgets::calendar_time
+}  // namespace qim::calendar_time

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "vantrel_widgets/vantrelCalendar/calendar_time/local_dates.h"
+#include "calendar_time/local_dates.h"
 
-namespace qim::vantrel_widgets::day_source {
+namespace qim::day_items {
 
 using calendar_time::Date;
 
@@ -45,4 +45,4 @@ struct DayCount {
   std::uint32_t count = 0;
 };
 
-}  // namespace qim::vantrel_widgets::day_source
+}  // namespace qim::day_items
