@@ -77,6 +77,10 @@ class VantrelImageBox final : public AnyButtonAsPointer {
   bool opens_full_view = false;
   bool loading = false;
   ImageBoxFit fit = ImageBoxFit::Cover;
+  /// What a screen reader calls the picture (a person's picture, a banner),
+  /// in the user's language; empty for one that only decorates, such as a
+  /// face beside the name it belongs to, which assistive technology is not shown.
+  std::string accessible_name;
   std::function<Instant()> clock = [] { return std::chrono::steady_clock::now(); };
 
   /// True when anything changed; the same picture again (or equal pixels) starts no fade.
@@ -97,6 +101,10 @@ class VantrelImageBox final : public AnyButtonAsPointer {
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  AccessibleNode accessible() const override {
+    if (accessible_name.empty()) return {};  // decoration: left out of the tree
+    return {.role = AccessibleRole::Image, .name = accessible_name};
+  }
   std::optional<Instant> next_deadline() const override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_down(float x, float y, const Rect& local, const LayoutContext& ctx) override;

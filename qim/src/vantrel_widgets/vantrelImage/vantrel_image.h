@@ -5,6 +5,7 @@
 // border drawn over it. No input, no animation.
 
 #include <memory>
+#include <string>
 
 #include "vantrel_image/rgba_image.h"
 #include "vantrel_widgets/painting/decoration.h"
@@ -23,11 +24,18 @@ class VantrelImage final : public VantrelWidget {
   SurfaceStyle decoration;           // fill under, border over, radii round the picture
   std::uint32_t tint = 0xffffffffu;  // packed, red in the lowest byte
   bool stretch = false;
+  /// What a screen reader calls the picture, in the user's language; empty
+  /// for a picture that only decorates, which assistive technology is not shown.
+  std::string accessible_name;
 
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
+  AccessibleNode accessible() const override {
+    if (accessible_name.empty()) return {};  // decoration: left out of the tree
+    return {.role = AccessibleRole::Image, .name = accessible_name};
+  }
 
   /// The drawn size (window units) of the picture in `rect`.
   std::array<float, 2> drawn_size(const Rect& rect, const LayoutContext& ctx) const;

@@ -78,7 +78,8 @@ float peer_focal(float value) { return std::isfinite(value) ? std::clamp(value, 
 PeerProfileViews peer_profile_views_build(vc::VantrelController& c, WidgetId parent, PeerProfileHandles& handles) {
   PeerProfileViews views;
   const WidgetId column = profile::profile_page_column(c, parent);
-  const auto boxes = profile::profile_header_mount(c, column);
+  const auto boxes = profile::profile_header_mount(
+      c, column, {languages::ui_text(texts::additional::profile_picture), languages::ui_text(texts::additional::banner_picture)});
   views.banner = boxes.banner;
   views.avatar = boxes.avatar;
   auto card = std::make_unique<vw::vantrel_card::VantrelCard>();

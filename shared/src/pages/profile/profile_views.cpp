@@ -49,9 +49,10 @@ constexpr float kCardIconSpacing = 8.0f;
 
 float clamp_unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.5f; }
 
-WidgetId image_box(vc::VantrelController& c, WidgetId stack) {
+WidgetId image_box(vc::VantrelController& c, WidgetId stack, std::string name) {
   auto box = std::make_unique<VantrelImageBox>();
   box->control_style = ui_common::drawer_style_from_theme();
+  box->accessible_name = std::move(name);
   return vc::controller_insert_child(c, stack, {}, {}, std::move(box));
 }
 
@@ -98,7 +99,7 @@ WidgetId profile_page_column(vc::VantrelController& c, WidgetId parent) {
   return vc::controller_insert_child(c, parent, {}, column_props, std::make_unique<vw::vantrel_flex::VantrelColumn>(column_layout));
 }
 
-ProfileHeaderBoxes profile_header_mount(vc::VantrelController& c, WidgetId column) {
+ProfileHeaderBoxes profile_header_mount(vc::VantrelController& c, WidgetId column, ProfileHeaderNames names) {
   using vw::vantrel_stack::StackSlot;
   using vw::vantrel_stack::StackAnchor;
   StackSlot banner_slot{.key = "banner", .sizing = 0, .anchor = StackAnchor::Centre};
@@ -121,8 +122,8 @@ ProfileHeaderBoxes profile_header_mount(vc::VantrelController& c, WidgetId colum
           std::vector{banner_slot, avatar_slot, banner_actions_slot, picture_actions_slot},
           std::vector<std::optional<std::string>>{"banner", "avatar", "banner_actions", "picture_actions"}));
   ProfileHeaderBoxes boxes;
-  boxes.banner = image_box(c, header);
-  boxes.avatar = image_box(c, header);
+  boxes.banner = image_box(c, header, std::move(names.banner));
+  boxes.avatar = image_box(c, header, std::move(names.picture));
   vw::vantrel_flex::FlexLayout row_layout;
   row_layout.spacing = kCardIconSpacing;
   boxes.banner_actions =
@@ -146,7 +147,9 @@ ProfileViews profile_views_build(vc::VantrelController& c, WidgetId parent, Prof
   ProfileViews views;
   const WidgetId column = profile_page_column(c, parent);
 
-  const auto boxes = profile_header_mount(c, column);
+  const auto boxes =
+      profile_header_mount(c, column, {std::string(languages::translate(language, texts::additional::profile_picture)),
+                                       std::string(languages::translate(language, texts::additional::banner_picture))});
   views.banner = boxes.banner;
   views.avatar = boxes.avatar;
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "languages/language.h"
 #include "pages/profile/profile_handles.h"
@@ -40,7 +41,12 @@ struct ProfileHeaderBoxes {
   WidgetId banner = 0, avatar = 0;
   WidgetId banner_actions = 0, picture_actions = 0;
 };
-ProfileHeaderBoxes profile_header_mount(qim::vantrel_controller::VantrelController& c, WidgetId column);
+/// What a screen reader calls the two pictures, in the user's language.
+struct ProfileHeaderNames {
+  std::string picture, banner;
+};
+ProfileHeaderBoxes profile_header_mount(qim::vantrel_controller::VantrelController& c, WidgetId column,
+                                        ProfileHeaderNames names);
 
 ProfileViews profile_views_build(qim::vantrel_controller::VantrelController& c, WidgetId parent,
                                  ProfileHandles handles, languages::Language language);

@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "languages/translate.h"
 #include "pages/profile/profile_views.h"
+#include "texts/text_ids.h"
 #include "ui_common/page_root.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
@@ -98,6 +100,25 @@ TEST_F(ProfileViewsTest, EachCardCarriesItsOwnEditAndDeleteIcons) {
   }
   EXPECT_FALSE(overlaps(bounds(views.picture_edit), bounds(views.picture_delete)));
   EXPECT_FALSE(overlaps(bounds(views.banner_edit), bounds(views.banner_delete)));
+}
+
+// The picture and the banner are images a screen reader names, in the
+// page's language; their icons stay buttons of their own.
+TEST(ProfilePictures, ThePictureAndTheBannerAreImagesNamedInThePagesLanguage) {
+  namespace vw = qim::vantrel_widgets;
+  for (const languages::Language language : {languages::Language::en, languages::Language::de, languages::Language::hi}) {
+    SCOPED_TRACE(static_cast<int>(language));
+    auto c = vc::controller_new({800, 600, 1});
+    const auto root = ui_common::empty_page_root(*c, {0, 0, 1, 1});
+    const ProfileViews views = profile_views_build(*c, root.content, ProfileHandles{}, language);
+    for (const auto& [id, text] : {std::pair{views.avatar, texts::additional::profile_picture},
+                                   std::pair{views.banner, texts::additional::banner_picture}}) {
+      const vw::AccessibleNode node = vc::controller_widget(*c, id)->accessible();
+      EXPECT_EQ(node.role, vw::AccessibleRole::Image);
+      EXPECT_EQ(node.name, languages::translate(language, text));
+    }
+    EXPECT_EQ(vc::controller_widget(*c, views.picture_edit)->accessible().role, vw::AccessibleRole::PushButton);
+  }
 }
 
 }  // namespace
