@@ -59,7 +59,7 @@ void BM_IcsImport(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     auto read = ics::read_ics(file, "Europe/Berlin");
     if (!read) {
-      state.SkipWithError(read.error().message.c_str());
+      state.SkipWithError(read.error().detail.c_str());
       return;
     }
     auto plan = ics::plan_ics_import(std::move(*read), {});
@@ -140,7 +140,7 @@ void BM_IcsRead(benchmark::State& state, Shape shape) {
     total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     peak_mb = std::max(peak_mb, status_mb("VmHWM:"));
     if (!read) {
-      state.SkipWithError(read.error().message.c_str());
+      state.SkipWithError(read.error().detail.c_str());
       return;
     }
     benchmark::DoNotOptimize(read);

@@ -26,7 +26,6 @@
 #include "core/civil_time/zone_time.h"
 #include "core/horlane/rrule_text/recurrence_rule.h"
 #include "core/horlane/rrule_text/rule_text.h"
-#include "languages/placeholders.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 
@@ -601,12 +600,6 @@ struct FileEvent {
   std::optional<OverrideParts> override_parts;  // with a RECURRENCE-ID and a start
 };
 
-qim::Error read_failure(std::size_t line, std::string detail) {
-  return qim::Error(languages::fill_placeholders(languages::ui_text(texts::program::this_calendar_file_cannot),
-                                                 {std::to_string(line)}),
-                    std::nullopt, std::move(detail));
-}
-
 // A text property as the file wrote it, the white space ending it included.
 std::string text_as_written(icalcomponent* c, icalproperty_kind kind, const WrittenLines& written) {
   std::string text = written.text(c, kind);
@@ -635,98 +628,153 @@ std::string zones_text(const CalendarLines& lines) {
   return out;
 }
 
+// The lines, the limits and the zones: what a file must pass before any of
+// its events is read.
 
-}  // namespace
-
-qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& working_zone) {
-  return read_ics(bytes, working_zone, std::stop_token());
+IcsRefusal refusal(IcsRefusal::Kind kind, std::size_t line, std::string detail) {
+  return IcsRefusal{kind, line, std::string(), std::move(detail)};
 }
 
-qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& working_zone, std::stop_token stop) {
-  auto lines = read_calendar_lines(bytes);
-  if (!lines) {
-    switch (lines.error().kind) {
-      case LinesError::Kind::NotCalendar:
-        return qim::fail(languages::ui_text(texts::program::this_file_is_not), std::nullopt, lines.error().detail);
-      case LinesError::Kind::TooLarge:
-        return qim::fail(languages::ui_text(texts::program::this_calendar_file_is), std::nullopt,
-                         lines.error().detail);
-      case LinesError::Kind::TooDeep:
-        return qim::fail(languages::ui_text(texts::program::this_file_nests_calendar), std::nullopt,
-                         lines.error().detail);
-      case LinesError::Kind::BadLine: return tl::unexpected(read_failure(lines.error().line, lines.error().detail));
-      case LinesError::Kind::Unclosed:
-        return qim::fail(languages::fill_placeholders(languages::ui_text(texts::program::this_calendar_file_has),
-                                                      {lines.error().detail}),
-                         std::nullopt, "no END:" + lines.error().detail + " after line " + std::to_string(lines.error().line));
-    }
+IcsRefusal lines_refusal(const LinesError& error) {
+  switch (error.kind) {
+    case LinesError::Kind::NotCalendar: return refusal(IcsRefusal::Kind::NotCalendar, 0, error.detail);
+    case LinesError::Kind::TooLarge: return refusal(IcsRefusal::Kind::TooLarge, 0, error.detail);
+    case LinesError::Kind::TooDeep: return refusal(IcsRefusal::Kind::TooDeep, 0, error.detail);
+    case LinesError::Kind::BadLine: break;
+    case LinesError::Kind::Unclosed:
+      return IcsRefusal{IcsRefusal::Kind::Unclosed, error.line, error.detail,
+                        "no END:" + error.detail + " after line " + std::to_string(error.line)};
   }
-  // The zones first, kept for the events that name them; then each event is
-  // read by libical alone, taken into its record and freed, so no more than
-  // one event's tree is held at a time.
-  ComponentPtr root(parse_calendar_text(zones_text(*lines), stop));
+  return refusal(IcsRefusal::Kind::BadLine, error.line, error.detail);
+}
+
+std::size_t event_count(const CalendarLines& lines) {
+  return static_cast<std::size_t>(std::count_if(lines.components.begin(), lines.components.end(),
+                                                [](const ComponentSpan& s) { return s.name == "VEVENT"; }));
+}
+
+// The calendar's own lines and the zones it describes, read by libical once
+// and kept for the events that name them. A zone whose rules lost a line is
+// left out: its events then read as in a zone the file does not describe.
+tl::expected<ComponentPtr, IcsRefusal> read_zones(const CalendarLines& lines, const std::stop_token& stop) {
+  ComponentPtr root(parse_calendar_text(zones_text(lines), stop));
+  if (stop.stop_requested()) return tl::unexpected(refusal(IcsRefusal::Kind::Stopped, 0, "stopped"));
   if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
-    return tl::unexpected(read_failure(lines->lines.front().line, "libical read no calendar"));
+    return tl::unexpected(refusal(IcsRefusal::Kind::BadLine, lines.lines.front().line, "libical read no calendar"));
   }
   std::vector<icalcomponent*> unread_zones;
   for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VTIMEZONE_COMPONENT); c;
        c = icalcomponent_get_next_component(root.get(), ICAL_VTIMEZONE_COMPONENT)) {
     if (zone_rule_unread(c)) unread_zones.push_back(c);
   }
-  // Its events then read as in a zone the file does not describe.
   for (icalcomponent* c : unread_zones) {
     icalcomponent_remove_component(root.get(), c);
     icalcomponent_free(c);
   }
-  const auto event_count = static_cast<std::size_t>(std::count_if(
-      lines->components.begin(), lines->components.end(), [](const ComponentSpan& s) { return s.name == "VEVENT"; }));
-  if (event_count > calendar_import::kMaxImportItems) {
-    return qim::fail(languages::ui_text(texts::program::this_calendar_file_is), std::nullopt, "too many events");
+  return root;
+}
+
+// A VEVENT's own properties, read while libical's tree of it lives: its
+// title, times, UID and whether it repeats. An event without a UID is named
+// by its own lines, so the same file gives the same id again.
+FileEvent file_event(icalcomponent* c, const CalendarLines& lines, const ComponentSpan& span, WrittenLines written) {
+  FileEvent e;
+  e.written = std::move(written);
+  e.line = lines.lines[span.first].line;
+  e.unusable = unread_needed_line(c, &e.written);
+  e.uid = e.written.text(c, ICAL_UID_PROPERTY);
+  e.title = text_as_written(c, ICAL_SUMMARY_PROPERTY, e.written);
+  // The services keep no event without a title: one the file gives none
+  // takes the name the pages show an untitled event by, in the user's language.
+  if (e.title.empty()) e.title = languages::ui_text(texts::event::untitled_event);
+  if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY)) {
+    e.start = read_time(icalproperty_get_dtstart(p), tzid_of(p));
+  }
+  if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+    e.has_rid = true;
+    e.recurrence_id = read_time(icalproperty_get_recurrenceid(p), tzid_of(p));
+  }
+  e.repeats =
+      icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) || icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY);
+  if (e.uid.empty()) {
+    std::string body;
+    for (std::size_t l = span.first; l <= span.last; ++l) body.append(lines.lines[l].text).append("\n");
+    e.uid = "no-uid:" + hex_digest(body, 64);
+  }
+  return e;
+}
+
+// The file's events put together as the calendar holds them: series heads
+// in file order, then each overridden occurrence after its series, then the
+// occurrences an RDATE period gives a length of their own.
+class Contents {
+ public:
+  Contents(Reader& reader, std::size_t events) : m_reader(reader) {
+    m_out.events.reserve(events);
+    m_head_of_uid.reserve(events);
+    m_used_ids.reserve(events);
   }
 
-  Reader reader(root.get(), working_zone);
-  IcsContents out;
-  out.events.reserve(event_count);
-  auto skip = [&](const FileEvent& e, IcsSkipReason reason) {
-    out.skipped.push_back(IcsSkippedEvent{e.title, e.start ? time_label(*e.start) : std::string(), reason, e.line});
-  };
-
-  std::unordered_map<std::string, std::size_t> head_of_uid;  // UID -> index in out.events
-  std::unordered_map<std::string, IcsSkipReason> skipped_uid;
-  std::unordered_set<std::string> used_ids;
-  std::unordered_map<std::string, std::size_t> repeat_of_uid;  // UID -> the n its last repeat took
-  std::vector<std::pair<std::string, std::vector<calendar_import::RdatePeriod>>> periods;
-  head_of_uid.reserve(event_count);
-  used_ids.reserve(event_count);
-
-  // A series head (a single event or a master), in file order.
-  auto read_head = [&](const FileEvent& e, icalcomponent* c) {
-    if (e.unusable || !e.start) {
-      const IcsSkipReason why = e.unusable.value_or(IcsSkipReason::NoStart);
-      skip(e, why);
-      skipped_uid.emplace(e.uid, why);
-      return;
-    }
-    std::string status = status_of(c);
-    if (status == "cancelled") {
-      skip(e, IcsSkipReason::Cancelled);
-      skipped_uid.emplace(e.uid, IcsSkipReason::Cancelled);
-      return;
-    }
+  // A single event or a series' master.
+  void add_head(const FileEvent& e, icalcomponent* c) {
     IcsEvent event;
+    if (const auto why = read_head(e, c, event)) {
+      skip(e, *why);
+      m_skipped_uid.emplace(e.uid, *why);
+      return;
+    }
+    m_head_of_uid.emplace(e.uid, m_out.events.size());
+    m_out.events.push_back(std::move(event));
+  }
+
+  // An overridden occurrence, kept until every series head is read.
+  void keep_override(FileEvent e, icalcomponent* c) {
+    if (e.start) {
+      e.override_parts = OverrideParts{text_as_written(c, ICAL_DESCRIPTION_PROPERTY, e.written),
+                                       text_as_written(c, ICAL_LOCATION_PROPERTY, e.written),
+                                       status_of(c),
+                                       visibility_of(c),
+                                       transparency_of(c),
+                                       m_reader.bound(*e.start, false),
+                                       m_reader.end_bound(c, *e.start, false, e.written.duration),
+                                       reminders_of(c)};
+    }
+    m_overrides.push_back(std::move(e));
+  }
+
+  IcsContents finish() && {
+    for (const auto& e : m_overrides) add_override(e);
+    add_period_events();
+    return std::move(m_out);
+  }
+
+ private:
+  void skip(const FileEvent& e, IcsSkipReason reason) {
+    m_out.skipped.push_back(IcsSkippedEvent{e.title, e.start ? time_label(*e.start) : std::string(), reason, e.line});
+  }
+
+  // A UID the file repeats for another event: the later ones by their
+  // place, the n-th the smallest n from 2 whose id is free. The n taken
+  // last for the UID stays taken, so the search goes on from there.
+  std::string free_id(const std::string& uid) {
+    std::string id = "ics:" + hex_digest(uid, 40);
+    if (!m_used_ids.insert(id).second) {
+      std::size_t& n = m_repeat_of_uid.try_emplace(uid, 1).first->second;
+      do {
+        id = "ics:" + hex_digest(uid + "#" + std::to_string(++n), 40);
+      } while (!m_used_ids.insert(id).second);
+    }
+    return id;
+  }
+
+  // The head's record, or why the calendar cannot hold it.
+  std::optional<IcsSkipReason> read_head(const FileEvent& e, icalcomponent* c, IcsEvent& event) {
+    if (e.unusable || !e.start) return e.unusable.value_or(IcsSkipReason::NoStart);
+    std::string status = status_of(c);
+    if (status == "cancelled") return IcsSkipReason::Cancelled;
     event.line = e.line;
     ImportSourceEvent& r = event.record;
-    std::string id = "ics:" + hex_digest(e.uid, 40);
-    // A UID the file repeats for another event: the later ones by their
-    // place, the n-th the smallest n from 2 whose id is free. The n taken
-    // last for the UID stays taken, so the search goes on from there.
-    if (!used_ids.insert(id).second) {
-      std::size_t& n = repeat_of_uid.try_emplace(e.uid, 1).first->second;
-      do {
-        id = "ics:" + hex_digest(e.uid + "#" + std::to_string(++n), 40);
-      } while (!used_ids.insert(id).second);
-    }
-    r.source_id = id;
+    r.source_id = free_id(e.uid);
     r.source_uid = e.uid.size() <= 128 ? e.uid : std::string();
     r.title = e.title;
     r.description = text_as_written(c, ICAL_DESCRIPTION_PROPERTY, e.written);
@@ -735,136 +783,76 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     r.visibility = visibility_of(c);
     r.transparency = transparency_of(c);
     r.kind = e.repeats ? ImportSourceKind::Master : ImportSourceKind::Single;
-
-    auto start = reader.bound(*e.start, e.repeats);
-    if (auto* why = std::get_if<IcsSkipReason>(&start)) {
-      skip(e, *why);
-      skipped_uid.emplace(e.uid, *why);
-      return;
-    }
+    auto start = m_reader.bound(*e.start, e.repeats);
+    if (const auto* why = std::get_if<IcsSkipReason>(&start)) return *why;
     r.start = std::get<ImportSourceTime>(start);
-    auto end_bound = reader.end_bound(c, *e.start, e.repeats, e.written.duration);
-    if (auto* why = std::get_if<IcsSkipReason>(&end_bound)) {
-      skip(e, *why);
-      skipped_uid.emplace(e.uid, *why);
-      return;
-    }
-    r.end = std::get<ImportSourceTime>(end_bound);
-
+    auto end = m_reader.end_bound(c, *e.start, e.repeats, e.written.duration);
+    if (const auto* why = std::get_if<IcsSkipReason>(&end)) return *why;
+    r.end = std::get<ImportSourceTime>(end);
     if (e.repeats) {
-      const bool all_day = std::holds_alternative<DateOnly>(r.start);
-      const NamedZone zone = reader.event_zone(r.start);
-      std::vector<calendar_import::RdatePeriod> own_periods;
-      calendar_import::SeenRecurrenceDates seen;
-      std::optional<IcsSkipReason> why;
-      for (icalproperty_kind k : {ICAL_RRULE_PROPERTY, ICAL_EXRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY}) {
-        for (icalproperty* p = icalcomponent_get_first_property(c, k); p && !why;
-             p = icalcomponent_get_next_property(c, k)) {
-          if (icalparameter* tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
-            const NamedZone known = reader.series_zone(icalparameter_get_tzid(tz), year_of(e.start->wall));
-            if (!known.zone) {
-              why = IcsSkipReason::UnknownZone;
-              break;
-            }
-            icalparameter_set_tzid(tz, known.name.c_str());
-          }
-          if (!calendar_import::read_recurrence_line(nlohmann::json(property_line(p)), r, zone, all_day, own_periods, seen)) {
-            why = IcsSkipReason::UnsupportedRule;
-          }
-        }
-      }
-      const date::local_seconds wall = e.start->wall;
-      if (!why && !r.rrule.empty() && !rule_holdable(r.rrule, wall)) why = IcsSkipReason::UnsupportedRule;
-      for (const auto& x : r.exrules) {
-        if (!why && !rule_holdable(x, wall)) why = IcsSkipReason::UnsupportedRule;
-      }
-      if (why) {
-        skip(e, *why);
-        skipped_uid.emplace(e.uid, *why);
-        return;
-      }
-      if (!own_periods.empty()) periods.emplace_back(r.source_id, std::move(own_periods));
+      if (const auto why = read_repeats(e, c, r)) return why;
     }
     event.reminder_minutes = reminders_of(c);
-    head_of_uid.emplace(e.uid, out.events.size());
-    out.events.push_back(std::move(event));
-  };
-
-  std::vector<FileEvent> overrides;  // read once every series head is
-  std::string text;
-  for (const ComponentSpan& span : lines->components) {
-    if (stop.stop_requested()) return qim::fail("");
-    if (span.name != "VEVENT") continue;
-    FileEvent e;
-    e.written = written_lines(*lines, span, text);
-    ComponentPtr event(parse_calendar_text(text, stop));
-    if (stop.stop_requested()) return qim::fail("");
-    icalcomponent* c = event.get();
-    if (!c || icalcomponent_isa(c) != ICAL_VEVENT_COMPONENT) continue;
-    e.line = lines->lines[span.first].line;
-    e.unusable = unread_needed_line(c, &e.written);
-    e.uid = e.written.text(c, ICAL_UID_PROPERTY);
-    e.title = text_as_written(c, ICAL_SUMMARY_PROPERTY, e.written);
-    // The services keep no event without a title: one the file gives none
-    // takes the name the pages show an untitled event by, in the user's language.
-    if (e.title.empty()) e.title = languages::ui_text(texts::event::untitled_event);
-    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY)) {
-      e.start = read_time(icalproperty_get_dtstart(p), tzid_of(p));
-    }
-    if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
-      e.has_rid = true;
-      e.recurrence_id = read_time(icalproperty_get_recurrenceid(p), tzid_of(p));
-    }
-    e.repeats = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) ||
-                icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY);
-    if (e.uid.empty()) {
-      // Without a UID the event's own lines stand for it, so the same file
-      // gives the same id again.
-      std::string body;
-      for (std::size_t l = span.first; l <= span.last; ++l) body.append(lines->lines[l].text).append("\n");
-      e.uid = "no-uid:" + hex_digest(body, 64);
-    }
-    if (!e.has_rid) {
-      read_head(e, c);
-      continue;
-    }
-    if (e.start) {
-      e.override_parts = OverrideParts{text_as_written(c, ICAL_DESCRIPTION_PROPERTY, e.written),
-                                       text_as_written(c, ICAL_LOCATION_PROPERTY, e.written),
-                                       status_of(c),
-                                       visibility_of(c),
-                                       transparency_of(c),
-                                       reader.bound(*e.start, false),
-                                       reader.end_bound(c, *e.start, false, e.written.duration),
-                                       reminders_of(c)};
-    }
-    overrides.push_back(std::move(e));
+    return std::nullopt;
   }
 
-  // Overridden occurrences, each after its series.
-  std::set<std::pair<std::string, std::string>> covered;
-  for (const auto& e : overrides) {
+  // A series' rules and date lists, their zones read as database zones; the
+  // RDATE periods kept for the occurrences they give.
+  std::optional<IcsSkipReason> read_repeats(const FileEvent& e, icalcomponent* c, ImportSourceEvent& r) {
+    const bool all_day = std::holds_alternative<DateOnly>(r.start);
+    const NamedZone zone = m_reader.event_zone(r.start);
+    std::vector<calendar_import::RdatePeriod> own_periods;
+    calendar_import::SeenRecurrenceDates seen;
+    for (icalproperty_kind k : {ICAL_RRULE_PROPERTY, ICAL_EXRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY}) {
+      for (icalproperty* p = icalcomponent_get_first_property(c, k); p; p = icalcomponent_get_next_property(c, k)) {
+        if (icalparameter* tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
+          const NamedZone known = m_reader.series_zone(icalparameter_get_tzid(tz), year_of(e.start->wall));
+          if (!known.zone) return IcsSkipReason::UnknownZone;
+          icalparameter_set_tzid(tz, known.name.c_str());
+        }
+        if (!calendar_import::read_recurrence_line(nlohmann::json(property_line(p)), r, zone, all_day, own_periods, seen)) {
+          return IcsSkipReason::UnsupportedRule;
+        }
+      }
+    }
+    const date::local_seconds wall = e.start->wall;
+    if (!r.rrule.empty() && !rule_holdable(r.rrule, wall)) return IcsSkipReason::UnsupportedRule;
+    for (const auto& x : r.exrules) {
+      if (!rule_holdable(x, wall)) return IcsSkipReason::UnsupportedRule;
+    }
+    if (!own_periods.empty()) m_periods.emplace_back(r.source_id, std::move(own_periods));
+    return std::nullopt;
+  }
+
+  void add_override(const FileEvent& e) {
     if (e.unusable) {
       skip(e, *e.unusable);
-      continue;
+      return;
     }
-    const auto head = head_of_uid.find(e.uid);
-    if (head == head_of_uid.end() || out.events[head->second].record.kind != ImportSourceKind::Master) {
-      const auto why = skipped_uid.find(e.uid);
-      skip(e, why != skipped_uid.end() ? why->second : IcsSkipReason::SeriesMissing);
-      continue;
+    const auto head = m_head_of_uid.find(e.uid);
+    if (head == m_head_of_uid.end() || m_out.events[head->second].record.kind != ImportSourceKind::Master) {
+      const auto why = m_skipped_uid.find(e.uid);
+      skip(e, why != m_skipped_uid.end() ? why->second : IcsSkipReason::SeriesMissing);
+      return;
     }
     if (!e.recurrence_id || !e.start) {
       skip(e, IcsSkipReason::NoStart);
-      continue;
+      return;
     }
-    ImportSourceEvent& master = out.events[head->second].record;
-    auto slot = reader.slot(*e.recurrence_id, master);
+    ImportSourceEvent& master = m_out.events[head->second].record;
+    const auto slot = m_reader.slot(*e.recurrence_id, master);
     if (!slot) {
       skip(e, IcsSkipReason::UnknownZone);
-      continue;
+      return;
     }
+    if (!m_covered.emplace(master.source_id, *slot).second) return;  // the same occurrence twice: the first wins
     const OverrideParts& parts = *e.override_parts;
+    for (const auto* bound : {&parts.start, &parts.end}) {
+      if (const auto* why = std::get_if<IcsSkipReason>(bound)) {
+        skip(e, *why);
+        return;
+      }
+    }
     IcsEvent event;
     event.line = e.line;
     ImportSourceEvent& r = event.record;
@@ -877,45 +865,79 @@ qim::Result<IcsContents> read_ics(std::string_view bytes, const std::string& wor
     r.master_source_id = master.source_id;
     r.recurrence_original_local = *slot;
     r.source_id = master.source_id + ":" + *slot;
-    if (!covered.emplace(master.source_id, *slot).second) continue;  // the same occurrence twice: the first wins
     r.title = e.title;
     r.description = parts.description;
     r.location = parts.location;
     r.status = parts.status;
     r.visibility = parts.visibility;
     r.transparency = parts.transparency;
-    const auto& start = parts.start;
-    const auto& end_bound = parts.end;
-    if (const auto* why = std::get_if<IcsSkipReason>(&start)) {
-      skip(e, *why);
-      continue;
-    }
-    if (const auto* why = std::get_if<IcsSkipReason>(&end_bound)) {
-      skip(e, *why);
-      continue;
-    }
-    r.start = std::get<ImportSourceTime>(start);
-    r.end = std::get<ImportSourceTime>(end_bound);
+    r.start = std::get<ImportSourceTime>(parts.start);
+    r.end = std::get<ImportSourceTime>(parts.end);
     std::erase(master.exdates, *slot);
     event.reminder_minutes = parts.reminder_minutes;
-    out.events.push_back(std::move(event));
+    m_out.events.push_back(std::move(event));
   }
 
   // RDATE periods give occurrences their own length unless an override covers them.
-  // Named, not bound: clang before 16 takes no binding into a lambda.
-  for (auto& period : periods) {
-    const auto& master_id = period.first;
-    auto& list = period.second;
-    const auto found = std::find_if(out.events.begin(), out.events.end(),
-                                    [&](const IcsEvent& x) { return x.record.source_id == master_id; });
-    const IcsEvent head = *found;  // the list grows below
-    const std::string zone = std::get<LocalTime>(head.record.start).time_zone;
-    for (auto& record : calendar_import::build_rdate_period_events(head.record, list, zone)) {
-      if (covered.count({master_id, record.recurrence_original_local})) continue;
-      out.events.push_back(IcsEvent{std::move(record), head.reminder_minutes, head.line});
+  void add_period_events() {
+    // Named, not bound: clang before 16 takes no binding into a lambda.
+    for (auto& period : m_periods) {
+      const auto& master_id = period.first;
+      const auto found = std::find_if(m_out.events.begin(), m_out.events.end(),
+                                      [&](const IcsEvent& x) { return x.record.source_id == master_id; });
+      const IcsEvent head = *found;  // the list grows below
+      const std::string zone = std::get<LocalTime>(head.record.start).time_zone;
+      for (auto& record : calendar_import::build_rdate_period_events(head.record, period.second, zone)) {
+        if (m_covered.count({master_id, record.recurrence_original_local})) continue;
+        m_out.events.push_back(IcsEvent{std::move(record), head.reminder_minutes, head.line});
+      }
     }
   }
-  return out;
+
+  Reader& m_reader;
+  IcsContents m_out;
+  std::unordered_map<std::string, std::size_t> m_head_of_uid;  // UID -> index in m_out.events
+  std::unordered_map<std::string, IcsSkipReason> m_skipped_uid;
+  std::unordered_set<std::string> m_used_ids;
+  std::unordered_map<std::string, std::size_t> m_repeat_of_uid;  // UID -> the n its last repeat took
+  std::vector<std::pair<std::string, std::vector<calendar_import::RdatePeriod>>> m_periods;
+  std::vector<FileEvent> m_overrides;
+  std::set<std::pair<std::string, std::string>> m_covered;  // (series, occurrence) an override took
+};
+
+}  // namespace
+
+IcsReadResult read_ics(std::string_view bytes, const std::string& working_zone) {
+  return read_ics(bytes, working_zone, std::stop_token());
+}
+
+IcsReadResult read_ics(std::string_view bytes, const std::string& working_zone, std::stop_token stop) {
+  auto lines = read_calendar_lines(bytes);
+  if (!lines) return tl::unexpected(lines_refusal(lines.error()));
+  auto root = read_zones(*lines, stop);
+  if (!root) return tl::unexpected(std::move(root.error()));
+  const std::size_t events = event_count(*lines);
+  if (events > calendar_import::kMaxImportItems) {
+    return tl::unexpected(refusal(IcsRefusal::Kind::TooLarge, 0, "too many events"));
+  }
+  // Each event is read by libical alone, taken into its record and freed,
+  // so no more than one event's tree is held at a time.
+  Reader reader(root->get(), working_zone);
+  Contents contents(reader, events);
+  std::string text;
+  for (const ComponentSpan& span : lines->components) {
+    if (stop.stop_requested()) return tl::unexpected(refusal(IcsRefusal::Kind::Stopped, 0, "stopped"));
+    if (span.name != "VEVENT") continue;
+    WrittenLines written = written_lines(*lines, span, text);
+    ComponentPtr tree(parse_calendar_text(text, stop));
+    if (stop.stop_requested()) return tl::unexpected(refusal(IcsRefusal::Kind::Stopped, 0, "stopped"));
+    icalcomponent* c = tree.get();
+    if (!c || icalcomponent_isa(c) != ICAL_VEVENT_COMPONENT) continue;
+    FileEvent e = file_event(c, *lines, span, std::move(written));
+    if (e.has_rid) contents.keep_override(std::move(e), c);
+    else contents.add_head(e, c);
+  }
+  return std::move(contents).finish();
 }
 
 }  // namespace qim_app_shared::calendar_ics

@@ -40,7 +40,7 @@ std::string file_text(const fs::path& path) {
 
 IcsContents read_file(const std::string& name) {
   auto read = read_ics(file_text(kCorpus / name), kWorkingZone);
-  EXPECT_TRUE(read) << name << ": " << (read ? "" : read.error().message);
+  EXPECT_TRUE(read) << name << ": " << (read ? "" : read.error().detail);
   return read ? *read : IcsContents{};
 }
 
@@ -64,7 +64,7 @@ TEST(IcsCorpus, EveryFileReadsWritesAndReadsBackToTheSameEvents) {
     ASSERT_FALSE(first.events.empty()) << name;
     const std::string written = write_ics(first.events, kStamp);
     auto again = read_ics(written, kWorkingZone);
-    ASSERT_TRUE(again) << name << ": " << again.error().message << "\n" << written;
+    ASSERT_TRUE(again) << name << ": " << again.error().detail << "\n" << written;
     EXPECT_EQ(again->events.size(), first.events.size()) << name;
     for (std::size_t i = 0; i < std::min(first.events.size(), again->events.size()); ++i) {
       IcsEvent expected = first.events[i];

@@ -73,7 +73,7 @@ TEST_F(IcsExport, TheChosenCalendarsEventsInTheRangeAreWrittenAndReadBack) {
   std::stringstream text;
   text << in.rdbuf();
   auto again = read_ics(text.str(), "UTC");
-  ASSERT_TRUE(again) << again.error().message;
+  ASSERT_TRUE(again) << again.error().detail;
   ASSERT_EQ(again->events.size(), 2u);
   EXPECT_EQ(again->events[0].record.title, "Planning ☕");
   EXPECT_EQ(again->events[0].record.start, (ImportSourceTime{LocalTime{"2026-03-10T09:00:00", "Europe/Berlin"}}));
@@ -122,7 +122,7 @@ TEST_F(IcsExport, TheExportDialogsTaskWritesTheTickedCalendarsOverItsRange) {
   std::stringstream text;
   text << in.rdbuf();
   auto written = read_ics(text.str(), "UTC");
-  ASSERT_TRUE(written) << written.error().message;
+  ASSERT_TRUE(written) << written.error().detail;
   ASSERT_EQ(written->events.size(), 1u);
   EXPECT_EQ(written->events[0].record.title, "In range");
 }

@@ -1,9 +1,9 @@
 // Calendar files shaped to hurt a reader: nesting a million deep, a zone
 // whose rules change the clock every second, more values on one line than
 // libical keeps, more events than an import takes, one UID for many events,
-// and paths that are no calendar file at all. Each is refused with a
-// sentence the user reads, or read whole; none crashes, waits or grows
-// without end.
+// and paths that are no calendar file at all. Each is refused saying why
+// (a path with the sentence the user reads, a text with the reader's
+// refusal), or read whole; none crashes, waits or grows without end.
 
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
@@ -48,13 +48,13 @@ std::string event(const std::string& uid, const std::string& inside) {
          "\r\n" + inside + "END:VEVENT\r\n";
 }
 
-const std::string kTooDeep = "This file nests calendar components too deeply to be read.";
+constexpr IcsRefusal::Kind kTooDeep = IcsRefusal::Kind::TooDeep;
 
 TEST(IcsHostile, NestingDeeperThanAnyCalendarIsRefusedBeforeItIsWalked) {
   struct Case {
     const char* name;
     std::string file;
-    std::optional<std::string> refused;
+    std::optional<IcsRefusal::Kind> refused;
   };
   const Case cases[] = {
       {"a million inside an event", calendar(event("deep", nested(1'000'000, "X-A"))), kTooDeep},
@@ -68,7 +68,7 @@ TEST(IcsHostile, NestingDeeperThanAnyCalendarIsRefusedBeforeItIsWalked) {
     auto read = read_ics(c.file, "Europe/Berlin");
     ASSERT_EQ(read.has_value(), !c.refused);
     if (c.refused) {
-      EXPECT_EQ(read.error().message, *c.refused);
+      EXPECT_EQ(read.error().kind, *c.refused);
     } else {
       ASSERT_EQ(read->events.size(), 1u);
     }
@@ -138,7 +138,7 @@ TEST(IcsHostile, AZoneWhoseRulesNoRealZoneHasIsLeftOutBeforeLibicalExpandsIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto read = read_ics(c.file, "Europe/Berlin");
-    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_TRUE(read) << read.error().detail;
     if (c.read) {
       ASSERT_EQ(read->events.size(), 1u);
       EXPECT_EQ(start_ms(read->events[0]), k0900Z);
@@ -170,7 +170,7 @@ TEST(IcsHostile, ZonesPastWhatAFileDescribesAreLeftOut) {
   for (int i = 0; i < 99; ++i) body += zone("Zone/" + std::to_string(i), 1);
   body += zoned("Parts/Most") + zoned("Parts/Past") + zoned("Zone/97") + zoned("Zone/98");
   auto read = read_ics(calendar(body), "Europe/Berlin");
-  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_TRUE(read) << read.error().detail;
   // Zone/97 is the hundredth the file describes, Zone/98 the hundred and first.
   ASSERT_EQ(read->events.size(), 2u);
   EXPECT_EQ(read->events[0].record.title, "Parts/Most");
@@ -231,8 +231,8 @@ TEST(IcsHostile, EveryValueOfALongExdateOrRdateLineIsKeptInItsOrder) {
     }
     auto one = read_ics(series_file(c.start, c.property, c.params, values, true), "Europe/Berlin");
     auto each = read_ics(series_file(c.start, c.property, c.params, values, false), "Europe/Berlin");
-    ASSERT_TRUE(one) << one.error().message;
-    ASSERT_TRUE(each) << each.error().message;
+    ASSERT_TRUE(one) << one.error().detail;
+    ASSERT_TRUE(each) << each.error().detail;
     ASSERT_EQ(one->events.size(), 1u);
     ASSERT_EQ(each->events.size(), 1u);
     const auto& listed = c.property == "EXDATE" ? one->events[0].record.exdates : one->events[0].record.rdates;
@@ -265,7 +265,7 @@ TEST(IcsHostile, MoreEventsThanAnImportTakesAreRefusedBeforeTheRestIsRead) {
     SCOPED_TRACE(name);
     auto read = read_ics(file, "Europe/Berlin");
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().message, "This calendar file is too large to import.");
+    EXPECT_EQ(read.error().kind, IcsRefusal::Kind::TooLarge);
   }
 }
 
@@ -290,20 +290,20 @@ TEST(IcsHostile, EventsSharingAUidTakeTheIdsTheyAlwaysTook) {
   std::string body;
   for (const auto& uid : uids) body += event(uid, "");
   auto read = read_ics(calendar(body), "Europe/Berlin");
-  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_TRUE(read) << read.error().detail;
   ASSERT_EQ(read->events.size(), ids.size());
   for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(read->events[i].record.source_id, id_of(ids[i])) << i;
 }
 
-// An empty file, and one of a byte-order mark alone, hold no calendar: a
-// sentence says so. (An empty view holds no pointer at all, which the line
-// reader must never hand to the C library.)
-TEST(IcsHostile, AnEmptyFileIsRefusedWithASentence) {
+// An empty file, and one of a byte-order mark alone, hold no calendar, and
+// are refused as no calendar file. (An empty view holds no pointer at all,
+// which the line reader must never hand to the C library.)
+TEST(IcsHostile, AnEmptyFileIsRefusedAsNoCalendar) {
   for (const std::string_view bytes : {std::string_view(), std::string_view("\xEF\xBB\xBF")}) {
     SCOPED_TRACE(bytes.size());
     const auto read = read_ics(bytes, "Europe/Berlin");
     ASSERT_FALSE(read.has_value());
-    EXPECT_FALSE(read.error().message.empty());
+    EXPECT_EQ(read.error().kind, IcsRefusal::Kind::NotCalendar);
   }
 }
 

@@ -156,23 +156,24 @@ TEST_F(IcsImport, AnExportedEventMovedFarFromTheFilesDatesIsStillLeftOutAndADele
 struct Refused {
   const char* name;
   std::string text;
-  std::string message;
+  IcsRefusal::Kind kind;
+  std::size_t line;
 };
 
 TEST(IcsReader, AFileItCannotReadFailsAsAWholeNamingTheLine) {
+  using Kind = IcsRefusal::Kind;
   const std::vector<Refused> cases = {
-      {"unclosed", calendar("BEGIN:VEVENT\r\nUID:x\r\n"), "This calendar file cannot be read: line 6 is not valid."},
-      {"mismatched end", calendar("BEGIN:VEVENT\r\nUID:x\r\nEND:VTODO\r\n"),
-       "This calendar file cannot be read: line 6 is not valid."},
-      {"not UTF-8", calendar("BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:\xff\xfe\r\nEND:VEVENT\r\n"),
-       "This calendar file cannot be read: line 6 is not valid."},
-      {"not a calendar", "Subject: hello\r\n\r\nBEGIN:VEVENT\r\n", "This file is not a calendar file."},
-      {"empty", "", "This file is not a calendar file."},
+      {"unclosed", calendar("BEGIN:VEVENT\r\nUID:x\r\n"), Kind::BadLine, 6},
+      {"mismatched end", calendar("BEGIN:VEVENT\r\nUID:x\r\nEND:VTODO\r\n"), Kind::BadLine, 6},
+      {"not UTF-8", calendar("BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:\xff\xfe\r\nEND:VEVENT\r\n"), Kind::BadLine, 6},
+      {"not a calendar", "Subject: hello\r\n\r\nBEGIN:VEVENT\r\n", Kind::NotCalendar, 0},
+      {"empty", "", Kind::NotCalendar, 0},
   };
   for (const auto& c : cases) {
     auto read = read_ics(c.text, "Europe/Berlin");
     ASSERT_FALSE(read) << c.name;
-    EXPECT_EQ(read.error().message, c.message) << c.name;
+    EXPECT_EQ(read.error().kind, c.kind) << c.name;
+    EXPECT_EQ(read.error().line, c.line) << c.name;
   }
 }
 
@@ -188,7 +189,7 @@ TEST(IcsReader, EventsTheCalendarCannotHoldAreSkippedWithTheirReason) {
       "DTEND:20260106T110000Z\r\nSUMMARY:Lost occurrence\r\nEND:VEVENT\r\n"
       "BEGIN:VEVENT\r\nUID:ok\r\nDTSTART;VALUE=DATE:20260105\r\nSUMMARY:Kept\r\nEND:VEVENT\r\n");
   auto read = read_ics(file, "Europe/Berlin");
-  ASSERT_TRUE(read) << read.error().message;
+  ASSERT_TRUE(read) << read.error().detail;
   ASSERT_EQ(read->events.size(), 1u);
   EXPECT_EQ(read->events[0].record.title, "Kept");
   const std::vector<IcsSkippedEvent> expected = {
@@ -217,14 +218,14 @@ TEST(IcsReader, AnEventWithoutATitleTakesTheUntitledNameOfTheUsersLanguage) {
     languages::set_frame_language(language);
     const std::string untitled(languages::translate(language, texts::event::untitled_event));
     auto read = read_ics(file, "Europe/Berlin");
-    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_TRUE(read) << read.error().detail;
     ASSERT_EQ(read->events.size(), 2u);
     for (const auto& e : read->events) EXPECT_EQ(e.record.title, untitled);
     ASSERT_EQ(read->skipped.size(), 1u);
     EXPECT_EQ(read->skipped[0].title, untitled) << "the review names the left-out event otherwise";
 
     auto again = read_ics(write_ics(read->events, 1'767'225'600'000), "Europe/Berlin");
-    ASSERT_TRUE(again) << again.error().message;
+    ASSERT_TRUE(again) << again.error().detail;
     ASSERT_EQ(again->events.size(), 2u);
     for (const auto& e : again->events) EXPECT_EQ(e.record.title, untitled);
   }

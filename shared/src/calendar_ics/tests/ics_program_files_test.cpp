@@ -174,7 +174,7 @@ TEST(IcsProgramFiles, EveryOccurrenceMatchesAnOutsideReader) {
     SCOPED_TRACE(name);
     ++files;
     auto read = read_ics(file_text(entry.path()), kWorkingZone);
-    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_TRUE(read) << read.error().detail;
     EXPECT_EQ(read->skipped, std::vector<IcsSkippedEvent>{}) << "every event of these files can be kept";
     auto plan = plan_ics_import(std::move(*read), IcsTargetHoldings{});
     ASSERT_TRUE(plan) << plan.error().message;

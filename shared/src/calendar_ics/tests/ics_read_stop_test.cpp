@@ -30,9 +30,10 @@ TEST(IcsReadStop, AReadingAskedToStopGivesUpWithoutTheFile) {
     if (stop) source.request_stop();
     const auto read = read_ics(file, "UTC", source.get_token());
     if (stop) {
-      EXPECT_FALSE(read) << "read " << read->events.size() << " events after the stop";
+      ASSERT_FALSE(read) << "read " << read->events.size() << " events after the stop";
+      EXPECT_EQ(read.error().kind, IcsRefusal::Kind::Stopped);
     } else {
-      ASSERT_TRUE(read) << read.error().message;
+      ASSERT_TRUE(read) << read.error().detail;
       EXPECT_EQ(read->events.size(), 50u);
     }
   }

@@ -62,7 +62,7 @@ TEST(IcsReading, ADurationsTimeIsExactAndItsDaysFollowTheWallClock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto read = read_ics(calendar(event("e", c.lines)), "Europe/Berlin");
-    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_TRUE(read) << read.error().detail;
     ASSERT_EQ(read->events.size(), 1u);
     const auto& r = read->events[0].record;
     EXPECT_EQ(ms_of(r.end) - ms_of(r.start), c.minutes * 60'000);
@@ -115,7 +115,7 @@ TEST(IcsReading, AnEventWithALineItNeedsUnreadableIsLeftOutWithItsReason) {
     SCOPED_TRACE(c.name);
     auto read = read_ics(calendar(event("bad", c.lines) + event("good", "DTSTART;VALUE=DATE:20240605\r\n")),
                          "Europe/Berlin");
-    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_TRUE(read) << read.error().detail;
     ASSERT_EQ(read->events.size(), 1u);
     EXPECT_EQ(read->events[0].record.title, "good");
     ASSERT_EQ(read->skipped.size(), 1u);
@@ -142,7 +142,7 @@ TEST(IcsReading, ALineTheImportDoesNotNeedIsLeftOutAndTheEventKept) {
                                              "RRULE:FREQ=DAILY;COUNT=2\r\n" + line) +
                                   event("t", "DTSTART:20240606T090000Z\r\nDTEND:20240606T100000Z\r\n")),
                          "Europe/Berlin");
-    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_TRUE(read) << read.error().detail;
     EXPECT_TRUE(read->skipped.empty());
     ASSERT_EQ(read->events.size(), 2u);
     EXPECT_EQ(read->events[0].record.kind, ImportSourceKind::Master);
@@ -157,15 +157,14 @@ TEST(IcsReading, ALineTheImportDoesNotNeedIsLeftOutAndTheEventKept) {
 
 TEST(IcsReading, AFileCutShortSaysWhichEndItLacks) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + event("a", "DTSTART;VALUE=DATE:20240605\r\n"),
-       "This calendar file has no END:VCALENDAR: it may have been cut short."},
-      {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\n",
-       "This calendar file has no END:VEVENT: it may have been cut short."},
+      {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + event("a", "DTSTART;VALUE=DATE:20240605\r\n"), "VCALENDAR"},
+      {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\n", "VEVENT"},
   };
-  for (const auto& [text, message] : cases) {
+  for (const auto& [text, component] : cases) {
     auto read = read_ics(text, "Europe/Berlin");
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().message, message);
+    EXPECT_EQ(read.error().kind, IcsRefusal::Kind::Unclosed);
+    EXPECT_EQ(read.error().component, component);
   }
 }
 
@@ -292,7 +291,7 @@ TEST(IcsReading, ASeriesInAZoneOnlyTheFileDescribesComesInTheDatabaseZoneWithThe
         "\":20241008T090000\r\nDTSTART;TZID=\"" + c.tzid + "\":20241008T140000\r\nDTEND;TZID=\"" + c.tzid +
         "\":20241008T150000\r\nEND:VEVENT\r\n");
     auto read = read_ics(file, "UTC");
-    ASSERT_TRUE(read) << read.error().message;
+    ASSERT_TRUE(read) << read.error().detail;
     if (c.database.empty()) {
       EXPECT_TRUE(read->events.empty());
       ASSERT_EQ(read->skipped.size(), 2u);

@@ -113,7 +113,7 @@ ImportLedger file_ledger(std::uint64_t seed, int count) {
   }
   ics += "END:VCALENDAR\r\n";
   auto read = calendar_ics::read_ics(ics, "UTC");
-  EXPECT_TRUE(read) << (read ? std::string() : read.error().message);
+  EXPECT_TRUE(read) << (read ? std::string() : read.error().detail);
   if (!read) return {};
   auto plan = calendar_ics::plan_ics_import(std::move(*read), {});
   EXPECT_TRUE(plan) << (plan ? std::string() : plan.error().message);

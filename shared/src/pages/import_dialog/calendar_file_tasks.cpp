@@ -9,6 +9,7 @@
 #include "core/horlane/calendar.h"
 #include "core/horlane/client.h"
 #include "languages/ui_text.h"
+#include "pages/import_dialog/calendar_file_refusal.h"
 #include "pages/import_dialog/import_preview.h"
 #include "pages/import_dialog/import_tasks.h"
 #include "texts/text_ids.h"
@@ -40,7 +41,7 @@ ImportDialogResult read_calendar_file(const std::filesystem::path& path, const s
   if (stop.stop_requested()) return ImportFailure{};
   auto contents = ics::read_ics(*bytes, working_zone, stop);
   if (stop.stop_requested()) return ImportFailure{};
-  if (!contents) return ImportFailure{contents.error().message};
+  if (!contents) return ImportFailure{calendar_file_refusal_text(contents.error())};
   return ChosenCalendarFile{path.filename().string(), std::make_shared<const ics::IcsContents>(std::move(*contents))};
 }
 
