@@ -15,9 +15,9 @@
 #include <chrono>
 #include <string>
 
-#include "core/calendar_store/store_day_source.h"
 #include "shell/pages/page_area.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_agenda/vantrel_calendar_agenda.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void agenda_view(benchmark::State& state, int count) {
   {
     // The rows on each screen, counted apart from the timed runs.
     agenda::VantrelCalendarAgenda::Options options;
-    options.store = qim_app_shared::core::calendar_store::day_source_of(store);
+    options.store = qim_app_shared::widget_adapters::day_source_of(store);
     agenda::VantrelCalendarAgenda view(std::move(options));
     DisplayList list;
     view.render(list, local, viewport);
@@ -99,7 +99,7 @@ void agenda_view(benchmark::State& state, int count) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     agenda::VantrelCalendarAgenda::Options options;
-    options.store = qim_app_shared::core::calendar_store::day_source_of(store);
+    options.store = qim_app_shared::widget_adapters::day_source_of(store);
     agenda::VantrelCalendarAgenda view(std::move(options));
     DisplayList first;
     view.render(first, local, viewport);

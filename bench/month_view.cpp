@@ -28,7 +28,6 @@
 #include <optional>
 
 #include "core/calendar_store/calendar_handle.h"
-#include "core/calendar_store/store_day_source.h"
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -41,6 +40,7 @@
 #include "vantrel_renderer/scene_prepare/controller_scene_source.h"
 #include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ struct MonthPage {
   void mount() {
     if (id) vantrel_controller::controller_remove_subtree(*controller, id);
     VantrelCalendar::Options o;
-    o.calendar = qim_app_shared::core::calendar_store::day_source_of(store);
+    o.calendar = qim_app_shared::widget_adapters::day_source_of(store);
     o.clock = clock;
     o.selected_date = day(2026, 3, 11);
     id = vantrel_controller::controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {},

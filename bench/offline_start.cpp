@@ -15,7 +15,6 @@
 #include "core/calendar_copy/copy_store.h"
 #include "core/calendar_store/calendar_handle.h"
 #include "core/calendar_store/local_dates.h"
-#include "core/calendar_store/store_day_source.h"
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -25,6 +24,7 @@
 #include "vantrel_renderer/scene_prepare/controller_scene_source.h"
 #include "vantrel_renderer/scene_prepare/frame_prepare_scene.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void start_offline(const std::filesystem::path& file) {
       vantrel_renderer::RenderSurface{instance, *instance->create_headless_surface(), nullptr, kWidth, kHeight},
       {std::make_shared<vantrel_renderer::interop::DeviceHealth>(), 9400}));
   VantrelCalendar::Options o;
-  o.calendar = qim_app_shared::core::calendar_store::day_source_of(store);
+  o.calendar = qim_app_shared::widget_adapters::day_source_of(store);
   o.selected_date = day(2026, 3, 11);
   vantrel_controller::controller_insert_widget(*controller, std::nullopt, {0, 0, 2, 2}, {},
                                                std::make_unique<VantrelCalendar>(std::move(o)));

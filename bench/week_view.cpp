@@ -10,10 +10,10 @@
 #include <chrono>
 #include <string>
 
-#include "core/calendar_store/store_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/week_layout.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ struct WeekPage {
     calendar[db::calendar_column::role] = "owner";
     store.set_calendar_rows({calendar});
     for (int i = 0; i < 300; ++i) store.put_event_row(event(i), db::RowKind::Staged);
-    view.state.grid.store = qim_app_shared::core::calendar_store::day_source_of(store);
+    view.state.grid.store = qim_app_shared::widget_adapters::day_source_of(store);
     view.show_date(kMonday);
   }
   void paint() {

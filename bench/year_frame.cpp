@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "core/calendar_store/store_day_source.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ struct YearPage {
 
   std::unique_ptr<VantrelCalendarYear> view() {
     VantrelCalendarYear::Options o;
-    o.store = qim_app_shared::core::calendar_store::day_source_of(store);
+    o.store = qim_app_shared::widget_adapters::day_source_of(store);
     o.density = DensityUse::On;
     auto v = std::make_unique<VantrelCalendarYear>(std::move(o));
     v->base_year = 2026;

@@ -6,10 +6,10 @@
 #include "calendar_export/export_dates.h"
 #include "calendar_export/export_number.h"
 #include "calendar_export/export_text.h"
-#include "core/calendar_store/store_day_source.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/event.h"
 #include "vantrel_widgets/vantrelCalendar/event_lanes/event_lanes.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 
 namespace qim_app_shared::calendar_export {
 
@@ -169,7 +169,7 @@ qim::Result<std::vector<ExportPage>> layout_month_pages(const ExportOptions& opt
     std::vector<vc::EventLaneLayout> week_lanes;
     {
       vc::LaneContinuationHint memory;
-      const db::StoreDaySource source(store);
+      const widget_adapters::StoreDaySource source(store);
       for (sys_days monday = first_monday; monday <= end_day; monday += days{7}) {
         const sys_days last_day = std::min(monday + days{6}, end_day);
         week_lanes.push_back(vc::layout_event_lanes(source, Date{monday}, Date{last_day}, memory));

@@ -28,6 +28,7 @@ namespace qim_app_shared::core::calendar_store {
 
 class MutationToken;  // mutation_token.h
 
+using day_items::DayCount;
 using day_items::LinearRgb;
 
 enum class CalendarVisibility { Visible, Hidden };
@@ -174,6 +175,15 @@ class CalendarHandle {
   /// (inclusive, either order), in display order.
   std::vector<DayEventRow> query_event_rows_by_day_key_range(const Date& first,
                                                              const Date& last) const;
+  /// A digest that moves whenever the rows of the local dates between
+  /// `first` and `last` may have changed, far cheaper than reading them: of
+  /// the zone, the calendar rows and hidden marks, the range's day digests,
+  /// events running in from earlier days and free/busy intervals.
+  std::uint64_t day_range_signature(const Date& first, const Date& last) const;
+  /// Counts of events per shown calendar and day of `year`, as the service
+  /// counted them in the current zone for the access it counted for; none
+  /// when it has counted nothing for that zone.
+  std::optional<std::vector<DayCount>> year_day_counts(int year) const;
 
   /// The current local date in the display zone (UTC when none): the one
   /// "today" every view and page should use.

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "core/calendar_store/store_day_source.h"
 #include "shell/pages/calendar_view_mounts.h"
 #include "shell/pages/month_day_name.h"
 #include "shell/pages/shell_geometry.h"
@@ -16,6 +15,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_week/vantrel_calendar_week.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar_year/vantrel_calendar_year.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 
 namespace qim_app_shared::shell::pages {
 
@@ -107,7 +107,7 @@ WidgetId insert_view(vc::VantrelController& c, WidgetId content, const Rect& are
 std::unique_ptr<cal::VantrelCalendar> month_view(CalendarPageContexts& ctx, const Rect& area, float height_px,
                                                  float scale) {
   cal::VantrelCalendar::Options o;
-  o.calendar = qim_app_shared::core::calendar_store::day_source_of(ctx.store);
+  o.calendar = qim_app_shared::widget_adapters::day_source_of(ctx.store);
   o.first_weekday = 0;  // weeks start on Monday
   o.view_handle = ctx.month_view;
   // The stored zoom lock holds from the first frame: locked, the view opens
@@ -131,7 +131,7 @@ template <class View>
 std::unique_ptr<View> time_grid_view(const CalendarPageContexts& ctx, const CalendarDate& shown) {
   auto view = std::make_unique<View>();
   view->state.set_texts(ctx.texts);
-  view->state.grid.store = qim_app_shared::core::calendar_store::day_source_of(ctx.store);
+  view->state.grid.store = qim_app_shared::widget_adapters::day_source_of(ctx.store);
   view->state.on_event = [tap = ctx.on_event_tap](const cal::EventSegmentKey& key) {
     if (tap && key.event_id()) tap(*key.event_id());
   };

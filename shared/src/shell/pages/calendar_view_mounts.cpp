@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/calendar_store/store_day_source.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 #include "shell/pages/shell_geometry.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
@@ -20,7 +20,7 @@ using qim::vantrel_widgets::vantrel_calendar_year::VantrelCalendarYear;
 std::optional<WidgetId> mount_year_view(vc::VantrelController& c, CalendarPageContexts& ctx, WidgetId content,
                                         const Rect& area) {
   VantrelCalendarYear::Options o;
-  o.store = qim_app_shared::core::calendar_store::day_source_of(ctx.store);
+  o.store = qim_app_shared::widget_adapters::day_source_of(ctx.store);
   o.texts = ctx.texts;
   // The year page loads busy-day density, which covers 2000 to 2099.
   o.density = DensityUse::On;
@@ -36,7 +36,7 @@ std::optional<WidgetId> mount_year_view(vc::VantrelController& c, CalendarPageCo
 std::optional<WidgetId> mount_agenda_view(vc::VantrelController& c, CalendarPageContexts& ctx, WidgetId content,
                                           const Rect& area) {
   VantrelCalendarAgenda::Options o;
-  o.store = qim_app_shared::core::calendar_store::day_source_of(ctx.store);
+  o.store = qim_app_shared::widget_adapters::day_source_of(ctx.store);
   o.texts = ctx.texts;
   o.view = ctx.agenda_view;
   o.name_day = day_namer(ctx.language);

@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "appthemes/app_theme.h"
-#include "core/calendar_store/store_day_source.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "gpu/gpu.h"
 #include "pages/calendar_month/loading.h"
@@ -139,7 +139,7 @@ struct MonthWindow {
   explicit MonthWindow(const CalendarHandle& store) {
     controller->wheel_scroll = true;
     cal::VantrelCalendar::Options o;
-    o.calendar = qim_app_shared::core::calendar_store::day_source_of(store);
+    o.calendar = qim_app_shared::widget_adapters::day_source_of(store);
     auto widget = std::make_unique<cal::VantrelCalendar>(std::move(o));
     view = widget.get();
     // Opened on a date, as the page does.

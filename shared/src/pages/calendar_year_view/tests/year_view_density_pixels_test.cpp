@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "core/calendar_store/store_day_source.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 #include "core/calendar_store/tests/test_rows.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "calendar_year_loading/density_load.h"
@@ -55,7 +55,7 @@ TEST_F(YearViewDensity, BusyDaysFromTheServiceAreTinted) {
   ASSERT_EQ(apply_density_load_result(store, *result, "fp"), DensityApplication::Applied);
 
   year_view::VantrelCalendarYear::Options o;
-  o.store = qim_app_shared::core::calendar_store::day_source_of(store);
+  o.store = qim_app_shared::widget_adapters::day_source_of(store);
   o.density = year_view::DensityUse::On;
   o.clock = clock;
   auto widget = std::make_unique<year_view::VantrelCalendarYear>(std::move(o));

@@ -1,13 +1,14 @@
-#include "core/calendar_store/store_day_source.h"
+#include "widget_adapters/calendar_day_source/store_day_source.h"
 
 #include <gtest/gtest.h>
 
 #include "core/calendar_store/tests/test_rows.h"
 
-namespace qim_app_shared::core::calendar_store {
+namespace qim_app_shared::widget_adapters {
 namespace {
 
-using namespace test;
+using namespace core::calendar_store;
+using namespace core::calendar_store::test;
 using std::chrono::days;
 
 // The week of Monday 3 June 2024, in Paris.
@@ -115,4 +116,4 @@ TEST(StoreDaySource, YearCountsAreTheCellsOfTheCurrentZoneAndAccess) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::core::calendar_store
+}  // namespace qim_app_shared::widget_adapters

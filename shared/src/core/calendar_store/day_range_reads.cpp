@@ -1,4 +1,4 @@
-#include "core/calendar_store/store_day_source.h"
+#include "core/calendar_store/calendar_handle.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -58,9 +58,9 @@ bool year_exists(int y) { return y >= -32767 && y <= 32767; }
 
 }  // namespace
 
-std::uint64_t StoreDaySource::range_signature(const Date& first_date, const Date& last_date) const {
+std::uint64_t CalendarHandle::day_range_signature(const Date& first_date, const Date& last_date) const {
   const sys_days first{first_date}, last{last_date};
-  const auto locked = m_store.lock();
+  const auto locked = lock();
   const StoreState& s = locked.state();
   SipHasher h;
   h.write_u64_le(s.time_zone ? 1 : 0);
@@ -91,20 +91,20 @@ std::uint64_t StoreDaySource::range_signature(const Date& first_date, const Date
   return h.finish();
 }
 
-std::optional<std::vector<day_source::DayCount>> StoreDaySource::year_day_counts(int year) const {
-  if (!year_exists(year) || !year_exists(year + 1)) return std::vector<day_source::DayCount>{};
-  const std::string zone = zone_name(m_store.time_zone());
+std::optional<std::vector<DayCount>> CalendarHandle::year_day_counts(int year) const {
+  if (!year_exists(year) || !year_exists(year + 1)) return std::vector<DayCount>{};
+  const std::string zone = zone_name(time_zone());
   std::unordered_map<std::string, std::string> access;
-  for (const auto& row : m_store.calendar_rows()) {
+  for (const auto& row : calendar_rows()) {
     const std::string& id = calendar_column_text(row, calendar_column::id);
-    if (!m_store.is_calendar_visible(id)) continue;
+    if (!is_calendar_visible(id)) continue;
     access[id] = calendar_column_text(row, calendar_column::role);
   }
   const DayNumber year_start = day_number(std::chrono::year{year} / January / 1d);
   const DayNumber next_start = day_number(std::chrono::year{year + 1} / January / 1d);
-  std::vector<day_source::DayCount> records;
+  std::vector<DayCount> records;
   bool counts_held = false;
-  const auto locked = m_store.lock();
+  const auto locked = lock();
   for (const auto& [id, entry] : locked.state().density_entries) {
     counts_held |= entry.zone_name == zone;
     const auto role = access.find(id);
@@ -121,10 +121,6 @@ std::optional<std::vector<day_source::DayCount>> StoreDaySource::year_day_counts
   }
   if (!counts_held) return std::nullopt;
   return records;
-}
-
-std::shared_ptr<const day_source::DayRangeSource> day_source_of(CalendarHandle store) {
-  return std::make_shared<const StoreDaySource>(std::move(store));
 }
 
 }  // namespace qim_app_shared::core::calendar_store
