@@ -78,6 +78,8 @@ DocumentDialogHandle document_dialog_open(const dlg::OverlayHandle& overlay, Doc
   handle.text = std::make_shared<DocumentTextCell>(DocumentTextCell{std::move(spec.text), 0});
   handle.editor_id = std::make_shared<std::optional<dlg::WidgetId>>();
   VantrelEditor editor = std::move(spec.editor);
+  // A screen reader names the document by the dialog's title.
+  editor.accessible_name = spec.title;
   if (spec.read_gate) {
     handle.gate = std::make_shared<std::atomic<bool>>(false);
     auto progress = std::make_unique<qim::vantrel_widgets::vantrel_editor::ReadProgress>();

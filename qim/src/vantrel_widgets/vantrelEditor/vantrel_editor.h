@@ -182,6 +182,8 @@ class VantrelEditor : public VantrelWidget {
   /// The previous press, to recognise a double press.
   std::optional<Instant> last_press_time;
   std::optional<std::array<float, 2>> last_press_point;
+  /// What a screen reader calls the text (a document's title), in the user's language.
+  std::string accessible_name;
 
   Instant now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
   EditorTextEngine& engine() { return *text_engine; }
@@ -238,6 +240,9 @@ class VantrelEditor : public VantrelWidget {
   std::optional<OwnShift> take_own_shift() override;
   TextSelectionSupport text_selection_support() const override { return {true, !read_only, true}; }
   bool is_focusable() const override { return true; }
+  /// A text of many lines as shown (a document's words, not its markup),
+  /// read-only or editable as the editor is, with its caret and selection.
+  AccessibleNode accessible() const override;
   bool focus_on_press() const override { return true; }
   // A press on selectable text stays with the editor for selecting; otherwise a drag may scroll what holds it.
   bool press_hint() const override { return !selectable; }

@@ -47,10 +47,11 @@ class VantrelLabel final : public VantrelWidget {
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
   std::string_view type_name() const override { return kTypeName; }
-  /// An empty text says nothing, so it is left out.
+  /// An empty text says nothing, so it is left out. A label a tap acts on
+  /// (a document's link) is a button a screen reader can press.
   AccessibleNode accessible() const override {
     if (text.empty()) return {};
-    return {.role = AccessibleRole::Label, .name = text};
+    return {.role = on_tap ? AccessibleRole::PushButton : AccessibleRole::Label, .name = text};
   }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   bool wants_direct_wheel() const override { return can_scroll(); }

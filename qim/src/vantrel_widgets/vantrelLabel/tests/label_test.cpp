@@ -98,8 +98,12 @@ TEST(Label, TapCallsItsCallbackOnlyInside) {
   const Rect r{0, 0, 0.4f, 0.1f};
   EXPECT_FALSE(l.tap(0, 0, r, kCtx));  // no callback: the tap goes on to the widgets below
   EXPECT_EQ(l.pointer_hover(0, 0, r, kCtx), CursorKind::Arrow);
+  EXPECT_EQ(l.accessible().role, AccessibleRole::Label);
   int taps = 0;
   l.on_tap = [&] { ++taps; };
+  // A screen reader can press what a tap acts on: the label reads as a button.
+  EXPECT_EQ(l.accessible().role, AccessibleRole::PushButton);
+  EXPECT_EQ(l.accessible().name, "Open");
   EXPECT_TRUE(l.tap(0.2f, 0.05f, r, kCtx));  // the edge counts
   EXPECT_FALSE(l.tap(0.3f, 0, r, kCtx));
   EXPECT_EQ(taps, 1);
