@@ -7,11 +7,15 @@ the X window's id (keys typed with xdotool go to it), the name of the
 month page's Add Event button, the editor's Special day choice, the Discard
 button of the question that closing a changed editor asks, and the app menu
 button with an entry of the menu, and the survey an account's first month
-page may open with its close button.
+page may open with its close button. After those, the dialogs the month
+page's bars, the calendar drawer, the app menu and the settings page open
+are each opened, read and closed through the actions, and the app menu's
+language chooser puts the window in German, named by the UI text table.
 Prints one line per finding; exits 1 at the first failed check, 77 when
 pyatspi is missing. Every wait is for a condition, bounded.
 """
 
+import pathlib
 import re
 import subprocess
 import sys
@@ -33,6 +37,19 @@ CONTROL_ROLES = {
     "list item", "table cell", "page tab", "menu item",
 }
 TEXT_ROLES = {"text", "password text"}
+# The UI text table, one file a language.
+TEXTS = pathlib.Path(__file__).resolve().parents[3] / "shared" / "src" / "languages" / "texts"
+
+
+def text_table(code):
+    """A language's UI texts by "section<TAB>id", as its table file holds them."""
+    table = {}
+    for line in (TEXTS / f"{code}.tsv").read_text(encoding="utf-8").splitlines():
+        fields = line.split("\t", 2)
+        if line.startswith("#") or len(fields) < 3 or not fields[0].isdigit():
+            continue
+        table[fields[0] + "\t" + fields[1]] = fields[2]
+    return table
 
 
 def fail(message):
@@ -77,7 +94,9 @@ def nodes(root):
     while stack:
         node = stack.pop()
         out.append(node)
-        stack.extend(reversed([node.getChildAtIndex(i) for i in range(node.childCount)]))
+        # A child the page dropped while the walk was on its parent comes back as none.
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+        stack.extend(reversed([child for child in children if child is not None]))
     return out
 
 
@@ -104,9 +123,11 @@ def check_controls(frame):
             fail(f"{describe(node)} is enabled but not sensitive, or the other way: {sorted(got)}")
         if node.getRoleName() in {"check box", "radio button", "toggle button"} and "checkable" not in got:
             fail(f"{describe(node)} cannot be checked: {sorted(got)}")
-        if node.getRoleName() in TEXT_ROLES and not ({"editable", "focusable"} <= got and
-                                                     len({"single line", "multi line"} & got) == 1):
-            fail(f"{describe(node)} is not a focusable, editable field of one or many lines: {sorted(got)}")
+        # A field is edited; a document is read, and says so.
+        if node.getRoleName() in TEXT_ROLES and not ("focusable" in got and len({"editable", "read only"} & got) == 1
+                                                     and len({"single line", "multi line"} & got) == 1):
+            fail(f"{describe(node)} is not a focusable field, editable or read-only, of one or many lines: "
+                 f"{sorted(got)}")
         interfaces = set(node.get_interfaces())
         if "Action" not in interfaces or "Component" not in interfaces:
             fail(f"{describe(node)} lacks Action or Component: {sorted(interfaces)}")
@@ -226,6 +247,156 @@ def check_app_menu(frame, menu_name, entry_name):
     print(f"the app menu: {len(controls)} controls read")
 
 
+def dialogs(frame):
+    return [n for n in nodes(frame) if n.getRoleName() in {"dialog", "alert"}]
+
+
+def settled(condition):
+    """`condition`, false while the window drops nodes the walk is on."""
+    def holds():
+        try:
+            return condition()
+        except GLib.Error:
+            return None
+    return holds
+
+
+def check_dialog(frame, path, close_names, on_page=False):
+    """Opens a dialog through the actions of the controls on `path`, one
+    (role, name) after another, as a person would tap them: the dialog is a
+    dialog or alert with a name, its controls are read as every control is,
+    and its close button's action closes it. What the path opened on the way
+    (a drawer, the app menu) Escape closes after, unless the dialog's opener
+    is `on_page`, a control of the page the path went to."""
+    before = len(dialogs(frame))
+    for role, name in path:
+        control = wait_for(f"the {role} {name!r}", settled(lambda: find(frame, role, name)))
+        if not control.queryAction().doAction(0):
+            fail(f"the {role} {name!r} refused its action")
+    opened = wait_for(f"the dialog {path[-1][1]!r} opens",
+                      settled(lambda: len(dialogs(frame)) > before and dialogs(frame)))
+    dialog = opened[-1]
+    if not dialog.name.strip():
+        fail(f"the dialog {path[-1][1]!r} opens has no name")
+    controls = check_controls(dialog)
+    read = describe(dialog)
+    for document in (n for n in controls if "read only" in states(n)):
+        if document.queryText().characterCount == 0:
+            fail(f"the document {describe(document)} of {read} reads as empty")
+    close = next((b for b in (find(dialog, "push button", n) for n in close_names) if b is not None), None)
+    if close is None:
+        fail(f"the dialog {read} has no button among {close_names}")
+    closer = close.name
+    if "enabled" not in states(close):
+        # A document's Close waits for it to be read to its end; Escape
+        # closes it as from the keyboard.
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        closer = "Escape"
+    elif not close.queryAction().doAction(0):
+        fail(f"the {closer!r} button of {read} refused its action")
+    wait_for(f"{read} closed by {closer!r}", settled(lambda: len(dialogs(frame)) == before))
+    print(f"dialog: {read}, {len(controls)} controls read, closed by {closer!r}")
+    role, name = path[-1]
+    opener_gone = settled(lambda: find(frame, role, name) is None)
+    if len(path) > 1 and not on_page and not opener_gone():
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        wait_for(f"what opened {name!r} closed", opener_gone)
+
+
+def check_dialogs(frame, text):
+    """Every dialog the month page's bars, the calendar drawer, the app menu
+    and the settings page open, read and closed through the actions alone;
+    `text` is the English table."""
+    close_names = [text["1\t1"], text["1\t2"], text["1\t22"]]  # Close, Cancel, OK
+    app_menu = ("push button", text["21\t357"])
+    drawer = ("push button", text["21\t358"])
+    paths = [
+        [("push button", text["17\t2"])],  # Export PDF
+        [drawer, ("push button", text["9\t1"])],  # New Calendar
+        [drawer, ("push button", text["15\t16"])],  # Add other calendar
+        [app_menu, ("push button", text["0\t20"])],  # Terms and Conditions
+        [app_menu, ("push button", text["0\t21"])],  # Privacy Policy
+        [app_menu, ("push button", text["0\t22"])],  # About
+        [app_menu, ("push button", text["12\t1"])],  # Feedback
+    ]
+    for path in paths:
+        check_dialog(frame, path, close_names)
+    settings, delete_account = ("push button", text["0\t6"]), ("push button", text["5\t11"])
+    check_dialog(frame, [app_menu, settings, delete_account], close_names, on_page=True)
+    # Back from the settings page to the month.
+    for role, name in (app_menu, ("push button", text["0\t2"])):
+        control = wait_for(f"the {role} {name!r}", settled(lambda: find(frame, role, name)))
+        if not control.queryAction().doAction(0):
+            fail(f"the {role} {name!r} refused its action")
+    wait_for("the month page again", settled(lambda: find(frame, "push button", text["8\t1"])), 30.0)
+
+
+def names_read(frame):
+    """Every object's name, read as a screen reader reads the window."""
+    return [(n.getRoleName(), n.name) for n in nodes(frame)]
+
+
+def check_language_switch(frame, menu_name, english, other):
+    """The app menu's language chooser, driven through the actions alone,
+    puts the window in another language: every object is then named in it,
+    none keeps the English name of a text the language says its own way, and
+    the names a reader read before say that they changed."""
+    key = {"add event": "8\t1", "app menu": "21\t357", "own name": "0\t29", "english": "0\t14"}
+    changed = []
+
+    def on_name(event):
+        changed.append((event.source.getRoleName(), event.any_data))
+    listener = Atspi.EventListener.new(on_name)
+    listener.register("object:property-change:accessible-name")
+    # Read as a reader reads the window: the names it keeps are the ones to be told of.
+    wait_for("the window read whole", settled(lambda: names_read(frame)))
+
+    menu = find(frame, "push button", menu_name)
+    if menu is None or not menu.queryAction().doAction(0):
+        fail("the " + menu_name + " button refused its action")
+    chooser = wait_for("the language chooser", lambda: find(frame, "combo box", english[key["english"]]))
+    if not chooser.queryAction().doAction(0):
+        fail("the language chooser refused its action")
+    wanted = other[key["own name"]]
+    # The chooser's menu names each language in that language.
+    choice = wait_for(f"{wanted!r} among the languages", lambda: find(frame, "menu item", wanted))
+    if not choice.queryAction().doAction(0):
+        fail(f"{wanted!r} refused its action")
+    # The old build's objects go while the walk is on them.
+    wait_for("the month page in the new language", settled(lambda: find(frame, "push button", other[key["add event"]])),
+             60.0)
+    # A round trip to the window: the events it sent before answering have arrived.
+    frame.get_name()
+    poll_for(lambda: True, 1.0)
+    read_after = wait_for("the window read whole", settled(lambda: names_read(frame)))
+    unnamed = [f"{role} at {i}" for i, (role, name) in enumerate(read_after) if role in CONTROL_ROLES and not name.strip()]
+    if unnamed:
+        fail("controls without a name in the new language: " + ", ".join(unnamed))
+    # English texts the language says its own way, and that are none of its own texts.
+    own_texts = set(other.values())
+    english_only = {text for k, text in english.items() if k in other and other[k] != text} - own_texts
+    english_only.discard("Personal")  # the demo account's calendar, named by its owner
+    left = sorted({f"{role} {name!r}" for role, name in read_after if name in english_only})
+    if left:
+        fail("names left in English after the switch: " + ", ".join(left))
+    for what in ("add event", "app menu"):
+        if not any(name == other[key[what]] for _, name in read_after):
+            fail(f"no object is named {other[key[what]]!r} after the switch")
+    listener.deregister("object:property-change:accessible-name")
+    told = {name for _, name in changed}
+    if not told <= {name for _, name in read_after}:
+        fail(f"name-change events told names not shown: {sorted(told - {name for _, name in read_after})}")
+    # The controls built where the ones read before stood say their new names.
+    if not any(role in CONTROL_ROLES for role, _ in changed):
+        fail(f"no name-change event told a control's new name; the events told: {sorted(told)}")
+    print(f"the language switched through the actions: {len(read_after)} objects read, "
+          f"{len(changed)} name changes told")
+    # The app menu stays open in the new language, until Escape closes it.
+    settings = other["0\t6"]
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    wait_for("the app menu closed", settled(lambda: find(frame, "push button", settings) is None), 30.0)
+
+
 def main():
     sign_in_name, email, password, window, add_event_name = sys.argv[1:6]
     special_day_name, discard_name, menu_name, menu_entry, survey_name, close_name = sys.argv[6:12]
@@ -298,6 +469,9 @@ def main():
     check_month_table(frame)
     check_editor(frame, add_event_name, special_day_name, discard_name)
     check_app_menu(frame, menu_name, menu_entry)
+    english = text_table("en")
+    check_dialogs(frame, english)
+    check_language_switch(frame, menu_name, english, text_table("de"))
     print("OK")
 
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -59,6 +60,7 @@ constexpr const char* kEditableText = "org.a11y.atspi.EditableText";
 constexpr const char* kTable = "org.a11y.atspi.Table";
 constexpr const char* kSelection = "org.a11y.atspi.Selection";
 constexpr const char* kValue = "org.a11y.atspi.Value";
+constexpr const char* kImage = "org.a11y.atspi.Image";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kEventObject = "org.a11y.atspi.Event.Object";
 constexpr const char* kEventFocus = "org.a11y.atspi.Event.Focus";
@@ -152,7 +154,10 @@ struct AccessibilityBridge::Link {
 // ---- the core ---------------------------------------------------------------
 
 struct AccessibilityBridge::Core {
-  vc::VantrelController& c;
+  // The window's controller as it stands: a new theme or language builds
+  // the views afresh in a new one.
+  std::function<vc::VantrelController&()> controller;
+  vc::VantrelController& c() const { return controller(); }
   BridgeHooks hooks;
   std::shared_ptr<Link> link;
   const SdBus* api = nullptr;
@@ -168,6 +173,18 @@ struct AccessibilityBridge::Core {
   AtspiStates told_states;
   std::optional<std::int64_t> told_selected_cell;
   std::vector<vantrel_widgets::WidgetId> told_roots;
+  // The build of the views the last events spoke of (the controller's
+  // instance): a new theme or language builds them afresh.
+  std::uint64_t told_instance = 0;
+  // The role and name a reader was last given of each object it asked the
+  // name of, by path: a reader may keep them, so a new build tells it which
+  // names changed. A new build keeps only those of the objects it built again
+  // in the same place.
+  struct ReadName {
+    std::uint32_t role = 0;
+    std::string name;
+  };
+  std::map<std::string, ReadName> read_names;
   bool acted = false;  // a request of this batch changed the widgets
   // The widget an action or a selection request acted on, and its choice
   // before: the next events tell what the request changed there, as they
@@ -181,7 +198,8 @@ struct AccessibilityBridge::Core {
   };
   std::optional<ActedOn> acted_on;
 
-  Core(vc::VantrelController& controller, BridgeHooks h) : c(controller), hooks(std::move(h)) {}
+  Core(std::function<vc::VantrelController&()> current, BridgeHooks h)
+      : controller(std::move(current)), hooks(std::move(h)) {}
   ~Core() {
     if (bus) api->flush_close_unref(bus);
   }
@@ -214,13 +232,13 @@ struct AccessibilityBridge::Core {
   // ---- the tree's answers ----
   bool exists(const Target& t) const {
     if (t.kind == Target::Kind::Root || t.kind == Target::Kind::Window) return true;
-    if (!accessible_in_tree(c, t.id)) return false;
+    if (!accessible_in_tree(c(), t.id)) return false;
     return t.kind == Target::Kind::Widget || t.cell < cells_of(t.id).size();
   }
 
   // The cells the widget draws itself; built afresh on each ask.
   std::vector<vantrel_widgets::AccessibleCell> cells_of(vantrel_widgets::WidgetId id) const {
-    return accessible_cells_of(c, id);
+    return accessible_cells_of(c(), id);
   }
 
   std::vector<Target> children(const Target& t) const {
@@ -231,7 +249,7 @@ struct AccessibilityBridge::Core {
     }
     if (t.kind == Target::Kind::Cell) return out;
     const auto ids = accessible_children(
-        c, t.kind == Target::Kind::Window ? std::nullopt : std::optional<vantrel_widgets::WidgetId>(t.id));
+        c(), t.kind == Target::Kind::Window ? std::nullopt : std::optional<vantrel_widgets::WidgetId>(t.id));
     for (const auto id : ids) out.push_back({Target::Kind::Widget, id});
     if (t.kind == Target::Kind::Widget) {
       const std::size_t cells = cells_of(t.id).size();
@@ -241,13 +259,13 @@ struct AccessibilityBridge::Core {
   }
 
   // Where the widget's own cells begin among its children.
-  std::size_t first_cell_child(vantrel_widgets::WidgetId id) const { return accessible_children(c, id).size(); }
+  std::size_t first_cell_child(vantrel_widgets::WidgetId id) const { return accessible_children(c(), id).size(); }
 
   std::optional<Target> parent(const Target& t) const {
     if (t.kind == Target::Kind::Root) return std::nullopt;
     if (t.kind == Target::Kind::Window) return Target{Target::Kind::Root};
     if (t.kind == Target::Kind::Cell) return Target{Target::Kind::Widget, t.id};
-    if (const auto up = accessible_parent(c, t.id)) return Target{Target::Kind::Widget, *up};
+    if (const auto up = accessible_parent(c(), t.id)) return Target{Target::Kind::Widget, *up};
     return Target{Target::Kind::Window};
   }
 
@@ -263,7 +281,7 @@ struct AccessibilityBridge::Core {
   }
 
   AccessibleNode node(const Target& t) const {
-    if (t.kind == Target::Kind::Widget) return accessible_node(c, t.id);
+    if (t.kind == Target::Kind::Widget) return accessible_node(c(), t.id);
     if (t.kind == Target::Kind::Cell) {
       auto cells = cells_of(t.id);
       if (t.cell >= cells.size()) return {};
@@ -289,7 +307,7 @@ struct AccessibilityBridge::Core {
   }
 
   bool focusable(vantrel_widgets::WidgetId id) const {
-    const vc::MountedWidget* entry = vc::controller_entry(c, id);
+    const vc::MountedWidget* entry = vc::controller_entry(c(), id);
     return entry && entry->widget && entry->widget->is_focusable();
   }
 
@@ -304,7 +322,7 @@ struct AccessibilityBridge::Core {
       return s;
     }
     const AccessibleNode n = node(t);
-    if (accessible_in_tree(c, t.id)) {
+    if (accessible_in_tree(c(), t.id)) {
       s.set(AtspiState::Showing);
       s.set(AtspiState::Visible);
     }
@@ -314,7 +332,7 @@ struct AccessibilityBridge::Core {
     }
     if (focusable(t.id)) s.set(AtspiState::Focusable);
     // The selected cell of a focused table is where the keys act: it is the focus.
-    if (c.focused == t.id && (t.kind == Target::Kind::Widget || n.selected)) s.set(AtspiState::Focused);
+    if (c().focused == t.id && (t.kind == Target::Kind::Widget || n.selected)) s.set(AtspiState::Focused);
     if (n.checkable) s.set(AtspiState::Checkable);
     if (n.checked) s.set(AtspiState::Checked);
     if (n.pressed) s.set(AtspiState::Pressed);
@@ -323,7 +341,7 @@ struct AccessibilityBridge::Core {
       s.set(AtspiState::Selectable);
     if (n.modal) s.set(AtspiState::Modal);
     if (n.text) {
-      if (n.editable) s.set(AtspiState::Editable);
+      s.set(n.editable ? AtspiState::Editable : AtspiState::ReadOnly);
       s.set(n.multi_line ? AtspiState::MultiLine : AtspiState::SingleLine);
     }
     return s;
@@ -350,17 +368,18 @@ struct AccessibilityBridge::Core {
     if (n.role == AccessibleRole::Table || n.role == AccessibleRole::List || n.role == AccessibleRole::PageTabList)
       out.push_back(kSelection);
     if (n.value) out.push_back(kValue);
+    if (n.role == AccessibleRole::Image) out.push_back(kImage);
     return out;
   }
 
   // The widget's rectangle in physical pixels: x, y, width, height, on the
   // screen (coord_type 0) or the window (1 and 2).
   std::array<std::int32_t, 4> extents(const Target& t, std::uint32_t coord_type) const {
-    const auto& vp = vc::controller_viewport(c);
+    const auto& vp = vc::controller_viewport(c());
     std::array<std::int32_t, 4> out{0, 0, std::int32_t(vp.width), std::int32_t(vp.height)};
     if (t.kind == Target::Kind::Root) return {0, 0, 0, 0};
     if (t.kind == Target::Kind::Widget || t.kind == Target::Kind::Cell) {
-      auto rect = vc::controller_widget_bounds(c, t.id);
+      auto rect = vc::controller_widget_bounds(c(), t.id);
       if (!rect) return {0, 0, 0, 0};
       if (t.kind == Target::Kind::Cell) {
         const auto cells = cells_of(t.id);
@@ -383,20 +402,20 @@ struct AccessibilityBridge::Core {
   // The node under a point given as `extents` gives them; none when outside `within`.
   std::optional<Target> at_point(const Target& within, std::int32_t x, std::int32_t y, std::uint32_t coord_type) const {
     const auto origin = extents({Target::Kind::Window}, coord_type);
-    const auto& vp = vc::controller_viewport(c);
+    const auto& vp = vc::controller_viewport(c());
     const float wx = float(x - origin[0]) / std::max(vp.width, 1.0f) * 2.0f - 1.0f;
     const float wy = 1.0f - float(y - origin[1]) / std::max(vp.height, 1.0f) * 2.0f;
-    const auto hit = vc::controller_topmost_target(c, {wx, wy});
-    const std::optional<vantrel_widgets::WidgetId> at = hit ? accessible_at_or_above(c, *hit) : std::nullopt;
+    const auto hit = vc::controller_topmost_target(c(), {wx, wy});
+    const std::optional<vantrel_widgets::WidgetId> at = hit ? accessible_at_or_above(c(), *hit) : std::nullopt;
     if (!at) return std::nullopt;
     // Within a widget's own cells, the cell under the point answers.
     if (within.kind == Target::Kind::Widget && within.id == *at) {
-      if (const auto cell = accessible_cell_at(c, *at, {wx, wy})) return Target{Target::Kind::Cell, *at, *cell};
+      if (const auto cell = accessible_cell_at(c(), *at, {wx, wy})) return Target{Target::Kind::Cell, *at, *cell};
       return std::nullopt;
     }
     if (within.kind == Target::Kind::Window) return Target{Target::Kind::Widget, *at};
     // Only a node beneath `within` answers for it.
-    for (auto up = accessible_parent(c, *at); up; up = accessible_parent(c, *up)) {
+    for (auto up = accessible_parent(c(), *at); up; up = accessible_parent(c(), *up)) {
       if (*up == within.id) return Target{Target::Kind::Widget, *at};
     }
     return std::nullopt;
@@ -438,7 +457,11 @@ struct AccessibilityBridge::Core {
   // interface has none of that name.
   bool append_property(sd_bus_message* m, const Target& t, std::string_view iface, std::string_view name) {
     if (iface == kAccessible) {
-      if (name == "Name") return api->message_append(m, "v", "s", node(t).name.c_str()) >= 0;
+      if (name == "Name") {
+        const std::string text = node(t).name;
+        remember_read_name(t, text);
+        return api->message_append(m, "v", "s", text.c_str()) >= 0;
+      }
       if (name == "Description") return api->message_append(m, "v", "s", node(t).description.c_str()) >= 0;
       if (name == "HelpText") return api->message_append(m, "v", "s", "") >= 0;
       if (name == "Locale") return api->message_append(m, "v", "s", "") >= 0;
@@ -486,8 +509,26 @@ struct AccessibilityBridge::Core {
       if (name == "MaximumValue") return api->message_append(m, "v", "d", value.maximum) >= 0;
       if (name == "MinimumIncrement") return api->message_append(m, "v", "d", value.step) >= 0;
       if (name == "Text") return api->message_append(m, "v", "s", "") >= 0;
+    } else if (iface == kImage && t.kind == Target::Kind::Widget) {
+      if (name == "ImageDescription") return api->message_append(m, "v", "s", node(t).description.c_str()) >= 0;
+      if (name == "ImageLocale") return api->message_append(m, "v", "s", "") >= 0;
     }
     return false;
+  }
+
+  // What a reader was given as the name of `t`. Objects the page has since
+  // dropped are forgotten once many are kept, so a long session's reading
+  // does not pile up.
+  void remember_read_name(const Target& t, const std::string& name) {
+    if (t.kind == Target::Kind::Root) return;
+    static constexpr std::size_t kKept = 4096;
+    if (read_names.size() >= kKept) {
+      std::erase_if(read_names, [this](const auto& entry) {
+        const auto read = target_of(entry.first);
+        return !read || !exists(*read);
+      });
+    }
+    read_names[target_path(t)] = {role(t), name};
   }
 
   // The children a Selection reports as selected.
@@ -499,7 +540,7 @@ struct AccessibilityBridge::Core {
     return out;
   }
 
-  static constexpr std::array<std::pair<const char*, std::array<const char*, 7>>, 7> kPropertyNames{{
+  static constexpr std::array<std::pair<const char*, std::array<const char*, 7>>, 8> kPropertyNames{{
       {kAccessible, {"Name", "Description", "Parent", "ChildCount", "Locale", "AccessibleId", "HelpText"}},
       {kApplication, {"ToolkitName", "Version", "AtspiVersion", "Id", nullptr, nullptr, nullptr}},
       {kAction, {"NActions", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
@@ -507,6 +548,7 @@ struct AccessibilityBridge::Core {
       {kTable, {"NRows", "NColumns", "Caption", "Summary", "NSelectedRows", "NSelectedColumns", nullptr}},
       {kSelection, {"NSelectedChildren", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
       {kValue, {"MinimumValue", "MaximumValue", "MinimumIncrement", "CurrentValue", "Text", nullptr, nullptr}},
+      {kImage, {"ImageDescription", "ImageLocale", nullptr, nullptr, nullptr, nullptr, nullptr}},
   }};
 
   // ---- requests ----
@@ -565,6 +607,7 @@ struct AccessibilityBridge::Core {
     if (iface == kSelection) return answer_selection(call, r, t, member);
     if (iface == kText) return answer_text(call, r, t, member);
     if (iface == kEditableText) return answer_editable(call, r, t, member);
+    if (iface == kImage) return answer_image(call, r, t, member);
     return false;
   }
 
@@ -682,10 +725,18 @@ struct AccessibilityBridge::Core {
     if (member == "GetMDIZOrder") return api->message_append(r, "n", std::int16_t(0)) >= 0;
     if (member == "GetAlpha") return api->message_append(r, "d", 1.0) >= 0;
     if (member == "GrabFocus") {
-      const bool moved = t.kind == Target::Kind::Widget && focusable(t.id) && vc::controller_focus_widget(c, t.id);
+      const bool moved = t.kind == Target::Kind::Widget && focusable(t.id) && vc::controller_focus_widget(c(), t.id);
       acted = acted || moved;
-      return api->message_append(r, "b", int(moved || c.focused == t.id)) >= 0;
+      return api->message_append(r, "b", int(moved || c().focused == t.id)) >= 0;
     }
+    return false;
+  }
+
+  // A picture fills its widget's rectangle: its extents are the widget's.
+  bool answer_image(sd_bus_message* call, sd_bus_message* r, const Target& t, std::string_view member) {
+    if (member == "GetImageExtents") return answer_component(call, r, t, "GetExtents");
+    if (member == "GetImagePosition") return answer_component(call, r, t, "GetPosition");
+    if (member == "GetImageSize") return answer_component(call, r, t, "GetSize");
     return false;
   }
 
@@ -712,8 +763,8 @@ struct AccessibilityBridge::Core {
   }
 
   void remember_acted_on(const Target& t) {
-    if (acted_on || focused_node() == t.id || !accessible_in_tree(c, t.id)) return;
-    const auto bounds = vc::controller_widget_bounds(c, t.id);
+    if (acted_on || focused_node() == t.id || !accessible_in_tree(c(), t.id)) return;
+    const auto bounds = vc::controller_widget_bounds(c(), t.id);
     if (!bounds) return;
     std::array<float, 2> at{bounds->x, bounds->y};
     if (t.kind == Target::Kind::Cell) {
@@ -727,26 +778,26 @@ struct AccessibilityBridge::Core {
   // The control an action left in place of the one it acted on: the same
   // one, or the one of the same role the page built where it was.
   std::optional<vantrel_widgets::WidgetId> after_action(const ActedOn& on) const {
-    if (accessible_in_tree(c, on.id)) return on.id;
-    const auto hit = vc::controller_topmost_target(c, on.at);
-    const auto now = hit ? accessible_at_or_above(c, *hit) : std::nullopt;
+    if (accessible_in_tree(c(), on.id)) return on.id;
+    const auto hit = vc::controller_topmost_target(c(), on.at);
+    const auto now = hit ? accessible_at_or_above(c(), *hit) : std::nullopt;
     if (!now || node({Target::Kind::Widget, *now}).role != on.role) return std::nullopt;
     return now;
   }
 
   // What a tap on one of the widget's own cells does.
   bool activate_cell(vantrel_widgets::WidgetId id, std::size_t cell) {
-    vantrel_widgets::VantrelWidget* w = vc::controller_widget(c, id);
+    vantrel_widgets::VantrelWidget* w = vc::controller_widget(c(), id);
     if (!w || !w->activate_accessible_cell(cell)) return false;
-    vc::controller_invalidate(c, id);
+    vc::controller_invalidate(c(), id);
     acted = true;
     return true;
   }
 
   bool set_value(vantrel_widgets::WidgetId id, double value) {
-    vantrel_widgets::VantrelWidget* w = vc::controller_widget(c, id);
+    vantrel_widgets::VantrelWidget* w = vc::controller_widget(c(), id);
     if (!w || !w->set_accessible_value(value)) return false;
-    vc::controller_invalidate(c, id);
+    vc::controller_invalidate(c(), id);
     acted = true;
     return true;
   }
@@ -844,10 +895,10 @@ struct AccessibilityBridge::Core {
 
   // What a tap at the control's centre does.
   bool click(vantrel_widgets::WidgetId id) {
-    const auto rect = vc::controller_widget_bounds(c, id);
+    const auto rect = vc::controller_widget_bounds(c(), id);
     if (!rect) return false;
     acted = true;
-    return vc::controller_tap_widget(c, id, {rect->x, rect->y});
+    return vc::controller_tap_widget(c(), id, {rect->x, rect->y});
   }
 
   bool answer_text(sd_bus_message* call, sd_bus_message* r, const Target& t, std::string_view member) {
@@ -932,7 +983,7 @@ struct AccessibilityBridge::Core {
   // Selects characters [from, to) of a field whose text may be edited from
   // outside (never a password's); false when it cannot.
   bool select(vantrel_widgets::WidgetId id, std::int32_t from, std::int32_t to) {
-    vantrel_widgets::VantrelWidget* w = vc::controller_widget(c, id);
+    vantrel_widgets::VantrelWidget* w = vc::controller_widget(c(), id);
     if (!w) return false;
     auto state = w->text_edit_state();
     if (!state) return false;
@@ -940,7 +991,7 @@ struct AccessibilityBridge::Core {
     state->caret = byte_offset(state->text, std::size_t(to));
     state->composition.reset();
     w->apply_text_edit_state(*state);
-    vc::controller_invalidate(c, id);
+    vc::controller_invalidate(c(), id);
     acted = true;
     return true;
   }
@@ -949,11 +1000,11 @@ struct AccessibilityBridge::Core {
   // selection would: the field's filter and change callback see it.
   bool replace(vantrel_widgets::WidgetId id, std::int32_t from, std::int32_t to, std::string_view inserted) {
     if (!select(id, from, to)) return false;
-    vantrel_widgets::VantrelWidget* w = vc::controller_widget(c, id);
+    vantrel_widgets::VantrelWidget* w = vc::controller_widget(c(), id);
     bool changed = false;
     if (from != to) changed = w->key_action(vantrel_widgets::KeyAction::Delete);
     if (!inserted.empty()) changed = w->text_input(inserted) || changed;
-    vc::controller_invalidate(c, id);
+    vc::controller_invalidate(c(), id);
     return changed || (from == to && inserted.empty());
   }
 
@@ -1010,11 +1061,14 @@ struct AccessibilityBridge::Core {
 
   // The focused node and its text, as the next events compare them.
   std::optional<vantrel_widgets::WidgetId> focused_node() const {
-    if (!c.focused || !accessible_in_tree(c, *c.focused)) return std::nullopt;
-    return c.focused;
+    if (!c().focused || !accessible_in_tree(c(), *c().focused)) return std::nullopt;
+    return c().focused;
   }
 
   void remember_state() {
+    // Names read from a build nobody heard replaced are of no use any more.
+    if (c().instance != told_instance) read_names.clear();
+    told_instance = c().instance;
     told_focus = focused_node();
     told_name.clear();
     told_text.reset();
@@ -1029,13 +1083,14 @@ struct AccessibilityBridge::Core {
       told_text = std::move(n.text);
       told_caret = told_text ? char_offset(*told_text, n.caret) : 0;
     }
-    told_roots = c.roots;
+    told_roots = c().roots;
   }
 
   void tell_changes() {
+    if (c().instance != told_instance) tell_rebuilt();
     const auto focus = focused_node();
     if (focus != told_focus) {
-      if (told_focus && accessible_in_tree(c, *told_focus)) state_changed(*told_focus, "focused", false);
+      if (told_focus && accessible_in_tree(c(), *told_focus)) state_changed(*told_focus, "focused", false);
       if (focus) {
         state_changed(*focus, "focused", true);
         if (wanted("focus:")) emit(widget_path(*focus), kEventFocus, "Focus", "", 0, 0, "i", nullptr);
@@ -1066,8 +1121,35 @@ struct AccessibilityBridge::Core {
         if (key != on->selected_cell) tell_selected_cell(*now, key);
       }
     }
-    if (c.roots != told_roots) tell_new_roots();
+    if (c().roots != told_roots) tell_new_roots();
     remember_state();
+  }
+
+  // The views were built afresh, in a new theme or language: the old
+  // build's widgets are gone, its focus and the control last acted on with
+  // them. A path of the new build that kept its role names the control built
+  // in the old one's place, and each of those whose name a reader read says
+  // when that name changed, as a language's does.
+  void tell_rebuilt() {
+    told_focus.reset();
+    acted_on.reset();
+    told_roots = c().roots;
+    const bool names_wanted = wanted("object:property-change:accessible-name");
+    auto read = std::exchange(read_names, {});
+    for (auto& [path, was] : read) {
+      const auto t = target_of(path);
+      if (!t || !exists(*t) || role(*t) != was.role) continue;
+      std::string name = node(*t).name;
+      if (name == was.name) {
+        read_names.emplace(path, std::move(was));
+        continue;
+      }
+      if (!names_wanted) continue;
+      emit(path, kEventObject, "PropertyChange", "accessible-name", 0, 0, "s", name.c_str());
+      // A reader takes the name the event carries.
+      read_names.emplace(path, ReadName{was.role, std::move(name)});
+    }
+    told_instance = c().instance;
   }
 
   // The focused control's own states that a person changes (a check box
@@ -1115,13 +1197,13 @@ struct AccessibilityBridge::Core {
   // A root that was not there before is an overlay opening: its nodes join
   // the window, and a dialog among them is announced as shown.
   void tell_new_roots() {
-    for (const auto root : c.roots) {
+    for (const auto root : c().roots) {
       if (std::find(told_roots.begin(), told_roots.end(), root) != told_roots.end()) continue;
       std::vector<vantrel_widgets::WidgetId> shown;
-      if (accessible_in_tree(c, root)) {
+      if (accessible_in_tree(c(), root)) {
         shown.push_back(root);
-      } else if (vc::controller_shown_chain(c, root)) {
-        shown = accessible_children(c, root);
+      } else if (vc::controller_shown_chain(c(), root)) {
+        shown = accessible_children(c(), root);
       }
       for (const auto id : shown) {
         if (wanted("object:children-changed:add")) {
@@ -1182,8 +1264,8 @@ std::string accessibility_bus_address(const SdBus& api) {
 
 }  // namespace
 
-AccessibilityBridge::AccessibilityBridge(vc::VantrelController& controller, BridgeHooks hooks)
-    : m_link(std::make_shared<Link>()), m_core(std::make_shared<Core>(controller, std::move(hooks))) {
+AccessibilityBridge::AccessibilityBridge(std::function<vc::VantrelController&()> controller, BridgeHooks hooks)
+    : m_link(std::make_shared<Link>()), m_core(std::make_shared<Core>(std::move(controller), std::move(hooks))) {
   m_core->link = m_link;
 }
 

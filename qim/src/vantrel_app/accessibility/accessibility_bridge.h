@@ -37,8 +37,9 @@ struct BridgeHooks {
 
 class AccessibilityBridge {
  public:
-  /// `controller` outlives the bridge. Nothing starts until start().
-  AccessibilityBridge(vantrel_controller::VantrelController& controller, BridgeHooks hooks);
+  /// `controller` gives the window's controller as it stands, which a new
+  /// theme or language replaces with one built afresh. Nothing starts until start().
+  AccessibilityBridge(std::function<vantrel_controller::VantrelController&()> controller, BridgeHooks hooks);
   ~AccessibilityBridge();
   AccessibilityBridge(const AccessibilityBridge&) = delete;
   AccessibilityBridge& operator=(const AccessibilityBridge&) = delete;

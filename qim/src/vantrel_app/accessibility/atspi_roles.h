@@ -15,7 +15,7 @@ inline constexpr std::uint32_t kRoleFrame = 23;
 enum class AtspiState : std::uint8_t {
   Active = 1, Checked = 4, Editable = 7, Enabled = 8, Focusable = 11, Focused = 12, Modal = 16, MultiLine = 17,
   Pressed = 20, Selectable = 22, Selected = 23, Sensitive = 24, Showing = 25, SingleLine = 26, Visible = 30,
-  Checkable = 41,
+  Checkable = 41, ReadOnly = 43,
 };
 
 /// The protocol's number for the role.

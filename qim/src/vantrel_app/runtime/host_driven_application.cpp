@@ -420,7 +420,9 @@ void HostDrivenApplication::start_accessibility() {
   hooks.window_focused = [this] { return m_window_focused; };
   hooks.post_to_ui = m_services.post_ui_callback;
   hooks.acted = [this] { input_follow_up(); };
-  m_accessibility = std::make_unique<accessibility::AccessibilityBridge>(*m_controller, std::move(hooks));
+  // Read through the pointer at each ask: a new theme or language replaces the controller.
+  m_accessibility = std::make_unique<accessibility::AccessibilityBridge>(
+      [this]() -> vc::VantrelController& { return *m_controller; }, std::move(hooks));
   if (m_services.post_ui_callback) m_accessibility->start();
 }
 
