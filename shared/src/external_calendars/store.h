@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "base/error.h"
-#include "core/wellbeing/sqlite_connection.h"
+#include "core/account_store/sqlite_connection.h"
 
 namespace qim_app_shared::external_calendars {
 
-using core::wellbeing::SqliteConnection;
-using core::wellbeing::SqliteStatement;
+using core::account_store::SqliteConnection;
+using core::account_store::SqliteStatement;
 
 enum class ExternalCalendarSource { Google, Device };
 

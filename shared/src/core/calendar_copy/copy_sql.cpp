@@ -2,15 +2,15 @@
 
 #include <system_error>
 
-#include "core/wellbeing/private_store.h"
+#include "core/account_store/private_store.h"
 
 namespace qim_app_shared::core::calendar_copy {
 
-using wellbeing::SqliteConnection;
-using wellbeing::SqliteStatement;
+using account_store::SqliteConnection;
+using account_store::SqliteStatement;
 
 qim::Result<SqliteConnection> open_copy_file(const std::filesystem::path& path, const char* schema) {
-  auto db = wellbeing::private_store_open(path);
+  auto db = account_store::private_store_open(path);
   if (!db) return db;
   if (auto ok = db->exec(schema); !ok) return tl::unexpected(ok.error());
   return db;

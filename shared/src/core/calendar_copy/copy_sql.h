@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "base/error.h"
-#include "core/wellbeing/sqlite_connection.h"
+#include "core/account_store/sqlite_connection.h"
 
 namespace qim_app_shared::core::calendar_copy {
 
 /// The copy's file opened as a private store, `schema` run on it.
-qim::Result<wellbeing::SqliteConnection> open_copy_file(const std::filesystem::path& path, const char* schema);
+qim::Result<account_store::SqliteConnection> open_copy_file(const std::filesystem::path& path, const char* schema);
 /// The same, but none without creating the file when it does not exist.
-qim::Result<std::optional<wellbeing::SqliteConnection>> open_existing_copy_file(const std::filesystem::path& path,
+qim::Result<std::optional<account_store::SqliteConnection>> open_existing_copy_file(const std::filesystem::path& path,
                                                                                 const char* schema);
 
 /// Each text as its byte length in four bytes (least significant first)
@@ -36,10 +36,10 @@ struct Blob {
 using SqlValue = std::variant<std::string_view, Blob, std::int64_t>;
 
 /// `sql` prepared with `values` bound in order.
-qim::Result<wellbeing::SqliteStatement> bound_statement(wellbeing::SqliteConnection& db, std::string_view sql,
+qim::Result<account_store::SqliteStatement> bound_statement(account_store::SqliteConnection& db, std::string_view sql,
                                                         std::initializer_list<SqlValue> values);
 /// Runs it to its end.
-qim::Result<void> run_statement(wellbeing::SqliteConnection& db, std::string_view sql,
+qim::Result<void> run_statement(account_store::SqliteConnection& db, std::string_view sql,
                                 std::initializer_list<SqlValue> values);
 
 }  // namespace qim_app_shared::core::calendar_copy

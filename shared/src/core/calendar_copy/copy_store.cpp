@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/account_store/private_store.h"
 #include "core/calendar_copy/copy_sql.h"
-#include "core/wellbeing/private_store.h"
 
 namespace qim_app_shared::core::calendar_copy {
 namespace {
 
-using wellbeing::SqliteConnection;
-using wellbeing::SqliteStatement;
+using account_store::SqliteConnection;
+using account_store::SqliteStatement;
 
 const char* const kSchema =
     "PRAGMA journal_mode=WAL;"
@@ -93,7 +93,7 @@ qim::Result<void> write_all(SqliteConnection& db, const CalendarCopy& loaded, co
 }  // namespace
 
 tl::expected<std::filesystem::path, std::string> calendar_copy_path(std::string_view account) {
-  return wellbeing::account_store_path("calendar_copy", account);
+  return account_store::account_store_path("calendar_copy", account);
 }
 
 qim::Result<void> save_calendar_copy(const std::filesystem::path& path, const CalendarCopy& loaded,

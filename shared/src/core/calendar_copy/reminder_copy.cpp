@@ -5,7 +5,7 @@
 namespace qim_app_shared::core::calendar_copy {
 namespace {
 
-using wellbeing::SqliteConnection;
+using account_store::SqliteConnection;
 
 // `kept` orders the lists by when they were last written, for the trim.
 const char* const kKeptSchema =

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/wellbeing/private_store.h"
+#include "core/account_store/private_store.h"
 
 namespace qim_app_shared::core::wellbeing {
 namespace {
@@ -71,11 +71,11 @@ qim::Result<std::int64_t> run_bound(SqliteConnection& db, const char* sql,
 }  // namespace
 
 tl::expected<std::filesystem::path, std::string> wellbeing_database_path(std::string_view account) {
-  return account_store_path("wellbeing", account);
+  return account_store::account_store_path("wellbeing", account);
 }
 
 qim::Result<SqliteConnection> snapshot_store_open(const std::filesystem::path& path) {
-  auto db = private_store_open(path);
+  auto db = account_store::private_store_open(path);
   if (!db) return db;
   if (auto ok = bring_to_schema(*db); !ok) {
     db->rollback_quietly();

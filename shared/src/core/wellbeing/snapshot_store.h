@@ -10,9 +10,12 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "core/wellbeing/sqlite_connection.h"
+#include "core/account_store/sqlite_connection.h"
 
 namespace qim_app_shared::core::wellbeing {
+
+using account_store::SqliteConnection;
+using account_store::SqliteStatement;
 
 /// The store file of `account`: the application-data folder,
 /// "tavikcal-desktop/wellbeing/", the hex SHA-256 of the account's bytes and

@@ -4,20 +4,20 @@
 #include <map>
 #include <system_error>
 
-#include "core/wellbeing/private_store.h"
+#include "core/account_store/private_store.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
 
 namespace {
 
-using wellbeing::SqliteConnection;
+using account_store::SqliteConnection;
 
 const char* const kSchema =
     "PRAGMA journal_mode=WAL;"
     "CREATE TABLE IF NOT EXISTS split (earlier TEXT NOT NULL,later TEXT NOT NULL,PRIMARY KEY(earlier,later));";
 
 qim::Result<SqliteConnection> open_splits(const std::filesystem::path& path) {
-  auto db = wellbeing::private_store_open(path);
+  auto db = account_store::private_store_open(path);
   if (!db) return db;
   if (auto ok = db->exec(kSchema); !ok) return tl::unexpected(ok.error());
   return db;
@@ -48,7 +48,7 @@ qim::Result<std::multimap<std::string, std::string>> read_splits(const std::file
 }  // namespace
 
 tl::expected<std::filesystem::path, std::string> series_splits_path(std::string_view account) {
-  return wellbeing::account_store_path("series_splits", account);
+  return account_store::account_store_path("series_splits", account);
 }
 
 qim::Result<void> note_series_split(std::string_view account, const std::string& earlier, const std::string& later) {

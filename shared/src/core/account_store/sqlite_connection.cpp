@@ -1,4 +1,4 @@
-#include "core/wellbeing/sqlite_connection.h"
+#include "core/account_store/sqlite_connection.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-namespace qim_app_shared::core::wellbeing {
+namespace qim_app_shared::core::account_store {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
@@ -134,4 +134,4 @@ void SqliteConnection::rollback_quietly() {
   if (in_transaction()) qim::ignore_result(exec("ROLLBACK"));
 }
 
-}  // namespace qim_app_shared::core::wellbeing
+}  // namespace qim_app_shared::core::account_store

@@ -13,7 +13,7 @@
 
 #include "base/error.h"
 
-namespace qim_app_shared::core::wellbeing {
+namespace qim_app_shared::core::account_store {
 
 class SqliteStatement {
  public:
@@ -72,4 +72,4 @@ class SqliteConnection {
   std::unique_ptr<sqlite3, Closer> m_db;
 };
 
-}  // namespace qim_app_shared::core::wellbeing
+}  // namespace qim_app_shared::core::account_store

@@ -1,4 +1,4 @@
-#include "core/wellbeing/private_store.h"
+#include "core/account_store/private_store.h"
 
 #include <openssl/sha.h>
 
@@ -7,7 +7,7 @@
 #include "base/app_dirs.h"
 #include "core/kdSockets/text_util.h"
 
-namespace qim_app_shared::core::wellbeing {
+namespace qim_app_shared::core::account_store {
 namespace {
 
 std::string sha256_hex(std::string_view text) {
@@ -45,4 +45,4 @@ qim::Result<SqliteConnection> private_store_open(const std::filesystem::path& pa
   return SqliteConnection::open(path);
 }
 
-}  // namespace qim_app_shared::core::wellbeing
+}  // namespace qim_app_shared::core::account_store

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "core/wellbeing/sqlite_connection.h"
+#include "core/account_store/sqlite_connection.h"
 
-namespace qim_app_shared::core::wellbeing {
+namespace qim_app_shared::core::account_store {
 
 /// The file of `account` in `folder`: the application-data folder,
 /// "tavikcal-desktop/<folder>/", the hex SHA-256 of the account's bytes and
@@ -26,4 +26,4 @@ tl::expected<std::filesystem::path, std::string> account_store_path(std::string_
 /// folder of this user (no link, none others may write to).
 qim::Result<SqliteConnection> private_store_open(const std::filesystem::path& path);
 
-}  // namespace qim_app_shared::core::wellbeing
+}  // namespace qim_app_shared::core::account_store
