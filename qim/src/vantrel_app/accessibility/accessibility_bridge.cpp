@@ -185,6 +185,9 @@ struct AccessibilityBridge::Core {
     std::string name;
   };
   std::map<std::string, ReadName> read_names;
+  // How many names are kept before those of objects gone are dropped.
+  static constexpr std::size_t kReadNamesKept = 4096;
+  std::size_t read_names_cap = kReadNamesKept;
   bool acted = false;  // a request of this batch changed the widgets
   // The widget an action or a selection request acted on, and its choice
   // before: the next events tell what the request changed there, as they
@@ -521,12 +524,14 @@ struct AccessibilityBridge::Core {
   // does not pile up.
   void remember_read_name(const Target& t, const std::string& name) {
     if (t.kind == Target::Kind::Root) return;
-    static constexpr std::size_t kKept = 4096;
-    if (read_names.size() >= kKept) {
+    if (read_names.size() >= read_names_cap) {
       std::erase_if(read_names, [this](const auto& entry) {
         const auto read = target_of(entry.first);
         return !read || !exists(*read);
       });
+      // Those of objects still shown stay; the next look comes once twice
+      // as many are kept.
+      read_names_cap = std::max(kReadNamesKept, 2 * read_names.size());
     }
     read_names[target_path(t)] = {role(t), name};
   }
