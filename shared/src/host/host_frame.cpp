@@ -20,7 +20,7 @@
 #include "local_settings/settings_store.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/saved_copy.h"
-#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/event_messages/message_dialog.h"
 #include "pages/wellbeing/habit_detail/habit_detail_state.h"
 #include "platform/events/runtime_event_proxy.h"
 #include "shell/pages/calendar_pages.h"

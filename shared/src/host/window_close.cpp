@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "languages/ui_text.h"
-#include "pages/event_editor/discard_confirmation.h"
+#include "pages/event_editor/event_messages/discard_confirmation.h"
 #include "platform/events/runtime_event_proxy.h"
 #include "texts/text_ids.h"
 

@@ -7,7 +7,7 @@
 #include "host/contacts_mount.h"
 #include "pages/contacts/contacts_outcome.h"
 #include "pages/contacts/contacts_refresh.h"
-#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/event_messages/message_dialog.h"
 #include "vantrel_app/overlay_window/window_overlays.h"
 
 namespace qim_app_shared::host {

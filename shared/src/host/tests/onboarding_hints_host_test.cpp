@@ -7,7 +7,7 @@
 #include "core/horlane/client_state.h"
 #include "event_onboarding/first_event_progress.h"
 #include "host/tests/calendar_host_fixture.h"
-#include "pages/event_editor/event_created.h"
+#include "pages/event_editor/event_messages/event_created.h"
 #include "testing/fake_calendar/fake_calendar_management.h"
 
 namespace qim_app_shared::host {

@@ -1,6 +1,6 @@
 #include "pages/contacts_view/contact_dialogs.h"
 
-#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/event_messages/message_dialog.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
 
 namespace qim_app_shared::pages::contacts {

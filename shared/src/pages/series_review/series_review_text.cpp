@@ -2,7 +2,7 @@
 
 #include "languages/translate.h"
 #include "languages/placeholders.h"
-#include "pages/event_editor/date_field_label.h"
+#include "pages/event_editor/event_form/date_field_label.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::series_review {

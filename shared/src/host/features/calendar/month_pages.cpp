@@ -17,13 +17,13 @@
 #include "pages/calendar_month/saved_copy.h"
 #include "pages/event_detail/event_detail.h"
 #include "pages/event_detail/event_detail_dialog.h"
-#include "pages/event_editor/add_event.h"
-#include "pages/event_editor/add_event_gestures.h"
-#include "pages/event_editor/card_delete.h"
-#include "pages/event_editor/edit_handoff.h"
-#include "pages/event_editor/edit_handoff_step.h"
-#include "pages/event_editor/message_dialog.h"
-#include "pages/event_editor/picker_content.h"
+#include "pages/event_editor/edit_handoff/card_delete.h"
+#include "pages/event_editor/edit_handoff/edit_handoff.h"
+#include "pages/event_editor/edit_handoff/edit_handoff_step.h"
+#include "pages/event_editor/event_dialog/add_event.h"
+#include "pages/event_editor/event_dialog/add_event_gestures.h"
+#include "pages/event_editor/event_form/picker_content.h"
+#include "pages/event_editor/event_messages/message_dialog.h"
 #include "pages/reminder_due/reminder_due.h"
 #include "pages/theme_menu/theme_menu.h"
 #include "shell/dialogs/calendar/change_recovery/change_recovery_dialogs.h"
@@ -180,11 +180,15 @@ std::string saved_copy_account() {
 
 }  // namespace
 
-void MonthPages::load_month_window(PageKind page) {
+void MonthPages::show_saved_copy(PageKind page) {
   // The year page tints the days of the copy's rows until the service's counts come.
   if (shows_month_loading_page(page) || page == PageKind::CalendarYear) {
     month::show_saved_copy(*m_month, saved_copy_account());
   }
+}
+
+void MonthPages::load_month_window(PageKind page) {
+  show_saved_copy(page);
   // A wanted sync runs whatever the page, so the store is current when a
   // calendar page shows again; window loads follow the pages that show them.
   if (shows_month_loading_page(page) || m_month->sync_requested->get()) month::month_page_sync_window(*m_month);

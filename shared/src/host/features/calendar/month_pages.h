@@ -9,8 +9,8 @@
 #include "core/calendar_store/calendar_handle.h"
 #include "external_calendars/external_writes.h"
 #include "pages/calendar_visibility/visibility_restore.h"
-#include "pages/event_editor/editor_context.h"
-#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/event_dialog/editor_context.h"
+#include "pages/event_editor/event_messages/message_dialog.h"
 #include "platform/sound_player.h"
 #include "shell/pages/calendar_pages.h"
 #include "ui_common/page_kind.h"
@@ -60,6 +60,9 @@ class MonthPages {
   /// Keeps the month window loaded while a calendar page is shown, and
   /// runs a wanted sync on any page.
   void load_month_window(ui_common::PageKind page);
+  /// Starts reading the saved copy of the signed-in or restored account
+  /// when `page` shows it; once per account.
+  void show_saved_copy(ui_common::PageKind page);
   /// The handles the card of a connected calendar's event deletes through.
   void set_external_editor(external_calendars::ExternalEditorContext context) { m_external_editor = std::move(context); }
   /// The read-only card of an event.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pages/event_editor/editor_tabs.h"
+#include "pages/event_editor/event_form/editor_tabs.h"
 
 namespace qim_app_shared::shell::dialogs::external_event_editor {
 

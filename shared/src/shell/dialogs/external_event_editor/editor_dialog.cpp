@@ -1,6 +1,6 @@
 #include "external_calendars/external_writes.h"
 #include "languages/ui_text.h"
-#include "pages/event_editor/discard_confirmation.h"
+#include "pages/event_editor/event_messages/discard_confirmation.h"
 #include "shell/dialogs/calendar/external/editor_event_delete.h"
 #include "shell/dialogs/external_event_editor/editor_body.h"
 #include "shell/dialogs/external_event_editor/editor_save.h"

@@ -1,6 +1,6 @@
 #include "shell/dialogs/external_event_editor/event_message.h"
 
-#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/event_messages/message_dialog.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
 

@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "core/horlane/rrule_text/local_date_time.h"
-#include "pages/event_editor/date_field_label.h"
+#include "pages/event_editor/event_form/date_field_label.h"
 #include "languages/placeholders.h"
-#include "pages/event_editor/page_rows.h"
-#include "pages/event_editor/picker_content.h"
+#include "pages/event_editor/event_form/page_rows.h"
+#include "pages/event_editor/event_form/picker_content.h"
 #include "languages/ui_text.h"
 #include "shell/dialogs/external_event_editor/editor_times.h"
 #include "shell/dialogs/external_event_editor/external_event_editor.h"

@@ -1,6 +1,6 @@
 #include "shell/dialogs/calendar/external/notice_dialog.h"
 
-#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/event_messages/message_dialog.h"
 
 namespace qim_app_shared::shell::dialogs::calendar::external {
 

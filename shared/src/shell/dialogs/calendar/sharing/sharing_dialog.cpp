@@ -8,7 +8,7 @@
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
 #include "pages/contacts/contact_texts.h"
-#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/event_messages/message_dialog.h"
 #include "shell/dialogs/calendar/sharing/contact_picker/contact_picker.h"
 #include "shell/dialogs/calendar/sharing/permission_menu.h"
 #include "shell/dialogs/calendar/sharing/sharing_results.h"

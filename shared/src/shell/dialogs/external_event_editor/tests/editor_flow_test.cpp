@@ -1,8 +1,8 @@
 #include "shell/dialogs/external_event_editor/tests/editor_fixture.h"
 
 #include "languages/ui_text.h"
-#include "pages/event_editor/editor_tabs.h"
-#include "pages/event_editor/picker_content.h"
+#include "pages/event_editor/event_form/editor_tabs.h"
+#include "pages/event_editor/event_form/picker_content.h"
 #include "shell/dialogs/external_event_editor/editor_entry_points.h"
 #include "shell/drawers/calendar_drawer_rows.h"
 #include "texts/text_ids.h"

@@ -5,7 +5,7 @@
 
 #include "shell/dialogs/external_event_editor/tests/editor_fixture.h"
 
-#include "pages/event_editor/message_dialog.h"
+#include "pages/event_editor/event_messages/message_dialog.h"
 #include "shell/dialogs/external_event_editor/editor_entry_points.h"
 #include "vantrel_app/tests/own_display_run.h"
 #include "vantrel_app/tests/window_run_support.h"

@@ -1,0 +1,58 @@
+#include "pages/event_editor/event_form/repeat_rule.h"
+
+#include "languages/ui_text.h"
+#include "base/unicode_space.h"
+#include "core/horlane/edit_context/recurrence_set.h"
+#include "core/horlane/rrule_text/rule_text.h"
+#include "texts/text_ids.h"
+
+namespace qim_app_shared::pages::event_editor {
+
+namespace rr = core::horlane::rrule_text;
+namespace zi = core::horlane::zone_ids;
+
+std::string zone_name_or_utc(ZoneId zone) { return zi::zone_name(zone).value_or("UTC"); }
+
+qim::Result<std::int64_t> until_local_to_utc_ms(const LocalDateTime& local, ZoneId zone) {
+  auto ms = rr::until_local_to_utc_ms(local, zone_name_or_utc(zone));
+  if (ms) return *ms;
+  return qim::fail(languages::ui_text(ms.error() == rr::UntilError::Skipped ? texts::calendar_views::selected_date_time_does
+                                                                     : texts::calendar_views::selected_date_time_is));
+}
+
+qim::Result<std::string> build_repeat_rule(const EventDraft& d) {
+  const bool scoped = d.occurrence.has_value();
+  if (scoped && d.occurrence->edit_scope == EditScope::This) return std::string();
+  if ((d.recurring_series || d.special_day) && !d.repeat_edited) {
+    const std::string_view kept = qim::trim_unicode_space(d.preserved_repeat_rule);
+    if (!kept.empty()) return std::string(kept);
+    if (scoped && core::horlane::edit_context::is_nonempty_text_array(d.occurrence->recurrence.texts[6]))
+      return std::string();
+  }
+  if (d.frequency == rr::kNever) {
+    if (!d.recurring_series) return std::string();
+    if (scoped && d.repeat_edited) return std::string();  // the series is being stopped
+    return qim::fail(languages::ui_text(texts::calendar_views::recurring_series_must_keep));
+  }
+  std::optional<std::int64_t> until;
+  if (d.repeat_until) {
+    const ZoneId zone = d.recurring_series && d.frame_zone != zi::kNoZone ? d.frame_zone : d.event_zone;
+    auto ms = until_local_to_utc_ms(*d.repeat_until, zone);
+    if (!ms) return tl::unexpected(ms.error());
+    until = *ms;
+  }
+  return rr::write_repeat_rule(d.frequency, d.repeat_interval, until);
+}
+
+void read_repeat_rule(EventDraft& d, std::string_view text) {
+  const ZoneId until_zone = d.recurring_series && d.frame_zone != zi::kNoZone ? d.frame_zone : d.event_zone;
+  const rr::ReadRule read = rr::read_repeat_rule_text(text, zone_name_or_utc(until_zone));
+  d.preserved_repeat_rule = read.preserved;
+  d.repeat_rule_editable = read.editable;
+  d.repeat_edited = false;
+  d.frequency = read.frequency;
+  d.repeat_interval = read.interval;
+  d.repeat_until = read.until;
+}
+
+}  // namespace qim_app_shared::pages::event_editor
