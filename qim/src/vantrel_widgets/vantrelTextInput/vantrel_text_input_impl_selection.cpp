@@ -8,17 +8,10 @@
 #include "vantrel_widgets/vantrelTextInput/press_repeat.h"
 #include "vantrel_widgets/vantrelTextInput/selection_report.h"
 #include "vantrel_widgets/vantrelTextInput/text_boundaries.h"
+#include "vantrel_widgets/vantrelTextInput/text_units.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim::vantrel_widgets::vantrel_text_input {
-namespace {
-
-constexpr float kCaretWidth = 2.0f;          // logical px
-
-float px_to_units(float px, float viewport) { return px / std::max(viewport, 1.0f) * 2.0f; }
-float units_to_px(float units, float viewport) { return units * 0.5f * viewport; }
-
-}  // namespace
 
 std::optional<ByteRange> VantrelTextInput::unit_range(std::uint64_t pos, std::uint8_t kind) const {
   if (text.empty()) return std::nullopt;

@@ -11,8 +11,10 @@
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
+#include "vantrel_widgets/vantrelTextInput/placeholder_fit.h"
 #include "vantrel_widgets/vantrelTextInput/text_boundaries.h"
 #include "vantrel_widgets/vantrelTextInput/text_direction.h"
+#include "vantrel_widgets/vantrelTextInput/text_units.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 #include "base/utf8.h"
@@ -24,10 +26,6 @@ constexpr float kRevealMargin = 12.0f;   // logical px kept between caret and ed
 constexpr float kUnlaidWidth = 360.0f;   // wrap width for caret moves before the first layout
 constexpr auto kBlinkPhase = std::chrono::milliseconds(530);
 constexpr std::uint8_t kWrapWordOrGlyph = 3;
-constexpr float kCaretWidth = 2.0f;      // logical px
-
-float px_to_units(float px, float viewport) { return px / std::max(viewport, 1.0f) * 2.0f; }
-float units_to_px(float units, float viewport) { return units * 0.5f * viewport; }
 
 }  // namespace
 
@@ -256,22 +254,32 @@ void VantrelTextInput::render(DisplayList& out, const Rect& local, const LayoutC
   const bool placeholder_shown = text.empty();
   const float font_px = text_px(font_logical(), ctx.scale);
   const float line_px = std::max(text_px(line_logical(), ctx.scale), font_px);
-  const float text_w = std::max(units_to_px(clip.width, ctx.width), g.layout->width);
-  const float box_w = px_to_units(multi_line ? units_to_px(clip.width, ctx.width) : text_w, ctx.width);
-  const float box_h = px_to_units(std::max(g.layout->height, line_px), ctx.height);
   TextStyleBytes style{};
   style[kWrapByte] = multi_line ? kWrapWordOrGlyph : 0;
+  // A placeholder cannot be scrolled through: on one line it is cut to the
+  // content box, which layout_width holds since text_geometry.
+  const bool fitted = placeholder_shown && !multi_line;
+  const std::string shown =
+      fitted ? fitted_placeholder(placeholder, layout_width, font_px, line_px, style)
+             : placeholder_shown ? placeholder : display_text();
+  const float text_w = fitted ? layout_width : std::max(units_to_px(clip.width, ctx.width), g.layout->width);
+  const float box_w = px_to_units(multi_line ? units_to_px(clip.width, ctx.width) : text_w, ctx.width);
+  const float box_h = px_to_units(std::max(g.layout->height, line_px), ctx.height);
   const Rect text_box{g.origin_x + box_w * 0.5f - clip.x, g.origin_y - box_h * 0.5f - clip.y, box_w, box_h};
-  paint_text_layout(group,
-                    text_run(placeholder_shown ? placeholder : display_text(), text_box, font_px, line_px,
-                             placeholder_shown ? placeholder_colour : text_colour, style),
-                    std::nullopt);
+  TextPrimitive run = text_run(shown, text_box, font_px, line_px, placeholder_shown ? placeholder_colour : text_colour, style);
+  if (fitted && shown != placeholder) run.accessible_text = placeholder;
+  paint_text_layout(group, std::move(run), std::nullopt);
 
   if (!has_selection() && focused && window_focused && g.caret && caret_visible(clock())) {
     const float w = ctx.px_to_units_x(kCaretWidth), h = px_to_units(g.caret->height, ctx.height);
     const Rect bar{g.origin_x + px_to_units(g.caret->x, ctx.width) + w * 0.5f - clip.x,
                    g.origin_y - px_to_units(g.caret->top, ctx.height) - h * 0.5f - clip.y, w, h};
-    push_quad(group, bar, caret_colour);
+    // Over the text, in a layer of its own (a list draws its texts after
+    // its quads): the caret beside a letter, or before a placeholder's
+    // first one, stays whole, and no stroke of a letter is drawn over its blue.
+    DisplayList caret;
+    push_quad(caret, bar, caret_colour);
+    push_nested(group, std::move(caret), Rect{0.0f, 0.0f, clip.width, clip.height});
   }
   push_nested(out, std::move(group), clip, kTextPart, true);
   paint_icon(out, local, ctx);
