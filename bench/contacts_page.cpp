@@ -36,14 +36,20 @@ struct Page {
     pc::ContactLists lists;
     for (int i = 0; i < 250; ++i) {
       pc::ContactNameRecord r;
-      r.names = {"user-" + std::to_string(i), "Person " + std::to_string(i), "person" + std::to_string(i)};
+      r.person = {"user-" + std::to_string(i), "Person " + std::to_string(i), "person" + std::to_string(i)};
       lists.accepted.push_back(std::move(r));
     }
     for (int i = 0; i < 20; ++i) {
-      pc::ContactEntry e;
-      e.columns = {"saved-" + std::to_string(i), "", "external_email", "", "", "s" + std::to_string(i) + "@example.org",
-                   "", "Saved " + std::to_string(i), "contact", "none", "none", "0", "", "", "notes", "[]"};
-      lists.address_book.push_back(std::move(e));
+      lists.address_book.push_back(pc::ContactEntry{.key = "saved-" + std::to_string(i),
+                                                    .subject_kind = "external_email",
+                                                    .email = "s" + std::to_string(i) + "@example.org",
+                                                    .display_name = "Saved " + std::to_string(i),
+                                                    .state = "contact",
+                                                    .block = "none",
+                                                    .mute = "none",
+                                                    .mute_until = "0",
+                                                    .notes = "notes",
+                                                    .tags = "[]"});
     }
     lists.accepted_total = 250;
     lists.address_book_total = 20;

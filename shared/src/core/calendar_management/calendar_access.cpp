@@ -13,10 +13,23 @@ std::uint64_t counter(const hl::Texts& texts, std::size_t index, std::uint64_t f
 
 }  // namespace
 
+AccessGrant access_grant_from_row(const hl::Texts& row) {
+  constexpr std::size_t kPersonTexts = 14;
+  const auto text = [&row](std::size_t i) { return hl::text_at(row, i); };
+  return AccessGrant{text(1),
+                     text(3),
+                     text(10),
+                     text(kPersonTexts + 0),
+                     text(kPersonTexts + 1),
+                     text(kPersonTexts + 2),
+                     text(kPersonTexts + 4)};
+}
+
 CalendarAccessPage calendar_access_parse_page(const hl::RObj& reply, std::uint64_t offset, std::uint64_t limit) {
   CalendarAccessPage page;
-  page.rows = reply.p4;
-  page.total = counter(reply.p3, 1, page.rows.size());
+  page.entries.reserve(reply.p4.size());
+  for (const auto& row : reply.p4) page.entries.push_back(access_grant_from_row(row));
+  page.total = counter(reply.p3, 1, page.entries.size());
   page.offset = counter(reply.p3, 2, offset);
   page.limit = counter(reply.p3, 3, limit);
   return page;

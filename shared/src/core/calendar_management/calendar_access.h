@@ -12,14 +12,31 @@
 
 namespace qim_app_shared::core::calendar_management {
 
-/// One page of access rows as sent: 0 permission, 1 subject kind, 2 subject
-/// id, 4 source, after the fourteen texts of the person's profile.
+/// One person's access to a calendar as a listing sends it; a text the row
+/// leaves out is empty.
+struct AccessGrant {
+  /// The person's name and picture, from the fourteen texts that open the
+  /// row (1 the name, 3 the picture address, 10 its token).
+  std::string display_name;
+  std::string picture_url;
+  std::string picture_token;
+  /// The texts after them: 0 permission, 1 subject kind, 2 subject id,
+  /// 4 source ("direct" for a grant to the person).
+  std::string permission;
+  std::string subject_kind;
+  std::string subject_id;
+  std::string source;
+  bool operator==(const AccessGrant&) const = default;
+};
+
 struct CalendarAccessPage {
-  horlane::Rows rows;
+  std::vector<AccessGrant> entries;
   std::uint64_t total = 0;
   std::uint64_t offset = 0;
   std::uint64_t limit = 0;
 };
+
+AccessGrant access_grant_from_row(const horlane::Texts& row);
 
 /// The page of a list reply; counters fall back to the row count, the
 /// requested offset and the requested limit.

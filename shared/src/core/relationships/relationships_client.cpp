@@ -30,6 +30,11 @@ qim::Result<kd::RObj> relationships_call(const RelationshipsClient& client, std:
   return horlane::horlane_call_once(plain, operation, std::move(arguments), std::move(rows), {});
 }
 
+ContactPerson contact_person_from_row(const Texts& row) {
+  const auto text = [&row](std::size_t i) { return horlane::text_at(row, i); };
+  return ContactPerson{text(0), text(1), text(2), text(3), text(10)};
+}
+
 std::uint64_t relationships_counter(const Texts& p3, std::size_t index) {
   if (index >= p3.size()) return 0;
   return kd::parse_unsigned_decimal(p3[index]).value_or(0);
@@ -41,7 +46,7 @@ AcceptedContactsPage relationships_parse_contact_page(const kd::RObj& reply) {
   page.offset = relationships_counter(reply.p3, 1);
   page.limit = relationships_counter(reply.p3, 2);
   page.entries.reserve(reply.p4.size());
-  for (const auto& row : reply.p4) page.entries.push_back(AcceptedContact{row, std::nullopt});
+  for (const auto& row : reply.p4) page.entries.push_back(AcceptedContact{contact_person_from_row(row), std::nullopt});
   return page;
 }
 

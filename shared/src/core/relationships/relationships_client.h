@@ -42,11 +42,27 @@ qim::Result<kd_sockets::RObj> relationships_call(const RelationshipsClient& clie
 /// else, overflow included, reads 0.
 std::uint64_t relationships_counter(const Texts& p3, std::size_t index);
 
+/// A person as the leading texts of a listing's row name them; a text the
+/// row leaves out is empty.
+struct ContactPerson {
+  std::string user_id;
+  std::string display_name;
+  /// The secondary line a listing shows under the name.
+  std::string detail;
+  std::string picture_url;
+  std::string picture_token;
+  bool operator==(const ContactPerson&) const = default;
+};
+
+/// The person a reply row's first texts describe: 0 the user id, 1 the
+/// display name, 2 the secondary line, 3 the picture address, 10 the
+/// picture token.
+ContactPerson contact_person_from_row(const Texts& row);
+
 struct AcceptedContact {
-  /// One reply row as sent: 0 the user id, 1 the display name, 2 a
-  /// secondary line, 3 the picture address, 10 the picture token.
-  Texts texts;
+  ContactPerson person;
   std::optional<std::string> picture;
+  bool operator==(const AcceptedContact&) const = default;
 };
 
 struct AcceptedContactsPage {

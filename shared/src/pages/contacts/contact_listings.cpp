@@ -4,30 +4,18 @@
 #include "pages/contacts/joined_requests.h"
 
 namespace qim_app_shared::pages::contacts {
-namespace {
 
 namespace rel = core::relationships;
 using rel::RelationshipsClient;
 
-qim::Result<ContactEntryPage> entry_page(qim::Result<rel::RelationshipRowsPage> page) {
-  if (!page) return tl::unexpected(page.error());
-  return contact_entry_page(std::move(*page));
-}
-
-}  // namespace
-
-ContactEntryPage contact_entry_page(rel::RelationshipRowsPage page) {
-  return ContactEntryPage{contact_entries_from_rows(page.rows), page.total, page.offset, page.limit};
-}
-
 qim::Result<ContactEntryPage> contacts_address_book_page(const RelationshipsClient& client, std::string_view search,
                                                          std::uint64_t offset) {
-  return entry_page(rel::relationships_list_address_book(client, search, offset, kContactsPageSize));
+  return rel::relationships_list_address_book(client, search, offset, kContactsPageSize);
 }
 
 qim::Result<ContactEntryPage> contacts_requests_page(const RelationshipsClient& client,
                                                      rel::RequestDirection direction) {
-  return entry_page(rel::relationships_list_contact_requests(client, direction, 0, kContactsPageSize));
+  return rel::relationships_list_contact_requests(client, direction, 0, kContactsPageSize);
 }
 
 qim::Result<rel::AcceptedContactsPage> contacts_accepted_page(const RelationshipsClient& client,
@@ -53,7 +41,7 @@ qim::Result<ContactLists> contacts_reload_lists(const RelationshipsClient& clien
   const std::string query(core::kd_sockets::trim_unicode(search));
   auto first = run_together<rel::AcceptedContactsPage, ContactEntryPage, ContactEntryPage>(
       [client, query] { return contacts_accepted_page(client, query, 0); },
-      [client] { return entry_page(rel::relationships_list_relationships(client, 0, kContactsPageSize)); },
+      [client] { return rel::relationships_list_relationships(client, 0, kContactsPageSize); },
       [client, query] { return contacts_address_book_page(client, query, 0); });
   if (!first) return tl::unexpected(first.error());
   auto& [accepted, relationships, address_book] = *first;

@@ -18,15 +18,8 @@ namespace qim_app_shared::pages::contacts {
 
 inline constexpr std::uint64_t kContactsPageSize = 50;
 
-/// One page of relationship rows and the reply's first three counters.
-struct ContactEntryPage {
-  std::vector<ContactEntry> entries;
-  std::uint64_t total = 0;
-  std::uint64_t offset = 0;
-  std::uint64_t limit = 0;
-};
-
-ContactEntryPage contact_entry_page(core::relationships::RelationshipRowsPage page);
+/// One page of relationships and the reply's first three counters.
+using ContactEntryPage = core::relationships::RelationshipsPage;
 
 /// Saved contacts entered by hand matching `search` (trimmed), from `offset`.
 qim::Result<ContactEntryPage> contacts_address_book_page(const core::relationships::RelationshipsClient& client,

@@ -51,9 +51,9 @@ std::vector<ContactPictureRequest> contacts_picture_requests(const ContactsPageS
   std::vector<ContactPictureRequest> requests;
   if (!state.lists) return requests;
   for (const auto& contact : state.lists->accepted) {
-    const std::string address(ks::trim_unicode(text_at(contact.names, 3)));
+    const std::string address(ks::trim_unicode(contact.person.picture_url));
     if (!contact.picture_pending || contact.picture || address.empty()) continue;
-    requests.push_back({text_at(contact.names, 0), address, std::string(ks::trim_unicode(text_at(contact.names, 10)))});
+    requests.push_back({contact.person.user_id, address, std::string(ks::trim_unicode(contact.person.picture_token))});
   }
   return requests;
 }
@@ -67,7 +67,7 @@ bool contacts_apply_pictures(ContactsPageState& state, std::uint64_t revision,
   for (const auto& result : results) {
     auto& accepted = state.lists->accepted;
     auto found = std::find_if(accepted.begin(), accepted.end(),
-                              [&](const ContactNameRecord& c) { return text_at(c.names, 0) == result.user; });
+                              [&](const ContactNameRecord& c) { return c.person.user_id == result.user; });
     if (found == accepted.end()) continue;
     if (found->picture_pending) {
       found->picture_pending = false;

@@ -34,11 +34,11 @@ float quarter(float value) {
 }  // namespace
 
 std::string contact_title(const ContactEntry& entry) {
-  if (auto name = trimmed(text_at(entry.profile, 1)); !name.empty()) return name;
-  for (std::size_t column : {7, 5, 6, 4}) {
-    if (auto text = trimmed(text_at(entry.columns, column)); !text.empty() && !names_record_id(text)) return text;
+  if (auto name = trimmed(entry.person.display_name); !name.empty()) return name;
+  for (const std::string* field : {&entry.display_name, &entry.email, &entry.phone, &entry.user_id}) {
+    if (auto text = trimmed(*field); !text.empty() && !names_record_id(text)) return text;
   }
-  const std::string& key = text_at(entry.columns, 3);
+  const std::string& key = entry.subject_key;
   return names_record_id(key) ? languages::ui_text(texts::contacts::contact) : key;
 }
 
@@ -49,34 +49,34 @@ std::string subject_kind_label(std::string_view kind) {
   return languages::ui_text(texts::contacts::subject);
 }
 
-std::string subject_value(const Texts& columns) {
-  const std::string& kind = text_at(columns, 2);
-  if (kind == "user") return text_at(columns, 4);
-  if (kind.find("phone") != std::string::npos) return text_at(columns, 6);
-  if (kind.find("email") != std::string::npos) return text_at(columns, 5);
-  const std::string& key = text_at(columns, 3);
+std::string subject_value(const ContactEntry& entry) {
+  const std::string& kind = entry.subject_kind;
+  if (kind == "user") return entry.user_id;
+  if (kind.find("phone") != std::string::npos) return entry.phone;
+  if (kind.find("email") != std::string::npos) return entry.email;
+  const std::string& key = entry.subject_key;
   const auto colon = key.find(':');
   return colon == std::string::npos ? key : key.substr(colon + 1);
 }
 
-std::string contact_detail_text(const Texts& columns) {
+std::string contact_detail_text(const ContactEntry& entry) {
   std::vector<std::string> lines;
   // A subject known only by its record id shows no value line.
-  if (const std::string value = subject_value(columns); !ks::is_blank(value) && !names_record_id(value)) {
-    lines.push_back(subject_kind_label(text_at(columns, 2)) + ": " + value);
+  if (const std::string value = subject_value(entry); !ks::is_blank(value) && !names_record_id(value)) {
+    lines.push_back(subject_kind_label(entry.subject_kind) + ": " + value);
   }
   // Only the states that hold, as words ("Invited  Blocked"); states that
   // do not hold are not listed.
   std::string states;
-  for (std::size_t column : {8, 9, 10}) {
-    const std::string& state = text_at(columns, column);
+  for (const std::string* field : {&entry.state, &entry.block, &entry.mute}) {
+    const std::string& state = *field;
     if (state.empty() || state == "none") continue;
     states += (states.empty() ? "" : "  ") + relationship_state_label(state);
   }
   if (!states.empty()) lines.push_back(std::move(states));
-  if (const auto& notes = text_at(columns, 14); !ks::is_blank(notes))
+  if (const auto& notes = entry.notes; !ks::is_blank(notes))
     lines.push_back(languages::ui_text(texts::contacts::notes) + ": " + notes);
-  if (const auto& tags = text_at(columns, 15); !ks::is_blank(tags) && tags != "[]") {
+  if (const auto& tags = entry.tags; !ks::is_blank(tags) && tags != "[]") {
     lines.push_back(languages::ui_text(texts::contacts::tags) + ": " + tags);
   }
   std::string text;
@@ -95,11 +95,9 @@ std::string relationship_state_label(std::string_view state) {
   return std::string(state);
 }
 
-std::string contact_display_label(const Texts& names) {
-  if (names.size() >= 2) {
-    if (auto name = trimmed(names[1]); !name.empty()) return name;
-  }
-  if (auto id = trimmed(text_at(names, 0)); !id.empty()) return id;
+std::string contact_display_label(const core::relationships::ContactPerson& person) {
+  if (auto name = trimmed(person.display_name); !name.empty()) return name;
+  if (auto id = trimmed(person.user_id); !id.empty()) return id;
   return languages::ui_text(texts::contacts::contact);
 }
 

@@ -11,19 +11,19 @@
 
 namespace qim_app_shared::pages::contacts {
 
-/// The profile's display name, else the first of columns 7, 5, 6, 4
-/// (trimmed), else the subject key.
+/// The person's display name, else the first of the entry's display name,
+/// e-mail, phone and user id (trimmed), else the subject key.
 std::string contact_title(const ContactEntry& entry);
 /// "User", "Phone", "Email" or "Subject" for an exact subject kind.
 std::string subject_kind_label(std::string_view kind);
 /// The subject's value as its kind keeps it (never trimmed).
-std::string subject_value(const Texts& columns);
+std::string subject_value(const ContactEntry& entry);
 /// Kind and value, then contact, block and mute states, then notes and tags when present.
-std::string contact_detail_text(const Texts& columns);
+std::string contact_detail_text(const ContactEntry& entry);
 /// The label of a relationship state; unknown states are shown as they are.
 std::string relationship_state_label(std::string_view state);
 /// The display name, else the user id (both trimmed), else "Contact".
-std::string contact_display_label(const Texts& names);
+std::string contact_display_label(const core::relationships::ContactPerson& person);
 
 /// How high the detail text lays out at `wrap_px` physical pixels with the
 /// given font size and line height (physical too).

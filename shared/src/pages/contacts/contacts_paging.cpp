@@ -88,9 +88,9 @@ void contacts_load_more_start(const ContactsHandles& handles) {
 void contacts_apply_more(ContactsPageState& state, ContactsMore more) {
   if (state.lists) {
     append_new(state.lists->accepted, std::move(more.accepted),
-               [](const ContactNameRecord& r) -> const std::string& { return text_at(r.names, 0); });
+               [](const ContactNameRecord& r) -> const std::string& { return r.person.user_id; });
     append_new(state.lists->address_book, std::move(more.address_book),
-               [](const ContactEntry& e) -> const std::string& { return text_at(e.columns, 0); });
+               [](const ContactEntry& e) -> const std::string& { return e.key; });
     state.lists->accepted_total = more.accepted_total;
     state.lists->address_book_total = more.address_book_total;
   }

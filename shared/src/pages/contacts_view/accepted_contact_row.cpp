@@ -49,11 +49,16 @@ std::unique_ptr<VantrelText> line(std::string text, float size, std::uint32_t co
 
 float contacts_menu_row_height() { return std::max(qim::vantrel_theme::theme().row_height, 1.0f); }
 
-ContactEntry accepted_contact_entry(const Texts& names) {
+ContactEntry accepted_contact_entry(const core::relationships::ContactPerson& person) {
   ContactEntry entry;
-  const std::string& user = text_at(names, 0);
-  entry.columns = {"", "", "user", "user:" + user, user, "", "", contact_display_label(names),
-                   "accepted", "none", "none", "0"};
+  entry.subject_kind = "user";
+  entry.subject_key = "user:" + person.user_id;
+  entry.user_id = person.user_id;
+  entry.display_name = contact_display_label(person);
+  entry.state = "accepted";
+  entry.block = "none";
+  entry.mute = "none";
+  entry.mute_until = "0";
   return entry;
 }
 
@@ -169,8 +174,8 @@ void accepted_contact_row_build(AcceptedContactRowSpec spec, VantrelController& 
 
   auto hit = std::make_unique<qim::vantrel_widgets::vantrel_clickbox::VantrelClickbox>(
       std::make_unique<flex::VantrelColumn>(flex::FlexLayout{}));
-  hit->on_tap = [names = spec.names.names, page = spec.page.without_overlay()](const auto&, const auto&) {
-    contact_peer_profile_open(names, page);
+  hit->on_tap = [person = spec.names.person, page = spec.page.without_overlay()](const auto&, const auto&) {
+    contact_peer_profile_open(person, page);
   };
   vc::controller_insert_child(c, layers, {}, {}, std::move(hit));
 
@@ -182,7 +187,7 @@ void accepted_contact_row_build(AcceptedContactRowSpec spec, VantrelController& 
           flex::FlexLayout{0, 0, 0, 0, 0, flex::MainAlignment::Centre, flex::CrossAlignment::Centre, true}));
   auto anchor = std::make_shared<MoreButtonAnchor>();
   contacts_more_button_build(c, more_column, anchor,
-                             [entry = accepted_contact_entry(spec.names.names), anchor, page = spec.page] {
+                             [entry = accepted_contact_entry(spec.names.person), anchor, page = spec.page] {
                                contact_actions_menu_open(entry, anchor, page);
                              });
 }

@@ -30,7 +30,7 @@ struct MoreButtonAnchor {
 };
 
 /// The accepted contact as a relationship of kind "user", for the menu's actions.
-ContactEntry accepted_contact_entry(const Texts& names);
+ContactEntry accepted_contact_entry(const core::relationships::ContactPerson& person);
 
 void accepted_contact_row_build(AcceptedContactRowSpec spec, VantrelController& c, WidgetId parent);
 

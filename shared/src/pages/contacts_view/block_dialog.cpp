@@ -14,15 +14,15 @@ namespace qim_app_shared::pages::contacts {
 using core::kd_sockets::trim_ascii;
 ContactEntry blank_user_entry() {
   ContactEntry entry;
-  entry.columns = {"", "", "user", "", ""};
+  entry.subject_kind = "user";
   return entry;
 }
 
 void contact_block_dialog_open(const ContactsPageContext& page, const OverlayHandle& overlay, ContactEntry entry) {
-  const std::string& column_kind = text_at(entry.columns, 2);
+  const std::string& column_kind = entry.subject_kind;
   const std::string kind = column_kind.empty() ? "user" : column_kind;
   auto form = std::make_shared<BlockFormState>();
-  form->subject = subject_value(entry.columns);
+  form->subject = subject_value(entry);
   const bool fixed = !trim_ascii(form->subject).empty();
   // A contact's subject is its user id: the read-only field names the person
   // instead, while the form keeps the id to send.

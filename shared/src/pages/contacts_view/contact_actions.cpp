@@ -25,11 +25,11 @@ ContactAction subject_operation(rel::RelationshipChange change, languages::TextI
 }  // namespace
 
 SubjectAction subject_action_of(const ContactEntry& entry, const ContactsPageContext& page) {
-  return {text_at(entry.columns, 2), subject_value(entry.columns), page.without_overlay()};
+  return {entry.subject_kind, subject_value(entry), page.without_overlay()};
 }
 
 void contact_request_accept_start(const ContactEntry& entry, const ContactsPageContext& page) {
-  show_refusal(page.overlay, contacts_action_start(page.handles, {rel::AcceptContactRequest{text_at(entry.columns, 4)},
+  show_refusal(page.overlay, contacts_action_start(page.handles, {rel::AcceptContactRequest{entry.user_id},
                                                                   texts::contacts::accepting_request,
                                                                   texts::contacts::contact_request_accepted,
                                                                   texts::contacts::accept_contact_request,
@@ -37,7 +37,7 @@ void contact_request_accept_start(const ContactEntry& entry, const ContactsPageC
 }
 
 void contact_request_decline_start(const ContactEntry& entry, const ContactsPageContext& page) {
-  show_refusal(page.overlay, contacts_action_start(page.handles, {rel::DeclineContactRequest{text_at(entry.columns, 4)},
+  show_refusal(page.overlay, contacts_action_start(page.handles, {rel::DeclineContactRequest{entry.user_id},
                                                                   texts::contacts::declining_request,
                                                                   texts::contacts::contact_request_declined,
                                                                   texts::contacts::decline_contact_request}));

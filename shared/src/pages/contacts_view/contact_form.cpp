@@ -73,13 +73,13 @@ std::optional<ContactsNotice> contact_form_save(const std::shared_ptr<ContactFor
 void contact_form_open(const ContactEntry& entry, const ContactsPageContext& page) {
   if (!page.overlay) return;
   const std::string placeholder_kind =
-      text_at(entry.columns, 2) == "external_phone" ? "external_phone" : "external_email";
+      entry.subject_kind == "external_phone" ? "external_phone" : "external_email";
   auto form = std::make_shared<ContactFormState>();
-  form->subject_kind = text_at(entry.columns, 2);
-  form->subject = subject_value(entry.columns);
-  form->display_name = text_at(entry.columns, 7);
-  form->notes = text_at(entry.columns, 14);
-  const std::string& stored_tags = text_at(entry.columns, 15);
+  form->subject_kind = entry.subject_kind;
+  form->subject = subject_value(entry);
+  form->display_name = entry.display_name;
+  form->notes = entry.notes;
+  const std::string& stored_tags = entry.tags;
   form->tags_json = trim_ascii(stored_tags).empty() ? "[]" : stored_tags;
   std::vector<DialogField> fields = {
       {form->subject, subject_placeholder_text(placeholder_kind), writes(form, &ContactFormState::subject)},

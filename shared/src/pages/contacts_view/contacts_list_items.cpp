@@ -27,10 +27,6 @@ std::string part(const std::vector<T>& items, Fields fields) {
   return out;
 }
 
-bool has_state(const ContactEntry& entry, std::size_t column, std::string_view state) {
-  return entry.columns.size() > column && entry.columns[column] == state;
-}
-
 ContactsListItem text_item(ContactsListItem::Kind kind, std::string text) {
   ContactsListItem item;
   item.kind = kind;
@@ -51,20 +47,23 @@ ContactsListItem entry_item(ContactsListItem::Kind kind, const ContactEntry& ent
 std::vector<ContactEntry> safety_entries_filter(const std::vector<ContactEntry>& relationships) {
   std::vector<ContactEntry> out;
   for (const auto& entry : relationships) {
-    if (has_state(entry, 9, "blocked") || has_state(entry, 10, "muted")) out.push_back(entry);
+    if (entry.block == "blocked" || entry.mute == "muted") out.push_back(entry);
   }
   return out;
 }
 
 std::string contact_summary_text(const std::vector<ContactEntry>& entries) {
   return part(entries, [](std::string& out, const ContactEntry& e) {
-    for (std::size_t column : {0, 3, 8, 9, 10, 19}) field(out, text_at(e.columns, column));
+    for (const std::string* text : {&e.key, &e.subject_key, &e.state, &e.block, &e.mute, &e.extra}) field(out, *text);
   });
 }
 
 std::string accepted_summary_text(const std::vector<ContactNameRecord>& accepted) {
   return part(accepted, [](std::string& out, const ContactNameRecord& r) {
-    for (std::size_t i : {0, 1, 2, 3, 10}) field(out, text_at(r.names, i));
+    const auto& p = r.person;
+    for (const std::string* text : {&p.user_id, &p.display_name, &p.detail, &p.picture_url, &p.picture_token}) {
+      field(out, *text);
+    }
     field(out, std::to_string(r.picture ? r.picture->size() : 0));
     field(out, r.picture_pending ? "true" : "false");
   });

@@ -49,10 +49,9 @@ std::unique_ptr<qim::vantrel_widgets::vantrel_card::VantrelCard> card() {
 }
 
 std::string saved_detail(const ContactEntry& entry) {
-  const std::string label = entry.columns.size() < 3 ? languages::ui_text(texts::contacts::subject)
-                                                     : subject_kind_label(entry.columns[2]);
-  const std::string value = subject_value(entry.columns);
-  const auto notes = core::kd_sockets::trim_ascii(text_at(entry.columns, 14));
+  const std::string label = subject_kind_label(entry.subject_kind);
+  const std::string value = subject_value(entry);
+  const auto notes = core::kd_sockets::trim_ascii(entry.notes);
   if (notes.empty()) return label + "\n" + value;
   return label + " · " + value + "\n" + std::string(notes);
 }
@@ -90,8 +89,8 @@ void contacts_list_rebuild(const ContactsPageContext& page, VantrelController& c
         break;
       case Kind::Accepted: {
         AcceptedContactRowSpec spec;
-        spec.title = contact_display_label(item.accepted.names);
-        spec.detail = item.accepted.names.size() >= 3 ? item.accepted.names[2] : std::string();
+        spec.title = contact_display_label(item.accepted.person);
+        spec.detail = item.accepted.person.detail;
         spec.avatar = decoded(item.accepted.picture);
         spec.picture_pending = item.accepted.picture_pending && !spec.avatar;
         spec.names = std::move(item.accepted);
@@ -109,7 +108,7 @@ void contacts_list_rebuild(const ContactsPageContext& page, VantrelController& c
       case Kind::Request: {
         std::string detail = std::string(item.incoming ? languages::ui_text(texts::contacts::incoming)
                                                        : languages::ui_text(texts::contacts::outgoing)) +
-                             "\n" + contact_detail_text(item.entry.columns);
+                             "\n" + contact_detail_text(item.entry);
         const auto heights =
             contact_row_heights(detail, contact_detail_layout_height, width, item.incoming ? 2 : 1, scale);
         const auto parent = mount(c, list, heights.row, card());

@@ -18,21 +18,19 @@ PendingRequest& pending() {
   return cell;
 }
 
-std::string trimmed_at(const Texts& names, std::size_t i) {
-  return std::string(core::kd_sockets::trim_ascii(text_at(names, i)));
-}
+std::string trimmed(const std::string& text) { return std::string(core::kd_sockets::trim_ascii(text)); }
 
 }  // namespace
 
-std::optional<PeerProfileRequest> peer_profile_request_from(const Texts& names) {
-  PeerProfileRequest request{trimmed_at(names, 0), trimmed_at(names, 1), trimmed_at(names, 2),
-                             trimmed_at(names, 3), trimmed_at(names, 10), "x-tavik-token"};
+std::optional<PeerProfileRequest> peer_profile_request_from(const core::relationships::ContactPerson& person) {
+  PeerProfileRequest request{trimmed(person.user_id), trimmed(person.display_name), trimmed(person.detail),
+                             trimmed(person.picture_url), trimmed(person.picture_token), "x-tavik-token"};
   if (request[0].empty()) return std::nullopt;
   return request;
 }
 
-void contact_peer_profile_open(const Texts& names, const ContactsPageContext& page) {
-  auto request = peer_profile_request_from(names);
+void contact_peer_profile_open(const core::relationships::ContactPerson& person, const ContactsPageContext& page) {
+  auto request = peer_profile_request_from(person);
   if (!request) return;
   {
     std::lock_guard lock(pending().mutex);

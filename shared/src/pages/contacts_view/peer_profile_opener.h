@@ -17,9 +17,9 @@ namespace qim_app_shared::pages::contacts {
 using PeerProfileRequest = std::array<std::string, 6>;
 
 /// Nothing for a blank user id.
-std::optional<PeerProfileRequest> peer_profile_request_from(const Texts& names);
+std::optional<PeerProfileRequest> peer_profile_request_from(const core::relationships::ContactPerson& person);
 
-void contact_peer_profile_open(const Texts& names, const ContactsPageContext& page);
+void contact_peer_profile_open(const core::relationships::ContactPerson& person, const ContactsPageContext& page);
 
 /// The request waiting for the peer profile page, taken once.
 std::optional<PeerProfileRequest> peer_profile_request_take();

@@ -18,8 +18,8 @@ namespace {
 namespace vc = qim::vantrel_controller;
 namespace flex = qim::vantrel_widgets::vantrel_flex;
 
-bool blocked(const ContactEntry& e) { return e.columns.size() >= 10 && e.columns[9] == "blocked"; }
-bool muted(const ContactEntry& e) { return e.columns.size() >= 11 && e.columns[10] == "muted"; }
+bool blocked(const ContactEntry& e) { return e.block == "blocked"; }
+bool muted(const ContactEntry& e) { return e.mute == "muted"; }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ std::string safety_state_chips(const ContactEntry& entry) {
   // The state the subject is in, not the action that put it there ("Block").
   if (blocked(entry)) chips.push_back(languages::ui_text(texts::program::blocked));
   if (muted(entry)) {
-    const auto end = core::kd_sockets::trim_ascii(text_at(entry.columns, 11));
+    const auto end = core::kd_sockets::trim_ascii(entry.mute_until);
     chips.push_back(end.empty() || end == "0"
                         ? languages::ui_text(texts::program::muted_indefinitely)
                         : languages::ui_text(texts::program::muted_until) + std::string(end));
@@ -41,11 +41,9 @@ std::string safety_state_chips(const ContactEntry& entry) {
 std::string safety_detail_text(const ContactEntry& entry) {
   // The chips say whether the subject is blocked or muted: the detail lines
   // below them do not say it again.
-  Texts columns = entry.columns;
-  for (std::size_t column : {9, 10}) {
-    if (column < columns.size()) columns[column] = "none";
-  }
-  const std::string rest = contact_detail_text(columns);
+  ContactEntry without_states = entry;
+  without_states.block = without_states.mute = "none";
+  const std::string rest = contact_detail_text(without_states);
   const std::string chips = safety_state_chips(entry);
   return rest.empty() ? chips : chips + "\n" + rest;
 }

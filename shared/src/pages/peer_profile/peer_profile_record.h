@@ -16,7 +16,6 @@ namespace qim_app_shared::pages::peer_profile {
 using profile::BannerAnchor;
 using profile::ProfileImageSource;
 using profile::SharedImage;
-using Texts = std::vector<std::string>;
 
 /// User id, display name, detail line, picture address, picture token and
 /// token header, as the contacts page hands them over.

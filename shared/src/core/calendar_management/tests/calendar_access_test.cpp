@@ -25,8 +25,9 @@ TEST_F(CalendarAccess, ListingSendsElevenTextsAndReadsCountersWithFallbacks) {
   ASSERT_TRUE(page) << page.error().detail;
   const auto sent = service.requests("HAPI_ListCalendarAccess").back().p3;
   EXPECT_EQ(sent, (std::vector<std::string>{"cal", "", "user", "", "", "", "direct", "", "", "0", "50"}));
-  ASSERT_EQ(page->rows.size(), 2u);
+  ASSERT_EQ(page->entries.size(), 2u);
   EXPECT_EQ(page->total, 2u);
+  EXPECT_EQ(page->entries[1], (AccessGrant{"", "", "", "writer", "user", "b", "direct"}));
 
   struct Case {
     std::vector<std::string> p3;
@@ -38,7 +39,7 @@ TEST_F(CalendarAccess, ListingSendsElevenTextsAndReadsCountersWithFallbacks) {
     service.queue_reply("HAPI_ListCalendarAccess", FakeEnvelope::success("HAPI_ListCalendarAccess", c.p3, {row, row, row}));
     auto read = calendar_access_list(client(), "cal", 100, 50);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->rows.size(), 3u);
+    EXPECT_EQ(read->entries.size(), 3u);
     EXPECT_EQ(read->total, c.total);
     EXPECT_EQ(read->offset, c.offset);
     EXPECT_EQ(read->limit, c.limit);

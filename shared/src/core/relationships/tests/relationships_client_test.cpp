@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/relationships/relationship_listings.h"
 #include "core/relationships/relationships_client.h"
 #include "core/relationships/tests/relationships_fixture.h"
 #include "testing/fake_calendar/fake_relationships.h"
@@ -70,7 +71,7 @@ TEST_F(RelationshipsCall, PageCountersReadOnlyPlainDigits) {
     EXPECT_EQ(page->offset, expected);
     EXPECT_EQ(page->limit, expected);
     ASSERT_EQ(page->entries.size(), 1u);
-    EXPECT_EQ(page->entries[0].texts, (Texts{"u9", "Ann"}));
+    EXPECT_EQ(page->entries[0].person, (ContactPerson{"u9", "Ann", "", "", ""}));
   }
   service.queue_reply(op, FakeEnvelope::success(op, {"3"}));
   auto short_page = relationships_list_accepted_contacts(relationships(), 0, 50);
@@ -78,6 +79,37 @@ TEST_F(RelationshipsCall, PageCountersReadOnlyPlainDigits) {
   EXPECT_EQ(short_page->total, 3u);
   EXPECT_EQ(short_page->limit, 0u);
   EXPECT_TRUE(short_page->entries.empty());
+}
+
+TEST_F(RelationshipsCall, ListedRowsLandInTheirNamedFields) {
+  const std::string op = "HAPI_Relationships_ListRelationships";
+  Texts full;
+  for (int i = 0; i < 34; ++i) full.push_back("t" + std::to_string(i));
+  const Texts person_only{"u7", "Bo", "@bo", "https://m/bo", "", "", "", "", "", "", "tok"};
+  service.queue_reply(op, FakeEnvelope::success(op, {"2", "0", "50"}, {full, person_only}));
+  auto page = relationships_list_relationships(relationships(), 0, 50);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->entries.size(), 2u);
+  Relationship expected;
+  expected.person = {"t0", "t1", "t2", "t3", "t10"};
+  expected.key = "t14";
+  expected.subject_kind = "t16";
+  expected.subject_key = "t17";
+  expected.user_id = "t18";
+  expected.email = "t19";
+  expected.phone = "t20";
+  expected.display_name = "t21";
+  expected.state = "t22";
+  expected.block = "t23";
+  expected.mute = "t24";
+  expected.mute_until = "t25";
+  expected.notes = "t28";
+  expected.tags = "t29";
+  expected.extra = "t33";
+  EXPECT_EQ(page->entries[0], expected);
+  Relationship short_row;
+  short_row.person = {"u7", "Bo", "@bo", "https://m/bo", "tok"};
+  EXPECT_EQ(page->entries[1], short_row);
 }
 
 TEST_F(RelationshipsCall, SearchSendsTheTrimmedQueryAndListingItsBounds) {

@@ -41,7 +41,7 @@ TEST_F(ContactPictures, TwelvePicturesLoadAtMostEightAtOnce) {
   ASSERT_EQ(s.lists->accepted.size(), 12u);
   for (const auto& contact : s.lists->accepted) {
     EXPECT_FALSE(contact.picture_pending);
-    EXPECT_EQ(contact.picture, "PNG:" + contact.names[0]);
+    EXPECT_EQ(contact.picture, "PNG:" + contact.person.user_id);
   }
 }
 

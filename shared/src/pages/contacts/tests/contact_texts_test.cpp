@@ -5,33 +5,26 @@
 namespace qim_app_shared::pages::contacts {
 namespace {
 
-// Columns 2..15 of a relationship entry, by index.
-Texts columns(std::initializer_list<std::pair<std::size_t, std::string>> set) {
-  Texts out(20);
-  for (const auto& [i, text] : set) out[i] = text;
-  return out;
-}
-
 TEST(ContactTexts, SubjectLabelAndValueFollowTheKind) {
   struct Case {
-    Texts columns;
+    ContactEntry entry;
     std::string label;
     std::string value;
   };
   const Case cases[] = {
-      {columns({{2, "external_email"}, {3, "external_email:k@x"}, {5, "mail@x"}}), "Email", "mail@x"},
-      {columns({{2, "external_email"}, {3, "external_email:k@x"}}), "Email", ""},
-      {columns({{2, "phone"}, {6, "+100"}}), "Phone", "+100"},
-      {columns({{2, "user"}, {4, "u-9"}}), "User", "u-9"},
-      {columns({{2, "x"}, {3, "a:b:c"}}), "Subject", "b:c"},
-      {columns({{2, "x"}, {3, "plain"}}), "Subject", "plain"},
-      {columns({{2, "User"}, {3, "user:u-1"}, {4, "u-1"}}), "Subject", "u-1"},
-      {Texts{"k", "o"}, "Subject", ""},
+      {{.subject_kind = "external_email", .subject_key = "external_email:k@x", .email = "mail@x"}, "Email", "mail@x"},
+      {{.subject_kind = "external_email", .subject_key = "external_email:k@x"}, "Email", ""},
+      {{.subject_kind = "phone", .phone = "+100"}, "Phone", "+100"},
+      {{.subject_kind = "user", .user_id = "u-9"}, "User", "u-9"},
+      {{.subject_kind = "x", .subject_key = "a:b:c"}, "Subject", "b:c"},
+      {{.subject_kind = "x", .subject_key = "plain"}, "Subject", "plain"},
+      {{.subject_kind = "User", .subject_key = "user:u-1", .user_id = "u-1"}, "Subject", "u-1"},
+      {{.key = "k"}, "Subject", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(text_at(c.columns, 2) + "/" + text_at(c.columns, 3));
-    EXPECT_EQ(subject_kind_label(text_at(c.columns, 2)), c.label);
-    EXPECT_EQ(subject_value(c.columns), c.value);
+    SCOPED_TRACE(c.entry.subject_kind + "/" + c.entry.subject_key);
+    EXPECT_EQ(subject_kind_label(c.entry.subject_kind), c.label);
+    EXPECT_EQ(subject_value(c.entry), c.value);
   }
 }
 
@@ -48,8 +41,8 @@ TEST(ContactTexts, DetailTextAddsNotesAndTagsOnlyWhenThereAreAny) {
       {"", "[\"work\"]", "\nTags: [\"work\"]"},
   };
   for (const auto& c : cases) {
-    const auto detail = contact_detail_text(
-        columns({{2, "user"}, {4, "u-1"}, {8, "accepted"}, {9, "blocked"}, {14, c.notes}, {15, c.tags}}));
+    const auto detail = contact_detail_text({.subject_kind = "user", .user_id = "u-1", .state = "accepted",
+                                             .block = "blocked", .notes = c.notes, .tags = c.tags});
     EXPECT_EQ(detail, "User: u-1\nAccepted  Blocked" + c.tail);
   }
   EXPECT_EQ(contact_detail_text({}), "");
@@ -57,27 +50,25 @@ TEST(ContactTexts, DetailTextAddsNotesAndTagsOnlyWhenThereAreAny) {
 
 TEST(ContactTexts, RecordIdsAndStatesThatDoNotHoldStayOffTheCard) {
   const std::string id = "0f8fad5b-d9cb-469f-a165-70867728950e";
-  EXPECT_EQ(contact_detail_text(columns({{2, "user"}, {3, "user:" + id}, {4, id}, {8, "invited"}, {9, "none"},
-                                         {10, "none"}})),
+  EXPECT_EQ(contact_detail_text({.subject_kind = "user", .subject_key = "user:" + id, .user_id = id, .state = "invited",
+                                 .block = "none", .mute = "none"}),
             "Invited");
-  EXPECT_EQ(contact_detail_text(columns({{2, "email"}, {5, "a@b.c"}, {10, "muted"}})), "Email: a@b.c\nMuted");
-  ContactEntry entry;
-  entry.columns = columns({{2, "user"}, {3, "user:" + id}, {4, id}});
+  EXPECT_EQ(contact_detail_text({.subject_kind = "email", .email = "a@b.c", .mute = "muted"}), "Email: a@b.c\nMuted");
+  ContactEntry entry{.subject_kind = "user", .subject_key = "user:" + id, .user_id = id};
   EXPECT_EQ(contact_title(entry), "Contact");
-  entry.columns[7] = "Ann";
+  entry.display_name = "Ann";
   EXPECT_EQ(contact_title(entry), "Ann");
 }
 
 TEST(ContactTexts, TitlesLabelsAndStates) {
-  ContactEntry entry;
-  entry.profile[1] = "  ";
-  entry.columns = columns({{3, "email:z@x"}, {5, " z@x "}, {6, "+1"}});
+  ContactEntry entry{.subject_key = "email:z@x", .email = " z@x ", .phone = "+1"};
+  entry.person.display_name = "  ";
   EXPECT_EQ(contact_title(entry), "z@x");
-  entry.columns[7] = " Zed ";
+  entry.display_name = " Zed ";
   EXPECT_EQ(contact_title(entry), "Zed");
-  entry.profile[1] = " Zoe ";
+  entry.person.display_name = " Zoe ";
   EXPECT_EQ(contact_title(entry), "Zoe");
-  EXPECT_EQ(contact_title(contact_entry_from_row(Texts(14))), "");
+  EXPECT_EQ(contact_title(ContactEntry{}), "");
 
   EXPECT_EQ(contact_display_label({"", " "}), "Contact");
   EXPECT_EQ(contact_display_label({" u-1 "}), "u-1");

@@ -21,7 +21,7 @@ namespace rel = core::relationships;
 
 std::vector<std::string> names_of(const std::vector<ContactNameRecord>& records) {
   std::vector<std::string> names;
-  for (const auto& r : records) names.push_back(text_at(r.names, 1));
+  for (const auto& r : records) names.push_back(r.person.display_name);
   return names;
 }
 
@@ -52,13 +52,13 @@ TEST_F(ContactsLoad, ASearchLoadsTheThreeListingsTogetherThenTheRequestLists) {
   EXPECT_EQ(ops[3], "HAPI_Relationships_ListContactRequests");
   EXPECT_EQ(ops[4], "HAPI_Relationships_ListContactRequests");
   EXPECT_GE(fake.most_requests_at_once(), 3u);
-  using Texts = std::vector<std::string>;
-  EXPECT_EQ(service.requests("HAPI_Relationships_SearchAcceptedContacts")[0].p3, (Texts{"ab", "0", "50"}));
-  EXPECT_EQ(service.requests("HAPI_Relationships_ListRelationships")[0].p3, (Texts{"all", "0", "50"}));
-  EXPECT_EQ(service.requests("HAPI_Relationships_ListAddressBookContacts")[0].p3, (Texts{"external", "ab", "0", "50"}));
-  std::set<Texts> directions;
+  using TextList = std::vector<std::string>;
+  EXPECT_EQ(service.requests("HAPI_Relationships_SearchAcceptedContacts")[0].p3, (TextList{"ab", "0", "50"}));
+  EXPECT_EQ(service.requests("HAPI_Relationships_ListRelationships")[0].p3, (TextList{"all", "0", "50"}));
+  EXPECT_EQ(service.requests("HAPI_Relationships_ListAddressBookContacts")[0].p3, (TextList{"external", "ab", "0", "50"}));
+  std::set<TextList> directions;
   for (const auto& r : service.requests("HAPI_Relationships_ListContactRequests")) directions.insert(r.p3);
-  EXPECT_EQ(directions, (std::set<Texts>{{"incoming", "0", "50"}, {"outgoing", "0", "50"}}));
+  EXPECT_EQ(directions, (std::set<TextList>{{"incoming", "0", "50"}, {"outgoing", "0", "50"}}));
 
   const auto s = state();
   EXPECT_EQ(s.message, "Contacts loaded.");
@@ -67,13 +67,13 @@ TEST_F(ContactsLoad, ASearchLoadsTheThreeListingsTogetherThenTheRequestLists) {
   EXPECT_EQ(names_of(s.lists->accepted), (std::vector<std::string>{"Abby Bo"}));
   EXPECT_EQ(s.lists->accepted_total, 1u);
   ASSERT_EQ(s.lists->address_book.size(), 1u);
-  EXPECT_EQ(text_at(s.lists->address_book[0].columns, 7), "Abigail");
+  EXPECT_EQ(s.lists->address_book[0].display_name, "Abigail");
   EXPECT_EQ(s.lists->address_book_total, 1u);
   EXPECT_EQ(s.lists->relationships.size(), 7u);
   ASSERT_EQ(s.lists->incoming.size(), 1u);
-  EXPECT_EQ(s.lists->incoming[0].profile[0], "dee");
+  EXPECT_EQ(s.lists->incoming[0].person.user_id, "dee");
   ASSERT_EQ(s.lists->outgoing.size(), 1u);
-  EXPECT_EQ(s.lists->outgoing[0].profile[0], "eve");
+  EXPECT_EQ(s.lists->outgoing[0].person.user_id, "eve");
 
   // The account's first load ran once.
   contacts_first_load_step(handles);

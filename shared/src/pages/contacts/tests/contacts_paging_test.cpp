@@ -11,7 +11,7 @@ namespace {
 
 using testing::ContactsTest;
 using tavik::testing::FakeEnvelope;
-using Texts = std::vector<std::string>;
+using TextList = std::vector<std::string>;
 
 constexpr ContactsScroll kNearEnd{950, 1000, 100};
 
@@ -32,8 +32,8 @@ class ContactsPaging : public ContactsTest {
     settle();
   }
   std::size_t accepted_count() { return state().lists->accepted.size(); }
-  std::vector<Texts> accepted_pages_asked() {
-    std::vector<Texts> asked;
+  std::vector<TextList> accepted_pages_asked() {
+    std::vector<TextList> asked;
     for (const auto& r : service.requests("HAPI_Relationships_ListAcceptedContacts")) asked.push_back(r.p3);
     return asked;
   }
@@ -56,20 +56,23 @@ TEST_F(ContactsPaging, NearingTheEndLoadsEachNextPageOnce) {
   EXPECT_EQ(accepted_count(), 120u);
   contacts_load_more_check(handles, kNearEnd);
   EXPECT_FALSE(handles.slot->in_flight());
-  EXPECT_EQ(accepted_pages_asked(), (std::vector<Texts>{{"0", "50"}, {"50", "50"}, {"100", "50"}}));
+  EXPECT_EQ(accepted_pages_asked(), (std::vector<TextList>{{"0", "50"}, {"50", "50"}, {"100", "50"}}));
   EXPECT_EQ(service.requests("HAPI_Relationships_ListAddressBookContacts")[1].p3,
-            (Texts{"external", "", "1", "50"}));
+            (TextList{"external", "", "1", "50"}));
   // Paged records keep their order and carry no duplicates.
   const auto s = state();
   std::set<std::string> ids;
-  for (const auto& c : s.lists->accepted) ids.insert(c.names[0]);
+  for (const auto& c : s.lists->accepted) ids.insert(c.person.user_id);
   EXPECT_EQ(ids.size(), 120u);
 }
 
 TEST_F(ContactsPaging, APageOfKnownContactsIsNotAskedForAgain) {
   const auto first = state().lists->accepted;
-  Rows repeat;
-  for (std::size_t i = 0; i < 10; ++i) repeat.push_back(first[i].names);
+  std::vector<TextList> repeat;
+  for (std::size_t i = 0; i < 10; ++i) {
+    const auto& p = first[i].person;
+    repeat.push_back({p.user_id, p.display_name, p.detail, p.picture_url});
+  }
   const std::string op = "HAPI_Relationships_ListAcceptedContacts";
   service.queue_reply(op, FakeEnvelope::success(op, {"120", "50", "50"}, repeat));
   contacts_load_more_check(handles, kNearEnd);
@@ -109,7 +112,7 @@ TEST_F(ContactsPaging, ASearchOfSpacesPagesThroughTheListing) {
   contacts_load_more_check(handles, kNearEnd);
   settle();
   EXPECT_EQ(service.requests("HAPI_Relationships_SearchAcceptedContacts").size(), 0u);
-  EXPECT_EQ(accepted_pages_asked().back(), (Texts{"50", "50"}));
+  EXPECT_EQ(accepted_pages_asked().back(), (TextList{"50", "50"}));
 }
 
 TEST(ContactsMoreMerge, AppendsOnlyUnknownKeysAndTakesTheTotals) {
@@ -117,22 +120,22 @@ TEST(ContactsMoreMerge, AppendsOnlyUnknownKeysAndTakesTheTotals) {
   state.lists = ContactLists{};
   state.lists->accepted = {ContactNameRecord{{"a"}}, ContactNameRecord{{}}};
   state.lists->address_book.resize(1);
-  state.lists->address_book[0].columns = {"k1"};
+  state.lists->address_book[0].key = "k1";
   ContactsMore more;
   more.accepted = {ContactNameRecord{{"a", "again"}}, ContactNameRecord{{""}}, ContactNameRecord{{"b"}},
                    ContactNameRecord{{"b", "twice"}}};
   ContactEntry known, fresh;
-  known.columns = {"k1"};
-  fresh.columns = {"k2"};
+  known.key = "k1";
+  fresh.key = "k2";
   more.address_book = {known, fresh};
   more.message = "More contacts loaded.";
   more.accepted_total = 9;
   more.address_book_total = 4;
   contacts_apply_more(state, more);
   std::vector<std::string> ids;
-  for (const auto& r : state.lists->accepted) ids.push_back(text_at(r.names, 0));
+  for (const auto& r : state.lists->accepted) ids.push_back(r.person.user_id);
   EXPECT_EQ(ids, (std::vector<std::string>{"a", "", "b"}));
-  EXPECT_EQ(text_at(state.lists->accepted[0].names, 1), "");
+  EXPECT_EQ(state.lists->accepted[0].person.display_name, "");
   EXPECT_EQ(state.lists->address_book.size(), 2u);
   EXPECT_EQ(state.lists->accepted_total, 9u);
   EXPECT_EQ(state.lists->address_book_total, 4u);

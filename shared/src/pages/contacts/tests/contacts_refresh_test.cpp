@@ -10,7 +10,7 @@ namespace qim_app_shared::pages::contacts {
 namespace {
 
 using testing::ContactsTest;
-using Texts = std::vector<std::string>;
+using TextList = std::vector<std::string>;
 
 constexpr const char* kRequested = "identity.relationship.contact_requested";
 
@@ -72,7 +72,7 @@ TEST_F(ContactsRefresh, AnAcceptedContactReloadsTheFirstAcceptedPageAndTheReques
   EXPECT_EQ(sent_since(start),
             (std::multiset<std::string>{"HAPI_Relationships_ListAcceptedContacts", "HAPI_Relationships_ListContactRequests",
                                         "HAPI_Relationships_ListContactRequests"}));
-  EXPECT_EQ(service.requests("HAPI_Relationships_ListAcceptedContacts").back().p3, (Texts{"0", "50"}));
+  EXPECT_EQ(service.requests("HAPI_Relationships_ListAcceptedContacts").back().p3, (TextList{"0", "50"}));
   const auto s = state();
   EXPECT_EQ(s.lists->accepted.size(), 3u);
   EXPECT_EQ(s.lists->accepted_total, 3u);

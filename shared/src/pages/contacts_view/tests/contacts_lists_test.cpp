@@ -14,21 +14,18 @@
 namespace qim_app_shared::pages::contacts {
 namespace {
 
-ContactEntry entry(Texts columns) {
-  ContactEntry e;
-  e.columns = std::move(columns);
-  return e;
-}
+ContactEntry keyed(std::string key) { return ContactEntry{.key = std::move(key)}; }
 
-// A relationship with its block (9), mute (10) and mute end (11) columns.
+// An accepted user with the given block and mute states and mute end.
 ContactEntry relationship(std::string block, std::string mute, std::string until = "0") {
-  return entry({"k", "", "user", "user:x", "x", "", "", "X", "accepted", std::move(block), std::move(mute),
-                std::move(until)});
+  return ContactEntry{.key = "k", .subject_kind = "user", .subject_key = "user:x", .user_id = "x", .display_name = "X",
+                      .state = "accepted", .block = std::move(block), .mute = std::move(mute),
+                      .mute_until = std::move(until)};
 }
 
 ContactNameRecord person(std::string id, std::string name) {
   ContactNameRecord r;
-  r.names = {std::move(id), std::move(name), "detail"};
+  r.person = {std::move(id), std::move(name), "detail"};
   return r;
 }
 
@@ -47,14 +44,14 @@ TEST(ContactsSignatures, SeparatorsInsideNamesNeverMakeDifferentListsEqual) {
   bar_a.accepted = {person("a|b", "c")};
   bar_b.accepted = {person("a", "b|c")};
   ContactLists saved_a, saved_b;
-  saved_a.address_book = {entry({"1:x", "", "email", "y"})};
-  saved_b.address_book = {entry({"1", "", "email", "x:y"})};
+  saved_a.address_book = {ContactEntry{.key = "1:x", .subject_kind = "email", .subject_key = "y"}};
+  saved_b.address_book = {ContactEntry{.key = "1", .subject_kind = "email", .subject_key = "x:y"}};
   const Case cases[] = {
       {"colon moved between names", split, joined},
       {"bar moved between names", bar_a, bar_b},
       {"picture bytes against pending flag", pictured, pending},
       {"saved contact fields", saved_a, saved_b},
-      {"accepted against saved", split, [&] { ContactLists l; l.address_book = {entry({"a:b"})}; return l; }()},
+      {"accepted against saved", split, [&] { ContactLists l; l.address_book = {keyed("a:b")}; return l; }()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,7 +62,7 @@ TEST(ContactsSignatures, SeparatorsInsideNamesNeverMakeDifferentListsEqual) {
 
 TEST(ContactsSignatures, OnlyRequestsAndSafetyFollowTheRoundedWidth) {
   ContactLists lists;
-  lists.incoming = {entry({"r1"})};
+  lists.incoming = {keyed("r1")};
   lists.relationships = {relationship("blocked", "none")};
   const auto safety = safety_entries_filter(lists.relationships);
   EXPECT_EQ(requests_list_signature(lists, 400.2f), requests_list_signature(lists, 399.8f));
@@ -82,12 +79,12 @@ TEST(ContactsSafety, ListsExactStatesAndShowsTheirChips) {
     std::string chips;
   } cases[] = {
       {relationship("Blocked", "none"), false, ""},
-      {entry({"", "", "user", "", "", "", "", "", "", "blocked"}), true, "Blocked"},
-      {entry({"", "", "user", "", "", "", "", "", "", "none", "muted"}), true, "Muted indefinitely"},
+      {{.subject_kind = "user", .block = "blocked"}, true, "Blocked"},
+      {{.subject_kind = "user", .block = "none", .mute = "muted"}, true, "Muted indefinitely"},
       {relationship("none", "muted", "0"), true, "Muted indefinitely"},
       {relationship("none", "muted", " 2027-05-01 "), true, "Muted until 2027-05-01"},
       {relationship("blocked", "muted", ""), true, "Blocked  Muted indefinitely"},
-      {entry({"", "", "user"}), false, ""},
+      {{.subject_kind = "user"}, false, ""},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
@@ -130,11 +127,11 @@ TEST(ContactsSafety, TheCardSaysEachStateOnceInEveryLanguage) {
 TEST(ContactsItems, TitlesCountWhatIsShownAgainstTheTotals) {
   ContactLists lists;
   for (int i = 0; i < 50; ++i) lists.accepted.push_back(person("u" + std::to_string(i), "N"));
-  for (int i = 0; i < 3; ++i) lists.address_book.push_back(entry({"s" + std::to_string(i)}));
+  for (int i = 0; i < 3; ++i) lists.address_book.push_back(keyed("s" + std::to_string(i)));
   lists.accepted_total = 120;
   lists.address_book_total = 3;
-  lists.incoming = {entry({"i"})};
-  lists.outgoing = {entry({"o1"}), entry({"o2"})};
+  lists.incoming = {keyed("i")};
+  lists.outgoing = {keyed("o1"), keyed("o2")};
   lists.relationships = {relationship("blocked", "none"), relationship("none", "none"), relationship("none", "muted")};
   EXPECT_EQ(contacts_tab_titles(lists),
             (std::array<std::string, 3>{"Contacts (53/123)", "Contact Requests (3)", "Blocked And Muted (2)"}));
@@ -152,11 +149,11 @@ TEST(ContactsItems, HeadingsOnlyWhereTheySeparateSomething) {
     return out;
   };
   ContactLists saved_only;
-  saved_only.address_book = {entry({"s"})};
+  saved_only.address_book = {keyed("s")};
   ContactLists both = saved_only;
   both.accepted = {person("a", "A")};
   ContactLists requests;
-  requests.outgoing = {entry({"o"})};
+  requests.outgoing = {keyed("o")};
   using Items = std::vector<std::pair<Kind, std::string>>;
   EXPECT_EQ(kinds(contacts_list_items({})), (Items{{Kind::Empty, "No contacts yet."}}));
   EXPECT_EQ(kinds(contacts_list_items(saved_only)), (Items{{Kind::Saved, ""}}));
@@ -203,12 +200,8 @@ TEST(ContactForm, SubjectPlaceholderFollowsTheKind) {
 TEST(PeerProfile, RequestTrimsTheNamesAndNeedsAUserId) {
   EXPECT_FALSE(peer_profile_request_from({}));
   EXPECT_FALSE(peer_profile_request_from({"  ", "Name"}));
-  Texts names(11);
-  names[0] = " u1 ";
-  names[1] = " Ann ";
-  names[3] = "https://media/p.png";
-  names[10] = " tok ";
-  EXPECT_EQ(peer_profile_request_from(names),
+  const core::relationships::ContactPerson ann{" u1 ", " Ann ", "", "https://media/p.png", " tok "};
+  EXPECT_EQ(peer_profile_request_from(ann),
             (PeerProfileRequest{"u1", "Ann", "", "https://media/p.png", "tok", "x-tavik-token"}));
   EXPECT_EQ(peer_profile_request_from({"u2"}), (PeerProfileRequest{"u2", "", "", "", "", "x-tavik-token"}));
 }

@@ -293,7 +293,7 @@ TEST_F(ContactsPageTest, AcceptedRowsOfferTheirMenuMuteAndBlockAndOpenTheProfile
             (std::deque<ui_common::HostCommand>{{ui_common::HostCommandKind::GoToPage, ui_common::PageKind::PeerProfile, {}}}));
   EXPECT_EQ(peer_profile_request_take().value_or(PeerProfileRequest{}).at(0), "bo");
 
-  with_state([](ContactsPageState& s) { s.lists->accepted[0].names[0] = "  "; });
+  with_state([](ContactsPageState& s) { s.lists->accepted[0].person.user_id = "  "; });
   frame();
   clickboxes = all_of<vw::vantrel_clickbox::VantrelClickbox>(rows(views.contacts_list).at(0));
   vc::controller_widget_as<vw::vantrel_clickbox::VantrelClickbox>(c(), clickboxes.at(0))->on_tap({}, {});

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
-#include "core/kdSockets/replies.h"
 #include "pages/peer_profile/peer_profile_state.h"
 #include "languages/translate.h"
 #include "local_settings/settings_store.h"
@@ -21,19 +20,20 @@ std::string label(languages::TextId id) {
 TEST(PeerRecord, AbsentTextsFallBackToWhatTheContactShowed) {
   const PeerProfileRequest request{"u-9", "  Bo Contact ", " Engineer ", "", "", "x-tavik-token"};
   struct Case {
-    Texts p3;
+    std::optional<std::string> name_sent, headline_sent;
     PeerProfileRequest request;
     std::string name, headline;
   };
   const Case cases[] = {
-      {{"u-9", "|#|", "", "|#|"}, request, "Bo Contact", "Engineer"},
-      {{"u-9", "Bo Service", "", "Lead"}, request, "Bo Service", "Lead"},
-      {{"u-9", ""}, PeerProfileRequest{"u-9", "   ", "", "", "", ""}, "u-9", ""},
+      {std::nullopt, std::nullopt, request, "Bo Contact", "Engineer"},
+      {"Bo Service", "Lead", request, "Bo Service", "Lead"},
+      {std::nullopt, std::nullopt, PeerProfileRequest{"u-9", "   ", "", "", "", ""}, "u-9", ""},
   };
   for (const auto& c : cases) {
-    core::kd_sockets::RObj reply;
-    reply.p3 = c.p3;
-    const auto p = peer_profile_from_data(core::user_profile::peer_profile_decode(reply), c.request);
+    core::user_profile::PeerProfileData data;
+    data.display_name = c.name_sent;
+    data.headline = c.headline_sent;
+    const auto p = peer_profile_from_data(data, c.request);
     EXPECT_EQ(p.display_name, c.name);
     EXPECT_EQ(p.headline, c.headline);
     EXPECT_TRUE(p.public_email.empty() && p.telephone.empty() && p.website.empty() && p.description.empty());
@@ -83,7 +83,7 @@ class PeerProfileTest : public profile::ProfileTest {
 TEST_F(PeerProfileTest, AContactLoadsOnceWithImagesAndItsAnchor) {
   select("u-bo");
   ASSERT_TRUE(frame());
-  EXPECT_EQ(peers->requests(), std::vector<Texts>{{"u-bo"}});
+  EXPECT_EQ(peers->requests(), (std::vector<std::vector<std::string>>{{"u-bo"}}));
   const auto snap = peer_profile_snapshot(*peer.state);
   ASSERT_TRUE(snap.profile);
   EXPECT_EQ(snap.profile->display_name, "Bo");

@@ -15,28 +15,28 @@ std::uint64_t row_key(std::string_view text) {
   return hash;
 }
 
-bool is_direct_user_grant(const ContactEntry& entry) {
-  return entry.columns.size() > 4 && hl::equals_ignore_ascii_case(entry.columns[4], "direct") &&
-         hl::equals_ignore_ascii_case(entry.columns[1], "user");
+bool is_direct_user_grant(const AccessGrant& entry) {
+  return hl::equals_ignore_ascii_case(entry.source, "direct") &&
+         hl::equals_ignore_ascii_case(entry.subject_kind, "user");
 }
 
-std::string entry_subject_id(const ContactEntry& entry) {
-  return std::string(hl::trim(hl::text_at(entry.columns, 2)));
+std::string entry_subject_id(const AccessGrant& entry) {
+  return std::string(hl::trim(entry.subject_id));
 }
 
-AccessRow access_row_from_entry(const ContactEntry& entry) {
-  return AccessRow{entry_subject_id(entry), std::string(hl::trim(hl::text_at(entry.columns, 0))), std::nullopt};
+AccessRow access_row_from_entry(const AccessGrant& entry) {
+  return AccessRow{entry_subject_id(entry), std::string(hl::trim(entry.permission)), std::nullopt};
 }
 
-std::vector<ContactEntry> direct_user_grants(const std::vector<ContactEntry>& entries) {
-  std::vector<ContactEntry> grants;
+std::vector<AccessGrant> direct_user_grants(const std::vector<AccessGrant>& entries) {
+  std::vector<AccessGrant> grants;
   for (const auto& entry : entries) {
     if (is_direct_user_grant(entry) && !entry_subject_id(entry).empty()) grants.push_back(entry);
   }
   return grants;
 }
 
-std::vector<AccessRow> access_rows_from_entries(const std::vector<ContactEntry>& entries) {
+std::vector<AccessRow> access_rows_from_entries(const std::vector<AccessGrant>& entries) {
   std::vector<AccessRow> rows;
   for (const auto& entry : direct_user_grants(entries)) rows.push_back(access_row_from_entry(entry));
   return rows;

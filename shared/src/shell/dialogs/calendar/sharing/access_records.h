@@ -1,9 +1,7 @@
 #pragma once
 // The records of calendar sharing: one person on the editable access list,
 // the state last loaded from the services, one page of access entries and
-// one change of a batch. Access entries are contact entries whose columns
-// start at the permission: 0 permission, 1 subject kind, 2 subject id,
-// 4 source. Pure: no lock, no service.
+// one change of a batch. Pure: no lock, no service.
 
 #include <cstdint>
 #include <optional>
@@ -13,31 +11,29 @@
 
 #include "core/calendar_management/calendar_access.h"
 #include "core/relationships/relationships_client.h"
-#include "pages/contacts/contact_records.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 using core::relationships::AcceptedContact;
-using ::qim_app_shared::pages::contacts::ContactEntry;
-using Texts = std::vector<std::string>;
+using core::calendar_management::AccessGrant;
 
 /// One person on the access list; rows are told apart by `subject_id`.
 struct AccessRow {
   std::string subject_id;
   std::string permission;
-  /// Only on rows added from the picker: the contact's texts and picture.
+  /// Only on rows added from the picker: the contact and its picture.
   std::optional<AcceptedContact> contact;
 };
 
 struct AccessSnapshot {
   std::vector<AcceptedContact> accepted_contacts;
   std::uint64_t accepted_contacts_count = 0;
-  std::vector<ContactEntry> entries;
+  std::vector<AccessGrant> entries;
   std::uint64_t entries_total = 0;
 };
 
 struct AccessPage {
-  std::vector<ContactEntry> entries;
+  std::vector<AccessGrant> entries;
   std::uint64_t total = 0;
   std::uint64_t offset = 0;
   std::uint64_t limit = 0;
@@ -50,16 +46,15 @@ using core::calendar_management::access_mutation_row;
 /// The 64-bit FNV-1a hash of `text`'s bytes: the key of a list row.
 std::uint64_t row_key(std::string_view text);
 
-/// More than four columns, source "direct" and subject kind "user" in any
-/// letter case.
-bool is_direct_user_grant(const ContactEntry& entry);
-/// The entry's subject id (column 2) trimmed; empty when it has none.
-std::string entry_subject_id(const ContactEntry& entry);
+/// Source "direct" and subject kind "user" in any letter case.
+bool is_direct_user_grant(const AccessGrant& entry);
+/// The entry's subject id trimmed; empty when it has none.
+std::string entry_subject_id(const AccessGrant& entry);
 /// The row of a loaded entry: subject id and permission trimmed, no contact.
-AccessRow access_row_from_entry(const ContactEntry& entry);
+AccessRow access_row_from_entry(const AccessGrant& entry);
 /// The direct user grants with a subject id, in order: the rows the
 /// dialog edits, the baseline a save compares with, and the Current tab.
-std::vector<ContactEntry> direct_user_grants(const std::vector<ContactEntry>& entries);
-std::vector<AccessRow> access_rows_from_entries(const std::vector<ContactEntry>& entries);
+std::vector<AccessGrant> direct_user_grants(const std::vector<AccessGrant>& entries);
+std::vector<AccessRow> access_rows_from_entries(const std::vector<AccessGrant>& entries);
 
 }  // namespace qim_app_shared::shell::dialogs::calendar_sharing

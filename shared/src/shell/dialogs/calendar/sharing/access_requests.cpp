@@ -6,11 +6,10 @@ namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 namespace hl = core::horlane;
 namespace rel = core::relationships;
-namespace app_pages = ::qim_app_shared::pages;
 namespace cm = core::calendar_management;
 
 AccessPage sharing_access_page(cm::CalendarAccessPage page) {
-  return AccessPage{app_pages::contacts::contact_entries_from_rows(page.rows), page.total, page.offset, page.limit};
+  return AccessPage{std::move(page.entries), page.total, page.offset, page.limit};
 }
 
 core::kd_sockets::ServiceResult<AccessPage> sharing_list_access(const hl::HorlaneClient& client,

@@ -15,8 +15,7 @@ std::string known_name(const std::string& owner, const KnownPeople& people) {
   if (owner.empty()) return {};
   if (owner == hl::trim(people.own_id)) return std::string(hl::trim(people.own_name));
   for (const auto& contact : people.contacts) {
-    // A contact row: 0 the user id, 1 the display name.
-    if (hl::trim(hl::text_at(contact.texts, 0)) == owner) return std::string(hl::trim(hl::text_at(contact.texts, 1)));
+    if (hl::trim(contact.person.user_id) == owner) return std::string(hl::trim(contact.person.display_name));
   }
   return {};
 }

@@ -98,11 +98,11 @@ void status_card(vc::VantrelController& c, WidgetId parent, std::string title, s
   text_card(c, parent, 84, 6, {{std::move(title), 14, true}, {std::move(message)}});
 }
 
-std::string current_entry_name(const AccessSnapshot& snapshot, const ContactEntry& entry) {
+std::string current_entry_name(const AccessSnapshot& snapshot, const AccessGrant& entry) {
   const std::string subject = entry_subject_id(entry);
   for (const auto& contact : snapshot.accepted_contacts) {
-    if (hl::trim(hl::text_at(contact.texts, 0)) == subject) {
-      return app_pages::contacts::contact_display_label(contact.texts);
+    if (hl::trim(contact.person.user_id) == subject) {
+      return app_pages::contacts::contact_display_label(contact.person);
     }
   }
   return subject;
@@ -260,7 +260,7 @@ class SharingFrame {
     if (model.snapshot) {
       const auto grants = direct_user_grants(model.snapshot->entries);
       for (const auto& entry : grants) {
-        entry_card(c, m_current_page, current_entry_name(*model.snapshot, entry), hl::text_at(entry.columns, 0));
+        entry_card(c, m_current_page, current_entry_name(*model.snapshot, entry), entry.permission);
       }
       if (grants.empty())
         status_card(c, m_current_page, languages::ui_text(texts::sharing::no_shares_yet),

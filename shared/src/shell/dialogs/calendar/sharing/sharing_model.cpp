@@ -17,11 +17,6 @@ bool has_row(const std::vector<AccessRow>& rows, const std::string& subject_id) 
   return std::any_of(rows.begin(), rows.end(), [&](const AccessRow& r) { return r.subject_id == subject_id; });
 }
 
-bool same_contact(const std::optional<AcceptedContact>& a, const std::optional<AcceptedContact>& b) {
-  if (a.has_value() != b.has_value()) return false;
-  return !a || (a->texts == b->texts && a->picture == b->picture);
-}
-
 }  // namespace
 
 void sharing_model_apply_snapshot(SharingModelState& model, AccessSnapshot snapshot) {
@@ -48,7 +43,7 @@ void sharing_stage_removal(SharingModelState& model, const std::string& subject_
 
 void sharing_add_contacts(SharingModelState& model, const std::vector<AcceptedContact>& picked) {
   for (const auto& contact : picked) {
-    std::string id(hl::trim(hl::text_at(contact.texts, 0)));
+    std::string id(hl::trim(contact.person.user_id));
     // A blank id would be granted to nobody and revoked on every later save.
     if (id.empty() || has_row(model.rows, id)) continue;
     model.rows.push_back(AccessRow{std::move(id), model.default_permission, contact});
@@ -57,14 +52,14 @@ void sharing_add_contacts(SharingModelState& model, const std::vector<AcceptedCo
   model.notice = languages::ui_text(texts::sharing::contacts_added_locally_save);
 }
 
-void sharing_apply_page(SharingModelState& model, const std::vector<ContactEntry>& entries, std::uint64_t total) {
+void sharing_apply_page(SharingModelState& model, const std::vector<AccessGrant>& entries, std::uint64_t total) {
   if (!model.snapshot) return;
   auto& loaded = model.snapshot->entries;
-  std::vector<ContactEntry> added;
+  std::vector<AccessGrant> added;
   for (const auto& entry : entries) {
     const std::string id = entry_subject_id(entry);
     const bool known = std::any_of(loaded.begin(), loaded.end(),
-                                   [&](const ContactEntry& e) { return entry_subject_id(e) == id; });
+                                   [&](const AccessGrant& e) { return entry_subject_id(e) == id; });
     if (id.empty() || known) continue;
     loaded.push_back(entry);
     added.push_back(entry);
@@ -88,7 +83,7 @@ std::optional<std::vector<AccessMutation>> sharing_change_set(const SharingModel
   }
   for (const auto& row : model.rows) {
     const bool unchanged = std::any_of(baseline.begin(), baseline.end(), [&](const AccessRow& b) {
-      return b.subject_id == row.subject_id && b.permission == row.permission && same_contact(b.contact, row.contact);
+      return b.subject_id == row.subject_id && b.permission == row.permission && b.contact == row.contact;
     });
     if (!unchanged) changes.push_back({AccessAction::Grant, row.subject_id, row.permission});
   }

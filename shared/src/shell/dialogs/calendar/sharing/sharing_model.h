@@ -44,7 +44,7 @@ void sharing_add_contacts(SharingModelState& model, const std::vector<AcceptedCo
 /// A further page of access entries: new subjects join the snapshot and,
 /// when they are direct user grants, the rows; a person whose row was
 /// removed in the dialog stays removed. Dropped without a snapshot.
-void sharing_apply_page(SharingModelState& model, const std::vector<ContactEntry>& entries, std::uint64_t total);
+void sharing_apply_page(SharingModelState& model, const std::vector<AccessGrant>& entries, std::uint64_t total);
 
 /// Revokes (loaded grants no row keeps) before grants (rows that differ from
 /// the loaded grant of their subject); none without a snapshot.

@@ -47,23 +47,25 @@ UserCardSpec sharing_row_card_spec(const std::optional<AccessSnapshot>& snapshot
   spec.secondary = sharing_permission_line(row.permission);
   spec.more_button = true;
   spec.compact = true;
-  const ContactEntry* entry = nullptr;
+  const AccessGrant* entry = nullptr;
   if (snapshot) {
     auto found = std::find_if(snapshot->entries.begin(), snapshot->entries.end(),
-                              [&](const ContactEntry& e) { return entry_subject_id(e) == row.subject_id; });
+                              [&](const AccessGrant& e) { return entry_subject_id(e) == row.subject_id; });
     if (found != snapshot->entries.end()) entry = &*found;
   }
-  if (entry && !hl::trim(hl::text_at(entry->profile, 1)).empty()) {
-    spec.label = std::string(hl::trim(hl::text_at(entry->profile, 1)));
+  if (entry && !hl::trim(entry->display_name).empty()) {
+    spec.label = std::string(hl::trim(entry->display_name));
   } else if (row.contact) {
-    spec.label = app_pages::contacts::contact_display_label(row.contact->texts);
+    spec.label = app_pages::contacts::contact_display_label(row.contact->person);
   } else {
     spec.label = row.subject_id;
   }
   if (entry) {
-    user_card_avatar_from(spec, entry->picture, entry->profile, AvatarTexts::Trimmed);
+    // A listed grant carries no picture bytes: its address is fetched.
+    user_card_avatar_from(spec, std::nullopt, entry->picture_url, entry->picture_token, AvatarTexts::Trimmed);
   } else if (row.contact) {
-    user_card_avatar_from(spec, row.contact->picture, row.contact->texts, AvatarTexts::AsSent);
+    user_card_avatar_from(spec, row.contact->picture, row.contact->person.picture_url,
+                          row.contact->person.picture_token, AvatarTexts::AsSent);
   }
   return spec;
 }

@@ -27,7 +27,7 @@ struct AccessSaved {
   std::optional<core::kd_sockets::ServiceError> follow_up_error;
 };
 struct SharedUsersPage {
-  std::vector<ContactEntry> entries;
+  std::vector<AccessGrant> entries;
   std::uint64_t total = 0;
 };
 using ApplyOutcome = std::variant<AccessSaved, SharedUsersPage>;

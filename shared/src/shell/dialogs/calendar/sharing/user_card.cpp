@@ -44,17 +44,16 @@ std::unique_ptr<vw::vantrel_text::VantrelText> line(std::string text, float size
 }  // namespace
 
 void user_card_avatar_from(UserCardSpec& spec, const std::optional<std::string>& picture,
-                           const std::vector<std::string>& texts, AvatarTexts form) {
+                           const std::string& picture_url, const std::string& picture_token, AvatarTexts form) {
   if (picture) {
     if (!picture->empty()) spec.avatar_picture = *picture;
     return;
   }
-  if (core::horlane::is_blank(core::horlane::text_at(texts, 3))) return;
-  const auto text = [&](std::size_t i) {
-    const std::string& t = core::horlane::text_at(texts, i);
+  if (core::horlane::is_blank(picture_url)) return;
+  const auto text = [form](const std::string& t) {
     return form == AvatarTexts::Trimmed ? std::string(core::horlane::trim(t)) : t;
   };
-  spec.avatar_request = media_cdn::cdn_request_new(text(3), text(10));
+  spec.avatar_request = media_cdn::cdn_request_new(text(picture_url), text(picture_token));
 }
 
 UserCardMetrics user_card_metrics(bool compact) {

@@ -58,9 +58,10 @@ struct UserCardWidgets {
 
 enum class AvatarTexts : std::uint8_t { AsSent, Trimmed };
 /// The card's picture from what a listing gave: the known bytes when there
-/// are any (none when empty), else a fetch of text 3 with text 10 as token.
+/// are any (none when empty), else a fetch of the picture address with its
+/// token.
 void user_card_avatar_from(UserCardSpec& spec, const std::optional<std::string>& picture,
-                           const std::vector<std::string>& texts, AvatarTexts form);
+                           const std::string& picture_url, const std::string& picture_token, AvatarTexts form);
 
 struct UserCardMetrics {
   float height, padding, spacing, avatar;

@@ -22,9 +22,9 @@ namespace {
 
 void append_unique(std::vector<AcceptedContact>& target, std::vector<AcceptedContact> page) {
   for (auto& contact : page) {
-    const std::string& id = hl::text_at(contact.texts, 0);
+    const std::string& id = contact.person.user_id;
     const bool known = std::any_of(target.begin(), target.end(),
-                                   [&](const AcceptedContact& c) { return hl::text_at(c.texts, 0) == id; });
+                                   [&](const AcceptedContact& c) { return c.person.user_id == id; });
     if (!known) target.push_back(std::move(contact));
   }
 }
@@ -59,7 +59,7 @@ std::shared_ptr<ContactPicker> contact_picker_new(const SharingDialogContext& sh
     if (state) {
       std::lock_guard lock(state->mutex);
       assert(index < state->visible.size() && "virtual contact picker source index is current");
-      if (index < state->visible.size()) d.key = row_key(hl::text_at(state->visible[index].texts, 0));
+      if (index < state->visible.size()) d.key = row_key(state->visible[index].person.user_id);
     }
     auto tile = std::make_unique<qim::vantrel_widgets::vantrel_list_tile::VantrelListTile>();
     tile->hosts_child = true;
@@ -207,7 +207,7 @@ bool contact_picker_add(ContactPicker& picker) {
   std::vector<AcceptedContact> picked;
   for (const auto key : picker.list->selection()) {
     auto found = std::find_if(shown.begin(), shown.end(),
-                              [key](const AcceptedContact& c) { return row_key(hl::text_at(c.texts, 0)) == key; });
+                              [key](const AcceptedContact& c) { return row_key(c.person.user_id) == key; });
     if (found != shown.end()) picked.push_back(*found);
   }
   if (picked.empty()) return false;

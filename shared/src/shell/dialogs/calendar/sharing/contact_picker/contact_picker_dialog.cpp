@@ -33,11 +33,12 @@ namespace {
 
 UserCardSpec picker_card_spec(const AcceptedContact& contact) {
   UserCardSpec spec;
-  spec.label = app_pages::contacts::contact_display_label(contact.texts);
-  if (contact.texts.size() >= 3) spec.secondary = contact.texts[2];
+  spec.label = app_pages::contacts::contact_display_label(contact.person);
+  spec.secondary = contact.person.detail;
   spec.compact = true;
   spec.pass_through = true;
-  user_card_avatar_from(spec, contact.picture, contact.texts, AvatarTexts::AsSent);
+  user_card_avatar_from(spec, contact.picture, contact.person.picture_url, contact.person.picture_token,
+                        AvatarTexts::AsSent);
   return spec;
 }
 
@@ -72,7 +73,7 @@ void fill_new_rows(vc::VantrelController& c, ContactPicker& picker) {
     {
       std::lock_guard lock(picker.state->mutex);
       for (const auto& candidate : picker.state->visible) {
-        if (row_key(hl::text_at(candidate.texts, 0)) == key) {
+        if (row_key(candidate.person.user_id) == key) {
           contact = candidate;
           break;
         }

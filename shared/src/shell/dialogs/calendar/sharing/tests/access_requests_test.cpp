@@ -59,7 +59,7 @@ TEST_F(SharingRequests, SaveSendsOneBatchRevokesFirstThenRefreshesAndReloads) {
   ASSERT_TRUE(done.lists.has_value());
   ASSERT_TRUE(done.snapshot.has_value());
   std::vector<std::string> reloaded;
-  for (const auto& e : done.snapshot->entries) reloaded.push_back(e.columns[2] + "=" + e.columns[0]);
+  for (const auto& e : done.snapshot->entries) reloaded.push_back(e.subject_id + "=" + e.permission);
   EXPECT_EQ(reloaded, (std::vector<std::string>{"b=reader", "c=writer"}));
   EXPECT_EQ(notices(), (std::vector<std::string>{"HAPI_CalendarAccessRevoked a", "HAPI_CalendarAccessGranted b",
                                                  "HAPI_CalendarAccessGranted c"}));

@@ -50,7 +50,7 @@ class ContactPickerTest : public core::horlane::testing::ServiceClientFixture {
   std::vector<std::string> shown() {
     std::lock_guard lock(picker->state->mutex);
     std::vector<std::string> ids;
-    for (const auto& c : picker->state->visible) ids.push_back(c.texts.at(0));
+    for (const auto& c : picker->state->visible) ids.push_back(c.person.user_id);
     return ids;
   }
   std::size_t asked(const std::string& op) { return service.requests(op).size(); }

@@ -5,14 +5,12 @@
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 namespace {
 
-ContactEntry entry(std::string permission, std::string subject, std::string kind = "user",
-                   std::string source = "direct") {
-  return qim_app_shared::pages::contacts::contact_entry_from_row(
-      {subject, "Name of " + subject, "", "", "", "", "", "", "", "", "", "", "", "", permission, kind, subject, "",
-       source});
+AccessGrant entry(std::string permission, std::string subject, std::string kind = "user",
+                  std::string source = "direct") {
+  return AccessGrant{"Name of " + subject, "", "", std::move(permission), std::move(kind), subject, std::move(source)};
 }
 
-AccessSnapshot snapshot_of(std::vector<ContactEntry> entries, std::uint64_t total = 0) {
+AccessSnapshot snapshot_of(std::vector<AccessGrant> entries, std::uint64_t total = 0) {
   AccessSnapshot s;
   s.entries_total = total ? total : entries.size();
   s.entries = std::move(entries);
@@ -46,7 +44,7 @@ TEST(SharingModel, RowsComeOnlyFromDirectUserGrantsWithASubject) {
 TEST(SharingModel, ChangeSetsSendRevokesFirstAndOnlyWhatDiffers) {
   struct Case {
     const char* name;
-    std::vector<ContactEntry> loaded;
+    std::vector<AccessGrant> loaded;
     std::function<void(SharingModelState&)> edit;
     std::vector<std::string> want;
   };
@@ -131,7 +129,7 @@ TEST(SharingModel, PickedContactsJoinOnceAndNeverBlank) {
   EXPECT_EQ(model.rows[1].subject_id, "b");
   EXPECT_EQ(model.rows[1].permission, "reader");
   ASSERT_TRUE(model.rows[1].contact.has_value());
-  EXPECT_EQ(model.rows[1].contact->texts[1], "Someone");
+  EXPECT_EQ(model.rows[1].contact->person.display_name, "Someone");
 }
 
 TEST(SharingModel, FurtherPagesAddTheirOwnPeopleAndKeepRemovals) {
@@ -160,7 +158,7 @@ TEST(SharingModel, PagingAsksForTheNextOffsetOnlyWhileEntriesAreMissing) {
   };
   for (const Case c : {Case{50, 51, true}, Case{50, 50, false}, Case{0, 0, false}}) {
     SharingModelState model;
-    std::vector<ContactEntry> entries;
+    std::vector<AccessGrant> entries;
     for (std::size_t i = 0; i < c.loaded; ++i) entries.push_back(entry("reader", "u" + std::to_string(i)));
     sharing_model_apply_snapshot(model, snapshot_of(entries, c.total));
     model.snapshot->entries_total = c.total;

@@ -86,9 +86,8 @@ TEST_F(UserCard, AKnownPictureWinsAndAStaleFetchChangesNothing) {
 
 TEST_F(UserCard, RowCardsPreferTheLoadedEntryOverThePickedContact) {
   AccessSnapshot snapshot;
-  snapshot.entries.push_back(qim_app_shared::pages::contacts::contact_entry_from_row(
-      {"a", " Entry Name ", "", " https://cdn.example/a.png ", "", "", "", "", "", "", " tok ", "", "", "", "reader",
-       "user", "a", "", "direct"}));
+  snapshot.entries.push_back(
+      AccessGrant{" Entry Name ", " https://cdn.example/a.png ", " tok ", "reader", "user", "a", "direct"});
   AccessRow picked{"a", "writer", AcceptedContact{{"a", "Contact Name", "", "https://cdn.example/c.png"}, std::nullopt}};
   auto spec = sharing_row_card_spec(snapshot, picked);
   EXPECT_EQ(spec.label, "Entry Name");
