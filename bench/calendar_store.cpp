@@ -17,7 +17,7 @@
 
 #include "core/calendar_store/calendar_handle.h"
 #include "core/calendar_store/density_upkeep.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 
 namespace {
 
