@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 #include "core/kdCore/signed_in_session.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"

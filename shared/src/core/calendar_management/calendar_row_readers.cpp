@@ -1,11 +1,11 @@
 #include "core/calendar_management/calendar_row_readers.h"
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 #include "core/horlane/text.h"
 
 namespace qim_app_shared::core::calendar_management {
 
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
+namespace calendar_column = qim_app_shared::core::horlane::calendar_column;
 
 using horlane::trim;
 

@@ -5,14 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/outside_json.h"
 
 namespace qim_app_shared::core::calendar_management {
 namespace {
 
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
+namespace calendar_column = qim_app_shared::core::horlane::calendar_column;
 
 using nlohmann::json;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "calendar_time/time_types.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 #include "day_items/day_item.h"
 
 namespace qim_app_shared::core::calendar_store {
@@ -19,6 +19,9 @@ namespace qim_app_shared::core::calendar_store {
 // The framework's calendar time and the day items its views draw.
 namespace calendar_time = qim::calendar_time;
 namespace day_items = qim::day_items;
+// Where the service puts each field of a row, as its client names them.
+namespace event_column = horlane::event_column;
+namespace calendar_column = horlane::calendar_column;
 
 using calendar_time::DayNumber;
 using calendar_time::UtcTime;

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
-
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 // Columns up to the sharing tail, which a calendar of the user's own
 // without sharing leaves empty.

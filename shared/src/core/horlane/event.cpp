@@ -7,12 +7,10 @@
 
 #include "base/ymd_date.h"
 #include "core/horlane/density.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
-
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 Availability availability_of(const std::string& text) {
   if (text == "opaque") return Availability::Busy;

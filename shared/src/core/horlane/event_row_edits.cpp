@@ -1,14 +1,9 @@
 #include "core/horlane/event_row_edits.h"
 
 #include "core/horlane/event_version.h"
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
-namespace {
-
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
-
-}  // namespace
 
 void mark_event_reminders_saved(EventRow& row) {
   if (row.size() > event_column::version) row[event_column::version] = next_event_version_text(row[event_column::version]);

@@ -3,15 +3,12 @@
 #include <array>
 #include <span>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 #include "core/horlane/rows.h"
 #include "core/horlane/text.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
-
-namespace event_column = calendar_store::event_column;
-namespace calendar_column = calendar_store::calendar_column;
 
 enum class Width { Signed64, Unsigned64 };
 

@@ -3,12 +3,10 @@
 #include <cassert>
 #include <unordered_set>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
-
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 // The narrower layouts the service has sent keep the tail of the 23-column
 // layout elsewhere: 21 columns end with flag, count and name ...

@@ -2,12 +2,10 @@
 
 #include <unordered_map>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
-
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 const std::string& instance_or_template(const Texts& instance, std::size_t i,
                                         const Texts& templ, std::size_t t) {

@@ -1,12 +1,12 @@
 #include "core/horlane/waiting_rows.h"
 
-#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/event_version.h"
+#include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
 
-namespace column = qim_app_shared::core::calendar_store::event_column;
+namespace column = qim_app_shared::core::horlane::event_column;
 
 constexpr std::string_view kWaitingPrefix = "waiting:";
 constexpr std::size_t kRowColumns = 36;

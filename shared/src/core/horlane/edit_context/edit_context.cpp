@@ -7,12 +7,10 @@
 #include <date/date.h>
 #include <date/tz.h>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane::edit_context {
 namespace {
-
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 constexpr std::size_t kRowWidth = 36;
 

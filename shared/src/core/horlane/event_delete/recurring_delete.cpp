@@ -1,10 +1,10 @@
 #include "core/horlane/event_delete/recurring_delete.h"
 
-#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/changes_wait.h"
 #include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/event_delete/single_delete.h"
 #include "core/horlane/mutation_journal.h"
+#include "core/horlane/row_columns/row_columns.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdSockets/uuid.h"
 
@@ -69,7 +69,7 @@ std::optional<std::string> recurring_delete_start(CalendarHandle store, const st
   std::optional<Texts> row;
   std::optional<Texts> master_row;
   if (auto stored = store.event_row(event_id)) row = stored->columns;
-  if (const std::string series = row ? text_at(*row, calendar_store::event_column::series_id) : std::string();
+  if (const std::string series = row ? text_at(*row, horlane::event_column::series_id) : std::string();
       !series.empty()) {
     if (auto master = store.event_row(series)) master_row = master->columns;
   }

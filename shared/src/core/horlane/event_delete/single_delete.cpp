@@ -1,17 +1,15 @@
 #include "core/horlane/event_delete/single_delete.h"
 
-#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/changes_wait.h"
 #include "core/horlane/edit_context/edit_context.h"
 #include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/origin_client.h"
+#include "core/horlane/row_columns/row_columns.h"
 #include "core/horlane/waiting_rows.h"
 #include "core/kdSockets/uuid.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
-
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 namespace {
 

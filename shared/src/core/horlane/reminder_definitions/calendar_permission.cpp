@@ -1,12 +1,10 @@
 #include "core/horlane/reminder_definitions/calendar_permission.h"
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 #include "core/horlane/text.h"
 
 namespace qim_app_shared::core::horlane::reminder_definitions {
 namespace {
-
-namespace calendar_column = qim_app_shared::core::calendar_store::calendar_column;
 
 const char* const kInvalidPagination = "Horlane returned invalid calendar pagination.";
 

@@ -1,11 +1,9 @@
 #include "core/horlane/reminder_definitions/reminder_load.h"
 
-#include "core/calendar_store/row_columns/row_columns.h"
 #include "core/horlane/reminder_definitions/calendar_permission.h"
+#include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane::reminder_definitions {
-
-namespace event_column = qim_app_shared::core::calendar_store::event_column;
 
 qim::Result<std::vector<ReminderDefinition>> list_event_reminder_definitions(
     const HorlaneClient& client, const std::string& id) {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/calendar_store/row_columns/row_columns.h"
+#include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
 namespace {
 
-namespace column = qim_app_shared::core::calendar_store::event_column;
+namespace column = qim_app_shared::core::horlane::event_column;
 
 // A row of the series "s1" as the pages hold it (32 columns).
 Texts held(const std::string& id, const std::string& kind, const std::string& key, const std::string& series = "s1") {

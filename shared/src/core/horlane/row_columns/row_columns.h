@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace qim_app_shared::core::calendar_store {
+namespace qim_app_shared::core::horlane {
 
 /// Columns of an event row (36 as the service sends them; the store keeps 32).
 namespace event_column {
@@ -70,4 +70,4 @@ inline constexpr std::size_t sharing_count = 21;
 inline constexpr std::size_t owner_name = 22;
 }  // namespace calendar_column
 
-}  // namespace qim_app_shared::core::calendar_store
+}  // namespace qim_app_shared::core::horlane
