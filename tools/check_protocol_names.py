@@ -41,13 +41,7 @@ PENDING = ()
 # Files that still name the envelope type or decode event rows, by rule; a
 # listed file is spared that rule only, and fails the check once it no
 # longer breaks it, so each list only shrinks.
-ENVELOPE_PENDING = (
-    # The own profile's page keeps the session's basic and small-picture
-    # answers as the session stores them.
-    "shared/src/pages/profile/header_small_picture.cpp",
-    "shared/src/pages/profile/profile_session_link.cpp",
-    "shared/src/pages/profile/profile_state.h",
-)
+ENVELOPE_PENDING = ()
 DECODE_EVENT_PENDING = ()
 
 # Folders that still keep the calendar store, which reads rows by column, and

@@ -53,10 +53,10 @@ ks::ServiceResult<OwnProfile> user_profile_own(const kd_core::SessionSnapshot& s
   return own_profile_decode(*all);
 }
 
-std::optional<RObj> user_profile_small_picture_answer(const kd_core::SessionSnapshot& session) {
+std::optional<KeptSmallPicture> user_profile_small_picture_answer(const kd_core::SessionSnapshot& session) {
   auto small = ks::kd_request(session, RObj{}, kSmallPicture);
   if (!small || !succeeded(*small, kSmallPicture)) return std::nullopt;
-  return std::move(*small);
+  return KeptSmallPicture(std::move(*small));
 }
 
 ks::ServiceResult<std::optional<ProfileImageSource>> user_profile_picture(const kd_core::SessionSnapshot& session) {

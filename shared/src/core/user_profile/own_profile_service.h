@@ -9,6 +9,7 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/service_error.h"
+#include "core/user_profile/kept_answers.h"
 #include "core/user_profile/own_profile_replies.h"
 
 namespace qim_app_shared::core::user_profile {
@@ -18,7 +19,7 @@ inline constexpr const char* kStaleBasicProfileCode = "219850";
 
 kd_sockets::ServiceResult<OwnProfile> user_profile_own(const kd_core::SessionSnapshot& session);
 /// The small-picture answer to keep; none when the service gave no success.
-std::optional<kd_sockets::RObj> user_profile_small_picture_answer(const kd_core::SessionSnapshot& session);
+std::optional<KeptSmallPicture> user_profile_small_picture_answer(const kd_core::SessionSnapshot& session);
 /// The picture's source; none when the service names none (or refuses).
 kd_sockets::ServiceResult<std::optional<ProfileImageSource>> user_profile_picture(
     const kd_core::SessionSnapshot& session);

@@ -36,14 +36,14 @@ void header_start_small_picture_download(ProfileHandles& handles) {
   if (cells.slot->in_flight()) return;
   auto header = handles.header->header_snapshot();
   if (!header || !header->signed_in()) return;
-  std::optional<core::kd_sockets::RObj> answer;
+  std::optional<core::user_profile::KeptSmallPicture> answer;
   {
     auto guard = core::kd_core::client_state_lock();
     if (guard->user_uuid != header->credentials[2]) return;
-    answer = guard->profile_small_pic_reply;
+    answer = core::user_profile::session_small_picture(guard.session());
   }
   if (!answer) return;
-  auto source = core::user_profile::small_picture_source(*answer);
+  auto source = answer->source();
   if (!source) return;
   const std::string& user = header->credentials[2];
   if (user.empty()) return;

@@ -97,8 +97,7 @@ void profile_apply_loaded(ProfileHandles& handles, LoadedProfile profile, langua
     auto& s = guard.session();
     if (s.primary_login_identifier.empty() || s.session_token.empty() || s.user_uuid.empty()) return;
     if (profile.rows.public_identity && profile.rows.public_identity->user_uuid != s.user_uuid) return;
-    if (profile.basic_reply) s.profile_reply = profile.basic_reply;
-    if (profile.small_picture_reply) s.profile_small_pic_reply = profile.small_picture_reply;
+    core::user_profile::session_keep_answers(s, profile.basic_answer, profile.small_picture_answer);
   }
   sync_profile_header_from_session(handles);
   header_start_small_picture_download(handles);

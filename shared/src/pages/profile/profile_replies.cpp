@@ -12,7 +12,7 @@ LoadedProfile loaded_profile_from(core::user_profile::OwnProfile own) {
   rows.website = std::move(own.texts.website);
   rows.extra_text = std::move(own.texts.extra_text);
   rows.description = std::move(own.description);
-  profile.basic_reply = std::move(own.basic_answer);
+  profile.basic_answer = core::user_profile::KeptBasicAnswer(std::move(own.basic_answer));
   profile.picture_source = std::move(own.picture);
   profile.banner_source = std::move(own.banner);
   profile.banner_anchor = own.banner_anchor;
@@ -22,9 +22,7 @@ LoadedProfile loaded_profile_from(core::user_profile::OwnProfile own) {
 void loaded_profile_apply_identity(LoadedProfile& profile, const PublicIdentity& identity) {
   profile.rows.display_name = identity.display_name;
   profile.rows.chosen_handle.reset();
-  if (profile.basic_reply) {
-    core::user_profile::basic_answer_apply_identity(*profile.basic_reply, identity.handle, identity.display_name);
-  }
+  if (profile.basic_answer) profile.basic_answer->apply_identity(identity.handle, identity.display_name);
   profile.rows.public_identity = identity;
 }
 

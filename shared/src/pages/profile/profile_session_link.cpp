@@ -9,7 +9,7 @@ namespace qim_app_shared::pages::profile {
 
 void sync_profile_header_from_session(ProfileHandles& handles) {
   core::kd_core::ProfileHeader header;
-  std::optional<core::kd_sockets::RObj> basic;
+  std::optional<core::user_profile::KeptBasicAnswer> basic;
   bool signed_in = false;
   {
     auto guard = core::kd_core::client_state_lock();
@@ -19,14 +19,14 @@ void sync_profile_header_from_session(ProfileHandles& handles) {
     header.credentials = {s.primary_login_identifier, s.session_token, s.user_uuid, s.email,
                           s.identity_token, s.identity_refresh_token, s.zun_session_key, s.zun_identity_token};
     header.account_text = s.user_uuid;
-    basic = s.profile_reply;
+    basic = core::user_profile::session_basic_answer(s);
   }
   if (!signed_in) return;
   auto current = handles.header->header_snapshot();
   if (!current || current->credentials != header.credentials) handles.header->set_header(header);
   auto stored = handles.stored->get();
   if (!stored || stored->user_id != header.owner_key || !basic) return;
-  auto texts = core::user_profile::basic_answer_texts(*basic);
+  auto texts = basic->texts();
   if (!texts) return;
   auto& rows = stored->profile.rows;
   if (!rows.public_identity) rows.display_name = texts->display_name;
@@ -35,7 +35,7 @@ void sync_profile_header_from_session(ProfileHandles& handles) {
   rows.telephone = texts->telephone;
   rows.website = texts->website;
   rows.extra_text = texts->extra_text;
-  stored->profile.basic_reply = std::move(basic);
+  stored->profile.basic_answer = std::move(basic);
   handles.stored->set(std::move(stored));
 }
 

@@ -14,9 +14,9 @@
 #include <variant>
 
 #include "core/kdSockets/client_task/task_slot.h"
-#include "core/kdSockets/robj.h"
 #include "core/public_identity/public_identity.h"
 #include "core/kdSockets/service_error.h"
+#include "core/user_profile/kept_answers.h"
 #include "core/user_profile/own_profile_replies.h"
 #include "core/user_profile/profile_image_source.h"
 #include "languages/text_id.h"
@@ -59,8 +59,8 @@ std::string& profile_field(ProfileRows& rows, ProfileField field);
 
 struct LoadedProfile {
   ProfileRows rows;
-  std::optional<core::kd_sockets::RObj> basic_reply;
-  std::optional<core::kd_sockets::RObj> small_picture_reply;
+  std::optional<core::user_profile::KeptBasicAnswer> basic_answer;
+  std::optional<core::user_profile::KeptSmallPicture> small_picture_answer;
   std::optional<ProfileImageSource> picture_source;
   std::optional<ProfileImageSource> banner_source;
   std::optional<std::string> picture_bytes;

@@ -46,7 +46,7 @@ tl::expected<LoadedProfile, Failed> load(const kc::SessionSnapshot& session) {
   if (!all) return tl::unexpected(Failed{{}, std::move(all.error())});
   if (!identity) return tl::unexpected(Failed{identity.error().message, std::nullopt});
   LoadedProfile profile = loaded_profile_from(std::move(*all));
-  profile.small_picture_reply = std::move(small);
+  profile.small_picture_answer = std::move(small);
   loaded_profile_apply_identity(profile, *identity);
 
   if (profile.picture_source) {

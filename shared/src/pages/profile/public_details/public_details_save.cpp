@@ -65,7 +65,7 @@ tl::expected<LoadedProfile, Failed> save(const kc::SessionSnapshot& session, con
   }
   LoadedProfile updated = loaded;
   updated.rows = edited;
-  if (updated.basic_reply) core::user_profile::basic_answer_apply_texts(*updated.basic_reply, texts_of(edited));
+  if (updated.basic_answer) updated.basic_answer->apply_texts(texts_of(edited));
   loaded_profile_apply_identity(updated, confirmed);
   return updated;
 }

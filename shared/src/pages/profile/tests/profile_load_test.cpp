@@ -29,9 +29,9 @@ TEST_F(ProfileTest, LoadReadsTextsIdentityAndBothPictures) {
   ASSERT_TRUE(loaded->picture_image);
   ASSERT_TRUE(loaded->banner_image);
   EXPECT_EQ(loaded->banner_anchor, (BannerAnchor{0.5f, 0.25f}));
-  ASSERT_TRUE(loaded->basic_reply);
-  EXPECT_EQ(loaded->basic_reply->p3[0], "@ada");
-  EXPECT_EQ(loaded->basic_reply->p3[9], "|#|");
+  ASSERT_TRUE(loaded->basic_answer);
+  EXPECT_EQ(loaded->basic_answer->answer().p3[0], "@ada");
+  EXPECT_EQ(loaded->basic_answer->answer().p3[9], "|#|");
   const auto log = profiles->log();
   EXPECT_EQ(std::count(log.begin(), log.end(), "API_ProfileAll"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "API_ProfilePic"), 0);
