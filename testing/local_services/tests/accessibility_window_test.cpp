@@ -7,6 +7,10 @@
 // button's action signs in as a click would, onto the month page, whose
 // controls are named too, whose grid is a table of named days, and where
 // the editor, the question closing it and the app menu are read as well.
+// The dialogs of the month page's bars, the calendar drawer, the app menu
+// and the settings page each open, read and close through the actions;
+// then the app menu's language chooser puts the window in German, and the
+// window reads in German, the names read before telling their change.
 // On the same kind of session a real screen reader, Orca, speaks the name
 // of each control that Tab moves the focus to.
 
@@ -108,6 +112,8 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
   EXPECT_NE(said.find("month cell: "), std::string::npos) << said;
   EXPECT_NE(said.find("control: radio button 'Special day'"), std::string::npos) << said;
   EXPECT_NE(said.find("the app menu: "), std::string::npos) << said;
+  EXPECT_NE(said.find("dialog: dialog 'About'"), std::string::npos) << said;
+  EXPECT_NE(said.find("the language switched through the actions"), std::string::npos) << said;
   // What the action did is what a click does: the window leaves the sign-in page.
   EXPECT_TRUE(wait_until([&] { return !shows("Forgot Password?"); }, 60s)) << page_state();
   // The probe has gone and nobody listens any more: on the bus or not, a
