@@ -23,7 +23,8 @@ def tree(files):
 def findings_with(root, **pending):
     """The check's findings over `root`, every list of what still waits to move
     empty but those given."""
-    lists = {"PENDING": (), "COLUMNS_PENDING": (), "ENVELOPE_PENDING": (), "DECODE_EVENT_PENDING": ()}
+    lists = {"PENDING": (), "COLUMNS_PENDING": (), "ENVELOPE_PENDING": (), "DECODE_EVENT_PENDING": (),
+             "ROW_TYPES_PENDING": ()}
     lists.update(pending)
     with mock.patch.multiple(check, **lists):
         return check.findings(root)
@@ -53,6 +54,17 @@ class CheckProtocolNames(unittest.TestCase):
             with self.subTest(source=source):
                 self.assertEqual([what for _, what in check.file_findings(source)], expected)
 
+    def test_a_reply_row_type_named_above_core_fails(self):
+        cases = [
+            ("using Texts = std::vector<std::string>;", ["Texts"]),
+            ("std::string subject_value(const Texts& columns);", ["Texts"]),
+            ("std::vector<core::horlane::TextRow> rows; Texts more;", ["TextRow", "Texts"]),
+            ("FakeTexts a; AvatarTexts b; Texts_of(c); my_TextRow d; // Texts\nlog(\"TextRow\");", []),
+        ]
+        for source, expected in cases:
+            with self.subTest(source=source):
+                self.assertEqual([what for _, what in check.row_type_findings(source)], expected)
+
     def test_the_envelope_type_and_the_event_row_reader_named_above_core_fail(self):
         cases = [
             ("ks::RObj request;", check.envelope_findings, ["RObj"]),
@@ -73,6 +85,8 @@ class CheckProtocolNames(unittest.TestCase):
             "slot written": "request.p3 = {a, b};",
             "envelope": "std::vector<ks::RObj> frames;",
             "row reader": "auto e = hl::decode_event(row);",
+            "row type": "const Texts& names = row;",
+            "column header": '#include "core/calendar_store/row_columns.h"',
         }
         files = {f"shared/src/host/{name.replace(' ', '_')}.cpp": text + "\n" for name, text in planted.items()}
         files["shared/src/core/kdCore/same.cpp"] = "\n".join(planted.values())
@@ -81,9 +95,11 @@ class CheckProtocolNames(unittest.TestCase):
             '"HOAPI_Directory_RemoveGroupMember.",\n')
         root = tree(files)
         found, stale = findings_with(root)
-        self.assertEqual(found, ["shared/src/host/envelope.cpp:1: RObj",
+        self.assertEqual(found, ['shared/src/host/column_header.cpp:1: #include "core/calendar_store/row_columns.h"',
+                                 "shared/src/host/envelope.cpp:1: RObj",
                                  'shared/src/host/operation.cpp:1: "EAAPI_RecordDesktopAnalytics',
                                  "shared/src/host/row_reader.cpp:1: decode_event(",
+                                 "shared/src/host/row_type.cpp:1: Texts",
                                  "shared/src/host/slot_written.cpp:1: .p3 ="])
         self.assertEqual(stale, [])
 
@@ -118,6 +134,9 @@ class CheckProtocolNames(unittest.TestCase):
              ['#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"']),
             ('#include "core/calendar_store/row_columns/row_columns.h"',
              ['#include "core/calendar_store/row_columns/row_columns.h"']),
+            ('#include "core/calendar_store/row_columns.h"', ['#include "core/calendar_store/row_columns.h"']),
+            ('#include "row_columns.h"', ['#include "row_columns.h"']),
+            ('#include "testing/fake_calendar/fake_row_columns.h"', []),
             ("// reads event_column::title\nconst auto e = core::horlane::decode_event(row);", []),
             ('log("row_columns/row_columns.h"); auto t = calendar_column_text(row, i); int my_event_column = 0;', []),
         ]
