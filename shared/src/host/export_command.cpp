@@ -1,10 +1,10 @@
 #include "host/export_command.h"
 
 #include "base/unicode_space.h"
-#include "calendar_export/dialog/export_dialog.h"
 #include "calendar_export/google_export_source.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
+#include "pages/export_dialog/export_dialog.h"
 
 namespace qim_app_shared::host {
 

@@ -1,9 +1,9 @@
 #include "host/features/import_export_feature.h"
 
-#include "calendar_export/dialog/export_dialog_registry.h"
 #include "core/horlane/client_state.h"
 #include "host/export_command.h"
 #include "host/import_command.h"
+#include "pages/export_dialog/export_dialog_registry.h"
 #include "pages/import_dialog/import_dialog_state.h"
 #include "pages/import_dialog/import_task_registry.h"
 #include "shell/pages/calendar_pages.h"

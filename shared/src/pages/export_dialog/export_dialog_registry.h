@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "calendar_export/dialog/export_dialog_state.h"
+#include "pages/export_dialog/export_dialog_state.h"
 
 namespace qim_app_shared::calendar_export {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "calendar_export/dialog/export_dialog_state.h"
 #include "core/calendar_store/calendar_handle.h"
 #include "languages/language.h"
+#include "pages/export_dialog/export_dialog_state.h"
 
 namespace qim_app_shared::calendar_export {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "calendar_export/dialog/export_dialog.h"
+#include "pages/export_dialog/export_dialog.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/language_locale.h"
 #include "languages/shown_dates.h"

@@ -1,11 +1,10 @@
-#include "calendar_export/dialog/export_dialog.h"
 #include "calendar_ics/ics_export_task.h"
+#include "pages/export_dialog/export_dialog.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "calendar_export/dialog/export_dialog_registry.h"
 #include "calendar_export/export_range.h"
 #include "core/horlane/calendar.h"
 #include "core/kdSockets/runtime_services.h"
@@ -13,6 +12,7 @@
 #include "languages/shown_dates.h"
 #include "languages/translate.h"
 #include "languages/ui_text.h"
+#include "pages/export_dialog/export_dialog_registry.h"
 #include "texts/text_ids.h"
 #include "vantrel_colour/hex_colour.h"
 #include "vantrel_controller/controller_table.h"

@@ -1,4 +1,4 @@
-#include "calendar_export/dialog/export_dialog_registry.h"
+#include "pages/export_dialog/export_dialog_registry.h"
 
 #include <mutex>
 #include <vector>
