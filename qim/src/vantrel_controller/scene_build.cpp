@@ -5,6 +5,7 @@
 #include "vantrel_controller/clip_math.h"
 #include "vantrel_controller/fragment_compile.h"
 #include "vantrel_controller/layout.h"
+#include "vantrel_controller/paint_step.h"
 #include "vantrel_controller/scene_merge.h"
 #include "vantrel_controller/subtree_composition.h"
 #include "vantrel_controller/ui_debug.h"
@@ -212,9 +213,10 @@ void controller_refresh_subtree_scene(VantrelController& c, WidgetId id) {
 
 const VisualScene& controller_build_scene(VantrelController& c) {
   controller_ensure_layout_if_dirty(c);
-  if (c.scene_dirty) {
+  if (c.scene_dirty && !controller_patch_paint_steps(c)) {
     if (c.metrics) ++c.activity.scene_rebuilds;
     VisualScene next;
+    std::vector<std::pair<WidgetId, std::vector<std::int64_t>>> root_batches;
     // Most frames draw about as many batches as the last one.
     next.batches.reserve(c.scene.batches.size());
     next.ranges.reserve(c.scene.ranges.size());
@@ -241,6 +243,8 @@ const VisualScene& controller_build_scene(VantrelController& c) {
       const float root_area = std::fabs(bounds.size[0] * bounds.size[1]);
       if (s.fragments.empty()) continue;
       const Offset4 T = s.offset;
+      std::vector<std::int64_t>& became = root_batches.emplace_back(root, std::vector<std::int64_t>{}).second;
+      became.reserve(s.fragments.size());
 
       // Clips are intersected with the root bounds; an empty result culls.
       const Corners root_corners = clip_corners(bounds);
@@ -312,7 +316,10 @@ const VisualScene& controller_build_scene(VantrelController& c) {
         }
         const ClipRecord E = B.present() ? B : (A.present() ? A : bounds);
         auto effective = bound_clip(E);
-        if (!effective) continue;
+        if (!effective) {
+          became.push_back(kFragmentCulled);
+          continue;
+        }
 
         SceneBatch batch;
         batch.translation_keys = keys;
@@ -337,12 +344,17 @@ const VisualScene& controller_build_scene(VantrelController& c) {
         batch.clip = *effective;
         batch.clip_mode = f.clip_mode;
         batch.layer_flag = f.layer_flag;
+        const std::size_t at = next.batches.size();
         visual_scene_push_batch(next, std::move(batch));
+        became.push_back(next.batches.size() > at ? static_cast<std::int64_t>(at) : kFragmentEmpty);
       }
     }
     if (c.ui_debug) ui_debug_push_overlay(c, next);
+    c.batches_flattened += next.batches.size();
     c.scene = std::move(next);
+    c.root_batches = std::move(root_batches);
     c.scene_dirty = false;
+    c.built_generation = c.scene_generation;
   }
   controller_report_activity(c);
   return c.scene;

@@ -3,6 +3,7 @@
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
+#include "vantrel_controller/paint_step.h"
 #include "vantrel_controller/scene_translation.h"
 
 namespace qim::vantrel_controller {
@@ -30,7 +31,7 @@ void controller_tick(VantrelController& c, Instant now) {
   }
   for (WidgetId id : due) {
     if (c.metrics) ++c.activity.caret_blink_scene;
-    controller_invalidate(c, id);
+    controller_repaint_step(c, id);
   }
 }
 
@@ -78,7 +79,7 @@ bool controller_advance_animations(VantrelController& c, Instant now) {
     if (w && w->animation_affects_layout()) {
       controller_mark_dirty(c, id);
     } else {
-      controller_invalidate(c, id);
+      controller_repaint_step(c, id);
     }
   }
   return true;

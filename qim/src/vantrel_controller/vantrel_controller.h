@@ -119,6 +119,10 @@ struct LayerCacheKey {
   auto operator<=>(const LayerCacheKey&) const = default;
 };
 
+/// What became of a root scene's fragment in the frame's scene, when it became no batch.
+inline constexpr std::int64_t kFragmentCulled = -1;  // its clip leaves nothing of it
+inline constexpr std::int64_t kFragmentEmpty = -2;   // it draws nothing
+
 /// Result of every scroll operation.
 struct ScrollOutcome {
   bool moved = false;
@@ -169,6 +173,18 @@ class VantrelController {
   bool capture_caught_fling = false;
   bool window_focused = true;
   bool ui_debug = false;
+  /// Widgets whose own drawings were all that changed since the scene was
+  /// built, and the generation the last of them left (paint_step.h).
+  std::vector<WidgetId> paint_steps;
+  std::uint64_t paint_step_generation = 0;
+  /// The generation the scene was last made current at.
+  std::uint64_t built_generation = 0;
+  /// For each root the scene drew: the batch each fragment of its subtree
+  /// scene became (an index into scene.batches), or kFragmentCulled or kFragmentEmpty.
+  std::vector<std::pair<WidgetId, std::vector<std::int64_t>>> root_batches;
+  /// Batches the scene builds made anew, and batches a step gave its new drawing in place.
+  std::uint64_t batches_flattened = 0;
+  std::uint64_t batches_patched = 0;
   /// Counting for the activity line; taken from QIM_ENABLE_METRICS at creation.
   bool metrics = false;
   /// The monotonic clock; tests install their own.
