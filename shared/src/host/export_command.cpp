@@ -11,10 +11,11 @@ namespace qim_app_shared::host {
 namespace {
 
 namespace ce = calendar_export;
+namespace export_dialog = pages::export_dialog;
 
-ce::ExportDialogInputs export_inputs(const qim_app_shared::core::calendar_store::CalendarHandle& store,
-                                     languages::Language language) {
-  ce::ExportDialogInputs inputs;
+export_dialog::ExportDialogInputs export_inputs(const qim_app_shared::core::calendar_store::CalendarHandle& store,
+                                                languages::Language language) {
+  export_dialog::ExportDialogInputs inputs;
   inputs.session = core::horlane::snapshot_signed_in_session();
   inputs.language = language;
   inputs.store = &store;
@@ -39,7 +40,7 @@ void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay
   auto inputs = export_inputs(store, language);
   inputs.external_calendars = [external = std::move(external)] { return ce::export_external_calendars(*external); };
   inputs.services.google = std::make_shared<ce::GoogleExportSource>();
-  ce::show_export_dialog(inputs, overlay);
+  export_dialog::show_export_dialog(inputs, overlay);
 }
 
 void open_calendar_ics_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
@@ -50,7 +51,7 @@ void open_calendar_ics_export(const qim::vantrel_overlay::runtime::OverlayHandle
   if (id.empty()) return;
   auto inputs = export_inputs(store, language);
   inputs.only_calendar = ce::ExportCalendar{id, trimmed(calendar.name), trimmed(calendar.colour)};
-  ce::show_export_dialog(inputs, overlay);
+  export_dialog::show_export_dialog(inputs, overlay);
 }
 
 }  // namespace qim_app_shared::host

@@ -27,7 +27,7 @@ void ImportExportFeature::frame_step(FramePhase phase, FrameContext&) {
 }
 
 bool ImportExportFeature::needs_frame() {
-  return calendar_export::export_dialog_needs_frame() || pages::import_dialog::import_dialog_needs_frame();
+  return pages::export_dialog::export_dialog_needs_frame() || pages::import_dialog::import_dialog_needs_frame();
 }
 
 // Views rebuilt (for the account's theme or language) drop the dialogs with

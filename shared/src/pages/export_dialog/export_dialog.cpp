@@ -25,7 +25,14 @@
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "widget_adapters/input_button_text_table.h"
 
-namespace qim_app_shared::calendar_export {
+namespace qim_app_shared::pages::export_dialog {
+
+using calendar_export::check_export_range;
+using calendar_export::event_box_style_from_text;
+using calendar_export::export_file_name;
+using calendar_export::export_layout_from_text;
+using calendar_export::ExportOutcome;
+using calendar_export::ExportRequest;
 
 namespace {
 
@@ -424,4 +431,4 @@ bool sync_export_state(const std::shared_ptr<ExportDialogState>& state, const Ov
   return true;
 }
 
-}  // namespace qim_app_shared::calendar_export
+}  // namespace qim_app_shared::pages::export_dialog

@@ -15,7 +15,7 @@
 #include "languages/language.h"
 #include "pages/export_dialog/export_dialog_state.h"
 
-namespace qim_app_shared::calendar_export {
+namespace qim_app_shared::pages::export_dialog {
 
 /// Stable: by name, then id, both byte by byte.
 void export_calendars_sort(std::vector<ExportCalendar>& calendars);
@@ -60,4 +60,4 @@ void on_export_date_picked(ExportDialogState& state, bool through, int year, uns
 /// must be rebuilt.
 bool sync_export_state(const std::shared_ptr<ExportDialogState>& state, const OverlayHandle& overlay);
 
-}  // namespace qim_app_shared::calendar_export
+}  // namespace qim_app_shared::pages::export_dialog

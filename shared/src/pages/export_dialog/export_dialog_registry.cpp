@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-namespace qim_app_shared::calendar_export {
+namespace qim_app_shared::pages::export_dialog {
 
 namespace {
 
@@ -32,4 +32,4 @@ bool export_dialog_needs_frame() {
   return false;
 }
 
-}  // namespace qim_app_shared::calendar_export
+}  // namespace qim_app_shared::pages::export_dialog

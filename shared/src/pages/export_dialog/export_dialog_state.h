@@ -12,7 +12,16 @@
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/field_binding/field_binding.h"
 
-namespace qim_app_shared::calendar_export {
+namespace qim_app_shared::pages::export_dialog {
+
+// The export the dialog sets up and starts, named as the export names it.
+using calendar_export::Date;
+using calendar_export::ExportCalendar;
+using calendar_export::ExportExternalCalendar;
+using calendar_export::ExportServices;
+using calendar_export::ExportSlot;
+using calendar_export::ExportStatusCell;
+using calendar_export::Zone;
 
 using qim::vantrel_overlay::runtime::OverlayHandle;
 using qim::vantrel_overlay::runtime::OverlayId;
@@ -42,4 +51,4 @@ struct ExportDialogState {
   std::function<std::optional<std::string>()> signed_in_account;
 };
 
-}  // namespace qim_app_shared::calendar_export
+}  // namespace qim_app_shared::pages::export_dialog

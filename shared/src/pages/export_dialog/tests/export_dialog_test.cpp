@@ -20,10 +20,11 @@
 #include "vantrel_widgets/vantrelLabel/vantrel_label.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 
-namespace qim_app_shared::calendar_export {
+namespace qim_app_shared::pages::export_dialog {
 namespace {
 
 using namespace std::chrono;
+using calendar_export::export_file_name;
 namespace db = qim_app_shared::core::calendar_store;
 namespace rt = qim::vantrel_overlay::runtime;
 
@@ -436,4 +437,4 @@ TEST_F(ExportDialogFlow, EachChoiceListDrawsItsOptionsInsideItsDialog) {
 }
 
 }  // namespace
-}  // namespace qim_app_shared::calendar_export
+}  // namespace qim_app_shared::pages::export_dialog
