@@ -134,6 +134,7 @@ class CheckProtocolNames(unittest.TestCase):
              ['#include "vantrel_widgets/vantrelCalendar/row_columns/row_columns.h"']),
             ('#include "core/calendar_store/row_columns/row_columns.h"',
              ['#include "core/calendar_store/row_columns/row_columns.h"']),
+            ('#include "core/horlane/row_columns/row_columns.h"', ['#include "core/horlane/row_columns/row_columns.h"']),
             ('#include "core/calendar_store/row_columns.h"', ['#include "core/calendar_store/row_columns.h"']),
             ('#include "row_columns.h"', ['#include "row_columns.h"']),
             ('#include "testing/fake_calendar/fake_row_columns.h"', []),
