@@ -61,9 +61,11 @@ constexpr std::array<PerTheme<Rgba>, 32> kSlots{{
 
 constexpr PerTheme<vt::PackedColour> kText{hex(0xE4EBF4), hex(0x222A36), hex(0xE4EBF4), hex(0x4C243A), hex(0x222A36)};
 // The light themes' secondary grey is dark enough for body text on their
-// palest fills (4.5:1 on white and on the window background, and Coastal's
-// on its sand-coloured today cell).
-constexpr PerTheme<vt::PackedColour> kTextSecondary{hex(0x9CA8B7), hex(0x566069), hex(0x9CA8B7), hex(0x70445C), hex(0x5F6975)};
+// palest fills (4.5:1 on white and on the window background, Coastal's on
+// its sand-coloured today cell, and Classic's on a selected day's #dddee0,
+// where a day's "+N more" lands when a language's longer titles leave fewer
+// rows, and on the #dfe6ef of its lines, which a week's "No events" crosses).
+constexpr PerTheme<vt::PackedColour> kTextSecondary{hex(0x9CA8B7), hex(0x566069), hex(0x9CA8B7), hex(0x70445C), hex(0x59636F)};
 constexpr PerTheme<vt::PackedColour> kEmphasis{hex(0xF0F5FF), hex(0x154A50), hex(0xE4F9F6), hex(0x5E1A3D), hex(0x193A6E)};
 // Every accent is light enough that a dark face reads on it; the body text's
 // light grey of the dark themes would vanish there.
