@@ -325,7 +325,11 @@ void VantrelChipsPanel::render(DisplayList& out, const Rect& local, const Layout
       t.font_size = font_size;
       t.line_height = line_height;
       t.colour = text;
-      t.render(out, to_rect(span_l, p.box.top, span_r - span_l, p.box.height), ctx);
+      // One line's height about the chip's middle: laid out in the chip's
+      // whole height, the line sat at its top, and a mark above a letter
+      // (an accent, a vowel sign over the headline) met the chip's border.
+      const float line = std::min(line_height, p.box.height);
+      t.render(out, to_rect(span_l, mid - line * 0.5f, span_r - span_l, line), ctx);
     }
     if (trailing) icon(c.trailing_icon, trailing->left, trailing->top, trailing_icon_size, tint);
   }

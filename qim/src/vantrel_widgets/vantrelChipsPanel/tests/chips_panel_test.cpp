@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelChipsPanel/vantrel_chips_panel.h"
 
@@ -124,6 +126,26 @@ TEST(ChipsPanel, ChipsAreRadioButtonsOrCheckBoxesChosenAsATapWould) {
     EXPECT_TRUE(cells[1].selected);
     EXPECT_EQ(cells[0].selected, mode == ChipSelection::Multiple) << "one choice gives way, several stay";
     EXPECT_NE(p.accessible().selected_cell_key, key_before);
+  }
+}
+
+// A chip's label is one line about the chip's middle, not laid out from its
+// top, where a mark above a letter would meet the chip's border.
+TEST(ChipsPanel, ALabelSitsInTheMiddleOfItsChip) {
+  std::vector<std::vector<std::uint64_t>> chosen;
+  VantrelChipsPanel p = event_or_special_day(ChipSelection::Single, chosen);
+  DisplayList out;
+  p.render(out, kPanel, kCtx);
+  const auto cells = p.accessible_cells();
+  ASSERT_EQ(cells.size(), 2u);
+  for (const auto& cell : cells) {
+    SCOPED_TRACE(cell.name);
+    const auto run = std::find_if(out.texts.begin(), out.texts.end(), [&](const auto& t) { return t.text == cell.name; });
+    ASSERT_NE(run, out.texts.end());
+    const float units_per_px = 2.0f / kCtx.height;
+    EXPECT_NEAR(run->origin_y - run->box_height * 0.5f, cell.bounds.y, 0.5f * units_per_px);
+    EXPECT_NEAR(run->box_height, p.line_height * units_per_px, 0.5f * units_per_px);
+    EXPECT_LT(run->box_height, cell.bounds.height);
   }
 }
 
