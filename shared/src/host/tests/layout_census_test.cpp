@@ -539,15 +539,17 @@ TEST_P(LabelCensus, EveryLabelFitsItsBoxInTheLanguage) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " cut labels:" << list;
 }
 
+// A census case's name: the locale's language letters ("de", "nb", "en")
+// and the theme's key.
+std::string census_case_name(const ::testing::TestParamInfo<std::tuple<int, local_settings::ThemeChoice>>& info) {
+  std::string name = languages::language_locale(*languages::language_from_index(std::get<0>(info.param)));
+  name = name.substr(0, name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"));
+  return name + "_" + std::string(local_settings::theme_key(std::get<1>(info.param)));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LabelCensus,
                          ::testing::Combine(::testing::Range(0, languages::kLanguageCount), ::testing::ValuesIn(kThemes)),
-                         [](const auto& info) {
-                           // The locale's language letters ("de", "nb", "en") and the theme's key.
-                           std::string name =
-                               languages::language_locale(*languages::language_from_index(std::get<0>(info.param)));
-                           name = name.substr(0, name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"));
-                           return name + "_" + std::string(local_settings::theme_key(std::get<1>(info.param)));
-                         });
+                         census_case_name);
 
 // Text on an event's or a calendar's own colour is black or white, whichever
 // the calendar views' perceptual lightness contrast prefers, as the calendar
@@ -634,15 +636,23 @@ LayerTexts readable_texts(vc::VantrelController& c, const std::vector<WidgetId>&
 }
 
 // Every text of every page and of every dialog a control of a page opens
-// reads in each theme: its colour against what is drawn beneath its glyphs
-// (the page's fill, a card, a calendar's colour, a gradient) reaches the
-// WCAG 2 contrast ratio for its size.
-class ContrastCensus : public LayoutCensus, public ::testing::WithParamInterface<local_settings::ThemeChoice> {};
+// reads in each language and each theme: its colour against what is drawn
+// beneath its glyphs (the page's fill, a card, a calendar's colour, a
+// gradient) reaches the WCAG 2 contrast ratio for its size. A language moves
+// texts onto other fills (longer words cross the week's lines, longer titles
+// leave a day fewer rows and put its "+N more" on the chosen day, an accent
+// above a letter meets a border): one case a language and theme, as the
+// label census runs them.
+class ContrastCensus : public LayoutCensus,
+                       public ::testing::WithParamInterface<std::tuple<int, local_settings::ThemeChoice>> {};
 
 TEST_P(ContrastCensus, EveryTextReadsOnWhatIsDrawnBeneathIt) {
   resize_window(kDefaultWindow.width, kDefaultWindow.height);
-  show_theme(GetParam());
-  const std::string theme(local_settings::theme_key(GetParam()));
+  show_theme(std::get<1>(GetParam()));
+  const languages::Language lang = *languages::language_from_index(std::get<0>(GetParam()));
+  show_language(lang);
+  const std::string theme(local_settings::theme_key(std::get<1>(GetParam())));
+  const std::string language(languages::translate(languages::Language::en, languages::language_name(lang)));
   SceneContrast contrast(static_cast<std::uint32_t>(controller->viewport.width),
                          static_cast<std::uint32_t>(controller->viewport.height));
   ASSERT_TRUE(contrast.ready());
@@ -667,14 +677,29 @@ TEST_P(ContrastCensus, EveryTextReadsOnWhatIsDrawnBeneathIt) {
                      std::string(ratio) + " in " + where);
     }
   };
-  walk_every_page(theme);
+  walk_every_page(language + " " + theme);
+  show_language(languages::Language::en);
   std::string list;
   for (const auto& [text, how] : faints) list += "\n  " + text + ": " + how;
-  EXPECT_TRUE(faints.empty()) << faints.size() << " faint texts in " << theme << ":" << list;
+  EXPECT_TRUE(faints.empty()) << faints.size() << " faint texts in " << language << ", " << theme << ":" << list;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTheme, ContrastCensus, ::testing::ValuesIn(kThemes),
-                         [](const auto& info) { return std::string(local_settings::theme_key(info.param)); });
+// English in every theme, and apart from it every other language in every
+// theme: the sanitized runs walk the English cases alone.
+std::vector<int> languages_but_english() {
+  std::vector<int> out;
+  for (int i = 0; i < languages::kLanguageCount; ++i) {
+    if (languages::language_from_index(i) != languages::Language::en) out.push_back(i);
+  }
+  return out;
+}
+INSTANTIATE_TEST_SUITE_P(EveryTheme, ContrastCensus,
+                         ::testing::Combine(::testing::Values(static_cast<int>(languages::language_index(languages::Language::en))),
+                                            ::testing::ValuesIn(kThemes)),
+                         census_case_name);
+INSTANTIATE_TEST_SUITE_P(EveryOtherLanguage, ContrastCensus,
+                         ::testing::Combine(::testing::ValuesIn(languages_but_english()), ::testing::ValuesIn(kThemes)),
+                         census_case_name);
 
 }  // namespace layout_census
 }  // namespace

@@ -2,7 +2,8 @@
 // planted on a light fill is found, a dark one is not; a text over a
 // gradient is measured against the part of it beneath its glyphs; large
 // text needs less contrast than body text, and a text drawn half
-// see-through is measured as it reaches the eye.
+// see-through is measured as it reaches the eye. A pale text is found in the
+// letters of every language the app speaks.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "host/tests/text_contrast.h"
+#include "languages/language.h"
+#include "languages/translate.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scene_build.h"
@@ -31,10 +35,12 @@ constexpr std::uint32_t kW = 240, kH = 120;
 struct Look {
   std::uint32_t left, right, text;
   float font_px;
+  std::string words = "Wednesday, 28 December";
 };
 class Sample final : public vw::VantrelWidget {
  public:
-  explicit Sample(const Look& look) : m_left(look.left), m_right(look.right), m_text(look.text), m_font(look.font_px) {}
+  explicit Sample(const Look& look)
+      : m_left(look.left), m_right(look.right), m_text(look.text), m_font(look.font_px), m_words(look.words) {}
   vw::WidgetTypeId type_id() const override { return vw::widget_type_id("tests::ContrastSample"); }
   vw::WidgetClass widget_class() const override { return vw::WidgetClass::Leaf; }
   std::string_view type_name() const override { return "tests::ContrastSample"; }
@@ -52,10 +58,14 @@ class Sample final : public vw::VantrelWidget {
     }
     for (int i : {0, 1, 2, 0, 2, 3}) fill.indices.push_back(static_cast<std::uint16_t>(base + i));
     vw::push_nested(out, std::move(fill), local, 2, true);
-    // In a layer of its own, as labels draw their text: over the fill.
+    // In a layer of its own, as labels draw their text: over the fill and
+    // inside it, so that no letter standing at its box's edge (a consonant
+    // with no side bearing, a vowel sign over the headline) meets the
+    // fill's own soft edge.
     vw::DisplayList text;
-    vw::paint_text_layout(text, vw::text_run("Wednesday, 28 December", vw::Rect{0, 0, local.width, local.height}, m_font,
-                                             m_font * 1.3f, m_text),
+    vw::paint_text_layout(text,
+                          vw::text_run(m_words, vw::Rect{0, 0, local.width * 0.9f, local.height * 0.5f}, m_font,
+                                       m_font * 1.3f, m_text),
                           std::nullopt);
     vw::push_nested(out, std::move(text), local, 1, true);
   }
@@ -63,6 +73,7 @@ class Sample final : public vw::VantrelWidget {
  private:
   std::uint32_t m_left, m_right, m_text;
   float m_font;
+  std::string m_words;
 };
 
 std::vector<FaintText> faint_in(SceneContrast& contrast, const Look& look) {
@@ -98,6 +109,27 @@ TEST(TextContrast, TextIsMeasuredAgainstThePixelsBeneathItsGlyphs) {
     if (!c.faint) continue;
     EXPECT_EQ(faint[0].text, "Wednesday, 28 December");
     EXPECT_LT(faint[0].ratio, faint[0].needs);
+  }
+}
+
+// The walk over the pages in each language relies on the glyphs of every
+// script being found under their run: a pale text planted on white is found
+// in each language's own words, and the same words in the body text's ink are not.
+TEST(TextContrast, APaleTextIsFoundInEveryLanguage) {
+  namespace vt = qim::vantrel_theme;
+  namespace lang = qim_app_shared::languages;
+  SceneContrast contrast(kW, kH);
+  ASSERT_TRUE(contrast.ready());
+  const std::uint32_t white = vt::pack_rgba(0xff, 0xff, 0xff), ink = vt::pack_rgba(0x22, 0x2a, 0x36);
+  const std::uint32_t pale = vt::pack_rgba(0xc8, 0xcc, 0xd2);
+  for (int i = 0; i < lang::kLanguageCount; ++i) {
+    const std::string words(lang::translate(*lang::language_from_index(i), texts::calendar::no_events));
+    SCOPED_TRACE(words);
+    const auto faint = faint_in(contrast, {white, white, pale, 14, words});
+    ASSERT_EQ(faint.size(), 1u);
+    EXPECT_EQ(faint[0].text, words);
+    EXPECT_LT(faint[0].ratio, faint[0].needs);
+    EXPECT_TRUE(faint_in(contrast, {white, white, ink, 14, words}).empty());
   }
 }
 
