@@ -23,6 +23,18 @@ bool same_place(const DrawFragment& a, const DrawFragment& b) {
          a.clip_mode == b.clip_mode && a.layer_flag == b.layer_flag;
 }
 
+/// Gives `to` the place `from` has: everything same_place compares but the key.
+void copy_place(DrawFragment& to, const DrawFragment& from) {
+  to.origin = from.origin;
+  to.z = from.z;
+  to.opacity = from.opacity;
+  to.clip = from.clip;
+  to.outer_clip = from.outer_clip;
+  to.inner_clip = from.inner_clip;
+  to.clip_mode = from.clip_mode;
+  to.layer_flag = from.layer_flag;
+}
+
 /// What a widget's own scene looked like before its step: its shape, without payloads.
 struct SceneShape {
   std::optional<std::size_t> root;
@@ -37,14 +49,7 @@ struct SceneShape {
     for (const DrawFragment& f : s.fragments) {
       DrawFragment place;
       place.fragment_key = f.fragment_key;
-      place.origin = f.origin;
-      place.z = f.z;
-      place.opacity = f.opacity;
-      place.clip = f.clip;
-      place.outer_clip = f.outer_clip;
-      place.inner_clip = f.inner_clip;
-      place.clip_mode = f.clip_mode;
-      place.layer_flag = f.layer_flag;
+      copy_place(place, f);
       shape.places.push_back(std::move(place));
     }
     return shape;
@@ -109,14 +114,7 @@ std::optional<std::vector<PathLevel>> own_fragment_path(const VantrelController&
 /// payloads where the slot had its old ones, the slot's merged place kept.
 void take_drawing(DrawFragment& slot, const DrawFragment& drawn) {
   DrawFragment fresh = draw_fragment_clone(drawn);
-  fresh.origin = slot.origin;
-  fresh.z = slot.z;
-  fresh.opacity = slot.opacity;
-  fresh.clip = slot.clip;
-  fresh.outer_clip = slot.outer_clip;
-  fresh.inner_clip = slot.inner_clip;
-  fresh.clip_mode = slot.clip_mode;
-  fresh.layer_flag = slot.layer_flag;
+  copy_place(fresh, slot);
   draw_fragment_drop(std::move(slot));
   slot = std::move(fresh);
 }
