@@ -69,6 +69,10 @@ void paint_band(DisplayList& out, const TimeGridState& s, const TimeGridItems& i
 
 }  // namespace
 
+AccessibleNode VantrelCalendarDay::accessible() const {
+  return AccessibleNode{.role = AccessibleRole::ScrollPane, .name = day_title(state.texts, state.date())};
+}
+
 void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const LayoutContext& v) {
   if (take_today_request(state.view)) show_date(time_grid_today(state));
   const MonthColourSet style = time_grid_style(state);

@@ -22,6 +22,8 @@ class VantrelCalendarDay final : public vantrel_calendar::TimeGridWidget {
   std::string_view type_name() const override {
     return "qim::vantrel_widgets::vantrel_calendar_day::VantrelCalendarDay";
   }
+  /// A screen reader meets the day as a pane it scrolls, named by the day it shows.
+  AccessibleNode accessible() const override;
   std::optional<Instant> next_deadline() const override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
 
