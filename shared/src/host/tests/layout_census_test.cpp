@@ -348,6 +348,7 @@ class LayoutCensus : public PageCensus {
   void walk_every_page(const std::string& label) {
     std::vector<std::string> unused;
     m_walked.clear();
+    m_judged.clear();
     const auto walk = [&](const PageCase& pc) {
       SCOPED_TRACE(label + " " + pc.name);
       reset_to(pc.page);
@@ -374,6 +375,55 @@ class LayoutCensus : public PageCensus {
     std::string key;            // the way without the page: the drawer and the dialogs repeat on every page
   };
   std::set<std::string> m_walked;
+  // Each layer `m_layer_check` judged on the last walk, with the state its
+  // page was reached in.
+  struct Judged {
+    PageCase page;
+    bool signed_out = false;
+    std::optional<std::string> setting_up;
+    Layer layer;
+  };
+  std::vector<Judged> m_judged;
+
+  // The window started again with the demo account signed in, as the walk
+  // found it: the walk's taps moved the calendar pages to other days and
+  // scrolled them, and left the account being set up signed in.
+  void start_again() {
+    close_overlays();
+    host->build_views(*controller, nullptr);
+    host.reset();
+    sign_out_here();
+    sign_in_demo();
+    host = std::make_unique<Host>(rt::WindowFrameMode::Frameless);
+    host->attach_services(nullptr);
+    host->set_animate_drawers(false);
+    controller = vc::controller_new(controller->viewport);
+    host->build_views(*controller, &overlays);
+    settle();
+  }
+
+  // Judges again, by `m_layer_check`, each layer the last walk judged,
+  // reached by the same taps: in another theme the controls lie where they
+  // lay and open what they opened, so the taps that opened nothing need not
+  // be tried again. A layer the taps no longer open is a fault.
+  void judge_again(const std::string& label, std::vector<std::string>& faults) {
+    std::vector<std::string> unused;
+    for (const Judged& j : m_judged) {
+      SCOPED_TRACE(label + " " + j.layer.name);
+      signed_out = j.signed_out;
+      setting_up = j.setting_up;
+      reach(j.page, j.layer.path);
+      const bool reached = j.layer.path.empty() || (j.layer.above == Above::Dialog ? !top_overlay().empty() : drawer_open());
+      if (!reached || page() != j.page.page) {
+        faults.push_back(label + ": " + j.layer.name + " is not opened again by the taps that opened it");
+        continue;
+      }
+      m_layer_roots = roots_of(j.layer);
+      m_layer_check(j.layer.name, unused);
+    }
+    signed_out = false;
+    setting_up.reset();
+  }
   std::vector<WidgetId> roots_of(const Layer& layer) {
     return layer.above == Above::Dialog ? top_overlay() : page_roots();
   }
@@ -400,6 +450,7 @@ class LayoutCensus : public PageCensus {
   void census_layer(const PageCase& pc, const Layer& layer, std::vector<std::string>& faults) {
     reach(pc, layer.path);
     if (m_layer_check) {
+      m_judged.push_back({pc, signed_out, setting_up, layer});
       m_layer_roots = roots_of(layer);
       m_layer_check(layer.name, faults);
     }
@@ -475,81 +526,10 @@ TEST_F(LayoutCensus, EveryPageFitsItsGermanTextsAtBothWindowSizes) {
   EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << list;
 }
 
-// Every label of every page, signed in, signed out or while the account is
-// set up, and of every dialog a control of a page opens,
-// is drawn whole in each of the 24 languages and each of the five themes at
-// the default window size: the shaped text of each run is no wider than the
-// box its widget gave it. A text cut with "…" is cut all the same and is
-// reported with the rest. One case a language and theme, so that the walks
-// run side by side (under the sanitizers a walk of all 24 in one case takes
-// minutes).
 constexpr local_settings::ThemeChoice kThemes[] = {
     local_settings::ThemeChoice::classic_light, local_settings::ThemeChoice::classic_dark,
     local_settings::ThemeChoice::coastal_light, local_settings::ThemeChoice::graphite_dark,
     local_settings::ThemeChoice::super_pink};
-
-class LabelCensus : public LayoutCensus,
-                    public ::testing::WithParamInterface<std::tuple<int, local_settings::ThemeChoice>> {};
-
-TEST_P(LabelCensus, EveryLabelFitsItsBoxInTheLanguage) {
-  resize_window(kDefaultWindow.width, kDefaultWindow.height);
-  std::string language;
-  std::map<std::string, std::string> faults;
-  m_dialog_depth = 1;
-  m_layer_check = [&](const std::string& where, std::vector<std::string>&) {
-    vc::controller_clear_hover(*controller);
-    vc::controller_ensure_layout(*controller);
-    std::vector<WidgetId> ids;
-    for (WidgetId root : controller->roots) vc::controller_collect_subtree(*controller, root, ids);
-    for (WidgetId id : ids) {
-      vw::VantrelWidget* w = vc::controller_widget(*controller, id);
-      // The calendar views and the editors place their texts by rules of
-      // their own (a chip keeps what fits): labels are judged here.
-      if (!w || w->widget_class() == vw::WidgetClass::Heavy || w->widget_class() == vw::WidgetClass::Calendar) continue;
-      if (!vc::controller_shown_chain(*controller, id) || in_opening_box(*controller, id)) continue;
-      const auto box = vc::controller_widget_bounds(*controller, id);
-      if (!box || box->width <= 0.0f || box->height <= 0.0f) continue;
-      const Room room = room_of(*controller, id);
-      if (box->max_x() <= room.visible.min_x() || box->min_x() >= room.visible.max_x()) continue;
-      vw::DisplayList list;
-      w->render(list, box->local(), controller->viewport);
-      std::vector<vw::TextPrimitive> runs;
-      collect_text_runs(list, runs);
-      for (const CutText& cut : cut_texts(runs, 0.5f * controller->viewport.width)) {
-        char size[64];
-        std::snprintf(size, sizeof size, " (needs %.0f px, given %.0f)", cut.needs, cut.given);
-        std::string text = cut.text.substr(0, 60);
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        // One line for each text of a page, whichever dialog was over it.
-        const std::string page = where.substr(0, where.find(" > "));
-        faults.emplace(language + " " + page + ": '" + text + "'",
-                       std::string(w->type_name()) + (cut.marked ? " ends it in an ellipsis" : " cuts it") + size +
-                           " in " + where);
-      }
-    }
-  };
-  const languages::Language lang = *languages::language_from_index(std::get<0>(GetParam()));
-  language = std::string(languages::translate(languages::Language::en, languages::language_name(lang)));
-  show_theme(std::get<1>(GetParam()));
-  show_language(lang);
-  walk_every_page(language);
-  show_language(languages::Language::en);
-  std::string list;
-  for (const auto& [text, how] : faults) list += "\n  " + text + ": " + how;
-  EXPECT_TRUE(faults.empty()) << faults.size() << " cut labels:" << list;
-}
-
-// A census case's name: the locale's language letters ("de", "nb", "en")
-// and the theme's key.
-std::string census_case_name(const ::testing::TestParamInfo<std::tuple<int, local_settings::ThemeChoice>>& info) {
-  std::string name = languages::language_locale(*languages::language_from_index(std::get<0>(info.param)));
-  name = name.substr(0, name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"));
-  return name + "_" + std::string(local_settings::theme_key(std::get<1>(info.param)));
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, LabelCensus,
-                         ::testing::Combine(::testing::Range(0, languages::kLanguageCount), ::testing::ValuesIn(kThemes)),
-                         census_case_name);
 
 // Text on an event's or a calendar's own colour is black or white, whichever
 // the calendar views' perceptual lightness contrast prefers, as the calendar
@@ -635,31 +615,72 @@ LayerTexts readable_texts(vc::VantrelController& c, const std::vector<WidgetId>&
   return out;
 }
 
-// Every text of every page and of every dialog a control of a page opens
-// reads in each language and each theme: its colour against what is drawn
-// beneath its glyphs (the page's fill, a card, a calendar's colour, a
-// gradient) reaches the WCAG 2 contrast ratio for its size. A language moves
-// texts onto other fills (longer words cross the week's lines, longer titles
-// leave a day fewer rows and put its "+N more" on the chosen day, an accent
-// above a letter meets a border): one case a language and theme, as the
-// label census runs them.
-class ContrastCensus : public LayoutCensus,
-                       public ::testing::WithParamInterface<std::tuple<int, local_settings::ThemeChoice>> {};
+// Every page, signed in, signed out or while the account is set up, and
+// every dialog a control of a page opens, in each of the 24 languages and
+// each of the five themes at the default window size, judged twice:
+// - every label is drawn whole: the shaped text of each run is no wider
+//   than the box its widget gave it (a text cut with "…" is cut all the
+//   same and is reported with the rest);
+// - every text reads on what is drawn beneath it: its colour against what
+//   lies under its glyphs (the page's fill, a card, a calendar's colour, a
+//   gradient) reaches the WCAG 2 contrast ratio for its size. A language
+//   moves texts onto other fills (longer words cross the week's lines,
+//   longer titles leave a day fewer rows and put its "+N more" on the
+//   chosen day, an accent above a letter meets a border).
+// One case a language, so that the languages run side by side. Each walks
+// every control in the first theme and, in each other theme, judges again
+// the layers that walk opened.
+//
+// Under the sanitizers a theme other than the default walks the same code
+// with other colours, and a language other than English the same code with
+// other words: there English is judged in every theme, and every other
+// language's labels in the default theme.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
-TEST_P(ContrastCensus, EveryTextReadsOnWhatIsDrawnBeneathIt) {
-  resize_window(kDefaultWindow.width, kDefaultWindow.height);
-  show_theme(std::get<1>(GetParam()));
-  const languages::Language lang = *languages::language_from_index(std::get<0>(GetParam()));
-  show_language(lang);
-  const std::string theme(local_settings::theme_key(std::get<1>(GetParam())));
-  const std::string language(languages::translate(languages::Language::en, languages::language_name(lang)));
-  SceneContrast contrast(static_cast<std::uint32_t>(controller->viewport.width),
-                         static_cast<std::uint32_t>(controller->viewport.height));
-  ASSERT_TRUE(contrast.ready());
-  std::map<std::string, std::string> faints;
-  m_dialog_depth = 1;
-  m_layer_check = [&](const std::string& where, std::vector<std::string>&) {
-    vc::controller_clear_hover(*controller);
+class TextCensus : public LayoutCensus,
+                   public ::testing::WithParamInterface<int> {
+ protected:
+  // The labels of the window that do not fit their boxes, each once a page.
+  void check_labels(const std::string& language, const std::string& where, std::map<std::string, std::string>& faults) {
+    vc::controller_ensure_layout(*controller);
+    std::vector<WidgetId> ids;
+    for (WidgetId root : controller->roots) vc::controller_collect_subtree(*controller, root, ids);
+    for (WidgetId id : ids) {
+      vw::VantrelWidget* w = vc::controller_widget(*controller, id);
+      // The calendar views and the editors place their texts by rules of
+      // their own (a chip keeps what fits): labels are judged here.
+      if (!w || w->widget_class() == vw::WidgetClass::Heavy || w->widget_class() == vw::WidgetClass::Calendar) continue;
+      if (!vc::controller_shown_chain(*controller, id) || in_opening_box(*controller, id)) continue;
+      const auto box = vc::controller_widget_bounds(*controller, id);
+      if (!box || box->width <= 0.0f || box->height <= 0.0f) continue;
+      const Room room = room_of(*controller, id);
+      if (box->max_x() <= room.visible.min_x() || box->min_x() >= room.visible.max_x()) continue;
+      vw::DisplayList list;
+      w->render(list, box->local(), controller->viewport);
+      std::vector<vw::TextPrimitive> runs;
+      collect_text_runs(list, runs);
+      for (const CutText& cut : cut_texts(runs, 0.5f * controller->viewport.width)) {
+        char size[64];
+        std::snprintf(size, sizeof size, " (needs %.0f px, given %.0f)", cut.needs, cut.given);
+        std::string text = cut.text.substr(0, 60);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        // One line for each text of a page, whichever dialog was over it.
+        const std::string page = where.substr(0, where.find(" > "));
+        faults.emplace(language + " " + page + ": '" + text + "'",
+                       std::string(w->type_name()) + (cut.marked ? " ends it in an ellipsis" : " cuts it") + size +
+                           " in " + where);
+      }
+    }
+  }
+
+  // The texts of the layer being judged that lack contrast, but those the
+  // theme's specified colours keep.
+  void check_contrast(SceneContrast& contrast, const std::string& theme, const std::string& where,
+                      std::map<std::string, std::string>& faints) {
     const auto& scene = vc::controller_build_scene(*controller);
     const LayerTexts texts = readable_texts(*controller, m_layer_roots);
     const auto in_layer = [&](const vc::SceneBatch& b) {
@@ -673,33 +694,57 @@ TEST_P(ContrastCensus, EveryTextReadsOnWhatIsDrawnBeneathIt) {
       char ratio[48];
       std::snprintf(ratio, sizeof ratio, "%.2f:1 (needs %.1f:1, opacity %.2f)", f.ratio, f.needs, f.opacity);
       const std::string page = where.substr(0, where.find(" > "));
-      faints.emplace(page + ": '" + text + "' " + hex_of(f.colour) + " on " + hex_of(f.beneath),
+      faints.emplace(theme + " " + page + ": '" + text + "' " + hex_of(f.colour) + " on " + hex_of(f.beneath),
                      std::string(ratio) + " in " + where);
     }
+  }
+};
+
+TEST_P(TextCensus, EveryLabelFitsAndEveryTextReadsInEveryTheme) {
+  resize_window(kDefaultWindow.width, kDefaultWindow.height);
+  const languages::Language lang = *languages::language_from_index(GetParam());
+  const bool english = lang == languages::Language::en;
+  const std::string language(languages::translate(languages::Language::en, languages::language_name(lang)));
+  const bool contrast_too = english || !kSanitized;
+  const std::span<const local_settings::ThemeChoice> themes =
+      contrast_too ? std::span<const local_settings::ThemeChoice>(kThemes) : std::span(kThemes).first(1);
+  SceneContrast contrast(static_cast<std::uint32_t>(controller->viewport.width),
+                         static_cast<std::uint32_t>(controller->viewport.height));
+  ASSERT_TRUE(contrast.ready());
+  std::map<std::string, std::string> cut, faint;
+  std::vector<std::string> unreached;
+  std::string theme;
+  m_dialog_depth = 1;
+  m_layer_check = [&](const std::string& where, std::vector<std::string>&) {
+    vc::controller_clear_hover(*controller);
+    check_labels(language, where, cut);
+    if (contrast_too) check_contrast(contrast, theme, where, faint);
   };
-  walk_every_page(language + " " + theme);
+  show_language(lang);
+  for (std::size_t t = 0; t < themes.size(); ++t) {
+    theme = std::string(local_settings::theme_key(themes[t]));
+    if (t > 0) start_again();
+    show_theme(themes[t]);
+    if (t == 0) walk_every_page(language + " " + theme);
+    else judge_again(language + " " + theme, unreached);
+  }
   show_language(languages::Language::en);
-  std::string list;
-  for (const auto& [text, how] : faints) list += "\n  " + text + ": " + how;
-  EXPECT_TRUE(faints.empty()) << faints.size() << " faint texts in " << language << ", " << theme << ":" << list;
+  std::string cut_list, faint_list, unreached_list;
+  for (const auto& [text, how] : cut) cut_list += "\n  " + text + ": " + how;
+  for (const auto& [text, how] : faint) faint_list += "\n  " + text + ": " + how;
+  for (const auto& line : unreached) unreached_list += "\n  " + line;
+  EXPECT_TRUE(cut.empty()) << cut.size() << " cut labels:" << cut_list;
+  EXPECT_TRUE(faint.empty()) << faint.size() << " faint texts in " << language << ":" << faint_list;
+  EXPECT_TRUE(unreached.empty()) << unreached.size() << " layers not reached again:" << unreached_list;
 }
 
-// English in every theme, and apart from it every other language in every
-// theme: the sanitized runs walk the English cases alone.
-std::vector<int> languages_but_english() {
-  std::vector<int> out;
-  for (int i = 0; i < languages::kLanguageCount; ++i) {
-    if (languages::language_from_index(i) != languages::Language::en) out.push_back(i);
-  }
-  return out;
+// A census case's name: the locale's language letters ("de", "nb", "en").
+std::string census_case_name(const ::testing::TestParamInfo<int>& info) {
+  std::string name = languages::language_locale(*languages::language_from_index(info.param));
+  return name.substr(0, name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"));
 }
-INSTANTIATE_TEST_SUITE_P(EveryTheme, ContrastCensus,
-                         ::testing::Combine(::testing::Values(static_cast<int>(languages::language_index(languages::Language::en))),
-                                            ::testing::ValuesIn(kThemes)),
-                         census_case_name);
-INSTANTIATE_TEST_SUITE_P(EveryOtherLanguage, ContrastCensus,
-                         ::testing::Combine(::testing::ValuesIn(languages_but_english()), ::testing::ValuesIn(kThemes)),
-                         census_case_name);
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextCensus, ::testing::Range(0, languages::kLanguageCount), census_case_name);
 
 }  // namespace layout_census
 }  // namespace

@@ -4,8 +4,9 @@
 // text invisible, which leaves what lies beneath the texts (a fill, a
 // gradient, a picture), and once with every text in one loud colour, which
 // shows where each run's glyphs fall. Each run's own colour is measured
-// against the first frame's pixels under its glyphs, the worst of them, by
-// the WCAG 2 contrast ratio: 4.5:1 for body text, 3:1 for large text.
+// against the first frame's pixels under its glyphs, the worst of them
+// (but a pixel on the smoothed edge between two fills), by the WCAG 2
+// contrast ratio: 4.5:1 for body text, 3:1 for large text.
 
 #include <algorithm>
 #include <array>
@@ -178,6 +179,32 @@ class SceneContrast {
     const float needs = qim::vantrel_colour::minimum_contrast(large_text(run, scale)
                                                                   ? qim::vantrel_colour::TextSize::LargeOrIcon
                                                                   : qim::vantrel_colour::TextSize::Body);
+    const int h = static_cast<int>(m_frame.height);
+    const auto inked = [&](std::size_t i) {
+      int moved = 0;
+      for (int c = 0; c < 3; ++c) moved = std::max(moved, std::abs(int(ink[i + c]) - int(beneath[i + c])));
+      return moved >= 96;  // a glyph covers at least half of this pixel
+    };
+    // A pixel on the smoothed edge between two fills (a block's top scrolled
+    // to half a pixel) holds a mix of both that no one reads a text against:
+    // it lies between its neighbours across the edge, which differ widely.
+    const auto on_an_edge = [&](int x, int y) {
+      const auto between = [&](int ax, int ay, int bx, int by) {
+        if (ax < 0 || ay < 0 || bx >= w || by >= h) return false;
+        const std::size_t p = (static_cast<std::size_t>(y) * w + x) * 4;
+        const std::size_t a = (static_cast<std::size_t>(ay) * w + ax) * 4, b = (static_cast<std::size_t>(by) * w + bx) * 4;
+        int spread = 0, off_a = 0, off_b = 0;
+        for (int c = 0; c < 3; ++c) {
+          const int lo = std::min(beneath[a + c], beneath[b + c]), hi = std::max(beneath[a + c], beneath[b + c]);
+          if (beneath[p + c] < lo - 4 || beneath[p + c] > hi + 4) return false;
+          spread = std::max(spread, hi - lo);
+          off_a = std::max(off_a, std::abs(int(beneath[p + c]) - int(beneath[a + c])));
+          off_b = std::max(off_b, std::abs(int(beneath[p + c]) - int(beneath[b + c])));
+        }
+        return spread >= 64 && off_a >= 16 && off_b >= 16;
+      };
+      return between(x, y - 1, x, y + 1) || between(x - 1, y, x + 1, y);
+    };
     std::optional<FaintText> worst;
     for (const std::uint32_t colour : colours_of(run)) {
       // Drawn half see-through (a fading dialog, a dimmed text), the colour
@@ -188,10 +215,7 @@ class SceneContrast {
       for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
           const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
-          int moved = 0;
-          for (int c = 0; c < 3; ++c) moved = std::max(moved, std::abs(int(ink[i + c]) - int(beneath[i + c])));
-          // A glyph covers at least half of this pixel.
-          if (moved < 96) continue;
+          if (!inked(i) || on_an_edge(x, y)) continue;
           const std::uint32_t under = qim::vantrel_theme::pack_rgba(beneath[i], beneath[i + 1], beneath[i + 2]);
           const qim::vantrel_theme::Rgba fill = linear(under);
           qim::vantrel_theme::Rgba seen = fill;
