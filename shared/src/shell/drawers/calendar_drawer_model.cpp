@@ -16,17 +16,10 @@ namespace {
 
 using Kind = CalendarDrawerRowKind;
 
-const std::string& col(const CalendarRow& row, std::size_t i) {
-  static const std::string empty;
-  return i < row.size() ? row[i] : empty;
-}
+using core::horlane::Calendar;
+using core::horlane::decode_calendar;
 
 std::string_view trimmed(std::string_view s) { return qim::trim_unicode_space(s); }
-
-bool is_primary(const CalendarRow& row) {
-  const std::string flag = qim::ascii_lower(trimmed(col(row, 8)));
-  return flag == "true" || flag == "yes" || flag == "1";
-}
 
 CalendarDrawerRow message(std::string title, std::string subtitle, bool own = false) {
   CalendarDrawerRow r;
@@ -93,28 +86,28 @@ std::string localise_drawer_label(std::string_view label, languages::Language la
 
 std::string default_calendar_id(const std::vector<CalendarRow>& own) {
   for (const CalendarRow& row : own) {
-    if (is_primary(row)) return std::string(trimmed(col(row, 0)));
+    if (const Calendar calendar = decode_calendar(row); calendar.primary) return std::string(trimmed(calendar.id));
   }
-  return own.empty() ? std::string() : std::string(trimmed(col(own.front(), 0)));
+  return own.empty() ? std::string() : std::string(trimmed(decode_calendar(own.front()).id));
 }
 
 CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, const CalendarRow& row,
                                                     bool from_own_list, bool is_default, languages::Language language) {
+  const Calendar calendar = decode_calendar(row);
   CalendarDrawerRow r;
   r.kind = Kind::Calendar;
-  r.title = trimmed(col(row, 5)).empty()
+  r.title = trimmed(calendar.name).empty()
                 ? std::string(languages::translate(language, texts::calendar_form::untitled_calendar))
-                : col(row, 5);
+                : calendar.name;
 
-  const bool user_kind = row.size() > 4 && col(row, 3) == "user";
-  const std::string_view owner = user_kind ? std::string_view(col(row, 4)) : std::string_view();
-  const std::string_view role = trimmed(col(row, 15));
+  const std::string_view owner = calendar.kind == "user" ? std::string_view(calendar.owner) : std::string_view();
+  const std::string_view role = trimmed(calendar.role);
   const bool owned = role.empty() && owner == account;
   std::string label;
   if (owned) {
-    label = is_primary(row) ? "Owned | Primary" : languages::ui_text(texts::calendar_list::owned);
+    label = calendar.primary ? "Owned | Primary" : languages::ui_text(texts::calendar_list::owned);
   } else {
-    const std::string_view access = trimmed(col(row, 16));
+    const std::string_view access = trimmed(calendar.sharing_label);
     if (!access.empty()) {
       label = "Shared | " + std::string(access);
     } else if (!role.empty()) {
@@ -124,16 +117,17 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
     }
   }
   std::vector<std::string> parts{localise_drawer_label(label, language)};
-  if (row.size() > 4 && col(row, 3) == "group" && !trimmed(col(row, 4)).empty())
+  if (calendar.kind == "group" && !trimmed(calendar.owner).empty())
     parts.push_back(std::string(languages::translate(language, texts::calendar_list::group_linked)));
-  if (auto description = trimmed(col(row, 6)); !description.empty()) parts.emplace_back(description);
+  if (auto description = trimmed(calendar.second_line); !description.empty()) parts.emplace_back(description);
   for (std::size_t i = 0; i < parts.size(); ++i) r.subtitle += (i ? " | " : "") + parts[i];
 
-  r.colour = col(row, 7);
-  r.columns = row;
+  r.colour = calendar.colour;
   r.is_default = is_default;
   r.in_own_section = from_own_list;
-  r.shows_group_icon = from_own_list ? core::horlane::calendar_row_bool_flag(row) : true;
+  r.shows_group_icon = from_own_list ? calendar.shared : true;
+  r.calendar = calendar;
+  r.columns = row;
   return r;
 }
 
@@ -198,7 +192,7 @@ std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerI
     rows.push_back(heading(Kind::SectionHeader,
                            std::string(languages::translate(lang, texts::calendar_list::your_calendars)), true));
     for (const CalendarRow& row : lists.own) {
-      const bool is_default = !default_id.empty() && default_id == trimmed(col(row, 0));
+      const bool is_default = !default_id.empty() && default_id == trimmed(decode_calendar(row).id);
       rows.push_back(named(calendar_drawer_row_from_calendar(lists.account, row, true, is_default, lang)));
     }
     if (lists.own.empty())

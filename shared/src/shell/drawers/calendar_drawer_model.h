@@ -13,6 +13,7 @@
 #include <tl/expected.hpp>
 
 #include "core/kdSockets/client_task/task_slot.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/listing.h"
 #include "languages/language.h"
 
@@ -36,6 +37,9 @@ struct CalendarDrawerRow {
   std::string source;
   /// A line under an external calendar's name: how many of its events could not be shown.
   std::string note;
+  /// A calendar of the service: the calendar read by name, and the row it
+  /// came in, which the row's actions hand back to the services unread.
+  std::optional<core::horlane::Calendar> calendar;
   std::optional<CalendarRow> columns;
   bool in_own_section = false;
   bool is_default = false;

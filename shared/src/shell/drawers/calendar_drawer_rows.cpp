@@ -117,7 +117,7 @@ const qim::vantrel_icon::IconSource* add_icon() {
 
 std::string visibility_id(const CalendarDrawerRow& row) {
   if (row.kind == Kind::ExternalCalendar) return row.external_id;
-  return row.columns && !row.columns->empty() ? std::string(qim::trim_unicode_space((*row.columns)[0])) : std::string();
+  return row.calendar ? std::string(qim::trim_unicode_space(row.calendar->id)) : std::string();
 }
 
 }  // namespace
@@ -154,8 +154,8 @@ std::array<float, 4> calendar_swatch_colour(const CalendarDrawerRow& row) {
 }
 
 std::vector<std::pair<std::string, std::string>> calendar_more_options(const CalendarDrawerRow& row, languages::Language language) {
-  if (row.kind != Kind::Calendar || !row.columns) return {};
-  const std::string_view role = row.columns->size() > 15 ? qim::trim_unicode_space((*row.columns)[15]) : "";
+  if (row.kind != Kind::Calendar || !row.calendar || !row.columns) return {};
+  const std::string_view role = qim::trim_unicode_space(row.calendar->role);
   if (!row.in_own_section && !qim::ascii_iequals(role, "admin")) return {};
   std::vector<std::pair<std::string, std::string>> options{
       {"edit", std::string(languages::translate(language, texts::calendar_form::edit_calendar))},
@@ -206,7 +206,7 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
       break;
     }
     case Kind::Calendar: {
-      if (!row.columns) {
+      if (!row.calendar || !row.columns) {
         qim::log::error(kLogTarget, "calendar drawer item must include row");
         break;
       }

@@ -178,11 +178,15 @@ TEST(CalendarDrawerModel, AccessLabels) {
 }
 
 TEST(CalendarDrawerModel, CalendarRowFields) {
-  const CalendarRow row = calendar("s1", "user", "u2", "   ");
+  const CalendarRow row = calendar("s1", "user", "u2", "   ", "", "writer");
   const CalendarDrawerRow r = calendar_drawer_row_from_calendar("u1", row, false, false, kEn);
   EXPECT_EQ(r.title, "Untitled calendar");
   EXPECT_EQ(r.colour, "#3366FF");
   EXPECT_EQ(r.columns, row);
+  // The controls find the calendar, and what the user may do with it, by name.
+  ASSERT_TRUE(r.calendar.has_value());
+  EXPECT_EQ(r.calendar->id, "s1");
+  EXPECT_EQ(r.calendar->role, "writer");
   EXPECT_TRUE(r.shows_group_icon);  // every shared calendar
   EXPECT_FALSE(r.in_own_section);
 }

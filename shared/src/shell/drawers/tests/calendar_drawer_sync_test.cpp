@@ -33,7 +33,8 @@ CalendarDrawerRow calendar_row(std::string role, bool own, bool is_default, std:
   CalendarRow columns(23);
   columns[0] = "c1";
   columns[15] = std::move(role);
-  return {.title = "Cal", .colour = std::move(colour), .columns = columns, .in_own_section = own,
+  return {.title = "Cal", .colour = std::move(colour), .calendar = core::horlane::decode_calendar(columns),
+          .columns = columns, .in_own_section = own,
           .is_default = is_default, .kind = Kind::Calendar};
 }
 
