@@ -65,7 +65,7 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
     if (p5[0].size() != 1) return qim::fail("Invalid recurrence details");
     auto parsed = parse_recurrence_set(p5[0][0]);
     if (!parsed) return tl::unexpected(parsed.error());
-    if (parsed->series_id() != master[event_column::id]) {
+    if (parsed->series_id != master[event_column::id]) {
       return qim::fail("Recurrence details belong to another series");
     }
     recurrence = std::move(*parsed);
@@ -74,7 +74,7 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
   if (!recurrence) return EventEditContext{SentEvent(master), std::nullopt};
 
   const bool special_day = master[event_column::kind] == "special_day";
-  const std::string series_start = special_day ? master[event_column::first_date] : recurrence->series_start();
+  const std::string series_start = special_day ? master[event_column::first_date] : recurrence->series_start;
   // A named occurrence that the reply lacks is gone; reading it as the first
   // occurrence would turn "this and following" into the whole series.
   if (!occurrence_row && occurrence_key_sent && requested != EditScope::All)
@@ -100,11 +100,11 @@ qim::Result<EventEditContext> decode_event_edit_context(const Texts& p3, const R
       row[event_column::id] = master[event_column::id];
       row[event_column::version] = master[event_column::version];
       row[event_column::repeat_rule] = master[event_column::repeat_rule];
-      row[event_column::zone] = recurrence->zone_name();
+      row[event_column::zone] = recurrence->zone_name;
       if (!special_day) {
         const date::time_zone* zone = nullptr;
         try {
-          zone = date::locate_zone(recurrence->zone_name());
+          zone = date::locate_zone(recurrence->zone_name);
         } catch (const std::exception& e) {
           return qim::fail(e.what());
         }

@@ -12,7 +12,19 @@ qim::Result<RecurrenceSet> parse_recurrence_set(std::vector<std::string> row) {
     if (row[i].empty()) continue;
     if (!core::kd_sockets::parse_outside_json(row[i]).is_array()) return qim::fail("Invalid Horlane recurrence set");
   }
-  return RecurrenceSet{std::move(row)};
+  RecurrenceSet set;
+  set.series_id = std::move(row[0]);
+  set.carried_1 = std::move(row[1]);
+  set.zone_name = std::move(row[2]);
+  set.series_start = std::move(row[3]);
+  set.carried_4 = std::move(row[4]);
+  set.repeat_rule = std::move(row[5]);
+  set.excluded_dates = std::move(row[6]);
+  set.extra_dates = std::move(row[7]);
+  set.explicit_dates = std::move(row[8]);
+  set.carried_9 = std::move(row[9]);
+  set.carried_10 = std::move(row[10]);
+  return set;
 }
 
 std::string strip_midnight_suffix(std::string_view text) {

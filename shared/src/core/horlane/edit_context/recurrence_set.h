@@ -1,6 +1,7 @@
 #pragma once
-// The recurrence details of one series as the calendar service sends them:
-// exactly eleven texts, of which 6, 7 and 8 are empty or JSON arrays.
+// The recurrence details of one series: the calendar service sends them as
+// exactly eleven texts, of which the three date lists are empty or JSON
+// arrays, and they are read by name from then on.
 
 #include <string>
 #include <string_view>
@@ -10,19 +11,30 @@
 
 namespace qim_app_shared::core::horlane::edit_context {
 
+/// Read once from the service's eleven texts; the texts it does not name are
+/// kept only so that the record holds the whole row it was read from.
 struct RecurrenceSet {
-  /// 0 series id, 2 the series' zone, 3 its local start, 6 extra dates
-  /// (JSON array); the others are carried through unchanged.
-  std::vector<std::string> texts;
-
-  const std::string& series_id() const { return texts[0]; }
-  const std::string& zone_name() const { return texts[2]; }
-  const std::string& series_start() const { return texts[3]; }
+  std::string series_id;
+  std::string zone_name;  // the series' zone, as sent
+  /// The series' local start ("T00:00:00" may end a date-only start).
+  std::string series_start;
+  std::string repeat_rule;
+  /// Dates the series leaves out, moved with the series when it is split
+  /// (a JSON array of date texts, or empty).
+  std::string excluded_dates;
+  /// Carried over to a split series as sent (a JSON array, or empty).
+  std::string extra_dates;
+  /// Dates the series adds beside its rule, moved with the series when it is
+  /// split (a JSON array of date texts, or empty).
+  std::string explicit_dates;
+  /// The texts the client carries through without reading them.
+  std::string carried_1, carried_4, carried_9, carried_10;
 
   friend bool operator==(const RecurrenceSet&, const RecurrenceSet&) = default;
 };
 
-/// Checks a detail row: eleven texts, 6 to 8 each empty or one JSON array.
+/// Checks a detail row (eleven texts, the three date lists each empty or one
+/// JSON array) and reads it.
 qim::Result<RecurrenceSet> parse_recurrence_set(std::vector<std::string> row);
 
 /// `text` without any trailing "T00:00:00" (repeatedly).

@@ -280,7 +280,7 @@ ServiceResult<edit_context::RecurrenceSet> event_recurrence_set(const HorlaneCli
   if (!reply) return tl::unexpected(service_error(reply.error()));
   auto set = edit_context::parse_recurrence_set(reply->p3);
   if (!set) return service_failure(FailureCause::InvalidData, set.error().message);
-  if (set->series_id() != series_id) {
+  if (set->series_id != series_id) {
     return service_failure(FailureCause::InvalidData, "Recurrence details belong to a different event");
   }
   return std::move(*set);

@@ -66,9 +66,9 @@ void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
   if (outcome.is_split || e.kind == "special_day" || e.kind == "recurrence_master") {
     auto now = build_repeat_rule(d);
     const bool unchanged = (!outcome.repeat_rule && !now) || (outcome.repeat_rule && now && *outcome.repeat_rule == *now);
-    if (d.occurrence && d.occurrence->recurrence.texts.size() > 5) {
-      d.occurrence->recurrence.texts[0] = e.id;
-      d.occurrence->recurrence.texts[5] = e.repeat_rule;
+    if (d.occurrence) {
+      d.occurrence->recurrence.series_id = e.id;
+      d.occurrence->recurrence.repeat_rule = e.repeat_rule;
     }
     if (unchanged) read_repeat_rule(d, e.repeat_rule);
   }

@@ -130,7 +130,7 @@ qim::Result<std::optional<RecurrenceExceptionRequest>> build_recurrence_exceptio
   } else {
     auto span = resolve_event_span(d);
     if (!span) return tl::unexpected(span.error());
-    const std::string series_zone = o.recurrence.texts.size() > 2 ? trimmed(o.recurrence.texts[2]) : std::string();
+    const std::string series_zone = trimmed(o.recurrence.zone_name);
     const ZoneId target = zi::zone_id(series_zone).value_or(d.event_zone);
     auto texts = local_texts(d, d.event_zone, target);
     if (!texts) return tl::unexpected(texts.error());
@@ -170,15 +170,14 @@ qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const 
     if (!rule) return tl::unexpected(rule.error());
     s.repeat_rule = *rule;
   }
-  const auto& texts = o.recurrence.texts;
-  auto at = [&](std::size_t i) { return i < texts.size() ? texts[i] : std::string(); };
-  auto explicit_dates = shift_explicit_recurrence_dates(d, o.occurrence_start, s.start, optional_list(at(8)));
+  const auto& dates = o.recurrence;
+  auto explicit_dates = shift_explicit_recurrence_dates(d, o.occurrence_start, s.start, optional_list(dates.explicit_dates));
   if (!explicit_dates) return tl::unexpected(explicit_dates.error());
-  auto excluded = shift_explicit_recurrence_dates(d, o.occurrence_start, s.start, optional_list(at(6)));
+  auto excluded = shift_explicit_recurrence_dates(d, o.occurrence_start, s.start, optional_list(dates.excluded_dates));
   if (!excluded) return tl::unexpected(excluded.error());
   s.explicit_dates = *explicit_dates;
   s.excluded_dates = *excluded;
-  s.extra_dates = at(7);
+  s.extra_dates = dates.extra_dates;
   s.stop = stops_series(d) ? "stop" : "";
   return s;
 }

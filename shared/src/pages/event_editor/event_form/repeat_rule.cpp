@@ -26,7 +26,7 @@ qim::Result<std::string> build_repeat_rule(const EventDraft& d) {
   if ((d.recurring_series || d.special_day) && !d.repeat_edited) {
     const std::string_view kept = qim::trim_unicode_space(d.preserved_repeat_rule);
     if (!kept.empty()) return std::string(kept);
-    if (scoped && core::horlane::edit_context::is_nonempty_text_array(d.occurrence->recurrence.texts[6]))
+    if (scoped && core::horlane::edit_context::is_nonempty_text_array(d.occurrence->recurrence.excluded_dates))
       return std::string();
   }
   if (d.frequency == rr::kNever) {

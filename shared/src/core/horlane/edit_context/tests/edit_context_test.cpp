@@ -187,7 +187,7 @@ TEST(HeldSeriesEditContext, BuildsThisAndAllFromHeldRowsAndNothingElse) {
   EXPECT_EQ(one->occurrence->series_revision, "7");
   EXPECT_EQ(one->occurrence->occurrence_start, "2024-05-02T09:00:00");
   EXPECT_EQ(one->occurrence->exception_revision, "");
-  EXPECT_EQ(one->occurrence->recurrence.zone_name(), "Europe/Berlin");
+  EXPECT_EQ(one->occurrence->recurrence.zone_name, "Europe/Berlin");
   EXPECT_EQ(one->occurrence->edit_scope, EditScope::This);
 
   auto overridden = held_series_edit_context(exception, master, EditScope::This);
@@ -203,7 +203,7 @@ TEST(HeldSeriesEditContext, BuildsThisAndAllFromHeldRowsAndNothingElse) {
   EXPECT_EQ(masterless->event.row()[0], "occ-2");
   EXPECT_EQ(masterless->occurrence->series_id, "series-1");
   EXPECT_EQ(masterless->occurrence->occurrence_start, "2024-05-02T09:00:00");
-  EXPECT_EQ(masterless->occurrence->recurrence.zone_name(), "Europe/Berlin");
+  EXPECT_EQ(masterless->occurrence->recurrence.zone_name, "Europe/Berlin");
 
   auto all = held_series_edit_context(held(occurrence_row()), master, EditScope::All);
   ASSERT_TRUE(all.has_value());
@@ -211,7 +211,7 @@ TEST(HeldSeriesEditContext, BuildsThisAndAllFromHeldRowsAndNothingElse) {
   EXPECT_EQ(all->event.row()[23], "7");
   EXPECT_EQ(all->event.row().size(), 36u);
   EXPECT_EQ(all->occurrence->edit_scope, EditScope::All);
-  EXPECT_EQ(all->occurrence->recurrence.texts[5], "FREQ=DAILY;INTERVAL=1");
+  EXPECT_EQ(all->occurrence->recurrence.repeat_rule, "FREQ=DAILY;INTERVAL=1");
 
   // What cannot be built soundly from held rows is not built.
   Texts other_series = held(occurrence_row());
@@ -279,6 +279,25 @@ TEST_F(EditContextService, LoadsAnOccurrenceThroughItsSeries) {
 TEST_F(EditContextService, AnEventTheServiceLacksIsAnError) {
   auto got = load_event_edit_context(client(), "missing", std::optional<SentEvent>(), EditScope::All);
   EXPECT_FALSE(got.has_value());
+}
+
+TEST(RecurrenceSetRow, EachTextIsReadIntoItsField) {
+  // Every text distinct, so a field read from the wrong place shows.
+  const Texts row = {"series-9", "one",        "Asia/Tokyo",  "2024-05-01", "four", "FREQ=WEEKLY",
+                     "[\"2024-05-08\"]", "[\"x\"]", "[\"2024-05-20\"]", "nine", "ten"};
+  auto set = parse_recurrence_set(row);
+  ASSERT_TRUE(set.has_value()) << set.error().message;
+  const struct {
+    const char* field;
+    const std::string& value;
+    std::size_t text;
+  } fields[] = {{"series id", set->series_id, 0},           {"carried 1", set->carried_1, 1},
+                {"zone", set->zone_name, 2},                {"series start", set->series_start, 3},
+                {"carried 4", set->carried_4, 4},           {"repeat rule", set->repeat_rule, 5},
+                {"excluded dates", set->excluded_dates, 6}, {"extra dates", set->extra_dates, 7},
+                {"explicit dates", set->explicit_dates, 8}, {"carried 9", set->carried_9, 9},
+                {"carried 10", set->carried_10, 10}};
+  for (const auto& f : fields) EXPECT_EQ(f.value, row[f.text]) << f.field;
 }
 
 TEST(RecurrenceSetRow, NumbersPastTheirRangeAreRefusedAsInvalidData) {

@@ -142,7 +142,6 @@ TEST_F(EditorDialog, SpecialDayAndSingleOccurrenceHideWhatDoesNotApply) {
   occurrence.event_id = "occ-1";
   occurrence.recurring_series = true;
   occurrence.occurrence = OccurrenceContext{};
-  occurrence.occurrence->recurrence.texts.resize(11);
   for (EditScope scope : {EditScope::This, EditScope::Following}) {
     occurrence.occurrence->edit_scope = scope;
     auto content = open(occurrence);

@@ -15,10 +15,9 @@ EventDraft repeating(std::uint8_t frequency, std::uint32_t interval) {
   return d;
 }
 
-OccurrenceContext occurrence(EditScope scope, std::string extra_dates = "[]") {
+OccurrenceContext occurrence(EditScope scope, std::string excluded_dates = "[]") {
   OccurrenceContext o;
-  o.recurrence.texts = std::vector<std::string>(11);
-  o.recurrence.texts[6] = std::move(extra_dates);
+  o.recurrence.excluded_dates = std::move(excluded_dates);
   o.edit_scope = scope;
   return o;
 }
