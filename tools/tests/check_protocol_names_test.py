@@ -125,6 +125,29 @@ class CheckProtocolNames(unittest.TestCase):
         self.assertEqual(found, ["qim/src/base/slot.h:1: p4[", 'shared/src/pages/notifications/planted.cpp:2: "HAPI_PatchEvent'])
         self.assertEqual(stale, [])
 
+    def test_a_test_above_core_may_drive_the_wire_but_not_build_the_envelope(self):
+        # Operation names, slots and rows stay allowed in tests; the envelope
+        # type is core's and the fakes' alone.
+        wire = 'auto r = call(c, "HAPI_PatchEvent"); request.p3 = {a}; const Texts& t = r->p3;\n'
+        root = tree({
+            "shared/src/host/tests/frame_test.cpp": wire + "core::kd_sockets::RObj frame;\n",
+            "shared/src/pages/posts/tests/posts_fixture.h": "int a;\nstd::vector<ks::RObj> frames;\n",
+            "shared/src/pages/posts/card_test.cpp": "using core::kd_sockets::RObj;\n",
+            "shared/src/pages/posts/tests/wire_test.cpp": wire + "auto frame = wire_frame({.req = op}); // not an RObj\n",
+            "shared/src/core/kdSockets/tests/robj_test.cpp": "RObj envelope;\n",
+            "testing/client_fixtures/wire_frame.h": "RObj wire_frame(const FakeEnvelope& e);\n",
+        })
+        found, stale = findings_with(root)
+        self.assertEqual(found, ["shared/src/host/tests/frame_test.cpp:2: RObj",
+                                 "shared/src/pages/posts/card_test.cpp:1: RObj",
+                                 "shared/src/pages/posts/tests/posts_fixture.h:2: RObj"])
+        self.assertEqual(stale, [])
+        spared, stale = findings_with(root, ENVELOPE_PENDING=("shared/src/host/tests/frame_test.cpp",
+                                                              "shared/src/pages/posts/tests/wire_test.cpp"))
+        self.assertEqual(spared, ["shared/src/pages/posts/card_test.cpp:1: RObj",
+                                  "shared/src/pages/posts/tests/posts_fixture.h:2: RObj"])
+        self.assertEqual(stale, ["shared/src/pages/posts/tests/wire_test.cpp"])
+
     def test_a_row_column_named_or_its_header_included_above_core_fails(self):
         cases = [
             ("const auto& t = row[event_column::title];", ["event_column"]),

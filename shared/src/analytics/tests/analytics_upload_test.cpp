@@ -8,6 +8,7 @@
 #include "analytics/ledger_store.h"
 #include "core/kdCore/product_events.h"
 #include "testing/client_fixtures/client_fixture.h"
+#include "testing/client_fixtures/wire_frame.h"
 
 namespace qim_app_shared::analytics {
 namespace {
@@ -31,12 +32,7 @@ class AnalyticsUploadTest : public tavik::testing::ClientServicesTest {
     ClientServicesTest::TearDown();
   }
   void answer(const std::string& p1) {
-    on_identity(kOperation, [p1](const ks::RObj&) {
-      ks::RObj reply;
-      reply.req = kOperation;
-      reply.p1 = p1;
-      return envelope_reply(reply);
-    });
+    on_identity(kOperation, [p1](const auto&) { return envelope_reply(tavik::testing::wire_frame({.req = kOperation, .p1 = p1})); });
   }
   void wait_idle() {
     const auto wait_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -15,6 +15,7 @@
 #include "core/kdCore/transport_context.h"
 #include "host/tests/local_services_host.h"
 #include "local_settings/settings_store.h"
+#include "testing/client_fixtures/wire_frame.h"
 #include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/local_services/reminder_delivery.h"
 #include "testing/overlay_probe/overlay_probe.h"
@@ -72,9 +73,7 @@ class ReminderDueHost : public LocalServicesHost {
   }
   // Pushes it on the realtime connection the host reads.
   void push_due(const tt::ReminderSchedule& s) {
-    core::kd_sockets::RObj frame;
-    frame.req = "ZUNAPI_Event";
-    frame.p3 = {tt::reminder_due_event(s, "notice-" + s.schedule_id).dump()};
+    auto frame = tt::wire_frame({.req = "ZUNAPI_Event", .p3 = {tt::reminder_due_event(s, "notice-" + s.schedule_id).dump()}});
     const std::uint64_t generation = core::kd_core::transport_lock()->connection_generation;
     ASSERT_TRUE(core::kd_core::realtime_queue_frame(generation, std::move(frame)));
     settle();

@@ -5,27 +5,27 @@
 #include "core/kdCore/signed_in_session.h"
 #include "host/realtime_events/realtime_batch.h"
 #include "testing/client_fixtures/client_fixture.h"
+#include "testing/client_fixtures/wire_frame.h"
 
 namespace qim_app_shared::host::realtime_events {
 namespace {
 
-using core::kd_sockets::RObj;
 using Json = nlohmann::json;
 
-RObj event_frame(const Json& event) {
-  RObj f;
-  f.req = "ZUNAPI_Event";
-  f.p3 = {event.dump()};
-  return f;
+// A realtime event as the connection delivers it.
+tavik::testing::FakeEnvelope event_frame(const Json& event) { return {.req = "ZUNAPI_Event", .p3 = {event.dump()}}; }
+
+core::kd_core::RealtimeEvent decoded(const Json& event) {
+  return *core::kd_core::decode_realtime_event(tavik::testing::wire_frame(event_frame(event)));
 }
 
-core::kd_core::RealtimeEvent decoded(const Json& event) { return *core::kd_core::decode_realtime_event(event_frame(event)); }
-
 // The frames as the connection hands them to the host, for the account `own_user`.
-std::vector<core::kd_core::PushedEvent> pushed(const std::vector<RObj>& frames, const std::string& own_user) {
+std::vector<core::kd_core::PushedEvent> pushed(const std::vector<tavik::testing::FakeEnvelope>& frames,
+                                               const std::string& own_user) {
   std::vector<core::kd_core::PushedEvent> events;
-  for (const RObj& frame : frames) {
-    if (auto event = core::kd_core::decode_pushed_event(frame, own_user)) events.push_back(std::move(*event));
+  for (const auto& frame : frames) {
+    if (auto event = core::kd_core::decode_pushed_event(tavik::testing::wire_frame(frame), own_user))
+      events.push_back(std::move(*event));
   }
   return events;
 }
@@ -113,7 +113,7 @@ class RealtimeBatch : public tavik::testing::ClientServicesTest {
     core::kd_core::client_state_lock()->session_json = R"({"auth_device_uuid":"dev-1"})";
   }
   void apply(std::vector<Json> events) {
-    std::vector<RObj> frames;
+    std::vector<tavik::testing::FakeEnvelope> frames;
     for (const auto& e : events) frames.push_back(event_frame(e));
     apply_realtime_batch(cells, pushed(frames, "user-1"), true);
   }

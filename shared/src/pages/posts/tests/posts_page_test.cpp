@@ -4,6 +4,7 @@
 #include "core/kdSockets/replies.h"
 #include "pages/posts/posts_views.h"
 #include "testing/client_fixtures/client_fixture.h"
+#include "testing/client_fixtures/wire_frame.h"
 #include "testing/fake_profile/fake_posts.h"
 #include "ui_common/page_root.h"
 #include "vantrel_controller/controller_table.h"
@@ -125,12 +126,10 @@ TEST_F(PostsPageTest, ARejectedSessionSignsOutAndTheFeedsStartOver) {
 }
 
 TEST(PostCardText, FillsMissingPartsWithTheirPlaceholders) {
-  core::kd_sockets::RObj bare;
-  bare.p3 = {"post", "", "", " Hello ", ""};
+  const auto bare = tavik::testing::wire_frame({.p3 = {"post", "", "", " Hello ", ""}});
   EXPECT_EQ(posts_post_card_text(core::posts::post_from_envelope(bare)), "Unknown author\nHello\nLikes   Support   Laugh   Comments   Impressions ");
-  core::kd_sockets::RObj full;
-  full.p3 = {"post", "p-1", "a", "", "2026-12-01"};
-  full.p4 = {{"1", "2", "3"}, {"4", "5", "6"}, {}, {"Ada", " "}};
+  const auto full = tavik::testing::wire_frame(
+      {.p3 = {"post", "p-1", "a", "", "2026-12-01"}, .p4 = {{"1", "2", "3"}, {"4", "5", "6"}, {}, {"Ada", " "}}});
   EXPECT_EQ(posts_post_card_text(core::posts::post_from_envelope(full)),
             "Ada\n[No post text]\nLikes 1  Support 2  Laugh 3  Comments 4  Impressions 6\nPost p-1  Created 2026-12-01");
 }

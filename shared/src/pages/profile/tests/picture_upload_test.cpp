@@ -12,6 +12,7 @@
 #include "pages/profile/profile_upload_watch.h"
 #include "pages/profile/tests/profile_fixture.h"
 #include "pages/sign_in_dialogs/sign_in_dialogs.h"
+#include "testing/client_fixtures/wire_frame.h"
 #include "testing/fake_profile/fake_profile_edits.h"
 #include "texts/text_ids.h"
 
@@ -159,10 +160,7 @@ TEST_F(PictureUploadTest, DeleteAsksFirstAndSendsOnlyWhenConfirmed) {
 TEST_F(PictureUploadTest, ARefusedDeletionShowsTheCodesMessage) {
   auto refusal = FakeEnvelope::failure("API_ProfilePicDelete", "200011");
   edits->script("API_ProfilePicDelete", refusal);
-  core::kd_sockets::RObj reply;
-  reply.req = refusal.req;
-  reply.p1 = refusal.p1;
-  reply.p2 = refusal.p2;
+  const auto reply = tavik::testing::wire_frame({.req = refusal.req, .p1 = refusal.p1, .p2 = refusal.p2});
   const auto result = profile_delete_picture(core::kd_core::current_session_snapshot(), ProfileImageKind::Picture);
   EXPECT_EQ(failure_of(result), core::kd_sockets::robj_failure_text(reply, "Profile request failed."));
   EXPECT_NE(failure_of(result), languages::ui_text(texts::program::profile_request_failed));

@@ -6,21 +6,18 @@
 #include "pages/profile/profile_picture_cache.h"
 #include "pages/profile/profile_session_link.h"
 #include "pages/profile/tests/profile_fixture.h"
+#include "testing/client_fixtures/wire_frame.h"
 
 namespace qim_app_shared::pages::profile {
 namespace {
 
 namespace kc = core::kd_core;
-using core::kd_sockets::RObj;
-
-RObj to_robj(const tavik::testing::FakeEnvelope& e) {
-  auto decoded = core::kd_sockets::robj_decode(e.to_json());
-  return decoded ? *decoded : RObj{};
-}
+using tavik::testing::FakeEnvelope;
+using tavik::testing::wire_frame;
 
 // The change a successful push tells, as the realtime connection hands it on.
-core::user_profile::ProfileMediaPush change_of(const RObj& push) {
-  auto change = core::user_profile::profile_media_push_decode(push);
+core::user_profile::ProfileMediaPush change_of(const FakeEnvelope& push) {
+  auto change = core::user_profile::profile_media_push_decode(wire_frame(push));
   EXPECT_TRUE(change) << push.req;
   return change.value_or(core::user_profile::ProfileMediaPush{});
 }
@@ -43,7 +40,7 @@ TEST_F(ProfileImages, APushedPictureReachesThePageAndTheHeader) {
   p.picture = test_png(16, 16, 10);
   profiles->set_profile(user, p);
   handles.state->with([](ProfilePageFields& f) { f.rows.headline = "typed"; });
-  ASSERT_TRUE(profile_dispatch_media_push(handles, change_of(to_robj(profiles->push_envelope("SAPI_ProfilePicEdit", user)))));
+  ASSERT_TRUE(profile_dispatch_media_push(handles, change_of(profiles->push_envelope("SAPI_ProfilePicEdit", user))));
   auto view = profile_page_snapshot(*handles.state);
   EXPECT_EQ(view.status, "Profile image updated.");
   EXPECT_FALSE(view.loaded->picture_image);
@@ -62,7 +59,7 @@ TEST_F(ProfileImages, APushedPictureReachesThePageAndTheHeader) {
 
 TEST_F(ProfileImages, BannerPushAnchorsAndDeletionsClearOneKind) {
   load();
-  auto push = to_robj(profiles->push_envelope("SAPI_ProfileBannerEdit", user));
+  auto push = profiles->push_envelope("SAPI_ProfileBannerEdit", user);
   push.p3 = {"0.25", "x"};
   ASSERT_TRUE(profile_dispatch_media_push(handles, change_of(push)));
   auto view = profile_page_snapshot(*handles.state);
@@ -72,9 +69,7 @@ TEST_F(ProfileImages, BannerPushAnchorsAndDeletionsClearOneKind) {
   profile_apply_result(handles);
   EXPECT_TRUE(profile_page_snapshot(*handles.state).loaded->banner_image);
 
-  RObj deleted;
-  deleted.req = "SAPI_ProfileBannerDelete";
-  deleted.p1 = "Success";
+  const FakeEnvelope deleted{.req = "SAPI_ProfileBannerDelete", .p1 = "Success"};
   ASSERT_TRUE(profile_dispatch_media_push(handles, change_of(deleted)));
   view = profile_page_snapshot(*handles.state);
   EXPECT_FALSE(view.loaded->banner_image);
@@ -125,11 +120,8 @@ TEST_F(ProfileImages, ReconnectReloadsOnlyAnUneditedPage) {
 
 TEST_F(ProfileImages, HeaderSmallPictureDownloadsAndPausesAfterAFailure) {
   const auto url = profiles->media_url(user, false);
-  RObj answer;
-  answer.req = "API_ProfileSmallPic";
-  answer.p1 = "Success";
-  answer.p3 = {"wrong-token", "", url};
-  kc::client_state_lock()->profile_small_pic_reply = answer;
+  FakeEnvelope answer{.req = "API_ProfileSmallPic", .p1 = "Success", .p3 = {"wrong-token", "", url}};
+  kc::client_state_lock()->profile_small_pic_reply = wire_frame(answer);
   sync_profile_header_from_session(handles);
   auto now = std::chrono::system_clock::now();
   handles.utc_now = [&] { return now; };
@@ -162,7 +154,7 @@ TEST_F(ProfileImages, HeaderSmallPictureDownloadsAndPausesAfterAFailure) {
   EXPECT_EQ(sent.header("x-media-token"), "wrong-token");
 
   answer.p3[0] = "media-token";
-  kc::client_state_lock()->profile_small_pic_reply = answer;
+  kc::client_state_lock()->profile_small_pic_reply = wire_frame(answer);
   now += std::chrono::seconds(31);
   header_start_small_picture_download(handles);
   core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(10));
@@ -173,11 +165,8 @@ TEST_F(ProfileImages, HeaderSmallPictureDownloadsAndPausesAfterAFailure) {
 }
 
 TEST_F(ProfileImages, AnAnnouncedNewPictureLoadsAgainOverTheCachedOne) {
-  RObj answer;
-  answer.req = "API_ProfileSmallPic";
-  answer.p1 = "Success";
-  answer.p3 = {"media-token", "", profiles->media_url(user, false)};
-  kc::client_state_lock()->profile_small_pic_reply = answer;
+  kc::client_state_lock()->profile_small_pic_reply =
+      wire_frame({.req = "API_ProfileSmallPic", .p1 = "Success", .p3 = {"media-token", "", profiles->media_url(user, false)}});
   sync_profile_header_from_session(handles);
   const std::string path = "/media/" + user + "/picture";
   const auto gets = [&] { return server().request_count(path); };
