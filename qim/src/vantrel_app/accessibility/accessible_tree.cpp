@@ -114,6 +114,15 @@ AccessibleNode accessible_node(const vc::VantrelController& c, WidgetId id) {
     if (node.name.empty() && entry->parent) node.name = label_texts(c, *entry->parent, id);
     return node;
   }
+  if (node.name.empty() && node.role == AccessibleRole::PageTabList) {
+    // A dialog's tabs choose between its parts: they are read under its title.
+    for (auto up = accessible_parent(c, id); up; up = accessible_parent(c, *up)) {
+      if (vc::controller_entry(c, *up)->widget->accessible().role != AccessibleRole::Dialog) continue;
+      node.name = accessible_node(c, *up).name;
+      break;
+    }
+    return node;
+  }
   if (!node.name.empty() || (node.role != AccessibleRole::Dialog && node.role != AccessibleRole::Menu)) return node;
   std::vector<WidgetId> inside;
   vc::controller_collect_subtree(c, id, inside);

@@ -179,6 +179,8 @@ bool VantrelDropdown::open_menu(bool by_keys) {
   spec.modal = false;
   spec.dismiss_on_barrier_tap = true;
   spec.dismissible = true;
+  // The list is read under the dropdown's title, not under its choice.
+  spec.accessible_name = !dialog_title.empty() ? dialog_title : !label.empty() ? label : hint;
   vantrel_overlay::menu::OverlayMenu menu = dropdown_menu(*this, size.row_height);
   if (by_keys) {
     const auto first = std::find_if(options.begin(), options.end(), [](const DropdownOption& o) { return o.enabled; });

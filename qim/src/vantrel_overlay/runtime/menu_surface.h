@@ -23,13 +23,15 @@ class DropdownMenuSurface final : public VantrelWidget {
   RevealClock reveal;
   float progress = 0.0f;
   bool reveal_down = true;
+  /// In the user's language: what the list chooses (a dropdown's title).
+  std::string accessible_name;
 
   /// The uncovered part of `local` at the current progress.
   Rect revealed_band(const Rect& local) const;
 
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
-  AccessibleNode accessible() const override { return {.role = AccessibleRole::Menu}; }
+  AccessibleNode accessible() const override { return {.role = AccessibleRole::Menu, .name = accessible_name}; }
   std::string_view type_name() const override { return kTypeName; }
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::array<float, 4> corner_radii(const Rect& local, const LayoutContext& ctx) const override;

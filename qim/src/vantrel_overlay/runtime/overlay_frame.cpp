@@ -87,7 +87,9 @@ std::unique_ptr<vantrel_widgets::VantrelWidget> make_root(const OverlaySpec& spe
         const LogicalRect anchor = resolve_anchor(a->anchor, c);
         down = from_normalised(root_rect, window_of(c)).y >= anchor.y;
       }
-      return std::make_unique<menu_surface::DropdownMenuSurface>(spec.decoration, radii, down, now_of(c));
+      auto menu = std::make_unique<menu_surface::DropdownMenuSurface>(spec.decoration, radii, down, now_of(c));
+      menu->accessible_name = spec.accessible_name;
+      return menu;
     }
   }
   return std::make_unique<vantrel_container::VantrelContainer>();

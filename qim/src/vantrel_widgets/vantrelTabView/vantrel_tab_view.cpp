@@ -200,7 +200,7 @@ std::optional<float> VantrelTabView::height_from_children(const std::vector<Chil
 }
 
 AccessibleNode VantrelTabView::accessible() const {
-  AccessibleNode node{.role = AccessibleRole::PageTabList};
+  AccessibleNode node{.role = AccessibleRole::PageTabList, .name = accessible_name};
   if (!tabs.empty()) node.selected_cell_key = std::int64_t(normalised(m_selected));
   return node;
 }

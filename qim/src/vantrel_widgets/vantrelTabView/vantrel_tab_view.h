@@ -45,6 +45,9 @@ class VantrelTabView final : public VantrelWidget {
   float bar_height = 44.0f, indicator_thickness = 3.0f, label_size = 14.0f;
   std::uint32_t selected_label_colour = 0, label_colour = 0;
   bool slide = true, side_by_side = true;
+  /// In the user's language: what a screen reader calls the strip (the
+  /// title of the page or dialog whose parts its tabs choose).
+  std::string accessible_name;
   /// The clock taps and deadlines read; tests install their own.
   std::function<Instant()> clock = [] { return std::chrono::steady_clock::now(); };
 

@@ -119,6 +119,7 @@ ContactsViews contacts_page_views_build(VantrelController& c, WidgetId parent, c
                                                    .with_tab(languages::ui_text(texts::contacts::contacts))
                                                    .with_tab(languages::ui_text(texts::contacts::requests))
                                                    .with_tab(languages::ui_text(texts::contacts::safety)));
+  tabs->accessible_name = languages::ui_text(texts::navigation::contacts);
   tabs->bar_height = 44;
   tabs->label_size = 14;
   tabs->switch_duration = std::chrono::milliseconds(240);

@@ -111,6 +111,7 @@ NotificationsViews notifications_view_build(vc::VantrelController& c, vc::Widget
   auto tabs = std::make_unique<VantrelTabView>(VantrelTabView()
                                                    .with_tab(tab_name(NotificationTab::Calendar, language))
                                                    .with_tab(tab_name(NotificationTab::System, language)));
+  tabs->accessible_name = std::string(languages::translate(language, texts::navigation::notifications));
   tabs->bar_height = 44;
   tabs->indicator_thickness = 3;
   tabs->label_size = 14;

@@ -95,6 +95,7 @@ SettingsViews settings_view_build(VantrelController& c, WidgetId parent, const S
       vw::vantrel_tab_view::VantrelTabView()
           .with_tab(languages::ui_text(texts::settings::account))
           .with_tab(languages::ui_text(texts::settings::calendar)));
+  tabs->accessible_name = languages::ui_text(texts::settings::settings);
   tabs->bar_height = 44;
   tabs->indicator_thickness = 3;
   tabs->label_size = 14;

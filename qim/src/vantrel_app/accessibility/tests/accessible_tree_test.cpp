@@ -86,5 +86,23 @@ TEST(AccessibleTree, ADialogWithoutANameTakesItsFirstShownLabel) {
   EXPECT_EQ(accessible_node(*w.c, named_dialog).name, "Add Event") << "a dialog's own name stays";
 }
 
+// Tabs choose between the parts of what holds them: without a name of their
+// own they are read under the title of the dialog around them, however deep
+// they sit in it; a strip's own name stays, and one outside any dialog has
+// none to take.
+TEST(AccessibleTree, ATabListWithoutANameIsReadUnderItsDialogsTitle) {
+  Window w;
+  const WidgetId dialog = w.add(std::nullopt, {.role = AccessibleRole::Dialog, .modal = true});
+  w.add(dialog, named(AccessibleRole::Label, "New Event"));
+  const WidgetId pane = w.add(w.add(dialog), {.role = AccessibleRole::ScrollPane});
+  const WidgetId tabs = w.add(pane, {.role = AccessibleRole::PageTabList});
+  const WidgetId own = w.add(pane, named(AccessibleRole::PageTabList, "Views"));
+  const WidgetId loose = w.add(std::nullopt, {.role = AccessibleRole::PageTabList});
+
+  EXPECT_EQ(accessible_node(*w.c, tabs).name, "New Event");
+  EXPECT_EQ(accessible_node(*w.c, own).name, "Views");
+  EXPECT_EQ(accessible_node(*w.c, loose).name, "");
+}
+
 }  // namespace
 }  // namespace qim::vantrel_app::accessibility

@@ -213,6 +213,38 @@ TEST(Dropdown, WithoutKeepingTheChoiceOnlyTheCallbackLearnsIt) {
   EXPECT_EQ(f.changes[0].option.label, "Move");
 }
 
+// A screen reader reads the open list under the dropdown's title, its
+// placeholder without one, or its hint without either; the field itself
+// goes on being read by its choice.
+TEST(Dropdown, TheOpenListIsReadUnderTheDropdownsTitle) {
+  struct Case {
+    const char* title;
+    const char* label;
+    const char* hint;
+    const char* read_as;
+  };
+  const Case cases[] = {{"Language", "Choose", "Pick one", "Language"},
+                        {"", "Choose", "Pick one", "Choose"},
+                        {"", "", "Pick one", "Pick one"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.read_as);
+    VantrelDropdown d = VantrelDropdown().with_options(options({{"Red", true}, {"Blue", true}}));
+    *d.selected = 1;
+    d.dialog_title = k.title;
+    d.label = k.label;
+    d.hint = k.hint;
+    Fixture f(std::move(d));
+    ASSERT_TRUE(f.tap());
+    ASSERT_EQ(f.entries().size(), 1u);
+    const vc::MountedWidget* root = vc::controller_entry(*f.c, f.entries()[0].root);
+    ASSERT_TRUE(root && root->widget);
+    const AccessibleNode list = root->widget->accessible();
+    EXPECT_EQ(list.role, AccessibleRole::Menu);
+    EXPECT_EQ(list.name, k.read_as);
+    EXPECT_EQ(f.dropdown().accessible().name, "Blue");
+  }
+}
+
 TEST(Dropdown, NothingOpensWithoutAnOverlayOrChoices) {
   Fixture empty(VantrelDropdown{});
   EXPECT_FALSE(empty.tap());
