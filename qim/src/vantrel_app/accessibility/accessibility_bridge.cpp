@@ -185,6 +185,10 @@ struct AccessibilityBridge::Core {
     std::string name;
   };
   std::map<std::string, ReadName> read_names;
+  // The window's children of a build about to be replaced, noted while
+  // someone listens for the window's children changing: the next events
+  // tell them gone and the new build's children come.
+  std::optional<std::vector<std::string>> replaced_children;
   // How many names are kept before those of objects gone are dropped.
   static constexpr std::size_t kReadNamesKept = 4096;
   std::size_t read_names_cap = kReadNamesKept;
@@ -1139,6 +1143,7 @@ struct AccessibilityBridge::Core {
     told_focus.reset();
     acted_on.reset();
     told_roots = c().roots;
+    tell_window_children_replaced();
     const bool names_wanted = wanted("object:property-change:accessible-name");
     auto read = std::exchange(read_names, {});
     for (auto& [path, was] : read) {
@@ -1155,6 +1160,37 @@ struct AccessibilityBridge::Core {
       read_names.emplace(path, ReadName{was.role, std::move(name)});
     }
     told_instance = c().instance;
+  }
+
+  bool window_children_wanted() const {
+    return wanted("object:children-changed:remove") || wanted("object:children-changed:add");
+  }
+
+  void note_replaced_children() {
+    // A second build before the first was told of: the reader still holds the first's.
+    if (replaced_children || !window_children_wanted()) return;
+    std::vector<std::string> paths;
+    for (const Target& child : children({Target::Kind::Window})) paths.push_back(target_path(child));
+    replaced_children = std::move(paths);
+  }
+
+  // The old build's children leave the window, the last first so that each
+  // index is where the reader holds it, and the new build's join it in order.
+  void tell_window_children_replaced() {
+    const auto old = std::exchange(replaced_children, std::nullopt);
+    if (!old) return;
+    if (wanted("object:children-changed:remove")) {
+      for (std::size_t i = old->size(); i-- > 0;) {
+        const std::pair<std::string, std::string> ref{link->unique_name, (*old)[i]};
+        emit(kWindowPath, kEventObject, "ChildrenChanged", "remove", std::int32_t(i), 0, "(so)", &ref);
+      }
+    }
+    if (!wanted("object:children-changed:add")) return;
+    const auto now = children({Target::Kind::Window});
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      const std::pair<std::string, std::string> ref{link->unique_name, target_path(now[i])};
+      emit(kWindowPath, kEventObject, "ChildrenChanged", "add", std::int32_t(i), 0, "(so)", &ref);
+    }
   }
 
   // The focused control's own states that a person changes (a check box
@@ -1385,12 +1421,19 @@ void AccessibilityBridge::after_update() {
   Core& core = *m_core;
   if (!core.connected()) return;
   if (core.listeners.empty()) {
-    // Nobody heard the action: there is nothing to tell of it later either.
+    // Nobody heard the action or the new build: there is nothing to tell
+    // of them later either.
     core.acted_on.reset();
+    core.replaced_children.reset();
     return;
   }
   core.tell_changes();
   core.api->flush(core.bus);
+}
+
+void AccessibilityBridge::views_replacing() {
+  Core& core = *m_core;
+  if (core.connected()) core.note_replaced_children();
 }
 
 }  // namespace qim::vantrel_app::accessibility

@@ -49,6 +49,11 @@ class AccessibilityBridge {
   /// UI thread, after each update pass: sends the events for what changed
   /// since the last call; returns at once while nobody listens.
   void after_update();
+  /// UI thread, just before the views are built afresh: notes the window's
+  /// children as they stand, so that once the new build is up a reader
+  /// holding them hears them go and the new ones come. Does nothing while
+  /// nobody listens for that.
+  void views_replacing();
 
  private:
   struct Link;

@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "platform/events/runtime_event_proxy.h"
+#include "vantrel_app/accessibility/accessibility_bridge.h"
 #include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/host_driven_application.h"
 #include "vantrel_controller/focus.h"
@@ -201,6 +202,8 @@ std::optional<Instant> HostDrivenApplication::earliest_widget_deadline() const {
 void HostDrivenApplication::rebuild_views() {
   std::optional<renderer_port::ScopedFrameContext> frame_context;
   if (m_dispatch) frame_context.emplace(m_dispatch->gpu.texture_registry);
+  // A reader holding the old build's objects is told they went.
+  if (m_accessibility) m_accessibility->views_replacing();
   if (m_services.create_overlays) m_overlays = m_services.create_overlays();
   auto fresh = vc::controller_new(m_controller->viewport);
   m_host->build_views(*fresh, m_overlays.get());
