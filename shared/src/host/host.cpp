@@ -11,6 +11,7 @@
 #include "host/feedback_binding.h"
 #include "host/host_features.h"
 #include "host/window_icon.h"
+#include "languages/language_locale.h"
 #include "languages/ui_text.h"
 #include "local_settings/settings_store.h"
 #include "pages/account_flow/account_flow.h"
@@ -43,6 +44,8 @@ Host::Host(rt::WindowFrameMode mode) : m_mode(mode), m_features(std::make_unique
 Host::~Host() = default;
 
 std::shared_ptr<const qim::platform::WindowIcon> Host::window_icon() { return host::window_icon(); }
+
+std::string Host::locale() { return languages::language_region_locale(m_shared.language); }
 
 std::shared_ptr<const qim::vantrel_theme::Theme> Host::theme_palette() {
   const auto choice = m_shared.shell->lock()->theme;

@@ -43,6 +43,7 @@ class Host : public rt::AppHost {
 
   // The framework's operations, in the order of its table.
   std::string window_title() override { return kWindowTitle; }
+  std::string locale() override;
   std::shared_ptr<const qim::platform::WindowIcon> window_icon() override;
   std::optional<std::pair<double, double>> initial_window_size() override { return std::pair{1024.0, 1200.0}; }
   rt::WindowFrameMode window_frame_mode() override { return m_mode; }

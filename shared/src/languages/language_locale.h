@@ -3,6 +3,7 @@
 // and plural rules.
 
 #include <cstddef>
+#include <string>
 
 #include "languages/language.h"
 
@@ -29,5 +30,9 @@ constexpr const char* language_locale(Language language) {
       "nb@hours=h23;numbers=latn", "fi@hours=h23;numbers=latn", "en_GB@hours=h23;names=en;numbers=latn"};
   return kLocales[static_cast<std::size_t>(language)];
 }
+
+/// The language as a locale name of its code and its likeliest region, the
+/// form assistive technology reads ("de_DE"; English is Britain's, "en_GB").
+std::string language_region_locale(Language language);
 
 }  // namespace qim_app_shared::languages

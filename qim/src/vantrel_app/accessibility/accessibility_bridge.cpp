@@ -471,7 +471,7 @@ struct AccessibilityBridge::Core {
       }
       if (name == "Description") return api->message_append(m, "v", "s", node(t).description.c_str()) >= 0;
       if (name == "HelpText") return api->message_append(m, "v", "s", "") >= 0;
-      if (name == "Locale") return api->message_append(m, "v", "s", "") >= 0;
+      if (name == "Locale") return api->message_append(m, "v", "s", locale().c_str()) >= 0;
       if (name == "AccessibleId") {
         const std::string id = t.kind == Target::Kind::Widget ? std::to_string(t.id) : "";
         return api->message_append(m, "v", "s", id.c_str()) >= 0;
@@ -522,6 +522,9 @@ struct AccessibilityBridge::Core {
     }
     return false;
   }
+
+  // Every text of the window is in the one language.
+  std::string locale() const { return hooks.locale ? hooks.locale() : std::string(); }
 
   // What a reader was given as the name of `t`. Objects the page has since
   // dropped are forgotten once many are kept, so a long session's reading
@@ -605,7 +608,7 @@ struct AccessibilityBridge::Core {
     if (iface == kProperties) return answer_properties(call, r, t, member);
     if (iface == kAccessible) return answer_accessible(call, r, t, member);
     if (iface == kApplication && t.kind == Target::Kind::Root) {
-      if (member == "GetLocale") return api->message_append(r, "s", "") >= 0;
+      if (member == "GetLocale") return api->message_append(r, "s", locale().c_str()) >= 0;
       return false;
     }
     if (iface == kComponent && t.kind != Target::Kind::Root) return answer_component(call, r, t, member);

@@ -24,6 +24,8 @@ namespace qim::vantrel_app::accessibility {
 struct BridgeHooks {
   /// The frame's name.
   std::function<std::string()> window_title;
+  /// The language the window's texts are in, as a locale name ("de_DE").
+  std::function<std::string()> locale;
   /// The window's client area on the screen (physical px), none when unknown.
   std::function<std::optional<std::array<int, 2>>()> window_origin;
   /// Whether the window has the keyboard.

@@ -63,6 +63,9 @@ class AppHost {
  public:
   virtual ~AppHost() = default;
   virtual std::string window_title() = 0;
+  /// The language the window speaks as a locale name ("de_DE"), which
+  /// assistive technology reads; empty when the host does not say.
+  virtual std::string locale() { return {}; }
   /// The icon the main window takes before it is first shown (asked for once
   /// the first page is built); none keeps the system's default.
   virtual std::shared_ptr<const platform::WindowIcon> window_icon() { return nullptr; }

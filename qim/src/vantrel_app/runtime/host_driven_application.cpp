@@ -416,6 +416,7 @@ void HostDrivenApplication::line_wheel_step(Instant t) {
 void HostDrivenApplication::start_accessibility() {
   accessibility::BridgeHooks hooks;
   hooks.window_title = [this] { return m_host->window_title(); };
+  hooks.locale = [this] { return m_host->locale(); };
   hooks.window_origin = [this] { return m_window ? m_window->inner_position() : std::nullopt; };
   hooks.window_focused = [this] { return m_window_focused; };
   hooks.post_to_ui = m_services.post_ui_callback;
