@@ -7,10 +7,13 @@
 // button's action signs in as a click would, onto the month page, whose
 // controls are named too, whose grid is a table of named days, and where
 // the editor, the question closing it and the app menu are read as well.
-// The dialogs of the month page's bars, the calendar drawer, the app menu
-// and the settings page each open, read and close through the actions;
-// then the app menu's language chooser puts the window in German, and the
-// window reads in German, the names read before telling their change.
+// The dialogs of the month page's bars, the calendar drawer, the app menu,
+// the settings page and the contacts page each open, read and close through
+// the actions, and every menu, tab list and dialog on the way has a name;
+// then the app menu's language chooser, its list read under its title, puts
+// the window in German: the window reads in German and says so in its
+// locale, the names read before tell their change, and the window tells the
+// old build's children gone and the new build's come.
 // On the same kind of session a real screen reader, Orca, speaks the name
 // of each control that Tab moves the focus to.
 
@@ -113,6 +116,12 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
   EXPECT_NE(said.find("control: radio button 'Special day'"), std::string::npos) << said;
   EXPECT_NE(said.find("the app menu: "), std::string::npos) << said;
   EXPECT_NE(said.find("dialog: dialog 'About'"), std::string::npos) << said;
+  EXPECT_NE(said.find("dialog: dialog 'Import calendar'"), std::string::npos) << said;
+  EXPECT_NE(said.find("the contact's menu: "), std::string::npos) << said;
+  EXPECT_NE(said.find("tab list: page tab list 'Settings'"), std::string::npos) << said;
+  EXPECT_NE(said.find("the language list: menu 'Language'"), std::string::npos) << said;
+  EXPECT_NE(said.find("the window told "), std::string::npos) << said;
+  EXPECT_NE(said.find("the window's locale: en_GB, then de_DE"), std::string::npos) << said;
   EXPECT_NE(said.find("the language switched through the actions"), std::string::npos) << said;
   // What the action did is what a click does: the window leaves the sign-in page.
   EXPECT_TRUE(wait_until([&] { return !shows("Forgot Password?"); }, 60s)) << page_state();

@@ -8,9 +8,10 @@ month page's Add Event button, the editor's Special day choice, the Discard
 button of the question that closing a changed editor asks, and the app menu
 button with an entry of the menu, and the survey an account's first month
 page may open with its close button. After those, the dialogs the month
-page's bars, the calendar drawer, the app menu and the settings page open
-are each opened, read and closed through the actions, and the app menu's
-language chooser puts the window in German, named by the UI text table.
+page's bars, the calendar drawer, the app menu, the settings page and the
+contacts page open are each opened, read and closed through the actions,
+and the app menu's language chooser puts the window in German, named by the
+UI text table.
 Prints one line per finding; exits 1 at the first failed check, 77 when
 pyatspi is missing. Every wait is for a condition, bounded.
 """
@@ -37,6 +38,8 @@ CONTROL_ROLES = {
     "list item", "table cell", "page tab", "menu item",
 }
 TEXT_ROLES = {"text", "password text"}
+# What a reader names before it reads the items inside.
+NAMED_GROUPS = {"menu", "page tab list", "dialog", "alert"}
 # The UI text table, one file a language.
 TEXTS = pathlib.Path(__file__).resolve().parents[3] / "shared" / "src" / "languages" / "texts"
 
@@ -109,9 +112,13 @@ def describe(node):
 
 
 def check_controls(frame):
-    controls = [n for n in nodes(frame) if n.getRoleName() in CONTROL_ROLES]
+    everything = nodes(frame)
+    controls = [n for n in everything if n.getRoleName() in CONTROL_ROLES]
     if not controls:
         fail("the window shows no control to assistive technology")
+    for group in everything:
+        if group.getRoleName() in NAMED_GROUPS and not group.name.strip():
+            fail(f"a {group.getRoleName()} has no name; it holds {[describe(n) for n in nodes(group)[1:6]]}")
     for node in controls:
         got = states(node)
         if not node.name.strip():
@@ -139,8 +146,10 @@ def check_controls(frame):
 
 
 def find(frame, role, name=None):
+    """The first object of the role (none: any control's) and name."""
     for node in nodes(frame):
-        if node.getRoleName() == role and (name is None or node.name == name):
+        if (node.getRoleName() == role if role else node.getRoleName() in CONTROL_ROLES) and (
+                name is None or node.name == name):
             return node
     return None
 
@@ -268,7 +277,7 @@ def check_dialog(frame, path, close_names, on_page=False):
     and its close button's action closes it. What the path opened on the way
     (a drawer, the app menu) Escape closes after, unless the dialog's opener
     is `on_page`, a control of the page the path went to."""
-    before = len(dialogs(frame))
+    before = len(wait_for("the window read", settled(lambda: (dialogs(frame),)))[0])
     for role, name in path:
         control = wait_for(f"the {role} {name!r}", settled(lambda: find(frame, role, name)))
         if not control.queryAction().doAction(0):
@@ -312,6 +321,7 @@ def check_dialogs(frame, text):
     drawer = ("push button", text["21\t358"])
     paths = [
         [("push button", text["17\t2"])],  # Export PDF
+        [drawer, ("push button", text["18\t1"])],  # Import calendar
         [drawer, ("push button", text["9\t1"])],  # New Calendar
         [drawer, ("push button", text["15\t16"])],  # Add other calendar
         [app_menu, ("push button", text["0\t20"])],  # Terms and Conditions
@@ -323,8 +333,31 @@ def check_dialogs(frame, text):
         check_dialog(frame, path, close_names)
     settings, delete_account = ("push button", text["0\t6"]), ("push button", text["5\t11"])
     check_dialog(frame, [app_menu, settings, delete_account], close_names, on_page=True)
-    # Back from the settings page to the month.
-    for role, name in (app_menu, ("push button", text["0\t2"])):
+    # The settings page's tabs are read under the page's title.
+    tabs = wait_for("the settings page's tab list", settled(lambda: find(frame, "page tab list")))
+    title = text["5\t1"]
+    if tabs.name != title:
+        fail(f"the settings page's tab list is named {tabs.name!r}, not {title!r}")
+    shown_tabs = [n for n in nodes(tabs) if n.getRoleName() == "page tab"]
+    print(f"tab list: {describe(tabs)}, {len(shown_tabs)} tabs")
+    back_to_month(frame, text)
+    # A contact's More options: its menu's entries are read, and the first
+    # opens its question, which Cancel closes.
+    for role, name in (app_menu, ("push button", text["0\t4"]), ("push button", text["19\t165"])):
+        control = wait_for(f"the {role} {name!r}", settled(lambda: find(frame, role, name)))
+        if not control.queryAction().doAction(0):
+            fail(f"the {role} {name!r} refused its action")
+    remove = text["6\t27"]
+    wait_for(f"the contact's menu with {remove!r}", settled(lambda: find(frame, None, remove)))
+    read = wait_for("the contacts page read", settled(lambda: check_controls(frame)))
+    print(f"the contact's menu: {len(read)} controls of the page read")
+    check_dialog(frame, [(None, remove)], close_names, on_page=True)
+    back_to_month(frame, text)
+
+
+def back_to_month(frame, text):
+    """From a page the app menu opened back to the month, through the actions."""
+    for role, name in (("push button", text["21\t357"]), ("push button", text["0\t2"])):
         control = wait_for(f"the {role} {name!r}", settled(lambda: find(frame, role, name)))
         if not control.queryAction().doAction(0):
             fail(f"the {role} {name!r} refused its action")
@@ -341,15 +374,27 @@ def check_language_switch(frame, menu_name, english, other):
     puts the window in another language: every object is then named in it,
     none keeps the English name of a text the language says its own way, and
     the names a reader read before say that they changed."""
-    key = {"add event": "8\t1", "app menu": "21\t357", "own name": "0\t29", "english": "0\t14"}
+    key = {"add event": "8\t1", "app menu": "21\t357", "own name": "0\t29", "english": "0\t14",
+           "language": "0\t13"}
     changed = []
+    # What a reader holding the window's children hears of them: (remove or add, index, child).
+    window_children = []
 
     def on_name(event):
         changed.append((event.source.getRoleName(), event.any_data))
+
+    def on_children(event):
+        if event.source.getRoleName() == "frame":
+            window_children.append((event.type.split(":")[-1], event.detail1, event.any_data))
     listener = Atspi.EventListener.new(on_name)
     listener.register("object:property-change:accessible-name")
+    children_listener = Atspi.EventListener.new(on_children)
+    children_listener.register("object:children-changed")
     # Read as a reader reads the window: the names it keeps are the ones to be told of.
     wait_for("the window read whole", settled(lambda: names_read(frame)))
+    # The window says which language its texts are in.
+    if frame.get_object_locale() != "en_GB":
+        fail(f"the window's locale in English is {frame.get_object_locale()!r}")
 
     menu = find(frame, "push button", menu_name)
     if menu is None or not menu.queryAction().doAction(0):
@@ -358,6 +403,13 @@ def check_language_switch(frame, menu_name, english, other):
     if not chooser.queryAction().doAction(0):
         fail("the language chooser refused its action")
     wanted = other[key["own name"]]
+    # The list is read under the chooser's title.
+    title = english[key["language"]]
+    def menus():
+        return [n.name for n in nodes(frame) if n.getRoleName() == "menu"]
+    if not poll_for(settled(lambda: title in menus()), 30.0):
+        fail(f"no menu named {title!r} opened from the language chooser; the menus: {menus()}")
+    print(f"the language list: menu {title!r}")
     # The chooser's menu names each language in that language.
     choice = wait_for(f"{wanted!r} among the languages", lambda: find(frame, "menu item", wanted))
     if not choice.queryAction().doAction(0):
@@ -382,7 +434,14 @@ def check_language_switch(frame, menu_name, english, other):
     for what in ("add event", "app menu"):
         if not any(name == other[key[what]] for _, name in read_after):
             fail(f"no object is named {other[key[what]]!r} after the switch")
+    # A control built in the new language (a reader keeps the locale it read of an object).
+    locale = find(frame, "push button", other[key["add event"]]).get_object_locale()
+    if locale != "de_DE":
+        fail(f"the window's locale in German is {locale!r}")
+    print(f"the window's locale: en_GB, then {locale}")
     listener.deregister("object:property-change:accessible-name")
+    children_listener.deregister("object:children-changed")
+    check_window_children_told(frame, window_children)
     told = {name for _, name in changed}
     if not told <= {name for _, name in read_after}:
         fail(f"name-change events told names not shown: {sorted(told - {name for _, name in read_after})}")
@@ -395,6 +454,36 @@ def check_language_switch(frame, menu_name, english, other):
     settings = other["0\t6"]
     subprocess.run(["xdotool", "key", "Escape"], check=True)
     wait_for("the app menu closed", settled(lambda: find(frame, "push button", settings) is None), 30.0)
+
+
+def check_window_children_told(frame, told):
+    """A reader holding the old build's objects heard them leave the window,
+    each at the place it held, and heard the new build's children come, in
+    their order: what it holds then is the window as it stands."""
+    kinds = [kind for kind, _, _ in told]
+    if "remove" not in kinds:
+        fail(f"the window told no child gone after the new build: {kinds}")
+    # The build's events: its children gone, then the new ones come (an
+    # overlay opening before or after tells of itself apart).
+    first = kinds.index("remove")
+    end = first
+    while end < len(told) and told[end][0] == "remove":
+        end += 1
+    removed = [(index, child) for _, index, child in told[first:end]]
+    added = []
+    while end < len(told) and told[end][0] == "add":
+        added.append(told[end][1:])
+        end += 1
+    # The last goes first: each index is where the child stood until then.
+    if [index for index, _ in removed] != list(range(len(removed) - 1, -1, -1)):
+        fail(f"the old children left out of order: {[index for index, _ in removed]}")
+    now = [frame.getChildAtIndex(i) for i in range(frame.childCount)]
+    if not added or [index for index, _ in added] != list(range(len(added))) or len(added) > len(now):
+        fail(f"the new children came at {[index for index, _ in added]}, the window holds {len(now)}")
+    for (index, child), shown in zip(added, now):
+        if child is None or shown is None or child.getRoleName() != shown.getRoleName() or child.name != shown.name:
+            fail(f"the child told come at {index} is not the window's child there")
+    print(f"the window told {len(removed)} children gone and {len(added)} come")
 
 
 def main():
