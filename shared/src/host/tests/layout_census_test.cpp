@@ -694,12 +694,15 @@ class TextCensus : public LayoutCensus,
     const vc::Instant latest = started + std::chrono::milliseconds(400);
     for (;;) {
       std::optional<vc::Instant> due;
+      const vc::Instant now = std::chrono::steady_clock::now();
       for (const auto& e : controller->entries) {
         if (e.widget->widget_class() != vw::WidgetClass::Calendar) continue;
-        const auto d = vc::controller_entry_deadline(*controller, e);
+        // A view that is animating names no deadline: it asks for every frame.
+        const auto d = e.widget->is_animating() && vc::controller_shown_chain(*controller, e.id)
+                           ? std::optional<vc::Instant>(now + std::chrono::milliseconds(16))
+                           : vc::controller_entry_deadline(*controller, e);
         if (d && (!due || *d < *due)) due = d;
       }
-      const vc::Instant now = std::chrono::steady_clock::now();
       if (now >= latest || !due || *due > now + std::chrono::milliseconds(300)) return;
       if (*due > now) std::this_thread::sleep_until(std::min(*due, latest));
       vc::controller_advance_animations(*controller, std::chrono::steady_clock::now());
