@@ -68,8 +68,11 @@ rt::HostFrameOutput Host::frame(vc::VantrelController& controller, rt::OverlayHa
   return end_frame(input, f);
 }
 
-// The stored session is taken up once per process.
-void Host::restore_saved_session() { kc::native_auth::restore_saved_session(); }
+// The stored session is taken up once per process; its account's saved copy
+// is read meanwhile, ahead of the first calendar page.
+void Host::restore_saved_session() {
+  if (auto account = kc::native_auth::restore_saved_session()) pages::calendar_month::read_saved_copy_ahead(*account);
+}
 
 void Host::follow_analytics_account() {
   std::string account;

@@ -1,5 +1,10 @@
 #include "pages/calendar_month/saved_copy.h"
 
+#include <future>
+#include <memory>
+#include <mutex>
+#include <utility>
+
 #include "core/calendar_copy/copy_capture.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/kdSockets/runtime_services.h"
@@ -7,21 +12,94 @@
 
 namespace qim_app_shared::pages::calendar_month {
 
-void show_saved_copy(CalendarContext& context, const std::string& account) {
-  if (account.empty() || context.copy_account->get() == account) return;
+namespace {
+
+namespace copy = core::calendar_copy;
+// A read copy; null when the account has none (or it could not be read).
+using ReadCopy = std::shared_ptr<const copy::CalendarCopy>;
+
+ReadCopy read_copy(const std::string& account) {
+  auto path = copy::calendar_copy_path(account);
+  if (!path) return nullptr;
+  auto read = copy::load_calendar_copy(*path);
+  if (!read || !*read) return nullptr;
+  return std::make_shared<const copy::CalendarCopy>(std::move(**read));
+}
+
+// The copy read ahead of the pages, kept apart from the page state an
+// account change clears, so the reset at the restored session's sign-in
+// does not throw it away.
+struct ReadAhead {
+  std::mutex mutex;
+  std::string account;
+  std::shared_future<ReadCopy> read;
+};
+
+ReadAhead& read_ahead() {
+  static ReadAhead slot;
+  return slot;
+}
+
+// What was read ahead for `account`; `keep` leaves it for a later show.
+// Another account's read is dropped.
+std::shared_future<ReadCopy> read_ahead_for(const std::string& account, bool keep) {
+  auto& slot = read_ahead();
+  std::lock_guard lock(slot.mutex);
+  if (!slot.read.valid()) return {};
+  if (slot.account != account) {
+    slot.read = {};
+    return {};
+  }
+  return keep ? slot.read : std::exchange(slot.read, {});
+}
+
+// Puts `read` into the page's store unless the pages moved on to another
+// account meanwhile or the store holds the service's rows.
+void show_read_copy(CalendarHandle store, const Cell<std::optional<UtcTime>>& shown,
+                    const Cell<std::optional<std::string>>& owner, const std::string& account, const ReadCopy& read) {
+  if (!read || owner->get() != account) return;
+  if (!copy::show_calendar_copy(store, *read)) return;
+  shown->set(UtcTime(std::chrono::milliseconds(read->saved_at_ms)));
+  core::kd_sockets::wake_ui();
+}
+
+}  // namespace
+
+void read_saved_copy_ahead(const std::string& account) {
+  if (account.empty()) return;
+  std::packaged_task<ReadCopy()> task([account] { return read_copy(account); });
+  {
+    auto& slot = read_ahead();
+    std::lock_guard lock(slot.mutex);
+    slot.account = account;
+    slot.read = task.get_future().share();
+  }
+  core::kd_sockets::spawn_task([task = std::make_shared<decltype(task)>(std::move(task))] { (*task)(); });
+}
+
+std::string saved_copy_read_ahead_account() {
+  auto& slot = read_ahead();
+  std::lock_guard lock(slot.mutex);
+  return slot.read.valid() ? slot.account : std::string();
+}
+
+void show_saved_copy(CalendarContext& context, const std::string& account, bool restoring) {
+  if (account.empty()) {
+    // Signed out with nothing being restored: what was read ahead has no use.
+    (void)read_ahead_for(account, false);
+    return;
+  }
+  if (context.copy_account->get() == account) return;
   context.copy_account->set(account);
+  auto ahead = read_ahead_for(account, restoring);
+  if (ahead.valid() && ahead.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    show_read_copy(context.store, context.copy_shown_since, context.copy_account, account, ahead.get());
+    return;
+  }
   core::kd_sockets::spawn_task([store = context.store, shown = context.copy_shown_since, owner = context.copy_account,
-                                account]() mutable {
-    namespace copy = core::calendar_copy;
-    auto path = copy::calendar_copy_path(account);
-    if (!path) return;
-    auto read = copy::load_calendar_copy(*path);
-    if (!read || !*read) return;
+                                account, ahead]() mutable {
     // The account may have changed while the file was read.
-    if (owner->get() != account) return;
-    if (!copy::show_calendar_copy(store, **read)) return;
-    shown->set(UtcTime(std::chrono::milliseconds((*read)->saved_at_ms)));
-    core::kd_sockets::wake_ui();
+    show_read_copy(store, shown, owner, account, ahead.valid() ? ahead.get() : read_copy(account));
   });
 }
 

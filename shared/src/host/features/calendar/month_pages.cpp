@@ -168,14 +168,22 @@ bool shows_month_loading_page(PageKind page) {
 
 namespace {
 
+struct CopyAccount {
+  std::string account;
+  bool restoring = false;
+};
+
 // The account whose saved copy the pages may show: the signed-in one, or the
 // stored one being restored (its copy shows at once, before the services
-// answer or when they never do).
-std::string saved_copy_account() {
+// answer or when they never do). The restore's task names that account in
+// the session a moment after the start; the copy read ahead names it first.
+CopyAccount saved_copy_account() {
   auto guard = core::kd_core::client_state_lock();
   const auto& s = guard.session();
   const bool signed_in = !s.primary_login_identifier.empty() && !s.session_token.empty();
-  return signed_in || s.restore_started ? s.user_uuid : std::string();
+  if (signed_in) return {s.user_uuid, false};
+  if (!s.restore_started) return {};
+  return {s.user_uuid.empty() ? month::saved_copy_read_ahead_account() : s.user_uuid, true};
 }
 
 }  // namespace
@@ -183,7 +191,8 @@ std::string saved_copy_account() {
 void MonthPages::show_saved_copy(PageKind page) {
   // The year page tints the days of the copy's rows until the service's counts come.
   if (shows_month_loading_page(page) || page == PageKind::CalendarYear) {
-    month::show_saved_copy(*m_month, saved_copy_account());
+    const auto [account, restoring] = saved_copy_account();
+    month::show_saved_copy(*m_month, account, restoring);
   }
 }
 

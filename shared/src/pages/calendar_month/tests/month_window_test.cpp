@@ -1,5 +1,6 @@
 #include "pages/calendar_month/month_window.h"
 
+#include "core/calendar_copy/copy_store.h"
 #include "pages/calendar_month/account_reset.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_sync_request.h"
@@ -279,6 +280,53 @@ TEST_F(MonthWindowPage, TheSavedCopyShowsAfterARestartUntilTheServicesWindowRepl
   EXPECT_FALSE(saved_copy_shown_since(*context)) << "the service's window stands where the copy stood";
   EXPECT_EQ(saved_copy_time_text(*context, languages::Language::en), "15 Mar 2025, 14:00");
   EXPECT_EQ(context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31)), march);
+}
+
+// A start that restores a stored session reads the account's copy before
+// the pages exist. The pages put what was read in at once (the file is not
+// read again), keep it through the resets while the session is being
+// restored, and the show once signed in takes it: the next reset reads the
+// file afresh. A read for another account is dropped by a show for this one
+// or a show signed out.
+TEST_F(MonthWindowPage, ACopyReadAheadShowsAtOnceAndIsTakenOnceSignedIn) {
+  add_event_on_10_march("e1");
+  reload_and_settle();
+  const auto march_rows = [this] {
+    return context->store.query_event_rows_by_day_key_range(ymd(2025, 3, 1), ymd(2025, 3, 31));
+  };
+  const auto march = march_rows();
+  ASSERT_EQ(march.size(), 1u);
+  const auto path = core::calendar_copy::calendar_copy_path("u1");
+  ASSERT_TRUE(path);
+
+  read_saved_copy_ahead("u1");
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(seconds(10)));
+  EXPECT_EQ(saved_copy_read_ahead_account(), "u1");
+  // From here on only what was read ahead can show the event.
+  ASSERT_TRUE(core::calendar_copy::delete_calendar_copy(*path));
+  context = CalendarContext::create(db::CalendarHandle::create(clock));
+  for (const bool restoring : {true, true, false}) {
+    reset_month_page_for_account(*context);
+    ASSERT_TRUE(march_rows().empty());
+    show_saved_copy(*context, "u1", restoring);
+    // In the same step, with no task to wait for.
+    EXPECT_EQ(march_rows(), march) << "restoring " << restoring;
+    EXPECT_EQ(saved_copy_time_text(*context, languages::Language::en), "15 Mar 2025, 12:00") << restoring;
+    EXPECT_EQ(saved_copy_read_ahead_account(), restoring ? "u1" : "") << restoring;
+  }
+  reset_month_page_for_account(*context);
+  show_saved_copy(*context, "u1");
+  ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(seconds(10)));
+  EXPECT_TRUE(march_rows().empty()) << "the copy read ahead was taken; the file is gone";
+
+  for (const char* shown : {"u1", ""}) {
+    read_saved_copy_ahead("u2");
+    reset_month_page_for_account(*context);
+    show_saved_copy(*context, shown, true);
+    EXPECT_EQ(saved_copy_read_ahead_account(), "") << "shown for '" << shown << "'";
+    ASSERT_TRUE(core::kd_sockets::wait_for_spawned_tasks(seconds(10)));
+    EXPECT_TRUE(march_rows().empty());
+  }
 }
 
 TEST_F(MonthWindowPage, AResultOfAnOlderRefreshAsksForAReloadAtOnce) {

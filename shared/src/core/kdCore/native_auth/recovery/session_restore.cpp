@@ -259,12 +259,12 @@ void run_session_restore() {
   ks::wake_ui();
 }
 
-void restore_saved_session() {
-  if (g_restore_once.exchange(true)) return;
+std::optional<std::string> restore_saved_session() {
+  if (g_restore_once.exchange(true)) return std::nullopt;
   {
     auto guard = client_state_lock();
     if (!guard->primary_login_identifier.empty() && !guard->session_token.empty() && !guard->user_uuid.empty()) {
-      return;
+      return std::nullopt;
     }
   }
   auto stored = stored_session();
@@ -276,15 +276,20 @@ void restore_saved_session() {
     client_state_lock()->notice = SessionNotice(SessionNoticeCause::StoredSignInSetAside, "");
     mark_client_state_changed();
     ks::wake_ui();
-    if (!read && ks::stored_entry_set_aside(kCheckpointKey)) return;
+    if (!read && ks::stored_entry_set_aside(kCheckpointKey)) return std::nullopt;
   }
   // With nothing stored there is nothing to restore and no task to run.
-  if (!stored && read && !*read) return;
+  if (!stored && read && !*read) return std::nullopt;
+  std::optional<std::string> restoring;
   if (stored && stored->usable()) {
     const bool flag = read && (!*read || checkpoint_matches(**read, *stored));
-    if (flag) client_state_lock()->restore_started = true;
+    if (flag) {
+      client_state_lock()->restore_started = true;
+      restoring = stored->user_uuid;
+    }
   }
   ks::spawn_task(run_session_restore);
+  return restoring;
 }
 
 }  // namespace qim_app_shared::core::kd_core::native_auth

@@ -19,7 +19,9 @@ inline constexpr const char* kOfflineNotice =
 
 /// Once per process (UI thread): raises the session's `restore_started`
 /// when the stored session will very likely restore, and starts the task.
-void restore_saved_session();
+/// Returns the account being restored when it raised `restore_started`
+/// (what belongs to that account can be read meanwhile), else none.
+std::optional<std::string> restore_saved_session();
 /// Lets the next `restore_saved_session` run again (tests of a fresh start).
 void reset_restore_once_for_tests();
 

@@ -57,13 +57,15 @@ class Recovery : public tavik::testing::ClientServicesTest {
 };
 
 TEST_F(Recovery, AStoredActiveSessionShowsAtOnceAndIsConfirmedInTheBackground) {
-  sign_in_and_restart();
+  const std::string user = sign_in_and_restart();
   const auto exchanges = identity->count("HOAPI_Auth_ExchangeIdentitySession");
   // Hold the task on the sign-in lock until the first frame has looked.
   auto held = auth_operation_begin(NewSignIn::No);
   ASSERT_TRUE(held);
-  restore_saved_session();
+  // The account is named before the task has put it in the session.
+  EXPECT_EQ(restore_saved_session(), user);
   EXPECT_TRUE(client_state_lock()->restore_started);
+  EXPECT_TRUE(client_state_lock()->user_uuid.empty());
   { auto release = std::move(*held); }
   wait_for_tasks();
   auto guard = client_state_lock();
@@ -129,7 +131,7 @@ TEST_F(Recovery, ACheckpointOfAnotherVersionKeepsBothRecordsAndAsksToSignIn) {
   checkpoint.replace(at, 11, "\"version\":2");
   put(kCheckpointKey, checkpoint);
   const std::string session = file(kSessionKey);
-  restore_saved_session();
+  EXPECT_EQ(restore_saved_session(), std::nullopt) << "no restore shows at once";
   EXPECT_FALSE(client_state_lock()->restore_started);
   wait_for_tasks();
   EXPECT_EQ(client_state_lock()->notice,
@@ -149,7 +151,7 @@ TEST_F(Recovery, RestoreRunsOncePerProcess) {
     auto guard = client_state_lock();
     client_sign_out_local(guard.session());
   }
-  restore_saved_session();
+  EXPECT_EQ(restore_saved_session(), std::nullopt);
   wait_for_tasks();
   EXPECT_EQ(identity->count("HOAPI_Auth_GetAccountIdentity"), checks);
 }
