@@ -9,7 +9,8 @@
 // the editor, the question closing it and the app menu are read as well.
 // The dialogs of the month page's bars, the calendar drawer, the app menu,
 // the settings page and the contacts page each open, read and close through
-// the actions, and every menu, tab list and dialog on the way has a name;
+// the actions, and every menu, tab list and dialog on the way has a name,
+// the settings and posts pages' tab lists their page's title;
 // then the app menu's language chooser, its list read under its title, puts
 // the window in German: the window reads in German and says so in its
 // locale, the names read before tell their change, and the window tells the
@@ -119,6 +120,7 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
   EXPECT_NE(said.find("dialog: dialog 'Import calendar'"), std::string::npos) << said;
   EXPECT_NE(said.find("the contact's menu: "), std::string::npos) << said;
   EXPECT_NE(said.find("tab list: page tab list 'Settings'"), std::string::npos) << said;
+  EXPECT_NE(said.find("tab list: page tab list 'Posts'"), std::string::npos) << said;
   EXPECT_NE(said.find("the language list: menu 'Language'"), std::string::npos) << said;
   EXPECT_NE(said.find("the window told "), std::string::npos) << said;
   EXPECT_NE(said.find("the window's locale: en_GB, then de_DE"), std::string::npos) << said;

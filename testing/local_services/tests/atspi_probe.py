@@ -10,6 +10,7 @@ button with an entry of the menu, and the survey an account's first month
 page may open with its close button. After those, the dialogs the month
 page's bars, the calendar drawer, the app menu, the settings page and the
 contacts page open are each opened, read and closed through the actions,
+the settings and posts pages' tab lists are read under their pages' titles,
 and the app menu's language chooser puts the window in German, named by the
 UI text table.
 Prints one line per finding; exits 1 at the first failed check, 77 when
@@ -278,10 +279,7 @@ def check_dialog(frame, path, close_names, on_page=False):
     (a drawer, the app menu) Escape closes after, unless the dialog's opener
     is `on_page`, a control of the page the path went to."""
     before = len(wait_for("the window read", settled(lambda: (dialogs(frame),)))[0])
-    for role, name in path:
-        control = wait_for(f"the {role} {name!r}", settled(lambda: find(frame, role, name)))
-        if not control.queryAction().doAction(0):
-            fail(f"the {role} {name!r} refused its action")
+    tap_through(frame, path)
     opened = wait_for(f"the dialog {path[-1][1]!r} opens",
                       settled(lambda: len(dialogs(frame)) > before and dialogs(frame)))
     dialog = opened[-1]
@@ -333,20 +331,15 @@ def check_dialogs(frame, text):
         check_dialog(frame, path, close_names)
     settings, delete_account = ("push button", text["0\t6"]), ("push button", text["5\t11"])
     check_dialog(frame, [app_menu, settings, delete_account], close_names, on_page=True)
-    # The settings page's tabs are read under the page's title.
-    tabs = wait_for("the settings page's tab list", settled(lambda: find(frame, "page tab list")))
-    title = text["5\t1"]
-    if tabs.name != title:
-        fail(f"the settings page's tab list is named {tabs.name!r}, not {title!r}")
-    shown_tabs = [n for n in nodes(tabs) if n.getRoleName() == "page tab"]
-    print(f"tab list: {describe(tabs)}, {len(shown_tabs)} tabs")
+    # A page's tabs are read under the page's title.
+    check_tab_list(frame, "the settings page", text["5\t2"], text["5\t1"])  # Account, Settings
+    back_to_month(frame, text)
+    tap_through(frame, [app_menu, ("push button", text["21\t225"])])  # Posts
+    check_tab_list(frame, "the posts page", text["21\t63"], text["21\t225"])  # All Posts, Posts
     back_to_month(frame, text)
     # A contact's More options: its menu's entries are read, and the first
     # opens its question, which Cancel closes.
-    for role, name in (app_menu, ("push button", text["0\t4"]), ("push button", text["19\t165"])):
-        control = wait_for(f"the {role} {name!r}", settled(lambda: find(frame, role, name)))
-        if not control.queryAction().doAction(0):
-            fail(f"the {role} {name!r} refused its action")
+    tap_through(frame, [app_menu, ("push button", text["0\t4"]), ("push button", text["19\t165"])])
     remove = text["6\t27"]
     wait_for(f"the contact's menu with {remove!r}", settled(lambda: find(frame, None, remove)))
     read = wait_for("the contacts page read", settled(lambda: check_controls(frame)))
@@ -355,12 +348,34 @@ def check_dialogs(frame, text):
     back_to_month(frame, text)
 
 
-def back_to_month(frame, text):
-    """From a page the app menu opened back to the month, through the actions."""
-    for role, name in (("push button", text["21\t357"]), ("push button", text["0\t2"])):
+def holder(frame, role, inner_role, inner_name):
+    """The first object of `role` holding an object of `inner_role` and `inner_name`."""
+    for node in nodes(frame):
+        if node.getRoleName() == role and find(node, inner_role, inner_name) is not None:
+            return node
+    return None
+
+
+def check_tab_list(frame, page, tab, title):
+    """The tab list that holds the page tab `tab` is named `title`."""
+    tabs = wait_for(f"{page}'s tab list", settled(lambda: holder(frame, "page tab list", "page tab", tab)))
+    if tabs.name != title:
+        fail(f"{page}'s tab list is named {tabs.name!r}, not {title!r}")
+    shown_tabs = [n for n in nodes(tabs) if n.getRoleName() == "page tab"]
+    print(f"tab list: {describe(tabs)}, {len(shown_tabs)} tabs")
+
+
+def tap_through(frame, path):
+    """Runs the action of each control on `path`, one (role, name) after another."""
+    for role, name in path:
         control = wait_for(f"the {role} {name!r}", settled(lambda: find(frame, role, name)))
         if not control.queryAction().doAction(0):
             fail(f"the {role} {name!r} refused its action")
+
+
+def back_to_month(frame, text):
+    """From a page the app menu opened back to the month, through the actions."""
+    tap_through(frame, [("push button", text["21\t357"]), ("push button", text["0\t2"])])
     wait_for("the month page again", settled(lambda: find(frame, "push button", text["8\t1"])), 30.0)
 
 

@@ -19,6 +19,8 @@ PostsViews posts_views_build(vc::VantrelController& c, vc::WidgetId parent, Post
       vw::vantrel_tab_view::VantrelTabView()
           .with_tab(languages::ui_text(texts::program::all_posts))
           .with_tab(languages::ui_text(texts::program::following)));
+  // The tabs choose between the page's two feeds: they are read under its title.
+  tabs->accessible_name = languages::ui_text(texts::program::posts);
   tabs->bar_height = 44.0f;
   tabs->indicator_thickness = 3.0f;
   tabs->label_size = 14.0f;
