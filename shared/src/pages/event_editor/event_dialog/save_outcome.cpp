@@ -84,18 +84,16 @@ void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
 
 }  // namespace
 
-std::string save_failure_text(const EventSaveFailure& failure) {
-  switch (failure.kind) {
-    case EventSaveFailure::Kind::PermissionsChanged:
+std::string save_refusal_text(SaveRefusal refusal) {
+  switch (refusal) {
+    case SaveRefusal::PermissionsChanged:
       return languages::ui_text(texts::event::calendar_permissions_changed_close);
-    case EventSaveFailure::Kind::NotSentYet:
-      return languages::ui_text(texts::program::this_event_has_not);
-    case EventSaveFailure::Kind::ChangedElsewhere:
+    case SaveRefusal::ChangedElsewhere:
       return languages::ui_text(texts::program::your_change_could_not);
-    case EventSaveFailure::Kind::Service:
+    case SaveRefusal::NotSentYet:
       break;
   }
-  return core::kd_sockets::service_error_text(failure.error);
+  return languages::ui_text(texts::program::this_event_has_not);
 }
 
 std::string event_series_key(const hl::Event& e) {
@@ -115,24 +113,28 @@ void apply_save_outcome(const EventDialogContext& context) {
                         languages::ui_text(texts::event::the_signed_in_account));
     return;
   }
-  if (!*result || !**result) {
+  if (!*result || !(*result)->result || (*result)->result->refused) {
     const auto& offer = context.editor.offer_unconfirmed_change;
     if (offer && offer(context.overlay, *context.dialog)) return;
     const std::string title = languages::ui_text(texts::event::event);
     if (!*result) {
       show_message_dialog(context.overlay, title, result->error());
     } else {
-      show_worded_message_dialog(context.overlay, title, save_failure_text((*result)->error()));
+      const auto& answer = (*result)->result;
+      show_worded_message_dialog(context.overlay, title,
+                                 answer ? save_refusal_text(*answer->refused)
+                                        : core::kd_sockets::service_error_text(answer.error()));
     }
     return;
   }
-  EventSaveOutcome& outcome = ***result;
+  FinishedEventSave& finished = **result;
+  EventSaveOutcome& outcome = *finished.result;
   const EditorContext& editor = context.editor;
   if (outcome.waiting) {
     // Taken: the change waits in the journal, and the pages show it as not
     // sent yet until the services have it.
     qim::vantrel_overlay::runtime::overlay_close(context.overlay, *context.dialog);
-    outcome.mutation.reset();
+    finished.mutation.reset();
     return;
   }
   if (outcome.split_result) note(editor, event_series_key(outcome.split_result->event()));
@@ -178,7 +180,7 @@ void apply_save_outcome(const EventDialogContext& context) {
   }
   if (!before.event_id || before.event_id->empty()) record_event_created(event_series_key(outcome.saved.event()));
   // The mutation ends here, after the store took the event.
-  outcome.mutation.reset();
+  finished.mutation.reset();
 }
 
 }  // namespace qim_app_shared::pages::event_editor

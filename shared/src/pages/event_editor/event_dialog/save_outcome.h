@@ -12,8 +12,9 @@ namespace qim_app_shared::pages::event_editor {
 /// its id.
 std::string event_series_key(const core::horlane::Event& event);
 
-/// The sentence the user reads for a failed save, in the UI language.
-std::string save_failure_text(const EventSaveFailure& failure);
+/// The sentence the user reads for a save that saved nothing, in the UI
+/// language.
+std::string save_refusal_text(SaveRefusal refusal);
 
 /// Takes the save result of `context` (nothing when none waits) and applies it.
 void apply_save_outcome(const EventDialogContext& context);

@@ -78,7 +78,7 @@ std::vector<ReminderDefinition> collect_unchanged_reminders(const ReminderEditSt
   return out;
 }
 
-qim::Result<CreateEventRequest> build_create_event_request(const EventDraft& d) {
+qim::Result<CreateEventRequest> build_create_event_request(const EventDraft& d, const qim::Result<std::string>& rule) {
   CreateEventRequest c;
   if (!d.special_day) {
     auto span = resolve_event_span(d);
@@ -86,7 +86,6 @@ qim::Result<CreateEventRequest> build_create_event_request(const EventDraft& d) 
     c.start_ms = span->first;
     c.end_ms = span->second;
   }
-  auto rule = build_repeat_rule(d);
   if (!rule) return tl::unexpected(rule.error());
   c.calendar_id = d.calendar_id;
   c.title = event_title_or_default(d.title);
@@ -139,7 +138,8 @@ qim::Result<std::optional<RecurrenceExceptionRequest>> build_recurrence_exceptio
   return e;
 }
 
-qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const EventDraft& d) {
+qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const EventDraft& d,
+                                                                          const qim::Result<std::string>& rule) {
   if (!d.occurrence || d.occurrence->edit_scope != EditScope::Following) return std::nullopt;
   const auto& o = *d.occurrence;
   SplitSeriesRequest s;
@@ -166,7 +166,6 @@ qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const 
     s.zone_name = zone_name_or_utc(frame);
   }
   if (d.repeat_edited) {
-    auto rule = build_repeat_rule(d);
     if (!rule) return tl::unexpected(rule.error());
     s.repeat_rule = *rule;
   }
@@ -182,7 +181,7 @@ qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const 
   return s;
 }
 
-qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d) {
+qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d, const qim::Result<std::string>& rule) {
   if (!d.event_id) return qim::fail(languages::ui_text(texts::calendar_views::event_identifier_is_missing));
   std::pair<std::int64_t, std::int64_t> span{0, 0};
   if (!d.special_day) {
@@ -190,7 +189,6 @@ qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d) {
     if (!checked) return tl::unexpected(checked.error());
     span = *checked;
   }
-  auto rule = build_repeat_rule(d);
   if (!rule) return tl::unexpected(rule.error());
   const bool becoming = !d.special_day && !d.recurring_series && !rule->empty();
   const ZoneId frame = frame_zone_of(d);
@@ -251,7 +249,9 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   request.reminders = collect_saveable_reminders(reminders, request.can_manage_group);
   request.unchanged_reminders = collect_unchanged_reminders(reminders, request.can_manage_group);
   request.save_reminders = reminders.changed;
-  if (auto rule = build_repeat_rule(draft)) request.repeat_rule = std::move(*rule);
+  // Built once for the whole save: every request takes it from here.
+  const qim::Result<std::string> rule = build_repeat_rule(draft);
+  if (rule) request.repeat_rule = *rule;
   const bool stored_exception = draft.occurrence && draft.occurrence->edit_scope == EditScope::This &&
                                 !draft.occurrence->exception_revision.empty();
   if (!from_dialog && draft.event_id && reminders.event &&
@@ -265,18 +265,18 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
       return valid.error().message;
   }
   if (!draft.event_id) {
-    auto create = build_create_event_request(draft);
+    auto create = build_create_event_request(draft, rule);
     if (!create) return create.error().message;
     request.create = std::move(*create);
   } else if (!request.reminders_only) {
     auto exception = build_recurrence_exception_request(draft);
     if (!exception) return exception.error().message;
-    auto split = build_split_series_request(draft);
+    auto split = build_split_series_request(draft, rule);
     if (!split) return split.error().message;
     request.exception = std::move(*exception);
     request.split = std::move(*split);
     if (!request.exception && !request.split) {
-      auto patch = build_patch_event_request(draft);
+      auto patch = build_patch_event_request(draft, rule);
       if (!patch) return patch.error().message;
       request.patch = std::move(*patch);
     }
@@ -288,7 +288,8 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   request.mutation = store.begin_mutation();
   const std::optional<std::string> journaled = request.journaled_request_id;
   auto launched = launch_event_save_task(context.save_outcome_slot,
-                                         languages::ui_text(texts::event::saving_event_and_reminders), std::move(request));
+                                         languages::ui_text(texts::event::saving_event_and_reminders),
+                                         event_save_of(request), std::move(request.mutation));
   if (!launched) {
     // Nothing will send the change now: it must not be sent after a restart either.
     if (journaled) qim::ignore_result(hl::withdraw_unsent_mutation(session->user_uuid, *journaled));

@@ -24,10 +24,12 @@ std::vector<ReminderDefinition> collect_saveable_reminders(const ReminderEditSta
 /// The rest of the event's own reminders, which a save leaves as they are.
 std::vector<ReminderDefinition> collect_unchanged_reminders(const ReminderEditState& state, bool can_manage_group);
 
-// Each answers nothing when it does not apply, else its request or message.
-qim::Result<CreateEventRequest> build_create_event_request(const EventDraft& draft);
+// Each answers nothing when it does not apply, else its request or message;
+// `rule` is the form's repeat rule (build_repeat_rule), built once a save.
+qim::Result<CreateEventRequest> build_create_event_request(const EventDraft& draft, const qim::Result<std::string>& rule);
 qim::Result<std::optional<RecurrenceExceptionRequest>> build_recurrence_exception_request(const EventDraft& draft);
-qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const EventDraft& draft);
-qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& draft);
+qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const EventDraft& draft,
+                                                                          const qim::Result<std::string>& rule);
+qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& draft, const qim::Result<std::string>& rule);
 
 }  // namespace qim_app_shared::pages::event_editor

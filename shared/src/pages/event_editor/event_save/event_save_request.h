@@ -1,11 +1,9 @@
 #pragma once
-// One save of the event editor as the background task receives it: the form
-// copy, the reminders to store, exactly one of a new event, an occurrence
-// override, a series split, a patch or "reminders only", and the open store
-// mutation that the save holds until its outcome is applied. What the task
-// answers: the saved event and the failures of the steps that may fail alone,
-// or why the save failed as a whole. Failures are causes; the editor puts
-// them in words on the UI thread.
+// One save of the event editor as the form gives it: the form copy, the
+// reminders to store, exactly one of a new event, an occurrence override, a
+// series split, a patch or "reminders only", and the open store mutation
+// that the save holds until its outcome is applied. The save itself, and
+// what it answers, belong to the calendar client (save_event_with_reminders).
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "core/calendar_store/mutation_token.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/edit_context/recurrence_set.h"
+#include "core/horlane/event_save/event_save_outcome.h"
 #include "core/horlane/event_save/event_write.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/sent_event.h"
@@ -57,44 +56,7 @@ struct EventSaveRequest {
   std::optional<std::string> journaled_request_id;
 };
 
-struct EventSaveOutcome {
-  SentEvent saved;
-  /// Why the reminders were not saved.
-  std::optional<core::kd_sockets::ServiceError> reminders_failure;
-  std::optional<std::vector<ReminderDefinition>> saved_reminders;
-  /// For a split: the series that now ends before the occurrence.
-  std::optional<SentEvent> split_result;
-  std::optional<std::string> repeat_rule;
-  std::optional<RecurrenceSet> recurrence_set;
-  /// Why the series details could not be read back.
-  std::optional<core::kd_sockets::ServiceError> recurrence_failure;
-  std::optional<MutationToken> mutation;
-  bool is_split = false;
-  /// The write waits in the journal for the services (they did not answer,
-  /// or earlier changes wait before it); nothing else was saved.
-  bool waiting = false;
-};
-
-/// Why a save failed as a whole.
-struct EventSaveFailure {
-  enum class Kind {
-    /// A step failed; `error` says why.
-    Service,
-    /// The calendar's permissions differ from those the form was built for,
-    /// so the reminders it offers may not be the user's to change; nothing
-    /// was sent.
-    PermissionsChanged,
-    /// The event is new and not yet at the services (or its result is not
-    /// known), so this change cannot be made to it yet.
-    NotSentYet,
-    /// The service refused the change for good: the event changed or went
-    /// elsewhere since the form opened, and the journal has closed it.
-    ChangedElsewhere,
-  };
-  Kind kind = Kind::Service;
-  core::kd_sockets::ServiceError error;
-};
-
-using EventSaveResult = tl::expected<EventSaveOutcome, EventSaveFailure>;
+using core::horlane::event_save::EventSaveOutcome;
+using core::horlane::event_save::SaveRefusal;
 
 }  // namespace qim_app_shared::pages::event_editor

@@ -1,11 +1,11 @@
 #pragma once
-// The background save of one editor edit: the permission re-check when
-// reminders are saved, at most one event write, the reminders, and the
-// series details read back when the edit can have changed them. Runs on a
-// worker; touches no widget.
+// The editor's side of a save: the form's request handed to the calendar
+// client's save as what it asks for, and the background run of that save,
+// whose outcome comes back to the UI thread with the store mutation it
+// holds. Touches no widget.
 
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,14 +15,22 @@
 
 namespace qim_app_shared::pages::event_editor {
 
-using EventSaveSlot = client_task::TaskSlot<EventSaveResult>;
+/// A finished save as the editor applies it: the client's answer, and the
+/// store mutation, held until the outcome is applied when something was
+/// saved (or taken to wait), else already let go.
+struct FinishedEventSave {
+  core::kd_sockets::ServiceResult<EventSaveOutcome> result;
+  std::optional<MutationToken> mutation;
+};
+
+using EventSaveSlot = client_task::TaskSlot<FinishedEventSave>;
 
 /// Column 23 read as a signed decimal (anything malformed or out of range
 /// counts as 0), plus one.
 std::string next_version_text(std::string_view version);
 
-/// The task's body: the outcome, or why the save failed.
-EventSaveResult event_save_task(EventSaveRequest request);
+/// What the client's save is asked for `request`.
+core::horlane::event_save::EventSave event_save_of(const EventSaveRequest& request);
 
 /// Puts the event write of `request` in the journal at once, on the calling
 /// thread, so that a Save the editor took is not lost if the process ends
@@ -30,9 +38,10 @@ EventSaveResult event_save_task(EventSaveRequest request);
 /// be stored now (the task then stores it before sending, as always).
 std::optional<std::string> journal_event_write(const EventSaveRequest& request);
 
-/// Starts the task in `slot`; "task already in progress" while one runs (the
-/// request, and with it its mutation, is then dropped at once).
+/// Starts the save in `slot`; "task already in progress" while one runs
+/// (the save, and with it `mutation`, is then dropped at once).
 qim::Result<void> launch_event_save_task(const std::shared_ptr<EventSaveSlot>& slot, std::string status,
-                                         EventSaveRequest request);
+                                         core::horlane::event_save::EventSave save,
+                                         std::optional<MutationToken> mutation);
 
 }  // namespace qim_app_shared::pages::event_editor
