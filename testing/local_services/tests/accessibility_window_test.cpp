@@ -10,7 +10,8 @@
 // The dialogs of the month page's bars, the calendar drawer, the app menu,
 // the settings page and the contacts page each open, read and close through
 // the actions, and every menu, tab list and dialog on the way has a name,
-// the settings and posts pages' tab lists their page's title;
+// the settings and posts pages' tab lists their page's title and a
+// contact's More options menu, of named menu items, the button's name;
 // then the app menu's language chooser, its list read under its title, puts
 // the window in German: the window reads in German and says so in its
 // locale, the names read before tell their change, and the window tells the
@@ -118,7 +119,7 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
   EXPECT_NE(said.find("the app menu: "), std::string::npos) << said;
   EXPECT_NE(said.find("dialog: dialog 'About'"), std::string::npos) << said;
   EXPECT_NE(said.find("dialog: dialog 'Import calendar'"), std::string::npos) << said;
-  EXPECT_NE(said.find("the contact's menu: "), std::string::npos) << said;
+  EXPECT_NE(said.find("the contact's menu: menu 'More options', menu items "), std::string::npos) << said;
   EXPECT_NE(said.find("tab list: page tab list 'Settings'"), std::string::npos) << said;
   EXPECT_NE(said.find("tab list: page tab list 'Posts'"), std::string::npos) << said;
   EXPECT_NE(said.find("the language list: menu 'Language'"), std::string::npos) << said;

@@ -10,9 +10,10 @@ button with an entry of the menu, and the survey an account's first month
 page may open with its close button. After those, the dialogs the month
 page's bars, the calendar drawer, the app menu, the settings page and the
 contacts page open are each opened, read and closed through the actions,
-the settings and posts pages' tab lists are read under their pages' titles,
-and the app menu's language chooser puts the window in German, named by the
-UI text table.
+the settings and posts pages' tab lists are read under their pages' titles
+and a contact's More options menu under the button's name, and the app
+menu's language chooser puts the window in German, named by the UI text
+table.
 Prints one line per finding; exits 1 at the first failed check, 77 when
 pyatspi is missing. Every wait is for a condition, bounded.
 """
@@ -337,14 +338,21 @@ def check_dialogs(frame, text):
     tap_through(frame, [app_menu, ("push button", text["21\t225"])])  # Posts
     check_tab_list(frame, "the posts page", text["21\t63"], text["21\t225"])  # All Posts, Posts
     back_to_month(frame, text)
-    # A contact's More options: its menu's entries are read, and the first
-    # opens its question, which Cancel closes.
-    tap_through(frame, [app_menu, ("push button", text["0\t4"]), ("push button", text["19\t165"])])
-    remove = text["6\t27"]
-    wait_for(f"the contact's menu with {remove!r}", settled(lambda: find(frame, None, remove)))
+    # A contact's More options: its menu is read under the button's name, its
+    # entries in order, and the first opens its question, which Cancel closes.
+    more = ("push button", text["19\t165"])
+    tap_through(frame, [app_menu, ("push button", text["0\t4"]), more])
+    entries = [text["6\t27"], text["6\t28"], text["6\t29"]]  # Remove, Block, Mute Contact
+    menu = wait_for(f"a menu with the menu item {entries[0]!r}",
+                    settled(lambda: holder(frame, "menu", "menu item", entries[0])))
+    if menu.name != more[1]:
+        fail(f"the contact's menu is named {menu.name!r}, not {more[1]!r}")
+    items = [n.name for n in nodes(menu) if n.getRoleName() == "menu item"]
+    if items != entries:
+        fail(f"the contact's menu reads the menu items {items}, not {entries}")
     read = wait_for("the contacts page read", settled(lambda: check_controls(frame)))
-    print(f"the contact's menu: {len(read)} controls of the page read")
-    check_dialog(frame, [(None, remove)], close_names, on_page=True)
+    print(f"the contact's menu: {describe(menu)}, menu items {items}, {len(read)} controls of the page read")
+    check_dialog(frame, [("menu item", entries[0])], close_names, on_page=True)
     back_to_month(frame, text)
 
 

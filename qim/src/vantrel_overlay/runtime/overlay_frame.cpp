@@ -80,7 +80,11 @@ std::unique_ptr<vantrel_widgets::VantrelWidget> make_root(const OverlaySpec& spe
       return s;
     }
     case SurfaceKind::Dialog: return std::make_unique<vantrel_dialog::VantrelDialog>(spec.decoration, radii);
-    case SurfaceKind::ContextMenu: return std::make_unique<vantrel_context_menu::VantrelContextMenu>(spec.decoration, radii);
+    case SurfaceKind::ContextMenu: {
+      auto menu = std::make_unique<vantrel_context_menu::VantrelContextMenu>(spec.decoration, radii);
+      menu->accessible_name = spec.accessible_name;
+      return menu;
+    }
     case SurfaceKind::DropdownMenu: {
       bool down = true;
       if (const auto* a = std::get_if<Anchored>(&spec.placement)) {

@@ -53,8 +53,9 @@ struct OverlaySpec {
   /// of the entry's owner (say, what was entered in one event); empty:
   /// the window asks in general words.
   std::string unsaved_input_loss;
-  /// What a screen reader calls a dropdown menu entry, in the user's
-  /// language (the dropdown's title); empty: the first label inside names it.
+  /// What a screen reader calls a menu entry (a dropdown or a context
+  /// menu), in the user's language: the dropdown's title, the name of the
+  /// button that opened the menu; empty: the first label inside names it.
   std::string accessible_name;
 
   /// Whether the gate (if any) lets the entry close or be replaced now.

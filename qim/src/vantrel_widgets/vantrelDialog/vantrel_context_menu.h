@@ -11,9 +11,13 @@ class VantrelContextMenu final : public OverlaySurface {
   static constexpr WidgetTypeId kTypeId = widget_type_id(kTypeName);
   using OverlaySurface::OverlaySurface;
 
+  /// In the user's language: what a screen reader calls the menu (the
+  /// control that opened it); empty: the first label inside names it.
+  std::string accessible_name;
+
   WidgetTypeId type_id() const override { return kTypeId; }
   std::string_view type_name() const override { return kTypeName; }
-  AccessibleNode accessible() const override { return {.role = AccessibleRole::Menu}; }
+  AccessibleNode accessible() const override { return {.role = AccessibleRole::Menu, .name = accessible_name}; }
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_context_menu

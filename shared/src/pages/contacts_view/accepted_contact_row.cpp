@@ -47,6 +47,8 @@ std::unique_ptr<VantrelText> line(std::string text, float size, std::uint32_t co
 
 }  // namespace
 
+std::string contacts_more_options_name() { return languages::ui_text(texts::wellbeing::more_options); }
+
 float contacts_menu_row_height() { return std::max(qim::vantrel_theme::theme().row_height, 1.0f); }
 
 ContactEntry accepted_contact_entry(const core::relationships::ContactPerson& person) {
@@ -67,7 +69,7 @@ WidgetId contacts_more_button_build(VantrelController& c, WidgetId parent, const
   auto button = std::make_unique<VantrelButton>(VantrelButton::bordered(""));
   button->icon = contacts_icon({"more", "menu"});
   button->icon_only = button->icon != nullptr;
-  button->accessible_name = languages::ui_text(texts::wellbeing::more_options);
+  button->accessible_name = contacts_more_options_name();
   button->icon_size = {16, 16};
   button->on_tap = [action = std::move(action)](const auto&) { action(); };
   vc::LayoutProps size;
@@ -102,10 +104,14 @@ void contacts_menu_open(const OverlayHandle& overlay, const std::shared_ptr<More
   rt::OverlaySpec spec;
   spec.placement = placement;
   // An opaque panel: without one the rows float over the next card's text.
+  // A screen reader reads it as a menu, under the name of the button that
+  // opened it.
   const auto theme = qim::vantrel_theme::theme();
-  spec.surface_kind = rt::SurfaceKind::Surface;
+  spec.surface_kind = rt::SurfaceKind::ContextMenu;
+  spec.accessible_name = contacts_more_options_name();
   spec.decoration = qim::vantrel_widgets::surface_style_from_theme();
   spec.corner_radii = {theme.corner_radius, theme.corner_radius, theme.corner_radius, theme.corner_radius};
+  spec.decoration.decoration.corner_radii = spec.corner_radii;
   spec.padding = rt::Insets{12, 12, 12, 12};
   spec.dismiss_on_barrier_tap = true;
   spec.dismissible = true;

@@ -50,6 +50,9 @@ struct ContactsMenuItem {
 void contacts_menu_open(const OverlayHandle& overlay, const std::shared_ptr<MoreButtonAnchor>& anchor,
                         std::vector<ContactsMenuItem> items, float height);
 
+/// What a screen reader calls the more button and the menu it opens, in the user's language.
+std::string contacts_more_options_name();
+
 /// The menu row height of the theme, at least 1.
 float contacts_menu_row_height();
 

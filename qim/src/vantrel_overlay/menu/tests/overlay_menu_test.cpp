@@ -24,7 +24,8 @@ struct MenuFixture {
   OverlayHandle overlays = runtime::overlay_runtime_new();
   std::vector<std::string> chosen;
 
-  OverlayId open(float width) {
+  OverlayId open(float width, runtime::SurfaceKind kind = runtime::SurfaceKind::DropdownMenu,
+                 std::string accessible_name = {}) {
     OverlayMenu menu;
     menu.row_spacing = 4;
     const auto pick = [this](std::string what) {
@@ -36,7 +37,8 @@ struct MenuFixture {
     menu.items.push_back(MenuSeparator{2});
     menu.items.push_back(MenuActionItem{.label = "Rose", .height = 40, .action = pick("Rose")});
     runtime::OverlaySpec spec;
-    spec.surface_kind = runtime::SurfaceKind::DropdownMenu;
+    spec.surface_kind = kind;
+    spec.accessible_name = std::move(accessible_name);
     spec.placement = runtime::Centred{.size = {width, 200}};
     spec.dismissible = true;
     return overlay_open_menu(overlays, spec, std::move(menu));
@@ -69,6 +71,38 @@ TEST(OverlayMenu, RowsStackAtTheirHeightsAndAreAtLeast120Wide) {
       EXPECT_NEAR(r.height, heights[i], 1e-3f);
       EXPECT_NEAR(r.width, c.row_width, 1e-3f);
     }
+  }
+}
+
+// A screen reader reads a menu, of either kind, under the name its opener
+// gives it (say, the button that opened it) and none of its own without
+// one; its action rows are menu items named by their labels, its caption
+// no item.
+TEST(OverlayMenu, AMenuIsReadUnderItsGivenNameItsActionsAsMenuItems) {
+  struct Case {
+    runtime::SurfaceKind kind;
+    const char* name;
+    const char* read_as;
+  };
+  const Case cases[] = {{runtime::SurfaceKind::ContextMenu, "More options", "More options"},
+                        {runtime::SurfaceKind::DropdownMenu, "Calendar colour", "Calendar colour"},
+                        {runtime::SurfaceKind::ContextMenu, "", ""},
+                        {runtime::SurfaceKind::DropdownMenu, "", ""}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.name) + " as kind " + std::to_string(int(k.kind)));
+    MenuFixture f;
+    f.open(200, k.kind, k.name);
+    f.step();
+    const vantrel_widgets::AccessibleNode menu =
+        vc::controller_widget(*f.controller, f.overlays.runtime->entries.at(0).root)->accessible();
+    EXPECT_EQ(menu.role, vantrel_widgets::AccessibleRole::Menu);
+    EXPECT_EQ(menu.name, k.read_as);
+    std::vector<std::string> items;
+    for (WidgetId row : f.rows()) {
+      const vantrel_widgets::AccessibleNode node = vc::controller_widget(*f.controller, row)->accessible();
+      if (node.role == vantrel_widgets::AccessibleRole::MenuItem) items.push_back(node.name);
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"Teal", "Rose"}));
   }
 }
 

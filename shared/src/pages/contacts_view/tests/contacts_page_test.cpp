@@ -9,7 +9,7 @@
 #include "vantrel_controller/viewport.h"
 #include "vantrel_widgets/vantrelClickbox/vantrel_clickbox.h"
 #include "vantrel_widgets/vantrelListView/vantrel_list_view.h"
-#include "vantrel_widgets/vantrelSurface/vantrel_surface.h"
+#include "vantrel_widgets/vantrelDialog/vantrel_context_menu.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 #include "vantrel_controller/invalidation.h"
 
@@ -303,7 +303,8 @@ TEST_F(ContactsPageTest, AcceptedRowsOfferTheirMenuMuteAndBlockAndOpenTheProfile
 
 // The row menu is an opaque panel hanging under its button, its right edge
 // on the button's: transparent rows beside the card used to lie over the
-// next card's name.
+// next card's name. A screen reader reads it as a menu of menu items under
+// the button's name.
 TEST_F(ContactsPageTest, TheRowMenuIsAnOpaquePanelUnderItsButton) {
   show_loaded();
   const auto row = row_with(views.contacts_list, "Abby Bo");
@@ -315,10 +316,20 @@ TEST_F(ContactsPageTest, TheRowMenuIsAnOpaquePanelUnderItsButton) {
   tap_more(row);
   ASSERT_EQ(open_entries(), 1u);
   const WidgetId menu = dialogs.overlays.runtime->entries.back().root;
-  const auto* panel = vc::controller_widget_as<vw::vantrel_surface::VantrelSurface>(c(), menu);
+  const auto* panel = vc::controller_widget_as<vw::vantrel_context_menu::VantrelContextMenu>(c(), menu);
   ASSERT_TRUE(panel) << "the menu has no surface of its own";
-  ASSERT_TRUE(panel->style.fill);
-  EXPECT_EQ((*panel->style.fill)[3], 1.0f);
+  ASSERT_TRUE(panel->decoration.fill);
+  EXPECT_EQ((*panel->decoration.fill)[3], 1.0f);
+  const vw::AccessibleNode read = panel->accessible();
+  EXPECT_EQ(read.role, vw::AccessibleRole::Menu);
+  EXPECT_EQ(read.name, vc::controller_widget(c(), *more)->accessible().name);
+  EXPECT_EQ(read.name, "More options");
+  std::vector<std::string> items;
+  for (WidgetId w : all_of<vw::vantrel_button::VantrelButton>(menu)) {
+    const vw::AccessibleNode item = vc::controller_widget(c(), w)->accessible();
+    if (item.role == vw::AccessibleRole::MenuItem) items.push_back(item.name);
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"Remove Contact", "Block Contact", "Mute Contact"}));
   const auto button = vc::controller_widget_bounds(c(), *more), box = vc::controller_widget_bounds(c(), menu);
   ASSERT_TRUE(button && box);
   // Window units: y grows upwards, the window spans -1 to 1.
