@@ -20,6 +20,7 @@ about::AppMenuKind about_kind(dr::AppMenuAction action) {
     case dr::AppMenuAction::Terms: return about::AppMenuKind::Terms;
     case dr::AppMenuAction::Privacy: return about::AppMenuKind::Privacy;
     case dr::AppMenuAction::About: return about::AppMenuKind::About;
+    case dr::AppMenuAction::KeyboardShortcuts: return about::AppMenuKind::KeyboardShortcuts;
     case dr::AppMenuAction::Theme: return about::AppMenuKind::PageMenu;
     case dr::AppMenuAction::Language: return about::AppMenuKind::LanguageMenu;
     case dr::AppMenuAction::SignOut: return about::AppMenuKind::SignOut;

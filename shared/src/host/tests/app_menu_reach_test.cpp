@@ -1,8 +1,9 @@
 // Every entry of the app menu can be reached and pressed, signed in or out,
 // at the window's opening size and at a small window: scrolled through from
 // its top to its end, the menu shows each entry whole inside its list at
-// some point, with nothing else over it, and a press on the last one (About)
-// opens its dialog.
+// some point, with nothing else over it, and a press on the last one (About,
+// or signed in the keyboard shortcuts) opens its dialog; that list reads
+// whole in every language.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,11 @@
 #include "host/tests/local_services_host.h"
 #include "core/horlane/client_state.h"
 #include "core/kdCore/session_commit.h"
+#include "languages/translate.h"
 #include "local_settings/settings_store.h"
+#include "shell/dialogs/about/keyboard_shortcuts_dialog.h"
 #include "shell/drawers/app_menu_model.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/display_list/display_list.h"
 #include "vantrel_controller/geometry.h"
@@ -172,6 +176,53 @@ TEST_F(AppMenuReach, EveryEntryCanBeScrolledToAndPressedSignedInAndOut) {
       settle();
       EXPECT_GT(overlays.handle().runtime->entries.size(), before) << "pressing the last entry opened nothing";
     }
+  }
+}
+
+// The keyboard shortcuts' list, the signed-in menu's last entry, pressed in
+// every language: its title and a line for each shortcut show in that
+// language, and none of its texts is cut.
+TEST_F(AppMenuReach, TheKeyboardShortcutsListReadsWholeInEveryLanguage) {
+  for (const languages::Language language : shell::drawers::kLanguageOptions) {
+    SCOPED_TRACE(local_settings::language_code(language));
+    // The views built afresh in the language, as the window builds them.
+    ASSERT_TRUE(local_settings::update_local_settings([language](auto& s) { s.language = language; }).has_value());
+    close_overlays();
+    if (host->shell_state()->lock()->drawer.present) push(HostCommandKind::CloseDrawer);
+    controller = vc::controller_new(controller->viewport);
+    host->build_views(*controller, &overlays);
+    settle();
+    vc::Point last{};
+    const auto missing = unreachable(true, last);
+    ASSERT_TRUE(missing.empty()) << "'" << missing.front() << "' cannot be scrolled to and pressed";
+    const std::size_t before = overlays.handle().runtime->entries.size();
+    vc::controller_pointer_move(*controller, last);
+    vc::controller_pointer_down(*controller, last, false);
+    if (!vc::controller_pointer_up(*controller, last, false)) vc::controller_dispatch_tap(*controller, last);
+    settle();
+    const auto& entries = overlays.handle().runtime->entries;
+    ASSERT_GT(entries.size(), before) << "the entry opened nothing";
+    vc::controller_ensure_layout(*controller);
+    std::vector<WidgetId> ids;
+    vc::controller_collect_subtree(*controller, entries.back().root, ids);
+    std::vector<vw::TextPrimitive> runs;
+    for (WidgetId id : ids) {
+      const auto box = vc::controller_widget_bounds(*controller, id);
+      if (!vc::controller_shown_chain(*controller, id) || !box || box->width <= 0.0f || box->height <= 0.0f) continue;
+      vw::DisplayList drawn;
+      vc::controller_widget(*controller, id)->render(drawn, box->local(), controller->viewport);
+      collect_text_runs(drawn, runs);
+    }
+    std::string lines;
+    for (const std::string& line : shell::dialogs::about::keyboard_shortcut_lines(language))
+      lines += (lines.empty() ? "" : "\n") + line;
+    const auto drawn = [&](const std::string& text) {
+      return std::any_of(runs.begin(), runs.end(), [&](const auto& r) { return r.text == text; });
+    };
+    EXPECT_TRUE(drawn(std::string(languages::translate(language, texts::program::keyboard_shortcuts))));
+    EXPECT_TRUE(drawn(lines)) << lines;
+    for (const CutText& cut : cut_texts(runs, 0.5f * controller->viewport.width))
+      ADD_FAILURE() << "'" << cut.text << "' needs " << cut.needs << " px, given " << cut.given;
   }
 }
 

@@ -10,10 +10,12 @@
 
 #include "host/tests/calendar_host_fixture.h"
 #include "shell/pages/app_bar/app_bar.h"
+#include "shell/pages/app_bar/keyboard_shortcuts.h"
 #include "testing/overlay_probe/overlay_probe.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/focus.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar_day/vantrel_calendar_day.h"
 
 namespace qim_app_shared::host {
 namespace {
@@ -132,6 +134,63 @@ TEST_F(PageKeysHost, ControlShortcutsActAsTheButtonsTheyStandFor) {
   // Keys that are no shortcut, and Shift with one, are left alone.
   EXPECT_FALSE(host->shortcut_pressed(*controller, "q", false));
   EXPECT_FALSE(host->shortcut_pressed(*controller, "n", true));
+}
+
+// The list the app menu shows and the keys read one table: each shortcut in
+// it does what it is listed as doing, and no other Control key does anything.
+TEST_F(PageKeysHost, EveryListedShortcutDoesWhatItIsListedAs) {
+  using shell::app_bar::ShortcutEffect;
+  std::string listed;
+  for (const auto& s : shell::app_bar::keyboard_shortcuts()) {
+    SCOPED_TRACE(std::string(1, s.key));
+    listed += s.key;
+    const std::string key(1, s.key);
+    switch (s.effect) {
+      case ShortcutEffect::AddEvent:
+        ASSERT_TRUE(host->shortcut_pressed(*controller, key, false));
+        settle();
+        EXPECT_TRUE(add_event_open());
+        break;
+      case ShortcutEffect::GoToToday: {
+        show(PageKind::CalendarDay);
+        auto* day = dynamic_cast<qim::vantrel_widgets::vantrel_calendar_day::VantrelCalendarDay*>(
+            vc::controller_widget(*controller, *host->page_views()->calendar_views[std::uint8_t(PageKind::CalendarDay)]));
+        ASSERT_NE(day, nullptr);
+        day->show_date(shell::pages::CalendarDate{year{2020} / January / 1});
+        ASSERT_TRUE(host->shortcut_pressed(*controller, key, false));
+        settle();
+        settle();
+        EXPECT_EQ(day->state.date(), host->calendar_pages().today());
+        break;
+      }
+      case ShortcutEffect::OpenSearch:
+        ASSERT_TRUE(host->shortcut_pressed(*controller, key, false));
+        settle();
+        EXPECT_TRUE(host->shell_state()->lock()->search_field_open);
+        break;
+      case ShortcutEffect::ShowView: {
+        const auto want = shell::app_bar::view_picker_page(s.view);
+        ASSERT_TRUE(want);
+        show(*want == PageKind::CalendarMonth ? PageKind::CalendarDay : PageKind::CalendarMonth);
+        ASSERT_TRUE(host->shortcut_pressed(*controller, key, false));
+        settle();
+        EXPECT_EQ(page(), *want);
+        break;
+      }
+    }
+    // Back to the month page with nothing over it for the next one.
+    while (overlays.blocks_page_input()) {
+      overlays.dismiss_top();
+      settle();
+    }
+    while (host->escape_pressed()) settle();
+    show(PageKind::CalendarMonth);
+  }
+  for (char k = ' '; k <= '~'; ++k) {
+    if (listed.find(k) != std::string::npos) continue;
+    SCOPED_TRACE(std::string(1, k));
+    EXPECT_FALSE(host->shortcut_pressed(*controller, std::string(1, k), false));
+  }
 }
 
 // Escape closes the innermost of what is open: the app menu slid over an

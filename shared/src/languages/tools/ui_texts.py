@@ -53,7 +53,7 @@ LANGUAGES = ["hi", "bn", "pa", "fr", "es", "pt", "it", "de", "cs", "hu", "bg", "
 # Ids of section 21 held for texts still to come, one block per line; a text
 # taken from a block leaves its line.
 UNUSED_21 = (
-    *range(281, 295),
+    *range(283, 295),
     *range(302, 315),
     *range(316, 335),
     *range(360, 375),

@@ -53,7 +53,8 @@ float app_menu_row_height(AppMenuAction action) {
   switch (action) {
     case AppMenuAction::Terms: return 28.0f;
     case AppMenuAction::Privacy:
-    case AppMenuAction::About: return 16.0f;
+    case AppMenuAction::About:
+    case AppMenuAction::KeyboardShortcuts: return 16.0f;
     case AppMenuAction::OpenPage:
     case AppMenuAction::Theme:
     case AppMenuAction::Language:
@@ -75,6 +76,7 @@ void app_menu_perform(AppMenuAction action, ui_common::PageKind page, const AppM
     case AppMenuAction::Terms:
     case AppMenuAction::Privacy:
     case AppMenuAction::About:
+    case AppMenuAction::KeyboardShortcuts:
     case AppMenuAction::SignOut:
       if (ctx.hooks.perform) ctx.hooks.perform(action);
       return;
@@ -89,14 +91,15 @@ std::unique_ptr<vw::VantrelWidget> app_menu_entry_widget(const AppMenuEntry& ent
   switch (entry.action) {
     case AppMenuAction::Terms:
     case AppMenuAction::Privacy:
-    case AppMenuAction::About: {
+    case AppMenuAction::About:
+    case AppMenuAction::KeyboardShortcuts: {
       auto link = std::make_unique<vw::vantrel_label::VantrelLabel>(label);
       link->text_colour = qim::vantrel_theme::theme().text_secondary_colour;
-      // The document links read as one group: all three take the one text
-      // size that the shortest of their rows holds without cutting it at its
-      // foot.
+      // The small links read as one group: all take the one text size that
+      // the shortest of their rows holds without cutting it at its foot.
       const float row = std::min({app_menu_row_height(AppMenuAction::Terms), app_menu_row_height(AppMenuAction::Privacy),
-                                  app_menu_row_height(AppMenuAction::About)});
+                                  app_menu_row_height(AppMenuAction::About),
+                                  app_menu_row_height(AppMenuAction::KeyboardShortcuts)});
       link->line_height = std::min(link->line_height, row);
       link->font_size = std::min(link->font_size, link->line_height - 3.0f);
       link->on_tap = [action = entry.action, ctx] { app_menu_perform(action, ui_common::PageKind(0), ctx); };

@@ -18,7 +18,7 @@
 namespace qim_app_shared::shell::drawers {
 
 /// What the shell does for the entries that open dialogs (Terms, Privacy,
-/// About, Sign Out): screen records, closing the drawer and the dialog.
+/// About, the keyboard shortcuts, Sign Out): screen records, closing the drawer and the dialog.
 struct AppMenuHooks {
   std::function<void(AppMenuAction)> perform;
 };

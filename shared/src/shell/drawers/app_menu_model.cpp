@@ -32,6 +32,7 @@ constexpr EntrySpec kSignedIn[] = {
     {texts::navigation::terms_and_conditions, "", AppMenuAction::Terms, PageKind(0)},
     {texts::navigation::privacy_policy, "", AppMenuAction::Privacy, PageKind(0)},
     {texts::navigation::about, "", AppMenuAction::About, PageKind(0)},
+    {texts::program::keyboard_shortcuts, "", AppMenuAction::KeyboardShortcuts, PageKind(0)},
 };
 
 constexpr EntrySpec kSignedOut[] = {
@@ -103,6 +104,7 @@ std::string app_menu_entry_label(const AppMenuEntry& entry, local_settings::Them
     case AppMenuAction::Terms:
     case AppMenuAction::Privacy:
     case AppMenuAction::About:
+    case AppMenuAction::KeyboardShortcuts:
     case AppMenuAction::SignOut:
       return entry.label;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The app menu's entries for the current sign-in state: the pages, the
-// language and theme choosers, the documents and signing in or out. Built
+// language and theme choosers, the documents, the keyboard shortcuts' list
+// and signing in or out. Built
 // afresh whenever needed; never stored.
 
 #include <array>
@@ -26,6 +27,7 @@ enum class AppMenuAction : std::uint8_t {
   Theme = 6,
   Language = 7,
   SignOut = 8,
+  KeyboardShortcuts = 9,
 };
 
 struct AppMenuEntry {

@@ -5,6 +5,7 @@
 #include "languages/translate.h"
 #include "languages/ui_text.h"
 #include "shell/dialogs/about/about_dialog.h"
+#include "shell/dialogs/about/keyboard_shortcuts_dialog.h"
 #include "shell/drawers/app_menu_model.h"
 #include "ui_common/shell_shared_state.h"
 #include "vantrel_overlay/dialog/dialog_content.h"
@@ -101,6 +102,11 @@ void app_menu_action(const AppMenuAction& action) {
       analytics::record_screen_opened("about");
       push(shell, HostCommandKind::CloseDrawer);
       about_dialog_open(action.overlay);
+      return;
+    case AppMenuKind::KeyboardShortcuts:
+      analytics::record_screen_opened("keyboard_shortcuts");
+      push(shell, HostCommandKind::CloseDrawer);
+      keyboard_shortcuts_dialog_open(action.overlay);
       return;
     case AppMenuKind::PageMenu: push(shell, HostCommandKind::OpenPageMenu); return;
     case AppMenuKind::LanguageMenu: return language_menu(action);

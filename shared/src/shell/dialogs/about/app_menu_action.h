@@ -1,6 +1,6 @@
 #pragma once
 // What an app-menu entry does, by its kind: go to a page, open a drawer, open the
-// about, terms or privacy dialog, ask a two-way question whose answers are
+// about, terms or privacy dialog or the keyboard shortcuts' list, ask a two-way question whose answers are
 // actions again, open the language menu or start signing out. Choosing in
 // the drawer's inline theme and language choosers lands here too.
 
@@ -26,6 +26,7 @@ enum class AppMenuKind : std::uint8_t {
   PageMenu = 6,
   LanguageMenu = 7,
   SignOut = 8,
+  KeyboardShortcuts = 9,
   Nothing = 255,  // a choice without an action
 };
 

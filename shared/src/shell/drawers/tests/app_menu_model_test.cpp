@@ -21,14 +21,14 @@ TEST(AppMenuModel, SignedInListsEveryPageWithTheUnreadDotOnNotificationsOnly) {
   EXPECT_EQ(labels(entries),
             (std::vector<std::string>{"Calendar", "Wellbeing", "My Profile", "Contacts", "Reminders", "Notifications",
                                       "Posts", "Settings", "Sign Out", "Language", "Theme", "Terms and Conditions",
-                                      "Privacy Policy", "About"}));
+                                      "Privacy Policy", "About", "Keyboard Shortcuts"}));
   for (const auto& e : entries) {
     SCOPED_TRACE(e.label);
     const bool notifications = e.page == PageKind::Notifications && e.action == AppMenuAction::OpenPage;
     EXPECT_EQ(e.unread, notifications);
     EXPECT_EQ(e.dot_offset, (notifications ? std::array<std::int8_t, 2>{1, 0} : std::array<std::int8_t, 2>{0, 0}));
   }
-  EXPECT_EQ(app_menu_row_count(entries), 14u);  // the profile link becomes the header's button
+  EXPECT_EQ(app_menu_row_count(entries), 15u);  // the profile link becomes the header's button
   EXPECT_EQ(entries[6].page, PageKind::Posts);
   EXPECT_EQ(entries[6].action, AppMenuAction::OpenPage);
   EXPECT_EQ(entries[6].icon_name, "posts");

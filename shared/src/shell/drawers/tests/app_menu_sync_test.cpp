@@ -53,8 +53,8 @@ TEST_F(AppMenuSyncTest, SigningInRebuildsTheListAndAddsTheProfileButton) {
   EXPECT_FALSE(state.header_button.has_value());
   const auto before = rows();
   sync(true);
-  EXPECT_EQ(state.item_count, 14u);
-  ASSERT_EQ(rows().size(), 14u);
+  EXPECT_EQ(state.item_count, 15u);
+  ASSERT_EQ(rows().size(), 15u);
   for (WidgetId id : before) EXPECT_EQ(ctl::controller_entry(*c, id), nullptr);
   ASSERT_TRUE(state.header_button.has_value());
   EXPECT_EQ(state.header_button->row, rows()[0]);
@@ -132,8 +132,8 @@ TEST_F(AppMenuSyncTest, ChoosingAThemeQueuesItAndLeavesTheDrawerOpen) {
 
 TEST(ThemeMenuWidth, ClampedToItsRange) { EXPECT_EQ(theme_menu_width(languages::Language::en), 172.0f); }
 
-// Terms, Privacy and About read as one group of links: one text size, each
-// line whole inside its row.
+// Terms, Privacy, About and, signed in, the keyboard shortcuts read as one
+// group of links: one text size, each line whole inside its row.
 TEST_F(AppMenuSyncTest, TheDocumentLinksShareOneTextSizeThatTheirRowsHold) {
   for (const bool signed_in : {false, true}) {
     SCOPED_TRACE(signed_in ? "signed in" : "signed out");
@@ -146,7 +146,7 @@ TEST_F(AppMenuSyncTest, TheDocumentLinksShareOneTextSizeThatTheirRowsHold) {
       ASSERT_TRUE(entry->layout_props.max_height);
       links.emplace_back(label, *entry->layout_props.max_height);
     }
-    ASSERT_EQ(links.size(), 3u);
+    ASSERT_EQ(links.size(), signed_in ? 4u : 3u);
     for (const auto& [label, row] : links) {
       SCOPED_TRACE(label->text);
       EXPECT_EQ(label->font_size, links[0].first->font_size);

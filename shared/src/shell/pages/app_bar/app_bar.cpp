@@ -291,6 +291,11 @@ std::optional<PageKind> view_picker_page(std::int64_t index) {
   return kViews[std::size_t(index)].second;
 }
 
+std::optional<languages::TextId> view_picker_label(std::int64_t index) {
+  if (!view_picker_page(index)) return std::nullopt;
+  return kViews[std::size_t(index)].first;
+}
+
 AppBarWidgets app_bar_build(vc::VantrelController& c, const ui_common::ShellState& shell, const Overlay&,
                             const std::string& title, BarSlot slot, bool frameless) {
   AppBarWidgets bar;

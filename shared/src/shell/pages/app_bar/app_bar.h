@@ -87,5 +87,7 @@ std::optional<WidgetId> app_bar_anchor_lookup(const AppBarWidgets& bar, ui_commo
 
 /// The page kind of the view chooser's option; none for an index out of range.
 std::optional<ui_common::PageKind> view_picker_page(std::int64_t index);
+/// The name the view chooser gives that option; none for an index out of range.
+std::optional<languages::TextId> view_picker_label(std::int64_t index);
 
 }  // namespace qim_app_shared::shell::app_bar
