@@ -118,6 +118,7 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
   EXPECT_NE(said.find("control: radio button 'Special day'"), std::string::npos) << said;
   EXPECT_NE(said.find("the app menu: "), std::string::npos) << said;
   EXPECT_NE(said.find("dialog: dialog 'About'"), std::string::npos) << said;
+  EXPECT_NE(said.find("dialog: dialog 'Keyboard Shortcuts'"), std::string::npos) << said;
   EXPECT_NE(said.find("dialog: dialog 'Import calendar'"), std::string::npos) << said;
   EXPECT_NE(said.find("the contact's menu: menu 'More options', menu items "), std::string::npos) << said;
   EXPECT_NE(said.find("tab list: page tab list 'Settings'"), std::string::npos) << said;

@@ -326,6 +326,7 @@ def check_dialogs(frame, text):
         [app_menu, ("push button", text["0\t20"])],  # Terms and Conditions
         [app_menu, ("push button", text["0\t21"])],  # Privacy Policy
         [app_menu, ("push button", text["0\t22"])],  # About
+        [app_menu, ("push button", text["21\t281"])],  # Keyboard Shortcuts
         [app_menu, ("push button", text["12\t1"])],  # Feedback
     ]
     for path in paths:
