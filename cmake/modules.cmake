@@ -45,7 +45,16 @@ function(tavik_module name)
 
   if(_src)
     tavik_unity_sources(_src ${name} ${_src})
+    if(M_KIND STREQUAL "testing" AND TAVIK_TEST_OBJECTS_FROM)
+      # The fakes are test code: taken from the plain build as the tests are.
+      tavik_test_objects_list(_src ${name})
+    endif()
     add_library(${name} STATIC ${_src})
+    if(M_KIND STREQUAL "testing" AND TAVIK_TEST_OBJECTS_FROM)
+      set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+    elseif(M_KIND STREQUAL "testing")
+      tavik_write_test_objects_list(${name})
+    endif()
     set(_vis PUBLIC)
   else()
     add_library(${name} INTERFACE)
@@ -89,9 +98,11 @@ function(tavik_module name)
     tavik_unity_sources(_tests ${name}_tests ${_tests})
     add_library(${name}_tests OBJECT ${_tests})
     target_link_libraries(${name}_tests PUBLIC ${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest)
+    # The build folder is found at run time (testing/test_program/build_dir.h),
+    # so that a test object is the same in every build folder of one clone.
     target_compile_definitions(${name}_tests PRIVATE
       TAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      TAVIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      "TAVIK_BINARY_DIR=tavik_test_build_dir()")
     # Tests spend their time in the code they drive, not their own: light
     # optimisation (TAVIK_TEST_OPTIMISE) compiles them markedly faster.
     target_compile_options(${name}_tests PRIVATE ${TAVIK_TEST_OPTIMISE})
@@ -99,6 +110,7 @@ function(tavik_module name)
     tavik_test_program_of(${CMAKE_CURRENT_SOURCE_DIR} _program)
     set_property(GLOBAL APPEND PROPERTY TAVIK_TEST_PROGRAMS ${_program})
     set_property(GLOBAL APPEND PROPERTY TAVIK_TEST_PROGRAM_${_program} ${name}_tests)
+
   endif()
 endfunction()
 
@@ -144,7 +156,8 @@ target_compile_options(tavik_test_pch PRIVATE ${TAVIK_TEST_OPTIMISE})
 target_precompile_headers(tavik_test_pch PRIVATE
   <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdlib> <cstring>
   <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
-  <string_view> <thread> <unordered_map> <utility> <variant> <vector>)
+  <string_view> <thread> <unordered_map> <utility> <variant> <vector>
+  ${CMAKE_SOURCE_DIR}/testing/test_program/build_dir.h)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_solo.txt TAVIK_UNITY_SOLO REGEX "^[^#]")
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/unity_solo.txt)
@@ -209,6 +222,48 @@ function(tavik_test_program_of dir out)
   set(${out} ${p} PARENT_SCOPE)
 endfunction()
 
+# A build whose compile flags differ from the plain build's only in what the
+# code under test needs (the sanitized build) links the plain build's test
+# objects rather than compiling every test a second time: tests spend their
+# time in the code they drive, which this build compiles with its own flags.
+# TAVIK_TEST_OBJECTS_FROM names that plain build's folder; its test objects
+# must be built first (scripts/test-sanitized does it), and each object
+# library's list of them (test_objects/<library>.txt) is written when that
+# folder is configured.
+set(TAVIK_TEST_OBJECTS_FROM "" CACHE PATH "A build folder whose test objects the test programs link")
+function(tavik_write_test_objects_list target)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test_objects/${target}.txt
+       CONTENT "$<JOIN:$<TARGET_OBJECTS:${target}>,\n>\n")
+endfunction()
+# The plain build's objects of `target`, as its list names them.
+function(tavik_test_objects_list out target)
+  set(_list ${TAVIK_TEST_OBJECTS_FROM}/test_objects/${target}.txt)
+  if(NOT EXISTS ${_list})
+    message(FATAL_ERROR "${_list} is missing: configure ${TAVIK_TEST_OBJECTS_FROM} from this source folder first")
+  endif()
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_list})
+  file(STRINGS ${_list} _these)
+  set(${out} ${_these} PARENT_SCOPE)
+endfunction()
+function(tavik_link_test_objects_from program)
+  set(_files "")
+  set(_links "")
+  foreach(o IN LISTS ARGN)
+    tavik_test_objects_list(_these ${o})
+    list(APPEND _files ${_these})
+    get_target_property(_needs ${o} INTERFACE_LINK_LIBRARIES)
+    list(APPEND _links ${_needs})
+    # What the objects' tests start (the local services) is built here too.
+    get_target_property(_started ${o} MANUALLY_ADDED_DEPENDENCIES)
+    if(_started)
+      add_dependencies(${program} ${_started})
+    endif()
+    set_target_properties(${o} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endforeach()
+  target_link_libraries(${program} PRIVATE ${_files} ${_links} GTest::gtest_main)
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${_files})
+endfunction()
+
 # Links each subsystem's test objects into tests_<subsystem> and registers its
 # cases with CTest; the target all_tests builds every test program. Called
 # once, after every module folder was added.
@@ -216,10 +271,18 @@ function(tavik_add_test_programs)
   get_property(_programs GLOBAL PROPERTY TAVIK_TEST_PROGRAMS)
   list(REMOVE_DUPLICATES _programs)
   add_custom_target(all_tests)
+  add_library(tavik_test_build_dir OBJECT ${CMAKE_SOURCE_DIR}/testing/test_program/build_dir.cpp)
   foreach(p IN LISTS _programs)
     get_property(_objects GLOBAL PROPERTY TAVIK_TEST_PROGRAM_${p})
-    add_executable(tests_${p})
-    target_link_libraries(tests_${p} PRIVATE ${_objects} GTest::gtest_main)
+    add_executable(tests_${p} $<TARGET_OBJECTS:tavik_test_build_dir>)
+    if(TAVIK_TEST_OBJECTS_FROM)
+      tavik_link_test_objects_from(tests_${p} ${_objects})
+    else()
+      target_link_libraries(tests_${p} PRIVATE ${_objects} GTest::gtest_main)
+      foreach(o IN LISTS _objects)
+        tavik_write_test_objects_list(${o})
+      endforeach()
+    endif()
     # Started once per case: see archives_for_tests.cmake.
     set_property(TARGET tests_${p} PROPERTY TAVIK_LINK_ARCHIVES ON)
     target_link_options(tests_${p} PRIVATE -no-pie)

@@ -102,7 +102,7 @@ TEST_F(ControlsWindowRun, TheTermsArrowScrollsTheTermsOn) {
 
 // The first carried component whose licence reads "see the notice".
 std::pair<std::string, std::string> component_told_by_its_notice() {
-  const auto index = std::filesystem::path(TAVIK_BUILD_DIR) / "modules" / "shared_src_shell_dialogs_about_licences" /
+  const auto index = std::filesystem::path(TAVIK_BINARY_DIR) / "modules" / "shared_src_shell_dialogs_about_licences" /
                      "generated" / "licence_index.json";
   std::ifstream in(index);
   const auto all = nlohmann::json::parse(in, nullptr, false);

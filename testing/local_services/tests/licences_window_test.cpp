@@ -24,7 +24,7 @@ namespace {
 // Where the carried index is written at build time.
 std::string last_carried_component() {
   namespace fs = std::filesystem;
-  const fs::path index = fs::path(TAVIK_BUILD_DIR) / "modules" / "shared_src_shell_dialogs_about_licences" /
+  const fs::path index = fs::path(TAVIK_BINARY_DIR) / "modules" / "shared_src_shell_dialogs_about_licences" /
                          "generated" / "licence_index.json";
   std::ifstream in(index);
   if (!in) return {};

@@ -87,7 +87,7 @@ std::string start_virtual_display(pid_t& server) {
 }
 
 void LocalServicesWindowRun::SetUp() {
-  if (!fs::exists(fs::path(TAVIK_BUILD_DIR) / "app" / "tavikcal")) GTEST_SKIP() << "the application is not built here";
+  if (!fs::exists(fs::path(TAVIK_BINARY_DIR) / "app" / "tavikcal")) GTEST_SKIP() << "the application is not built here";
   // A fresh folder each time: one named after the process id alone could be
   // a folder left by a killed run whose process id came round again, state
   // and running services included.

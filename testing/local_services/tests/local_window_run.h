@@ -86,7 +86,7 @@ inline std::vector<pid_t> group_members(pid_t group, const std::string& name) {
 /// Where a run leaves what it saw for the report (screenshots, stacks of a
 /// command that did not end): build/screenshots, made when missing.
 inline std::filesystem::path screenshots_folder() {
-  const auto folder = std::filesystem::path(TAVIK_BUILD_DIR) / "screenshots";
+  const auto folder = std::filesystem::path(TAVIK_BINARY_DIR) / "screenshots";
   std::filesystem::create_directories(folder);
   return folder;
 }
@@ -165,6 +165,7 @@ struct LocalAppRun {
     if (stored_zoom_lock && !store_zoom_lock(dir / "data", services_state, *stored_zoom_lock)) return;
     int out[2];
     if (::pipe(out) != 0) return;
+    const char* build = TAVIK_BINARY_DIR;
     group = ::fork();
     if (group == 0) {
       ::setpgid(0, 0);
@@ -174,7 +175,7 @@ struct LocalAppRun {
       ::setenv("HOME", dir.c_str(), 1);
       ::setenv("XDG_STATE_HOME", services_state.c_str(), 1);
       ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-      ::setenv("BUILD_DIR", TAVIK_BUILD_DIR, 1);
+      ::setenv("BUILD_DIR", build, 1);
       ::setenv("TAVIKCAL_FRAME_COUNT_FILE", (dir / "frames").c_str(), 1);
       ::setenv("TAVIKCAL_SHOWN_TEXT_FILE", (dir / "shown").c_str(), 1);
       const std::string script = std::string(TAVIK_SOURCE_DIR) + "/scripts/run";

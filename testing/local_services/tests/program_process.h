@@ -45,16 +45,18 @@ inline void read_announcements(int fd, std::map<std::string, std::string>& lines
 inline Program start_program(const std::vector<std::string>& args) {
   int out[2];
   if (::pipe(out) != 0) return {};
+  // Everything the child needs is made before the fork: it only execs.
+  std::string program = TAVIK_LOCAL_SERVICES_PROGRAM;
+  std::vector<char*> argv{program.data()};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   Program p;
   p.pid = ::fork();
   if (p.pid == 0) {
     ::dup2(out[1], STDOUT_FILENO);
     ::close(out[0]);
     ::close(out[1]);
-    std::vector<char*> argv{const_cast<char*>(TAVIK_LOCAL_SERVICES_PROGRAM)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TAVIK_LOCAL_SERVICES_PROGRAM, argv.data());
+    ::execv(program.c_str(), argv.data());
     std::_Exit(127);
   }
   ::close(out[1]);

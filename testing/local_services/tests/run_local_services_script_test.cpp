@@ -33,7 +33,7 @@ void run_script(const std::filesystem::path& folder, const std::string& command)
   const std::string f = folder.string();
   const std::string line =
       "cd '" + f + "' && HOME='" + f + "' XDG_STATE_HOME='" + f + "/state' XDG_DATA_HOME='" + f +
-      "/data' TAVIK_LOCAL_SERVICES_PROGRAM='" TAVIK_LOCAL_SERVICES_PROGRAM "' bash -c '"
+      "/data' TAVIK_LOCAL_SERVICES_PROGRAM='" + std::string(TAVIK_LOCAL_SERVICES_PROGRAM) + "' bash -c '"
       "kill() { echo \"$*\" >> \"$HOME/kills\"; builtin kill \"$@\"; }; export -f kill; "
       "exec bash \"$0\" bash -c \"$1\"' '" TAVIK_SOURCE_DIR "/scripts/run-local-services' '"
       "s=$(pgrep -P $PPID -x tavik-local-ser); echo $s > \"$HOME/services\"; " +
