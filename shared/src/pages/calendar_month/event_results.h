@@ -8,8 +8,7 @@
 
 #include <tl/expected.hpp>
 
-#include "core/calendar_store/mutation_token.h"
-#include "core/horlane/event_delete/event_delete_outcome.h"
+#include "pages/event_editor/event_delete/event_delete_task.h"
 
 namespace qim_app_shared::pages::calendar_month {
 
@@ -21,8 +20,9 @@ using SaveOutcome = tl::expected<SavedEvent, std::string>;
 
 /// A finished deletion: the series whose rows go when all of it went, the
 /// event acted on, and the store mutation held until it is applied.
-using DeletedEvent = core::horlane::event_delete::EventDeleteOutcome;
+using event_editor::DeletedEvent;
+using event_editor::DeleteRefusal;
 using EventDeleteOutcome = tl::expected<DeletedEvent, std::string>;
-using core::horlane::event_delete::EventDeleteSlot;
+using event_editor::EventDeleteSlot;
 
 }  // namespace qim_app_shared::pages::calendar_month

@@ -5,6 +5,7 @@
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/event.h"
 #include "core/horlane/event_row_edits.h"
+#include "core/horlane/mutation_journal.h"
 #include "languages/ui_text.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
@@ -82,6 +83,13 @@ bool take_save_results(CalendarContext& context, const FailureDialog& show_failu
             changed;
   auto deleted = context.event_delete_slot->take_result();
   if (!deleted) return changed;
+  if (*deleted && (*deleted)->refused) {
+    // Nothing was deleted: said as a failure, and a new event whose result
+    // is unknown is offered to be settled first.
+    const qim::Error refusal = event_editor::delete_refusal_error(*(*deleted)->refused);
+    if ((*deleted)->unconfirmed) core::horlane::publish_unconfirmed_change(*(*deleted)->unconfirmed, refusal);
+    *deleted = tl::unexpected(refusal.message);
+  }
   if (!*deleted) {
     const bool journaled = show_unconfirmed && show_unconfirmed();
     if (!journaled && show_failure)

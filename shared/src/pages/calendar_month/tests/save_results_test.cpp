@@ -8,6 +8,7 @@
 #include "pages/calendar_month/calendar_context.h"
 #include "pages/calendar_month/failure_policy.h"
 #include "pages/calendar_month/month_poll.h"
+#include "core/horlane/mutation_journal.h"
 
 namespace qim_app_shared::pages::calendar_month {
 namespace {
@@ -110,6 +111,46 @@ TEST_F(SaveResults, FailuresShowTheirDialog) {
     deliver(EventDeleteOutcome(tl::unexpected(std::string("no"))));
     EXPECT_FALSE(take());
     EXPECT_EQ(dialogs, c.dialogs);
+  }
+}
+
+// A deletion that deleted nothing is said on this thread as a failure; a new
+// event whose result is unknown is put up to be settled first, and the
+// unconfirmed-change dialog stands for the failure when it opens.
+TEST_F(SaveResults, ARefusedDeletionIsSaidAsAFailureAndRemovesNothing) {
+  // The notice is the process's: one an earlier case left is not this one's.
+  if (auto left = core::horlane::unconfirmed_change_notice()) core::horlane::clear_unconfirmed_change(left->record);
+  context->store.put_event_row(db::EventRow{event_row("ev"), nullptr}, db::RowKind::Staged);
+  core::horlane::HorlaneMutationRecord waiting;
+  waiting.owner = "u1";
+  waiting.api = "HAPI_CreateEvent";
+  waiting.request_uuid = "5b0c3f4e-1d2a-4c3b-9e8f-0a1b2c3d4e5f";
+  struct Case {
+    DeleteRefusal refused;
+    bool journaled;
+    std::vector<std::string> dialogs;
+    bool published;
+  };
+  for (const Case& c : {Case{DeleteRefusal::NotRepeating, false, {"Delete Event Failed"}, false},
+                        Case{DeleteRefusal::UnconfirmedNewEvent, true, {"Unconfirmed calendar change"}, true},
+                        Case{DeleteRefusal::UnconfirmedNewEvent, false, {"Delete Event Failed"}, true}}) {
+    SCOPED_TRACE(c.dialogs.front());
+    dialogs.clear();
+    journaled = c.journaled;
+    DeletedEvent refused{"ev", "ev", std::nullopt, true};
+    refused.refused = c.refused;
+    if (c.published) refused.unconfirmed = waiting;
+    deliver(EventDeleteOutcome(std::move(refused)));
+    EXPECT_FALSE(take());
+    EXPECT_EQ(dialogs, c.dialogs);
+    EXPECT_TRUE(context->store.event_row("ev"));
+    EXPECT_TRUE(context->changed_event_ids->get().empty());
+    const auto notice = core::horlane::unconfirmed_change_notice();
+    EXPECT_EQ(notice.has_value(), c.published);
+    if (notice) {
+      EXPECT_EQ(notice->record, waiting);
+      core::horlane::clear_unconfirmed_change(notice->record);
+    }
   }
 }
 

@@ -1,11 +1,10 @@
 #include "pages/event_editor/edit_handoff/card_delete.h"
 
-#include "core/horlane/event_delete/recurring_delete.h"
-#include "core/horlane/event_delete/single_delete.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/waiting_rows.h"
 #include "languages/ui_text.h"
 #include "pages/event_editor/edit_handoff/scope_chooser.h"
+#include "pages/event_editor/event_delete/event_delete_task.h"
 #include "pages/event_editor/event_messages/message_dialog.h"
 #include "texts/text_ids.h"
 
@@ -13,7 +12,6 @@ namespace qim_app_shared::pages::event_editor {
 
 namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
-namespace del = core::horlane::event_delete;
 using core::horlane::edit_context::EditScope;
 
 namespace {
@@ -63,7 +61,7 @@ void event_view_delete_action(const EditorContext& context, const OverlayHandle&
                                    languages::ui_text(texts::additional::all_events)},
         scope, overlay);
     remove.action = [context, target, scope, card](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
-      finish_start(del::recurring_delete_start(context.calendars, context.delete_slot, target.event_id, *scope), handle,
+      finish_start(start_recurring_delete(context.calendars, context.delete_slot, target.event_id, *scope), handle,
                    confirm, card);
     };
     content.min_size = std::array<float, 2>{280, 0};
@@ -72,8 +70,7 @@ void event_view_delete_action(const EditorContext& context, const OverlayHandle&
     content.title = languages::ui_text(texts::event::delete_event);
     content.body = languages::ui_text(texts::event::delete_this_event_permanently);
     remove.action = [context, target, card](dlg::OverlayHandle& handle, dlg::OverlayId confirm, dlg::WidgetId) {
-      finish_start(del::single_event_delete_start(context.calendars, context.delete_slot, target.series_id,
-                                                  target.calendar_id),
+      finish_start(start_single_delete(context.calendars, context.delete_slot, target.series_id, target.calendar_id),
                    handle, confirm, card);
     };
   }

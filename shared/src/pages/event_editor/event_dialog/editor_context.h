@@ -12,9 +12,9 @@
 #include "base/locked_cell.h"
 #include "core/calendar_store/calendar_handle.h"
 #include "core/horlane/edit_context/edit_context.h"
-#include "core/horlane/event_delete/event_delete_outcome.h"
 #include "core/horlane/listing.h"
 #include "core/kdSockets/client_task/task_slot.h"
+#include "pages/event_editor/event_delete/event_delete_task.h"
 #include "pages/event_editor/event_messages/event_type_help.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 
@@ -37,8 +37,7 @@ struct EditHandoffState {
 struct EditorContext {
   CalendarHandle calendars = CalendarHandle::create();
   /// The deletions of the card and the editor; the calendar pages apply them.
-  std::shared_ptr<core::horlane::event_delete::EventDeleteSlot> delete_slot =
-      std::make_shared<core::horlane::event_delete::EventDeleteSlot>();
+  std::shared_ptr<EventDeleteSlot> delete_slot = std::make_shared<EventDeleteSlot>();
   EditHandoffState handoff;
   /// The cached calendar lists of an account, when they are loaded.
   std::function<std::optional<core::horlane::CalendarLists>(const std::string& account)> calendar_lists;

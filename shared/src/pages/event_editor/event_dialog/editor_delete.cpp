@@ -1,8 +1,7 @@
 #include "pages/event_editor/event_dialog/editor_delete.h"
 
-#include "core/horlane/event_delete/recurring_delete.h"
-#include "core/horlane/event_delete/single_delete.h"
 #include "languages/ui_text.h"
+#include "pages/event_editor/event_delete/event_delete_task.h"
 #include "pages/event_editor/event_messages/message_dialog.h"
 #include "texts/text_ids.h"
 
@@ -18,18 +17,18 @@ namespace {
 std::optional<std::string> start_deletion(const EventDialogContext& context, const EventDraft& d) {
   const EditorContext& editor = context.editor;
   if (!d.occurrence) {
-    return del::single_event_delete_start(editor.calendars, editor.delete_slot, d.event_id.value_or(""), d.calendar_id);
+    return start_single_delete(editor.calendars, editor.delete_slot, d.event_id.value_or(""), d.calendar_id);
   }
   const auto& o = *d.occurrence;
   if (o.edit_scope == EditScope::All) {
-    return del::single_event_delete_start(editor.calendars, editor.delete_slot, o.series_id, d.calendar_id);
+    return start_single_delete(editor.calendars, editor.delete_slot, o.series_id, d.calendar_id);
   }
   del::OccurrenceDeleteRequest request{d.calendar_id, o.series_id, d.event_id.value_or(""), o.occurrence_start,
                                        o.exception_revision, std::nullopt};
   if (o.edit_scope == EditScope::Following) {
     request.following = del::FollowingDeletionRequest{d.calendar_id, o.series_id, o.occurrence_start, o.series_revision};
   }
-  return del::occurrence_delete_start(editor.calendars, editor.delete_slot, std::move(request));
+  return start_occurrence_delete(editor.calendars, editor.delete_slot, std::move(request));
 }
 
 }  // namespace
