@@ -8,7 +8,8 @@ Beyond that, the framework (qim/) never includes the application, product code
 never includes the fakes (testing/), no module links itself back through the
 modules it links (a module cycle), and folders stand on floors: a file only
 includes its own floor and those beneath it (QIM_FLOORS and SHARED_FLOORS
-below). Tests may drive a lower floor through a higher one.
+below). Tests may drive a lower floor through a higher one. Some folders
+are kept apart from others (APART below), tests included.
 
 usage: check_layers.py SOURCE_ROOT MODULE_GRAPH
 MODULE_GRAPH holds one module a line: name|folder|deps,...|test_deps,...
@@ -63,6 +64,25 @@ def floors(table, prefix):
 
 
 FLOOR_OF = {**floors(QIM_FLOORS, "qim/src"), **floors(SHARED_FLOORS, "shared/src")}
+
+# Folders kept apart on the same floor: no file under the first, its tests
+# too, includes a header under the second, whatever its module links. The
+# calendar-service client answers what the calendar store applies; the pages
+# apply it, so the client never reads or writes the store itself.
+APART = [
+    ("shared/src/core/horlane", "shared/src/core/calendar_store"),
+]
+
+
+def under(rel, folder):
+    return rel == folder or rel.startswith(folder + "/")
+
+
+def apart_problem(rel, trel):
+    for folder, other in APART:
+        if under(rel, folder) and under(trel, other):
+            return f"{rel}: includes {trel}, which {folder}/ keeps apart from"
+    return None
 SERVICES_RANK = next(rank for rank, (name, _) in enumerate(SHARED_FLOORS) if name == SERVICES)
 
 
@@ -235,6 +255,10 @@ def main():
                         continue
                     if top == "app":
                         continue  # the entry point links everything
+                    kept_apart = apart_problem(rel, trel)
+                    if kept_apart:
+                        problems.append(kept_apart)
+                        continue
                     # Tests may drive a lower floor through the one above it.
                     layered = None if test else layer_problem(rel, trel)
                     if layered:

@@ -102,6 +102,28 @@ class CheckLayers(unittest.TestCase):
                 if not passes:
                     self.assertIn(f"{including}: includes {included} of the", out)
 
+    def test_a_folder_kept_apart_fails_even_when_its_module_links_the_other(self):
+        store = "shared/src/core/calendar_store/calendar_handle.h"
+        cases = [
+            # (including file, whether it passes)
+            ("shared/src/core/horlane/event_delete/single_delete.h", False),
+            ("shared/src/core/horlane/event_delete/tests/event_delete_test.cpp", False),
+            ("shared/src/core/horlane/client.cpp", False),
+            ("shared/src/core/horlane_other/reader.h", True),
+            ("shared/src/pages/calendar_month/save_results.cpp", True),
+        ]
+        for including, passes in cases:
+            with self.subTest(including=including):
+                src = str(pathlib.Path(including).parent)
+                if src.endswith("/tests"):
+                    src = src[: -len("/tests")]
+                files = {including: "core/calendar_store/calendar_handle.h", store: None}
+                code, out = run(files, [("src", src, ["dst"]), ("dst", "shared/src/core/calendar_store", [])])
+                self.assertEqual(code == 0, passes, out)
+                if not passes:
+                    self.assertIn(f"{including}: includes {store}, which shared/src/core/horlane/ keeps apart", out)
+        self.assertIsNone(check.apart_problem("shared/src/core/calendar_store/rows.h", "shared/src/core/horlane/event.h"))
+
     def test_a_framework_folder_on_no_floor_fails(self):
         files = {"qim/src/vantrel_new/new.h": "base/error.h", "qim/src/base/error.h": None}
         code, out = run(files, [("new", "qim/src/vantrel_new", ["base"]), ("base", "qim/src/base", [])])
