@@ -40,8 +40,9 @@ void note(const EditorContext& editor, const std::string& key) {
 }
 
 // The form after a save: the saved id and version, the series it now is or
-// is not, and the series details the save read back.
-void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
+// is not, and the series details the save read back. `sent` is what the
+// rule the save sent was built of.
+void update_draft(EventDraft& d, const EventSaveOutcome& outcome, const RepeatRuleInputs& sent) {
   const hl::Event& e = outcome.saved.event();
   d.event_id = e.id;
   d.carried_text = e.version;
@@ -64,8 +65,15 @@ void update_draft(EventDraft& d, const EventSaveOutcome& outcome) {
   }
   if (d.recurring_series) d.original_frame_zone = zi::zone_id(e.zone).value_or(d.frame_zone);
   if (outcome.is_split || e.kind == "special_day" || e.kind == "recurrence_master") {
-    auto now = build_repeat_rule(d);
-    const bool unchanged = (!outcome.repeat_rule && !now) || (outcome.repeat_rule && now && *outcome.repeat_rule == *now);
+    // The form still gives the rule sent while what a rule is built of is as
+    // it was at Save; only a form changed since (by the user, or by the scope
+    // and series this save gave it above) has its rule built again.
+    const auto same_as_sent = [&] {
+      if (repeat_rule_inputs(d) == sent) return true;
+      const auto now = build_repeat_rule(d);
+      return (!outcome.repeat_rule && !now) || (outcome.repeat_rule && now && *outcome.repeat_rule == *now);
+    };
+    const bool unchanged = same_as_sent();
     if (d.occurrence) {
       d.occurrence->recurrence.series_id = e.id;
       d.occurrence->recurrence.repeat_rule = e.repeat_rule;
@@ -149,7 +157,7 @@ void apply_save_outcome(const EventDialogContext& context) {
   }
   if (editor.request_sync) editor.request_sync();
 
-  context.draft->edit([&](EventDraft& d) { update_draft(d, outcome); });
+  context.draft->edit([&](EventDraft& d) { update_draft(d, outcome, finished.repeat_inputs); });
 
   ReminderEditState& reminders = *context.reminders;
   reminders.event = outcome.saved;

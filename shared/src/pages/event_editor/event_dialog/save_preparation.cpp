@@ -249,8 +249,10 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   request.reminders = collect_saveable_reminders(reminders, request.can_manage_group);
   request.unchanged_reminders = collect_unchanged_reminders(reminders, request.can_manage_group);
   request.save_reminders = reminders.changed;
-  // Built once for the whole save: every request takes it from here.
-  const qim::Result<std::string> rule = build_repeat_rule(draft);
+  // Built once for the whole save: every request takes it from here, and
+  // the outcome tells by what it was built of whether the form still gives it.
+  request.repeat_inputs = repeat_rule_inputs(draft);
+  const qim::Result<std::string> rule = build_repeat_rule(request.repeat_inputs);
   if (rule) request.repeat_rule = *rule;
   const bool stored_exception = draft.occurrence && draft.occurrence->edit_scope == EditScope::This &&
                                 !draft.occurrence->exception_revision.empty();
@@ -289,7 +291,8 @@ std::optional<std::string> prepare_event_save(const EventDialogContext& context,
   const std::optional<std::string> journaled = request.journaled_request_id;
   auto launched = launch_event_save_task(context.save_outcome_slot,
                                          languages::ui_text(texts::event::saving_event_and_reminders),
-                                         event_save_of(request), std::move(request.mutation));
+                                         event_save_of(request), std::move(request.mutation),
+                                         request.repeat_inputs);
   if (!launched) {
     // Nothing will send the change now: it must not be sent after a restart either.
     if (journaled) qim::ignore_result(hl::withdraw_unsent_mutation(session->user_uuid, *journaled));

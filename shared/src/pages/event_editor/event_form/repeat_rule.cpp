@@ -20,29 +20,46 @@ qim::Result<std::int64_t> until_local_to_utc_ms(const LocalDateTime& local, Zone
                                                                      : texts::calendar_views::selected_date_time_is));
 }
 
-qim::Result<std::string> build_repeat_rule(const EventDraft& d) {
-  const bool scoped = d.occurrence.has_value();
-  if (scoped && d.occurrence->edit_scope == EditScope::This) return std::string();
-  if ((d.recurring_series || d.special_day) && !d.repeat_edited) {
-    const std::string_view kept = qim::trim_unicode_space(d.preserved_repeat_rule);
-    if (!kept.empty()) return std::string(kept);
-    if (scoped && core::horlane::edit_context::is_nonempty_text_array(d.occurrence->recurrence.excluded_dates))
-      return std::string();
+RepeatRuleInputs repeat_rule_inputs(const EventDraft& d) {
+  RepeatRuleInputs in;
+  if (d.occurrence) {
+    in.scope = d.occurrence->edit_scope;
+    in.excludes_dates = core::horlane::edit_context::is_nonempty_text_array(d.occurrence->recurrence.excluded_dates);
   }
-  if (d.frequency == rr::kNever) {
-    if (!d.recurring_series) return std::string();
-    if (scoped && d.repeat_edited) return std::string();  // the series is being stopped
+  in.recurring_series = d.recurring_series;
+  in.special_day = d.special_day;
+  in.repeat_edited = d.repeat_edited;
+  in.preserved_repeat_rule = d.preserved_repeat_rule;
+  in.frequency = d.frequency;
+  in.repeat_interval = d.repeat_interval;
+  in.repeat_until = d.repeat_until;
+  in.until_zone = d.recurring_series && d.frame_zone != zi::kNoZone ? d.frame_zone : d.event_zone;
+  return in;
+}
+
+qim::Result<std::string> build_repeat_rule(const RepeatRuleInputs& in) {
+  const bool scoped = in.scope.has_value();
+  if (scoped && *in.scope == EditScope::This) return std::string();
+  if ((in.recurring_series || in.special_day) && !in.repeat_edited) {
+    const std::string_view kept = qim::trim_unicode_space(in.preserved_repeat_rule);
+    if (!kept.empty()) return std::string(kept);
+    if (scoped && in.excludes_dates) return std::string();
+  }
+  if (in.frequency == rr::kNever) {
+    if (!in.recurring_series) return std::string();
+    if (scoped && in.repeat_edited) return std::string();  // the series is being stopped
     return qim::fail(languages::ui_text(texts::calendar_views::recurring_series_must_keep));
   }
   std::optional<std::int64_t> until;
-  if (d.repeat_until) {
-    const ZoneId zone = d.recurring_series && d.frame_zone != zi::kNoZone ? d.frame_zone : d.event_zone;
-    auto ms = until_local_to_utc_ms(*d.repeat_until, zone);
+  if (in.repeat_until) {
+    auto ms = until_local_to_utc_ms(*in.repeat_until, in.until_zone);
     if (!ms) return tl::unexpected(ms.error());
     until = *ms;
   }
-  return rr::write_repeat_rule(d.frequency, d.repeat_interval, until);
+  return rr::write_repeat_rule(in.frequency, in.repeat_interval, until);
 }
+
+qim::Result<std::string> build_repeat_rule(const EventDraft& d) { return build_repeat_rule(repeat_rule_inputs(d)); }
 
 void read_repeat_rule(EventDraft& d, std::string_view text) {
   const ZoneId until_zone = d.recurring_series && d.frame_zone != zi::kNoZone ? d.frame_zone : d.event_zone;

@@ -3,6 +3,7 @@
 // (or the stored one kept unchanged), and the fields a stored rule fills in.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,30 @@
 
 namespace qim_app_shared::pages::event_editor {
 
+/// What the rule to save is built of: two forms alike in it give the same
+/// rule, so a save builds it once and tells by these whether the form still
+/// gives the rule it sent.
+struct RepeatRuleInputs {
+  /// The scope of the occurrence the form edits from; none without one.
+  std::optional<EditScope> scope;
+  /// That occurrence's series leaves dates out.
+  bool excludes_dates = false;
+  bool recurring_series = false;
+  bool special_day = false;
+  bool repeat_edited = false;
+  std::string preserved_repeat_rule;
+  Frequency frequency = 0;
+  std::uint32_t repeat_interval = 0;
+  std::optional<LocalDateTime> repeat_until;
+  /// The zone the repeat end is read in.
+  ZoneId until_zone = core::horlane::zone_ids::kUtcZone;
+
+  bool operator==(const RepeatRuleInputs&) const = default;
+};
+RepeatRuleInputs repeat_rule_inputs(const EventDraft& draft);
+
 /// The rule to save, possibly empty (no rule), or the user's error message.
+qim::Result<std::string> build_repeat_rule(const RepeatRuleInputs& inputs);
 qim::Result<std::string> build_repeat_rule(const EventDraft& draft);
 
 /// Milliseconds since the epoch of a local date-time in a zone id, with the

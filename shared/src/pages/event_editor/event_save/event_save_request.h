@@ -19,6 +19,7 @@
 #include "core/horlane/sent_event.h"
 #include "core/kdSockets/service_error.h"
 #include "pages/event_editor/event_form/event_draft.h"
+#include "pages/event_editor/event_form/repeat_rule.h"
 
 namespace qim_app_shared::pages::event_editor {
 
@@ -49,6 +50,8 @@ struct EventSaveRequest {
   /// The repeat rule the form gives, built with the request on the UI
   /// thread (where a failure's sentence belongs); none when it gives none.
   std::optional<std::string> repeat_rule;
+  /// What that rule was built of.
+  RepeatRuleInputs repeat_inputs;
   bool save_reminders = false;
   bool can_manage_group = false;
   /// The request id of the event write, when it was put in the journal at

@@ -50,12 +50,14 @@ std::optional<std::string> journal_event_write(const EventSaveRequest& request) 
 }
 
 qim::Result<void> launch_event_save_task(const std::shared_ptr<EventSaveSlot>& slot, std::string status,
-                                         es::EventSave save, std::optional<MutationToken> mutation) {
+                                         es::EventSave save, std::optional<MutationToken> mutation,
+                                         RepeatRuleInputs repeat_inputs) {
   auto shared = std::make_shared<es::EventSave>(std::move(save));
   auto held = std::make_shared<std::optional<MutationToken>>(std::move(mutation));
   return client_task::launch_task(
-      slot, std::move(status), [shared, held]() -> client_task::TaskResult<FinishedEventSave> {
-        FinishedEventSave finished{es::save_event_with_reminders(std::move(*shared)), std::nullopt};
+      slot, std::move(status),
+      [shared, held, repeat_inputs = std::move(repeat_inputs)]() -> client_task::TaskResult<FinishedEventSave> {
+        FinishedEventSave finished{es::save_event_with_reminders(std::move(*shared)), std::nullopt, repeat_inputs};
         // Only a save that took something holds the store until the pages
         // applied it; one that saved nothing lets it go here.
         if (finished.result && !finished.result->refused) finished.mutation = std::move(*held);

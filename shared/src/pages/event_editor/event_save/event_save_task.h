@@ -15,12 +15,14 @@
 
 namespace qim_app_shared::pages::event_editor {
 
-/// A finished save as the editor applies it: the client's answer, and the
+/// A finished save as the editor applies it: the client's answer, the
 /// store mutation, held until the outcome is applied when something was
-/// saved (or taken to wait), else already let go.
+/// saved (or taken to wait), else already let go, and what the repeat rule
+/// it sent was built of.
 struct FinishedEventSave {
   core::kd_sockets::ServiceResult<EventSaveOutcome> result;
   std::optional<MutationToken> mutation;
+  RepeatRuleInputs repeat_inputs;
 };
 
 using EventSaveSlot = client_task::TaskSlot<FinishedEventSave>;
@@ -42,6 +44,6 @@ std::optional<std::string> journal_event_write(const EventSaveRequest& request);
 /// (the save, and with it `mutation`, is then dropped at once).
 qim::Result<void> launch_event_save_task(const std::shared_ptr<EventSaveSlot>& slot, std::string status,
                                          core::horlane::event_save::EventSave save,
-                                         std::optional<MutationToken> mutation);
+                                         std::optional<MutationToken> mutation, RepeatRuleInputs repeat_inputs);
 
 }  // namespace qim_app_shared::pages::event_editor

@@ -94,5 +94,48 @@ TEST(EditorRepeatRule, ReadingResetsTheEditMarks) {
   EXPECT_EQ(series.repeat_until, (LocalDateTime{2026, 12, 31, 0, 0}));
 }
 
+// A save builds the rule once and later tells by what it was built of
+// whether the form still gives it: each field the rule reads shows in that,
+// and two forms alike in it give the same rule, whatever else differs.
+TEST(EditorRepeatRule, WhatTheRuleIsBuiltOfTellsFormsApart) {
+  EventDraft base = repeating(5, 2);
+  base.recurring_series = true;
+  base.event_zone = *zi::zone_id("Europe/Paris");
+  base.frame_zone = *zi::zone_id("Europe/Berlin");
+  base.repeat_until = LocalDateTime{2026, 12, 31, 0, 0};
+  base.occurrence = occurrence(EditScope::All);
+  const RepeatRuleInputs sent = repeat_rule_inputs(base);
+  const struct {
+    const char* name;
+    void (*edit)(EventDraft&);
+    bool alike;
+  } cases[] = {
+      {"the title", [](EventDraft& d) { d.title = "Other"; }, true},
+      {"the event zone of a framed series", [](EventDraft& d) { d.event_zone = zi::kUtcZone; }, true},
+      {"the frame zone", [](EventDraft& d) { d.frame_zone = zi::kUtcZone; }, false},
+      {"the interval", [](EventDraft& d) { d.repeat_interval = 3; }, false},
+      {"the frequency", [](EventDraft& d) { d.frequency = 4; }, false},
+      {"the end", [](EventDraft& d) { d.repeat_until.reset(); }, false},
+      {"the scope", [](EventDraft& d) { d.occurrence->edit_scope = EditScope::Following; }, false},
+      {"no occurrence", [](EventDraft& d) { d.occurrence.reset(); }, false},
+      {"left-out dates", [](EventDraft& d) { d.occurrence->recurrence.excluded_dates = "[\"20260101T090000Z\"]"; },
+       false},
+      {"the series mark", [](EventDraft& d) { d.recurring_series = false; }, false},
+      {"the special-day mark", [](EventDraft& d) { d.special_day = true; }, false},
+      {"the edit mark", [](EventDraft& d) { d.repeat_edited = false; }, false},
+      {"the kept rule", [](EventDraft& d) { d.preserved_repeat_rule = "FREQ=YEARLY"; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventDraft edited = base;
+    c.edit(edited);
+    const RepeatRuleInputs now = repeat_rule_inputs(edited);
+    EXPECT_EQ(now == sent, c.alike);
+    if (c.alike) EXPECT_EQ(built(edited), built(base));
+    auto from_inputs = build_repeat_rule(now);
+    EXPECT_EQ(from_inputs ? *from_inputs : "error: " + from_inputs.error().message, built(edited));
+  }
+}
+
 }  // namespace
 }  // namespace qim_app_shared::pages::event_editor
