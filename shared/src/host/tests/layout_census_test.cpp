@@ -639,13 +639,23 @@ LayerTexts readable_texts(vc::VantrelController& c, const std::vector<WidgetId>&
 //
 // Under the sanitizers a theme other than the default walks the same code
 // with other colours, and a language other than English the same code with
-// other words: there English is judged in every theme, and every other
-// language's labels in the default theme.
+// other words: there English is judged in every theme, and the labels of one
+// language of each other script (and German, whose long words take the
+// layouts' cutting paths) in the default theme. The plain run judges every
+// language in every theme.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
+bool walked_under_the_sanitizers(languages::Language lang) {
+  using languages::Language;
+  for (Language walked : {Language::en, Language::de, Language::ru, Language::el, Language::hi, Language::bn,
+                          Language::pa}) {
+    if (lang == walked) return true;
+  }
+  return false;
+}
 
 class TextCensus : public LayoutCensus,
                    public ::testing::WithParamInterface<int> {
@@ -735,6 +745,9 @@ class TextCensus : public LayoutCensus,
 TEST_P(TextCensus, EveryLabelFitsAndEveryTextReadsInEveryTheme) {
   resize_window(kDefaultWindow.width, kDefaultWindow.height);
   const languages::Language lang = *languages::language_from_index(GetParam());
+  if (kSanitized && !walked_under_the_sanitizers(lang)) {
+    GTEST_SKIP() << "its script is walked by another language under the sanitizers; the plain run judges it";
+  }
   const bool english = lang == languages::Language::en;
   const std::string language(languages::translate(languages::Language::en, languages::language_name(lang)));
   const bool contrast_too = english || !kSanitized;
