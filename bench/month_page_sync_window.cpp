@@ -37,11 +37,11 @@ std::shared_ptr<month::CalendarContext> loaded_page(int calendars) {
   std::vector<db::LoadedWindowInfo> windows;
   const auto range = month::month_window_range(context->anchor_date->get(), 2);
   for (int i = 0; i < calendars; ++i) {
-    std::vector<std::string> row(23);
-    row[db::calendar_column::id] = "cal-" + std::to_string(i);
-    row[db::calendar_column::role] = "owner";
-    lists.own.push_back(row);
-    const std::string& id = row[db::calendar_column::id];
+    qim_app_shared::core::horlane::Calendar calendar;
+    calendar.id = "cal-" + std::to_string(i);
+    calendar.role = "owner";
+    lists.own.push_back(calendar);
+    const std::string& id = calendar.id;
     windows.push_back({id, "tok-" + id, "current", context->now(), range.first, range.end});
   }
   context->store.record_loaded_windows(std::move(windows));

@@ -95,8 +95,8 @@ float month_min_row_height(const std::vector<vc::EventLaneLayout>& weeks) {
 // of each row is the item's position in `items`.
 qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const std::vector<ExportCalendar>& calendars,
                                            const std::vector<ExportItem>& items) {
-  std::vector<db::CalendarRow> calendar_rows;
-  for (const ExportCalendar& c : calendars) calendar_rows.push_back(hl::owned_calendar_row(c.id, c.name));
+  std::vector<hl::Calendar> held;
+  for (const ExportCalendar& c : calendars) held.push_back(hl::owned_calendar(c.id, c.name));
   const CalendarIndex index = calendar_index_insert(calendars);
   std::vector<db::EventRow> rows;
   Date first = options.start;
@@ -130,7 +130,7 @@ qim::Result<db::CalendarHandle> fill_store(const ExportOptions& options, const s
     rows.push_back(db::make_event_row(hl::encode_event(event)));
   }
   db::CalendarHandle store = db::CalendarHandle::create();
-  store.apply_bootstrap_window(export_zone_name(options.time_zone), std::move(calendar_rows), std::move(rows),
+  store.apply_bootstrap_calendars(export_zone_name(options.time_zone), held, std::move(rows),
                                Date{sys_days{first} - days{7}}, Date{sys_days{last} + days{7}}, {}, {}, "current");
   return store;
 }

@@ -125,7 +125,7 @@ ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
 
   std::string workspace;
   if (request.target) {
-    workspace = request.target->size() > 1 ? (*request.target)[1] : std::string();
+    workspace = request.target->workspace;
   } else {
     auto context = core::tdirectory::client::directory_ensure_workspace(request.session);
     if (!context) return failed(context.error());
@@ -136,7 +136,7 @@ ImportJobOutcome calendar_import_outcome(ImportJobRequest request) {
   ledger.begin.source_kind = request.prepared ? request.prepared->source_kind : "google";
   ledger.begin.workspace_uuid = workspace;
   ledger.begin.target_mode = request.target ? "existing" : "create";
-  ledger.begin.target_calendar_uuid = request.target && !request.target->empty() ? (*request.target)[0] : "";
+  ledger.begin.target_calendar_uuid = request.target ? request.target->id : "";
   ledger.begin.new_calendar_name = request.new_calendar_name;
   ledger.begin.new_calendar_color = request.new_calendar_color;
   ledger.begin.source_calendar_id = request.prepared ? request.prepared->source_name : request.source->calendar_id;

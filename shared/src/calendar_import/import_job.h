@@ -48,7 +48,7 @@ struct ImportJobRequest {
   core::kd_core::SessionSnapshot session;
   std::optional<ImportSourceCalendar> source;
   std::optional<PreparedImportSource> prepared;  // set: `source` is not read
-  std::optional<core::horlane::CalendarRow> target;  // absent: create a calendar
+  std::optional<core::horlane::Calendar> target;  // absent: create a calendar
   std::optional<std::vector<ExcludedImportRecord>> confirmed_exclusions;
   std::shared_ptr<ImportCancelFlag> cancel = std::make_shared<ImportCancelFlag>(false);
   std::shared_ptr<ImportProgress> progress = std::make_shared<ImportProgress>();

@@ -66,14 +66,9 @@ class Upload {
   // that lets every imported text through.
   qim::Result<void> configure() {
     if (auto ok = guard(); !ok) return ok;
-    auto rows = hl::horlane_list_calendars(m_client);
-    if (!rows) return tl::unexpected(rows.error());
-    std::optional<hl::Calendar> found;
-    for (const auto& row : *rows) {
-      if (row.empty()) continue;
-      hl::Calendar calendar = hl::decode_calendar(row);
-      if (calendar.id == m_ledger.job->calendar_uuid) found = std::move(calendar);
-    }
+    auto listed = hl::find_own_calendar(m_client, m_ledger.job->calendar_uuid);
+    if (!listed) return tl::unexpected(listed.error());
+    std::optional<hl::Calendar> found = std::move(*listed);
     if (!found) return qim::fail("The import destination is not yet available; retry Resume");
     if (auto ok = guard(); !ok) return ok;
     const std::string column_11 = found->patch_key;

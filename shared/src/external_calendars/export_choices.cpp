@@ -30,8 +30,7 @@ qim::Result<std::vector<ExportCalendarChoice>> export_calendar_choices(
   auto store = ExternalCalendarStore::open(slot);
   if (!store) return tl::unexpected(store.error());
   std::vector<ExportCalendarChoice> choices;
-  for (const auto& row : calendars.calendar_rows()) {
-    const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
+  for (const core::horlane::Calendar& calendar : calendars.calendars()) {
     // The store's rows include the connected calendars' snapshot; those come from the cache below.
     if (qim::trim_unicode_space(calendar.id).empty() || is_external_id(calendar.id) ||
         !calendars.is_calendar_visible(calendar.id)) {

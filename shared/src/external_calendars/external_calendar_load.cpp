@@ -12,13 +12,13 @@ std::int64_t epoch_ms(UtcTime time) {
 
 }  // namespace
 
-std::vector<calendar_db::CalendarRow> external_calendar_rows(const std::vector<ExternalCalendarRow>& calendars) {
-  std::vector<calendar_db::CalendarRow> rows;
-  rows.reserve(calendars.size());
+std::vector<core::horlane::Calendar> external_store_calendars(const std::vector<ExternalCalendar>& calendars) {
+  std::vector<core::horlane::Calendar> held;
+  held.reserve(calendars.size());
   for (const auto& calendar : calendars) {
-    rows.push_back(core::horlane::owned_calendar_row(calendar.id, calendar.name, calendar.color_hex));
+    held.push_back(core::horlane::owned_calendar(calendar.id, calendar.name, calendar.color_hex));
   }
-  return rows;
+  return held;
 }
 
 std::vector<calendar_db::EventRow> external_event_rows(const std::vector<ExternalEvent>& events,
@@ -55,8 +55,8 @@ qim::Result<ExternalCalendarLoad> load_external_calendars(const ExternalCalendar
   if (!calendars) return tl::unexpected(calendars.error());
   auto events = list_events(store, std::nullopt);
   if (!events) return tl::unexpected(events.error());
-  auto snapshot =
-      calendar_store.prepare_external_snapshot(external_calendar_rows(*calendars), external_event_rows(*events, zone));
+  auto snapshot = calendar_store.prepare_external_calendars(external_store_calendars(*calendars),
+                                                            external_event_rows(*events, zone));
   return ExternalCalendarLoad{zone, request_key, std::move(snapshot)};
 }
 

@@ -24,9 +24,9 @@ struct ExternalCalendarLoad {
   calendar_db::PreparedSnapshot snapshot;
 };
 
-/// The calendar-store rows of the cached calendars and events; all-day
-/// dates become the instant their day begins in `zone`.
-std::vector<calendar_db::CalendarRow> external_calendar_rows(const std::vector<ExternalCalendarRow>& calendars);
+/// The cached calendars as the calendar store holds them, and the store rows
+/// of the cached events; all-day dates become the instant their day begins in `zone`.
+std::vector<core::horlane::Calendar> external_store_calendars(const std::vector<ExternalCalendar>& calendars);
 std::vector<calendar_db::EventRow> external_event_rows(const std::vector<ExternalEvent>& events,
                                                        const std::string& zone);
 

@@ -33,7 +33,7 @@ bool is_same_insert(const ExternalEvent& saved, const ExternalEvent& sent) {
          saved.location == sent.location;
 }
 
-qim::Result<ExternalEvent> read_saved(const ExternalCalendarRow& calendar, const std::string& body) {
+qim::Result<ExternalEvent> read_saved(const ExternalCalendar& calendar, const std::string& body) {
   auto read = google::read_google_event(calendar.account, calendar.remote_id, body);
   if (!read) return tl::unexpected(read.error());
   auto* saved = std::get_if<ExternalEvent>(&*read);
@@ -42,7 +42,7 @@ qim::Result<ExternalEvent> read_saved(const ExternalCalendarRow& calendar, const
 }
 
 // The event Google holds under `id`, when it is this save's own insert.
-qim::Result<ExternalEvent> earlier_insert(const ExternalCalendarRow& calendar, const google::GoogleAccess& access,
+qim::Result<ExternalEvent> earlier_insert(const ExternalCalendar& calendar, const google::GoogleAccess& access,
                                           const std::string& url, const ExternalEvent& event,
                                           const ks::HttpResponse& conflict) {
   auto reply = google::google_get(url, access.access_token, kSaveFailed);
@@ -57,7 +57,7 @@ qim::Result<ExternalEvent> earlier_insert(const ExternalCalendarRow& calendar, c
 }
 
 // Insert or patch; the saved event as Google answered it.
-qim::Result<ExternalEvent> write_event(const ExternalCalendarRow& calendar, const google::GoogleAccess& access,
+qim::Result<ExternalEvent> write_event(const ExternalCalendar& calendar, const google::GoogleAccess& access,
                                        const ExternalEvent& event, json body, const std::string& insert_id) {
   const bool insert = event.remote_id.empty();
   auto url = google::google_event_url(calendar.remote_id,
@@ -106,7 +106,7 @@ qim::Result<void> save_external_event(const std::string& owner, const std::strin
   auto found = store.find_calendar(calendar_id);
   if (!found) return tl::unexpected(found.error());
   if (!*found) return qim::fail("External calendar is unavailable");
-  const ExternalCalendarRow calendar = **found;
+  const ExternalCalendar calendar = **found;
   if (!calendar.writable) return qim::fail("External calendar is read only");
   const EditScope scope = edit_scope(event);
   const bool series = scope == EditScope::All || scope == EditScope::Following;

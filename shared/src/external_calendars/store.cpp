@@ -141,8 +141,8 @@ qim::Result<ExternalCalendarSource> external_calendar_source(std::string_view te
   return qim::fail("Unknown external calendar source");
 }
 
-qim::Result<ExternalCalendarRow> read_calendar_row(const SqliteStatement& statement) {
-  ExternalCalendarRow row;
+qim::Result<ExternalCalendar> read_calendar_row(const SqliteStatement& statement) {
+  ExternalCalendar row;
   std::string kind;
   std::string* texts[] = {&row.id, &kind, &row.account, &row.remote_id, &row.name, &row.color_hex};
   for (int i = 0; i < 6; ++i) {
@@ -209,11 +209,11 @@ qim::Result<ExternalCalendarStore> ExternalCalendarStore::open(ExternalStoreSlot
   return store;
 }
 
-qim::Result<std::vector<ExternalCalendarRow>> ExternalCalendarStore::list_calendars() const {
+qim::Result<std::vector<ExternalCalendar>> ExternalCalendarStore::list_calendars() const {
   auto db = connection();
   auto statement = db->prepare(std::string(kCalendarColumns) + " ORDER BY kind, name COLLATE NOCASE, id");
   if (!statement) return tl::unexpected(statement.error());
-  std::vector<ExternalCalendarRow> rows;
+  std::vector<ExternalCalendar> rows;
   while (true) {
     auto more = statement->step();
     if (!more) return tl::unexpected(more.error());
@@ -225,17 +225,17 @@ qim::Result<std::vector<ExternalCalendarRow>> ExternalCalendarStore::list_calend
   return rows;
 }
 
-qim::Result<std::optional<ExternalCalendarRow>> ExternalCalendarStore::find_calendar(std::string_view id) const {
+qim::Result<std::optional<ExternalCalendar>> ExternalCalendarStore::find_calendar(std::string_view id) const {
   auto db = connection();
   auto statement = db->prepare(std::string(kCalendarColumns) + " WHERE id = ?1");
   if (!statement) return tl::unexpected(statement.error());
   if (auto r = statement->bind_text(1, id); !r) return tl::unexpected(r.error());
   auto more = statement->step();
   if (!more) return tl::unexpected(more.error());
-  if (!*more) return std::optional<ExternalCalendarRow>{};
+  if (!*more) return std::optional<ExternalCalendar>{};
   auto row = read_calendar_row(*statement);
   if (!row) return tl::unexpected(row.error());
-  return std::optional<ExternalCalendarRow>(std::move(*row));
+  return std::optional<ExternalCalendar>(std::move(*row));
 }
 
 std::optional<ExternalCalendarStore> ExternalStoreSlot::current() {

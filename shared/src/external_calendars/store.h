@@ -29,7 +29,7 @@ enum class ExternalCalendarSource { Google, Device };
 /// "google" / "device"; anything else is "Unknown external calendar source".
 qim::Result<ExternalCalendarSource> external_calendar_source(std::string_view text);
 
-struct ExternalCalendarRow {
+struct ExternalCalendar {
   std::string id;
   std::string account;
   std::string remote_id;
@@ -39,7 +39,7 @@ struct ExternalCalendarRow {
   bool writable = false;
   /// Events of the calendar the last sync could not read and left out.
   std::uint64_t unreadable_events = 0;
-  bool operator==(const ExternalCalendarRow&) const = default;
+  bool operator==(const ExternalCalendar&) const = default;
 };
 
 class ExternalStoreSlot;
@@ -57,8 +57,8 @@ class ExternalCalendarStore {
   static qim::Result<ExternalCalendarStore> open_alone(const std::filesystem::path& path);
 
   /// Device calendars first, then by name ignoring ASCII case, then by id.
-  qim::Result<std::vector<ExternalCalendarRow>> list_calendars() const;
-  qim::Result<std::optional<ExternalCalendarRow>> find_calendar(std::string_view id) const;
+  qim::Result<std::vector<ExternalCalendar>> list_calendars() const;
+  qim::Result<std::optional<ExternalCalendar>> find_calendar(std::string_view id) const;
   /// Removes the cached event `id` (none cached is no failure) and raises
   /// the change counter.
   qim::Result<void> delete_event(std::string_view id) const;
@@ -119,6 +119,6 @@ qim::Result<std::string> read_text_column(const SqliteStatement& statement, int 
 
 /// Reads one `calendars` row (id, kind, account, remote_id, name, color_hex,
 /// writable, unreadable_events) from the current row of `statement`.
-qim::Result<ExternalCalendarRow> read_calendar_row(const SqliteStatement& statement);
+qim::Result<ExternalCalendar> read_calendar_row(const SqliteStatement& statement);
 
 }  // namespace qim_app_shared::external_calendars

@@ -14,7 +14,7 @@ qim::Result<void> require_same_owner(const std::string& owner) {
   return {};
 }
 
-qim::Result<ExternalCalendarRow> writable_google_calendar(const ExternalCalendarStore& store, std::string_view id,
+qim::Result<ExternalCalendar> writable_google_calendar(const ExternalCalendarStore& store, std::string_view id,
                                                           const std::string& read_only) {
   auto calendar = store.find_calendar(id);
   if (!calendar) return tl::unexpected(calendar.error());

@@ -18,7 +18,7 @@ qim::Result<void> require_same_owner(const std::string& owner);
 /// The calendar row: "External calendar is unavailable" when not cached,
 /// `read_only` when not writable, "Device calendars are unavailable" for a
 /// device calendar.
-qim::Result<ExternalCalendarRow> writable_google_calendar(const ExternalCalendarStore& store, std::string_view id,
+qim::Result<ExternalCalendar> writable_google_calendar(const ExternalCalendarStore& store, std::string_view id,
                                                           const std::string& read_only);
 
 /// The editor's "tavik_edit_scope" marker in the event's cached JSON.

@@ -45,8 +45,7 @@ void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay
 
 void open_calendar_ics_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                               const qim_app_shared::core::calendar_store::CalendarHandle& store,
-                              languages::Language language, const std::vector<std::string>& calendar_row) {
-  const core::horlane::Calendar calendar = core::horlane::decode_calendar(calendar_row);
+                              languages::Language language, const core::horlane::Calendar& calendar) {
   const std::string id = trimmed(calendar.id);
   if (id.empty()) return;
   auto inputs = export_inputs(store, language);

@@ -23,6 +23,6 @@ void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay
 /// calendar (its row from the drawer) alone, as a calendar file.
 void open_calendar_ics_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                               const qim_app_shared::core::calendar_store::CalendarHandle& store,
-                              languages::Language language, const std::vector<std::string>& calendar_row);
+                              languages::Language language, const core::horlane::Calendar& calendar);
 
 }  // namespace qim_app_shared::host

@@ -21,7 +21,7 @@ ExternalDrawerList external_drawer_calendars(ec::ExternalStoreSlot& stores, Exte
   if (!calendars) return tl::unexpected(core::kd_sockets::screen_error_text(calendars.error()));
   std::vector<shell::drawers::ExternalCalendarInfo> out;
   out.reserve(calendars->size());
-  for (const ec::ExternalCalendarRow& row : *calendars) {
+  for (const ec::ExternalCalendar& row : *calendars) {
     out.push_back({.id = row.id,
                    .name = row.name,
                    .account = row.account,

@@ -59,7 +59,9 @@ class IcsImport : public calendar_import::test::UploadFixture {
     calendar_import::ImportJobRequest r;
     r.session = core::kd_core::current_session_snapshot();
     r.prepared = calendar_import::PreparedImportSource{calendar_import::kFileSourceKind, "week.ics", p.accepted};
-    r.target = core::horlane::CalendarRow{kTarget, "ws-1"};
+    r.target = core::horlane::Calendar{};
+    r.target->id = kTarget;
+    r.target->workspace = "ws-1";
     r.working_zone = "Europe/Berlin";
     return calendar_import::calendar_import_outcome(std::move(r));
   }

@@ -58,7 +58,9 @@ class ImportJob : public external_calendars::testing::GoogleFixture {
     ImportJobRequest r;
     r.session = core::kd_core::current_session_snapshot();
     r.source = ImportSourceCalendar{external_calendars::testing::kAccount, kCalendar, "Team", "#112233"};
-    r.target = core::horlane::CalendarRow{kTarget, "ws-7"};
+    r.target = core::horlane::Calendar{};
+    r.target->id = kTarget;
+    r.target->workspace = "ws-7";
     r.working_zone = "Europe/Berlin";
     return r;
   }

@@ -123,13 +123,19 @@ TEST_F(DensityLoad, SecondStartIsRefusedAndTheResultLands) {
 TEST_F(DensityLoad, ForbiddenAnswerEmptiesTheCalendarAndAsksForAReload) {
   auto store = db::CalendarHandle::create();
   store.set_time_zone("UTC");
-  store.set_calendar_rows({{"cal-0", "", "", "", "", "", "", "#112233", "", "", "", "", "", "", "", "writer"},
-                           {"cal-1", "", "", "", "", "", "", "#112233", "", "", "", "", "", "", "", "writer"}});
+  auto writable = [](std::string id) {
+    core::horlane::Calendar c;
+    c.id = std::move(id);
+    c.colour = "#112233";
+    c.role = "writer";
+    return c;
+  };
+  store.set_calendars({writable("cal-0"), writable("cal-1")});
   store.put_event_row(db::EventRow{{"e0", "cal-0", "", "", "confirmed", "default", "T", "", "",
                                        "1735776000000", "1735779600000"},
                                       nullptr}, db::RowKind::Staged);
   store.set_free_busy_intervals({{"cal-0", 1, 2}});
-  store.apply_bootstrap_window("UTC", store.calendar_rows(), {}, year{2025} / January / 1,
+  store.apply_bootstrap_calendars("UTC", store.calendars(), {}, year{2025} / January / 1,
                                year{2025} / February / 1, {}, "tok", "current");
   forbidden = {"cal-0"};
 
@@ -142,7 +148,7 @@ TEST_F(DensityLoad, ForbiddenAnswerEmptiesTheCalendarAndAsksForAReload) {
   EXPECT_EQ(apply_density_load_result(store, *result, "fp"), DensityApplication::Applied);
 
   EXPECT_EQ(store.revision(), revision + 1);
-  EXPECT_FALSE(store.calendar_row("cal-0"));
+  EXPECT_FALSE(store.calendar("cal-0"));
   EXPECT_FALSE(store.event_row("e0"));
   EXPECT_TRUE(store.loaded_windows().empty());
   auto locked = store.lock();

@@ -36,7 +36,8 @@ std::string calendar_list_account(const SessionCredentials& session) {
   return session.user_uuid.empty() ? session.primary_login_identifier : session.user_uuid;
 }
 
-CalendarPatch calendar_patch_of(const CalendarRow& row) {
+CalendarPatch calendar_patch_of(const Calendar& calendar) {
+  const horlane::CalendarRow row = horlane::calendar_row(calendar);
   CalendarPatch patch;
   patch.id = calendar_row_column(row, 0);
   patch.column_9 = calendar_row_column(row, 9);
@@ -45,7 +46,8 @@ CalendarPatch calendar_patch_of(const CalendarRow& row) {
   return patch;
 }
 
-CalendarPatch make_primary_patch(const CalendarRow& row) {
+CalendarPatch make_primary_patch(const Calendar& calendar) {
+  const horlane::CalendarRow row = horlane::calendar_row(calendar);
   CalendarPatch patch;
   patch.id = calendar_row_column(row, 0);
   patch.column_11 = calendar_row_column(row, 11);
@@ -53,15 +55,14 @@ CalendarPatch make_primary_patch(const CalendarRow& row) {
   return patch;
 }
 
-void place_created_row(CalendarLists& lists, const CalendarRow& row) {
-  const std::string id = calendar_row_column(row, 0);
+void place_created_row(CalendarLists& lists, const Calendar& created) {
   for (auto& own : lists.own) {
-    if (calendar_row_column(own, 0) == id) {
-      own = row;
+    if (own.id == created.id) {
+      own = created;
       return;
     }
   }
-  lists.own.push_back(row);
+  lists.own.push_back(created);
 }
 
 qim::Result<CalendarLists> refresh_calendar_lists(const std::string& account, const SessionCredentials& session) {
@@ -88,7 +89,7 @@ CalendarListTaskResult calendar_create_task(const CalendarCreateRequest& request
        kd_sockets::uuid_v7(), bool_text(request.allow_past_create), bool_text(request.allow_past_edit)},
       {}, {});
   if (!created) return failed(created.error());
-  const CalendarRow row = created->p3;
+  const horlane::CalendarRow row = created->p3;
   const std::string id = calendar_row_column(row, 0);
 
   // The calendar exists from here on: a policy failure is reported with the
@@ -101,7 +102,7 @@ CalendarListTaskResult calendar_create_task(const CalendarCreateRequest& request
     if (!set) policy_failure = set.error().message;
   }
   kd_core::report_calendar_created(request.session.user_uuid, id);
-  if (request.place_created_row) request.place_created_row(request.account, row);
+  if (request.place_created_row) request.place_created_row(request.account, horlane::decode_calendar(row));
 
   CalendarCreated outcome{request.account, std::nullopt, first_calendar, std::move(policy_failure)};
   auto lists = refresh_calendar_lists(request.account, request.session);

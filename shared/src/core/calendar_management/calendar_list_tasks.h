@@ -19,8 +19,9 @@
 
 namespace qim_app_shared::core::calendar_management {
 
-using horlane::CalendarLists;
+using horlane::Calendar;
 using horlane::CalendarRow;
+using horlane::CalendarLists;
 using horlane::SessionCredentials;
 
 /// A calendar was created; the lists are none when the reload after it failed.
@@ -56,7 +57,7 @@ struct CalendarCreateRequest {
   FirstCalendar first_calendar = FirstCalendar::Undetermined;
   /// Puts the created row into the shared lists of `account` when they hold
   /// that account (called on the task's thread, before the reload).
-  std::function<void(const std::string& account, const CalendarRow& row)> place_created_row;
+  std::function<void(const std::string& account, const Calendar& created)> place_created_row;
 };
 
 /// The update of one calendar; empty texts leave a field as it is.
@@ -72,13 +73,13 @@ qim::Result<void> patch_calendar(const horlane::HorlaneClient& client, const Cal
 
 /// The session's user id, else its login identifier.
 std::string calendar_list_account(const SessionCredentials& session);
-/// A patch of `row`'s calendar that changes nothing yet: its id and the
-/// texts of columns 9 to 11, which every full patch sends back as they are.
-CalendarPatch calendar_patch_of(const CalendarRow& row);
-/// The patch that makes `row`'s calendar primary and changes nothing else.
-CalendarPatch make_primary_patch(const CalendarRow& row);
-/// Replaces the own row with `row`'s id, or appends it; clears nothing else.
-void place_created_row(CalendarLists& lists, const CalendarRow& row);
+/// A patch of `calendar` that changes nothing yet: its id and the texts of
+/// columns 9 to 11 as it was sent, which every full patch sends back as they are.
+CalendarPatch calendar_patch_of(const Calendar& calendar);
+/// The patch that makes `calendar` primary and changes nothing else.
+CalendarPatch make_primary_patch(const Calendar& calendar);
+/// Replaces the own calendar with `created`'s id, or appends it; clears nothing else.
+void place_created_row(CalendarLists& lists, const Calendar& created);
 
 /// Starts the create task with "Creating calendar..."; refused with "task
 /// already in progress" while any calendar task runs.

@@ -25,6 +25,10 @@ std::string calendar_owner_label(const horlane::CalendarRow& row) {
   return label;
 }
 
+std::string calendar_owner_label(const horlane::Calendar& calendar) {
+  return calendar_owner_label(horlane::calendar_row(calendar));
+}
+
 std::string calendar_row_column(const horlane::CalendarRow& row, std::size_t column) {
   return column < row.size() ? row[column] : std::string();
 }

@@ -83,6 +83,10 @@ CalendarTextPolicy parse_calendar_text_policy(const horlane::CalendarRow& row) {
   return {};
 }
 
+CalendarTextPolicy parse_calendar_text_policy(const horlane::Calendar& calendar) {
+  return parse_calendar_text_policy(horlane::calendar_row(calendar));
+}
+
 std::string calendar_text_policy_json(const CalendarTextPolicy& policy) {
   // nlohmann's object keeps keys in byte order, so "allow_emoji" precedes "allowed_scripts".
   json inner = json::object();

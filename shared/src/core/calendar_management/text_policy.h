@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/horlane/calendar.h"
 #include "core/horlane/rows.h"
 
 namespace qim_app_shared::core::calendar_management {
@@ -25,6 +26,7 @@ std::optional<CalendarTextPolicy> text_policy_shortcut(std::string_view name);
 /// The policy stored in column 14 of `row`; the defaults when the column is
 /// missing, blank, not JSON or says nothing.
 CalendarTextPolicy parse_calendar_text_policy(const horlane::CalendarRow& row);
+CalendarTextPolicy parse_calendar_text_policy(const horlane::Calendar& calendar);
 /// The compact JSON this system sends: {"all_fields_policy":{"allow_emoji":..,"allowed_scripts":..}}.
 std::string calendar_text_policy_json(const CalendarTextPolicy& policy);
 

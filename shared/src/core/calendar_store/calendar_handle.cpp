@@ -102,6 +102,32 @@ std::optional<CalendarRow> CalendarHandle::calendar_row(std::string_view calenda
   return std::nullopt;
 }
 
+std::vector<horlane::Calendar> CalendarHandle::calendars() const {
+  return horlane::decode_calendars(calendar_rows());
+}
+
+std::optional<horlane::Calendar> CalendarHandle::calendar(std::string_view calendar_id) const {
+  if (auto row = calendar_row(calendar_id)) return horlane::decode_calendar(*row);
+  return std::nullopt;
+}
+
+void CalendarHandle::set_calendars(const std::vector<horlane::Calendar>& calendars) {
+  set_calendar_rows(horlane::calendar_rows(calendars));
+}
+
+void CalendarHandle::apply_bootstrap_calendars(std::string_view zone_name,
+                                               const std::vector<horlane::Calendar>& calendars,
+                                               std::vector<EventRow> events, const Date& start, const Date& end,
+                                               UtcTime loaded_at, std::string sync_token, std::string status) {
+  apply_bootstrap_window(zone_name, horlane::calendar_rows(calendars), std::move(events), start, end, loaded_at,
+                         std::move(sync_token), std::move(status));
+}
+
+PreparedSnapshot CalendarHandle::prepare_external_calendars(const std::vector<horlane::Calendar>& calendars,
+                                                            std::vector<EventRow> events) const {
+  return prepare_external_snapshot(horlane::calendar_rows(calendars), std::move(events));
+}
+
 std::optional<LinearRgb> CalendarHandle::calendar_colour(std::string_view calendar_id) const {
   auto row = calendar_row(calendar_id);
   if (!row) return std::nullopt;

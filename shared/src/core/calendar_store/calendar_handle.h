@@ -22,6 +22,7 @@
 #include "core/calendar_store/day_query.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/calendar_store/store_state.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/sent_event.h"
 
 namespace qim_app_shared::core::calendar_store {
@@ -87,6 +88,9 @@ class CalendarHandle {
   ZoneRef time_zone() const;
   std::uint64_t revision() const;
   std::optional<CalendarRow> calendar_row(std::string_view calendar_id) const;
+  /// The stored calendars as the layers above read them; the rows stay here.
+  std::vector<horlane::Calendar> calendars() const;
+  std::optional<horlane::Calendar> calendar(std::string_view calendar_id) const;
   std::optional<LinearRgb> calendar_colour(std::string_view calendar_id) const;
   std::unordered_map<std::string, LinearRgb> calendar_colours() const;
   /// The row of an event as it came in, with its zone and days.
@@ -105,6 +109,7 @@ class CalendarHandle {
   void drop_calendar_events(std::string_view calendar_id);
   /// Replaces the calendars when they differ from the stored ones.
   void set_calendar_rows(std::vector<CalendarRow> rows);
+  void set_calendars(const std::vector<horlane::Calendar>& calendars);
   /// An empty or unknown name means no zone (UTC).
   void set_time_zone(std::string_view zone_name);
   /// True when the set of hidden calendars changed.
@@ -127,6 +132,10 @@ class CalendarHandle {
   void apply_bootstrap_window(std::string_view zone_name, std::vector<CalendarRow> calendars,
                               std::vector<EventRow> events, const Date& start, const Date& end,
                               UtcTime loaded_at, std::string sync_token, std::string status);
+  /// The same, given the calendars as the layers above hold them.
+  void apply_bootstrap_calendars(std::string_view zone_name, const std::vector<horlane::Calendar>& calendars,
+                                 std::vector<EventRow> events, const Date& start, const Date& end,
+                                 UtcTime loaded_at, std::string sync_token, std::string status);
   std::vector<LoadedWindowInfo> loaded_windows() const;
   bool windows_cover(std::span<const std::string> calendar_ids, const Date& start,
                      const Date& end) const;
@@ -148,6 +157,9 @@ class CalendarHandle {
   // --- External base snapshot --------------------------------------------
   PreparedSnapshot prepare_external_snapshot(std::vector<CalendarRow> calendars,
                                              std::vector<EventRow> events) const;
+  /// The same, given the calendars as the layers above hold them.
+  PreparedSnapshot prepare_external_calendars(const std::vector<horlane::Calendar>& calendars,
+                                              std::vector<EventRow> events) const;
   /// False when the zone changed since preparing; the caller prepares again.
   bool install_external_snapshot(std::shared_ptr<const CalendarDbSnapshot> candidate,
                                  ZoneRef prepared_zone);

@@ -16,10 +16,15 @@ namespace qim_app_shared::core::calendar_store {
 /// each calendar own when it was before or is a user calendar of the
 /// account, else shared.
 void follow_calendar_sync(horlane::CalendarLists& lists, const std::vector<std::string>& removed_ids,
-                          const std::vector<CalendarRow>& synced);
+                          const std::vector<horlane::Calendar>& synced);
+
+/// The calendars the store holds for `lists`: the own ones widened, then each
+/// shared one whose id is not among those before it (a calendar without a
+/// single column is never dropped).
+std::vector<horlane::Calendar> store_calendars(const horlane::CalendarLists& lists);
 
 /// The store's calendars become those the sync listed (none listed: the
 /// store keeps its own).
-void set_synced_calendars(CalendarHandle& store, const std::vector<CalendarRow>& synced);
+void set_synced_calendars(CalendarHandle& store, const std::vector<horlane::Calendar>& synced);
 
 }  // namespace qim_app_shared::core::calendar_store

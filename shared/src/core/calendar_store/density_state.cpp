@@ -52,6 +52,16 @@ std::string density_fingerprint_start(const Date& start, const Date& end, std::s
   return format_ymd(start) + "|" + format_ymd(end) + "|" + std::string(zone_name);
 }
 
+std::vector<DensitySelector> store_density_selectors(const CalendarHandle& store, std::string& fingerprint,
+                                                     std::string_view zone_name, const Date& start,
+                                                     const Date& end) {
+  auto rows = store.calendar_rows();
+  std::stable_sort(rows.begin(), rows.end(), [](const CalendarRow& a, const CalendarRow& b) {
+    return calendar_column_text(a, calendar_column::id) < calendar_column_text(b, calendar_column::id);
+  });
+  return density_selectors(store, rows, fingerprint, zone_name, start, end);
+}
+
 std::vector<DensitySelector> density_selectors(const CalendarHandle& store,
                                                const std::vector<CalendarRow>& calendars,
                                                std::string& fingerprint,

@@ -31,6 +31,10 @@ std::vector<DensitySelector> density_selectors(const CalendarHandle& store,
                                                std::string& fingerprint,
                                                std::string_view zone_name, const Date& start,
                                                const Date& end);
+/// The same for every calendar the store holds, taken in the order of their ids.
+std::vector<DensitySelector> store_density_selectors(const CalendarHandle& store, std::string& fingerprint,
+                                                     std::string_view zone_name, const Date& start,
+                                                     const Date& end);
 bool density_covers_window(const CalendarHandle& store, std::span<const DensitySelector> selectors,
                            std::string_view zone_name, const Date& start, const Date& end);
 std::vector<DensityRunSpan> density_stale_runs(const CalendarHandle& store);

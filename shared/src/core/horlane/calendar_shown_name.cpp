@@ -20,17 +20,15 @@ bool owned_by_another(const Calendar& calendar, std::string_view account) {
 
 }  // namespace
 
-CalendarShownNames::CalendarShownNames(const std::vector<CalendarRow>& listed, std::string_view account,
+CalendarShownNames::CalendarShownNames(const std::vector<Calendar>& listed, std::string_view account,
                                        std::string unnamed_owner)
     : m_account(account), m_unnamed_owner(std::move(unnamed_owner)) {
-  for (const CalendarRow& row : listed) {
-    const Calendar calendar = decode_calendar(row);
+  for (const Calendar& calendar : listed) {
     m_ids_by_name[name_key(calendar)].insert(std::string(qim::trim_unicode_space(calendar.id)));
   }
 }
 
-std::string CalendarShownNames::distinguishing_owner(const CalendarRow& row) const {
-  const Calendar calendar = decode_calendar(row);
+std::string CalendarShownNames::distinguishing_owner(const Calendar& calendar) const {
   if (!owned_by_another(calendar, m_account)) return {};
   const auto named = m_ids_by_name.find(name_key(calendar));
   if (named == m_ids_by_name.end()) return {};
@@ -40,8 +38,8 @@ std::string CalendarShownNames::distinguishing_owner(const CalendarRow& row) con
   return owner.empty() ? m_unnamed_owner : std::string(owner);
 }
 
-std::string CalendarShownNames::shown_name(std::string name, const CalendarRow& row) const {
-  const std::string owner = distinguishing_owner(row);
+std::string CalendarShownNames::shown_name(std::string name, const Calendar& calendar) const {
+  const std::string owner = distinguishing_owner(calendar);
   if (owner.empty()) return name;
   return name + " \u00B7 " + owner;
 }

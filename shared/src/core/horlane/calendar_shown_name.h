@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/horlane/rows.h"
+#include "core/horlane/calendar.h"
 
 namespace qim_app_shared::core::horlane {
 
@@ -19,14 +19,14 @@ class CalendarShownNames {
   /// Over `listed`, every calendar the user sees. `account` is the signed-in
   /// account's id (empty: a calendar's role alone tells whose it is);
   /// `unnamed_owner` stands for an owner whose row names nobody.
-  CalendarShownNames(const std::vector<CalendarRow>& listed, std::string_view account, std::string unnamed_owner);
+  CalendarShownNames(const std::vector<Calendar>& listed, std::string_view account, std::string unnamed_owner);
 
-  /// Whose `row` is, when that tells it apart: its owner's display name for a
+  /// Whose `calendar` is, when that tells it apart: its owner's display name for a
   /// calendar another account owns that bears the name of another listed
   /// calendar; empty otherwise.
-  std::string distinguishing_owner(const CalendarRow& row) const;
+  std::string distinguishing_owner(const Calendar& calendar) const;
   /// `name`, followed by " · " and the owner `distinguishing_owner` gives, if any.
-  std::string shown_name(std::string name, const CalendarRow& row) const;
+  std::string shown_name(std::string name, const Calendar& calendar) const;
 
  private:
   std::string m_account;

@@ -45,6 +45,30 @@ qim::Result<std::vector<CalendarRow>> horlane_list_all_shared_calendars(const Ho
   return rows;
 }
 
+qim::Result<std::vector<Calendar>> list_own_calendars(const HorlaneClient& client) {
+  auto rows = horlane_list_calendars(client);
+  if (!rows) return tl::unexpected(rows.error());
+  return decode_calendars(*rows);
+}
+
+qim::Result<std::vector<Calendar>> list_all_shared_calendars(const HorlaneClient& client) {
+  auto rows = horlane_list_all_shared_calendars(client);
+  if (!rows) return tl::unexpected(rows.error());
+  return decode_calendars(*rows);
+}
+
+qim::Result<std::optional<Calendar>> find_own_calendar(const HorlaneClient& client, std::string_view id) {
+  auto rows = horlane_list_calendars(client);
+  if (!rows) return tl::unexpected(rows.error());
+  std::optional<Calendar> found;
+  for (const auto& row : *rows) {
+    if (row.empty()) continue;
+    Calendar calendar = decode_calendar(row);
+    if (calendar.id == id) found = std::move(calendar);
+  }
+  return found;
+}
+
 qim::Result<WorkingZonePair> horlane_get_working_time_zone(const HorlaneClient& client) {
   auto reply = horlane_call(client, "HAPI_GetWorkingTimeZone", {}, {}, {});
   if (!reply) return tl::unexpected(reply.error());
@@ -63,8 +87,8 @@ qim::Result<CalendarLists> load_calendar_lists(const HorlaneClient& client, std:
   CalendarLists lists;
   lists.account = std::move(account);
   if (zone_pair) lists.working_zone = std::move(*zone_pair);
-  lists.own = std::move(*own);
-  lists.shared = std::move(*shared_rows);
+  lists.own = decode_calendars(*own);
+  lists.shared = decode_calendars(*shared_rows);
   return lists;
 }
 

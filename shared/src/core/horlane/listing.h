@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "core/kdSockets/client_task/task_slot.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client.h"
 #include "core/horlane/rows.h"
 
@@ -31,13 +32,19 @@ qim::Result<std::vector<CalendarRow>> horlane_list_shared_calendars(const Horlan
                                                                     std::uint64_t limit);
 /// Every page of the calendars shared with the user, widened.
 qim::Result<std::vector<CalendarRow>> horlane_list_all_shared_calendars(const HorlaneClient& client);
+/// The same two listings read as calendars.
+qim::Result<std::vector<Calendar>> list_own_calendars(const HorlaneClient& client);
+qim::Result<std::vector<Calendar>> list_all_shared_calendars(const HorlaneClient& client);
+/// The user's own calendar `id` as listed now (the last listed, rows without
+/// columns skipped); none when it is not listed.
+qim::Result<std::optional<Calendar>> find_own_calendar(const HorlaneClient& client, std::string_view id);
 qim::Result<WorkingZonePair> horlane_get_working_time_zone(const HorlaneClient& client);
 
 struct CalendarLists {
   std::string account;
   std::optional<WorkingZonePair> working_zone;  // absent when its call failed
-  std::vector<CalendarRow> own;
-  std::vector<CalendarRow> shared;
+  std::vector<Calendar> own;
+  std::vector<Calendar> shared;
 };
 
 /// The three listings in flight at once. Fails with the own listing's error,

@@ -18,7 +18,8 @@ std::string lower_trimmed(std::string_view text) { return ascii_lower(trim(text)
 }  // namespace
 
 qim::Result<SyncOutcome> sync_changes(const HorlaneClient& client, const std::string& start_token,
-                                      const std::vector<Texts>& calendars) {
+                                      const std::vector<Calendar>& held) {
+  const std::vector<Texts> calendars = sync_calendar_descriptors(calendar_rows(held));
   SyncOutcome out;
   out.start_token = start_token;
   std::string token = start_token;
@@ -43,7 +44,7 @@ qim::Result<SyncOutcome> sync_changes(const HorlaneClient& client, const std::st
     if (status == "resync_required") out.resync_required = out.reload_needed = true;
     if (status == "scope_changed") calendars_changed = out.reload_needed = true;
     if (!is_blank(next)) token = next;
-    if (reply->p5.size() > 1 && !reply->p5[1].empty()) out.calendar_rows = reply->p5[1];
+    if (reply->p5.size() > 1 && !reply->p5[1].empty()) out.calendars = decode_calendars(reply->p5[1]);
     if (!reply->p5.empty()) {
       for (const auto& row : reply->p5[0]) {
         calendars_changed = out.reload_needed = true;
@@ -73,7 +74,7 @@ qim::Result<SyncOutcome> sync_changes(const HorlaneClient& client, const std::st
   }
   out.removed_calendar_ids.assign(removed.begin(), removed.end());
   out.changed_calendar_ids.assign(event_calendars.begin(), event_calendars.end());
-  if (!out.resync_required && !calendars_changed) out.calendar_rows.clear();
+  if (!out.resync_required && !calendars_changed) out.calendars.clear();
   if (zone_changed && !out.server_behind) {
     auto zone = horlane_get_working_time_zone(client);
     if (!zone) return tl::unexpected(zone.error());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/horlane/calendar.h"
 #include "core/horlane/client.h"
 
 namespace qim_app_shared::core::horlane {
@@ -19,7 +20,7 @@ struct SyncOutcome {
   std::string next_token;
   /// The last non-empty calendar table received; empty unless calendars
   /// changed or a resync was asked for.
-  std::vector<Texts> calendar_rows;
+  std::vector<Calendar> calendars;
   /// Sorted, unique.
   std::vector<std::string> removed_calendar_ids;
   /// Calendars whose events changed (sorted, unique): the windows held of
@@ -31,11 +32,11 @@ struct SyncOutcome {
   bool reload_needed = false;
 };
 
-/// Pages through the changes since `token` for the calendars described by
-/// `calendars`, and reads the working zone again when it changed. Fails on a
+/// Pages through the changes since `token` for the calendars `held` (each
+/// named as `sync_calendar_descriptors` describes it), and reads the working zone again when it changed. Fails on a
 /// failed call, on a token the service sends twice, on "more" without a next
 /// token, and after 1000 pages.
 qim::Result<SyncOutcome> sync_changes(const HorlaneClient& client, const std::string& token,
-                                      const std::vector<Texts>& calendars);
+                                      const std::vector<Calendar>& held);
 
 }  // namespace qim_app_shared::core::horlane

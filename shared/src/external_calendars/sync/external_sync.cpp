@@ -93,7 +93,7 @@ qim::Result<void> sync_external_calendars(const SyncRequest& request) {
   }
   // Calendars of an account that must be reconnected keep their cache and
   // marks as they are until it is.
-  std::vector<ExternalCalendarRow> calendars;
+  std::vector<ExternalCalendar> calendars;
   for (auto& calendar : *listed) {
     if (calendar.source == ExternalCalendarSource::Google && held_accounts.contains(calendar.account)) continue;
     calendars.push_back(std::move(calendar));
@@ -178,12 +178,12 @@ qim::Result<void> sync_external_calendars(const SyncRequest& request) {
   for (auto& [account, records] : lists) {
     for (auto& info : records) metadata_map[{account, info.id}] = std::move(info);
   }
-  std::vector<ExternalCalendarRow> metadata;
+  std::vector<ExternalCalendar> metadata;
   for (const auto& calendar : calendars) {
     if (calendar.source != ExternalCalendarSource::Google) continue;
     const auto found = metadata_map.find({calendar.account, calendar.remote_id});
     if (found == metadata_map.end()) continue;
-    metadata.push_back(ExternalCalendarRow{calendar.id, calendar.account, calendar.remote_id, found->second.name,
+    metadata.push_back(ExternalCalendar{calendar.id, calendar.account, calendar.remote_id, found->second.name,
                                            found->second.color_hex, ExternalCalendarSource::Google,
                                            found->second.writable,
                                            // kept as stored: the metadata compares equal when Google's is

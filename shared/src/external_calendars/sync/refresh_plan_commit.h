@@ -20,14 +20,14 @@ namespace qim_app_shared::external_calendars {
 using RefreshPlan = std::vector<std::pair<std::string, std::vector<RefreshWindow>>>;
 
 struct RefreshPlanCommit {
-  std::vector<ExternalCalendarRow> calendars;
+  std::vector<ExternalCalendar> calendars;
   RefreshPlan plan;
   Date window_start;
   Date window_end;
   UtcTime start_utc;
   UtcTime end_utc;
   std::vector<ExternalEvent> events;  // visible-window events first
-  std::vector<ExternalCalendarRow> metadata;
+  std::vector<ExternalCalendar> metadata;
   std::uint64_t expected_generation = 0;
 };
 

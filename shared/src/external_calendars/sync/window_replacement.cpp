@@ -41,7 +41,7 @@ constexpr const char* kMetadataUpdate =
     "AND calendars.account=json_extract(metadata.value, '$.account')\n"
     "AND calendars.remote_id=json_extract(metadata.value, '$.remote_id')";
 
-std::string metadata_json(const std::vector<ExternalCalendarRow>& rows) {
+std::string metadata_json(const std::vector<ExternalCalendar>& rows) {
   std::string out = "[";
   for (const auto& row : rows) {
     if (out.size() > 1) out += ',';
@@ -69,8 +69,8 @@ bool window_events_unchanged(const std::vector<const ExternalEvent*>& kept,
   return true;
 }
 
-bool calendar_metadata_unchanged(const std::vector<ExternalCalendarRow>& metadata,
-                                 const std::unordered_map<std::string, ExternalCalendarRow>& stored) {
+bool calendar_metadata_unchanged(const std::vector<ExternalCalendar>& metadata,
+                                 const std::unordered_map<std::string, ExternalCalendar>& stored) {
   for (const auto& row : metadata) {
     const auto found = stored.find(row.id);
     if (found == stored.end() || !(found->second == row)) return false;
@@ -91,7 +91,7 @@ qim::Result<void> upsert_event_rows(SqliteConnection& db, const std::string& row
   return run_statement(db, kUpsert, {rows_json});
 }
 
-qim::Result<void> check_metadata_identity(const ExternalCalendarRow& row) {
+qim::Result<void> check_metadata_identity(const ExternalCalendar& row) {
   if (!is_external_id(row.id) || row.remote_id.empty() || qim::trim_unicode_space(row.name).empty()) {
     return qim::fail("External calendar has invalid identity or name");
   }
@@ -143,7 +143,7 @@ qim::Result<bool> replace_external_window(const ExternalCalendarStore& store, co
                              window_events_unchanged(kept, new_by_id);
     auto calendars = store.list_calendars();
     if (!calendars) return tl::unexpected(calendars.error());
-    std::unordered_map<std::string, ExternalCalendarRow> by_id;
+    std::unordered_map<std::string, ExternalCalendar> by_id;
     for (auto& calendar : *calendars) by_id.emplace(calendar.id, std::move(calendar));
     unchanged = events_same && calendar_metadata_unchanged(r.metadata, by_id);
   }

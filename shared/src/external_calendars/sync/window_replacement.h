@@ -28,7 +28,7 @@ struct WindowReplacement {
   std::vector<ExternalEvent> events;
   CompareMode compare = CompareMode::Off;
   std::uint64_t expected_generation = 0;
-  std::vector<ExternalCalendarRow> metadata;
+  std::vector<ExternalCalendar> metadata;
 };
 
 /// True when written or unchanged; false only in compare mode when the
@@ -44,6 +44,6 @@ qim::Result<void> upsert_event_rows(SqliteConnection& db, const std::string& row
 
 /// Fails with "External calendar has invalid identity or name" unless the
 /// row has an external id, a remote id and a non-blank name.
-qim::Result<void> check_metadata_identity(const ExternalCalendarRow& row);
+qim::Result<void> check_metadata_identity(const ExternalCalendar& row);
 
 }  // namespace qim_app_shared::external_calendars

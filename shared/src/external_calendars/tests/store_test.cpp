@@ -395,10 +395,15 @@ TEST_F(SlotFixture, ExportChoicesJoinShownServiceCalendarsAndConnectedOnesByName
   ASSERT_TRUE(store);
   const auto google_id = StoreFixture::add_calendar(*store, "me", "g", "Beta");
   auto calendars = qim_app_shared::core::calendar_store::CalendarHandle::create();
-  using Row = qim_app_shared::core::calendar_store::CalendarRow;
-  calendars.set_calendar_rows({Row{"c1", "", "", "", "", "Alpha", "", "#ABCDEF"}, Row{"c2", "", "", "", "", "alpha"},
-                               Row{"c3", "", "", "", "", "Alpha", "", "teal"}, Row{"hidden", "", "", "", "", "Zed"},
-                               Row{"  ", "", "", "", "", "Blank"}});
+  auto named = [](std::string id, std::string name, std::string colour = {}) {
+    qim_app_shared::core::horlane::Calendar calendar;
+    calendar.id = std::move(id);
+    calendar.name = std::move(name);
+    calendar.colour = std::move(colour);
+    return calendar;
+  };
+  calendars.set_calendars({named("c1", "Alpha", "#ABCDEF"), named("c2", "alpha"), named("c3", "Alpha", "teal"),
+                           named("hidden", "Zed"), named("  ", "Blank")});
   calendars.set_calendar_visible("hidden", qim_app_shared::core::calendar_store::CalendarVisibility::Hidden);
   auto choices = export_calendar_choices(slot, calendars);
   ASSERT_TRUE(choices) << choices.error().message;

@@ -29,15 +29,6 @@ constexpr const char* kNewCalendarColour = "#6195D2";
 constexpr float kFormWidth = 420.0f;
 constexpr float kFormHeight = 380.0f;
 
-// A past-event switch is on unless its column, trimmed, is exactly "0".
-bool past_switch(const CalendarRow& row, std::size_t wide_column, std::size_t short_column) {
-  const std::size_t n = row.size();
-  std::optional<std::size_t> column;
-  if (n == 20 || n >= 23) column = wide_column;
-  if (n == 17) column = short_column;
-  return !column || core::horlane::trim(row[*column]) != "0";
-}
-
 // The colour field of the form opens the colour picker dialog; the chosen
 // colour reaches the field and the form on "Select" only.
 ib::VantrelInputButton colour_button(const calendar_dialog::CalendarColourWatch& watch, const OverlayHandle& overlay) {
@@ -101,27 +92,26 @@ dlg::DialogButton button(std::string label, bool closes, std::function<void(Over
 
 }  // namespace
 
-void fill_calendar_form(CalendarForm& form, const std::optional<CalendarRow>& row) {
+void fill_calendar_form(CalendarForm& form, const std::optional<Calendar>& calendar) {
   std::scoped_lock lock(form.mutex, form.colour->mutex);
-  if (!row) {
+  if (!calendar) {
     form.colour->colour = kNewCalendarColour;
     return;
   }
-  const core::horlane::Calendar calendar = core::horlane::decode_calendar(*row);
-  form.name = calendar.name;
-  form.description = calendar.second_line;
-  form.colour->colour = calendar.colour;
-  form.primary = cm::calendar_row_is_primary(*row);
-  const cm::CalendarTextPolicy policy = cm::parse_calendar_text_policy(*row);
+  form.name = calendar->name;
+  form.description = calendar->second_line;
+  form.colour->colour = calendar->colour;
+  form.primary = calendar->primary;
+  const cm::CalendarTextPolicy policy = cm::parse_calendar_text_policy(*calendar);
   form.allow_emoji = policy.allow_emoji;
   form.allow_multi_language = policy.allow_all_scripts;
-  form.allow_past_create = past_switch(*row, 18, 15);
-  form.allow_past_edit = past_switch(*row, 19, 16);
+  form.allow_past_create = calendar->past_create;
+  form.allow_past_edit = calendar->past_edit;
 }
 
 void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle& overlay,
-                        std::optional<CalendarRow> row, bool) {
-  const bool editing = row.has_value();
+                        std::optional<Calendar> calendar, bool) {
+  const bool editing = calendar.has_value();
   const std::string failure_title = editing ? languages::ui_text(texts::calendar_form::calendar_edit_failed)
                                             : languages::ui_text(texts::calendar_form::calendar_create_failed);
   const auto session = core::horlane::snapshot_signed_in_session();
@@ -130,7 +120,7 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
     return;
   }
   auto form = std::make_shared<CalendarForm>();
-  fill_calendar_form(*form, row);
+  fill_calendar_form(*form, calendar);
 
   calendar_dialog::CalendarFormValues values;
   {
@@ -140,7 +130,7 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
     values.switches = {form->primary, form->allow_emoji, form->allow_multi_language, form->allow_past_create,
                        form->allow_past_edit};
   }
-  if (editing) values.owner = cm::calendar_owner_label(*row);
+  if (editing) values.owner = cm::calendar_owner_label(*calendar);
   vw::FieldBinding colour;
   colour.text->replace(form->colour->colour);
   auto typed = std::make_shared<dlg::TypedText>();
@@ -177,8 +167,8 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
   content.buttons.push_back(button(languages::ui_text(texts::common::cancel), true, {}));
   content.buttons.push_back(
       button(editing ? languages::ui_text(texts::common::save) : languages::ui_text(texts::calendar_form::create), false,
-             [handles, session = *session, row, form, failure_title](OverlayHandle& h, OverlayId id) {
-               if (calendar_form_submit(handles, session, row, *form, h)) {
+             [handles, session = *session, calendar, form, failure_title](OverlayHandle& h, OverlayId id) {
+               if (calendar_form_submit(handles, session, calendar, *form, h)) {
                  qim::vantrel_overlay::runtime::overlay_close(h, id);
                }
              }));
@@ -189,7 +179,7 @@ void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle&
 }
 
 bool calendar_form_submit(const CalendarFormHandles& handles, const core::horlane::SessionCredentials& session,
-                          const std::optional<CalendarRow>& row, CalendarForm& form, const OverlayHandle& overlay) {
+                          const std::optional<Calendar>& calendar, CalendarForm& form, const OverlayHandle& overlay) {
   std::string name, description, colour;
   bool primary, emoji, multi, past_create, past_edit;
   {
@@ -205,7 +195,7 @@ bool calendar_form_submit(const CalendarFormHandles& handles, const core::horlan
   }
   const std::string policy = cm::calendar_text_policy_json({multi, emoji});
   qim::Result<void> started;
-  if (!row) {
+  if (!calendar) {
     cm::CalendarCreateRequest request;
     request.session = session;
     request.name = name;
@@ -220,7 +210,7 @@ bool calendar_form_submit(const CalendarFormHandles& handles, const core::horlan
     if (cache.lists && cache.lists->account == request.account) {
       request.first_calendar = cache.lists->own.empty() ? cm::FirstCalendar::Yes : cm::FirstCalendar::No;
     }
-    request.place_created_row = [lists = handles.lists](const std::string& account, const CalendarRow& created) {
+    request.place_created_row = [lists = handles.lists](const std::string& account, const Calendar& created) {
       calendar_month::CalendarListCache cache = lists->get();
       if (!cache.lists || cache.lists->account != account) return;
       cm::place_created_row(*cache.lists, created);
@@ -228,7 +218,7 @@ bool calendar_form_submit(const CalendarFormHandles& handles, const core::horlan
     };
     started = cm::start_calendar_create(handles.slot, std::move(request));
   } else {
-    cm::CalendarPatch patch = cm::calendar_patch_of(*row);
+    cm::CalendarPatch patch = cm::calendar_patch_of(*calendar);
     patch.name = name;
     patch.description = description;
     patch.colour = colour;
@@ -240,7 +230,7 @@ bool calendar_form_submit(const CalendarFormHandles& handles, const core::horlan
   }
   if (started) return true;
   show_calendar_message(overlay,
-                        row ? languages::ui_text(texts::calendar_form::calendar_edit_failed)
+                        calendar ? languages::ui_text(texts::calendar_form::calendar_edit_failed)
                             : languages::ui_text(texts::calendar_form::calendar_create_failed),
                         started.error().message);
   return false;

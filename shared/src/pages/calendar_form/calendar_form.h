@@ -16,7 +16,7 @@
 namespace qim_app_shared::pages::calendar_form {
 
 using core::calendar_management::CalendarListSlot;
-using core::horlane::CalendarRow;
+using core::horlane::Calendar;
 using qim::vantrel_overlay::dialog::OverlayHandle;
 using qim::vantrel_overlay::dialog::OverlayId;
 
@@ -36,16 +36,16 @@ struct CalendarForm {
   std::shared_ptr<colour_field::FormColourState> colour = std::make_shared<colour_field::FormColourState>();
 };
 
-/// The values the form opens with: a new calendar's defaults, or `row`'s.
-void fill_calendar_form(CalendarForm& form, const std::optional<CalendarRow>& row);
+/// The values the form opens with: a new calendar's defaults, or `calendar`'s.
+void fill_calendar_form(CalendarForm& form, const std::optional<Calendar>& calendar);
 
-/// Opens the form: for a new calendar without `row`, else to edit `row`.
+/// Opens the form: for a new calendar without `calendar`, else to edit it.
 /// Without a ready session only a message under the failure title opens.
 void open_calendar_form(const CalendarFormHandles& handles, const OverlayHandle& overlay,
-                        std::optional<CalendarRow> row, bool own_calendar);
+                        std::optional<Calendar> calendar, bool own_calendar);
 
 /// The confirm action: starts the task; true when it started.
 bool calendar_form_submit(const CalendarFormHandles& handles, const core::horlane::SessionCredentials& session,
-                          const std::optional<CalendarRow>& row, CalendarForm& form, const OverlayHandle& overlay);
+                          const std::optional<Calendar>& calendar, CalendarForm& form, const OverlayHandle& overlay);
 
 }  // namespace qim_app_shared::pages::calendar_form

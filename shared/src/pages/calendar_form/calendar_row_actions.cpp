@@ -1,6 +1,5 @@
 #include "pages/calendar_form/calendar_row_actions.h"
 
-#include "core/calendar_management/calendar_row_readers.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
@@ -13,12 +12,12 @@ namespace {
 namespace cm = core::calendar_management;
 namespace dlg = qim::vantrel_overlay::dialog;
 
-std::optional<CalendarRow> loaded_row(const CalendarFormHandles& handles, const std::string& id) {
+std::optional<Calendar> loaded_calendar(const CalendarFormHandles& handles, const std::string& id) {
   const auto cache = handles.lists->get();
   if (id.empty() || !cache.lists) return std::nullopt;
-  for (const auto* rows : {&cache.lists->own, &cache.lists->shared}) {
-    for (const auto& row : *rows) {
-      if (core::horlane::trim(core::horlane::decode_calendar(row).id) == id) return row;
+  for (const auto* listed : {&cache.lists->own, &cache.lists->shared}) {
+    for (const auto& calendar : *listed) {
+      if (core::horlane::trim(calendar.id) == id) return calendar;
     }
   }
   return std::nullopt;
@@ -30,13 +29,13 @@ void make_primary(const CalendarMenuEnvironment& env) {
     show_calendar_message(env.overlay, title, languages::ui_text(texts::program::only_your_own_calendars));
     return;
   }
-  if (cm::calendar_row_is_primary(env.row)) return;
+  if (env.calendar.primary) return;
   const auto session = core::horlane::snapshot_signed_in_session();
   if (!session) {
     show_calendar_message(env.overlay, title, languages::ui_text(texts::program::sign_in_again_before_mutating));
     return;
   }
-  if (auto started = cm::start_calendar_update(env.handles.slot, cm::make_primary_patch(env.row), *session); !started) {
+  if (auto started = cm::start_calendar_update(env.handles.slot, cm::make_primary_patch(env.calendar), *session); !started) {
     show_calendar_message(env.overlay, title, started.error().message);
   }
 }
@@ -45,7 +44,7 @@ void confirm_delete(const CalendarMenuEnvironment& env) {
   dlg::DialogContent content;
   content.title = languages::ui_text(texts::calendar_form::delete_calendar);
   content.has_title = true;
-  content.body = delete_confirmation_text(env.row);
+  content.body = delete_confirmation_text(env.calendar);
   for (const auto& [label, code] : {std::pair{languages::ui_text(texts::common::delete_), kDeleteCode},
                                     std::pair{languages::ui_text(texts::common::cancel), kCancelCode}}) {
     dlg::DialogButton b;
@@ -60,16 +59,17 @@ void confirm_delete(const CalendarMenuEnvironment& env) {
 
 }  // namespace
 
-std::string delete_confirmation_text(const CalendarRow& row) {
-  const std::string name = core::horlane::decode_calendar(row).name;
+std::string delete_confirmation_text(const Calendar& calendar) {
+  const std::string& name = calendar.name;
   const std::string shown = core::horlane::is_blank(name) ? languages::ui_text(texts::calendar_form::untitled_calendar) : name;
   return shown + "\n\n" + languages::ui_text(texts::calendar_form::are_you_sure_you);
 }
 
 void calendar_menu_action(const CalendarMenuEnvironment& env, const std::string& id) {
   if (id == "edit") {
-    const std::string calendar_id(core::horlane::trim(core::horlane::decode_calendar(env.row).id));
-    open_calendar_form(env.handles, env.overlay, loaded_row(env.handles, calendar_id).value_or(env.row), env.own_calendar);
+    const std::string calendar_id(core::horlane::trim(env.calendar.id));
+    open_calendar_form(env.handles, env.overlay, loaded_calendar(env.handles, calendar_id).value_or(env.calendar),
+                       env.own_calendar);
   } else if (id == "delete") {
     confirm_delete(env);
   } else if (id == "make_primary") {
@@ -85,7 +85,7 @@ void calendar_delete_confirmed(const CalendarMenuEnvironment& env, std::uint8_t 
                           languages::ui_text(texts::calendar_form::sign_in_again_before));
     return;
   }
-  auto started = cm::start_calendar_delete(env.handles.slot, core::horlane::decode_calendar(env.row).id, *session);
+  auto started = cm::start_calendar_delete(env.handles.slot, env.calendar.id, *session);
   if (!started)
     show_calendar_message(env.overlay, languages::ui_text(texts::calendar_form::calendar_delete_failed),
                           started.error().message);

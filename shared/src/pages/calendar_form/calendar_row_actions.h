@@ -12,7 +12,7 @@
 namespace qim_app_shared::pages::calendar_form {
 
 struct CalendarMenuEnvironment {
-  CalendarRow row;
+  Calendar calendar;
   CalendarFormHandles handles;
   OverlayHandle overlay;
   bool own_calendar = false;
@@ -25,7 +25,7 @@ inline constexpr std::uint8_t kCancelCode = 2;
 /// Runs the action `id` ("edit", "delete", "make_primary"); any other id does nothing.
 void calendar_menu_action(const CalendarMenuEnvironment& env, const std::string& id);
 /// The delete confirmation's text: the name (or "Untitled calendar"), a blank line, the question.
-std::string delete_confirmation_text(const CalendarRow& row);
+std::string delete_confirmation_text(const Calendar& calendar);
 /// Both confirmation buttons' action; only `kDeleteCode` acts.
 void calendar_delete_confirmed(const CalendarMenuEnvironment& env, std::uint8_t code);
 

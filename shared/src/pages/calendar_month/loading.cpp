@@ -85,7 +85,7 @@ client_task::TaskResult<EventWindowOutcome> load_event_windows(EventWindowLoad l
 
   // Calendars and zone come first: the windows below are filed in that zone.
   store.set_time_zone(load.zone_name);
-  store.set_calendar_rows(horlane::merge_calendar_rows(load.own_calendars, load.shared_calendars));
+  store.set_calendars(horlane::merge_calendars(load.own_calendars, load.shared_calendars));
 
   const auto free_busy_ids = horlane::free_busy_calendar_ids(load.shared_calendars);
   if (free_busy_ids.empty()) {

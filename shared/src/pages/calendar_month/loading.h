@@ -38,8 +38,8 @@ struct EventWindowLoad {
   std::string sync_cursor = "v4:0";
   std::string registration_key;
   std::vector<EventWindowRequest> requests;
-  std::vector<core::horlane::CalendarRow> own_calendars;
-  std::vector<core::horlane::CalendarRow> shared_calendars;
+  std::vector<core::horlane::Calendar> own_calendars;
+  std::vector<core::horlane::Calendar> shared_calendars;
   std::string zone_name = "UTC";
   std::vector<std::string> calendar_ids;  // sorted, unique
   std::vector<std::string> projection_scope;

@@ -25,9 +25,7 @@ using core::horlane::ascii_lower;
 
 std::vector<std::string> event_calendar_ids(const CalendarHandle& store) {
   std::vector<std::string> ids;
-  for (const auto& row : store.calendar_rows()) {
-    if (row.empty()) continue;
-    const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
+  for (const core::horlane::Calendar& calendar : store.calendars()) {
     if (calendar_role_is_free_busy(calendar)) continue;
     const std::string id(db::trim_text(calendar.id));
     if (!id.empty()) ids.push_back(id);
@@ -124,7 +122,7 @@ bool take_sync_result(CalendarContext& context) {
   if (!context.sync_requested_at->get()) context.sync_requested->set(false);
 
   CalendarHandle& store = context.store;
-  const bool refresh = outcome.resync_required || outcome.reload_needed || !outcome.calendar_rows.empty() ||
+  const bool refresh = outcome.resync_required || outcome.reload_needed || !outcome.calendars.empty() ||
                        !outcome.removed_calendar_ids.empty();
   if (outcome.resync_required) {
     const std::string zone = db::zone_name(store.time_zone());
@@ -137,14 +135,14 @@ bool take_sync_result(CalendarContext& context) {
   if (cache.lists) {
     auto& lists = *cache.lists;
     if (outcome.working_zone) lists.working_zone = outcome.working_zone;
-    db::follow_calendar_sync(lists, outcome.removed_calendar_ids, outcome.calendar_rows);
+    db::follow_calendar_sync(lists, outcome.removed_calendar_ids, outcome.calendars);
     context.calendar_lists->set(std::move(cache));
   }
 
   // The store's zone and calendars.
   if (outcome.working_zone) store.set_time_zone(outcome.working_zone->first);
   for (const auto& id : outcome.removed_calendar_ids) store.remove_calendar(id);
-  db::set_synced_calendars(store, outcome.calendar_rows);
+  db::set_synced_calendars(store, outcome.calendars);
   // The reload that follows fetches these again: a window loaded a minute
   // ago would otherwise keep the page on the old events for ten minutes.
   for (const auto& id : outcome.changed_calendar_ids) store.mark_calendar_stale(id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/calendar_store/calendar_lists_sync.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
@@ -40,14 +41,12 @@ struct CalendarIds {
 
 CalendarIds calendar_ids(const horlane::CalendarLists& lists) {
   CalendarIds ids;
-  for (const auto& row : lists.own) {
-    const horlane::Calendar c = horlane::decode_calendar(row);
+  for (const auto& c : lists.own) {
     if (c.id.empty()) continue;
     ids.events.push_back(c.id);
     ids.all.push_back(c.id);
   }
-  for (const auto& row : lists.shared) {
-    const horlane::Calendar c = horlane::decode_calendar(row);
+  for (const auto& c : lists.shared) {
     const bool free_busy = calendar_role_is_free_busy(c);
     ids.has_free_busy = ids.has_free_busy || free_busy;
     if (c.id.empty()) continue;
@@ -92,24 +91,6 @@ std::string client_id(CalendarContext& context) {
 std::string display_zone_name(const horlane::CalendarLists& lists) {
   if (!lists.working_zone || lists.working_zone->first.empty()) return "UTC";
   return db::find_zone(lists.working_zone->first) ? lists.working_zone->first : "UTC";
-}
-
-std::vector<horlane::CalendarRow> store_calendar_rows(const horlane::CalendarLists& lists) {
-  std::vector<horlane::CalendarRow> rows;
-  std::vector<std::string> ids;
-  for (const auto& row : lists.own) {
-    rows.push_back(horlane::normalize_calendar_row(row));
-    ids.push_back(horlane::decode_calendar(rows.back()).id);
-  }
-  for (const auto& row : lists.shared) {
-    std::string id = horlane::decode_calendar(row).id;
-    const bool own = !row.empty() && std::find(ids.begin(), ids.end(), id) != ids.end();
-    if (!own) {
-      rows.push_back(row);
-      ids.push_back(std::move(id));
-    }
-  }
-  return rows;
 }
 
 void start_calendar_list_load(CalendarContext& context, const horlane::SessionCredentials& session,
@@ -249,7 +230,7 @@ void month_page_sync_window(CalendarContext& context) {
   }
   // 9. Nothing to ask the service for: an empty window at once.
   if (ids.all.empty()) {
-    store.apply_bootstrap_window(zone_name, store_calendar_rows(*lists), {}, range.first, range.end, now, "", "current");
+    store.apply_bootstrap_calendars(zone_name, db::store_calendars(*lists), {}, range.first, range.end, now, "", "current");
     core::kd_sockets::wake_ui();
     month_reload_clear(context, false);
     context.window_in_flight->set(std::nullopt);

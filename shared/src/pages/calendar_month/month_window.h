@@ -38,9 +38,6 @@ bool calendar_role_is_free_busy(const core::horlane::Calendar& calendar);
 /// The display zone the account's working zone names; "UTC" when it is
 /// absent or unknown.
 std::string display_zone_name(const core::horlane::CalendarLists& lists);
-/// The store's calendar rows for the lists: the own calendars widened to
-/// their full columns, then each shared one whose id is not among them.
-std::vector<core::horlane::CalendarRow> store_calendar_rows(const core::horlane::CalendarLists& lists);
 
 /// Starts loading the account's calendar lists unless they are cached, a
 /// load runs, or one started for the account less than 30 s ago.

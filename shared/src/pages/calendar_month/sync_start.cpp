@@ -29,7 +29,7 @@ void start_sync(CalendarContext& context, const horlane::SessionCredentials& ses
   if (auto asked = context.sync_requested_at->get(); asked && now - *asked < milliseconds(200)) return;
   if (auto started = context.last_sync_start->get(); started && now - *started < seconds(1)) return;
   context.last_sync_start->set(now);
-  SyncRequest request{session, token, horlane::sync_calendar_descriptors(context.store.calendar_rows())};
+  SyncRequest request{session, token, context.store.calendars()};
   // The start answers the request: a wanted sync goes before a reload, so a
   // request left standing would hold every reload of the page back.
   context.sync_requested->set(false);

@@ -17,7 +17,7 @@ struct SyncRequest {
   core::horlane::SessionCredentials session;
   std::string token;
   /// The store's calendars, which the sync names to the services.
-  std::vector<qim_app_shared::core::calendar_store::CalendarRow> calendars;
+  std::vector<core::horlane::Calendar> calendars;
 };
 
 /// Starts a sync when one is wanted and every throttle has run out.

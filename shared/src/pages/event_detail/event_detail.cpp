@@ -118,11 +118,11 @@ std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::st
   if (d.title.empty()) d.title = texts.untitled;
   const db::ZoneRef zone = store.time_zone();
   d.zone = db::zone_name(zone);
-  const auto calendar = store.calendar_row(event.calendar_id);
-  if (calendar) d.calendar_name = trimmed(hl::decode_calendar(*calendar).name);
+  const auto calendar = store.calendar(event.calendar_id);
+  if (calendar) d.calendar_name = trimmed(calendar->name);
   if (d.calendar_name.empty()) d.calendar_name = texts.calendar_fallback;
   if (calendar) {
-    d.calendar_name = hl::CalendarShownNames(store.calendar_rows(), {}, texts.unnamed_owner)
+    d.calendar_name = hl::CalendarShownNames(store.calendars(), {}, texts.unnamed_owner)
                           .shown_name(std::move(d.calendar_name), *calendar);
   }
   if (auto colour = store.calendar_colour(event.calendar_id)) d.colour = {colour->r, colour->g, colour->b, 1.0f};

@@ -239,9 +239,8 @@ std::pair<Date, Date> default_export_range(const Date& today) {
 std::vector<ExportCalendar> export_calendar_choices(const db::CalendarHandle& store,
                                                     const std::vector<ExportExternalCalendar>& external) {
   std::vector<ExportCalendar> out;
-  for (const db::CalendarRow& row : store.calendar_rows()) {
-    if (row.empty()) continue;
-    const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
+  for (const core::horlane::Calendar& calendar : store.calendars()) {
+    // A blank id is never shown, which leaves out a calendar the service sent without columns.
     if (!visible_id(calendar.id, store)) continue;
     out.push_back({calendar.id, calendar.name, colour_text(calendar, store)});
   }

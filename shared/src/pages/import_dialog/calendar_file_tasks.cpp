@@ -57,8 +57,8 @@ ImportDialogResult calendar_file_choice_task(std::shared_ptr<file_dialog::FileDi
 ImportDialogResult calendar_file_import_task(ci::ImportJobRequest request, ChosenCalendarFile file) {
   const std::string owner = request.session.user_uuid;
   ics::IcsTargetHoldings holdings;
-  if (request.target && !request.target->empty()) {
-    const std::string calendar_id = core::horlane::decode_calendar(*request.target).id;
+  if (request.target) {
+    const std::string& calendar_id = request.target->id;
     auto imported = ci::load_imported_ids(owner, calendar_id);
     if (!imported) return import_failure(owner, ci::import_error_text(imported.error()));
     holdings.imported_ids = std::move(*imported);

@@ -22,7 +22,7 @@ using calendar_import::ImportCancelled;
 using calendar_import::ImportImported;
 using calendar_import::ImportNeedsReview;
 using calendar_import::ImportSourceCalendar;
-using core::horlane::CalendarRow;
+using core::horlane::Calendar;
 
 /// Google calendars to offer; `final_list` leaves out the entry that
 /// connects another account.
@@ -50,7 +50,7 @@ struct ImportFailure {
 /// Everything the dialog offers once its calendars are loaded.
 struct CalendarData {
   std::vector<ImportSourceCalendar> sources;
-  std::vector<CalendarRow> destinations;
+  std::vector<Calendar> destinations;
   std::string working_time_zone;
   bool resumable = false;
   /// The calendar file the dialog was opened for, read in the working zone,

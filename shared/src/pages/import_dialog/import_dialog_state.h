@@ -96,7 +96,7 @@ struct ImportDialogState {
   std::optional<GoogleConnectCancelSender> google_connect_cancel;
   core::kd_core::SessionSnapshot session;
   std::vector<ImportSourceCalendar> sources;
-  std::vector<CalendarRow> destinations;
+  std::vector<Calendar> destinations;
   std::string status_text;
   std::optional<std::string> selected_source;
   std::optional<ChosenCalendarFile> file_source;  // set: the import reads this file, not a calendar

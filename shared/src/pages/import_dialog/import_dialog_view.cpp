@@ -165,8 +165,7 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
 
   std::vector<dd::DropdownOption> options{
       {.value = "", .label = languages::ui_text(texts::calendar_import::create_new_tavik_calendar)}};
-  for (const auto& row : state->destinations) {
-    const core::horlane::Calendar calendar = core::horlane::decode_calendar(row);
+  for (const auto& calendar : state->destinations) {
     dd::DropdownOption option;
     option.value = calendar.id;
     option.label = calendar.name;
@@ -178,7 +177,7 @@ void build_form(ImportDialogView& view, VantrelController& c, float width) {
   auto destination = dd::VantrelDropdown().with_overlay(view.overlay).with_options(std::move(options));
   std::int64_t index = 0;
   if (state->selected_destination) {
-    if (auto found = find_destination_row_index(state->destinations, *state->selected_destination)) index = 1 + std::int64_t(*found);
+    if (auto found = find_destination_index(state->destinations, *state->selected_destination)) index = 1 + std::int64_t(*found);
   }
   const std::int32_t wanted = index < std::int64_t(destination.options.size()) && index <= INT32_MAX ? std::int32_t(index) : -1;
   if (*destination.selected != wanted) *destination.selected = wanted;
@@ -293,8 +292,8 @@ void build_review(ImportDialogView& view, VantrelController& c, float width) {
       destination = view.state->new_calendar_form->name;
     }
     if (view.state->selected_destination) {
-      if (auto at = find_destination_row_index(view.state->destinations, *view.state->selected_destination)) {
-        destination = core::horlane::decode_calendar(view.state->destinations[*at]).name;
+      if (auto at = find_destination_index(view.state->destinations, *view.state->selected_destination)) {
+        destination = view.state->destinations[*at].name;
       }
     }
     append_body_text(c, view.body,
@@ -346,9 +345,9 @@ const ImportSourceCalendar* find_source_calendar_by_local_id(const std::vector<I
   return nullptr;
 }
 
-std::optional<std::size_t> find_destination_row_index(const std::vector<CalendarRow>& destinations, const std::string& id) {
+std::optional<std::size_t> find_destination_index(const std::vector<Calendar>& destinations, const std::string& id) {
   for (std::size_t i = 0; i < destinations.size(); ++i) {
-    if (core::horlane::decode_calendar(destinations[i]).id == id) return i;
+    if (destinations[i].id == id) return i;
   }
   return std::nullopt;
 }

@@ -42,8 +42,8 @@ void sync_import_dialog_view(ImportDialogView& view, VantrelController& c, const
 /// The first source whose local id is `id`.
 const ImportSourceCalendar* find_source_calendar_by_local_id(const std::vector<ImportSourceCalendar>& sources,
                                                              const std::string& id);
-/// The index of the first destination whose id (column 0) is `id`.
-std::optional<std::size_t> find_destination_row_index(const std::vector<CalendarRow>& destinations,
+/// The index of the first destination whose id is `id`.
+std::optional<std::size_t> find_destination_index(const std::vector<Calendar>& destinations,
                                                       const std::string& id);
 
 /// Opens the progress dialog over the import dialog `dialog` in the mode

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/calendar_management/calendar_row_readers.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
@@ -19,7 +18,6 @@ namespace {
 
 
 namespace ci = calendar_import;
-namespace cm = core::calendar_management;
 
 std::string with_count(std::string text, std::string_view placeholder, std::uint64_t count) {
   return languages::fill_named_placeholder(std::move(text), placeholder, std::to_string(count));
@@ -49,12 +47,13 @@ void take_opened_file(ImportDialogState& state, std::variant<ChosenCalendarFile,
     return;
   }
   auto& chosen = std::get<ChosenCalendarFile>(file);
+  // Every destination is an active calendar, so none came without columns.
   const auto primary = std::find_if(state.destinations.begin(), state.destinations.end(),
-                                    [](const CalendarRow& row) { return cm::calendar_row_is_primary(row); });
+                                    [](const Calendar& calendar) { return calendar.primary; });
   if (primary != state.destinations.end()) {
-    state.selected_destination = core::horlane::decode_calendar(*primary).id;
-  } else if (!state.destinations.empty() && !state.destinations.front().empty()) {
-    state.selected_destination = core::horlane::decode_calendar(state.destinations.front()).id;
+    state.selected_destination = primary->id;
+  } else if (!state.destinations.empty()) {
+    state.selected_destination = state.destinations.front().id;
   } else {
     std::lock_guard lock(state.new_calendar_form->mutex);
     state.new_calendar_form->name = std::filesystem::path(chosen.name).stem().string();
@@ -113,9 +112,9 @@ void start_import(const ImportDialogHandle& handle, const OverlayHandle& overlay
     return;
   }
   if (state.selected_destination) {
-    for (const auto& row : state.destinations) {
-      if (!row.empty() && core::horlane::decode_calendar(row).id == *state.selected_destination) {
-        request.target = row;
+    for (const auto& calendar : state.destinations) {
+      if (calendar.id == *state.selected_destination) {
+        request.target = calendar;
         break;
       }
     }

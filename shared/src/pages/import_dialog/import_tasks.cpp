@@ -41,32 +41,30 @@ struct PermitRelease {
 
 }  // namespace
 
-bool calendar_row_grants_write(const CalendarRow& row) {
-  const std::string role = qim::ascii_lower(std::string(qim::trim_unicode_space(hl::decode_calendar(row).role)));
+bool calendar_grants_write(const Calendar& calendar) {
+  const std::string role = qim::ascii_lower(std::string(qim::trim_unicode_space(calendar.role)));
   return role == "owner" || role == "admin" || role == "writer";
 }
 
-std::vector<CalendarRow> import_destinations(const std::vector<CalendarRow>& own, const std::vector<CalendarRow>& shared) {
-  std::vector<CalendarRow> merged = own;
+std::vector<Calendar> import_destinations(const std::vector<Calendar>& own, const std::vector<Calendar>& shared) {
+  std::vector<Calendar> merged = own;
   std::vector<std::string> merged_ids;
-  for (const auto& row : merged) merged_ids.push_back(hl::decode_calendar(row).id);
-  for (const auto& row : shared) {
-    std::string id = hl::decode_calendar(row).id;
-    if (std::find(merged_ids.begin(), merged_ids.end(), id) != merged_ids.end()) continue;
-    merged.push_back(row);
-    merged_ids.push_back(std::move(id));
+  for (const auto& calendar : merged) merged_ids.push_back(calendar.id);
+  for (const auto& calendar : shared) {
+    if (std::find(merged_ids.begin(), merged_ids.end(), calendar.id) != merged_ids.end()) continue;
+    merged.push_back(calendar);
+    merged_ids.push_back(calendar.id);
   }
-  std::vector<CalendarRow> kept;
-  for (auto& row : merged) {
-    const hl::Calendar calendar = hl::decode_calendar(row);
-    if (!calendar_row_grants_write(row) || !calendar.active || calendar.kind == "resource") continue;
+  std::vector<Calendar> kept;
+  for (auto& calendar : merged) {
+    if (!calendar_grants_write(calendar) || !calendar.active || calendar.kind == "resource") continue;
     if (calendar.id.starts_with("external:")) continue;
-    kept.push_back(std::move(row));
+    kept.push_back(std::move(calendar));
   }
   return kept;
 }
 
-std::vector<ImportSourceCalendar> import_sources(const std::vector<external_calendars::ExternalCalendarRow>& rows) {
+std::vector<ImportSourceCalendar> import_sources(const std::vector<external_calendars::ExternalCalendar>& rows) {
   std::vector<ImportSourceCalendar> out;
   for (const auto& row : rows) {
     out.push_back({row.account, row.remote_id, row.name, row.color_hex,
@@ -92,9 +90,9 @@ ImportDialogResult load_import_calendars(const core::kd_core::SessionSnapshot& s
   data.sources = import_sources(*external);
 
   const hl::HorlaneClient client = hl::horlane_client(session);
-  auto own = hl::horlane_list_calendars(client);
+  auto own = hl::list_own_calendars(client);
   if (!own) return ImportFailure{ci::import_error_text(own.error())};
-  auto shared = hl::horlane_list_all_shared_calendars(client);
+  auto shared = hl::list_all_shared_calendars(client);
   if (!shared) return ImportFailure{ci::import_error_text(shared.error())};
   data.destinations = import_destinations(*own, *shared);
 

@@ -18,15 +18,15 @@ namespace qim_app_shared::pages::import_dialog {
 
 using calendar_import::ImportLedger;
 
-/// Write access of a calendar row: column 15, trimmed and in any ASCII
-/// case, is "owner", "admin" or "writer".
-bool calendar_row_grants_write(const CalendarRow& row);
-/// The rows an import may write into: the own rows, then the shared rows
+/// Write access of a calendar: its role, trimmed and in any ASCII case, is
+/// "owner", "admin" or "writer".
+bool calendar_grants_write(const Calendar& calendar);
+/// The calendars an import may write into: the own ones, then the shared ones
 /// whose id is not already listed, keeping only active, writable calendars
 /// of the calendar service that are not resources.
-std::vector<CalendarRow> import_destinations(const std::vector<CalendarRow>& own, const std::vector<CalendarRow>& shared);
+std::vector<Calendar> import_destinations(const std::vector<Calendar>& own, const std::vector<Calendar>& shared);
 /// Each external calendar as a source, in the store's order.
-std::vector<ImportSourceCalendar> import_sources(const std::vector<external_calendars::ExternalCalendarRow>& rows);
+std::vector<ImportSourceCalendar> import_sources(const std::vector<external_calendars::ExternalCalendar>& rows);
 /// The local id the dialog names a source by.
 std::string source_local_id(const ImportSourceCalendar& source);
 /// A saved import that Resume continues: no job yet, or a job still "open".

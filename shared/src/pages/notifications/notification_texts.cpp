@@ -157,10 +157,10 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
   }
   d.title = calendar_title(item.event.api_code, payload, language);
   const auto calendar_id = payload_text(payload, {"calendarUuid", "calendar_uuid"});
-  const auto row = calendar && calendar_id ? calendar->calendar_row(*calendar_id) : std::nullopt;
+  const auto stored_calendar = calendar && calendar_id ? calendar->calendar(*calendar_id) : std::nullopt;
   if (auto name = payload_text(payload, {"calendarName", "calendar_name"})) {
     d.label = std::move(*name);
-  } else if (auto stored = row ? std::string(ks::trim_unicode(core::horlane::decode_calendar(*row).name)) : std::string();
+  } else if (auto stored = stored_calendar ? std::string(ks::trim_unicode(stored_calendar->name)) : std::string();
              !stored.empty()) {
     d.label = std::move(stored);
   } else {
@@ -180,8 +180,8 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
       }
     }
   }
-  if (!coloured && row) {
-    if (auto colour = parse_hex_colour_linear(db::calendar_column_text(*row, 7))) d.colour = *colour;
+  if (!coloured && stored_calendar) {
+    if (auto colour = parse_hex_colour_linear(stored_calendar->colour)) d.colour = *colour;
   }
   d.when = event_when_text(payload, zone, language);
   d.subject = payload_text(payload, {"title", "eventName", "event_name"})

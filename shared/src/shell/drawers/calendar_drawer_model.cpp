@@ -17,7 +17,6 @@ namespace {
 using Kind = CalendarDrawerRowKind;
 
 using core::horlane::Calendar;
-using core::horlane::decode_calendar;
 
 std::string_view trimmed(std::string_view s) { return qim::trim_unicode_space(s); }
 
@@ -84,16 +83,15 @@ std::string localise_drawer_label(std::string_view label, languages::Language la
   return out;
 }
 
-std::string default_calendar_id(const std::vector<CalendarRow>& own) {
-  for (const CalendarRow& row : own) {
-    if (const Calendar calendar = decode_calendar(row); calendar.primary) return std::string(trimmed(calendar.id));
+std::string default_calendar_id(const std::vector<Calendar>& own) {
+  for (const Calendar& calendar : own) {
+    if (calendar.primary) return std::string(trimmed(calendar.id));
   }
-  return own.empty() ? std::string() : std::string(trimmed(decode_calendar(own.front()).id));
+  return own.empty() ? std::string() : std::string(trimmed(own.front().id));
 }
 
-CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, const CalendarRow& row,
+CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, const Calendar& calendar,
                                                     bool from_own_list, bool is_default, languages::Language language) {
-  const Calendar calendar = decode_calendar(row);
   CalendarDrawerRow r;
   r.kind = Kind::Calendar;
   r.title = trimmed(calendar.name).empty()
@@ -127,7 +125,6 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
   r.in_own_section = from_own_list;
   r.shows_group_icon = from_own_list ? calendar.shared : true;
   r.calendar = calendar;
-  r.columns = row;
   return r;
 }
 
@@ -181,27 +178,27 @@ std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerI
   } else {
     const auto& lists = *in.lists;
     const std::string default_id = default_calendar_id(lists.own);
-    std::vector<CalendarRow> listed = lists.own;
+    std::vector<Calendar> listed = lists.own;
     listed.insert(listed.end(), lists.shared.begin(), lists.shared.end());
     const core::horlane::CalendarShownNames names(
         listed, lists.account, std::string(languages::translate(lang, texts::calendar_list::shared)));
     const auto named = [&](CalendarDrawerRow row) {
-      row.title = names.shown_name(std::move(row.title), *row.columns);
+      row.title = names.shown_name(std::move(row.title), *row.calendar);
       return row;
     };
     rows.push_back(heading(Kind::SectionHeader,
                            std::string(languages::translate(lang, texts::calendar_list::your_calendars)), true));
-    for (const CalendarRow& row : lists.own) {
-      const bool is_default = !default_id.empty() && default_id == trimmed(decode_calendar(row).id);
-      rows.push_back(named(calendar_drawer_row_from_calendar(lists.account, row, true, is_default, lang)));
+    for (const Calendar& calendar : lists.own) {
+      const bool is_default = !default_id.empty() && default_id == trimmed(calendar.id);
+      rows.push_back(named(calendar_drawer_row_from_calendar(lists.account, calendar, true, is_default, lang)));
     }
     if (lists.own.empty())
       rows.push_back(message(std::string(languages::translate(lang, texts::calendar_list::no_calendars)), {}, true));
     rows.push_back(heading(Kind::SectionHeader,
                            std::string(languages::translate(lang, texts::calendar_list::calendars_shared_with_you)),
                            false));
-    for (const CalendarRow& row : lists.shared) {
-      rows.push_back(named(calendar_drawer_row_from_calendar(lists.account, row, false, false, lang)));
+    for (const Calendar& calendar : lists.shared) {
+      rows.push_back(named(calendar_drawer_row_from_calendar(lists.account, calendar, false, false, lang)));
     }
     if (lists.shared.empty())
       rows.push_back(

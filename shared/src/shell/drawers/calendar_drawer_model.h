@@ -19,7 +19,7 @@
 
 namespace qim_app_shared::shell::drawers {
 
-using core::horlane::CalendarRow;
+using core::horlane::Calendar;
 
 enum class CalendarDrawerRowKind : std::uint8_t {
   SectionHeader = 0,
@@ -37,10 +37,9 @@ struct CalendarDrawerRow {
   std::string source;
   /// A line under an external calendar's name: how many of its events could not be shown.
   std::string note;
-  /// A calendar of the service: the calendar read by name, and the row it
-  /// came in, which the row's actions hand back to the services unread.
-  std::optional<core::horlane::Calendar> calendar;
-  std::optional<CalendarRow> columns;
+  /// A calendar of the service, which the row's actions hand back to the
+  /// services as it came.
+  std::optional<Calendar> calendar;
   bool in_own_section = false;
   bool is_default = false;
   bool shows_group_icon = false;
@@ -81,7 +80,7 @@ struct CalendarDrawerInputs {
 std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerInputs& in);
 
 /// A `Calendar` row for one calendar of the service.
-CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, const CalendarRow& row,
+CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, const Calendar& calendar,
                                                     bool from_own_list, bool is_default, languages::Language language);
 
 /// Appends the "Other calendars" heading and the external calendars (or the store's failure).
@@ -93,6 +92,6 @@ void append_other_calendars_section(std::vector<CalendarDrawerRow>& rows,
 std::string localise_drawer_label(std::string_view label, languages::Language language);
 
 /// The id of the default own calendar: the first flagged primary, else the first.
-std::string default_calendar_id(const std::vector<CalendarRow>& own);
+std::string default_calendar_id(const std::vector<Calendar>& own);
 
 }  // namespace qim_app_shared::shell::drawers

@@ -154,7 +154,7 @@ std::array<float, 4> calendar_swatch_colour(const CalendarDrawerRow& row) {
 }
 
 std::vector<std::pair<std::string, std::string>> calendar_more_options(const CalendarDrawerRow& row, languages::Language language) {
-  if (row.kind != Kind::Calendar || !row.calendar || !row.columns) return {};
+  if (row.kind != Kind::Calendar || !row.calendar) return {};
   const std::string_view role = qim::trim_unicode_space(row.calendar->role);
   if (!row.in_own_section && !qim::ascii_iequals(role, "admin")) return {};
   std::vector<std::pair<std::string, std::string>> options{
@@ -169,7 +169,7 @@ std::vector<std::pair<std::string, std::string>> calendar_more_options(const Cal
 }
 
 void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId container, const CalendarDrawerRow& row,
-                                       const CalendarRowContext& ctx, std::optional<WidgetId>& add_button) {
+                                       const CalendarEntryContext& ctx, std::optional<WidgetId>& add_button) {
   for (const WidgetId child : ctl::controller_children_of(c, container)) ctl::controller_remove_subtree(c, child);
   const qim::vantrel_theme::Theme theme = qim::vantrel_theme::theme();
   const CalendarDrawerActions& actions = ctx.actions;
@@ -206,7 +206,7 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
       break;
     }
     case Kind::Calendar: {
-      if (!row.calendar || !row.columns) {
+      if (!row.calendar) {
         qim::log::error(kLogTarget, "calendar drawer item must include row");
         break;
       }
@@ -237,9 +237,9 @@ void build_calendar_drawer_row_widgets(ctl::VantrelController& c, WidgetId conta
         menu.menu_alignment = 2;
         menu.keep_selection = false;
         menu.on_change = std::make_shared<vw::vantrel_dropdown::DropdownChange>();
-        menu.on_change->callback = [run = actions.calendar_action, columns = *row.columns,
+        menu.on_change->callback = [run = actions.calendar_action, calendar = *row.calendar,
                                     own = row.in_own_section](const vw::vantrel_dropdown::DropdownSelection& s) {
-          if (run) run(s.option.value, columns, own);
+          if (run) run(s.option.value, calendar, own);
         };
         add(c, container, fixed(30, 30), std::make_unique<VantrelDropdown>(std::move(menu)));
       }

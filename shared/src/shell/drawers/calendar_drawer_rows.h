@@ -32,13 +32,14 @@ struct CalendarDrawerActions {
   /// Adds a calendar of the service, or (true) opens "Add other calendar".
   std::function<void(bool other_calendars)> add_calendar;
   /// A more-menu choice ("edit", "sharing", "export_ics", "delete", "make_primary") for a calendar row.
-  std::function<void(const std::string& key, const CalendarRow& columns, bool own_section)> calendar_action;
+  std::function<void(const std::string& key, const core::horlane::Calendar& calendar, bool own_section)>
+      calendar_action;
   /// A new event in an external calendar, on today's date in the store's zone.
   std::function<void(const std::string& external_id)> add_external_event;
 };
 
 /// What every row of one pass shares.
-struct CalendarRowContext {
+struct CalendarEntryContext {
   const qim_app_shared::core::calendar_store::CalendarHandle* store = nullptr;
   std::optional<qim::vantrel_overlay::runtime::OverlayHandle> overlay;
   CalendarDrawerActions actions;
@@ -62,7 +63,7 @@ std::vector<std::pair<std::string, std::string>> calendar_more_options(const Cal
 /// Replaces the children of `container` with the widgets of `row`; writes the
 /// "Your calendars" add button's id to `add_button`.
 void build_calendar_drawer_row_widgets(qim::vantrel_controller::VantrelController& c, WidgetId container,
-                                       const CalendarDrawerRow& row, const CalendarRowContext& ctx,
+                                       const CalendarDrawerRow& row, const CalendarEntryContext& ctx,
                                        std::optional<WidgetId>& add_button);
 
 }  // namespace qim_app_shared::shell::drawers

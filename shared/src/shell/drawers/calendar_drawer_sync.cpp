@@ -24,7 +24,7 @@ std::unique_ptr<VantrelRow> empty_row() {
 }  // namespace
 
 void sync_calendar_drawer(ctl::VantrelController& c, const std::vector<CalendarDrawerRow>& model,
-                          const CalendarRowContext& ctx, DrawerState& state, WidgetId list, const ContentInsets& insets) {
+                          const CalendarEntryContext& ctx, DrawerState& state, WidgetId list, const ContentInsets& insets) {
   std::lock_guard lock(state.mutex);
   const std::uint64_t n = std::max<std::uint64_t>(model.size(), 1);
   if (n != state.item_count || !state.window) {

@@ -14,6 +14,6 @@ namespace qim_app_shared::shell::drawers {
 
 /// One pass over the calendar drawer's list `list` for `model` (at least one row is kept).
 void sync_calendar_drawer(qim::vantrel_controller::VantrelController& c, const std::vector<CalendarDrawerRow>& model,
-                          const CalendarRowContext& ctx, DrawerState& state, WidgetId list, const ContentInsets& insets);
+                          const CalendarEntryContext& ctx, DrawerState& state, WidgetId list, const ContentInsets& insets);
 
 }  // namespace qim_app_shared::shell::drawers

@@ -25,7 +25,7 @@ struct DrawerContents {
   AppMenuCaches app_menu_caches;
 
   std::function<std::vector<CalendarDrawerRow>()> calendar_model;
-  CalendarRowContext calendar;
+  CalendarEntryContext calendar;
   /// The rows last handed to the calendar drawer's synchronisation.
   std::optional<std::vector<CalendarDrawerRow>> recorded_rows;
   /// The signed-in account has no calendars: the add button asks for attention.

@@ -19,14 +19,15 @@ TEST(CalendarPatchOf, CarriesTheIdAndTheTextsEveryFullPatchSendsBackAndNothingEl
   row[9] = "c9";
   row[10] = "active";
   row[11] = "etag-a";
-  const CalendarPatch patch = calendar_patch_of(row);
+  const CalendarPatch patch = calendar_patch_of(horlane::decode_calendar(row));
   EXPECT_EQ(patch.id, "cal-a");
   EXPECT_EQ(patch.column_9, "c9");
   EXPECT_EQ(patch.column_10, "active");
   EXPECT_EQ(patch.column_11, "etag-a");
   EXPECT_EQ(patch.name, "");
   EXPECT_EQ(patch.primary, Flag::Absent);
-  const CalendarPatch cut = calendar_patch_of(CalendarRow{"cal-b", "", "", "", "", "Old", "", "", "", "c9"});
+  const CalendarPatch cut =
+      calendar_patch_of(horlane::decode_calendar(CalendarRow{"cal-b", "", "", "", "", "Old", "", "", "", "c9"}));
   EXPECT_EQ(cut.id, "cal-b");
   EXPECT_EQ(cut.column_9, "c9");
   EXPECT_EQ(cut.column_10, "");
@@ -102,9 +103,9 @@ TEST_F(CalendarTasks, CreateWithDefaultsSendsElevenTextsThenThePolicyAndListsThe
   EXPECT_FALSE(created->policy_failure);
   ASSERT_TRUE(created->lists);
   ASSERT_EQ(created->lists->own.size(), 1u);
-  EXPECT_EQ(created->lists->own[0][5], "Work");
+  EXPECT_EQ(horlane::calendar_row(created->lists->own[0])[5], "Work");
   EXPECT_EQ(parse_calendar_text_policy(created->lists->own[0]), CalendarTextPolicy{});
-  EXPECT_EQ(reported(), (std::vector<std::string>{"u1/" + created->lists->own[0][0]}));
+  EXPECT_EQ(reported(), (std::vector<std::string>{"u1/" + horlane::calendar_row(created->lists->own[0])[0]}));
 }
 
 TEST_F(CalendarTasks, APolicyFailureAfterCreationStillReportsTheCalendarCreated) {
@@ -112,7 +113,9 @@ TEST_F(CalendarTasks, APolicyFailureAfterCreationStillReportsTheCalendarCreated)
   CalendarCreateRequest request = create_request();
   request.first_calendar = FirstCalendar::No;
   std::vector<std::string> placed;
-  request.place_created_row = [&](const std::string& account, const CalendarRow& row) { placed.push_back(account + "/" + row[0]); };
+  request.place_created_row = [&](const std::string& account, const Calendar& created) {
+    placed.push_back(account + "/" + created.id);
+  };
   auto result = calendar_create_task(request);
   ASSERT_TRUE(result) << result.error();
   const auto& created = std::get<CalendarCreated>(*result);
@@ -121,7 +124,7 @@ TEST_F(CalendarTasks, APolicyFailureAfterCreationStillReportsTheCalendarCreated)
   EXPECT_TRUE(service.requests("HAPI_ListCalendars").size() == 1u);  // only the reload
   ASSERT_TRUE(created.lists);
   EXPECT_EQ(created.lists->own.size(), 1u);
-  EXPECT_EQ(placed, (std::vector<std::string>{"u1/" + created.lists->own[0][0]}));
+  EXPECT_EQ(placed, (std::vector<std::string>{"u1/" + horlane::calendar_row(created.lists->own[0])[0]}));
   EXPECT_EQ(reported(), placed);
 }
 
@@ -134,7 +137,7 @@ TEST_F(CalendarTasks, MakePrimaryPatchesOnlyThePrimaryFlag) {
   chosen[11] = "etag-b";
   service.add_calendar("u1", other);
   service.add_calendar("u1", chosen);
-  auto result = calendar_update_task(make_primary_patch(chosen), session());
+  auto result = calendar_update_task(make_primary_patch(horlane::decode_calendar(chosen)), session());
   ASSERT_TRUE(result) << result.error();
 
   const auto sent = service.requests("HAPI_PatchCalendar");
@@ -146,9 +149,9 @@ TEST_F(CalendarTasks, MakePrimaryPatchesOnlyThePrimaryFlag) {
   EXPECT_EQ(p3, (FakeTexts{"cal-b", "", "", "", "", "", "etag-b", "uuid", "1", "", "", ""}));
   const auto& lists = std::get<CalendarsRefreshed>(*result).lists;
   ASSERT_EQ(lists.own.size(), 2u);
-  EXPECT_EQ(lists.own[0][8], "0");
-  EXPECT_EQ(lists.own[1][8], "1");
-  EXPECT_EQ(lists.own[1][5], "Home");
+  EXPECT_EQ(horlane::calendar_row(lists.own[0])[8], "0");
+  EXPECT_EQ(horlane::calendar_row(lists.own[1])[8], "1");
+  EXPECT_EQ(horlane::calendar_row(lists.own[1])[5], "Home");
 }
 
 TEST_F(CalendarTasks, DeleteRemovesTheRowAndAFailedReloadIsAFailure) {

@@ -8,6 +8,7 @@
 #include "calendar_time/tests/test_dates.h"
 #include "core/calendar_store/calendar_rows.h"
 #include "core/calendar_store/local_dates.h"
+#include "core/horlane/calendar.h"
 
 namespace qim_app_shared::core::calendar_store::test {
 
@@ -47,6 +48,11 @@ inline CalendarRow calendar(std::string id, std::string role, std::string colour
   row[calendar_column::colour] = std::move(colour);
   row[calendar_column::role] = std::move(role);
   return row;
+}
+
+/// The same calendar as the layers above the store hand it in.
+inline horlane::Calendar listed_calendar(std::string id, std::string role, std::string colour = "#336699") {
+  return horlane::decode_calendar(calendar(std::move(id), std::move(role), std::move(colour)));
 }
 
 }  // namespace qim_app_shared::core::calendar_store::test

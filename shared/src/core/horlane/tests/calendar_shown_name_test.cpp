@@ -51,9 +51,9 @@ TEST(CalendarShownName, AnotherAccountsCalendarNamedAsAnotherListedOneNamesItsOw
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const CalendarShownNames names(c.listed, c.account, "Shared");
+    const CalendarShownNames names(decode_calendars(c.listed), c.account, "Shared");
     // The name as the caller shows it, whatever its spacing in the row.
-    EXPECT_EQ(names.shown_name("Team", c.row), c.want);
+    EXPECT_EQ(names.shown_name("Team", decode_calendar(c.row)), c.want);
   }
 }
 

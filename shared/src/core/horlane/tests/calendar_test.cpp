@@ -11,12 +11,14 @@ CalendarRow calendar_row_of(std::size_t columns, std::initializer_list<std::pair
   return row;
 }
 
-TEST(CalendarDecode, ReadsEachFieldOfTheLayoutsTheServiceSends) {
-  struct Case {
-    const char* name;
-    CalendarRow row;
-    Calendar want;
-  };
+// The named fields of `got` and `want` agree, whatever texts each was read from.
+void expect_same_fields(const Calendar& got, Calendar want) {
+  want.sent = got.sent;
+  EXPECT_EQ(got, want);
+}
+
+// A calendar with every field set, as the 23-column layout carries it.
+Calendar full_calendar() {
   Calendar full;
   full.id = "cal-a";
   full.workspace = "ws";
@@ -37,6 +39,16 @@ TEST(CalendarDecode, ReadsEachFieldOfTheLayoutsTheServiceSends) {
   full.shared = true;
   full.sharing_count = 3;
   full.owner_name = "Ann";
+  return full;
+}
+
+TEST(CalendarDecode, ReadsEachFieldOfTheLayoutsTheServiceSends) {
+  struct Case {
+    const char* name;
+    CalendarRow row;
+    Calendar want;
+  };
+  const Calendar full = full_calendar();
 
   Calendar narrow;
   narrow.id = "cal-b";
@@ -73,7 +85,29 @@ TEST(CalendarDecode, ReadsEachFieldOfTheLayoutsTheServiceSends) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(decode_calendar(c.row), c.want);
+    expect_same_fields(decode_calendar(c.row), c.want);
+  }
+}
+
+TEST(CalendarDecode, ThePastEventSwitchesAreOnUnlessTheirLayoutsColumnReadsZero) {
+  struct Case {
+    const char* name;
+    CalendarRow row;
+    bool create;
+    bool edit;
+  };
+  const Case cases[] = {
+      {"the 23-column layout", calendar_row_of(23, {{18, " 0 "}, {19, "no"}}), false, true},
+      {"the 20-column layout", calendar_row_of(20, {{18, "1"}, {19, "0"}}), true, false},
+      {"the 17-column layout keeps them at 15 and 16", calendar_row_of(17, {{15, "0"}, {16, "0"}}), false, false},
+      {"a layout without them", calendar_row_of(19, {{15, "0"}, {16, "0"}, {18, "0"}}), true, true},
+      {"a short row", CalendarRow(7, "x"), true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Calendar calendar = decode_calendar(c.row);
+    EXPECT_EQ(calendar.past_create, c.create);
+    EXPECT_EQ(calendar.past_edit, c.edit);
   }
 }
 
@@ -84,6 +118,54 @@ TEST(CalendarDecode, AnOwnedCalendarRowReadsBackAsTheUsersOwn) {
   EXPECT_EQ(c.colour, "#00ff00");
   EXPECT_EQ(c.role, "owner");
   EXPECT_FALSE(c.shared);
+}
+
+TEST(CalendarRowOf, ACalendarReadFromARowGivesThatRowBackColumnForColumn) {
+  const CalendarRow rows[] = {
+      calendar_row_of(23, {{0, "cal-a"}, {2, "unnamed"}, {8, " YES "}, {9, "c9"}, {12, "c12"}, {15, "owner"},
+                           {17, "+7"}, {18, "1"}, {20, "true"}, {21, "3"}, {22, "Ann"}}),
+      calendar_row_of(19, {{0, "cal-b"}, {3, "user"}, {15, "reader"}, {16, "2"}, {17, "Zoe"}}),
+      calendar_row_of(17, {{0, "cal-c"}, {15, "0"}, {16, "1"}}),
+      calendar_row_of(6, {{0, "cal-d"}, {5, "Short"}}),
+      {},
+  };
+  for (const CalendarRow& row : rows) {
+    SCOPED_TRACE(row.size());
+    EXPECT_EQ(calendar_row(decode_calendar(row)), row);
+  }
+}
+
+TEST(CalendarRowOf, AChangedFieldIsWrittenAndTheUnnamedColumnsStay) {
+  Calendar renamed = decode_calendar(calendar_row_of(23, {{0, "cal-a"}, {2, "unnamed"}, {5, "Old"}, {8, "yes"},
+                                                          {9, "c9"}, {15, "owner"}}));
+  renamed.name = "New";
+  const CalendarRow row = calendar_row(renamed);
+  EXPECT_EQ(row[5], "New");
+  EXPECT_EQ(row[2], "unnamed");
+  EXPECT_EQ(row[8], "yes") << "a field that still reads the same keeps its text";
+  EXPECT_EQ(row[9], "c9");
+  expect_same_fields(decode_calendar(row), renamed);
+
+  // A narrower layout keeps its tail elsewhere: the row is written in the wide one.
+  Calendar widened = decode_calendar(calendar_row_of(19, {{0, "cal-b"}, {3, "user"}, {15, "reader"}, {17, "Zoe"}}));
+  widened.colour = "#010203";
+  const CalendarRow wide = calendar_row(widened);
+  EXPECT_EQ(wide.size(), kCalendarRowColumns);
+  expect_same_fields(decode_calendar(wide), widened);
+}
+
+TEST(CalendarRowOf, ACalendarMadeOfItsFieldsReadsBackTheSame) {
+  Calendar own = full_calendar();
+  own.sync_number = -4;
+  own.past_edit = false;
+  Calendar shared;
+  shared.id = "cal-y";
+  shared.role = "reader";
+  shared.sharing_label = "shared";
+  for (const Calendar& c : {own, shared, Calendar{}}) {
+    SCOPED_TRACE(c.id);
+    expect_same_fields(decode_calendar(calendar_row(c)), c);
+  }
 }
 
 TEST(SyncDescriptors, ANumericColumn17AddsTheRowsDetails) {

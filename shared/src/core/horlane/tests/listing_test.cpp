@@ -59,8 +59,8 @@ TEST_F(CalendarListing, LoadsAllListsAtOnceAndToleratesAMissingZone) {
   EXPECT_EQ(lists->working_zone->first, "Europe/Paris");
   ASSERT_EQ(lists->own.size(), 1u);
   ASSERT_EQ(lists->shared.size(), 1u);
-  EXPECT_EQ(lists->shared[0].size(), kCalendarRowColumns);
-  EXPECT_EQ(lists->shared[0][15], "freebusy");
+  EXPECT_EQ(calendar_row(lists->shared[0]).size(), kCalendarRowColumns);
+  EXPECT_EQ(lists->shared[0].role, "freebusy");
   EXPECT_EQ(service.requests("HAPI_ListSharedCalendars")[0].p3, (Texts{"0", "200"}));
 
   service.queue_reply("HAPI_GetWorkingTimeZone", FakeEnvelope::failure("HAPI_GetWorkingTimeZone", "500001"));
@@ -97,7 +97,7 @@ TEST_F(CalendarListing, TheListTaskLeavesItsListsOrErrorInTheSlotOfItsOwnGenerat
   ASSERT_TRUE(result && *result);
   EXPECT_EQ((*result)->account, "account-key");
   ASSERT_EQ((*result)->own.size(), 1u);
-  EXPECT_EQ((*result)->own[0][0], "mine");
+  EXPECT_EQ((*result)->own[0].id, "mine");
 
   service.queue_reply("HAPI_ListCalendars", FakeEnvelope::failure("HAPI_ListCalendars", "x"));
   ASSERT_TRUE(start_calendar_list_load(slot, {client().credentials, "account-key"}));

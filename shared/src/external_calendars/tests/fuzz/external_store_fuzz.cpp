@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // with it instead of staying open for the rest of the run.
   if (auto store = ec::ExternalCalendarStore::open_alone(path)) {
     if (auto calendars = store->list_calendars()) {
-      (void)ec::external_calendar_rows(*calendars);
+      (void)ec::external_store_calendars(*calendars);
       for (const auto& calendar : *calendars) (void)store->find_calendar(calendar.id);
     }
     if (auto events = ec::list_events(*store, std::nullopt)) {

@@ -120,16 +120,16 @@ void fill_calendar_drawer(shell::drawers::DrawerContents& contents, const Calend
     if (!other_calendars) pages::calendar_form::open_calendar_form(calendars, overlay, std::nullopt, true);
   };
   actions.calendar_action = [calendars = cells.calendars, profile = cells.profile, overlay, month, language](
-                                 const std::string& key, const dr::CalendarRow& row, bool own_section) {
+                                 const std::string& key, const core::horlane::Calendar& calendar, bool own_section) {
     if (key == "sharing") {
-      shell::dialogs::calendar_sharing::sharing_dialog_open(row, overlay, calendars.lists, profile);
+      shell::dialogs::calendar_sharing::sharing_dialog_open(calendar, overlay, calendars.lists, profile);
       return;
     }
     if (key == "export_ics") {
-      open_calendar_ics_export(overlay, month->store, language, row);
+      open_calendar_ics_export(overlay, month->store, language, calendar);
       return;
     }
-    pages::calendar_form::calendar_menu_action({row, calendars, overlay, own_section}, key);
+    pages::calendar_form::calendar_menu_action({calendar, calendars, overlay, own_section}, key);
   };
 }
 

@@ -143,7 +143,7 @@ void forget_external_calendars(ExternalCalendarCells& cells,
   cells.sync_slot->reset();
   cells.last_sync_key.reset();
   cells.open_error.reset();
-  auto empty = calendar_store.prepare_external_snapshot({}, {});
+  auto empty = calendar_store.prepare_external_calendars({}, {});
   calendar_store.install_external_snapshot(empty.candidate, empty.zone);
 }
 

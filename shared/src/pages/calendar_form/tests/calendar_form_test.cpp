@@ -33,7 +33,7 @@ class CalendarDrawerActions : public core::calendar_management::testing::Managem
     apply_calendar_list_result(handles, ui.overlays, std::string("u1"));
     ui.step();
   }
-  std::vector<CalendarRow> own() { return handles.lists->get().lists->own; }
+  std::vector<Calendar> own() { return handles.lists->get().lists->own; }
   std::vector<std::string> texts() {
     std::vector<std::string> out;
     for (auto id : ui.top_widgets()) {
@@ -47,8 +47,8 @@ class CalendarDrawerActions : public core::calendar_management::testing::Managem
     const auto all = texts();
     return std::find(all.begin(), all.end(), text) != all.end();
   }
-  CalendarMenuEnvironment menu(CalendarRow row, bool own_calendar = true) {
-    return CalendarMenuEnvironment{std::move(row), handles, ui.overlays, own_calendar};
+  CalendarMenuEnvironment menu(Calendar calendar, bool own_calendar = true) {
+    return CalendarMenuEnvironment{std::move(calendar), handles, ui.overlays, own_calendar};
   }
 
   qim::vantrel_overlay::dialog::testing::DialogFixture ui;
@@ -69,7 +69,7 @@ TEST_F(CalendarDrawerActions, CreatingWithTheDefaultsListsTheNewCalendar) {
   EXPECT_EQ(service.requests("HAPI_SetCalendarTextPolicy")[0].p3.at(1),
             core::calendar_management::calendar_text_policy_json({true, false}));
   ASSERT_EQ(own().size(), 1u);
-  EXPECT_EQ(own()[0][7], "#6195D2");
+  EXPECT_EQ(own()[0].colour, "#6195D2");
 }
 
 TEST_F(CalendarDrawerActions, TheFormHoldsTypedTextOnceANameIsTyped) {
@@ -105,16 +105,19 @@ TEST_F(CalendarDrawerActions, DeletingAsksFirstAndTheRowGoes) {
   row[0] = "cal-1";
   row[5] = "   ";
   service.add_calendar("u1", row);
-  handles.lists->set({core::horlane::CalendarLists{"u1", {}, {row}, {}}, {}, {}});
+  Calendar listed;
+  listed.id = "cal-1";
+  listed.name = "   ";
+  handles.lists->set({core::horlane::CalendarLists{"u1", {}, {listed}, {}}, {}, {}});
 
-  calendar_menu_action(menu(row), "delete");
+  calendar_menu_action(menu(listed), "delete");
   ui.step();
   EXPECT_TRUE(shows(languages::ui_text(texts::calendar_form::untitled_calendar) + "\n\n" +
                     languages::ui_text(texts::calendar_form::are_you_sure_you)));
   ASSERT_TRUE(ui.press(languages::ui_text(texts::common::cancel)));
   EXPECT_TRUE(service.requests("HAPI_DeleteCalendar").empty());
 
-  calendar_menu_action(menu(row), "delete");
+  calendar_menu_action(menu(listed), "delete");
   ui.step();
   ASSERT_TRUE(ui.press(languages::ui_text(texts::common::delete_)));
   finish_task();
@@ -122,8 +125,8 @@ TEST_F(CalendarDrawerActions, DeletingAsksFirstAndTheRowGoes) {
   EXPECT_EQ(service.requests("HAPI_DeleteCalendar")[0].p3.at(0), "cal-1");
   EXPECT_TRUE(own().empty());
 
-  row[5] = " Work ";
-  EXPECT_EQ(delete_confirmation_text(row), " Work \n\n" + languages::ui_text(texts::calendar_form::are_you_sure_you));
+  listed.name = " Work ";
+  EXPECT_EQ(delete_confirmation_text(listed), " Work \n\n" + languages::ui_text(texts::calendar_form::are_you_sure_you));
 }
 
 TEST_F(CalendarDrawerActions, MakePrimaryOnlyForOwnCalendarsThatAreNotPrimary) {
@@ -134,22 +137,28 @@ TEST_F(CalendarDrawerActions, MakePrimaryOnlyForOwnCalendarsThatAreNotPrimary) {
   other[11] = "col-11";
   service.add_calendar("u1", primary);
   service.add_calendar("u1", other);
+  Calendar listed_primary;
+  listed_primary.id = "cal-p";
+  listed_primary.primary = true;
+  Calendar listed_other;
+  listed_other.id = "cal-o";
+  listed_other.patch_key = "col-11";
 
-  calendar_menu_action(menu(primary), "make_primary");
-  calendar_menu_action(menu(other, false), "make_primary");
+  calendar_menu_action(menu(listed_primary), "make_primary");
+  calendar_menu_action(menu(listed_other, false), "make_primary");
   ui.step();
   EXPECT_TRUE(shows("Only your own calendars can be made primary here."));
   EXPECT_TRUE(service.requests("HAPI_PatchCalendar").empty());
 
-  calendar_menu_action(menu(other), "make_primary");
+  calendar_menu_action(menu(listed_other), "make_primary");
   finish_task();
   const auto sent = service.requests("HAPI_PatchCalendar");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].p3.at(6), "col-11");
   EXPECT_EQ(sent[0].p3.at(8), "1");
   ASSERT_EQ(own().size(), 2u);
-  EXPECT_EQ(own()[1][8], "1");
-  EXPECT_EQ(own()[0][8], "0");
+  EXPECT_TRUE(own()[1].primary);
+  EXPECT_FALSE(own()[0].primary);
 }
 
 TEST_F(CalendarDrawerActions, TheWorkingZonePickerStartsAtTheMachinesZoneAndSavesTheChoice) {
@@ -172,15 +181,14 @@ TEST_F(CalendarDrawerActions, TheWorkingZonePickerStartsAtTheMachinesZoneAndSave
   ::unsetenv("TZ");
 }
 
-TEST(CalendarFormValues, TheFormOpensWithTheRowsValues) {
-  CalendarRow wide(23);
-  wide[5] = "Home";
-  wide[7] = "#123456";
-  wide[14] = R"({"all_fields_policy":{"allow_emoji":true,"allowed_scripts":"latin_only"}})";
-  wide[18] = " 0 ";
-  wide[19] = "no";
+TEST(CalendarFormValues, TheFormOpensWithTheCalendarsValues) {
+  Calendar home;
+  home.name = "Home";
+  home.colour = "#123456";
+  home.text_policy = R"({"all_fields_policy":{"allow_emoji":true,"allowed_scripts":"latin_only"}})";
+  home.past_create = false;
   CalendarForm form;
-  fill_calendar_form(form, wide);
+  fill_calendar_form(form, home);
   EXPECT_EQ(form.name, "Home");
   EXPECT_EQ(form.colour->colour, "#123456");
   EXPECT_FALSE(form.allow_past_create);
@@ -188,10 +196,13 @@ TEST(CalendarFormValues, TheFormOpensWithTheRowsValues) {
   EXPECT_TRUE(form.allow_emoji);
   EXPECT_FALSE(form.allow_multi_language);
 
-  CalendarForm short_row;
-  fill_calendar_form(short_row, CalendarRow(7, "x"));
-  EXPECT_EQ(short_row.colour->colour, "");
-  EXPECT_TRUE(short_row.allow_past_create);
+  // A calendar without a colour keeps none: the new calendar's colour is not put in.
+  Calendar uncoloured;
+  uncoloured.name = "x";
+  CalendarForm plain;
+  fill_calendar_form(plain, uncoloured);
+  EXPECT_EQ(plain.colour->colour, "");
+  EXPECT_TRUE(plain.allow_past_create);
 
   CalendarForm fresh;
   fill_calendar_form(fresh, std::nullopt);

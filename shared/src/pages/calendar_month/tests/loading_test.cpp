@@ -28,12 +28,12 @@ std::int64_t ms(Date d, int hour = 0) {
   return (sys_days(d).time_since_epoch().count() * 24 + hour) * 3'600'000LL;
 }
 
-FakeTexts calendar_row(std::string id, std::string role) {
-  FakeTexts row(23);
-  row[0] = std::move(id);
-  row[7] = "#3366aa";
-  row[15] = std::move(role);
-  return row;
+core::horlane::Calendar calendar(std::string id, std::string role) {
+  core::horlane::Calendar c;
+  c.id = std::move(id);
+  c.colour = "#3366aa";
+  c.role = std::move(role);
+  return c;
 }
 
 /// One returned window: instance rows that share one template per calendar.
@@ -129,7 +129,7 @@ class EventWindowLoading : public ClientFixture {
     load.client_id = "client-1";
     load.registration_key = "u1:client-1";
     load.requests = requests_;
-    load.own_calendars = {calendar_row("a", "owner"), calendar_row("b", "writer")};
+    load.own_calendars = {calendar("a", "owner"), calendar("b", "writer")};
     load.shared_calendars = shared_;
     load.zone_name = "Europe/Paris";
     load.calendar_ids = {"a", "b"};
@@ -154,7 +154,7 @@ class EventWindowLoading : public ClientFixture {
   std::shared_ptr<SharedCell<std::uint64_t>> gap = std::make_shared<SharedCell<std::uint64_t>>(0);
   std::shared_ptr<SharedCell<std::int32_t>> radius = std::make_shared<SharedCell<std::int32_t>>(0);
   std::vector<EventWindowRequest> requests_;
-  std::vector<core::horlane::CalendarRow> shared_;
+  std::vector<core::horlane::Calendar> shared_;
   bool paged_ = false;
   std::string forbidden_;
   std::string stale_;
@@ -168,7 +168,7 @@ TEST_F(EventWindowLoading, FirstLoadFillsTheStoreAndRecordsItsWindows) {
   EXPECT_FALSE(outcome->sync_token.empty());
 
   EXPECT_EQ(db::zone_name(store.time_zone()), "Europe/Paris");
-  EXPECT_EQ(store.calendar_rows().size(), 2u);
+  EXPECT_EQ(store.calendars().size(), 2u);
   EXPECT_TRUE(store.event_row("a-" + std::to_string(ms(kMay)) + "-2"));
   EXPECT_TRUE(store.event_row("b-" + std::to_string(ms(kJun)) + "-0"));
   const auto windows = store.loaded_windows();
@@ -202,7 +202,7 @@ TEST_F(EventWindowLoading, ALoadIsSavedAndItsCopyShowsInANewStoreWithoutCounting
   auto fresh = db::CalendarHandle::create();
   ASSERT_TRUE(copy::show_calendar_copy(fresh, **read));
   EXPECT_EQ(db::zone_name(fresh.time_zone()), "Europe/Paris");
-  EXPECT_EQ(fresh.calendar_rows(), store.calendar_rows());
+  EXPECT_EQ(fresh.calendars(), store.calendars());
   const auto shown = fresh.query_event_rows_by_day_key_range(kMay, kJul);
   EXPECT_EQ(shown, store.query_event_rows_by_day_key_range(kMay, kJul));
   EXPECT_EQ(shown.size(), 12u);
@@ -282,11 +282,11 @@ TEST_F(EventWindowLoading, AMutationBegunWhilePagingStopsTheLoad) {
   EXPECT_EQ(service.requests("HAPI_ListEventsUnified").size(), 1u);
   EXPECT_FALSE(store.event_row("a-" + std::to_string(ms(kMay)) + "-0"));
   EXPECT_TRUE(store.loaded_windows().empty());
-  EXPECT_EQ(store.calendar_rows().size(), 2u) << "calendars written before the window stay";
+  EXPECT_EQ(store.calendars().size(), 2u) << "calendars written before the window stay";
 }
 
 TEST_F(EventWindowLoading, WindowsThatAreNotCurrentAreProjectedAndForbiddenCalendarsRemoved) {
-  store.set_calendar_rows({calendar_row("c", "owner")});
+  store.set_calendars({calendar("c", "owner")});
   store.put_event_row(db::EventRow{{"old-c", "c", "", "", "confirmed", "default", "x", "", "",
                                        std::to_string(ms(kMay, 9)), std::to_string(ms(kMay, 10))},
                                       nullptr}, db::RowKind::Staged);
@@ -335,7 +335,7 @@ TEST_F(EventWindowLoading, AnOvertakenLoadMakesNoCall) {
 }
 
 TEST_F(EventWindowLoading, FreeBusyCalendarsAreQueriedAndApplied) {
-  shared_ = {calendar_row("fb", " FreeBusy ")};
+  shared_ = {calendar("fb", " FreeBusy ")};
   service.script("HAPI_FreeBusyQuery", [](const FakeEnvelope& request) {
     FakeEnvelope reply = FakeEnvelope::success(request.req);
     reply.p4 = {{"", "", "fb", "", std::to_string(ms(kMay, 10)), std::to_string(ms(kMay, 11))},
@@ -362,7 +362,7 @@ TEST_F(EventWindowLoading, APagingErrorKeepsWhatWasAppliedBefore) {
   auto outcome = load_event_windows(make_load());
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(), "LoadHorlaneEventWindows returned has_more=1 with empty cursor");
-  EXPECT_EQ(store.calendar_rows().size(), 2u);
+  EXPECT_EQ(store.calendars().size(), 2u);
   EXPECT_TRUE(store.loaded_windows().empty());
 }
 

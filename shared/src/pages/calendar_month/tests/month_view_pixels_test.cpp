@@ -95,10 +95,10 @@ class MonthViewPixels : public ClientFixture {
     load.client_id = "client-1";
     load.registration_key = "u1:client-1";
     load.requests = {{"a", "", ms(kMay), ms(kJun), kMay, kJun}};
-    FakeTexts calendar(23);
-    calendar[0] = "a";
-    calendar[7] = "#2255cc";
-    calendar[15] = "owner";
+    core::horlane::Calendar calendar;
+    calendar.id = "a";
+    calendar.colour = "#2255cc";
+    calendar.role = "owner";
     load.own_calendars = {calendar};
     load.zone_name = "UTC";
     load.calendar_ids = {"a"};

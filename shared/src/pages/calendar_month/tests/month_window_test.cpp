@@ -428,7 +428,7 @@ TEST_F(MonthWindowPage, SignOutMidLoadLeavesNothingOfTheOldAccount) {
   core::kd_sockets::wait_for_spawned_tasks(seconds(10));
   EXPECT_FALSE(context->window_slot->has_result());
   EXPECT_FALSE(context->store.event_row("e1"));
-  EXPECT_TRUE(context->store.calendar_rows().empty());
+  EXPECT_TRUE(context->store.calendars().empty());
   EXPECT_TRUE(context->reload_requested->get());  // the next account's window comes at once
 }
 

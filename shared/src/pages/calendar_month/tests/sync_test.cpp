@@ -84,14 +84,14 @@ TEST_F(SyncPage, StatusWordsDecideWhatTheResultDoes) {
   EXPECT_FALSE(context->reload_requested->get());
 
   // A resync rebases the store, keeps the token and reloads the window.
-  context->store.set_calendar_rows({{"cal-a"}});
+  context->store.set_calendars({core::horlane::Calendar{.id = "cal-a"}});
   service.sync_log().queue_status("resync_required");
   clock->advance(seconds(10));
   start_sync(*context, client().credentials);
   wait_idle(*context->sync_slot);
   EXPECT_TRUE(take_sync_result(*context));
   EXPECT_EQ(context->sync_cursor->get(), "v4:7");
-  EXPECT_TRUE(context->store.calendar_rows().empty());
+  EXPECT_TRUE(context->store.calendars().empty());
   EXPECT_TRUE(context->reload_requested->get());
   EXPECT_EQ(context->sync_failure_count->get(), 0u);
 }

@@ -43,7 +43,7 @@ TEST_F(YearViewDensity, BusyDaysFromTheServiceAreTinted) {
   clock->utc = db::UtcTime{milliseconds{db::test::utc_ms(2026, 6, 15, 12)}};
   auto store = db::CalendarHandle::create(clock);
   store.set_time_zone("UTC");
-  store.set_calendar_rows({db::test::calendar("cal-0", "owner", "#ff0000")});
+  store.set_calendars({db::test::listed_calendar("cal-0", "owner", "#ff0000")});
 
   DensityLoadRequest request{client().credentials,
                              "UTC",

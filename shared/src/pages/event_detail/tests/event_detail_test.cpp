@@ -107,14 +107,14 @@ TEST_F(EventDetailStore, FallbacksAndTagsOfAPlainRow) {
 // The card's calendar line tells Robin's "Team" from the user's own.
 TEST_F(EventDetailStore, TheCalendarLineOfACalendarSharedUnderAnotherOnesNameNamesItsOwner) {
   const auto calendar = [](const std::string& id, const std::string& role, const std::string& owner_name) {
-    db::CalendarRow row(23);
-    row[0] = id;
-    row[5] = "Team";
-    row[15] = role;
-    row[22] = owner_name;
-    return row;
+    core::horlane::Calendar c;
+    c.id = id;
+    c.name = "Team";
+    c.role = role;
+    c.owner_name = owner_name;
+    return c;
   };
-  store.set_calendar_rows({calendar("own-team", "owner", "Dana Demo"), calendar("robin-team", "reader", "Robin Vale")});
+  store.set_calendars({calendar("own-team", "owner", "Dana Demo"), calendar("robin-team", "reader", "Robin Vale")});
   add(row_with({{0, "ours"}, {1, "own-team"}, {6, "Planning"}, {9, ms(2026, 1, 5, 9)}}));
   add(row_with({{0, "robins"}, {1, "robin-team"}, {6, "Team lunch"}, {9, ms(2026, 1, 5, 12)}}));
   EXPECT_EQ(event_detail_for(store, "ours", texts)->calendar_name, "Team");

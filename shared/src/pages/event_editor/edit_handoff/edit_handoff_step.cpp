@@ -45,11 +45,11 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
   if (context.calendar_lists) {
     if (auto lists = context.calendar_lists(session->user_uuid)) {
       for (const auto* list : {&lists->own, &lists->shared}) {
-        for (const auto& row : *list) input.candidates.push_back(hl::decode_calendar(row));
+        input.candidates.insert(input.candidates.end(), list->begin(), list->end());
       }
     }
   }
-  if (auto row = context.calendars.calendar_row(event.calendar_id)) input.store_calendar = hl::decode_calendar(*row);
+  if (auto calendar = context.calendars.calendar(event.calendar_id)) input.store_calendar = std::move(*calendar);
   auto form = draft_from_handoff(input);
   if (!form) {
     show_message_dialog_in_place(overlay, waiting, title, form.error().message);

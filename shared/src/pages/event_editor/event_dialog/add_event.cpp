@@ -28,9 +28,8 @@ AddEventCalendars add_event_calendars(const hl::CalendarLists& lists) {
     if (!primary && c.primary) primary = out.choices.size();
     out.choices.push_back({c.id, c.name.empty() ? languages::ui_text(texts::event::untitled_calendar) : c.name});
   };
-  for (const auto& row : lists.own) offer(hl::decode_calendar(row));
-  for (const auto& row : lists.shared) {
-    const hl::Calendar c = hl::decode_calendar(row);
+  for (const auto& c : lists.own) offer(c);
+  for (const auto& c : lists.shared) {
     const std::string role = hl::ascii_lower(c.role);
     if (role == "writer" || role == "owner" || role == "admin") offer(c);
   }
@@ -67,7 +66,7 @@ void add_event_dialog_open(const EditorContext& context, const OverlayHandle& ov
   if (!lists && core::kd_core::shows_offline(core::kd_core::client_state_lock().session())) {
     // Offline before the lists came: the calendars the pages show, those the
     // user may write to.
-    lists = hl::CalendarLists{session->user_uuid, std::nullopt, {}, context.calendars.calendar_rows()};
+    lists = hl::CalendarLists{session->user_uuid, std::nullopt, {}, context.calendars.calendars()};
   }
   if (!lists) return void(show_message_dialog(overlay, title, languages::ui_text(texts::event::calendars_are_still_loading)));
   AddEventCalendars calendars = add_event_calendars(*lists);

@@ -48,8 +48,7 @@ std::vector<CalendarOption> calendar_options(const EventDialogContext& context) 
       o.option.colour = std::uint32_t{srgb_byte(colour->r)} | std::uint32_t{srgb_byte(colour->g)} << 8 |
                         std::uint32_t{srgb_byte(colour->b)} << 16 | 0xFF000000u;
     }
-    if (auto row = context.editor.calendars.calendar_row(choice.id);
-        row && core::horlane::calendar_row_bool_flag(*row)) {
+    if (auto calendar = context.editor.calendars.calendar(choice.id); calendar && calendar->shared) {
       o.group = true;
       o.option.leading_icon = qim::vantrel_icon::icon_catalog_find("group");
     }

@@ -13,9 +13,9 @@ bool can_manage_group_reminders(const EventDialogContext& context) {
     case GroupPermission::Unknown:
       break;
   }
-  const auto row = context.editor.calendars.calendar_row(context.draft->copy().calendar_id);
-  if (!row) return false;
-  const std::string role = core::horlane::decode_calendar(*row).role;
+  const auto calendar = context.editor.calendars.calendar(context.draft->copy().calendar_id);
+  if (!calendar) return false;
+  const std::string& role = calendar->role;
   return role == "owner" || role == "admin";
 }
 

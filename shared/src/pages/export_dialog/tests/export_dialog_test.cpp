@@ -47,12 +47,12 @@ std::size_t run_completions(OverlayHandle& overlay) {
   return callbacks.size();
 }
 
-db::CalendarRow calendar(std::string id, std::string name) {
-  db::CalendarRow row(20);
-  row[0] = std::move(id);
-  row[5] = std::move(name);
-  row[7] = "#1F7A8C";
-  return row;
+core::horlane::Calendar calendar(std::string id, std::string name) {
+  core::horlane::Calendar c;
+  c.id = std::move(id);
+  c.name = std::move(name);
+  c.colour = "#1F7A8C";
+  return c;
 }
 
 TEST(ExportDialogTexts, LongDatesAndDefaultRange) {
@@ -68,9 +68,9 @@ TEST(ExportDialogTexts, LongDatesAndDefaultRange) {
 
 TEST(ExportDialogChoices, VisibleCalendarsSortedByNameThenId) {
   db::CalendarHandle store = db::CalendarHandle::create();
-  store.set_calendar_rows({calendar("b", "Work 2"), calendar("a", "Work"), calendar("z2", "alpha"),
-                           calendar("y", "Zeta"), calendar("x2", "Same"), calendar("x1", "Same"),
-                           calendar("hidden", "Hidden"), calendar("  ", "Blank")});
+  store.set_calendars({calendar("b", "Work 2"), calendar("a", "Work"), calendar("z2", "alpha"), calendar("y", "Zeta"),
+                       calendar("x2", "Same"), calendar("x1", "Same"), calendar("hidden", "Hidden"),
+                       calendar("  ", "Blank")});
   store.set_calendar_visible("hidden", db::CalendarVisibility::Hidden);
   store.set_calendar_visible("external:g2", db::CalendarVisibility::Hidden);
   const auto choices = export_calendar_choices(
@@ -86,7 +86,7 @@ class ExportDialogFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     overlay = rt::overlay_runtime_new();
-    store.set_calendar_rows({calendar("c1", "Work")});
+    store.set_calendars({calendar("c1", "Work")});
     inputs.session = core::kd_core::SessionSnapshot{};
     inputs.session->user_uuid = "u1";
     inputs.language = languages::Language::en;
@@ -219,7 +219,7 @@ TEST_F(ExportDialogFlow, TheFormsFourFieldsSpanTheDialog) {
 // name, with the two dates and "Export as .ics" only.
 TEST_F(ExportDialogFlow, OpenedForOneCalendarItOffersThatCalendarAsACalendarFileOnly) {
   namespace vc = qim::vantrel_controller;
-  store.set_calendar_rows({calendar("c1", "Work"), calendar("c2", "Home")});
+  store.set_calendars({calendar("c1", "Work"), calendar("c2", "Home")});
   store.set_calendar_visible("c2", db::CalendarVisibility::Hidden);
   inputs.only_calendar = ExportCalendar{"c2", "Home", "#1f7a8c"};
   auto controller = vc::controller_new({800, 600, 1});

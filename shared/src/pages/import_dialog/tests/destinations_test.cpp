@@ -6,46 +6,57 @@
 namespace qim_app_shared::pages::import_dialog {
 namespace {
 
-using test::calendar_row;
+// A calendar as the listings give it, with id, kind, state and role filled in.
+Calendar listed(std::string id, std::string role, std::string state = "active", std::string kind = "user",
+                std::string name = "Work") {
+  Calendar c;
+  c.id = std::move(id);
+  c.workspace = "ws-7";
+  c.kind = std::move(kind);
+  c.name = std::move(name);
+  c.colour = "#1F7A8C";
+  c.active = state == "active";
+  c.status = std::move(state);
+  c.role = std::move(role);
+  return c;
+}
 
 struct Offer {
   const char* name;
-  CalendarRow row;
+  Calendar calendar;
   bool offered;
 };
 
 TEST(ImportDestinations, OnlyActiveWritableServiceCalendarsAreOffered) {
-  CalendarRow short_row(15, "x");
-  short_row[0] = "short";
   const Offer cases[] = {
-      {"writer in any case, spaced", calendar_row("a", " Writer "), true},
-      {"owner", calendar_row("b", "owner"), true},
-      {"admin", calendar_row("c", "ADMIN"), true},
-      {"reader", calendar_row("d", "reader"), false},
-      {"free/busy", calendar_row("e", "freebusy"), false},
-      {"state not lower case", calendar_row("f", "owner", "Active"), false},
-      {"resource", calendar_row("g", "owner", "active", "resource"), false},
-      {"external calendar", calendar_row("external:x", "owner"), false},
-      {"an id that is only the word", calendar_row("external", "owner"), true},
-      {"fewer than 16 columns", short_row, false},
+      {"writer in any case, spaced", listed("a", " Writer "), true},
+      {"owner", listed("b", "owner"), true},
+      {"admin", listed("c", "ADMIN"), true},
+      {"reader", listed("d", "reader"), false},
+      {"free/busy", listed("e", "freebusy"), false},
+      {"state not lower case", listed("f", "owner", "Active"), false},
+      {"resource", listed("g", "owner", "active", "resource"), false},
+      {"external calendar", listed("external:x", "owner"), false},
+      {"an id that is only the word", listed("external", "owner"), true},
+      {"no role named", listed("short", ""), false},
   };
   for (const auto& c : cases) {
-    const auto kept = import_destinations({}, {c.row});
+    const auto kept = import_destinations({}, {c.calendar});
     EXPECT_EQ(kept.size(), c.offered ? 1u : 0u) << c.name;
   }
 }
 
 TEST(ImportDestinations, AnOwnRowWinsOverTheSameCalendarShared) {
-  auto own = calendar_row("same", "owner", "active", "user", "Mine");
-  auto shared = calendar_row("same", "writer", "active", "user", "Shared copy");
-  auto other = calendar_row("other", "writer");
+  auto own = listed("same", "owner", "active", "user", "Mine");
+  auto shared = listed("same", "writer", "active", "user", "Shared copy");
+  auto other = listed("other", "writer");
   const auto kept = import_destinations({own}, {shared, other});
   ASSERT_EQ(kept.size(), 2u);
-  EXPECT_EQ(kept[0][5], "Mine");
-  EXPECT_EQ(kept[1][0], "other");
+  EXPECT_EQ(kept[0].name, "Mine");
+  EXPECT_EQ(kept[1].id, "other");
   // The shared copy is dropped before the filter: a reader own row hides
   // a writable shared one rather than letting it through.
-  EXPECT_TRUE(import_destinations({calendar_row("same", "reader")}, {shared}).empty());
+  EXPECT_TRUE(import_destinations({listed("same", "reader")}, {shared}).empty());
 }
 
 class ImportCalendarLoad : public test::ImportServices {

@@ -68,7 +68,7 @@ TEST_F(ImportFlow, ADemoCalendarImportsIntoANewCalendarAfterItsExclusionIsConfir
   EXPECT_TRUE(state->finished);
   ASSERT_EQ(applied_lists.size(), 1u);
   bool created = false;
-  for (const auto& row : applied_lists[0].own) created = created || (row.size() > 5 && row[5] == "Imported demo");
+  for (const auto& calendar : applied_lists[0].own) created = created || calendar.name == "Imported demo";
   EXPECT_TRUE(created) << "the new calendar is in the refreshed lists";
   EXPECT_EQ(service.requests("HAPI_BeginCalendarImport").size(), 1u);
 }

@@ -106,11 +106,11 @@ TEST(NotificationTimes, StampsAreWrittenAsEachLanguageWritesDates) {
 TEST(NotificationTimes, RowsTakeTheirCalendarNameAndColourFromTheStore) {
   auto store = db::CalendarHandle::create();
   store.set_time_zone("Europe/Berlin");
-  std::vector<std::string> row(16);
-  row[0] = "c1";
-  row[5] = "  Work ";
-  row[7] = "#FF0000";
-  store.set_calendar_rows({row});
+  core::horlane::Calendar work;
+  work.id = "c1";
+  work.name = "  Work ";
+  work.colour = "#FF0000";
+  store.set_calendars({work});
 
   zc::ZunNotificationItem item;
   item.event.api_code = "HAPI_PatchEvent";

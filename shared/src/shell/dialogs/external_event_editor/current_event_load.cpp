@@ -21,7 +21,7 @@ namespace {
 
 // What the waiting dialog needs to go on once the load is done.
 struct LoadFollowUp {
-  ExternalCalendarRow calendar;
+  ExternalCalendar calendar;
   std::string owner;
   std::shared_ptr<EditorLoadSlot> slot;
   ExternalEditorContext context;
@@ -81,7 +81,7 @@ class EditorLoadBody final : public dlg::DialogBodyBuilder {
 }  // namespace
 
 void ExternalEventEditor::load_current_event(const ExternalEditorContext& context, const OverlayHandle& overlay,
-                                             const ExternalCalendarRow& calendar, const ExternalEvent& event,
+                                             const ExternalCalendar& calendar, const ExternalEvent& event,
                                              const EditorDay& day, DialogPlace place, ExternalEditScope scope) {
   auto owner = external_calendars::external_calendar_session();
   if (!owner) {

@@ -11,16 +11,16 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace {
 
 // The form's calendar among the choices, else the event's own.
-ExternalCalendarRow resolve_calendar(const FormCell& form, const std::vector<ExternalCalendarRow>& choices,
-                                     const ExternalCalendarRow& own) {
+ExternalCalendar resolve_calendar(const FormCell& form, const std::vector<ExternalCalendar>& choices,
+                                     const ExternalCalendar& own) {
   const std::string id = form->with([](const ExternalEventForm& f) { return f.calendar_id; });
   auto found = std::find_if(choices.begin(), choices.end(), [&](const auto& row) { return row.id == id; });
   return found == choices.end() ? own : *found;
 }
 
 struct ExternalEditorBody {
-  std::vector<ExternalCalendarRow> calendar_choices;
-  ExternalCalendarRow calendar;
+  std::vector<ExternalCalendar> calendar_choices;
+  ExternalCalendar calendar;
   FormCell form;
   OverlayHandle overlay;
   RebuildCell rebuild;
@@ -39,8 +39,8 @@ struct ExternalEditorBody {
 
 }  // namespace
 
-ExternalEditorBodyBuilder::ExternalEditorBodyBuilder(std::vector<ExternalCalendarRow> calendar_choices,
-                                                     ExternalCalendarRow calendar, FormCell form, OverlayHandle overlay,
+ExternalEditorBodyBuilder::ExternalEditorBodyBuilder(std::vector<ExternalCalendar> calendar_choices,
+                                                     ExternalCalendar calendar, FormCell form, OverlayHandle overlay,
                                                      RebuildCell rebuild, Date default_date, bool existing)
     : m_choices(std::move(calendar_choices)),
       m_calendar(std::move(calendar)),

@@ -13,15 +13,15 @@ namespace qim_app_shared::shell::dialogs::external_event_editor {
 
 class ExternalEditorBodyBuilder final : public qim::vantrel_overlay::dialog::DialogBodyBuilder {
  public:
-  ExternalEditorBodyBuilder(std::vector<ExternalCalendarRow> calendar_choices, ExternalCalendarRow calendar,
+  ExternalEditorBodyBuilder(std::vector<ExternalCalendar> calendar_choices, ExternalCalendar calendar,
                             FormCell form, OverlayHandle overlay, RebuildCell rebuild, Date default_date,
                             bool existing);
   qim::vantrel_overlay::dialog::DialogBodyHook build(OverlayHandle& handle, VantrelController& controller,
                                                      qim::vantrel_overlay::dialog::DialogBodyContext& context) override;
 
  private:
-  std::vector<ExternalCalendarRow> m_choices;
-  ExternalCalendarRow m_calendar;
+  std::vector<ExternalCalendar> m_choices;
+  ExternalCalendar m_calendar;
   FormCell m_form;
   OverlayHandle m_overlay;
   RebuildCell m_rebuild;

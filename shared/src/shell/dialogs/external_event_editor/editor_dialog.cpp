@@ -58,8 +58,8 @@ void place_dialog(const OverlayHandle& overlay, DialogPlace place, dlg::DialogCo
 }
 
 void ExternalEventEditor::show_form(const ExternalEditorContext& context, const OverlayHandle& overlay,
-                                    const ExternalCalendarRow& calendar,
-                                    const std::vector<ExternalCalendarRow>& calendar_choices,
+                                    const ExternalCalendar& calendar,
+                                    const std::vector<ExternalCalendar>& calendar_choices,
                                     const ExternalEvent& event, bool existing, const EditorDay& day,
                                     DialogPlace place) {
   auto form = std::make_shared<SharedForm>(ExternalEventForm::from_event(calendar, event, day.zone));

@@ -126,7 +126,7 @@ std::optional<RepeatRule> read_rule_line(std::string_view line, const date::time
   return rule;
 }
 
-void fill_repeat(ExternalEventForm& form, const ExternalCalendarRow& calendar, const std::string& source,
+void fill_repeat(ExternalEventForm& form, const ExternalCalendar& calendar, const std::string& source,
                  const std::string& zone_name) {
   const json document = parse(source);
   const bool google = calendar.source == ExternalCalendarSource::Google;
@@ -211,7 +211,7 @@ std::optional<ExternalEditScope> scope_marker(const std::string& source_json) {
   return std::nullopt;
 }
 
-ExternalEventForm ExternalEventForm::from_event(const ExternalCalendarRow& calendar, const ExternalEvent& event,
+ExternalEventForm ExternalEventForm::from_event(const ExternalCalendar& calendar, const ExternalEvent& event,
                                                 const std::string& zone_name) {
   ExternalEventForm form;
   if (const auto* all_day = std::get_if<external_calendars::AllDayTimes>(&event.time)) {

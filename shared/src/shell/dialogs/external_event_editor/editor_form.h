@@ -18,7 +18,7 @@
 namespace qim_app_shared::shell::dialogs::external_event_editor {
 
 using external_calendars::Date;
-using external_calendars::ExternalCalendarRow;
+using external_calendars::ExternalCalendar;
 using external_calendars::ExternalEvent;
 
 /// The scope an edit of a repeating event applies to.
@@ -70,7 +70,7 @@ struct ExternalEventForm {
   /// The form for `event` of `calendar`, times shown in `zone`. Never
   /// fails: unreadable JSON falls back to busy, kept reminders and no
   /// (or a kept custom) repeat.
-  static ExternalEventForm from_event(const ExternalCalendarRow& calendar, const ExternalEvent& event,
+  static ExternalEventForm from_event(const ExternalCalendar& calendar, const ExternalEvent& event,
                                       const std::string& zone);
   bool operator==(const ExternalEventForm&) const = default;
 };

@@ -22,7 +22,7 @@ namespace {
 
 enum class NextStep { Chooser, Load, Form };
 
-NextStep step_for(const ExternalCalendarRow& calendar, const ExternalEvent& event) {
+NextStep step_for(const ExternalCalendar& calendar, const ExternalEvent& event) {
   const json document = core::kd_sockets::parse_outside_json(event.source_json);
   if (calendar.source == ec::ExternalCalendarSource::Device) {
     const auto recurring = document.is_object() ? document.find("recurring") : document.end();
@@ -47,7 +47,7 @@ void ExternalEventEditor::open(const ExternalEditorContext& context, const Overl
   if (!found) return show_event_message(overlay, found.error().message);
   if (!*found)
     return show_event_message(overlay, languages::ui_text(texts::program::external_calendar_is_unavailable));
-  const ExternalCalendarRow calendar = **found;
+  const ExternalCalendar calendar = **found;
   if (!calendar.writable)
     return show_event_message(overlay, languages::ui_text(texts::program::external_calendar_is_read));
 
@@ -68,7 +68,7 @@ void ExternalEventEditor::open(const ExternalEditorContext& context, const Overl
   }
   auto calendars = store->list_calendars();
   if (!calendars) return show_event_message(overlay, calendars.error().message);
-  std::vector<ExternalCalendarRow> writable;
+  std::vector<ExternalCalendar> writable;
   for (auto& row : *calendars) {
     if (row.writable) writable.push_back(std::move(row));
   }

@@ -45,19 +45,19 @@ class ExternalEventEditor {
 
   /// Fills the form from `event` and opens (or puts in place) the editor.
   static void show_form(const ExternalEditorContext& context, const OverlayHandle& overlay,
-                        const ExternalCalendarRow& calendar, const std::vector<ExternalCalendarRow>& calendar_choices,
+                        const ExternalCalendar& calendar, const std::vector<ExternalCalendar>& calendar_choices,
                         const ExternalEvent& event, bool existing, const EditorDay& day, DialogPlace place);
 
   /// Reads the current version from Google behind a waiting dialog, then
   /// opens the form on it.
   static void load_current_event(const ExternalEditorContext& context, const OverlayHandle& overlay,
-                                 const ExternalCalendarRow& calendar, const ExternalEvent& event, const EditorDay& day,
+                                 const ExternalCalendar& calendar, const ExternalEvent& event, const EditorDay& day,
                                  DialogPlace place, ExternalEditScope scope);
 
   /// Lays the form's fields out on the Details, Time and Reminders pages,
   /// after removing what the pages held.
   static void build_form(VantrelController& controller, const std::array<WidgetId, 3>& pages,
-                         const ExternalCalendarRow& calendar, const std::vector<ExternalCalendarRow>& calendar_choices,
+                         const ExternalCalendar& calendar, const std::vector<ExternalCalendar>& calendar_choices,
                          const FormCell& form, const OverlayHandle& overlay, const RebuildCell& rebuild,
                          const Date& default_date, bool existing);
 };

@@ -38,7 +38,7 @@ void set_form_title(ExternalEventForm& form, std::string text) { form.title = st
 void set_form_location(ExternalEventForm& form, std::string text) { form.location = std::move(text); }
 void set_form_description(ExternalEventForm& form, std::string text) { form.description = std::move(text); }
 
-bool choose_form_calendar(ExternalEventForm& form, const std::vector<ExternalCalendarRow>& choices,
+bool choose_form_calendar(ExternalEventForm& form, const std::vector<ExternalCalendar>& choices,
                           std::string_view value) {
   auto found = std::find_if(choices.begin(), choices.end(), [&](const auto& row) { return row.id == value; });
   if (found == choices.end()) return false;

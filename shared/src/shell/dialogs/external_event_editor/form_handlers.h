@@ -19,7 +19,7 @@ void set_form_title(ExternalEventForm& form, std::string text);
 void set_form_location(ExternalEventForm& form, std::string text);
 void set_form_description(ExternalEventForm& form, std::string text);
 /// False (and nothing changed) when no choice has the id `value`.
-bool choose_form_calendar(ExternalEventForm& form, const std::vector<ExternalCalendarRow>& choices,
+bool choose_form_calendar(ExternalEventForm& form, const std::vector<ExternalCalendar>& choices,
                           std::string_view value);
 bool toggle_form_all_day(ExternalEventForm& form, bool on);
 /// "busy" / "free".

@@ -57,13 +57,13 @@ auto changer(const Fields& f, F change) {
 }
 
 // The calendar's colour as sRGB bytes, red lowest and alpha highest.
-std::uint32_t calendar_colour(const ExternalCalendarRow& calendar) {
+std::uint32_t calendar_colour(const ExternalCalendar& calendar) {
   std::array<std::uint8_t, 3> rgb{173, 196, 221};
   if (auto parsed = qim::vantrel_colour::parse_hex_colour(calendar.color_hex)) rgb = *parsed;
   return std::uint32_t{rgb[0]} | std::uint32_t{rgb[1]} << 8 | std::uint32_t{rgb[2]} << 16 | 0xFF000000u;
 }
 
-const char* calendar_icon_name(const ExternalCalendarRow& calendar) {
+const char* calendar_icon_name(const ExternalCalendar& calendar) {
   return calendar.source == external_calendars::ExternalCalendarSource::Device ? "devicecalendarpromo"
                                                                                : "googlecalendar";
 }
@@ -171,7 +171,7 @@ void date_time_field(VantrelController& c, WidgetId page, const Fields& f, const
 }
 
 void build_details(VantrelController& c, WidgetId page, const ExternalEventForm& form, const Fields& f,
-                   const ExternalCalendarRow& calendar, const std::vector<ExternalCalendarRow>& choices, bool existing) {
+                   const ExternalCalendar& calendar, const std::vector<ExternalCalendar>& choices, bool existing) {
   const float h = ee::control_height();
   if (existing) {
     auto field = ee::tap_field(languages::ui_text(texts::event::select_calendar), calendar.name, true, {});
@@ -268,7 +268,7 @@ void build_repeat(VantrelController& c, WidgetId page, const ExternalEventForm& 
 }
 
 void build_time(VantrelController& c, WidgetId page, const ExternalEventForm& form, const Fields& f,
-                const ExternalCalendarRow& calendar) {
+                const ExternalCalendar& calendar) {
   const float h = ee::control_height();
   ee::mount_row(c, page,
                 ee::toggle_field(languages::ui_text(texts::event::all_day), form.all_day, true,
@@ -363,8 +363,8 @@ std::string reminder_offset_label(std::int32_t minutes) {
 }
 
 void ExternalEventEditor::build_form(VantrelController& c, const std::array<WidgetId, 3>& pages,
-                                     const ExternalCalendarRow& calendar,
-                                     const std::vector<ExternalCalendarRow>& calendar_choices, const FormCell& form,
+                                     const ExternalCalendar& calendar,
+                                     const std::vector<ExternalCalendar>& calendar_choices, const FormCell& form,
                                      const OverlayHandle& overlay, const RebuildCell& rebuild, const Date& default_date,
                                      bool existing) {
   const ExternalEventForm snapshot = form->snapshot();

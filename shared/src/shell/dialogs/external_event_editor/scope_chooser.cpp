@@ -59,7 +59,7 @@ ExternalEditScope scope_from_value(std::string_view value) {
 }
 
 void open_scope_chooser(const ExternalEditorContext& context, const OverlayHandle& overlay,
-                        const ExternalCalendarRow& calendar, const ExternalEvent& event, const EditorDay& day,
+                        const ExternalCalendar& calendar, const ExternalEvent& event, const EditorDay& day,
                         DialogPlace place) {
   auto scope = std::make_shared<ExternalEditScope>(ExternalEditScope::This);
   dlg::DialogContent content;

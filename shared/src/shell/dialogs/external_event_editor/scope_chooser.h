@@ -12,7 +12,7 @@ namespace qim_app_shared::shell::dialogs::external_event_editor {
 ExternalEditScope scope_from_value(std::string_view value);
 
 void open_scope_chooser(const ExternalEditorContext& context, const OverlayHandle& overlay,
-                        const ExternalCalendarRow& calendar, const ExternalEvent& event, const EditorDay& day,
+                        const ExternalCalendar& calendar, const ExternalEvent& event, const EditorDay& day,
                         DialogPlace place);
 
 }  // namespace qim_app_shared::shell::dialogs::external_event_editor

@@ -12,20 +12,19 @@ namespace {
 using Kind = CalendarDrawerRowKind;
 constexpr auto kEn = languages::Language::en;
 
-CalendarRow calendar(std::string id, std::string kind, std::string owner, std::string name,
-                     std::string primary = "", std::string role = "", std::string access = "",
-                     std::string description = "") {
-  CalendarRow r(23);
-  r[0] = std::move(id);
-  r[3] = std::move(kind);
-  r[4] = std::move(owner);
-  r[5] = std::move(name);
-  r[6] = std::move(description);
-  r[7] = "#3366FF";
-  r[8] = std::move(primary);
-  r[15] = std::move(role);
-  r[16] = std::move(access);
-  return r;
+Calendar calendar(std::string id, std::string kind, std::string owner, std::string name, bool primary = false,
+                  std::string role = "", std::string access = "", std::string description = "") {
+  Calendar c;
+  c.id = std::move(id);
+  c.kind = std::move(kind);
+  c.owner = std::move(owner);
+  c.name = std::move(name);
+  c.second_line = std::move(description);
+  c.colour = "#3366FF";
+  c.primary = primary;
+  c.role = std::move(role);
+  c.sharing_label = std::move(access);
+  return c;
 }
 
 std::vector<std::string> titles(const std::vector<CalendarDrawerRow>& rows) {
@@ -122,11 +121,11 @@ TEST(CalendarDrawerModel, AnExternalCalendarWithEventsItCouldNotShowSaysHowMany)
 
 TEST(CalendarDrawerModel, DefaultCalendarIsTheFirstPrimaryElseTheFirst) {
   struct Case {
-    std::vector<std::string> flags;
+    std::vector<bool> flags;
     std::string want;
-  } cases[] = {{{"", "true", "1"}, "c1"}, {{"", "", ""}, "c0"}, {{"y", " YES ", ""}, "c1"}};
+  } cases[] = {{{false, true, true}, "c1"}, {{false, false, false}, "c0"}, {{false, true, false}, "c1"}};
   for (const auto& c : cases) {
-    std::vector<CalendarRow> own;
+    std::vector<Calendar> own;
     for (std::size_t i = 0; i < c.flags.size(); ++i) {
       own.push_back(calendar(" c" + std::to_string(i) + " ", "user", "u1", "Cal", c.flags[i]));
     }
@@ -142,11 +141,11 @@ TEST(CalendarDrawerModel, DefaultCalendarIsTheFirstPrimaryElseTheFirst) {
 // Robin's "Team" beside Dana's own: the shared row names its owner, the
 // own row and a shared calendar of a name of its own stay as they are.
 TEST(CalendarDrawerModel, ASharedCalendarNamedAsAnotherNamesItsOwner) {
-  CalendarRow own_team = calendar("own-team", "user", "dana", "Team", "", "owner");
-  CalendarRow robins_team = calendar("robin-team", "user", "robin", "Team", "", "reader", "shared");
-  robins_team[22] = "Robin Vale";
-  CalendarRow robins_trips = calendar("robin-trips", "user", "robin", "Trips", "", "reader");
-  robins_trips[22] = "Robin Vale";
+  Calendar own_team = calendar("own-team", "user", "dana", "Team", false, "owner");
+  Calendar robins_team = calendar("robin-team", "user", "robin", "Team", false, "reader", "shared");
+  robins_team.owner_name = "Robin Vale";
+  Calendar robins_trips = calendar("robin-trips", "user", "robin", "Trips", false, "reader");
+  robins_trips.owner_name = "Robin Vale";
   CalendarDrawerInputs in{.lists = core::horlane::CalendarLists{.account = "dana",
                                                                 .own = {calendar("work", "user", "dana", "Work"),
                                                                         own_team},
@@ -159,33 +158,32 @@ TEST(CalendarDrawerModel, ASharedCalendarNamedAsAnotherNamesItsOwner) {
 
 TEST(CalendarDrawerModel, AccessLabels) {
   struct Case {
-    CalendarRow row;
+    Calendar calendar;
     bool own;
     const char* subtitle;
   } cases[] = {
-      {calendar("a", "user", "u1", "A", "yes"), true, "Owned | Primary"},
-      {calendar("a", "user", "u1", "A", "", "", "", "Team"), true, "Owned | Team"},
-      {calendar("a", "user", "u1", "A", "", "writer"), true, "Shared | Writer"},
-      {calendar("a", "user", "u2", "A", "", "", "free-busy,reader"), false, "Shared | Free/Busy, Reader"},
-      {calendar("a", "group", "g7", "A", "", "admin"), false, "Shared | Admin | Group-linked"},
-      {calendar("a", "group", "", "A", "", "", "custom_Word"), false, "Shared | custom_Word"},
+      {calendar("a", "user", "u1", "A", true), true, "Owned | Primary"},
+      {calendar("a", "user", "u1", "A", false, "", "", "Team"), true, "Owned | Team"},
+      {calendar("a", "user", "u1", "A", false, "writer"), true, "Shared | Writer"},
+      {calendar("a", "user", "u2", "A", false, "", "free-busy,reader"), false, "Shared | Free/Busy, Reader"},
+      {calendar("a", "group", "g7", "A", false, "admin"), false, "Shared | Admin | Group-linked"},
+      {calendar("a", "group", "", "A", false, "", "custom_Word"), false, "Shared | custom_Word"},
       {calendar("a", "user", "u2", "A"), false, "Shared"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subtitle);
-    EXPECT_EQ(calendar_drawer_row_from_calendar("u1", c.row, c.own, false, kEn).subtitle, c.subtitle);
+    EXPECT_EQ(calendar_drawer_row_from_calendar("u1", c.calendar, c.own, false, kEn).subtitle, c.subtitle);
   }
 }
 
-TEST(CalendarDrawerModel, CalendarRowFields) {
-  const CalendarRow row = calendar("s1", "user", "u2", "   ", "", "writer");
-  const CalendarDrawerRow r = calendar_drawer_row_from_calendar("u1", row, false, false, kEn);
+TEST(CalendarDrawerModel, CalendarItemFields) {
+  const Calendar listed = calendar("s1", "user", "u2", "   ", false, "writer");
+  const CalendarDrawerRow r = calendar_drawer_row_from_calendar("u1", listed, false, false, kEn);
   EXPECT_EQ(r.title, "Untitled calendar");
   EXPECT_EQ(r.colour, "#3366FF");
-  EXPECT_EQ(r.columns, row);
-  // The controls find the calendar, and what the user may do with it, by name.
+  // The controls hand back the calendar as listed, and find what the user may do with it by name.
   ASSERT_TRUE(r.calendar.has_value());
-  EXPECT_EQ(r.calendar->id, "s1");
+  EXPECT_EQ(*r.calendar, listed);
   EXPECT_EQ(r.calendar->role, "writer");
   EXPECT_TRUE(r.shows_group_icon);  // every shared calendar
   EXPECT_FALSE(r.in_own_section);

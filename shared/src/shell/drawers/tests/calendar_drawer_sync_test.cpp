@@ -29,12 +29,11 @@ CalendarDrawerRow message(std::string title, std::string subtitle = "") {
   return {.title = std::move(title), .subtitle = std::move(subtitle), .kind = Kind::Message};
 }
 
-CalendarDrawerRow calendar_row(std::string role, bool own, bool is_default, std::string colour = "#00FF00") {
-  CalendarRow columns(23);
-  columns[0] = "c1";
-  columns[15] = std::move(role);
-  return {.title = "Cal", .colour = std::move(colour), .calendar = core::horlane::decode_calendar(columns),
-          .columns = columns, .in_own_section = own,
+CalendarDrawerRow calendar_item(std::string role, bool own, bool is_default, std::string colour = "#00FF00") {
+  Calendar calendar;
+  calendar.id = "c1";
+  calendar.role = std::move(role);
+  return {.title = "Cal", .colour = std::move(colour), .calendar = std::move(calendar), .in_own_section = own,
           .is_default = is_default, .kind = Kind::Calendar};
 }
 
@@ -46,24 +45,24 @@ TEST(CalendarDrawerRows, RowSizes) {
   EXPECT_EQ(calendar_drawer_row_height(message("x", "   ")), 48.0f);
   EXPECT_EQ(calendar_drawer_row_height(message("x", "why")), 92.0f);
   EXPECT_EQ(calendar_drawer_row_height({.kind = Kind::OtherCalendarsHeader}), 56.0f);
-  EXPECT_EQ(calendar_drawer_row_height(calendar_row("", true, false)), 44.0f);
+  EXPECT_EQ(calendar_drawer_row_height(calendar_item("", true, false)), 44.0f);
 }
 
 TEST(CalendarDrawerRows, MoreMenuOptions) {
   struct Case {
     CalendarDrawerRow row;
     std::size_t options;
-  } cases[] = {{calendar_row("ADMIN", false, false), 4}, {calendar_row("writer", false, false), 0},
-               {calendar_row("", true, true), 4},        {calendar_row("", true, false), 5}};
+  } cases[] = {{calendar_item("ADMIN", false, false), 4}, {calendar_item("writer", false, false), 0},
+               {calendar_item("", true, true), 4},        {calendar_item("", true, false), 5}};
   for (const auto& c : cases) EXPECT_EQ(calendar_more_options(c.row, languages::Language::en).size(), c.options);
-  EXPECT_EQ(calendar_more_options(calendar_row("", true, false), languages::Language::en).back().first, "make_primary");
+  EXPECT_EQ(calendar_more_options(calendar_item("", true, false), languages::Language::en).back().first, "make_primary");
 }
 
 TEST(CalendarDrawerRows, SwatchColours) {
-  EXPECT_EQ(calendar_swatch_colour(calendar_row("", true, false, "red")), (std::array<float, 4>{1, 1, 1, 1}));
+  EXPECT_EQ(calendar_swatch_colour(calendar_item("", true, false, "red")), (std::array<float, 4>{1, 1, 1, 1}));
   EXPECT_EQ(calendar_swatch_colour({.colour = "zz", .kind = Kind::ExternalCalendar}),
             (std::array<float, 4>{0.42f, 0.55f, 0.72f, 1}));
-  const auto green = calendar_swatch_colour(calendar_row("", true, false, "#00FF00"));
+  const auto green = calendar_swatch_colour(calendar_item("", true, false, "#00FF00"));
   EXPECT_EQ(green, (std::array<float, 4>{0, 1, 0, 1}));
 }
 
@@ -79,13 +78,13 @@ class CalendarDrawerSyncTest : public ::testing::Test {
   std::unique_ptr<ctl::VantrelController> c = ctl::controller_new({.width = 800, .height = 600, .scale = 1});
   WidgetId list = 0;
   DrawerState state;
-  CalendarRowContext ctx;
+  CalendarEntryContext ctx;
 };
 
 TEST_F(CalendarDrawerSyncTest, SwatchTogglesVisibilityThroughTheShell) {
   std::vector<std::pair<std::string, bool>> toggled;
   ctx.actions.set_calendar_visible = [&](const std::string& id, bool v) { toggled.emplace_back(id, v); };
-  sync({calendar_row("", true, true)});
+  sync({calendar_item("", true, true)});
   const WidgetId row = rows().at(0);
   const WidgetId swatch = ctl::controller_children_of(*c, row).at(0);
   auto* box = ctl::controller_widget_as<qim::vantrel_widgets::vantrel_checkbox::VantrelCheckbox>(*c, swatch);
@@ -133,7 +132,7 @@ TEST_F(CalendarDrawerSyncTest, HeaderAndMessageTextsTakeTheRowsFreeWidth) {
 // in its hover hint, in the user's language.
 TEST_F(CalendarDrawerSyncTest, EveryIconButtonNamesItsActionInItsHint) {
   ctx.language = languages::Language::de;
-  sync({{.title = "Eigene", .in_own_section = true, .kind = Kind::SectionHeader}, calendar_row("admin", true, false),
+  sync({{.title = "Eigene", .in_own_section = true, .kind = Kind::SectionHeader}, calendar_item("admin", true, false),
         {.title = "Weitere", .kind = Kind::OtherCalendarsHeader},
         {.title = "Google", .external_id = "g1", .source = "google", .writable = true, .kind = Kind::ExternalCalendar}});
   namespace vw = qim::vantrel_widgets;

@@ -67,10 +67,10 @@ TEST(SearchResultEntry, FlagsFollowTheirExactRules) {
 
 TEST(SearchResultEntries, SortByStartKeepingRowOrderAndTakeTheCalendarColour) {
   auto store = db::CalendarHandle::create();
-  db::CalendarRow calendar(23);
-  calendar[0] = "cal-red";
-  calendar[7] = "#FF0000";  // the colour
-  store.set_calendar_rows({calendar});
+  core::horlane::Calendar calendar;
+  calendar.id = "cal-red";
+  calendar.colour = "#FF0000";
+  store.set_calendars({calendar});
   const std::vector<FoundEvent> rows = {
       FoundEvent({"a", "cal-red", "", "", "", "", "", "", "", "30"}),
       FoundEvent({"b", "cal-none", "", "", "", "", "", "", "", "10"}),

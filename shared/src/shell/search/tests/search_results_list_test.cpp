@@ -30,7 +30,7 @@ ui_common::FoundEvent with(std::size_t column, std::string text) {
 
 struct Store {
   db::CalendarHandle store = db::CalendarHandle::create();
-  Store() { store.set_calendar_rows({db::test::calendar("c1", "owner", "#ff0000")}); }
+  Store() { store.set_calendars({db::test::listed_calendar("c1", "owner", "#ff0000")}); }
 };
 
 TEST(SearchResults, ARowWithOnlyAnIdGetsTheDefaults) {

@@ -20,7 +20,7 @@ std::int64_t paris_at(unsigned day, int hour, int minute = 0) { return local_ms(
 TEST(StoreDaySource, PrivateEventsAndFreeBusyTimeReadAsBusyWithoutDetails) {
   CalendarHandle store = CalendarHandle::create();
   store.set_time_zone("Europe/Paris");
-  store.set_calendar_rows({calendar("r", "reader"), calendar("fb", "freebusy")});
+  store.set_calendars({listed_calendar("r", "reader"), listed_calendar("fb", "freebusy")});
   EventRow secret = timed_event("secret", "r", paris_at(5, 9), paris_at(5, 10), "Doctor");
   secret.columns[event_column::visibility] = "private";
   store.put_event_row(secret, RowKind::Staged);
@@ -48,7 +48,7 @@ TEST(StoreDaySource, PrivateEventsAndFreeBusyTimeReadAsBusyWithoutDetails) {
 
 struct SignatureTest : ::testing::Test {
   CalendarHandle store = CalendarHandle::create();
-  SignatureTest() { store.set_calendar_rows({calendar("c1", "owner")}); }
+  SignatureTest() { store.set_calendars({listed_calendar("c1", "owner")}); }
   std::uint64_t sig(Date week) { return StoreDaySource(store).range_signature(week, Date{std::chrono::sys_days{week} + days{6}}); }
 };
 
@@ -93,7 +93,7 @@ TEST(StoreDaySource, YearCountsAreTheCellsOfTheCurrentZoneAndAccess) {
     SCOPED_TRACE(c.name);
     CalendarHandle store = CalendarHandle::create();
     store.set_time_zone("Europe/Paris");
-    store.set_calendar_rows({calendar("a", "owner", "#ff0000"), calendar("hidden", "owner", "#00ff00")});
+    store.set_calendars({listed_calendar("a", "owner", "#ff0000"), listed_calendar("hidden", "owner", "#00ff00")});
     store.set_calendar_visible("hidden", CalendarVisibility::Hidden);
     {
       DensityEntry e;

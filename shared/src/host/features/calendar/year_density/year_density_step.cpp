@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/calendar_store/calendar_lists_sync.h"
 #include "core/calendar_store/density_state.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/calendar.h"
@@ -47,15 +48,15 @@ YearRange shown_years(const YearDensityCells& cells, const db::CalendarHandle& s
 // opened first has something to load.
 bool seed_empty_store(month_page::CalendarContext& month) {
   auto& store = month.store;
-  if (!store.calendar_rows().empty()) return false;
+  if (!store.calendars().empty()) return false;
   const auto session = core::horlane::snapshot_signed_in_session();
   if (!session) return false;
   const auto cache = month.calendar_lists->get();
   if (!cache.lists || cache.lists->account != session->user_uuid) return false;
   if (cache.lists->working_zone) store.set_time_zone(month_page::display_zone_name(*cache.lists));
-  auto rows = month_page::store_calendar_rows(*cache.lists);
-  if (rows.empty()) return false;
-  store.set_calendar_rows(std::move(rows));
+  auto calendars = db::store_calendars(*cache.lists);
+  if (calendars.empty()) return false;
+  store.set_calendars(calendars);
   return true;
 }
 
@@ -68,12 +69,8 @@ DensityRequestPlan plan_request(YearDensityCells& cells, const db::CalendarHandl
   plan.end = year{plan.start_year + 3} / January / 1;
   plan.zone = db::zone_name(store.time_zone());
   plan.key = loading::density_key(plan.start_year, plan.zone);
-  auto rows = store.calendar_rows();
-  std::stable_sort(rows.begin(), rows.end(), [](const db::CalendarRow& a, const db::CalendarRow& b) {
-    return (a.empty() ? std::string() : a[0]) < (b.empty() ? std::string() : b[0]);
-  });
   plan.fingerprint = plan.key;
-  plan.selectors = store_density::density_selectors(store, rows, plan.fingerprint, plan.zone, plan.start, plan.end);
+  plan.selectors = store_density::store_density_selectors(store, plan.fingerprint, plan.zone, plan.start, plan.end);
   return plan;
 }
 
@@ -82,8 +79,8 @@ DensityRequestPlan plan_request(YearDensityCells& cells, const db::CalendarHandl
 bool answer_shows_changed_calendars(const db::CalendarHandle& store, const loading::DensityLoadResult& result) {
   if (!result.forbidden.empty()) return true;
   return std::any_of(result.windows.begin(), result.windows.end(), [&](const auto& window) {
-    const auto row = store.calendar_row(window.calendar_id);
-    return !row || core::horlane::decode_calendar(*row).role != window.role;
+    const auto calendar = store.calendar(window.calendar_id);
+    return !calendar || calendar->role != window.role;
   });
 }
 

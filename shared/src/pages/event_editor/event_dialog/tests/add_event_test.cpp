@@ -8,34 +8,33 @@
 namespace qim_app_shared::pages::event_editor {
 namespace {
 
-using core::horlane::CalendarRow;
+using core::horlane::Calendar;
 
 using testing::EditorFixture;
 namespace vcal = qim::vantrel_widgets::vantrel_calendar;
 
-CalendarRow calendar(std::string id, std::string name, std::string primary = "", std::string role = "") {
-  CalendarRow row(16);
-  row[0] = std::move(id);
-  row[5] = std::move(name);
-  row[8] = std::move(primary);
-  row[15] = std::move(role);
-  return row;
+Calendar calendar(std::string id, std::string name, bool primary = false, std::string role = "") {
+  Calendar c;
+  c.id = std::move(id);
+  c.name = std::move(name);
+  c.primary = primary;
+  c.role = std::move(role);
+  return c;
 }
 
 TEST(AddEventCalendars, OffersWritableCalendarsOnceWithTheDefault) {
   core::horlane::CalendarLists lists;
-  lists.own = {calendar("a", "Home"), calendar("b", "", "yes"), calendar("c", "Work", "true"), calendar("a", "Again")};
-  CalendarRow narrow = calendar("n", "Narrow", "", "writer");
-  narrow.resize(15);
-  lists.shared = {calendar("w", "Team", "", "Writer"), calendar("f", "Busy", "", "freebusy"), narrow,
-                  calendar("x", "Admin", "", "admin")};
+  lists.own = {calendar("a", "Home"), calendar("b", "", true), calendar("c", "Work", true), calendar("a", "Again")};
+  const Calendar without_role = calendar("n", "Narrow");
+  lists.shared = {calendar("w", "Team", false, "Writer"), calendar("f", "Busy", false, "freebusy"), without_role,
+                  calendar("x", "Admin", false, "admin")};
   const AddEventCalendars got = add_event_calendars(lists);
   EXPECT_EQ(got.choices, (std::vector<CalendarChoice>{
                              {"a", "Home"}, {"b", "Untitled calendar"}, {"c", "Work"}, {"w", "Team"}, {"x", "Admin"}}));
   EXPECT_EQ(got.default_index, 1u);
 
   core::horlane::CalendarLists shared_only;
-  shared_only.shared = {calendar("s", "Shared", "", "owner")};
+  shared_only.shared = {calendar("s", "Shared", false, "owner")};
   EXPECT_EQ(add_event_calendars(shared_only).default_index, 0u);
   EXPECT_EQ(add_event_calendars(shared_only).choices.at(0).id, "s");
 }
@@ -72,7 +71,7 @@ TEST_F(AddEventDialog, OpensTheEditorOrSaysWhyNot) {
   EXPECT_EQ(top_texts().back(), "You need to create a calendar first, before you can add an event to it.");
   ui.press("Close");
 
-  lists.shared = {calendar("w", "Team", "", "writer")};
+  lists.shared = {calendar("w", "Team", false, "writer")};
   add_event_dialog_open(editor, ui.overlays, LocalDateTime{2026, 5, 3, 0, 0}, LocalDateTime{2026, 5, 5, 0, 0});
   ui.step();
   const auto texts = top_texts();

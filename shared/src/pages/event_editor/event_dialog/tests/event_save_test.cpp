@@ -79,10 +79,11 @@ class EventSave : public EditorFixture {
     EditorFixture::SetUp();
     service.add_calendar("u1", own_calendar("cal-1"));
     // The store knows the calendar as the user's own.
-    FakeTexts stored = own_calendar("cal-1");
-    stored.resize(16);
-    stored[15] = "owner";
-    editor.calendars.set_calendar_rows({stored});
+    core::horlane::Calendar stored;
+    stored.id = "cal-1";
+    stored.name = "Work";
+    stored.role = "owner";
+    editor.calendars.set_calendars({stored});
     editor.request_calendar_reload = [this] { ++reloads; };
     editor.request_sync = [this] { ++syncs; };
   }

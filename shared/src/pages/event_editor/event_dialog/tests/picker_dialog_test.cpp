@@ -225,7 +225,7 @@ TEST_F(FieldPicker, TheEndOffersNoCheckboxAndFixedTimesAreSaidAndLocked) {
   EXPECT_EQ(all_day->context().draft->copy().start, (LocalDateTime{2025, 5, 11, 0, 0}));
 }
 
-TEST_F(FieldPicker, TheCalendarRowFitsTheHeightAShortWindowLeaves) {
+TEST_F(FieldPicker, TheCalendarLineFitsTheHeightAShortWindowLeaves) {
   auto content = open();
   const struct {
     float window_height;

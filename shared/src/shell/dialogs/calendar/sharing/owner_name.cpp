@@ -22,8 +22,7 @@ std::string known_name(const std::string& owner, const KnownPeople& people) {
 
 }  // namespace
 
-std::string sharing_owner_name(const hl::CalendarRow& row, const KnownPeople& people) {
-  const hl::Calendar calendar = hl::decode_calendar(row);
+std::string sharing_owner_name(const hl::Calendar& calendar, const KnownPeople& people) {
   std::string name(hl::trim(calendar.owner_name));
   if (name.empty()) name = known_name(std::string(hl::trim(calendar.owner)), people);
   if (name.empty()) return ui_text(texts::program::unknown_owner);

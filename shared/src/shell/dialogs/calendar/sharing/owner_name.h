@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/horlane/rows.h"
+#include "core/horlane/calendar.h"
 #include "core/relationships/relationships_client.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
@@ -21,6 +21,6 @@ struct KnownPeople {
 
 /// The owner's name, " [Group]" after a group calendar's; "Unknown owner"
 /// in the user's language when nobody known owns it. Never the owner's id.
-std::string sharing_owner_name(const core::horlane::CalendarRow& row, const KnownPeople& people);
+std::string sharing_owner_name(const core::horlane::Calendar& calendar, const KnownPeople& people);
 
 }  // namespace qim_app_shared::shell::dialogs::calendar_sharing

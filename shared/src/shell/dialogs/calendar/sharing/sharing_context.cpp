@@ -22,7 +22,7 @@ void set_notice(const SharingDialogContext& context, std::string notice) {
 }  // namespace
 
 std::string sharing_calendar_id(const SharingDialogContext& context) {
-  return hl::decode_calendar(context.calendar_row).id;
+  return context.calendar.id;
 }
 
 void sharing_stage_row_change(const SharingDialogContext& context, const std::string& subject_id,

@@ -1,12 +1,12 @@
 #pragma once
-// What every closure of the sharing dialog holds: the calendar's row, the
+// What every closure of the sharing dialog holds: the calendar, the
 // overlay, the shell's calendar lists, the signed-in user's profile, the
 // model and the two task slots.
 // Copies share the model and the slots.
 
 #include <memory>
 
-#include "core/horlane/rows.h"
+#include "core/horlane/calendar.h"
 #include "core/kdCore/header_profile/profile_cell.h"
 #include "pages/calendar_month/calendar_context.h"
 #include "shell/dialogs/calendar/sharing/sharing_model.h"
@@ -19,7 +19,7 @@ namespace month = ::qim_app_shared::pages::calendar_month;
 using CalendarListsCell = month::Cell<month::CalendarListCache>;
 
 struct SharingDialogContext {
-  core::horlane::CalendarRow calendar_row;
+  core::horlane::Calendar calendar;
   qim::vantrel_overlay::runtime::OverlayHandle overlay;
   CalendarListsCell lists;
   /// The signed-in user's profile, which names the owner of their own calendars; may be none.
@@ -29,7 +29,7 @@ struct SharingDialogContext {
   std::shared_ptr<ApplySlot> apply_slot = std::make_shared<ApplySlot>();
 };
 
-/// The calendar id as the row holds it.
+/// The calendar id as the service sent it.
 std::string sharing_calendar_id(const SharingDialogContext& context);
 
 /// A permission change (`level`) or the removal (none) of `subject_id`'s

@@ -126,10 +126,10 @@ class SharingFrame {
   SharingFrame(SharingDialogContext context, vc::VantrelController& c, WidgetId host) : m_context(std::move(context)) {
     m_root = vc::controller_insert_child(c, host, {}, grow(), column(8));
     m_header = vc::controller_insert_child(c, m_root, {}, {}, column(4));
-    const auto row = sharing_current_row(m_context);
-    const std::string owner = sharing_owner_name(row, sharing_known_people(m_context));
-    build_header(c, row, owner);
-    m_header_key = sharing_header_key(row, owner);
+    const auto calendar = sharing_current_calendar(m_context);
+    const std::string owner = sharing_owner_name(calendar, sharing_known_people(m_context));
+    build_header(c, calendar, owner);
+    m_header_key = sharing_header_key(calendar, owner);
     auto tabs =
         std::make_unique<vw::vantrel_tab_view::VantrelTabView>(vw::vantrel_tab_view::VantrelTabView()
                                                                    .with_tab(languages::ui_text(texts::sharing::share))
@@ -173,11 +173,11 @@ class SharingFrame {
       render(c);
       m_status_key = key;
     }
-    const auto row = sharing_current_row(m_context);
+    const auto calendar = sharing_current_calendar(m_context);
     // The owner is named once the contacts or the profile that know them arrive.
-    const std::string owner = sharing_owner_name(row, sharing_known_people(m_context));
-    if (auto header_key = sharing_header_key(row, owner); header_key != m_header_key) {
-      build_header(c, row, owner);
+    const std::string owner = sharing_owner_name(calendar, sharing_known_people(m_context));
+    if (auto header_key = sharing_header_key(calendar, owner); header_key != m_header_key) {
+      build_header(c, calendar, owner);
       vc::controller_mark_dirty(c, m_header);
       m_header_key = std::move(header_key);
     }
@@ -189,9 +189,9 @@ class SharingFrame {
   }
 
  private:
-  void build_header(vc::VantrelController& c, const hl::CalendarRow& row, const std::string& owner) {
+  void build_header(vc::VantrelController& c, const hl::Calendar& calendar, const std::string& owner) {
     const auto theme = qim::vantrel_theme::theme();
-    const auto header = sharing_header(row, owner);
+    const auto header = sharing_header(calendar, owner);
     clear_children(c, m_header);
     flex::FlexLayout row_layout;
     row_layout.vertical = false;
@@ -309,8 +309,7 @@ class SharingBody final : public dlg::DialogBodyBuilder {
 
 }  // namespace
 
-SharingHeader sharing_header(const hl::CalendarRow& row, const std::string& owner) {
-  const hl::Calendar calendar = hl::decode_calendar(row);
+SharingHeader sharing_header(const hl::Calendar& calendar, const std::string& owner) {
   SharingHeader h;
   const std::string name(hl::trim(calendar.name));
   h.name = name.empty() ? languages::ui_text(texts::sharing::untitled_calendar) : name;
@@ -333,8 +332,7 @@ KnownPeople sharing_known_people(const SharingDialogContext& context) {
   return people;
 }
 
-std::string sharing_header_key(const hl::CalendarRow& row, const std::string& owner) {
-  const hl::Calendar calendar = hl::decode_calendar(row);
+std::string sharing_header_key(const hl::Calendar& calendar, const std::string& owner) {
   return calendar.name + "|" + calendar.colour + "|" + owner + "|" + calendar.role + "|" +
          (calendar.shared ? "true" : "false");
 }
@@ -346,20 +344,20 @@ std::string sharing_status_key(const LoadSlot& load, const ApplySlot& apply) {
          a.text;
 }
 
-hl::CalendarRow sharing_current_row(const SharingDialogContext& context) {
-  const std::string id(hl::trim(hl::decode_calendar(context.calendar_row).id));
-  if (id.empty() || !context.lists) return context.calendar_row;
+hl::Calendar sharing_current_calendar(const SharingDialogContext& context) {
+  const std::string id(hl::trim(context.calendar.id));
+  if (id.empty() || !context.lists) return context.calendar;
   const auto cache = context.lists->get();
-  if (!cache.lists) return context.calendar_row;
-  for (const auto* rows : {&cache.lists->own, &cache.lists->shared}) {
-    for (const auto& row : *rows) {
-      if (hl::trim(hl::decode_calendar(row).id) == id) return row;
+  if (!cache.lists) return context.calendar;
+  for (const auto* listed : {&cache.lists->own, &cache.lists->shared}) {
+    for (const auto& calendar : *listed) {
+      if (hl::trim(calendar.id) == id) return calendar;
     }
   }
-  return context.calendar_row;
+  return context.calendar;
 }
 
-std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
+std::optional<SharingDialogContext> sharing_dialog_open(hl::Calendar calendar, const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                          CalendarListsCell lists, core::kd_core::ProfileCellRef profile) {
   auto session = hl::snapshot_signed_in_session();
   if (!session) {
@@ -368,7 +366,7 @@ std::optional<SharingDialogContext> sharing_dialog_open(hl::CalendarRow row, con
     return std::nullopt;
   }
   SharingDialogContext context;
-  context.calendar_row = std::move(row);
+  context.calendar = std::move(calendar);
   context.overlay = overlay;
   context.lists = std::move(lists);
   context.profile = std::move(profile);

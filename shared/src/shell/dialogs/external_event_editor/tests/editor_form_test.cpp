@@ -10,7 +10,7 @@ using namespace std::chrono;
 
 ec::Date ymd(int y, unsigned m, unsigned d) { return ec::Date{year(y), month(m), day(d)}; }
 
-ExternalCalendarRow calendar(ec::ExternalCalendarSource source = ec::ExternalCalendarSource::Google) {
+ExternalCalendar calendar(ec::ExternalCalendarSource source = ec::ExternalCalendarSource::Google) {
   return {"external:cal", "me@example.com", "primary", "Work", "#3366cc", source, true};
 }
 

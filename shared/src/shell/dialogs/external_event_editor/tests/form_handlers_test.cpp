@@ -81,7 +81,7 @@ TEST(ExternalFormHandlers, ReminderListGrowsByTheFirstUnusedPresetAndEmptiesToNo
 }
 
 TEST(ExternalFormHandlers, ChoosingADeviceCalendarDropsTheRepeat) {
-  const std::vector<ExternalCalendarRow> choices = {
+  const std::vector<ExternalCalendar> choices = {
       {"external:g", "a", "g", "G", "", ec::ExternalCalendarSource::Google, true},
       {"external:d", "a", "d", "D", "", ec::ExternalCalendarSource::Device, true}};
   ExternalEventForm form;

@@ -26,7 +26,7 @@ ExternalEvent opened_event() {
   return event;
 }
 
-ExternalCalendarRow google_calendar() {
+ExternalCalendar google_calendar() {
   return {"external:cal", "me@example.com", "primary", "Work", "", ec::ExternalCalendarSource::Google, true};
 }
 

@@ -21,12 +21,12 @@ constexpr const char* kDensityOp = "HAPI_LoadHorlaneDensityWindows";
 // 2026-03-10 09:00 UTC, one hour.
 constexpr std::int64_t kMeetingMs = 1773133200000;
 
-db::CalendarRow calendar(const std::string& id, const std::string& role) {
-  db::CalendarRow row(16);
-  row[0] = id;
-  row[7] = "#336699";
-  row[15] = role;
-  return row;
+core::horlane::Calendar calendar(const std::string& id, const std::string& role) {
+  core::horlane::Calendar c;
+  c.id = id;
+  c.colour = "#336699";
+  c.role = role;
+  return c;
 }
 
 tavik::testing::FakeTexts event(const std::string& id, const std::string& calendar_id, std::int64_t start_ms) {
@@ -44,7 +44,7 @@ class YearDensityStep : public ServiceClientFixture {
   void SetUp() override {
     ServiceClientFixture::SetUp();
     month->store.set_time_zone("UTC");
-    month->store.set_calendar_rows({calendar("c1", "owner"), calendar("c2", "writer")});
+    month->store.set_calendars({calendar("c1", "owner"), calendar("c2", "writer")});
     service.add_event(event("e1", "c1", kMeetingMs));
     service.set_density_role("c2", "writer");
     cells.visible_years->set(YearRange{2026, 2026});
@@ -89,11 +89,11 @@ TEST_F(YearDensityStep, TheYearPageOpenedFirstSeedsTheStoreAndLoadsThreeYears) {
 
   // Another page leaves the store and the service alone.
   EXPECT_FALSE(frame(t0, false));
-  EXPECT_TRUE(month->store.calendar_rows().empty());
+  EXPECT_TRUE(month->store.calendars().empty());
   EXPECT_TRUE(sent().empty());
 
   EXPECT_TRUE(frame(t0));
-  const auto rows = month->store.calendar_rows();
+  const auto rows = month->store.calendars();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(db::zone_name(month->store.time_zone()), "Europe/Berlin");
   ASSERT_EQ(sent().size(), 1u);
@@ -123,7 +123,7 @@ TEST_F(YearDensityStep, EachOutcomeHoldsTheNextLoadBackForItsPause) {
       {"started load", [] {}, seconds(30), false},
       {"failed load", [this] { service.queue_http(kDensityOp, HttpReply{503, "busy", "text/plain"}); }, seconds(5),
        true},
-      {"no calendars", [this] { month->store.set_calendar_rows({}); }, seconds(1), false},
+      {"no calendars", [this] { month->store.set_calendars({}); }, seconds(1), false},
       {"signed out",
        [] {
          auto guard = core::kd_core::client_state_lock();
@@ -155,7 +155,7 @@ TEST_F(YearDensityStep, EachOutcomeHoldsTheNextLoadBackForItsPause) {
     EXPECT_EQ(sent().size(), loads ? started + 1 : before);
 
     // Something to ask for at last starts a load without waiting out the pause.
-    month->store.set_calendar_rows({calendar("c1", "owner"), calendar("c2", "writer")});
+    month->store.set_calendars({calendar("c1", "owner"), calendar("c2", "writer")});
     sign_in("u1", "tok");
     const std::size_t asked = sent().size();
     frame(due + milliseconds(1));
@@ -243,7 +243,7 @@ TEST_F(YearDensityStep, AnAnswerNamingChangedCalendarsRefreshesTheCalendars) {
     core::kd_sockets::transport_set_backend_config(config);
     month = pages::calendar_month::CalendarContext::create();
     month->store.set_time_zone("UTC");
-    month->store.set_calendar_rows({calendar("c1", "owner"), calendar("c2", "writer")});
+    month->store.set_calendars({calendar("c1", "owner"), calendar("c2", "writer")});
     year_density_reset(cells);
     frame(t0);
     const auto generation = month->refresh_generation->get();

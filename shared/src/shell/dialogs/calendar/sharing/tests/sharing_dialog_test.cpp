@@ -29,8 +29,21 @@ namespace vw = qim::vantrel_widgets;
 using namespace std::chrono_literals;
 using tavik::testing::FakeAccessGrant;
 
-core::horlane::CalendarRow team_row(std::string name = "Team") {
-  return {"cal", "", "", "user", "u1", std::move(name), "", "#8E24AA", "", "", "", "", "", "", "", "owner"};
+// The calendar as the fake service holds it ...
+tavik::testing::FakeTexts team_row() {
+  return {"cal", "", "", "user", "u1", "Team", "", "#8E24AA", "", "", "", "", "", "", "", "owner"};
+}
+
+// ... and as the shell lists it.
+core::horlane::Calendar team_calendar(std::string name = "Team") {
+  core::horlane::Calendar calendar;
+  calendar.id = "cal";
+  calendar.kind = "user";
+  calendar.owner = "u1";
+  calendar.name = std::move(name);
+  calendar.colour = "#8E24AA";
+  calendar.role = "owner";
+  return calendar;
 }
 
 class SharingDialog : public core::horlane::testing::ServiceClientFixture {
@@ -99,7 +112,7 @@ TEST_F(SharingDialog, SignedOutShowsOnlyTheMessageAndSendsNothing) {
     auto guard = core::kd_core::client_state_lock();
     core::kd_core::client_sign_out_local(guard.session());
   }
-  EXPECT_FALSE(sharing_dialog_open(team_row(), overlay, lists).has_value());
+  EXPECT_FALSE(sharing_dialog_open(team_calendar(), overlay, lists).has_value());
   frame();
   EXPECT_TRUE(shows(languages::ui_text(texts::sharing::you_must_be_signed)));
   EXPECT_EQ(overlay.runtime->entries.size(), 1u);
@@ -109,56 +122,59 @@ TEST_F(SharingDialog, SignedOutShowsOnlyTheMessageAndSendsNothing) {
 TEST_F(SharingDialog, HeaderReadsNameColourRoleAndOwner) {
   struct Case {
     const char* name;
-    core::horlane::CalendarRow row;
+    core::horlane::Calendar calendar;
     std::string title;
     bool white;
     bool group_icon;
   };
-  auto with = [](std::size_t column, std::string value) {
-    auto row = team_row();
-    row[column] = std::move(value);
-    return row;
+  auto with = [](std::string core::horlane::Calendar::*field, std::string value) {
+    auto calendar = team_calendar();
+    calendar.*field = std::move(value);
+    return calendar;
   };
+  using Calendar = core::horlane::Calendar;
+  Calendar bare;
+  bare.id = "cal";
+  bare.name = "Team";
   const Case cases[] = {
-      {"owned calendar", team_row(), "Team", false, false},
-      {"blank name", with(5, "  "), languages::ui_text(texts::sharing::untitled_calendar), false, false},
-      {"unreadable colour", with(7, "#12"), "Team", true, false},
-      {"owner in any case with spaces", with(15, " OWNER "), "Team", false, false},
-      {"shared with the user", with(15, "writer"), "Team", false, true},
-      {"a short row", {"cal", "", "", "", "", "Team"}, "Team", true, true},
+      {"owned calendar", team_calendar(), "Team", false, false},
+      {"blank name", with(&Calendar::name, "  "), languages::ui_text(texts::sharing::untitled_calendar), false, false},
+      {"unreadable colour", with(&Calendar::colour, "#12"), "Team", true, false},
+      {"owner in any case with spaces", with(&Calendar::role, " OWNER "), "Team", false, false},
+      {"shared with the user", with(&Calendar::role, "writer"), "Team", false, true},
+      {"only an id and a name", bare, "Team", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto h = sharing_header(c.row, "Ada");
+    const auto h = sharing_header(c.calendar, "Ada");
     EXPECT_EQ(h.name, c.title);
     EXPECT_EQ(h.swatch == (std::array<float, 4>{1, 1, 1, 1}), c.white);
     EXPECT_EQ(h.group_icon, c.group_icon);
   }
-  EXPECT_NE(sharing_header_key(team_row(), "Ada"), sharing_header_key(with(5, "Renamed"), "Ada"));
-  EXPECT_NE(sharing_header_key(team_row(), "Ada"), sharing_header_key(team_row(), "Grace"));
+  EXPECT_NE(sharing_header_key(team_calendar(), "Ada"), sharing_header_key(with(&Calendar::name, "Renamed"), "Ada"));
+  EXPECT_NE(sharing_header_key(team_calendar(), "Ada"), sharing_header_key(team_calendar(), "Grace"));
 }
 
 // The owner column holds a user id, which tells a reader nothing: the owner
 // is named by whoever the dialog knows by that id, else by a plain word.
 TEST_F(SharingDialog, TheOwnerIsNamedNeverShownByTheirId) {
   auto owned_by = [](std::string owner, std::string kind = "user") {
-    auto row = team_row();
-    row[4] = std::move(owner);
-    row[3] = std::move(kind);
-    return row;
+    auto calendar = team_calendar();
+    calendar.owner = std::move(owner);
+    calendar.kind = std::move(kind);
+    return calendar;
   };
   auto with_owner_name = owned_by("u1");
-  with_owner_name.resize(23);
-  with_owner_name[22] = " Grace ";
+  with_owner_name.owner_name = " Grace ";
   const KnownPeople people{"u1", "Ada Lovelace", {{{"a", "Person a"}}, {{"b", " "}}}};
   const std::string unknown = ui_text(texts::program::unknown_owner);
   struct Case {
     const char* name;
-    core::horlane::CalendarRow row;
+    core::horlane::Calendar calendar;
     KnownPeople people;
     std::string owner;
   } cases[] = {
-      {"the row names its owner", with_owner_name, people, "Grace"},
+      {"the calendar names its owner", with_owner_name, people, "Grace"},
       {"the user's own calendar", owned_by(" u1 "), people, "Ada Lovelace"},
       {"own, before the profile is known", owned_by("u1"), KnownPeople{"u1", "", {}}, unknown},
       {"a contact's calendar", owned_by("a"), people, "Person a"},
@@ -169,7 +185,7 @@ TEST_F(SharingDialog, TheOwnerIsNamedNeverShownByTheirId) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(sharing_owner_name(c.row, c.people), c.owner);
+    EXPECT_EQ(sharing_owner_name(c.calendar, c.people), c.owner);
   }
 
   // In the dialog: the signed-in user's own calendar by their profile's
@@ -177,7 +193,7 @@ TEST_F(SharingDialog, TheOwnerIsNamedNeverShownByTheirId) {
   auto profile = std::make_shared<core::kd_core::ProfileCell>();
   profile->set_cached_profile(core::kd_core::CachedProfile{"u1", "Ada Lovelace", "ada"});
   const std::string owner = languages::ui_text(texts::sharing::owner) + ": ";
-  auto own = sharing_dialog_open(team_row(), overlay, lists, profile);
+  auto own = sharing_dialog_open(team_calendar(), overlay, lists, profile);
   ASSERT_TRUE(own.has_value());
   settle();
   EXPECT_TRUE(shows(owner + "Ada Lovelace"));
@@ -186,7 +202,7 @@ TEST_F(SharingDialog, TheOwnerIsNamedNeverShownByTheirId) {
   frame();
 
   auto shared = owned_by("a");
-  shared[15] = "writer";
+  shared.role = "writer";
   ASSERT_TRUE(sharing_dialog_open(shared, overlay, lists, profile).has_value());
   settle();
   EXPECT_TRUE(shows(owner + "Person a"));
@@ -194,7 +210,7 @@ TEST_F(SharingDialog, TheOwnerIsNamedNeverShownByTheirId) {
 }
 
 TEST_F(SharingDialog, LoadsShowsStagesAndSavesOneBatch) {
-  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  auto context = sharing_dialog_open(team_calendar(), overlay, lists);
   ASSERT_TRUE(context.has_value());
   settle();
   // Share tab: the loaded grants by their profile names; Current tab: by contact name.
@@ -237,7 +253,7 @@ TEST_F(SharingDialog, LoadsShowsStagesAndSavesOneBatch) {
 
 TEST_F(SharingDialog, FurtherSharedUsersLoadOnlyWhileSomeAreMissing) {
   for (int i = 0; i < 49; ++i) access.add_grant("cal", {"reader", "user", "x" + std::to_string(100 + i), "direct"});
-  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  auto context = sharing_dialog_open(team_calendar(), overlay, lists);
   settle();
   const auto listed = service.requests("HAPI_ListCalendarAccess").size();
   sharing_start_more(*context);  // 50 loaded, 51 counted
@@ -254,7 +270,7 @@ TEST_F(SharingDialog, FurtherSharedUsersLoadOnlyWhileSomeAreMissing) {
 }
 
 TEST_F(SharingDialog, ASavedBatchWhoseReloadFailsSaysSoAndLoadsAgain) {
-  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  auto context = sharing_dialog_open(team_calendar(), overlay, lists);
   settle();
   sharing_stage_row_change(*context, "a", std::nullopt);
   service.queue_reply("HAPI_ListCalendarAccess",
@@ -277,7 +293,7 @@ TEST_F(SharingDialog, ASavedBatchWhoseReloadFailsSaysSoAndLoadsAgain) {
 
 TEST_F(SharingDialog, AFailedLoadSaysWhyInASentenceWithoutTheServicesWords) {
   service.queue_http("HAPI_ListCalendarAccess", tavik::testing::HttpReply{503, "<html>busy</html>", "text/html", {}});
-  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  auto context = sharing_dialog_open(team_calendar(), overlay, lists);
   settle();
   std::lock_guard lock(context->model->mutex);
   EXPECT_EQ(context->model->state.notice,
@@ -286,7 +302,7 @@ TEST_F(SharingDialog, AFailedLoadSaysWhyInASentenceWithoutTheServicesWords) {
 }
 
 TEST_F(SharingDialog, SavingSignedOutSendsNothingAndSaysWhy) {
-  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  auto context = sharing_dialog_open(team_calendar(), overlay, lists);
   settle();
   sharing_stage_row_change(*context, "a", std::nullopt);
   {
@@ -300,12 +316,12 @@ TEST_F(SharingDialog, SavingSignedOutSendsNothingAndSaysWhy) {
 }
 
 TEST_F(SharingDialog, TheHeaderFollowsARenameOnTheNextFrame) {
-  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  auto context = sharing_dialog_open(team_calendar(), overlay, lists);
   settle();
   ASSERT_TRUE(shows("Team"));
   auto cache = lists->get();
   cache.lists = core::horlane::CalendarLists{};
-  cache.lists->own.push_back(team_row("Team renamed"));
+  cache.lists->own.push_back(team_calendar("Team renamed"));
   lists->set(cache);
   frame();
   EXPECT_TRUE(shows("Team renamed"));
@@ -313,7 +329,7 @@ TEST_F(SharingDialog, TheHeaderFollowsARenameOnTheNextFrame) {
 }
 
 TEST_F(SharingDialog, AnIdleDialogTouchesNothingAndAPermissionChangeOnlyItsLine) {
-  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  auto context = sharing_dialog_open(team_calendar(), overlay, lists);
   settle();
   frame();
   c->layout_dirty = c->scene_dirty = false;
@@ -334,7 +350,7 @@ TEST_F(SharingDialog, AnIdleDialogTouchesNothingAndAPermissionChangeOnlyItsLine)
 }
 
 TEST_F(SharingDialog, ARowsMoreButtonOpensItsMenuAndAChoiceStagesIt) {
-  auto context = sharing_dialog_open(team_row(), overlay, lists);
+  auto context = sharing_dialog_open(team_calendar(), overlay, lists);
   settle();
   std::vector<vw::vantrel_button::VantrelButton*> more;
   for (const auto& entry : overlay.runtime->entries) {
