@@ -10,12 +10,13 @@ the UI:
   "EAAPI_...", "SAPI_...", "API_...");
 - a positional envelope slot read (p1[...] to p6[...]) or written (.p3 = ...);
 - the envelope type itself, `RObj`;
-- `decode_event(`, core's reading of an event row.
+- `decode_event(` and `decode_calendar(`, core's readings of an event row and
+  of a calendar row.
 The same holds for the rows: core decodes each reply row (an event, a
 calendar, a contact, an access grant) into a typed record once, so the row
-types (`Texts`, `TextRow`), the names of the row's columns (`event_column`,
-`calendar_column`) and an include of their header (`row_columns.h`) stay
-inside core too.
+types (`Texts`, `TextRow`, `CalendarRow`), the names of the row's columns
+(`event_column`, `calendar_column`) and an include of their header
+(`row_columns.h`) stay inside core too.
 Tests, benchmarks and the fakes under testing/ drive the wire on purpose and
 are not scanned, but for the envelope type: a test above core says what a
 frame carries through the fakes' description of it
@@ -47,7 +48,7 @@ PENDING = ()
 # listed file is spared that rule only, and fails the check once it no
 # longer breaks it, so each list only shrinks.
 ENVELOPE_PENDING = ()
-DECODE_EVENT_PENDING = ()
+DECODE_ROW_PENDING = ()
 ROW_TYPES_PENDING = ()
 
 # Folders that still keep the calendar store, which reads rows by column, and
@@ -58,8 +59,8 @@ OPERATION = re.compile(r"[A-Z]*API_")
 SLOT = re.compile(r"(?<![A-Za-z0-9_])p[1-6]\[")
 SLOT_WRITE = re.compile(r"(?:\.|->)\s*p[1-6]\s*=(?!=)")
 ENVELOPE = re.compile(r"(?<![A-Za-z0-9_])RObj(?![A-Za-z0-9_])")
-DECODE_EVENT = re.compile(r"(?<![A-Za-z0-9_])decode_event\s*\(")
-ROW_TYPES = re.compile(r"(?<![A-Za-z0-9_])(?:Texts|TextRow)(?![A-Za-z0-9_])")
+DECODE_ROW = re.compile(r"(?<![A-Za-z0-9_])(decode_event|decode_calendar)\s*\(")
+ROW_TYPES = re.compile(r"(?<![A-Za-z0-9_])(?:Texts|TextRow|CalendarRow)(?![A-Za-z0-9_])")
 COLUMN_NAMES = re.compile(r"(?<![A-Za-z0-9_])(?:event_column|calendar_column)(?![A-Za-z0-9_])")
 COLUMN_HEADER = "row_columns.h"
 INCLUDE = re.compile(r"#\s*include\s*$")
@@ -102,10 +103,10 @@ def envelope_findings(text):
     return offsets_to_lines(text, [(m.start(), m.group(0)) for m in ENVELOPE.finditer(code)])
 
 
-def decode_event_findings(text):
-    """(line, what) for each call of core's event-row reader."""
+def decode_row_findings(text):
+    """(line, what) for each call of core's event-row or calendar-row reader."""
     code, _ = strip_comments(text)
-    return offsets_to_lines(text, [(m.start(), "decode_event(") for m in DECODE_EVENT.finditer(code)])
+    return offsets_to_lines(text, [(m.start(), m.group(1) + "(") for m in DECODE_ROW.finditer(code)])
 
 
 def row_type_findings(text):
@@ -129,7 +130,7 @@ def column_findings(text):
 RULES = (
     # (findings of one rule, the files it still spares)
     (envelope_findings, "ENVELOPE_PENDING"),
-    (decode_event_findings, "DECODE_EVENT_PENDING"),
+    (decode_row_findings, "DECODE_ROW_PENDING"),
     (row_type_findings, "ROW_TYPES_PENDING"),
 )
 

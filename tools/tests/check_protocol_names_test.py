@@ -23,7 +23,7 @@ def tree(files):
 def findings_with(root, **pending):
     """The check's findings over `root`, every list of what still waits to move
     empty but those given."""
-    lists = {"PENDING": (), "COLUMNS_PENDING": (), "ENVELOPE_PENDING": (), "DECODE_EVENT_PENDING": (),
+    lists = {"PENDING": (), "COLUMNS_PENDING": (), "ENVELOPE_PENDING": (), "DECODE_ROW_PENDING": (),
              "ROW_TYPES_PENDING": ()}
     lists.update(pending)
     with mock.patch.multiple(check, **lists):
@@ -59,7 +59,11 @@ class CheckProtocolNames(unittest.TestCase):
             ("using Texts = std::vector<std::string>;", ["Texts"]),
             ("std::string subject_value(const Texts& columns);", ["Texts"]),
             ("std::vector<core::horlane::TextRow> rows; Texts more;", ["TextRow", "Texts"]),
+            ("void open(const core::horlane::CalendarRow& row);", ["CalendarRow"]),
+            ("std::optional<db::CalendarRow> found; std::vector<CalendarRow> all;", ["CalendarRow", "CalendarRow"]),
             ("FakeTexts a; AvatarTexts b; Texts_of(c); my_TextRow d; // Texts\nlog(\"TextRow\");", []),
+            ("ExternalCalendarRow a; CalendarRows b; CalendarRowContext c; // a CalendarRow\nlog(\"CalendarRow\");",
+             []),
         ]
         for source, expected in cases:
             with self.subTest(source=source):
@@ -71,9 +75,12 @@ class CheckProtocolNames(unittest.TestCase):
             ("std::optional<core::kd_sockets::RObj> basic;", check.envelope_findings, ["RObj"]),
             ("using RObj = int;\nRObjects r; int my_RObj; // an RObj\nlog(\"RObj\");", check.envelope_findings,
              ["RObj"]),
-            ("const hl::Event e = hl::decode_event(row);", check.decode_event_findings, ["decode_event("]),
-            ("auto e = decode_event (row);", check.decode_event_findings, ["decode_event("]),
-            ("auto e = my_decode_event(row); // decode_event(row)", check.decode_event_findings, []),
+            ("const hl::Event e = hl::decode_event(row);", check.decode_row_findings, ["decode_event("]),
+            ("auto e = decode_event (row);", check.decode_row_findings, ["decode_event("]),
+            ("auto e = my_decode_event(row); // decode_event(row)", check.decode_row_findings, []),
+            ("const hl::Calendar c = hl::decode_calendar(row);", check.decode_row_findings, ["decode_calendar("]),
+            ("auto all = decode_calendars(rows); auto c = re_decode_calendar(r); // decode_calendar(r)",
+             check.decode_row_findings, []),
         ]
         for source, rule, expected in cases:
             with self.subTest(source=source):
@@ -85,7 +92,9 @@ class CheckProtocolNames(unittest.TestCase):
             "slot written": "request.p3 = {a, b};",
             "envelope": "std::vector<ks::RObj> frames;",
             "row reader": "auto e = hl::decode_event(row);",
+            "calendar row reader": "auto c = hl::decode_calendar(row);",
             "row type": "const Texts& names = row;",
+            "calendar row type": "void share(const core::horlane::CalendarRow& row);",
             "column header": '#include "core/calendar_store/row_columns.h"',
         }
         files = {f"shared/src/host/{name.replace(' ', '_')}.cpp": text + "\n" for name, text in planted.items()}
@@ -95,7 +104,9 @@ class CheckProtocolNames(unittest.TestCase):
             '"HOAPI_Directory_RemoveGroupMember.",\n')
         root = tree(files)
         found, stale = findings_with(root)
-        self.assertEqual(found, ['shared/src/host/column_header.cpp:1: #include "core/calendar_store/row_columns.h"',
+        self.assertEqual(found, ["shared/src/host/calendar_row_reader.cpp:1: decode_calendar(",
+                                 "shared/src/host/calendar_row_type.cpp:1: CalendarRow",
+                                 'shared/src/host/column_header.cpp:1: #include "core/calendar_store/row_columns.h"',
                                  "shared/src/host/envelope.cpp:1: RObj",
                                  'shared/src/host/operation.cpp:1: "EAAPI_RecordDesktopAnalytics',
                                  "shared/src/host/row_reader.cpp:1: decode_event(",
