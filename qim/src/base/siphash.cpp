@@ -1,9 +1,23 @@
 #include "base/siphash.h"
 
+#include <bit>
+#include <cstring>
+
 namespace qim {
 namespace {
 
 inline std::uint64_t rotl(std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+// Eight bytes as a little-endian number.
+inline std::uint64_t load_le64(const std::uint8_t* p) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, 8);
+  } else {
+    for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
+  }
+  return word;
+}
 
 inline void sip_round(std::uint64_t* v) {
   v[0] += v[1]; v[1] = rotl(v[1], 13); v[1] ^= v[0]; v[0] = rotl(v[0], 32);
@@ -41,11 +55,7 @@ void SipHasher::write(std::span<const std::uint8_t> bytes) {
     }
   }
   // Then whole words, as little-endian numbers, and what is left waits.
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
-    compress(word);
-  }
+  for (; n >= 8; p += 8, n -= 8) compress(load_le64(p));
   for (; n > 0; --n) m_tail |= static_cast<std::uint64_t>(*p++) << (8 * m_tail_len++);
 }
 
@@ -54,18 +64,27 @@ void SipHasher::write(std::string_view bytes) {
                                       bytes.size()));
 }
 
-void SipHasher::write_u8(std::uint8_t v) { write(std::span<const std::uint8_t>(&v, 1)); }
+void SipHasher::write_u8(std::uint8_t v) { write_word(v, 1); }
 
-void SipHasher::write_u32_le(std::uint32_t v) {
-  std::uint8_t b[4];
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-  write(b);
-}
+void SipHasher::write_u32_le(std::uint32_t v) { write_word(v, 4); }
 
-void SipHasher::write_u64_le(std::uint64_t v) {
-  std::uint8_t b[8];
-  for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-  write(b);
+void SipHasher::write_u64_le(std::uint64_t v) { write_word(v, 8); }
+
+void SipHasher::write_word(std::uint64_t v, std::size_t bytes) {
+  // The same as writing its `bytes` low bytes one by one, without the loop:
+  // they join the waiting tail, and a tail that fills compresses as a word.
+  m_length += bytes;
+  const std::size_t filled = m_tail_len + bytes;
+  const unsigned shift = static_cast<unsigned>(8 * m_tail_len);
+  if (filled < 8) {
+    m_tail |= v << shift;
+    m_tail_len = filled;
+    return;
+  }
+  compress(m_tail | v << shift);
+  m_tail_len = filled - 8;
+  // What did not fit: the high bytes of `v` past the word just compressed.
+  m_tail = m_tail_len ? v >> (64 - shift) : 0;
 }
 
 std::uint64_t SipHasher::finish() const {

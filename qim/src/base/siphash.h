@@ -26,6 +26,8 @@ class SipHasher {
 
  private:
   void compress(std::uint64_t m);
+  /// Writes the `bytes` (1 to 8) low bytes of `v`, low first.
+  void write_word(std::uint64_t v, std::size_t bytes);
 
   std::uint64_t m_v[4];
   std::uint64_t m_tail = 0;

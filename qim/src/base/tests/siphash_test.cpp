@@ -64,5 +64,28 @@ TEST(SipHash, MatchesPublishedVectorsAndStreams) {
     }
 }
 
+TEST(SipHash, NumbersDigestAsTheirLittleEndianBytes) {
+  // Each number, after any count of bytes still waiting for their word,
+  // digests as its bytes low first would in one write.
+  struct Number {
+    std::uint64_t value;
+    std::size_t width;
+  } numbers[] = {{0x8877665544332211ULL, 8}, {0xDDCCBBAAu, 4}, {0xEE, 1}, {0x0102030405060708ULL, 8},
+                 {0x7F, 1}, {0xF0E0D0C0u, 4}, {0xFFFFFFFFFFFFFFFFULL, 8}};
+  for (std::size_t waiting = 0; waiting < 16; ++waiting) {
+    std::vector<std::uint8_t> bytes;
+    SipHasher hasher;
+    for (std::size_t i = 0; i < waiting; ++i) bytes.push_back(static_cast<std::uint8_t>(0x40 + i));
+    hasher.write(bytes);
+    for (const Number& n : numbers) {
+      if (n.width == 8) hasher.write_u64_le(n.value);
+      if (n.width == 4) hasher.write_u32_le(static_cast<std::uint32_t>(n.value));
+      if (n.width == 1) hasher.write_u8(static_cast<std::uint8_t>(n.value));
+      for (std::size_t i = 0; i < n.width; ++i) bytes.push_back(static_cast<std::uint8_t>(n.value >> (8 * i)));
+      ASSERT_EQ(hasher.finish(), siphash13(bytes)) << waiting << " bytes waiting, then " << bytes.size();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qim
