@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/siphash.h"
 #include "core/calendar_store/calendar_rows.h"
 #include "core/calendar_store/density_types.h"
 #include "core/calendar_store/event_list.h"
@@ -30,6 +31,9 @@ struct DayTables {
   ShardedMap<DayNumber, std::vector<std::string>> day_index;  // day -> ids filed
   ShardedMap<DayNumber, std::uint64_t> day_digests;
   std::vector<std::pair<DayNumber, std::uint64_t>> day_digest_list;  // running, by day
+  // The running hasher after each entry of the list, so that a change
+  // digests again from its first day on only.
+  std::vector<qim::SipHasher> day_digest_states;
 
   // Upkeep tables: every row, whatever its status or id.
   ShardedMap<std::string, std::vector<std::size_t>> id_slots;    // id -> slots holding it

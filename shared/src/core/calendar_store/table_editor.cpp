@@ -236,25 +236,34 @@ void TableEditor::redigest_days() {
 
   if (!m_dirty_days.empty()) {
     // The running digests of every day from the first one touched change;
-    // the list is as long as the days that hold events, not the rows.
+    // the list is as long as the days that hold events, not the rows. The
+    // entries before that day stay, and the hasher goes on from the state
+    // kept after the last of them.
+    auto& list = m_tables.day_digest_list;
+    auto& states = m_tables.day_digest_states;
+    const DayNumber first_touched = *m_dirty_days.begin();
+    const std::size_t kept = static_cast<std::size_t>(
+        std::lower_bound(list.begin(), list.end(), first_touched,
+                         [](const auto& entry, DayNumber day) { return entry.first < day; }) -
+        list.begin());
+    SipHasher running = kept ? states[kept - 1] : SipHasher();
     std::vector<DayNumber> days;
-    days.reserve(m_tables.day_digest_list.size() + m_dirty_days.size());
-    for (const auto& [day, running] : m_tables.day_digest_list) days.push_back(day);
+    days.reserve(list.size() - kept + m_dirty_days.size());
+    for (std::size_t i = kept; i < list.size(); ++i) days.push_back(list[i].first);
     const std::size_t old_count = days.size();
     days.insert(days.end(), m_dirty_days.begin(), m_dirty_days.end());
     std::inplace_merge(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(old_count), days.end());
     days.erase(std::unique(days.begin(), days.end()), days.end());
-    std::vector<std::pair<DayNumber, std::uint64_t>> list;
-    list.reserve(days.size());
-    SipHasher running;
+    list.resize(kept);
+    states.resize(kept);
     for (DayNumber day : days) {
       const std::uint64_t* digest = m_tables.day_digests.find(day);
       if (!digest) continue;
       running.write_u32_le(static_cast<std::uint32_t>(day));
       running.write_u64_le(*digest);
       list.emplace_back(day, running.finish());
+      states.push_back(running);
     }
-    m_tables.day_digest_list = std::move(list);
   }
 }
 
