@@ -45,12 +45,12 @@ StoredEvent::StoredEvent(const horlane::SentEvent& sent, ZoneRef zone)
 
 StoredEvent::StoredEvent(EventRow row) : zone(row.zone), days(row.days) {
   fit_event_columns(row.columns);
-  auto decoded = std::make_shared<Decoded>();
-  // Digested as sent, before the texts move into the event.
-  decoded->digest = texts_digest([&](auto&& f) {
+  // Digested as sent, before the texts move into the event, which is built
+  // in place rather than assigned over an empty one.
+  const std::uint64_t digest = texts_digest([&](auto&& f) {
     for (const std::string& text : row.columns) f(std::string_view(text));
   });
-  decoded->event = horlane::decode_event(std::move(row.columns));
+  auto decoded = std::make_shared<Decoded>(horlane::decode_event(std::move(row.columns)), std::string(), digest);
   // `decode_event` took the texts of its text fields; the rest are still there.
   for (std::size_t c = 0; c < kEventColumns; ++c) {
     if (horlane::event_text_field(decoded->event, c)) continue;
