@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
 
 #include "core/calendar_store/event_placement.h"
 
@@ -54,15 +53,19 @@ DensityDay day_density(const StoreState& state, std::string_view calendar_id, co
   const auto& tables = *state.tables;
   const auto* listed = tables.day_index.find(day_number(date));
   if (!listed) return day;
-  std::unordered_set<std::string> counted;
-  std::uint32_t all_day = 0;
+  // An id filed twice on the day counts once: each id stands for the one
+  // slot the index gives it, so the slots are gathered and each counted once.
+  std::vector<std::size_t> slots;
+  slots.reserve(listed->size());
   for (const std::string& id : *listed) {
     const std::size_t* slot = tables.event_index.find(id);
-    if (!slot) continue;
-    const StoredEvent& row = state.event_rows()[*slot];
-    if (row.event().calendar_id != calendar_id) continue;
-    if (!counted.insert(row.event().id).second) continue;
-    auto [is_counted, as_all_day] = event_density_contribution(row, date, role);
+    if (slot && state.event_rows()[*slot].event().calendar_id == calendar_id) slots.push_back(*slot);
+  }
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  std::uint32_t all_day = 0;
+  for (std::size_t slot : slots) {
+    auto [is_counted, as_all_day] = event_density_contribution(state.event_rows()[slot], date, role);
     if (is_counted && day.events != std::numeric_limits<std::uint32_t>::max()) ++day.events;
     if (as_all_day && all_day != std::numeric_limits<std::uint32_t>::max()) ++all_day;
   }
