@@ -1,5 +1,6 @@
 #include "base/siphash.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -16,6 +17,13 @@ inline std::uint64_t load_le64(const std::uint8_t* p) {
   } else {
     for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
   }
+  return word;
+}
+
+// `n` (under 8) bytes as a little-endian number.
+inline std::uint64_t load_le(const std::uint8_t* p, std::size_t n) {
+  std::uint64_t word = 0;
+  for (std::size_t i = n; i-- > 0;) word = (word << 8) | p[i];
   return word;
 }
 
@@ -44,19 +52,28 @@ void SipHasher::compress(std::uint64_t m) {
 void SipHasher::write(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* p = bytes.data();
   std::size_t n = bytes.size();
-  m_length += n;
   // Bytes left over from the last write fill their word first.
-  for (; m_tail_len != 0 && n > 0; --n) {
-    m_tail |= static_cast<std::uint64_t>(*p++) << (8 * m_tail_len);
-    if (++m_tail_len == 8) {
+  if (m_tail_len != 0 && n > 0) {
+    const std::size_t take = std::min(n, 8 - m_tail_len);
+    m_tail |= load_le(p, take) << (8 * m_tail_len);
+    m_tail_len += take;
+    m_length += take;
+    p += take;
+    n -= take;
+    if (m_tail_len == 8) {
       compress(m_tail);
       m_tail = 0;
       m_tail_len = 0;
     }
   }
+  m_length += n;
   // Then whole words, as little-endian numbers, and what is left waits.
   for (; n >= 8; p += 8, n -= 8) compress(load_le64(p));
-  for (; n > 0; --n) m_tail |= static_cast<std::uint64_t>(*p++) << (8 * m_tail_len++);
+  // Bytes remain only when the tail filled and went, so it is empty.
+  if (n > 0) {
+    m_tail = load_le(p, n);
+    m_tail_len = n;
+  }
 }
 
 void SipHasher::write(std::string_view bytes) {
