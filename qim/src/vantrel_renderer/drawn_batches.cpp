@@ -232,6 +232,80 @@ std::vector<DrawnPiece> pieces_of(const SceneBatch& b, const MeshTransform& e, c
 
 }  // namespace
 
+namespace {
+
+template <class T>
+bool same_bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// The inputs `drawn_batch` reads of a batch at its place in the plan.
+DrawnMemo memo_inputs(const SceneBatch& b, const PlanBatch& p, const MeshTransform& entry, float W, float H) {
+  DrawnMemo m;
+  m.stamp = b.stamp;
+  m.key = b.key;
+  m.run = p.run;
+  m.rounded_rects = b.rounded_rects.get();
+  m.images = b.images.get();
+  m.texts = b.texts.get();
+  m.vertex_count = b.vertices.size();
+  m.index_count = b.index_count;
+  m.text_runs = b.text_runs.size();
+  m.scissor = {p.scissor.x, p.scissor.y, p.scissor.width, p.scissor.height};
+  m.bounds = p.bounds;
+  m.text_planned = b.plan_cache.has_value();
+  if (b.plan_cache) m.text_bounds = b.plan_cache->bounds;
+  m.entry = entry;
+  m.content_clip = b.content_clip;
+  m.build_offset = b.build_offset;
+  m.opacity = b.opacity;
+  m.width = W;
+  m.height = H;
+  m.flag = b.flag;
+  return m;
+}
+
+bool same_inputs(const DrawnMemo& a, const DrawnMemo& b) {
+  return a.stamp == b.stamp && a.key == b.key && a.run == b.run && a.rounded_rects == b.rounded_rects &&
+         a.images == b.images && a.texts == b.texts && a.vertex_count == b.vertex_count &&
+         a.index_count == b.index_count && a.text_runs == b.text_runs && a.scissor == b.scissor &&
+         same_bits(a.bounds, b.bounds) && a.text_planned == b.text_planned && same_bits(a.text_bounds, b.text_bounds) &&
+         same_bits(a.entry, b.entry) && a.content_clip.kind == b.content_clip.kind &&
+         same_bits(a.content_clip.rounded_centre, b.content_clip.rounded_centre) &&
+         same_bits(a.content_clip.rounded_size, b.content_clip.rounded_size) &&
+         same_bits(a.content_clip.radii, b.content_clip.radii) &&
+         same_bits(a.content_clip.centre, b.content_clip.centre) && same_bits(a.content_clip.size, b.content_clip.size) &&
+         same_bits(a.build_offset, b.build_offset) && same_bits(a.opacity, b.opacity) && same_bits(a.width, b.width) &&
+         same_bits(a.height, b.height) && a.flag == b.flag;
+}
+
+DrawnBatch drawn_batch(const SceneBatch& b, const PlanBatch& p, const MeshTransform& entry, float W, float H) {
+  // The content: the batch's build, scissor and the entry but for its move,
+  // of which only how the clip moves against the geometry counts.
+  SignatureBuilder sig;
+  sig.u64(shapes_only(b) ? shapes_content(b) : b.stamp);
+  sig.u32(p.scissor.x).u32(p.scissor.y).u32(p.scissor.width).u32(p.scissor.height);
+  sig.f32(entry.clip_translation_pixels[0] - entry.geometry_translation_pixels[0]);
+  sig.f32(entry.clip_translation_pixels[1] - entry.geometry_translation_pixels[1]);
+  for (const Vec4* v : {&entry.viewport_clip_rect, &entry.viewport_clip_radius, &entry.viewport_bounds})
+    for (float f : *v) sig.f32(f);
+  const PixelBox scissor{static_cast<std::int32_t>(p.scissor.x), static_cast<std::int32_t>(p.scissor.y),
+                         static_cast<std::int32_t>(p.scissor.x + p.scissor.width),
+                         static_cast<std::int32_t>(p.scissor.y + p.scissor.height)};
+  const PixelBox clip = full_strength_clip(entry, scissor);
+  const PixelBox uniform = uniform_area(b, entry, clip, W, H);
+  // A uniform area is painted by the batch's one rectangle alone.
+  const bool opaque = !uniform.empty() && b.rounded_rects->front().fill[3] * b.opacity >= 1.0f;
+  return {b.key, sig.finish(), entry.geometry_translation_pixels, p.run,
+          pixel_box(p.bounds, entry.translation_ndc, W, H).intersected(scissor), clip, uniform,
+          pieces_of(b, entry, scissor, clip, W, H), opaque};
+}
+
+}  // namespace
+
+// Most batches of a frame are as they were (a spinner's step changes one):
+// what was read of them last frame is taken again, so a frame's reading
+// costs in proportion to what changed.
 std::vector<DrawnBatch> drawn_batches(const Renderer& r, const RenderPlan& plan) {
   const auto& batches = r.batches.batches();
   const auto& entries = r.transforms->entries();
@@ -243,25 +317,12 @@ std::vector<DrawnBatch> drawn_batches(const Renderer& r, const RenderPlan& plan)
     const SceneBatch& b = checked_at(batches, p.batch);
     if (b.transform_slot >= entries.size()) qim::fatal("transform slot out of range");
     const MeshTransform& entry = entries[b.transform_slot];
-    // The content: the batch's build, scissor and the entry but for its move,
-    // of which only how the clip moves against the geometry counts.
-    SignatureBuilder sig;
-    sig.u64(shapes_only(b) ? shapes_content(b) : b.stamp);
-    sig.u32(p.scissor.x).u32(p.scissor.y).u32(p.scissor.width).u32(p.scissor.height);
-    sig.f32(entry.clip_translation_pixels[0] - entry.geometry_translation_pixels[0]);
-    sig.f32(entry.clip_translation_pixels[1] - entry.geometry_translation_pixels[1]);
-    for (const Vec4* v : {&entry.viewport_clip_rect, &entry.viewport_clip_radius, &entry.viewport_bounds})
-      for (float f : *v) sig.f32(f);
-    const PixelBox scissor{static_cast<std::int32_t>(p.scissor.x), static_cast<std::int32_t>(p.scissor.y),
-                           static_cast<std::int32_t>(p.scissor.x + p.scissor.width),
-                           static_cast<std::int32_t>(p.scissor.y + p.scissor.height)};
-    const PixelBox clip = full_strength_clip(entry, scissor);
-    const PixelBox uniform = uniform_area(b, entry, clip, W, H);
-    // A uniform area is painted by the batch's one rectangle alone.
-    const bool opaque = !uniform.empty() && b.rounded_rects->front().fill[3] * b.opacity >= 1.0f;
-    drawn.push_back({b.key, sig.finish(), entry.geometry_translation_pixels, p.run,
-                     pixel_box(p.bounds, entry.translation_ndc, W, H).intersected(scissor), clip, uniform,
-                     pieces_of(b, entry, scissor, clip, W, H), opaque});
+    DrawnMemo inputs = memo_inputs(b, p, entry, W, H);
+    if (!b.drawn_memo || !same_inputs(*b.drawn_memo, inputs)) {
+      inputs.drawn = drawn_batch(b, p, entry, W, H);
+      b.drawn_memo = std::make_shared<const DrawnMemo>(std::move(inputs));
+    }
+    drawn.push_back(b.drawn_memo->drawn);
   }
   return drawn;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gpu/gpu.h"
+#include "vantrel_renderer/frame_damage.h"
 #include "vantrel_renderer/glyph_atlas.h"
 #include "vantrel_renderer/gpu_records.h"
 #include "vantrel_renderer/render_item.h"
@@ -52,6 +53,25 @@ struct BatchPlanCache {
   std::uint64_t generation = 0;
   /// The instances' box in NDC: min x, min y, max x, max y (empty: min > max).
   std::array<float, 4> bounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
+};
+
+/// What frame damage last read of a batch: the inputs it read (the batch's
+/// drawing, its place in the plan and its transform entry) and what it made
+/// of them, reused while they stay bit for bit the same.
+struct DrawnMemo {
+  std::uint64_t stamp = 0, key = 0, run = 0;
+  // Addresses alone: the stamp already changes with what they hold.
+  const void *rounded_rects = nullptr, *images = nullptr, *texts = nullptr;
+  std::size_t vertex_count = 0, index_count = 0, text_runs = 0;
+  std::array<std::uint32_t, 4> scissor{};
+  std::array<float, 4> bounds{}, text_bounds{};
+  bool text_planned = false;
+  MeshTransform entry;
+  ContentClip content_clip;
+  Vec2 build_offset{};
+  float opacity = 1.0f, width = 0, height = 0;
+  std::uint8_t flag = 0;
+  DrawnBatch drawn;
 };
 
 struct SceneBatch {
@@ -89,6 +109,9 @@ struct SceneBatch {
   float opacity = 1.0f;
   std::uint32_t transform_slot = 0;
   std::uint8_t flag = 0;
+  /// Frame damage's reading of the batch, kept between frames (held apart:
+  /// batches move from list to list every frame).
+  mutable std::shared_ptr<const DrawnMemo> drawn_memo;
 };
 
 struct SceneBatchStats {
