@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace qim::vantrel_renderer::soft {
@@ -119,12 +121,18 @@ void cover_quad(const DrawContext& context, const std::array<Vec2, 4>& positions
                                  : Ramp{c[1][0], c[2][0] - c[1][0], values[1][1], values[2][1]};
     const Ramp& across = u_across ? first : second;
     const Ramp& down = u_across ? second : first;
+    if (x0 >= x1) return;
+    // Each column's share, worked out once for all the rows.
+    thread_local std::vector<float> columns;
+    columns.resize(static_cast<std::size_t>(x1 - x0));
+    for (std::int32_t x = x0; x < x1; ++x)
+      columns[static_cast<std::size_t>(x - x0)] = across.at(static_cast<float>(x) + 0.5f);
     for (std::int32_t y = y0; y < y1; ++y) {
       const float py = static_cast<float>(y) + 0.5f;
       const float row = down.at(py);
       for (std::int32_t x = x0; x < x1; ++x) {
         const float px = static_cast<float>(x) + 0.5f;
-        const float column = across.at(px);
+        const float column = columns[static_cast<std::size_t>(x - x0)];
         fragment(x, y, Vec2{px, py}, u_across ? Vec2{column, row} : Vec2{row, column});
       }
     }
@@ -155,14 +163,25 @@ class TapCache {
   }
   Vec4 sample(std::int32_t x, Vec2 uv) {
     if (!m_texture.texels || m_texture.width == 0 || m_texture.height == 0) return {0, 0, 0, 0};
-    Column& column = (*m_columns)[static_cast<std::size_t>(x - m_left)];
-    if (!column.known || column.u != uv[0]) column = {uv[0], tap_of(m_texture.width, m_sampler, uv[0]), true};
-    if (!m_row_known || m_row_v != uv[1]) {
-      m_row_v = uv[1];
-      m_row = tap_of(m_texture.height, m_sampler, uv[1]);
-      m_row_known = true;
-    }
-    return sample_taps(m_texture, column.tap, m_row);
+    return sample_taps(m_texture, column_tap(x, uv[0]), row_tap(uv[1]));
+  }
+  /// Whether the four texels the sample at `uv` mixes are all clear, so that
+  /// it gives (0, 0, 0, 0) whatever the weights. For a texture with texels
+  /// of four bytes.
+  bool clear_at(std::int32_t x, Vec2 uv) {
+    const Tap& across = column_tap(x, uv[0]);
+    const Tap& down = row_tap(uv[1]);
+    const std::size_t stride = std::size_t{m_texture.width} * 4;
+    const std::uint8_t* upper = m_texture.texels + static_cast<std::size_t>(down.first) * stride;
+    const std::uint8_t* lower = m_texture.texels + static_cast<std::size_t>(down.second) * stride;
+    const std::size_t first = static_cast<std::size_t>(across.first) * 4;
+    const std::size_t second = static_cast<std::size_t>(across.second) * 4;
+    std::uint32_t a, b, c, d;
+    std::memcpy(&a, upper + first, 4);
+    std::memcpy(&b, upper + second, 4);
+    std::memcpy(&c, lower + first, 4);
+    std::memcpy(&d, lower + second, 4);
+    return (a | b | c | d) == 0;
   }
 
  private:
@@ -171,6 +190,19 @@ class TapCache {
     Tap tap;
     bool known = false;
   };
+  const Tap& column_tap(std::int32_t x, float u) {
+    Column& column = (*m_columns)[static_cast<std::size_t>(x - m_left)];
+    if (!column.known || column.u != u) column = {u, tap_of(m_texture.width, m_sampler, u), true};
+    return column.tap;
+  }
+  const Tap& row_tap(float v) {
+    if (!m_row_known || m_row_v != v) {
+      m_row_v = v;
+      m_row = tap_of(m_texture.height, m_sampler, v);
+      m_row_known = true;
+    }
+    return m_row;
+  }
   const TexelView& m_texture;
   const SamplerState& m_sampler;
   std::int32_t m_left;
@@ -178,6 +210,55 @@ class TapCache {
   float m_row_v = 0;
   Tap m_row;
   bool m_row_known = false;
+};
+
+/// The bytes `blend` stores for a colour over a pixel's bytes, remembered:
+/// an image's pixels over a plain background repeat a few colours over a
+/// few backdrops, frame after frame, so most of them repeat a blend worked
+/// out before. What is kept is what the blend stored, so a pixel shows the
+/// same either way. One memo holds for one blend mode and kind of target.
+class BlendMemo {
+ public:
+  /// The memo for a draw's mode and target, among the few a thread keeps.
+  static BlendMemo& of(Blend mode, const Target& target) {
+    thread_local std::array<BlendMemo, 8> memos;
+    const std::size_t which = (static_cast<std::size_t>(mode) & 1) << 2 | std::size_t{target.bgra} << 1 | target.srgb;
+    return memos[which];
+  }
+
+  /// Blends `colour` into `pixel` (in `target` at x, y) as `blend` does.
+  void blend_into(Target& target, std::int32_t x, std::int32_t y, std::uint8_t* pixel, const Vec4& colour,
+                  Blend mode) {
+    Entry key{};
+    std::memcpy(key.colour, colour.data(), sizeof key.colour);
+    std::memcpy(&key.backdrop, pixel, 4);
+    key.known = 1;
+    Entry& e = m_entries[slot(key)];
+    if (std::memcmp(&e, &key, offsetof(Entry, stored)) == 0) {
+      std::memcpy(pixel, e.stored, 4);
+      return;
+    }
+    blend(target, x, y, colour, mode);
+    e = key;
+    std::memcpy(e.stored, pixel, 4);
+  }
+
+ private:
+  // Compared as bytes up to `stored`: every field before it is four bytes,
+  // so no padding lies between them.
+  struct Entry {
+    std::uint32_t colour[4];
+    std::uint32_t backdrop;
+    std::uint32_t known;
+    std::uint8_t stored[4];
+  };
+  static constexpr int kSlotBits = 11;
+  static std::size_t slot(const Entry& key) {
+    std::uint64_t h = key.backdrop;
+    for (std::uint32_t word : key.colour) h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> (64 - kSlotBits));
+  }
+  std::array<Entry, std::size_t{1} << kSlotBits> m_entries{};
 };
 
 /// fs_rgba, fs_alpha_mask and fs_square_alpha_mask.
@@ -192,13 +273,23 @@ void draw_image(const DrawContext& context, ImageProgram program, const ImageIns
     case ImageProgram::Rgba: {
       const InstanceClip clip(context, rect, in.radius, clip_rect, in.clip_radius);
       TapCache taps(context, clip.box());
+      // A figure's layer: most pixels sample only clear texels, and the rest
+      // blend colours met before over the same backdrop.
+      const TexelView& texture = context.texture;
+      const bool four_bytes = texture.texels && texture.width > 0 && texture.height > 0 &&
+                              texture.format != TexelFormat::R8;
+      BlendMemo& memo = BlendMemo::of(context.blend, target);
       cover_quad(context, in.positions, values, clip.box(), [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 uv) {
+        if (four_bytes && taps.clear_at(x, uv)) return;
         const float coverage = clip.at(p);
         if (coverage <= 0.0f) return;
         const Vec4 s = taps.sample(x, uv);
         // A clear texel blends nothing (most of a figure's layer).
         if (s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f && s[3] == 0.0f) return;
-        blend(target, x, y, output_premultiplied(target, scaled(times(s, tint), coverage)), context.blend);
+        const Vec4 colour = output_premultiplied(target, scaled(times(s, tint), coverage));
+        std::uint8_t* pixel =
+            target.pixels + (static_cast<std::size_t>(y) * target.width + static_cast<std::size_t>(x)) * 4;
+        memo.blend_into(target, x, y, pixel, colour, context.blend);
       });
       break;
     }

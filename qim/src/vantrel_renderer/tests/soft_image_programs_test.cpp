@@ -208,6 +208,77 @@ TEST(SoftImagePrograms, AQuadOfHalfTheTextureSizeMixesFourTexelsInLinearLight) {
   });
 }
 
+TEST(SoftImagePrograms, AnImageRedrawnOverOtherBackdropsBlendsEachPixelAfresh) {
+  // A figure of few colours drawn again and again: each pixel's result must
+  // be the blend of its own sample over its own backdrop, whatever the same
+  // colour gave over another backdrop, on another kind of target or in the
+  // other blend mode before. The image is drawn at twice its size, so its
+  // pixels mix clear texels with inked ones by quarter weights.
+  const Texture texture(4, 4, TexelFormat::Rgba8Srgb,
+                        {{0, 0, 0, 0},       {120, 120, 120, 160}, {0, 0, 0, 0},       {40, 40, 40, 64},
+                         {0, 0, 0, 0},       {0, 0, 0, 0},         {200, 90, 10, 255}, {0, 0, 0, 0},
+                         {120, 120, 120, 160}, {0, 0, 0, 0},       {0, 0, 0, 0},       {0, 0, 0, 0},
+                         {0, 0, 0, 0},       {40, 40, 40, 64},     {0, 0, 0, 0},       {250, 250, 250, 255}});
+  using Backdrop = std::function<Pixel(std::int32_t, std::int32_t)>;
+  const Backdrop stripes = [](std::int32_t x, std::int32_t y) {
+    const Pixel p[3] = {{30, 30, 30, 255}, {235, 235, 240, 255}, {90, 160, 60, 200}};
+    return p[(x + y) % 3];
+  };
+  const Backdrop other_stripes = [&](std::int32_t x, std::int32_t y) { return stripes(x + 1, y); };
+  const Backdrop plain = [](std::int32_t, std::int32_t) { return Pixel{235, 235, 240, 255}; };
+  const struct Case {
+    const char* what;
+    Backdrop backdrop;
+    bool bgra, srgb;
+    Blend mode;
+    Vec4 tint;
+  } cases[] = {
+      {"striped sRGB target", stripes, false, true, Blend::Premultiplied, {1, 1, 1, 1}},
+      {"the same colours over other stripes", other_stripes, false, true, Blend::Premultiplied, {1, 1, 1, 1}},
+      {"a plain backdrop, faded", plain, false, true, Blend::Premultiplied, {0.8f, 0.8f, 0.8f, 0.7f}},
+      {"straight alpha", stripes, false, true, Blend::StraightAlpha, {1, 1, 1, 1}},
+      {"linear BGRA target", stripes, true, false, Blend::Premultiplied, {1, 1, 1, 1}},
+      {"sRGB BGRA target", other_stripes, true, true, Blend::Premultiplied, {0.8f, 0.8f, 0.8f, 0.7f}},
+  };
+  constexpr float kLeft = 6, kTop = 4;
+  // Every case twice: the second draw meets colours the first one blended.
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
+      Canvas canvas(c.bgra, c.srgb);
+      const auto bytes_at = [&](std::int32_t x, std::int32_t y) {
+        return canvas.bytes.data() + (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+      };
+      for (std::int32_t y = 0; y < kHeight; ++y)
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+          const Pixel p = c.backdrop(x, y);
+          std::uint8_t* b = bytes_at(x, y);
+          const Pixel stored = c.bgra ? Pixel{p[2], p[1], p[0], p[3]} : p;
+          for (std::size_t k = 0; k < 4; ++k) b[k] = static_cast<std::uint8_t>(stored[k]);
+        }
+      DrawContext context = context_for(canvas, texture.view);
+      context.blend = c.mode;
+      Quad q = upright(kLeft, kTop, kLeft + 8, kTop + 8);
+      q.tint = c.tint;
+      draw(context, Program::Image, q);
+      expect_pixels(canvas, [&](std::int32_t x, std::int32_t y) {
+        const Pixel under = c.backdrop(x, y);
+        if (!in_box(x, y, {6, 4, 14, 12})) return under;
+        // The one pixel alone: the sample at its centre blended over its backdrop.
+        const Pixel kept = c.bgra ? Pixel{under[2], under[1], under[0], under[3]} : under;
+        std::array<std::uint8_t, 4> one_bytes{};
+        for (std::size_t k = 0; k < 4; ++k) one_bytes[k] = static_cast<std::uint8_t>(kept[k]);
+        Target one{one_bytes.data(), 1, 1, c.bgra, c.srgb};
+        const Vec4 s = sample(texture.view, SamplerState{}, (static_cast<float>(x) - kLeft + 0.5f) / 8,
+                              (static_cast<float>(y) - kTop + 0.5f) / 8);
+        const Vec4 tinted{s[0] * c.tint[0], s[1] * c.tint[1], s[2] * c.tint[2], s[3] * c.tint[3]};
+        blend(one, 0, 0, output_premultiplied(one, tinted), c.mode);
+        const Pixel got{one_bytes[0], one_bytes[1], one_bytes[2], one_bytes[3]};
+        return c.bgra ? Pixel{got[2], got[1], got[0], got[3]} : got;
+      });
+    }
+}
+
 TEST(SoftImagePrograms, AnAlphaMaskDrawsItsTintScaledByTheMasksAlpha) {
   // The colour channels are not the mask's: only its alpha counts.
   const Texture texture(2, 1, TexelFormat::Rgba8, {{0, 255, 9, 255}, {255, 0, 77, 102}});
