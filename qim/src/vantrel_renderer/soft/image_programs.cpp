@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -212,55 +211,6 @@ class TapCache {
   bool m_row_known = false;
 };
 
-/// The bytes `blend` stores for a colour over a pixel's bytes, remembered:
-/// an image's pixels over a plain background repeat a few colours over a
-/// few backdrops, frame after frame, so most of them repeat a blend worked
-/// out before. What is kept is what the blend stored, so a pixel shows the
-/// same either way. One memo holds for one blend mode and kind of target.
-class BlendMemo {
- public:
-  /// The memo for a draw's mode and target, among the few a thread keeps.
-  static BlendMemo& of(Blend mode, const Target& target) {
-    thread_local std::array<BlendMemo, 8> memos;
-    const std::size_t which = (static_cast<std::size_t>(mode) & 1) << 2 | std::size_t{target.bgra} << 1 | target.srgb;
-    return memos[which];
-  }
-
-  /// Blends `colour` into `pixel` (in `target` at x, y) as `blend` does.
-  void blend_into(Target& target, std::int32_t x, std::int32_t y, std::uint8_t* pixel, const Vec4& colour,
-                  Blend mode) {
-    Entry key{};
-    std::memcpy(key.colour, colour.data(), sizeof key.colour);
-    std::memcpy(&key.backdrop, pixel, 4);
-    key.known = 1;
-    Entry& e = m_entries[slot(key)];
-    if (std::memcmp(&e, &key, offsetof(Entry, stored)) == 0) {
-      std::memcpy(pixel, e.stored, 4);
-      return;
-    }
-    blend(target, x, y, colour, mode);
-    e = key;
-    std::memcpy(e.stored, pixel, 4);
-  }
-
- private:
-  // Compared as bytes up to `stored`: every field before it is four bytes,
-  // so no padding lies between them.
-  struct Entry {
-    std::uint32_t colour[4];
-    std::uint32_t backdrop;
-    std::uint32_t known;
-    std::uint8_t stored[4];
-  };
-  static constexpr int kSlotBits = 11;
-  static std::size_t slot(const Entry& key) {
-    std::uint64_t h = key.backdrop;
-    for (std::uint32_t word : key.colour) h = (h ^ word) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> (64 - kSlotBits));
-  }
-  std::array<Entry, std::size_t{1} << kSlotBits> m_entries{};
-};
-
 /// fs_rgba, fs_alpha_mask and fs_square_alpha_mask.
 void draw_image(const DrawContext& context, ImageProgram program, const ImageInstance& in) {
   Target& target = *context.target;
@@ -273,12 +223,10 @@ void draw_image(const DrawContext& context, ImageProgram program, const ImageIns
     case ImageProgram::Rgba: {
       const InstanceClip clip(context, rect, in.radius, clip_rect, in.clip_radius);
       TapCache taps(context, clip.box());
-      // A figure's layer: most pixels sample only clear texels, and the rest
-      // blend colours met before over the same backdrop.
+      // Most pixels of a figure's layer sample only clear texels.
       const TexelView& texture = context.texture;
       const bool four_bytes = texture.texels && texture.width > 0 && texture.height > 0 &&
                               texture.format != TexelFormat::R8;
-      BlendMemo& memo = BlendMemo::of(context.blend, target);
       cover_quad(context, in.positions, values, clip.box(), [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 uv) {
         if (four_bytes && taps.clear_at(x, uv)) return;
         const float coverage = clip.at(p);
@@ -286,10 +234,7 @@ void draw_image(const DrawContext& context, ImageProgram program, const ImageIns
         const Vec4 s = taps.sample(x, uv);
         // A clear texel blends nothing (most of a figure's layer).
         if (s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f && s[3] == 0.0f) return;
-        const Vec4 colour = output_premultiplied(target, scaled(times(s, tint), coverage));
-        std::uint8_t* pixel =
-            target.pixels + (static_cast<std::size_t>(y) * target.width + static_cast<std::size_t>(x)) * 4;
-        memo.blend_into(target, x, y, pixel, colour, context.blend);
+        blend(target, x, y, output_premultiplied(target, scaled(times(s, tint), coverage)), context.blend);
       });
       break;
     }
