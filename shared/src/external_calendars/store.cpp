@@ -54,11 +54,6 @@ std::mutex& registry_mutex() {
   return mutex;
 }
 
-std::map<std::filesystem::path, ExternalCalendarStore>& registry() {
-  static auto* stores = new std::map<std::filesystem::path, ExternalCalendarStore>();
-  return *stores;
-}
-
 // Marks the months of every cached event for fetching again: databases from
 // before the pending column get it here, with windows of what they hold.
 qim::Result<void> add_pending_refresh_column(SqliteConnection& db) {
@@ -171,11 +166,23 @@ qim::Result<std::filesystem::path> external_store_path(std::string_view account)
   return marker.parent_path() / "external_calendars" / (sha256_hex(trimmed) + ".sqlite3");
 }
 
+// Holds each file's connection only while some handle still uses it: once the
+// last one goes (another account signed in, the file was read), the connection
+// closes, and the next open reads the file as it is on disk then.
+std::map<std::filesystem::path, std::weak_ptr<ExternalCalendarStore::Shared>>& ExternalCalendarStore::open_files() {
+  static auto* stores = new std::map<std::filesystem::path, std::weak_ptr<Shared>>();
+  return *stores;
+}
+
 qim::Result<ExternalCalendarStore> ExternalCalendarStore::open_path(const std::filesystem::path& path) {
   std::lock_guard registry_lock(registry_mutex());
-  if (auto found = registry().find(path); found != registry().end()) return found->second;
+  auto& stores = open_files();
+  std::erase_if(stores, [](const auto& entry) { return entry.second.expired(); });
+  if (auto found = stores.find(path); found != stores.end()) {
+    if (auto shared = found->second.lock()) return ExternalCalendarStore(std::move(shared));
+  }
   auto store = open_alone(path);
-  if (store) registry().emplace(path, *store);
+  if (store) stores.insert_or_assign(path, store->m_shared);
   return store;
 }
 

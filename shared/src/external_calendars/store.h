@@ -1,13 +1,14 @@
 #pragma once
 // The per-account SQLite cache of external calendars and their events. Each
-// database file has one connection per process (a registry keyed by path);
-// every handle of the file shares it and one change counter, which every
+// database file has one connection per process while any handle holds it (a
+// registry keyed by path); every handle of the file shares it and one change counter, which every
 // writer raises after its commit so that a sync can tell that the cache
 // moved under it.
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -93,6 +94,8 @@ class ExternalCalendarStore {
     std::atomic<std::uint64_t> generation{0};
     std::filesystem::path path;
   };
+  // The files open in this process, each held only while a handle uses it.
+  static std::map<std::filesystem::path, std::weak_ptr<Shared>>& open_files();
   explicit ExternalCalendarStore(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
   std::shared_ptr<Shared> m_shared;
 };
@@ -100,7 +103,8 @@ class ExternalCalendarStore {
 /// Remembers the last store one owner opened and for which account.
 class ExternalStoreSlot {
  public:
-  /// Forgets the store (account change); its connection stays registered.
+  /// Forgets the store (account change); its connection closes with the
+  /// last handle of it.
   void clear();
   /// The store last opened through this slot, if any.
   std::optional<ExternalCalendarStore> current();

@@ -303,6 +303,36 @@ TEST_F(SlotFixture, SlotsOfOneAccountShareOneConnection) {
   ::unsetenv("APPDATA");
 }
 
+// Once another account signs in, nothing holds the first account's database
+// open any more: removing its file leaves that account an empty cache when it
+// signs in again, not the calendars of a file that is gone.
+TEST_F(SlotFixture, AnotherAccountSigningInLetsTheFirstAccountsStoreClose) {
+  ::setenv("APPDATA", (m_dir / "appdata").c_str(), 1);
+  ExternalStoreSlot slot;
+  sign_in("user-1");
+  std::filesystem::path first_file;
+  {
+    auto first = ExternalCalendarStore::open(slot);
+    ASSERT_TRUE(first) << first.error().message;
+    StoreFixture::add_calendar(*first, "me@example.com", "primary", "Work");
+    ASSERT_EQ(first->list_calendars()->size(), 1u);
+    first_file = first->path();
+  }
+  sign_in("user-2");
+  auto second = ExternalCalendarStore::open(slot);
+  ASSERT_TRUE(second) << second.error().message;
+  EXPECT_NE(second->path(), first_file);
+  ASSERT_TRUE(std::filesystem::remove(first_file));
+  sign_in("user-1");
+  auto again = ExternalCalendarStore::open(slot);
+  ASSERT_TRUE(again) << again.error().message;
+  auto calendars = again->list_calendars();
+  ASSERT_TRUE(calendars) << calendars.error().message;
+  EXPECT_TRUE(calendars->empty());
+  EXPECT_TRUE(std::filesystem::exists(first_file));
+  ::unsetenv("APPDATA");
+}
+
 // The database keeps the account's connected calendars: like the other
 // private records it lives only in folders of this user that nobody else may
 // write to, checked from the data folder down, and is readable by its owner only.
