@@ -36,10 +36,16 @@ class GateFixture : public horlane::testing::ClientFixture {
     ClientFixture::TearDown();
   }
 
-  /// Signs in a fresh account, so no gate state leaks between tests.
+  /// Signs in an account with a gate as new: the gate keeps an account's
+  /// spacing and back-off for the process's life, and what an earlier test
+  /// of this account left was measured on a clock that is gone.
   kd_core::SessionSnapshot fresh_account(const std::string& user) {
     sign_in(user, "tok-" + user);
-    return *horlane::snapshot_signed_in_session();
+    auto session = *horlane::snapshot_signed_in_session();
+    auto gate = gate_registry(session.user_uuid);
+    auto held = qim::vantrel_app::native::block_on(gate->lock->lock());
+    gate->state = {};
+    return session;
   }
 
   GateResult send(const kd_core::SessionSnapshot& session, WellbeingRequest request) {
