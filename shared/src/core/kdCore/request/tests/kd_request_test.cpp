@@ -2,12 +2,14 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "core/kdCore/services_silence.h"
+#include "base/fatal.h"
 #include "base/log.h"
 #include "core/kdCore/checkpoint.h"
 #include "core/kdCore/session_commit.h"
@@ -198,6 +200,9 @@ TEST_F(KdRequest, TracingWritesEachRequestToTheStartUpLogWithItsSecretsHidden) {
   sign_in("u-1", "secret-token");
   server().route_operation("API_X", [&](const auto&) { return HttpReply::json(envelope("Success", "200000")); });
   // As the application starts: the process logger first, then the switches.
+  // The start-up also installs the process's fatal and terminate reports,
+  // which are put back below so that later cases die with their own message.
+  const std::terminate_handler terminate_before = std::get_terminate();
   const int status = qim::vantrel_app::runtime::program_entry([&](auto) -> qim::Result<void> {
     apply_request_tracing();
     RObj request;
@@ -221,6 +226,9 @@ TEST_F(KdRequest, TracingWritesEachRequestToTheStartUpLogWithItsSecretsHidden) {
   qim::log::set_sink({});
   qim::log::set_max_level(qim::log::Level::Info);
   qim::vantrel_app::runtime::reset_framework_error_state_for_tests();
+  qim::set_fatal_hook({});
+  qim::set_run_failure_hook({});
+  std::set_terminate(terminate_before);
   if (kept) ::setenv("LOCALAPPDATA", before.c_str(), 1); else ::unsetenv("LOCALAPPDATA");
   std::filesystem::remove_all(folder);
 
