@@ -32,8 +32,11 @@ class FeatureSurvey : public core::horlane::testing::ClientFixture {
     config->base_url = service.base_url();
     config->timeout = 10s;
     core::kd_sockets::transport_set_backend_config(config);
-    // Each test is its own account, as the answers are cached for the process.
-    user = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Each run of a test is its own account, as the answers are cached for
+    // the process and a case may run more than once in it.
+    static int runs = 0;
+    user = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(++runs);
     sign_in(user, "tok");
   }
   void TearDown() override {
@@ -173,8 +176,9 @@ TEST_F(FeatureSurvey, OnlyTheBooleanTrueCountsAsPresented) {
   };
   const Case cases[] = {{"flag-true", true, true}, {"flag-string", "true", false}, {"flag-one", 1, false}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(core::user_metadata::store_user_metadata(*storage, c.account, {{"feature_feedback_opened", c.flag}}));
-    EXPECT_EQ(feature_survey_was_opened(c.account), qim::Result<bool>(c.opened)) << c.account;
+    const std::string account = user + "-" + c.account;
+    ASSERT_TRUE(core::user_metadata::store_user_metadata(*storage, account, {{"feature_feedback_opened", c.flag}}));
+    EXPECT_EQ(feature_survey_was_opened(account), qim::Result<bool>(c.opened)) << account;
   }
 }
 
