@@ -186,9 +186,13 @@ namespace qim::vantrel_lottie {
 namespace {
 
 TEST(LottieErrorLog, EachDistinctMessageIsLoggedOnce) {
-  EXPECT_TRUE(log_lottie_error_once("failed to prepare Lottie 'a' image frames: x"));
-  EXPECT_FALSE(log_lottie_error_once("failed to prepare Lottie 'a' image frames: x"));
-  EXPECT_TRUE(log_lottie_error_once("failed to prepare Lottie 'a' image frames: y"));
+  // The log remembers every text for the process's life, so each run of this
+  // case names an animation no earlier run did.
+  static int run = 0;
+  const std::string name = "'a" + std::to_string(++run) + "'";
+  EXPECT_TRUE(log_lottie_error_once("failed to prepare Lottie " + name + " image frames: x"));
+  EXPECT_FALSE(log_lottie_error_once("failed to prepare Lottie " + name + " image frames: x"));
+  EXPECT_TRUE(log_lottie_error_once("failed to prepare Lottie " + name + " image frames: y"));
 }
 
 }  // namespace
