@@ -566,11 +566,6 @@ constexpr SpecifiedFaint kSpecifiedColours[] = {
     // 3.8:1 and 4.3:1, a day's "+N more" on today's cell at 2.8:1.
     {"classic_dark", "#9ca8b7", "", "secondary text in its specified colour"},
     {"graphite_dark", "#9ca8b7", "", "secondary text in its specified colour"},
-    // The day and week views' current-time label is drawn in the theme's
-    // current-time colour, Classic Light's 3.6:1 on the grid; it shows only
-    // while the current time lies in the hours the view has scrolled to.
-    {"classic_light", "#5c85c7", "", "the current-time label in the specified current-time colour", "day"},
-    {"classic_light", "#5c85c7", "", "the current-time label in the specified current-time colour", "week"},
     // An empty list's message is drawn in the primary text colour at 55 %.
     {"*", "#222a368c", "No Results", "an empty list's message at 55 % of the text colour"},
     {"super_pink", "#4c243a8c", "No Results", "an empty list's message at 55 % of the text colour"},

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vantrel_colour/contrast.h"
+#include "vantrel_colour/theme_text_pairs.h"
+#include "vantrel_icon/linear_colour.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelCalendar/calendar_labels/calendar_labels.h"
@@ -59,8 +62,26 @@ void paint_timed_box(DisplayList& layer, const TimedItem& item, const Rect& box,
   push_child(layer, std::move(content), box, v);
 }
 
-void paint_now_marker(DisplayList& layer, const NowMarker& m, const vantrel_icon::IconSource* icon,
-                      const LayoutContext& v) {
+// The current-time label is small text: drawn in the current-time colour
+// where that reads on the grid (the body text's 4.5:1), else in the grid's
+// own text colour. Some themes' current-time colour, fine for the line, is
+// too faint for text.
+std::uint32_t readable_label_colour(const Rgba& colour, const Rgb& grid, std::uint32_t text) {
+  const auto linear = [](std::uint32_t packed) {
+    auto c = vantrel_icon::colour_unpack_linear(packed);
+    c[3] = 1.0f;
+    return c;
+  };
+  const std::uint32_t packed = packed_colour(colour);
+  const Rgba fill = linear(packed_colour({grid[0], grid[1], grid[2], 1.0f}));
+  // With a twentieth to spare: what lies beneath the label's glyphs can be
+  // a shade off the grid's own colour (a row's line, the rounding of a fill).
+  const float needs = 1.05f * vantrel_colour::minimum_contrast(vantrel_colour::TextSize::Body);
+  return vantrel_colour::contrast_ratio(linear(packed), fill) >= needs ? packed : text;
+}
+
+void paint_now_marker(DisplayList& layer, const NowMarker& m, const vantrel_icon::IconSource* icon, const Rgb& grid,
+                      std::uint32_t grid_text, const LayoutContext& v) {
   const auto& accent = vantrel_theme::theme().accent_secondary;
   const Rgba colour{accent[0], accent[1], accent[2], 1.0f};
   DisplayList content;
@@ -71,7 +92,7 @@ void paint_now_marker(DisplayList& layer, const NowMarker& m, const vantrel_icon
   }
   if (m.label_rect.width > 0 && m.label_rect.height > 0) {
     draw_text_in_rect(content, m.label_rect, m.label, m.label_size.font_size, m.label_size.line_height,
-                      packed_colour(colour), {kAlignStart, kSingleLine, kWeightMedium}, v);
+                      readable_label_colour(colour, grid, grid_text), {kAlignStart, kSingleLine, kWeightMedium}, v);
   }
   float left = m.line_left, top = m.label_rect.max_y();
   if (m.icon) left = std::min(left, m.icon->min_x()), top = std::max(top, m.icon->max_y());

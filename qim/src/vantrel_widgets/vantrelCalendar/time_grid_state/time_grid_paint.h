@@ -35,8 +35,11 @@ void paint_time_grid_chrome(DisplayList& out, TimeGridState& state, const Rect& 
 /// A timed box in the item's colour (rounded by `radius_px`) with its label fitted inside.
 void paint_timed_box(DisplayList& layer, const TimedItem& item, const Rect& box, float radius_px,
                      const DayLabelSizing& metrics, const LayoutContext& viewport);
-/// The current-time line, its icon (when given) and its label, as one child list.
+/// The current-time line, its icon (when given) and its label, as one child
+/// list; `grid` is the colour the label stands on, `grid_text` the grid's
+/// text colour, which the label takes where the current-time colour is too
+/// faint to read on the grid.
 void paint_now_marker(DisplayList& layer, const NowMarker& marker, const vantrel_icon::IconSource* icon,
-                      const LayoutContext& viewport);
+                      const Rgb& grid, std::uint32_t grid_text, const LayoutContext& viewport);
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

@@ -135,7 +135,7 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
     const auto box = timed_box_rect(g, items.timed[i], lanes[i], v, state.metrics.line_min, false);
     if (box && box->width > 0 && box->height > 0) paint_timed_box(layer, items.timed[i], *box, 3.0f, state.metrics, v);
   }
-  if (now) paint_now_marker(layer, *now, icon, v);
+  if (now) paint_now_marker(layer, *now, icon, background_colour(style), title_argb(style), v);
   push_child(out, std::move(layer), g.body, v, kDayScrollKind, true);
 }
 

@@ -202,7 +202,7 @@ void VantrelCalendarWeek::render(DisplayList& out, const Rect& local, const Layo
       if (box && box->width > 0 && box->height > 0) paint_timed_box(layer, timed[k], *box, 0.0f, state.metrics, v);
     }
   }
-  if (now) paint_now_marker(layer, *now, icon, v);
+  if (now) paint_now_marker(layer, *now, icon, background_colour(style), title_argb(style), v);
   if (items.empty()) {
     draw_text_in_rect(out, area, std::string(state.texts.no_events), sizes.regular.font_size,
                       sizes.regular.line_height, secondary_text_argb(style), {kAlignCentre, kSingleLine, kWeightRegular}, v);
