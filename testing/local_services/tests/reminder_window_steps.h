@@ -91,6 +91,11 @@ class ReminderWindowSteps : public Run {
   // start (UTC ms), 0 when a step failed.
   std::int64_t add_event_with_reminder(const std::string& title) {
     using namespace std::chrono_literals;
+    // The reminder, a minute before nine today in the account's zone, has
+    // passed on the wall clock from then on, and the services would bring it
+    // the moment it is saved: their reminder clock is held a day behind until
+    // the run moves it to the reminder's time.
+    if (!reach_on_services_clock(epoch_ms_now() - 24LL * 3600 * 1000, 0)) return 0;
     if (!this->click_until(797, 942, [&] { return dimmed(); })) return 0;
     this->driven->wait_idle();
     this->click(400, 409);
