@@ -643,11 +643,10 @@ LayerTexts readable_texts(vc::VantrelController& c, const std::vector<WidgetId>&
 // language of each other script (and German, whose long words take the
 // layouts' cutting paths) in the default theme. The plain run judges every
 // language in every theme.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+// Asked of the program, not of this object: the sanitized test programs link
+// the test objects of the plain build, so only the runtime knows.
+extern "C" void __asan_init() __attribute__((weak));
+const bool kSanitized = &__asan_init != nullptr;
 bool walked_under_the_sanitizers(languages::Language lang) {
   using languages::Language;
   for (Language walked : {Language::en, Language::de, Language::ru, Language::el, Language::hi, Language::bn,
