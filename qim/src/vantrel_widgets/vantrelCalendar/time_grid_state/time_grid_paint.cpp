@@ -62,6 +62,8 @@ void paint_timed_box(DisplayList& layer, const TimedItem& item, const Rect& box,
   push_child(layer, std::move(content), box, v);
 }
 
+namespace {
+
 // The current-time label is small text: drawn in the current-time colour
 // where that reads on the grid (the body text's 4.5:1), else in the grid's
 // own text colour. Some themes' current-time colour, fine for the line, is
@@ -79,6 +81,8 @@ std::uint32_t readable_label_colour(const Rgba& colour, const Rgb& grid, std::ui
   const float needs = 1.05f * vantrel_colour::minimum_contrast(vantrel_colour::TextSize::Body);
   return vantrel_colour::contrast_ratio(linear(packed), fill) >= needs ? packed : text;
 }
+
+}  // namespace
 
 void paint_now_marker(DisplayList& layer, const NowMarker& m, const vantrel_icon::IconSource* icon, const Rgb& grid,
                       std::uint32_t grid_text, const LayoutContext& v) {
