@@ -50,7 +50,8 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
   type("not the password");
   key("Return");
   ASSERT_TRUE(wait_until([&] { return shows("Login Failed"); }, 60s)) << "a wrong password showed no \"Login Failed\"";
-  app.wait_idle_but_caret();
+  // The logo behind the dialog never rests: a few seconds for the dialog to open.
+  app.wait_idle_but_caret(3s);
   key("Escape");
   ASSERT_TRUE(wait_until([&] { return !shows("Login Failed"); }, 15s)) << "Escape left \"Login Failed\" open";
   type(printed["demo password"]);

@@ -585,11 +585,13 @@ class LocalServicesWindowRun : public ::testing::Test {
   /// is typed again, over what the field holds, up to three times.
   bool type_into_field(int dx, int dy, const std::string& text, const std::string& shown_as) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+      // No rest is awaited after the click: the window takes the focus as it
+      // handles the press, and the keys typed next come after the press in
+      // the display's one stream of events, so they reach the field the
+      // press focused. (The sign-in page's logo never rests: a rest awaited
+      // there always ran its bound out.) A click that found no field, its
+      // dialog still opening, is made again with the text below.
       click(dx, dy);
-      // A short rest for the focus to settle. The sign-in page's logo never
-      // rests, so this is bounded by seconds, not the usual half minute: a
-      // letter lost to an unsettled focus is typed again below.
-      driven->wait_idle_but_caret(3s);
       if (attempt > 0) run_command("xdotool key ctrl+a");
       run_command("xdotool type --delay 20 '" + text + "'");
       if (wait_until([&] { return shows(shown_as); }, 10s)) return true;
