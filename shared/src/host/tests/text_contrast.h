@@ -138,13 +138,15 @@ class SceneContrast {
       Batch& batch = out.batches[b];
       batch.source_version = (batch.source_version << 20) ^ m_revision;
       if (!batch.text_runs) continue;
-      auto runs = std::make_shared<std::vector<qim::vantrel_widgets::TextPrimitive>>(*batch.text_runs);
-      for (std::size_t r = 0; r < runs->size(); ++r) {
-        const std::uint32_t colour = !loud[b].empty() && loud[b][r] ? kLoud : 0u;
-        auto& run = (*runs)[r];
-        run.colour = colour;
+      // Only the loud runs are drawn: every other run would be drawn fully
+      // see-through, which leaves each pixel as it was, at the cost of its glyphs.
+      auto runs = std::make_shared<std::vector<qim::vantrel_widgets::TextPrimitive>>();
+      for (std::size_t r = 0; !loud[b].empty() && r < loud[b].size(); ++r) {
+        if (!loud[b][r]) continue;
+        auto& run = runs->emplace_back((*batch.text_runs)[r]);
+        run.colour = kLoud;
         for (auto& span : run.spans) {
-          if (span.has_colour) span.colour = colour;
+          if (span.has_colour) span.colour = kLoud;
         }
       }
       batch.text_runs = std::move(runs);
