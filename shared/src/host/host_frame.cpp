@@ -27,6 +27,7 @@
 #include "shell/pages/page_dispatcher.h"
 #include "shell/pages/page_views.h"
 #include "texts/text_ids.h"
+#include "vantrel_app/native/network_service.h"
 #include "vantrel_app/overlay_window/window_overlays.h"
 
 namespace qim_app_shared::host {
@@ -90,11 +91,12 @@ void Host::follow_analytics_account() {
   m_analytics_account = std::move(account);
 }
 
-// The start held the uploads until its first frame is on screen; the
-// frame after it sends what was recorded meanwhile.
+// The start held the uploads and the services' requests until its first
+// frame is on screen; the frame after it sends what waited meanwhile.
 void Host::release_uploads_once_shown() {
   if (m_uploads_released || !qim::vantrel_app::main_window_first_frame_shown()) return;
   m_uploads_released = true;
+  qim::vantrel_app::native::release_held_requests();
   analytics::release_analytics_uploads();
 }
 

@@ -23,6 +23,7 @@
 #include "languages/response_codes.h"
 #include "languages/ui_text.h"
 #include "platform/events/runtime_event_proxy.h"
+#include "vantrel_app/native/network_service.h"
 #include "vantrel_app/runtime/run_desktop.h"
 #include "vantrel_icon/icon_prewarm.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
@@ -92,6 +93,10 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   // library, which holds the dynamic loader while the first frame's GPU
   // context is made.
   analytics::hold_analytics_uploads();
+  // The services' requests likewise wait for that frame (at most two
+  // seconds): a stored session's month comes from the device's copy, and
+  // the answers, read and handled meanwhile, would slow the frame that shows it.
+  qim::vantrel_app::native::hold_requests(std::chrono::seconds(2));
   widget_adapters::install_input_button_texts();
   pages::colour_field::set_colour_dialog_account(pages::colour_picker::colour_field_account());
   widget_adapters::install_options_list_dialog();

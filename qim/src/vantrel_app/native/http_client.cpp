@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <pthread.h>
@@ -190,6 +192,32 @@ void configure(Transfer& t, const std::string& extra_ca_file, CURLSH* share) {
   if (spec.method != "POST") set(e, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
 }
 
+// A start holds its transfers until its first frame is on screen: the
+// answers would otherwise be read and handled, and the services asked,
+// on the cores that frame is drawn on. Held transfers keep their order;
+// the hold ends when released or, should no frame come, by itself.
+struct RequestHold {
+  std::mutex mutex;
+  std::optional<std::chrono::steady_clock::time_point> until;  // set while held
+  // The clients whose network thread runs, to be woken when the hold ends.
+  std::vector<std::pair<const CurlApi*, CURLM*>> clients;
+};
+
+RequestHold& request_hold() {
+  static RequestHold hold;
+  return hold;
+}
+
+/// How much longer transfers are held; zero when they are not.
+std::chrono::milliseconds held_for() {
+  auto& hold = request_hold();
+  std::lock_guard lock(hold.mutex);
+  if (!hold.until) return std::chrono::milliseconds(0);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*hold.until - std::chrono::steady_clock::now());
+  if (left.count() <= 0) hold.until.reset();
+  return std::max(left, std::chrono::milliseconds(0));
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -223,6 +251,11 @@ struct HttpClient::Impl {
       api->share_setopt(share, CURLSHOPT_UNLOCKFUNC, &unlock_share);
       api->share_setopt(share, CURLSHOPT_USERDATA, &share_locks);
       curl = api;
+      {
+        auto& hold = request_hold();
+        std::lock_guard lock(hold.mutex);
+        hold.clients.emplace_back(api, multi);
+      }
       thread = std::thread([this] { run(); });
     });
     return curl != nullptr;
@@ -256,10 +289,12 @@ struct HttpClient::Impl {
     for (;;) {
       std::vector<std::unique_ptr<Transfer>> added;
       bool stop = false;
+      bool held = false;
       {
         std::lock_guard lock(mutex);
-        added.swap(incoming);
         stop = stopping;
+        held = !stop && held_for().count() > 0;
+        if (!held) added.swap(incoming);
       }
       for (auto& t : added) {
         if (stop) {
@@ -286,7 +321,10 @@ struct HttpClient::Impl {
         active.erase(it);
         complete(std::move(t), code);
       }
-      curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
+      // A hold that ends by itself wakes nobody: the wait ends with it.
+      const std::int64_t hold_left = held ? held_for().count() : 0;
+      const int wait_ms = hold_left > 0 ? static_cast<int>(std::clamp<std::int64_t>(hold_left, 1, 1000)) : 1000;
+      curl->multi_poll(multi, nullptr, 0, wait_ms, nullptr);
     }
     for (auto& [easy, t] : active) {
       curl->multi_remove_handle(multi, easy);
@@ -310,6 +348,11 @@ HttpClient::~HttpClient() {
     std::lock_guard lock(m_impl->mutex);
     m_impl->stopping = true;
   }
+  {
+    auto& hold = request_hold();
+    std::lock_guard lock(hold.mutex);
+    std::erase(hold.clients, std::pair<const CurlApi*, CURLM*>(curl, m_impl->multi));
+  }
   curl->multi_wakeup(m_impl->multi);
   m_impl->thread.join();
   curl->multi_cleanup(m_impl->multi);
@@ -332,6 +375,20 @@ void HttpClient::perform(HttpTransferSpec spec, std::function<void(HttpTransferO
     m_impl->incoming.push_back(std::move(t));
   }
   m_impl->curl->multi_wakeup(m_impl->multi);
+}
+
+void hold_requests(std::chrono::milliseconds longest) {
+  auto& hold = request_hold();
+  std::lock_guard lock(hold.mutex);
+  hold.until = std::chrono::steady_clock::now() + longest;
+}
+
+void release_held_requests() {
+  auto& hold = request_hold();
+  std::lock_guard lock(hold.mutex);
+  if (!hold.until) return;
+  hold.until.reset();
+  for (const auto& [curl, multi] : hold.clients) curl->multi_wakeup(multi);
 }
 
 }  // namespace qim::vantrel_app::native

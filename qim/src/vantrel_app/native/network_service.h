@@ -97,6 +97,14 @@ struct NetworkOptions {
 /// "TLS error" or "transfer error").
 std::shared_ptr<NetworkService> make_network_service(NetworkOptions options = {});
 
+/// Requests sent from now on wait, queued in their order, until
+/// release_held_requests() or until `longest` has passed, whichever is
+/// first; a request already under way goes on. A start holds them while its
+/// first frame is drawn.
+void hold_requests(std::chrono::milliseconds longest);
+/// Sends what waits at once; nothing more is held.
+void release_held_requests();
+
 /// Largest response body any operation accepts.
 inline constexpr std::size_t kMaxHttpResponseBody = 64u << 20;
 

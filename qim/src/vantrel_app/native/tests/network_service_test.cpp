@@ -196,6 +196,58 @@ TEST_F(NetworkServiceTest, AClientLetGoDuringARequestIsGoneWhenItsAnswerArrives)
   }
 }
 
+// Requests sent while held reach the server only when the hold ends: at
+// its release, or by itself once its time is up.
+class HeldRequestsTest : public NetworkServiceTest {
+ protected:
+  ~HeldRequestsTest() override { release_held_requests(); }
+
+  /// Sends a JSON POST to `path`; the future holds its status (0 on failure).
+  std::future<int> send(const std::string& path) {
+    auto told = std::make_shared<std::promise<int>>();
+    auto answer = told->get_future();
+    m_net->json_request(HttpRequest{.method = "POST", .url = url(path), .body = "{}"}).start([told](auto reply) {
+      told->set_value(reply ? static_cast<int>(reply->status) : 0);
+    });
+    return answer;
+  }
+};
+
+TEST_F(HeldRequestsTest, HeldRequestsAreSentWhenReleasedAndThenNothingWaits) {
+  m_fake.route("/api/first", [](const HttpRequestRecord&) { return HttpReply::json("{}", 200); });
+  m_fake.route("/api/second", [](const HttpRequestRecord&) { return HttpReply::json("{}", 201); });
+  hold_requests(std::chrono::minutes(1));
+  auto first = send("/api/first");
+  auto second = send("/api/second");
+  // Unheld, a loopback answer takes milliseconds.
+  EXPECT_EQ(first.wait_for(500ms), std::future_status::timeout) << "a held request was answered";
+  EXPECT_EQ(m_fake.request_count(), 0u);
+
+  release_held_requests();
+  ASSERT_EQ(first.wait_for(10s), std::future_status::ready);
+  ASSERT_EQ(second.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(first.get(), 200);
+  EXPECT_EQ(second.get(), 201);
+  EXPECT_EQ(m_fake.request_count("/api/first"), 1u);
+  EXPECT_EQ(m_fake.request_count("/api/second"), 1u);
+
+  // Released, a request goes at once, long before a minute.
+  auto later = send("/api/first");
+  ASSERT_EQ(later.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(later.get(), 200);
+}
+
+TEST_F(HeldRequestsTest, AHoldNobodyReleasesEndsByItself) {
+  m_fake.route("/api/held", [](const HttpRequestRecord&) { return HttpReply::json("{}", 200); });
+  const auto held_at = std::chrono::steady_clock::now();
+  hold_requests(400ms);
+  auto answer = send("/api/held");
+  ASSERT_EQ(answer.wait_for(10s), std::future_status::ready) << "the hold never ended";
+  EXPECT_GE(std::chrono::steady_clock::now() - held_at, 400ms);
+  EXPECT_EQ(answer.get(), 200);
+  EXPECT_EQ(m_fake.request_count("/api/held"), 1u);
+}
+
 TEST_F(NetworkServiceTest, TransportFailuresNameTheUrlWithoutSecrets) {
   m_fake.route("/slow", [](const HttpRequestRecord&) { return HttpReply::json("{}"); });
   m_fake.set_behaviour("/slow", RouteBehaviour{.delay = 5s});
