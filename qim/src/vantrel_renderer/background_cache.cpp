@@ -110,6 +110,25 @@ std::uint64_t plan_step_batch(const RenderPlan& plan, std::uint64_t step) {
   }
 }
 
+bool background_steps_kept(const Renderer& r, const std::vector<std::uint32_t>& rebuilt) {
+  const RenderPlan& plan = r.plan;
+  if (!r.background || !r.background->valid || r.plan_stale || !r.batches.dirty_slots().empty() ||
+      plan.step_drawn.size() != plan.steps.size() || r.background->prefix > plan.steps.size())
+    return false;
+  if (rebuilt.empty()) return true;
+  // Where in the draw order each rebuilt batch is drawn.
+  std::vector<std::uint32_t> entries;
+  for (std::uint32_t e = 0; e < plan.drawn.size(); ++e)
+    if (std::binary_search(rebuilt.begin(), rebuilt.end(), plan.drawn[e].batch)) entries.push_back(e);
+  if (entries.size() != rebuilt.size()) return false;
+  for (std::uint64_t s = 0; s < r.background->prefix; ++s) {
+    const auto [first, last] = plan.step_drawn[s];
+    for (std::uint32_t e : entries)
+      if (first <= e && e <= last) return false;
+  }
+  return true;
+}
+
 std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const RenderPlan& plan,
                                                            const std::array<double, 4>& clear) {
   const gpu::SurfaceConfiguration& config = r.presentation.configuration;
@@ -155,7 +174,7 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
   const bool same_cache = r.background && r.background->key == *key;
   const bool drawn_again = r.surface && r.surface->preserves_contents() && r.shared_texture_images.empty() &&
                            (!same_cache || !r.background->valid ||
-                            r.background->scene_generation != r.synced->scene_generation);
+                            r.background->scene_generation != r.synced->background_generation);
   std::optional<std::uint64_t> content;
   if (same_cache && r.background->memo_set && r.background->memo_plan == plan_counter && r.background->memo_prefix == l)
     content = r.background->memo_signature;
@@ -166,7 +185,7 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
 
   SignatureBuilder sig;
   sig.u64(key->kind).u64(key->ids[0]).u64(key->ids[1]).u64(key->ids[2]).u64(l);
-  sig.u64(r.synced->scene_generation).u32(config.width).u32(config.height).u32(static_cast<std::uint32_t>(config.format));
+  sig.u64(r.synced->background_generation).u32(config.width).u32(config.height).u32(static_cast<std::uint32_t>(config.format));
   for (double c : clear) sig.u64(std::bit_cast<std::uint64_t>(c));
   sig.u64(content ? 1 : 0).u64(content.value_or(0)).u64(r.glyphs->generation()).u64(r.images->page_generation());
   const auto& entries = r.transforms->entries();
@@ -207,7 +226,7 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& r, const Re
     r.background->memo_set = true;
   }
   return BackgroundDecision{l, signature, !r.background->valid || r.background->signature != signature,
-                            holds_last_frame, r.synced->scene_generation};
+                            holds_last_frame, r.synced->background_generation};
 }
 
 EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& frame_view,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "gpu/gpu.h"
 #include "vantrel_renderer/frame_damage.h"
@@ -42,6 +43,11 @@ struct BackgroundDecision {
   bool holds_last_frame = false;
   std::uint64_t scene_generation = 0;  // of the scene the signature describes
 };
+
+/// After a scene sync that kept the plan and rebuilt `rebuilt` (ascending
+/// batch indices): whether the steps the valid background holds draw what
+/// they drew, their batches none of those and their transforms unmoved.
+bool background_steps_kept(const Renderer& renderer, const std::vector<std::uint32_t>& rebuilt);
 
 /// Before acquiring: whether the cache applies this frame and must be redrawn.
 std::optional<BackgroundDecision> background_cache_prepare(Renderer& renderer, const RenderPlan& plan,

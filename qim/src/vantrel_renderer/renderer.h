@@ -65,6 +65,10 @@ struct SyncedScene {
   std::shared_ptr<const TransformOffsetMap> offsets;
   std::uint64_t scene_generation = 0;
   std::uint64_t transform_sequence = 0;
+  /// The generation of the scene that last changed what the stationary
+  /// background draws: a later scene that rebuilt none of its batches and
+  /// moved none of its transforms keeps it.
+  std::uint64_t background_generation = 0;
 };
 
 struct Renderer {

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "vantrelGlyph/glyph_engine.h"
+#include "vantrel_renderer/background_cache.h"
 #include "vantrel_renderer/drawn_batches.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
@@ -53,8 +54,10 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
   const bool metrics = settings::metrics_enabled();
   static const TransformOffsetMap kNoOffsets;
   const TransformOffsetMap& offsets = scene.offsets ? *scene.offsets : kNoOffsets;
+  std::uint64_t background_generation = scene.scene_generation;
   if (r.synced && r.synced->scene_generation == scene.scene_generation && r.synced->items == scene.items &&
       r.batch_generation_synced == r.batches.generation()) {
+    background_generation = r.synced->background_generation;
     if (r.synced->transform_sequence != scene.transform_sequence) {
       const auto [writes, bytes] =
           r.batches.sync_transforms(*r.device, *r.transforms, offsets, r.synced->offsets.get(), false);
@@ -74,9 +77,18 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
     TextServices text{&r.text_cache, [&r]() -> vantrel_glyph::GlyphEngine& { return r.engine(); }};
     const SceneBatchStats stats = r.batches.build(*r.device, items, r.presentation.configuration.width,
                                                   r.presentation.configuration.height, *r.images, metrics, text);
-    if (!stats.translation_only || stats.image_pages_reset) r.plan_stale = true;
+    if (!stats.plan_kept) r.plan_stale = true;
     r.batch_generation_synced = r.batches.generation();
     const auto [writes, bytes] = r.batches.sync_transforms(*r.device, *r.transforms, offsets, nullptr, true);
+    const std::vector<std::uint32_t>* rebuilt = r.batches.rebuilt_in_place();
+    if (stats.plan_kept && rebuilt && r.synced && background_steps_kept(r, *rebuilt)) {
+      // The background's steps draw what they drew for an earlier scene.
+      background_generation = r.synced->background_generation;
+    } else if (stats.plan_kept && !stats.translation_only && r.background) {
+      // The kept plan's steps draw rebuilt batches: what the background last
+      // hashed of them no longer holds.
+      r.background->memo_set = false;
+    }
     if (metrics) {
       RendererActivity& a = r.activity;
       ++a.scene_syncs;
@@ -106,7 +118,8 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
   }
   r.textures = scene.textures;
   r.texture_generation = scene.texture_generation;
-  r.synced = SyncedScene{scene.items, scene.offsets, scene.scene_generation, scene.transform_sequence};
+  r.synced =
+      SyncedScene{scene.items, scene.offsets, scene.scene_generation, scene.transform_sequence, background_generation};
 }
 }  // namespace
 

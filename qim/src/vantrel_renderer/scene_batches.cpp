@@ -173,6 +173,8 @@ MeshTransform transform_entry(Vec2 t, const ViewportRecord& s, float w, float h)
 }
 
 void SceneBatches::reset() {
+  m_keys_unique = false;
+  m_built_in_place = false;
   m_batches.clear();
   m_previous.clear();
   m_retired.clear();
@@ -184,8 +186,182 @@ void SceneBatches::reset() {
   m_dirty.clear();
 }
 
+namespace {
+
+bool same_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+
+/// What the transform slots are made of, of one batch.
+struct SlotInputs {
+  Vec2 translation;
+  ViewportRecord viewport;
+  TransformRefs refs;
+  ClipChain clips;
+  explicit SlotInputs(const SceneBatch& b)
+      : translation(b.translation), viewport(b.effective_viewport), refs(b.transform_refs), clips(b.clips) {}
+  bool same_as(const SceneBatch& b) const {
+    auto same_viewport = [](const ViewportRecord& x, const ViewportRecord& y) {
+      return x.rounded == y.rounded && same_bits(&x.clip_centre, &y.clip_centre, sizeof x.clip_centre) &&
+             same_bits(&x.clip_size, &y.clip_size, sizeof x.clip_size) && same_bits(&x.radii, &y.radii, sizeof x.radii) &&
+             same_bits(&x.bounds_centre, &y.bounds_centre, sizeof x.bounds_centre) &&
+             same_bits(&x.bounds_size, &y.bounds_size, sizeof x.bounds_size);
+    };
+    return same_bits(&translation, &b.translation, sizeof translation) && same_viewport(viewport, b.effective_viewport) &&
+           same_refs(refs, b.transform_refs) && (clips == b.clips || same_chain(clips, b.clips));
+  }
+};
+
+/// What a plan reads of a batch that draws a mesh and nothing else: its
+/// place in the draw order, its counts and the box its vertices span.
+struct MeshPlanInputs {
+  bool mesh_only = false;
+  std::int32_t layer = 0;
+  std::uint64_t paint_order = 0, group_order = 0;
+  std::size_t vertices = 0, indices = 0;
+  std::uint32_t index_count = 0;
+  std::array<float, 4> box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  explicit MeshPlanInputs(const SceneBatch& b)
+      : mesh_only((!b.rounded_rects || b.rounded_rects->empty()) && (!b.images || b.images->empty()) &&
+                  b.text_runs.empty()),
+        layer(b.layer),
+        paint_order(b.paint_order),
+        group_order(b.group_order),
+        vertices(b.vertices.size()),
+        indices(b.indices.size()),
+        index_count(b.index_count) {
+    for (const SceneVertex& v : b.vertices) {
+      box[0] = std::min(box[0], v.position[0]);
+      box[1] = std::min(box[1], v.position[1]);
+      box[2] = std::max(box[2], v.position[0]);
+      box[3] = std::max(box[3], v.position[1]);
+    }
+  }
+  bool operator==(const MeshPlanInputs& o) const {
+    return mesh_only && o.mesh_only && layer == o.layer && paint_order == o.paint_order &&
+           group_order == o.group_order && vertices == o.vertices && indices == o.indices &&
+           index_count == o.index_count && same_bits(box.data(), o.box.data(), sizeof box);
+  }
+};
+
+/// The item's place in the draw order, its viewports, references and clips.
+void take_place(SceneBatch& batch, const RenderItem& item) {
+  batch.layer = item.layer;
+  batch.paint_order = item.paint_order;
+  batch.group_order = item.group_order;
+  batch.flag = item.flag;
+  batch.viewport = item.viewport;
+  batch.effective_viewport = item.effective_viewport();
+  batch.transform_refs = item.transform_refs;
+  batch.clips = item.clips;
+}
+
+}  // namespace
+
+SceneBatches::TakeOver SceneBatches::take_over(SceneBatch& batch, const RenderItem& item, std::uint32_t width,
+                                               std::uint32_t height, bool resized, SceneBatchStats& stats,
+                                               gpu::Device& device, TextServices& text) {
+  const std::optional<Vec2> moved = moved_by(batch, item, float(width), float(height));
+  const bool rebuild = resized || batch.content_revision != item.content_revision || !moved ||
+                       !(batch.opacity == item.opacity);
+  if (rebuild) {
+    build_into(batch, item, width, height, resized ? Rebuild::Resized : Rebuild::SameSurface, stats, device, text);
+    return TakeOver::Rebuilt;
+  }
+  const bool unchanged = batch.layer == item.layer && batch.paint_order == item.paint_order &&
+                         batch.group_order == item.group_order && batch.flag == item.flag &&
+                         batch.effective_viewport == item.effective_viewport() &&
+                         same_refs(batch.transform_refs, item.transform_refs) && same_chain(batch.clips, item.clips);
+  take_place(batch, item);
+  // The geometry stays where it was built; the transform carries it the rest of the way.
+  batch.translation = {item.translation[0] + (*moved)[0], item.translation[1] + (*moved)[1]};
+  stats.unchanged_primitive_runs += (batch.index_count != 0) + (batch.rounded_rects && !batch.rounded_rects->empty()) +
+                                    (batch.images && !batch.images->empty());
+  stats.unchanged_primitive_runs += !batch.text_runs.empty();
+  return unchanged ? TakeOver::Kept : TakeOver::KeptElsewhere;
+}
+
+void SceneBatches::touch_texts(const SceneBatch& batch, TextServices& text) const {
+  if (text.cache)
+    for (const BatchTextRun& run : batch.text_runs) text.cache->touch(run.key, m_text_epoch);
+}
+
+void SceneBatches::evict_unused(std::unordered_set<std::uint64_t>& referenced, ImageAssets& images, bool metrics,
+                                SceneBatchStats& stats, TextServices& text) {
+  if (text.cache) stats.text_layout_evictions = text.cache->evict(m_text_epoch, settings::text_layout_cache_soft_limit());
+  const EvictionResult evicted = images.evict(referenced, m_image_epoch, settings::gpu_image_cache_retention_epochs(),
+                                              settings::gpu_image_cache_soft_limit());
+  if (evicted.removed > 0 || evicted.pages_reset) m_bindings_changed = true;
+  if (metrics) stats.gpu_image_evictions = evicted.removed;
+  stats.image_pages_reset = evicted.pages_reset;
+}
+
+bool SceneBatches::same_keys(std::span<const RenderItem> items) const {
+  if (!m_keys_unique || m_batches.size() != items.size()) return false;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (m_batches[i].key != items[i].key) return false;
+  return true;
+}
+
+SceneBatchStats SceneBatches::build_in_place(gpu::Device& device, std::span<const RenderItem> items,
+                                             std::uint32_t width, std::uint32_t height, ImageAssets& images,
+                                             bool metrics, TextServices& text) {
+  // Each item takes over the batch at its own place, as a build by key would
+  // pair them; the caches' epochs advance only when this build adds to them.
+  SceneBatchStats stats;
+  const std::size_t scratch_vertex_capacity = m_scratch_vertices.capacity();
+  const std::size_t scratch_index_capacity = m_scratch_indices.capacity();
+  bool translation_only = true, slots_same = true, plan_kept = true, images_named = false;
+  m_built_in_place = true;
+  m_rebuilt.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SceneBatch& batch = m_batches[i];
+    const SlotInputs slot(batch);
+    std::optional<MeshPlanInputs> mesh_before;
+    if (plan_kept && batch.content_revision != items[i].content_revision) mesh_before.emplace(batch);
+    const TakeOver taken = take_over(batch, items[i], width, height, false, stats, device, text);
+    slots_same = slots_same && slot.same_as(batch);
+    if (taken == TakeOver::Rebuilt) {
+      translation_only = false;
+      m_rebuilt.push_back(static_cast<std::uint32_t>(i));
+      images_named = images_named || (batch.images && !batch.images->empty());
+      plan_kept = plan_kept && mesh_before && *mesh_before == MeshPlanInputs(batch);
+    } else {
+      translation_only = translation_only && taken == TakeOver::Kept;
+      plan_kept = plan_kept && taken == TakeOver::Kept;
+    }
+  }
+  if (!slots_same) assign_slots(width, height);
+  if (stats.text_layout_misses > 0 || images_named) {
+    m_image_epoch = sat_add(m_image_epoch, std::uint64_t{1});
+    m_text_epoch = sat_add(m_text_epoch, std::uint64_t{1});
+    std::unordered_set<std::uint64_t> referenced;
+    for (const SceneBatch& b : m_batches) {
+      if (b.images)
+        for (const ImageDraw& d : *b.images)
+          if (d.image) referenced.insert(d.image->source.id);
+      touch_texts(b, text);
+    }
+    evict_unused(referenced, images, metrics, stats, text);
+  }
+  if (metrics) {
+    if (m_scratch_vertices.capacity() > scratch_vertex_capacity)
+      count_transient(stats.transient_scene_allocs, stats.transient_scene_bytes,
+                      (m_scratch_vertices.capacity() - scratch_vertex_capacity) * sizeof(SceneVertex));
+    if (m_scratch_indices.capacity() > scratch_index_capacity)
+      count_transient(stats.transient_scene_allocs, stats.transient_scene_bytes,
+                      (m_scratch_indices.capacity() - scratch_index_capacity) * sizeof(std::uint16_t));
+  }
+  stats.translation_only = translation_only;
+  // A rebuild of a slot's batch may change the slot's number: the plan is
+  // kept only while every batch draws through the slot it drew through.
+  stats.plan_kept = !stats.image_pages_reset && (translation_only || (plan_kept && slots_same));
+  return stats;
+}
+
 SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderItem> items, std::uint32_t width,
                                     std::uint32_t height, ImageAssets& images, bool metrics, TextServices text) {
+  const bool resized = m_generation != m_synced_generation;
+  if (!resized && same_keys(items)) return build_in_place(device, items, width, height, images, metrics, text);
+  m_built_in_place = false;
   SceneBatchStats stats;
   m_image_epoch = sat_add(m_image_epoch, std::uint64_t{1});
   m_text_epoch = sat_add(m_text_epoch, std::uint64_t{1});
@@ -209,6 +385,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
   count_growth(0, previous_keys.capacity(), sizeof(std::uint64_t));
   for (const SceneBatch& b : m_batches) previous_keys.push_back(b.key);
   bool translation_only = previous_keys.size() == items.size();
+  bool same_order = translation_only;
   // Last frame's batches, found by key (a later batch with the same key wins).
   std::vector<SceneBatch>& previous = m_previous;
   previous.clear();
@@ -218,10 +395,10 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
   for (std::size_t i = 0; i < previous.size(); ++i) m_index_of_key.insert_or_assign(previous[i].key, i);
   m_taken.assign(previous.size(), 0);
 
-  const bool resized = m_generation != m_synced_generation;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const RenderItem& item = items[i];
     const bool same_place = i < previous_keys.size() && previous_keys[i] == item.key;
+    same_order = same_order && same_place;
     auto found = m_index_of_key.find(item.key);
     if (found == m_index_of_key.end() || m_taken[found->second]) {
       translation_only = false;
@@ -238,40 +415,20 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
     }
     m_taken[found->second] = 1;
     SceneBatch batch = std::move(previous[found->second]);
-    const std::optional<Vec2> moved = moved_by(batch, item, float(width), float(height));
-    const bool rebuild = resized || batch.content_revision != item.content_revision || !moved ||
-                         !(batch.opacity == item.opacity);
-    if (rebuild) {
+    const TakeOver taken = take_over(batch, item, width, height, resized, stats, device, text);
+    if (taken == TakeOver::Rebuilt) {
       translation_only = false;
-      build_into(batch, item, width, height, resized ? Rebuild::Resized : Rebuild::SameSurface, stats, device,
-                 text);
       note_images(item.images);
-      m_batches.push_back(std::move(batch));
-      continue;
+    } else {
+      note_images(batch.images);
+      touch_texts(batch, text);
+      translation_only = translation_only && same_place && taken == TakeOver::Kept;
     }
-    const bool unchanged = batch.layer == item.layer && batch.paint_order == item.paint_order &&
-                           batch.group_order == item.group_order && batch.flag == item.flag &&
-                           batch.effective_viewport == item.effective_viewport() &&
-                           same_refs(batch.transform_refs, item.transform_refs) && same_chain(batch.clips, item.clips);
-    batch.layer = item.layer;
-    batch.paint_order = item.paint_order;
-    batch.group_order = item.group_order;
-    batch.flag = item.flag;
-    batch.viewport = item.viewport;
-    batch.effective_viewport = item.effective_viewport();
-    // The geometry stays where it was built; the transform carries it the rest of the way.
-    batch.translation = {item.translation[0] + (*moved)[0], item.translation[1] + (*moved)[1]};
-    batch.transform_refs = item.transform_refs;
-    batch.clips = item.clips;
-    stats.unchanged_primitive_runs += (batch.index_count != 0) + (batch.rounded_rects && !batch.rounded_rects->empty()) +
-                                      (batch.images && !batch.images->empty());
-    stats.unchanged_primitive_runs += !batch.text_runs.empty();
-    note_images(batch.images);
-    if (text.cache)
-      for (const BatchTextRun& run : batch.text_runs) text.cache->touch(run.key, m_text_epoch);
-    translation_only = translation_only && same_place && unchanged;
     m_batches.push_back(std::move(batch));
   }
+  // Keys that were unique last frame and came back in their order are unique
+  // again: the next build with them pairs each item with the batch at its place.
+  m_keys_unique = same_order && m_index_of_key.size() == previous.size();
 
   assign_slots(width, height);
 
@@ -303,12 +460,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
   }
   previous.clear();  // the rest is released now; the storage stays for the next build
 
-  if (text.cache) stats.text_layout_evictions = text.cache->evict(m_text_epoch, settings::text_layout_cache_soft_limit());
-  const EvictionResult evicted = images.evict(referenced, m_image_epoch, settings::gpu_image_cache_retention_epochs(),
-                                              settings::gpu_image_cache_soft_limit());
-  if (evicted.removed > 0 || evicted.pages_reset) m_bindings_changed = true;
-  if (metrics) stats.gpu_image_evictions = evicted.removed;
-  stats.image_pages_reset = evicted.pages_reset;
+  evict_unused(referenced, images, metrics, stats, text);
 
   count_growth(scratch_vertex_capacity, m_scratch_vertices.capacity(), sizeof(SceneVertex));
   count_growth(scratch_index_capacity, m_scratch_indices.capacity(), sizeof(std::uint16_t));
@@ -316,6 +468,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
 
   m_synced_generation = m_generation;
   stats.translation_only = translation_only;
+  stats.plan_kept = translation_only && !stats.image_pages_reset;
   return stats;
 }
 
@@ -396,18 +549,11 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
   batch.key = item.key;
   if (!same) batch.stamp = ++m_stamps;
   batch.content_revision = item.content_revision;
-  batch.paint_order = item.paint_order;
-  batch.group_order = item.group_order;
-  batch.layer = item.layer;
-  batch.flag = item.flag;
+  take_place(batch, item);
   batch.opacity = item.opacity;
   batch.translation = item.translation;
   batch.build_offset = item.build_offset;
-  batch.viewport = item.viewport;
-  batch.effective_viewport = item.effective_viewport();
   batch.content_clip = item.content_clip;
-  batch.transform_refs = item.transform_refs;
-  batch.clips = item.clips;
   batch.images = item.images;
   batch.rounded_rects = item.rounded_rects;
   batch.texts = item.texts;

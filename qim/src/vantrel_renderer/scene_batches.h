@@ -121,6 +121,8 @@ struct SceneBatchStats {
   std::uint64_t vertex_upload_bytes = 0;
   std::uint64_t index_upload_bytes = 0;
   bool translation_only = false;
+  /// Whether last frame's plan draws these batches as a new plan would.
+  bool plan_kept = false;
   std::uint64_t retired_mesh_reuses = 0;
   std::uint64_t retired_mesh_drops = 0;
   std::uint64_t gpu_image_evictions = 0;
@@ -201,6 +203,9 @@ class SceneBatches {
   std::uint64_t generation() const { return m_generation; }
   bool take_bindings_changed() { return std::exchange(m_bindings_changed, false); }
   std::uint64_t image_epoch() const { return m_image_epoch; }
+  /// The batches the last build rebuilt, ascending, when it paired every
+  /// item with the batch at its own place; none after any other build.
+  const std::vector<std::uint32_t>* rebuilt_in_place() const { return m_built_in_place ? &m_rebuilt : nullptr; }
   /// Slots whose entries the last transform sync changed, ascending.
   const std::vector<std::uint32_t>& dirty_slots() const { return m_dirty; }
   /// The transform references a slot's entry moves with (null when none).
@@ -211,6 +216,18 @@ class SceneBatches {
   /// How a batch comes to be built: taken over for a new item, or built
   /// again for its own on the surface it was built for, or on a resized one.
   enum class Rebuild : std::uint8_t { No, SameSurface, Resized };
+  /// What became of a batch taken over by its item: built again, or kept
+  /// where it was in the draw order, clips and references, or kept but moved in them.
+  enum class TakeOver : std::uint8_t { Rebuilt, Kept, KeptElsewhere };
+  TakeOver take_over(SceneBatch& batch, const RenderItem& item, std::uint32_t width, std::uint32_t height, bool resized,
+                     SceneBatchStats& stats, gpu::Device& device, TextServices& text);
+  /// True when `items` carry last frame's keys, each once, in their order.
+  bool same_keys(std::span<const RenderItem> items) const;
+  SceneBatchStats build_in_place(gpu::Device& device, std::span<const RenderItem> items, std::uint32_t width,
+                                 std::uint32_t height, class ImageAssets& images, bool metrics, TextServices& text);
+  void touch_texts(const SceneBatch& batch, TextServices& text) const;
+  void evict_unused(std::unordered_set<std::uint64_t>& referenced, class ImageAssets& images, bool metrics,
+                    SceneBatchStats& stats, TextServices& text);
   void build_into(SceneBatch& batch, const RenderItem& item, std::uint32_t width, std::uint32_t height,
                   Rebuild rebuild, SceneBatchStats& stats, gpu::Device& device, TextServices& text);
   void build_text_runs(SceneBatch& batch, const RenderItem& item, float w, float h, const Vec4& clip_rect,
@@ -224,6 +241,9 @@ class SceneBatches {
   std::vector<SceneBatch> m_previous;
   std::unordered_map<std::uint64_t, std::size_t> m_index_of_key;
   std::vector<std::uint8_t> m_taken;
+  bool m_keys_unique = false;  // the batches' keys are known to be unique
+  bool m_built_in_place = false;
+  std::vector<std::uint32_t> m_rebuilt;
   std::uint64_t m_generation = 0;
   std::uint64_t m_synced_generation = 0;
   std::uint64_t m_image_epoch = 0;
