@@ -6,6 +6,7 @@
 #include "vantrel_controller/display_list/texture_origin.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qim::vantrel_renderer {
 
@@ -262,30 +263,84 @@ PreparedItems render_items_from_visual_scene(const vantrel_controller::VisualSce
 }
 
 template <class Out, class In, class Convert>
-std::shared_ptr<const Out> RenderItemPayloads::shared(const std::shared_ptr<const In>& in, Convert convert) {
+std::shared_ptr<const Out> RenderItemPayloads::shared(const std::shared_ptr<const In>& in, Convert convert,
+                                                      std::vector<Entry*>& used) {
   Entry& e = m_converted[in.get()];
   if (e.source != in) {
     e.source = in;
     e.converted = std::make_shared<const Out>(convert(*in));
   }
   e.pass = m_pass;
+  used.push_back(&e);
   return std::static_pointer_cast<const Out>(e.converted);
 }
 
 struct RenderItemPayloads::Share {
   RenderItemPayloads& self;
+  std::vector<Entry*>& used;
   template <class Out, class In, class Convert>
   std::shared_ptr<const Out> operator()(const std::shared_ptr<const In>& in, Convert convert) {
-    return self.shared<Out>(in, std::move(convert));
+    return self.shared<Out>(in, std::move(convert), used);
   }
 };
 
+namespace {
+
+template <class T>
+bool same_bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool same_clip(const ClipRecord& a, const ClipRecord& b) {
+  return a.kind == b.kind && same_bits(a.rounded_centre, b.rounded_centre) && same_bits(a.rounded_size, b.rounded_size) &&
+         same_bits(a.radii, b.radii) && same_bits(a.centre, b.centre) && same_bits(a.size, b.size);
+}
+
+bool same_levels(const vantrel_controller::SharedClipLevels& a, const vantrel_controller::SharedClipLevels& b) {
+  if (a == b) return true;
+  if (!a || !b || a->size() != b->size()) return false;
+  for (std::size_t i = 0; i < a->size(); ++i) {
+    const auto &x = (*a)[i], &y = (*b)[i];
+    if (x.keys != y.keys || !same_bits(x.offset, y.offset) || !same_clip(x.clip, y.clip)) return false;
+  }
+  return true;
+}
+
+/// Whether two batches make the same item: the same payload lists and the
+/// same fields the item is made of (floats by their bits).
+bool same_item(const vantrel_controller::SceneBatch& a, const vantrel_controller::SceneBatch& b) {
+  return a.translation_keys == b.translation_keys && a.images == b.images && a.rounded_rects == b.rounded_rects &&
+         a.text_runs == b.text_runs && a.mesh == b.mesh && a.fragment_key == b.fragment_key &&
+         a.source_version == b.source_version && a.index == b.index && a.group == b.group && a.z == b.z &&
+         a.layer_flag == b.layer_flag && same_bits(a.key_offset, b.key_offset) &&
+         same_bits(a.origin_ndc, b.origin_ndc) && same_bits(a.opacity, b.opacity) &&
+         same_clip(a.outer_clip, b.outer_clip) && same_clip(a.inner_clip, b.inner_clip) && same_clip(a.clip, b.clip) &&
+         same_levels(a.clip_levels, b.clip_levels);
+}
+
+}  // namespace
+
 PreparedItems RenderItemPayloads::items_of(const vantrel_controller::VisualScene& scene) {
   ++m_pass;
-  Share share{*this};
   PreparedItems items;
   items.reserve(scene.batches.size());
-  for (const auto& b : scene.batches) items.push_back(item_of(b, share));
+  std::vector<Converted> converted;
+  converted.reserve(scene.batches.size());
+  for (std::size_t i = 0; i < scene.batches.size(); ++i) {
+    const vantrel_controller::SceneBatch& b = scene.batches[i];
+    if (i < m_last.size() && same_item(m_last[i].batch, b)) {
+      for (Entry* e : m_last[i].entries) e->pass = m_pass;
+      items.push_back(m_last[i].item);
+      converted.push_back(std::move(m_last[i]));
+      continue;
+    }
+    Converted c{b, {}, {}};
+    Share share{*this, c.entries};
+    c.item = item_of(b, share);
+    items.push_back(c.item);
+    converted.push_back(std::move(c));
+  }
+  m_last = std::move(converted);
   // Payloads the scene no longer holds are let go with their conversions.
   std::erase_if(m_converted, [this](const auto& kv) { return kv.second.pass != m_pass; });
   return items;

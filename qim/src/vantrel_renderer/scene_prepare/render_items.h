@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "vantrel_controller/visual_scene.h"
 #include "vantrel_renderer/render_item.h"
 
 namespace qim::vantrel_controller {
@@ -32,6 +34,8 @@ RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& batch);
 /// converted payloads of every payload the controller still shares: an
 /// unchanged widget's shapes, images, texts, mesh and transform references
 /// reach the renderer as the very same immutable lists, never copied again.
+/// A batch the same as the one at its place in the last scene (its payloads
+/// the same lists, its fields the same) gives last scene's item again.
 class RenderItemPayloads {
  public:
   PreparedItems items_of(const vantrel_controller::VisualScene& scene);
@@ -46,9 +50,18 @@ class RenderItemPayloads {
   };
   struct Share;
   template <class Out, class In, class Convert>
-  std::shared_ptr<const Out> shared(const std::shared_ptr<const In>& in, Convert convert);
+  std::shared_ptr<const Out> shared(const std::shared_ptr<const In>& in, Convert convert, std::vector<Entry*>& used);
+
+  /// A batch of the last scene, its item and the payload entries it used
+  /// (the map's nodes stay where they are until erased).
+  struct Converted {
+    vantrel_controller::SceneBatch batch;
+    RenderItem item;
+    std::vector<Entry*> entries;
+  };
 
   std::unordered_map<const void*, Entry> m_converted;
+  std::vector<Converted> m_last;
   std::uint64_t m_pass = 0;
 };
 
