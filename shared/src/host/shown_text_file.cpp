@@ -55,8 +55,17 @@ class ShownTextFile {
     // take work from the renderer, and a frame that merely moved parts of
     // the last scene shows its texts still.
     if (!c || c->scene_dirty) return;
-    std::string text;
-    for (const auto& line : shown_texts(vc::controller_build_scene(*c))) text += line + '\n';
+    const vc::VisualScene& scene = vc::controller_build_scene(*c);
+    if (!same_runs(scene)) {
+      // The runs are immutable lists, held here so that none of their
+      // addresses is taken by another: the same lists hold the same texts.
+      m_runs.clear();
+      for (const auto& batch : scene.batches)
+        if (batch.text_runs && !batch.text_runs->empty()) m_runs.push_back(batch.text_runs);
+      m_text.clear();
+      for (const auto& line : shown_texts(scene)) m_text += line + '\n';
+    }
+    std::string text = m_text;
     std::lock_guard lock(m_mutex);
     // Frames not presented (a hidden window) leave their texts behind: only
     // the newest few can still be waiting for their frames.
@@ -84,6 +93,17 @@ class ShownTextFile {
   }
 
  private:
+  /// Whether the scene's batches hold the text runs of the last scene read, in their order.
+  bool same_runs(const vc::VisualScene& scene) const {
+    std::size_t n = 0;
+    for (const auto& batch : scene.batches) {
+      if (!batch.text_runs || batch.text_runs->empty()) continue;
+      if (n >= m_runs.size() || m_runs[n] != batch.text_runs) return false;
+      ++n;
+    }
+    return n == m_runs.size();
+  }
+
   struct Pending {
     std::uint64_t controller_instance = 0;
     std::uint64_t scene_generation = 0;
@@ -94,6 +114,9 @@ class ShownTextFile {
   std::mutex m_mutex;
   std::deque<Pending> m_pending;  // in the order prepared
   std::string m_written;
+  // The UI thread's alone: the last scene's runs and the texts they make.
+  std::vector<std::shared_ptr<const std::vector<qim::vantrel_widgets::TextPrimitive>>> m_runs;
+  std::string m_text;
 };
 
 }  // namespace
