@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
 
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_image/rgba_image.h"
@@ -197,6 +200,93 @@ TEST(RenderItemPayloads, UnchangedPayloadsReachTheNextSceneAsTheSameListsAndGone
   const RenderItem fresh = render_item_from_batch(repainted);
   EXPECT_NE(fresh.images, b.images);
   EXPECT_EQ((*fresh.images)[0].rect, (*b.images)[0].rect);
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+/// What an item says, its payloads and clip chain by content.
+std::string item_text(const RenderItem& it) {
+  std::ostringstream o;
+  o << std::hexfloat << it.key << ' ' << it.content_revision << ' ' << it.paint_order << ' ' << it.group_order << ' '
+    << it.translation[0] << ',' << it.translation[1] << ' ' << it.build_offset[0] << ',' << it.build_offset[1] << ' '
+    << it.layer << ' ' << it.opacity << ' ' << int(it.flag) << ' ' << it.viewport_override.has_value() << ' '
+    << int(it.content_clip.kind) << ' ' << it.content_clip.radii[0] << " refs "
+    << (it.transform_refs ? it.transform_refs->size() : 0) << " shapes "
+    << (it.rounded_rects ? it.rounded_rects->size() : 0) << " images " << (it.images ? it.images->size() : 0)
+    << " mesh " << (it.mesh ? it.mesh->vertices.size() : 0);
+  for (const ViewportRecord& v : {it.viewport, it.viewport_override.value_or(ViewportRecord{})})
+    o << " viewport " << v.rounded << ' ' << v.clip_centre[0] << ',' << v.clip_centre[1] << ' ' << v.bounds_size[0]
+      << ',' << v.bounds_size[1];
+  if (it.clips)
+    for (const ClipLink& l : *it.clips)
+      o << " clip " << l.translation[0] << ',' << l.translation[1] << ' ' << l.bounds_size[0] << ',' << l.bounds_size[1]
+        << ' ' << (l.refs ? l.refs->size() : 0);
+  return o.str();
+}
+
+// A batch given again as it was is last scene's item; a batch with any field
+// of its item changed is converted anew, sharing the payload lists it shares.
+TEST(RenderItemPayloads, ABatchAsItWasGivesItsItemAgainAndAnyChangeConvertsIt) {
+  vantrel_controller::ClipLevel level;
+  level.keys = std::make_shared<const std::vector<TranslationKey>>(std::vector{TranslationKey::children(4)});
+  level.offset = {0.05f, 0};
+  level.clip = ClipRecord::rect(0, 0, 1, 1);
+  auto levels = [](const vantrel_controller::ClipLevel& l) {
+    return std::make_shared<const std::vector<vantrel_controller::ClipLevel>>(std::vector{l});
+  };
+  SceneBatch first = sample_batch();
+  first.clip_levels = levels(level);
+  struct Case {
+    const char* what;
+    std::function<void(SceneBatch&)> change;
+    bool reused;  // the item is last scene's own
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](SceneBatch&) {}, true},
+      {"its clip levels built again alike", [&](SceneBatch& b) { b.clip_levels = levels(level); }, true},
+      {"its revision", [](SceneBatch& b) { ++b.source_version; }, false},
+      {"its place", [](SceneBatch& b) { b.index = 3; }, false},
+      {"its group", [](SceneBatch& b) { b.group = 2; }, false},
+      {"its layer", [](SceneBatch& b) { b.z = 5; }, false},
+      {"its opacity", [](SceneBatch& b) { b.opacity = 0.25f; }, false},
+      {"its key offset", [](SceneBatch& b) { b.key_offset = {0.1f, -0.3f}; }, false},
+      {"its origin", [](SceneBatch& b) { b.origin_ndc = {0.3f, 0.5f}; }, false},
+      {"its layer flag", [](SceneBatch& b) { b.layer_flag = 0; }, false},
+      {"its clip", [](SceneBatch& b) { b.clip = ClipRecord::rect(0.1f, 0, 2, 2); }, false},
+      {"its inner clip", [](SceneBatch& b) { b.inner_clip.radii = {1, 3, 3, 3}; }, false},
+      {"its outer clip", [](SceneBatch& b) { b.outer_clip = ClipRecord::rect(0, 0, 1, 1); }, false},
+      {"its clip levels' offset",
+       [&](SceneBatch& b) {
+         auto moved = level;
+         moved.offset = {0.07f, 0};
+         b.clip_levels = levels(moved);
+       },
+       false},
+      {"its shapes painted again",
+       [](SceneBatch& b) {
+         b.rounded_rects = std::make_shared<const std::vector<vantrel_widgets::BoxPrimitive>>(*b.rounded_rects);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vantrel_controller::VisualScene one, two;
+    vantrel_controller::visual_scene_push_batch(one, first);
+    RenderItemPayloads payloads;
+    const RenderItem last = payloads.items_of(one)[0];
+    vantrel_controller::visual_scene_push_batch(two, one.batches[0]);
+    SceneBatch& next = two.batches[0];  // changed as the scene holds it: pushing sets its place and group
+    c.change(next);
+    const RenderItem item = payloads.items_of(two)[0];
+    EXPECT_EQ(item_text(item), item_text(render_item_from_batch(two.batches[0])));
+    EXPECT_EQ(item.clips == last.clips, c.reused) << "a new clip chain is made for every item converted";
+    EXPECT_EQ(item.images, last.images) << "the image list is the last scene's in every case";
+    EXPECT_EQ(item.rounded_rects == last.rounded_rects, next.rounded_rects == first.rounded_rects);
+  }
 }
 
 }  // namespace
