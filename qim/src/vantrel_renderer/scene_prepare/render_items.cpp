@@ -270,7 +270,6 @@ std::shared_ptr<const Out> RenderItemPayloads::shared(const std::shared_ptr<cons
     e.source = in;
     e.converted = std::make_shared<const Out>(convert(*in));
   }
-  e.pass = m_pass;
   used.push_back(&e);
   return std::static_pointer_cast<const Out>(e.converted);
 }
@@ -320,29 +319,38 @@ bool same_item(const vantrel_controller::SceneBatch& a, const vantrel_controller
 
 }  // namespace
 
+void RenderItemPayloads::release(std::vector<Entry*>& entries) {
+  for (Entry* e : entries)
+    if (--e->users == 0) m_converted.erase(e->source.get());
+  entries.clear();
+}
+
 PreparedItems RenderItemPayloads::items_of(const vantrel_controller::VisualScene& scene) {
-  ++m_pass;
   PreparedItems items;
   items.reserve(scene.batches.size());
-  std::vector<Converted> converted;
-  converted.reserve(scene.batches.size());
+  // The payloads of replaced records are let go once every record is made:
+  // those the new ones share stay converted.
+  std::vector<Entry*> replaced;
+  for (std::size_t i = scene.batches.size(); i < m_last.size(); ++i)
+    replaced.insert(replaced.end(), m_last[i].entries.begin(), m_last[i].entries.end());
+  // Each batch's record takes the place of the last scene's at its index.
+  m_last.resize(scene.batches.size());
   for (std::size_t i = 0; i < scene.batches.size(); ++i) {
     const vantrel_controller::SceneBatch& b = scene.batches[i];
-    if (i < m_last.size() && same_item(m_last[i].batch, b)) {
-      for (Entry* e : m_last[i].entries) e->pass = m_pass;
-      items.push_back(m_last[i].item);
-      converted.push_back(std::move(m_last[i]));
-      continue;
+    Converted& c = m_last[i];
+    if (!c.made || !same_item(c.batch, b)) {
+      replaced.insert(replaced.end(), c.entries.begin(), c.entries.end());
+      c.entries.clear();
+      c.batch = b;
+      Share share{*this, c.entries};
+      c.item = item_of(b, share);
+      c.made = true;
+      for (Entry* e : c.entries) ++e->users;
     }
-    Converted c{b, {}, {}};
-    Share share{*this, c.entries};
-    c.item = item_of(b, share);
     items.push_back(c.item);
-    converted.push_back(std::move(c));
   }
-  m_last = std::move(converted);
   // Payloads the scene no longer holds are let go with their conversions.
-  std::erase_if(m_converted, [this](const auto& kv) { return kv.second.pass != m_pass; });
+  release(replaced);
   return items;
 }
 

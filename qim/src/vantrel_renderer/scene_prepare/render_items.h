@@ -46,7 +46,7 @@ class RenderItemPayloads {
   struct Entry {
     std::shared_ptr<const void> source;     // keeps the address from being reused
     std::shared_ptr<const void> converted;
-    std::uint64_t pass = 0;
+    std::uint32_t users = 0;  // the records of the last scene that hold it
   };
   struct Share;
   template <class Out, class In, class Convert>
@@ -58,11 +58,13 @@ class RenderItemPayloads {
     vantrel_controller::SceneBatch batch;
     RenderItem item;
     std::vector<Entry*> entries;
+    bool made = false;
   };
 
   std::unordered_map<const void*, Entry> m_converted;
   std::vector<Converted> m_last;
-  std::uint64_t m_pass = 0;
+  /// Lets go of a record's payloads, and of each one no other record holds.
+  void release(std::vector<Entry*>& entries);
 };
 
 }  // namespace qim::vantrel_renderer
