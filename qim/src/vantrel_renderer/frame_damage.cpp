@@ -183,28 +183,37 @@ std::int64_t covered(const std::vector<PixelBox>& boxes) {
 
 std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint64_t frame_identity, PixelBox surface) {
   const bool comparable = m_valid && frame_identity == m_identity;
+  const bool previous_unique = std::exchange(m_unique, false);
   const std::vector<DrawnBatch> previous = std::exchange(m_previous, std::move(drawn));
   m_identity = frame_identity;
   m_valid = true;
   if (!comparable) return std::nullopt;
   const std::vector<DrawnBatch>& now = m_previous;
 
+  // Batches that came back in their order, each key once, pair by place.
+  bool in_order = previous_unique && previous.size() == now.size();
+  for (std::size_t i = 0; in_order && i < now.size(); ++i) in_order = previous[i].key == now[i].key;
   std::unordered_map<std::uint64_t, std::size_t> index_of;
-  index_of.reserve(previous.size());
-  for (std::size_t i = 0; i < previous.size(); ++i)
-    if (!index_of.emplace(previous[i].key, i).second) return std::nullopt;  // keys must name one batch
+  if (!in_order) {
+    index_of.reserve(previous.size());
+    for (std::size_t i = 0; i < previous.size(); ++i)
+      if (!index_of.emplace(previous[i].key, i).second) return std::nullopt;  // keys must name one batch
+  }
   std::vector<std::uint8_t> matched(previous.size(), 0);
   std::vector<Pair> pairs;
   std::vector<std::size_t> added, removed;
   std::vector<PixelBox> regrouped_before, regrouped_now;
   pairs.reserve(now.size());
   for (std::size_t n = 0; n < now.size(); ++n) {
-    const auto found = index_of.find(now[n].key);
-    if (found == index_of.end()) {
-      added.push_back(n);
-      continue;
+    std::size_t i = n;
+    if (!in_order) {
+      const auto found = index_of.find(now[n].key);
+      if (found == index_of.end()) {
+        added.push_back(n);
+        continue;
+      }
+      i = found->second;
     }
-    const std::size_t i = found->second;
     if (matched[i]) return std::nullopt;
     matched[i] = 1;
     // Batches kept from the last frame must draw in the same order among
@@ -224,6 +233,9 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
   }
   for (std::size_t i = 0; i < previous.size(); ++i)
     if (!matched[i]) removed.push_back(i);
+  // Every key of this frame names one batch: those kept were each met once
+  // among the last frame's unique keys, and none came new.
+  m_unique = added.empty();
 
   // Redrawn in place: every batch that changed, came or went.
   auto same = [](const DrawnBatch& p, const DrawnBatch& d) {

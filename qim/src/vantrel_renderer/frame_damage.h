@@ -86,6 +86,7 @@ class FrameDamage {
   std::vector<DrawnBatch> m_previous;
   std::uint64_t m_identity = 0;
   bool m_valid = false;
+  bool m_unique = false;  // the keys of `m_previous` are known to name one batch each
 };
 
 /// Where the frame `damage` makes from the last one differs from it: the

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 
 #include "vantrel_renderer/frame_damage.h"
 
@@ -271,6 +273,67 @@ TEST(FrameDamage, ManyBoxesMergeIntoFewThatCoverThemAll) {
   const auto overlapping = merge_boxes({{0, 0, 10, 10}, {5, 5, 15, 15}}, 4);
   ASSERT_EQ(overlapping.size(), 1u);
   EXPECT_EQ(overlapping[0], (PixelBox{0, 0, 15, 15}));
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+/// The damage a comparison of `now` with `before` alone gives.
+std::optional<Damage> fresh_damage(const std::vector<DrawnBatch>& before, const std::vector<DrawnBatch>& now) {
+  FrameDamage damage;
+  damage.next(before, 7, kSurface);
+  return damage.next(now, 7, kSurface);
+}
+
+std::string damage_text(const std::optional<Damage>& d) {
+  if (!d) return "whole";
+  std::string out = d->shift ? "shift " + std::to_string(d->shift->dx) + "," + std::to_string(d->shift->dy) : "";
+  for (const PixelBox& b : d->boxes)
+    out += " " + std::to_string(b.x0) + "," + std::to_string(b.y0) + "," + std::to_string(b.x1) + "," +
+           std::to_string(b.y1);
+  return out;
+}
+
+// Whatever the frames before it, a frame's damage is what comparing it with
+// the one frame before gives: lists that come back in their order are paired
+// by place, and a key given twice still makes the frame whole.
+TEST(FrameDamage, AFramesDamageDependsOnTheFrameBeforeAlone) {
+  auto recoloured = [](std::uint64_t content) {
+    auto d = page();
+    d[1].content = content;
+    return d;
+  };
+  auto twice = [] {
+    auto d = page();
+    d.push_back(d[1]);
+    return d;
+  };
+  auto without = [](std::size_t i) {
+    auto d = page();
+    d.erase(d.begin() + static_cast<std::ptrdiff_t>(i));
+    return d;
+  };
+  auto swapped = [] {
+    auto d = page();
+    std::swap(d[1], d[2]);
+    return d;
+  };
+  const std::vector<std::vector<DrawnBatch>> frames = {
+      page(),         page(),     recoloured(21), recoloured(22), recoloured(22), twice(),  twice(), page(),
+      recoloured(23), without(2), without(2),     page(),         swapped(),      swapped(), page(),  recoloured(24)};
+  FrameDamage damage;
+  damage.next(frames[0], 7, kSurface);
+  for (std::size_t f = 1; f < frames.size(); ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f));
+    const std::string got = damage_text(damage.next(frames[f], 7, kSurface));
+    EXPECT_EQ(got, damage_text(fresh_damage(frames[f - 1], frames[f])));
+    std::set<std::uint64_t> keys;
+    for (const DrawnBatch& b : frames[f]) keys.insert(b.key);
+    if (keys.size() < frames[f].size()) EXPECT_EQ(got, "whole") << "a key given twice";
+  }
 }
 
 }  // namespace
