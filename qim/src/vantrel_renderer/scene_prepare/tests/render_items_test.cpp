@@ -291,3 +291,42 @@ TEST(RenderItemPayloads, ABatchAsItWasGivesItsItemAgainAndAnyChangeConvertsIt) {
 
 }  // namespace
 }  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+// A payload two batches share stays converted while either holds it, and
+// is let go with the last of them.
+TEST(RenderItemPayloads, APayloadSharedByTwoBatchesLastsAsLongAsEitherHoldsIt) {
+  SceneBatch a = sample_batch(), b = sample_batch();
+  b.fragment_key = 78;
+  b.images = a.images;
+  auto scene_of = [](std::vector<SceneBatch> batches) {
+    vantrel_controller::VisualScene scene;
+    for (SceneBatch& s : batches) vantrel_controller::visual_scene_push_batch(scene, std::move(s));
+    return scene;
+  };
+  RenderItemPayloads payloads;
+  const PreparedItems first = payloads.items_of(scene_of({a, b}));
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].images, first[1].images) << "one list, converted once";
+  const std::size_t both = payloads.size();
+
+  // The first batch takes other images: the shared list stays the second's.
+  SceneBatch repainted = a;
+  repainted.images = std::make_shared<const std::vector<vantrel_widgets::ImagePrimitive>>(*a.images);
+  const PreparedItems second = payloads.items_of(scene_of({repainted, b}));
+  EXPECT_EQ(second[1].images, first[1].images);
+  EXPECT_NE(second[0].images, first[0].images);
+  EXPECT_EQ(payloads.size(), both + 1) << "the repainted list besides the shared one";
+
+  // The second batch gone, nothing holds the shared list.
+  const PreparedItems third = payloads.items_of(scene_of({repainted}));
+  EXPECT_EQ(third[0].images, second[0].images);
+  const std::size_t own = (repainted.translation_keys != nullptr) + (repainted.rounded_rects != nullptr) +
+                          (repainted.images != nullptr) + (repainted.mesh != nullptr) + (repainted.text_runs != nullptr);
+  EXPECT_EQ(payloads.size(), own) << "the second batch's payloads and the shared list let go";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
