@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace qim::vantrel_renderer::soft {
@@ -52,6 +53,8 @@ class InstanceClip {
   }
 
   const Bounds& box() const { return m_box; }
+  /// Whether no factor has a rounded corner, so that at() is 1 throughout box().
+  bool square() const { return m_rounded == 0; }
 
   /// The coverage at a pixel centre p within box().
   float at(Vec2 p) const {
@@ -84,12 +87,28 @@ struct Ramp {
   float at(float p) const { return from + (p - origin) / extent * (to - from); }
 };
 
+/// A row of an upright quad whose first component follows x: its pixels
+/// [x0, x0 + columns.size()) of row y, the first component at each of them
+/// and the second, the row's own.
+struct QuadRow {
+  std::int32_t y, x0;
+  float py, second;
+  std::span<const float> columns;
+};
+
+/// Leaves every row to the fragments.
+struct NoRows {
+  bool operator()(const QuadRow&) const { return false; }
+};
+
 /// Calls fragment(x, y, p, value) for each pixel of `box` the instance's
 /// triangles (corners 0, 1, 2 and 2, 3, 0) cover, with p the pixel's centre
-/// and value the varying there, given its value at each corner.
-template <class Fragment>
+/// and value the varying there, given its value at each corner. An upright
+/// quad's row whose first component runs across it is offered whole to
+/// `rows` first, which answers whether it drew the row itself.
+template <class Fragment, class Rows = NoRows>
 void cover_quad(const DrawContext& context, const std::array<Vec2, 4>& positions, const std::array<Vec2, 4>& values,
-                const Bounds& box, Fragment&& fragment) {
+                const Bounds& box, Fragment&& fragment, Rows&& rows = {}) {
   if (empty(box)) return;
   const Vec2& shift = context.transform.translation_ndc;
   std::array<Vec2, 4> c;
@@ -129,6 +148,7 @@ void cover_quad(const DrawContext& context, const std::array<Vec2, 4>& positions
     for (std::int32_t y = y0; y < y1; ++y) {
       const float py = static_cast<float>(y) + 0.5f;
       const float row = down.at(py);
+      if (u_across && rows(QuadRow{y, x0, py, row, columns})) continue;
       for (std::int32_t x = x0; x < x1; ++x) {
         const float px = static_cast<float>(x) + 0.5f;
         const float column = columns[static_cast<std::size_t>(x - x0)];
@@ -227,7 +247,7 @@ void draw_image(const DrawContext& context, ImageProgram program, const ImageIns
       const TexelView& texture = context.texture;
       const bool four_bytes = texture.texels && texture.width > 0 && texture.height > 0 &&
                               texture.format != TexelFormat::R8;
-      cover_quad(context, in.positions, values, clip.box(), [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 uv) {
+      const auto fragment = [&](std::int32_t x, std::int32_t y, Vec2 p, Vec2 uv) {
         if (four_bytes && taps.clear_at(x, uv)) return;
         const float coverage = clip.at(p);
         if (coverage <= 0.0f) return;
@@ -235,7 +255,24 @@ void draw_image(const DrawContext& context, ImageProgram program, const ImageIns
         // A clear texel blends nothing (most of a figure's layer).
         if (s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f && s[3] == 0.0f) return;
         blend(target, x, y, output_premultiplied(target, scaled(times(s, tint), coverage)), context.blend);
-      });
+      };
+      // Where every pixel of an upright quad's row is fully covered (no
+      // rounded corner cuts it), the row is sampled and blended in one go,
+      // each column's taps worked out once for the draw.
+      thread_local std::vector<Tap> across;
+      bool across_known = false;
+      const auto rows = [&](const QuadRow& row) {
+        if (!four_bytes || !clip.square()) return false;
+        if (!across_known) {
+          across.clear();
+          for (const float u : row.columns) across.push_back(tap_of(texture.width, context.sampler, u));
+          across_known = true;
+        }
+        blend_sampled_row(target, row.y, row.x0, texture, across, tap_of(texture.height, context.sampler, row.second),
+                          tint, context.blend);
+        return true;
+      };
+      cover_quad(context, in.positions, values, clip.box(), fragment, rows);
       break;
     }
     case ImageProgram::AlphaMask: {

@@ -68,8 +68,9 @@ Tap tap_of(std::uint32_t size, const SamplerState& sampler, float u) {
   return {clamp(i), clamp(i + 1), fu - iu};
 }
 
-Vec4 sample_taps(const TexelView& t, const Tap& across, const Tap& down) {
-  if (!t.texels || t.width == 0 || t.height == 0) return {0, 0, 0, 0};
+namespace {
+
+Vec4 taps_sampled(const TexelView& t, const Tap& across, const Tap& down) {
   // On a texel's centre the filter gives that texel, and the three others
   // need not be read (an image drawn texel for pixel samples only there).
   if (across.weight == 0 && down.weight == 0) return texel(t, across.first, down.first);
@@ -82,6 +83,13 @@ Vec4 sample_taps(const TexelView& t, const Tap& across, const Tap& down) {
     out[k] = top + wv * (bottom - top);
   }
   return out;
+}
+
+}  // namespace
+
+Vec4 sample_taps(const TexelView& t, const Tap& across, const Tap& down) {
+  if (!t.texels || t.width == 0 || t.height == 0) return {0, 0, 0, 0};
+  return taps_sampled(t, across, down);
 }
 
 Vec4 sample(const TexelView& t, const SamplerState& sampler, float u, float v) {
@@ -140,6 +148,29 @@ void blend_run(Target& target, std::int32_t y, std::int32_t from, std::int32_t t
     return;
   }
   for (std::int32_t x = from; x <= to; ++x, p += 4) blend_over(target, p, s, mode);
+}
+
+void blend_sampled_row(Target& target, std::int32_t y, std::int32_t x0, const TexelView& texture,
+                       std::span<const Tap> across, const Tap& down, const Vec4& tint, Blend mode) {
+  if (!texture.texels || texture.width == 0 || texture.height == 0) return;
+  const std::size_t stride = std::size_t{texture.width} * 4;
+  const std::uint8_t* upper = texture.texels + static_cast<std::size_t>(down.first) * stride;
+  const std::uint8_t* lower = texture.texels + static_cast<std::size_t>(down.second) * stride;
+  for (std::size_t i = 0; i < across.size(); ++i) {
+    const Tap& a = across[i];
+    const std::size_t first = static_cast<std::size_t>(a.first) * 4, second = static_cast<std::size_t>(a.second) * 4;
+    std::uint32_t b00, b10, b01, b11;
+    std::memcpy(&b00, upper + first, 4);
+    std::memcpy(&b10, upper + second, 4);
+    std::memcpy(&b01, lower + first, 4);
+    std::memcpy(&b11, lower + second, 4);
+    // Most pixels of a figure's layer sample only clear texels.
+    if ((b00 | b10 | b01 | b11) == 0) continue;
+    const Vec4 s = taps_sampled(texture, a, down);
+    if (s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f && s[3] == 0.0f) continue;
+    const Vec4 tinted{s[0] * tint[0], s[1] * tint[1], s[2] * tint[2], s[3] * tint[3]};
+    blend(target, x0 + static_cast<std::int32_t>(i), y, output_premultiplied(target, tinted), mode);
+  }
 }
 
 Vec2 pixel_of(const Target& target, Vec2 ndc) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "vantrel_renderer/gpu_records.h"
@@ -77,6 +78,15 @@ enum class Blend : std::uint8_t {
 void blend(Target& target, std::int32_t x, std::int32_t y, const Vec4& colour, Blend mode);
 /// The same colour blended into pixels `from` to `to` (included) of row y.
 void blend_run(Target& target, std::int32_t y, std::int32_t from, std::int32_t to, const Vec4& colour, Blend mode);
+
+/// The image program's pixels of full coverage along row y, from x0: the
+/// pixel x0 + i samples the texture at taps across[i] and down, and that
+/// sample, tinted by `tint`, is written as premultiplied output and blended,
+/// as `sample`, `output_premultiplied` and `blend` would one pixel at a
+/// time. A pixel whose four texels are all clear is left alone. For a
+/// texture of four-byte texels; the row must lie in the target.
+void blend_sampled_row(Target& target, std::int32_t y, std::int32_t x0, const TexelView& texture,
+                       std::span<const Tap> across, const Tap& down, const Vec4& tint, Blend mode);
 
 /// A pixel index from a coordinate, kept far beyond any target but within
 /// an int32.

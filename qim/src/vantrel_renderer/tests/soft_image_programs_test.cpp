@@ -208,22 +208,42 @@ TEST(SoftImagePrograms, AQuadOfHalfTheTextureSizeMixesFourTexelsInLinearLight) {
   });
 }
 
+/// A figure's few colours, mostly clear texels between inked ones.
+Texture sparse_figure() {
+  return Texture(4, 4, TexelFormat::Rgba8Srgb,
+                 {{0, 0, 0, 0},       {120, 120, 120, 160}, {0, 0, 0, 0},       {40, 40, 40, 64},
+                  {0, 0, 0, 0},       {0, 0, 0, 0},         {200, 90, 10, 255}, {0, 0, 0, 0},
+                  {120, 120, 120, 160}, {0, 0, 0, 0},       {0, 0, 0, 0},       {0, 0, 0, 0},
+                  {0, 0, 0, 0},       {40, 40, 40, 64},     {0, 0, 0, 0},       {250, 250, 250, 255}});
+}
+
+using Backdrop = std::function<Pixel(std::int32_t, std::int32_t)>;
+
+Pixel stripes(std::int32_t x, std::int32_t y) {
+  const Pixel p[3] = {{30, 30, 30, 255}, {235, 235, 240, 255}, {90, 160, 60, 200}};
+  return p[(x + y) % 3];
+}
+
+/// A canvas of the given kind holding `backdrop` at every pixel.
+Canvas painted(const Backdrop& backdrop, bool bgra, bool srgb) {
+  Canvas canvas(bgra, srgb);
+  for (std::int32_t y = 0; y < kHeight; ++y)
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      const Pixel p = backdrop(x, y);
+      std::uint8_t* b = canvas.bytes.data() + (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+      const Pixel kept = bgra ? Pixel{p[2], p[1], p[0], p[3]} : p;
+      for (std::size_t k = 0; k < 4; ++k) b[k] = static_cast<std::uint8_t>(kept[k]);
+    }
+  return canvas;
+}
+
 TEST(SoftImagePrograms, AnImageRedrawnOverOtherBackdropsBlendsEachPixelAfresh) {
   // A figure of few colours drawn again and again: each pixel's result must
   // be the blend of its own sample over its own backdrop, whatever the same
   // colour gave over another backdrop, on another kind of target or in the
   // other blend mode before. The image is drawn at twice its size, so its
   // pixels mix clear texels with inked ones by quarter weights.
-  const Texture texture(4, 4, TexelFormat::Rgba8Srgb,
-                        {{0, 0, 0, 0},       {120, 120, 120, 160}, {0, 0, 0, 0},       {40, 40, 40, 64},
-                         {0, 0, 0, 0},       {0, 0, 0, 0},         {200, 90, 10, 255}, {0, 0, 0, 0},
-                         {120, 120, 120, 160}, {0, 0, 0, 0},       {0, 0, 0, 0},       {0, 0, 0, 0},
-                         {0, 0, 0, 0},       {40, 40, 40, 64},     {0, 0, 0, 0},       {250, 250, 250, 255}});
-  using Backdrop = std::function<Pixel(std::int32_t, std::int32_t)>;
-  const Backdrop stripes = [](std::int32_t x, std::int32_t y) {
-    const Pixel p[3] = {{30, 30, 30, 255}, {235, 235, 240, 255}, {90, 160, 60, 200}};
-    return p[(x + y) % 3];
-  };
+  const Texture texture = sparse_figure();
   const Backdrop other_stripes = [&](std::int32_t x, std::int32_t y) { return stripes(x + 1, y); };
   const Backdrop plain = [](std::int32_t, std::int32_t) { return Pixel{235, 235, 240, 255}; };
   const struct Case {
@@ -245,17 +265,7 @@ TEST(SoftImagePrograms, AnImageRedrawnOverOtherBackdropsBlendsEachPixelAfresh) {
   for (int round = 0; round < 2; ++round)
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (round ? ", again" : ""));
-      Canvas canvas(c.bgra, c.srgb);
-      const auto bytes_at = [&](std::int32_t x, std::int32_t y) {
-        return canvas.bytes.data() + (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
-      };
-      for (std::int32_t y = 0; y < kHeight; ++y)
-        for (std::int32_t x = 0; x < kWidth; ++x) {
-          const Pixel p = c.backdrop(x, y);
-          std::uint8_t* b = bytes_at(x, y);
-          const Pixel stored = c.bgra ? Pixel{p[2], p[1], p[0], p[3]} : p;
-          for (std::size_t k = 0; k < 4; ++k) b[k] = static_cast<std::uint8_t>(stored[k]);
-        }
+      Canvas canvas = painted(c.backdrop, c.bgra, c.srgb);
       DrawContext context = context_for(canvas, texture.view);
       context.blend = c.mode;
       Quad q = upright(kLeft, kTop, kLeft + 8, kTop + 8);
@@ -277,6 +287,63 @@ TEST(SoftImagePrograms, AnImageRedrawnOverOtherBackdropsBlendsEachPixelAfresh) {
         return c.bgra ? Pixel{got[2], got[1], got[0], got[3]} : got;
       });
     }
+}
+
+TEST(SoftImagePrograms, AnUprightImageWithSquareCornersShowsWhatAnyCornerCuttingNoPixelWould) {
+  // An upright image whose corners cut nothing (a figure's layer, drawn about
+  // texel for pixel) may be sampled a row at a time; the same image with a
+  // corner rounded too little to reach a pixel centre is sampled pixel by
+  // pixel. Both must leave every byte the same, on and off texel centres,
+  // through clear texels next to inked ones and the repeated edge texels.
+  const Texture texture = sparse_figure();
+  const struct Case {
+    const char* what;
+    float left, top, width, height;
+    std::array<float, 4> uv;
+    Vec4 tint;
+    bool linear_filter, bgra, srgb;
+    Blend mode;
+  } cases[] = {
+      {"texel for pixel on whole pixels", 6, 4, 4, 4, {0, 0, 1, 1}, {1, 1, 1, 1}, true, false, true,
+       Blend::Premultiplied},
+      {"texel for pixel, a rounding error off the texel centres", 6.00002f, 4.00003f, 4, 4, {0, 0, 1, 1},
+       {1, 1, 1, 1}, true, false, true, Blend::Premultiplied},
+      {"three pixels a texel across: some columns on texel centres, others between",
+       6, 4, 12, 4, {0, 0, 1, 1}, {1, 1, 1, 1}, true, false, true, Blend::Premultiplied},
+      {"two pixels a texel down: every row between texel centres", 6, 4, 4, 8, {0, 0, 1, 1}, {1, 1, 1, 1}, true,
+       false, true, Blend::Premultiplied},
+      {"part of the image, tinted and faded", 7, 5, 6, 9, {0.25f, 0.25f, 0.75f, 1}, {0.8f, 0.6f, 0.4f, 0.7f}, true,
+       false, true, Blend::Premultiplied},
+      {"nearest texels, half a pixel off", 6.5f, 4.5f, 8, 8, {0, 0, 1, 1}, {1, 1, 1, 1}, false, false, true,
+       Blend::Premultiplied},
+      {"beyond the image: its edge texels repeated", 3, 2, 12, 10, {-0.5f, -0.25f, 1.5f, 1.25f}, {1, 1, 1, 1}, true,
+       false, true, Blend::Premultiplied},
+      {"straight alpha into a linear BGRA target", 6.00002f, 4, 5, 4, {0, 0, 1, 1}, {1, 1, 1, 0.9f}, true, true,
+       false, Blend::StraightAlpha},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto drawn = [&](Vec4 radius) {
+      Canvas canvas = painted(stripes, c.bgra, c.srgb);
+      DrawContext context = context_for(canvas, texture.view);
+      context.sampler.linear = c.linear_filter;
+      context.blend = c.mode;
+      Quad q = upright(c.left, c.top, c.left + c.width, c.top + c.height);
+      q.uv_min = {c.uv[0], c.uv[1]};
+      q.uv_max = {c.uv[2], c.uv[3]};
+      q.tint = c.tint;
+      q.radius = radius;
+      draw(context, Program::Image, q);
+      return canvas;
+    };
+    const Canvas square = drawn({0, 0, 0, 0}), rounded = drawn({0, 0, 1e-3f, 0});
+    const Canvas backdrop = painted(stripes, c.bgra, c.srgb);
+    int changed = 0;
+    for (std::int32_t y = 0; y < kHeight; ++y)
+      for (std::int32_t x = 0; x < kWidth; ++x) changed += square.at(x, y) != backdrop.at(x, y);
+    EXPECT_GT(changed, 4) << "the image shows";
+    expect_pixels(square, [&](std::int32_t x, std::int32_t y) { return rounded.at(x, y); });
+  }
 }
 
 TEST(SoftImagePrograms, AnAlphaMaskDrawsItsTintScaledByTheMasksAlpha) {
