@@ -15,23 +15,46 @@ const std::array<std::uint8_t, vantrel_image::kSrgbEncodeSteps + 1>& kEncode = v
 
 std::uint8_t unorm_byte(float v) { return vantrel_image::unit_to_byte(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
 
-Vec4 texel(const TexelView& t, std::int32_t x, std::int32_t y) {
-  x = std::clamp(x, 0, static_cast<std::int32_t>(t.width) - 1);
-  y = std::clamp(y, 0, static_cast<std::int32_t>(t.height) - 1);
-  const std::size_t i = static_cast<std::size_t>(y) * t.width + static_cast<std::size_t>(x);
-  if (t.format == TexelFormat::R8) return {t.texels[i] / 255.0f, 0, 0, 1};
-  const std::uint8_t* p = t.texels + i * 4;
-  const bool bgra = t.format == TexelFormat::Bgra8 || t.format == TexelFormat::Bgra8Srgb;
+/// The four-byte texel at `p` in format F, in linear light for sRGB formats.
+template <TexelFormat F>
+[[gnu::always_inline]] inline Vec4 texel_at(const std::uint8_t* p) {
+  constexpr bool bgra = F == TexelFormat::Bgra8 || F == TexelFormat::Bgra8Srgb;
   const std::uint8_t r = bgra ? p[2] : p[0], b = bgra ? p[0] : p[2];
-  if (t.format == TexelFormat::Rgba8Srgb || t.format == TexelFormat::Bgra8Srgb) {
+  if constexpr (F == TexelFormat::Rgba8Srgb || F == TexelFormat::Bgra8Srgb) {
     const auto& d = kDecode;
     return {d[r], d[p[1]], d[b], p[3] / 255.0f};
   }
   return {r / 255.0f, p[1] / 255.0f, b / 255.0f, p[3] / 255.0f};
 }
 
+Vec4 texel(const TexelView& t, std::int32_t x, std::int32_t y) {
+  x = std::clamp(x, 0, static_cast<std::int32_t>(t.width) - 1);
+  y = std::clamp(y, 0, static_cast<std::int32_t>(t.height) - 1);
+  const std::size_t i = static_cast<std::size_t>(y) * t.width + static_cast<std::size_t>(x);
+  switch (t.format) {
+    case TexelFormat::R8: return {t.texels[i] / 255.0f, 0, 0, 1};
+    case TexelFormat::Rgba8: return texel_at<TexelFormat::Rgba8>(t.texels + i * 4);
+    case TexelFormat::Rgba8Srgb: return texel_at<TexelFormat::Rgba8Srgb>(t.texels + i * 4);
+    case TexelFormat::Bgra8: return texel_at<TexelFormat::Bgra8>(t.texels + i * 4);
+    case TexelFormat::Bgra8Srgb: return texel_at<TexelFormat::Bgra8Srgb>(t.texels + i * 4);
+  }
+  return {0, 0, 0, 0};
+}
+
+/// The bilinear filter's mix of the texels a (upper left), b, c and d
+/// (lower right) by the weights across and down.
+[[gnu::always_inline]] inline Vec4 filtered(const Vec4& a, const Vec4& b, const Vec4& c, const Vec4& d, float wu,
+                                            float wv) {
+  Vec4 out{};
+  for (int k = 0; k < 4; ++k) {
+    const float top = a[k] + wu * (b[k] - a[k]), bottom = c[k] + wu * (d[k] - c[k]);
+    out[k] = top + wv * (bottom - top);
+  }
+  return out;
+}
+
 /// Blends the clamped colour `s` into the pixel at `p`.
-void blend_over(const Target& target, std::uint8_t* p, const Vec4& s, Blend mode) {
+[[gnu::always_inline]] inline void blend_over(const Target& target, std::uint8_t* p, const Vec4& s, Blend mode) {
   const int ri = target.bgra ? 2 : 0, bi = target.bgra ? 0 : 2;
   const float keep = 1 - s[3];
   const float scale = mode == Blend::StraightAlpha ? s[3] : 1.0f;
@@ -74,15 +97,9 @@ Vec4 taps_sampled(const TexelView& t, const Tap& across, const Tap& down) {
   // On a texel's centre the filter gives that texel, and the three others
   // need not be read (an image drawn texel for pixel samples only there).
   if (across.weight == 0 && down.weight == 0) return texel(t, across.first, down.first);
-  const Vec4 a = texel(t, across.first, down.first), b = texel(t, across.second, down.first);
-  const Vec4 c = texel(t, across.first, down.second), d = texel(t, across.second, down.second);
-  const float wu = across.weight, wv = down.weight;
-  Vec4 out{};
-  for (int k = 0; k < 4; ++k) {
-    const float top = a[k] + wu * (b[k] - a[k]), bottom = c[k] + wu * (d[k] - c[k]);
-    out[k] = top + wv * (bottom - top);
-  }
-  return out;
+  return filtered(texel(t, across.first, down.first), texel(t, across.second, down.first),
+                  texel(t, across.first, down.second), texel(t, across.second, down.second), across.weight,
+                  down.weight);
 }
 
 }  // namespace
@@ -124,10 +141,8 @@ const std::array<std::uint8_t, 4>& opaque_bytes(Target& target, const Vec4& s, B
   return target.opaque_bytes;
 }
 
-}  // namespace
-
-void blend(Target& target, std::int32_t x, std::int32_t y, const Vec4& colour, Blend mode) {
-  std::uint8_t* p = target.pixels + (static_cast<std::size_t>(y) * target.width + static_cast<std::size_t>(x)) * 4;
+/// `blend` into the pixel at `p`.
+[[gnu::always_inline]] inline void blend_into(Target& target, std::uint8_t* p, const Vec4& colour, Blend mode) {
   const Vec4 s = clamped(colour);
   if (leaves_alone(s, mode)) return;
   if (s[3] >= 1.0f) {
@@ -135,6 +150,44 @@ void blend(Target& target, std::int32_t x, std::int32_t y, const Vec4& colour, B
     return;
   }
   blend_over(target, p, s, mode);
+}
+
+template <TexelFormat F>
+void blend_sampled_row_of(Target& target, std::int32_t y, std::int32_t x0, const TexelView& texture,
+                          std::span<const Tap> across, const Tap& down, const Vec4& tint, Blend mode) {
+  const std::size_t stride = std::size_t{texture.width} * 4;
+  const std::uint8_t* upper = texture.texels + static_cast<std::size_t>(down.first) * stride;
+  const std::uint8_t* lower = texture.texels + static_cast<std::size_t>(down.second) * stride;
+  std::uint8_t* pixels = target.pixels + (static_cast<std::size_t>(y) * target.width + static_cast<std::size_t>(x0)) * 4;
+  for (std::size_t i = 0; i < across.size(); ++i) {
+    const Tap& a = across[i];
+    const std::uint8_t* p00 = upper + static_cast<std::size_t>(a.first) * 4;
+    const std::uint8_t* p10 = upper + static_cast<std::size_t>(a.second) * 4;
+    const std::uint8_t* p01 = lower + static_cast<std::size_t>(a.first) * 4;
+    const std::uint8_t* p11 = lower + static_cast<std::size_t>(a.second) * 4;
+    std::uint32_t b00, b10, b01, b11;
+    std::memcpy(&b00, p00, 4);
+    std::memcpy(&b10, p10, 4);
+    std::memcpy(&b01, p01, 4);
+    std::memcpy(&b11, p11, 4);
+    // Most pixels of a figure's layer sample only clear texels.
+    if ((b00 | b10 | b01 | b11) == 0) continue;
+    // As taps_sampled reads them.
+    const Vec4 s = a.weight == 0 && down.weight == 0
+                       ? texel_at<F>(p00)
+                       : filtered(texel_at<F>(p00), texel_at<F>(p10), texel_at<F>(p01), texel_at<F>(p11), a.weight,
+                                  down.weight);
+    if (s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f && s[3] == 0.0f) continue;
+    const Vec4 tinted{s[0] * tint[0], s[1] * tint[1], s[2] * tint[2], s[3] * tint[3]};
+    blend_into(target, pixels + i * 4, output_premultiplied(target, tinted), mode);
+  }
+}
+
+}  // namespace
+
+void blend(Target& target, std::int32_t x, std::int32_t y, const Vec4& colour, Blend mode) {
+  blend_into(target, target.pixels + (static_cast<std::size_t>(y) * target.width + static_cast<std::size_t>(x)) * 4,
+             colour, mode);
 }
 
 void blend_run(Target& target, std::int32_t y, std::int32_t from, std::int32_t to, const Vec4& colour, Blend mode) {
@@ -153,23 +206,14 @@ void blend_run(Target& target, std::int32_t y, std::int32_t from, std::int32_t t
 void blend_sampled_row(Target& target, std::int32_t y, std::int32_t x0, const TexelView& texture,
                        std::span<const Tap> across, const Tap& down, const Vec4& tint, Blend mode) {
   if (!texture.texels || texture.width == 0 || texture.height == 0) return;
-  const std::size_t stride = std::size_t{texture.width} * 4;
-  const std::uint8_t* upper = texture.texels + static_cast<std::size_t>(down.first) * stride;
-  const std::uint8_t* lower = texture.texels + static_cast<std::size_t>(down.second) * stride;
-  for (std::size_t i = 0; i < across.size(); ++i) {
-    const Tap& a = across[i];
-    const std::size_t first = static_cast<std::size_t>(a.first) * 4, second = static_cast<std::size_t>(a.second) * 4;
-    std::uint32_t b00, b10, b01, b11;
-    std::memcpy(&b00, upper + first, 4);
-    std::memcpy(&b10, upper + second, 4);
-    std::memcpy(&b01, lower + first, 4);
-    std::memcpy(&b11, lower + second, 4);
-    // Most pixels of a figure's layer sample only clear texels.
-    if ((b00 | b10 | b01 | b11) == 0) continue;
-    const Vec4 s = taps_sampled(texture, a, down);
-    if (s[0] == 0.0f && s[1] == 0.0f && s[2] == 0.0f && s[3] == 0.0f) continue;
-    const Vec4 tinted{s[0] * tint[0], s[1] * tint[1], s[2] * tint[2], s[3] * tint[3]};
-    blend(target, x0 + static_cast<std::int32_t>(i), y, output_premultiplied(target, tinted), mode);
+  switch (texture.format) {
+    case TexelFormat::R8: return;
+    case TexelFormat::Rgba8: return blend_sampled_row_of<TexelFormat::Rgba8>(target, y, x0, texture, across, down, tint, mode);
+    case TexelFormat::Rgba8Srgb:
+      return blend_sampled_row_of<TexelFormat::Rgba8Srgb>(target, y, x0, texture, across, down, tint, mode);
+    case TexelFormat::Bgra8: return blend_sampled_row_of<TexelFormat::Bgra8>(target, y, x0, texture, across, down, tint, mode);
+    case TexelFormat::Bgra8Srgb:
+      return blend_sampled_row_of<TexelFormat::Bgra8Srgb>(target, y, x0, texture, across, down, tint, mode);
   }
 }
 
