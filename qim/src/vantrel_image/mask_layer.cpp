@@ -52,13 +52,17 @@ const MaskLayer::InkBlocks& MaskLayer::ink_of(const RgbaImage& mask) {
   made.down = (mask.height + kInkBlock - 1) / kInkBlock;
   made.words = (made.across + 63) / 64;
   made.bits.assign(std::size_t{made.words} * made.down, 0);
+  made.alpha.resize(std::size_t{mask.width} * mask.height);
   const std::uint8_t* px = mask.pixels->data();
   for (std::uint32_t y = 0; y < mask.height; ++y)
-    for (std::uint32_t x = 0; x < mask.width; ++x)
-      if (px[(std::size_t{y} * mask.width + x) * 4 + 3] != 0) {
+    for (std::uint32_t x = 0; x < mask.width; ++x) {
+      const std::size_t at = std::size_t{y} * mask.width + x;
+      made.alpha[at] = px[at * 4 + 3];
+      if (made.alpha[at] != 0) {
         const std::uint32_t bx = x / kInkBlock;
         made.bits[std::size_t{y / kInkBlock} * made.words + bx / 64] |= std::uint64_t{1} << (bx % 64);
       }
+    }
   return made;
 }
 
@@ -163,7 +167,7 @@ void MaskLayer::draw(const RgbaImage& mask, const MaskQuad& q) {
   const std::int64_t y1 = std::min<std::int64_t>(last(hi_y), std::int64_t{m_height} - 1);
   if (x0 > x1 || y0 > y1) return;
 
-  const std::uint8_t* alpha = mask.pixels->data() + 3;
+  const std::uint8_t* alpha = ink.alpha.data();
   const float cov_scale = q.tint[3] / 255.0f;
   std::uint64_t blended = 0;
   const auto blend = [&](float* d, float m) {
@@ -189,8 +193,8 @@ void MaskLayer::draw(const RgbaImage& mask, const MaskQuad& q) {
                        f >= 0 && f < 1});
       }
     };
-    taps(m_columns, x0, x1, ox, ex, tu0, su, mw, 4);
-    taps(m_rows, y0, y1, oy, fy, tv0, sv, mh, static_cast<std::size_t>(mw) * 4);
+    taps(m_columns, x0, x1, ox, ex, tu0, su, mw, 1);
+    taps(m_rows, y0, y1, oy, fy, tv0, sv, mh, static_cast<std::size_t>(mw));
     for (std::int64_t y = y0; y <= y1; ++y) {
       const Tap& r = m_rows[static_cast<std::size_t>(y - y0)];
       if (!r.in) continue;
@@ -217,7 +221,7 @@ void MaskLayer::draw(const RgbaImage& mask, const MaskQuad& q) {
           x = clamp_x(x);
           y = clamp_y(y);
         }
-        return static_cast<float>(alpha[(static_cast<std::size_t>(y) * static_cast<std::size_t>(mw) + static_cast<std::size_t>(x)) * 4]);
+        return static_cast<float>(alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(mw) + static_cast<std::size_t>(x)]);
       };
       for (std::int64_t y = y0; y <= y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f - oy;

@@ -61,12 +61,14 @@ class MaskLayer {
 
  private:
   /// Which kInkBlock-square blocks of a mask hold any coverage: a quad then
-  /// visits only the pixels whose taps can reach some.
+  /// visits only the pixels whose taps can reach some. And the mask's alpha
+  /// alone, a byte a texel: its taps then read a quarter of the memory.
   struct InkBlocks {
     std::uint64_t id = 0;
     std::uint64_t last_use = 0;
     std::uint32_t across = 0, down = 0, words = 0;
     std::vector<std::uint64_t> bits;  // a row of blocks in `words` words, block x at bit x
+    std::vector<std::uint8_t> alpha;  // rows from the top, `width` bytes each
   };
   static constexpr std::uint32_t kInkBlock = 4;
   static constexpr std::size_t kInkMasks = 4;
@@ -86,7 +88,7 @@ class MaskLayer {
   std::vector<InkBlocks> m_ink;
   std::uint64_t m_ink_clock = 0;
   /// An upright quad's taps for one column (or row): the two texels' offsets
-  /// into the mask, the second's weight, and whether the quad covers it.
+  /// into the mask's alpha, the second's weight, and whether the quad covers it.
   struct Tap {
     std::size_t first = 0, second = 0;
     float weight = 0;

@@ -135,6 +135,45 @@ TEST(MaskLayer, AQuadDrawsTheInkOfThePartItSamples) {
   }
 }
 
+// The layer keeps what it learnt of the masks it met lately. Every draw
+// must still show its own mask's coverage: after more masks than it keeps,
+// for a mask of the same size as one before with other pixels, for one met
+// again once forgotten, and for masks without an identity of their own.
+TEST(MaskLayer, EachDrawShowsItsOwnMasksCoverageWhateverMasksCameBefore) {
+  const auto ramp = [](std::uint8_t from, std::uint8_t step) {
+    std::vector<std::uint8_t> alphas(48);
+    for (std::size_t i = 0; i < alphas.size(); ++i) alphas[i] = static_cast<std::uint8_t>(from + step * i);
+    return alphas;
+  };
+  std::vector<RgbaImage> masks;
+  for (std::uint8_t k = 0; k < 6; ++k) masks.push_back(mask(8, 6, ramp(static_cast<std::uint8_t>(20 * k), k + 1)));
+  RgbaImage nameless_a = mask(8, 6, ramp(5, 3)), nameless_b = mask(8, 6, ramp(200, 7));
+  nameless_a.id = nameless_b.id = 0;
+  masks.push_back(nameless_a);
+  masks.push_back(nameless_b);
+  MaskQuad turned;
+  turned.top_left = {14, 1};
+  turned.top_right = {19, 12};
+  turned.bottom_left = {3, 5};
+  const MaskQuad quads[] = {box(1, 1, 17, 13), turned};
+  // Each mask in turn, then the first ones again, then the nameless ones
+  // alternately.
+  const std::size_t order[] = {0, 1, 2, 3, 4, 5, 0, 1, 5, 6, 7, 6, 2};
+  MaskLayer layer;
+  for (const MaskQuad& quad : quads)
+    for (std::size_t k : order) {
+      SCOPED_TRACE("mask " + std::to_string(k) + (&quad == &quads[0] ? ", upright" : ", turned"));
+      layer.reset(20, 14);
+      layer.draw(masks[k], quad);
+      MaskLayer fresh;
+      fresh.reset(20, 14);
+      fresh.draw(masks[k], quad);
+      const RgbaImage drawn = layer.image(), alone = fresh.image();
+      EXPECT_GT(lit_pixels(alone), 40);
+      EXPECT_EQ(*drawn.pixels, *alone.pixels);
+    }
+}
+
 TEST(MaskLayer, NothingDrawsWithoutPixelsAreaOrAlpha) {
   const RgbaImage solid = mask(1, 1, {255});
   MaskLayer layer;
