@@ -13,6 +13,13 @@ namespace {
 const std::array<float, 256>& kDecode = vantrel_image::srgb_decode_table();
 const std::array<std::uint8_t, vantrel_image::kSrgbEncodeSteps + 1>& kEncode = vantrel_image::srgb_encode_table();
 
+/// Each byte over 255, as the division gives it, looked up rather than divided.
+constexpr std::array<float, 256> kUnit = [] {
+  std::array<float, 256> t{};
+  for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<float>(i) / 255.0f;
+  return t;
+}();
+
 std::uint8_t unorm_byte(float v) { return vantrel_image::unit_to_byte(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
 
 /// The four-byte texel at `p` in format F, in linear light for sRGB formats.
@@ -22,9 +29,9 @@ template <TexelFormat F>
   const std::uint8_t r = bgra ? p[2] : p[0], b = bgra ? p[0] : p[2];
   if constexpr (F == TexelFormat::Rgba8Srgb || F == TexelFormat::Bgra8Srgb) {
     const auto& d = kDecode;
-    return {d[r], d[p[1]], d[b], p[3] / 255.0f};
+    return {d[r], d[p[1]], d[b], kUnit[p[3]]};
   }
-  return {r / 255.0f, p[1] / 255.0f, b / 255.0f, p[3] / 255.0f};
+  return {kUnit[r], kUnit[p[1]], kUnit[b], kUnit[p[3]]};
 }
 
 Vec4 texel(const TexelView& t, std::int32_t x, std::int32_t y) {
@@ -32,7 +39,7 @@ Vec4 texel(const TexelView& t, std::int32_t x, std::int32_t y) {
   y = std::clamp(y, 0, static_cast<std::int32_t>(t.height) - 1);
   const std::size_t i = static_cast<std::size_t>(y) * t.width + static_cast<std::size_t>(x);
   switch (t.format) {
-    case TexelFormat::R8: return {t.texels[i] / 255.0f, 0, 0, 1};
+    case TexelFormat::R8: return {kUnit[t.texels[i]], 0, 0, 1};
     case TexelFormat::Rgba8: return texel_at<TexelFormat::Rgba8>(t.texels + i * 4);
     case TexelFormat::Rgba8Srgb: return texel_at<TexelFormat::Rgba8Srgb>(t.texels + i * 4);
     case TexelFormat::Bgra8: return texel_at<TexelFormat::Bgra8>(t.texels + i * 4);
@@ -67,9 +74,9 @@ Vec4 texel(const TexelView& t, std::int32_t x, std::int32_t y) {
       p[index[k]] = vantrel_image::srgb_encode_stepped(e, out);
     }
   } else {
-    for (int k = 0; k < 3; ++k) p[index[k]] = unorm_byte(s[k] * scale + p[index[k]] / 255.0f * keep);
+    for (int k = 0; k < 3; ++k) p[index[k]] = unorm_byte(s[k] * scale + kUnit[p[index[k]]] * keep);
   }
-  p[3] = unorm_byte(s[3] + p[3] / 255.0f * keep);
+  p[3] = unorm_byte(s[3] + kUnit[p[3]] * keep);
 }
 
 }  // namespace
