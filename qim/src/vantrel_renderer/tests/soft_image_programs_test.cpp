@@ -294,7 +294,8 @@ TEST(SoftImagePrograms, AnUprightImageWithSquareCornersShowsWhatAnyCornerCutting
   // texel for pixel) may be sampled a row at a time; the same image with a
   // corner rounded too little to reach a pixel centre is sampled pixel by
   // pixel. Both must leave every byte the same, on and off texel centres,
-  // through clear texels next to inked ones and the repeated edge texels.
+  // through clear texels next to inked ones and the repeated edge texels,
+  // and for a second image of other columns drawn in the same call.
   const Texture texture = sparse_figure();
   const struct Case {
     const char* what;
@@ -332,8 +333,12 @@ TEST(SoftImagePrograms, AnUprightImageWithSquareCornersShowsWhatAnyCornerCutting
       q.uv_min = {c.uv[0], c.uv[1]};
       q.uv_max = {c.uv[2], c.uv[3]};
       q.tint = c.tint;
-      q.radius = radius;
-      draw(context, Program::Image, q);
+      Quad other = upright(c.left + 1, 14, c.left + 11, 21);
+      other.uv_min = {0.125f, 0};
+      const ImageInstance both[] = {{q.positions, q.uv_min, q.uv_max, q.tint, q.rect, radius, q.clip_rect, q.clip_radius},
+                                    {other.positions, other.uv_min, other.uv_max, other.tint, other.rect, radius,
+                                     other.clip_rect, other.clip_radius}};
+      draw_images(context, ImageProgram::Rgba, both);
       return canvas;
     };
     const Canvas square = drawn({0, 0, 0, 0}), rounded = drawn({0, 0, 1e-3f, 0});
