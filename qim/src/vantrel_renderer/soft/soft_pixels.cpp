@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "vantrel_image/srgb.h"
 
@@ -213,14 +214,16 @@ void blend_run(Target& target, std::int32_t y, std::int32_t from, std::int32_t t
 void blend_sampled_row(Target& target, std::int32_t y, std::int32_t x0, const TexelView& texture,
                        std::span<const Tap> across, const Tap& down, const Vec4& tint, Blend mode) {
   if (!texture.texels || texture.width == 0 || texture.height == 0) return;
+  const auto row = [&](auto format) {
+    blend_sampled_row_of<decltype(format)::value>(target, y, x0, texture, across, down, tint, mode);
+  };
+  using F = TexelFormat;
   switch (texture.format) {
-    case TexelFormat::R8: return;
-    case TexelFormat::Rgba8: return blend_sampled_row_of<TexelFormat::Rgba8>(target, y, x0, texture, across, down, tint, mode);
-    case TexelFormat::Rgba8Srgb:
-      return blend_sampled_row_of<TexelFormat::Rgba8Srgb>(target, y, x0, texture, across, down, tint, mode);
-    case TexelFormat::Bgra8: return blend_sampled_row_of<TexelFormat::Bgra8>(target, y, x0, texture, across, down, tint, mode);
-    case TexelFormat::Bgra8Srgb:
-      return blend_sampled_row_of<TexelFormat::Bgra8Srgb>(target, y, x0, texture, across, down, tint, mode);
+    case F::R8: return;
+    case F::Rgba8: return row(std::integral_constant<F, F::Rgba8>{});
+    case F::Rgba8Srgb: return row(std::integral_constant<F, F::Rgba8Srgb>{});
+    case F::Bgra8: return row(std::integral_constant<F, F::Bgra8>{});
+    case F::Bgra8Srgb: return row(std::integral_constant<F, F::Bgra8Srgb>{});
   }
 }
 
