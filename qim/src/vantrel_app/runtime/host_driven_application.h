@@ -198,6 +198,9 @@ class HostDrivenApplication : public platform::ApplicationHandler {
   bool m_settle_pending = false;
   std::optional<Instant> m_settle_started_at;
   std::uint64_t m_presented_scene_generation = 0;
+  // When this application last warned of a skipped frame, on its own clock:
+  // the warning is kept to one a second.
+  std::optional<Instant> m_skip_warned_at;
 
   // Flags.
   bool m_resumed = false;

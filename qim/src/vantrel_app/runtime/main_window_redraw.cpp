@@ -347,10 +347,9 @@ void HostDrivenApplication::apply_frame_outcome(FrameOutcome outcome) {
       }
       return;
     case FrameOutcome::Skipped: {
-      static std::optional<Instant> last_warning;
       const Instant t = now();
-      if (!last_warning || t - *last_warning >= std::chrono::seconds(1)) {
-        last_warning = t;
+      if (!m_skip_warned_at || t - *m_skip_warned_at >= std::chrono::seconds(1)) {
+        m_skip_warned_at = t;
         log::warn(kRuntimeTarget, "skipping a frame because the surface is temporarily unavailable");
       }
       if (m_dispatch) rd::raise_frame_demand(*m_dispatch);
