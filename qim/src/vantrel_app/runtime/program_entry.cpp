@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "base/fatal.h"
 #include "base/heap_policy.h"
@@ -46,6 +47,9 @@ void on_terminate() {
   fatal(message);
 }
 
+// The handler the process had before the entry put its own in place.
+std::terminate_handler g_terminate_before = nullptr;
+
 }  // namespace
 
 std::string startup_fatal_entry(std::string_view thread_name, std::string_view message) {
@@ -61,7 +65,15 @@ std::string startup_fatal_entry(std::string_view thread_name, std::string_view m
 void install_startup_fatal_hook() {
   set_fatal_hook(report_fatal);
   set_run_failure_hook(report_run_failure);
-  std::set_terminate(on_terminate);
+  const std::terminate_handler before = std::set_terminate(on_terminate);
+  if (before != on_terminate) g_terminate_before = before;
+}
+
+void reset_program_entry_state_for_tests() {
+  reset_framework_error_state_for_tests();
+  set_fatal_hook({});
+  set_run_failure_hook({});
+  if (g_terminate_before) std::set_terminate(std::exchange(g_terminate_before, nullptr));
 }
 
 int program_entry(const RunDesktopApp& run_desktop_app) {

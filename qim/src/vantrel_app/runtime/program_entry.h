@@ -21,6 +21,12 @@ int program_entry(const RunDesktopApp& run_desktop_app);
 /// (part of program_entry; exposed for tests of the fatal path).
 void install_startup_fatal_hook();
 
+/// Puts back the process state a run of program_entry leaves behind: the
+/// framework error state and logger, no fatal or run-failure hook, and the
+/// terminate handler from before. Tests that run the entry in a process whose
+/// later cases die with their own messages call it after each run.
+void reset_program_entry_state_for_tests();
+
 /// The start-up log entry written for a fatal error.
 std::string startup_fatal_entry(std::string_view thread_name, std::string_view message);
 

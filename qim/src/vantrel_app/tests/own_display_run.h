@@ -50,7 +50,7 @@ inline OwnDisplayRun run_on_own_display(const std::function<void(runtime::Deskto
   });
   done = true;
   watchdog.join();
-  runtime::reset_framework_error_state_for_tests();
+  runtime::reset_program_entry_state_for_tests();
   return {status, {}};
 }
 

@@ -88,7 +88,9 @@ class ProgramEntryTest : public ::testing::Test {
     platform::set_error_box_override({});
     log::set_sink({});
     log::set_max_level(log::Level::Info);
-    reset_framework_error_state_for_tests();
+    // A run's fatal report would otherwise outlive it and speak for later
+    // cases that end the process on purpose.
+    reset_program_entry_state_for_tests();
   }
   std::vector<std::string> messages() {
     std::vector<std::string> out;

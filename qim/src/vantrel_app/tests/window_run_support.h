@@ -157,6 +157,7 @@ inline int run_program(std::function<std::unique_ptr<runtime::AppHost>()> make_h
   });
   done = true;
   driver.join();
+  runtime::reset_program_entry_state_for_tests();
   return status;
 }
 

@@ -413,6 +413,7 @@ TEST_F(CalendarControlsWindowRun, MonthsLoadAsTheyScrollAndTheBarsAndViewsAnswer
     });
   });
   driver.join();
+  rt::reset_program_entry_state_for_tests();
   {
     auto session = core::kd_core::client_state_lock();
     session.session() = {};

@@ -65,6 +65,7 @@ inline int run_host_window(Seen& seen, std::shared_ptr<at::CountingRenderer> ren
     });
   });
   driver.join();
+  rt::reset_program_entry_state_for_tests();
   return status;
 }
 

@@ -151,6 +151,7 @@ class DropdownWindowRun : public WindowProgramTest {
       return app::run_desktop_app(mode, std::move(desktop));
     });
     driver.join();
+    app::reset_program_entry_state_for_tests();
     return status;
   }
   /// Waits for the window and its first drawn frame; empty when it never came.

@@ -2,14 +2,12 @@
 #include <stdlib.h>
 
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "core/kdCore/services_silence.h"
-#include "base/fatal.h"
 #include "base/log.h"
 #include "core/kdCore/checkpoint.h"
 #include "core/kdCore/session_commit.h"
@@ -19,7 +17,6 @@
 #include "core/kdSockets/transport.h"
 #include "core/kdCore/request/kd_request.h"
 #include "testing/client_fixtures/client_fixture.h"
-#include "vantrel_app/runtime/framework_error_logger.h"
 #include "vantrel_app/runtime/program_entry.h"
 #include "vantrel_app/runtime/startup_log.h"
 
@@ -202,7 +199,6 @@ TEST_F(KdRequest, TracingWritesEachRequestToTheStartUpLogWithItsSecretsHidden) {
   // As the application starts: the process logger first, then the switches.
   // The start-up also installs the process's fatal and terminate reports,
   // which are put back below so that later cases die with their own message.
-  const std::terminate_handler terminate_before = std::get_terminate();
   const int status = qim::vantrel_app::runtime::program_entry([&](auto) -> qim::Result<void> {
     apply_request_tracing();
     RObj request;
@@ -223,12 +219,7 @@ TEST_F(KdRequest, TracingWritesEachRequestToTheStartUpLogWithItsSecretsHidden) {
   const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ::unsetenv("TAVIKCAL_TRACE_REQUESTS");
   apply_request_tracing();
-  qim::log::set_sink({});
-  qim::log::set_max_level(qim::log::Level::Info);
-  qim::vantrel_app::runtime::reset_framework_error_state_for_tests();
-  qim::set_fatal_hook({});
-  qim::set_run_failure_hook({});
-  std::set_terminate(terminate_before);
+  qim::vantrel_app::runtime::reset_program_entry_state_for_tests();
   if (kept) ::setenv("LOCALAPPDATA", before.c_str(), 1); else ::unsetenv("LOCALAPPDATA");
   std::filesystem::remove_all(folder);
 
