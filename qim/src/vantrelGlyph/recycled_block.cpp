@@ -27,7 +27,7 @@ thread_local bool t_gone = false;
 struct FreeBlocksOwner {
   ~FreeBlocksOwner() {
     if (!t_free) return;
-    for (auto& [data, size] : t_free->blocks) ::operator delete(data);
+    recycled_block_trim();
     delete t_free;
     t_free = nullptr;
     t_gone = true;
@@ -100,5 +100,12 @@ RecycledBlock& RecycledBlock::operator=(RecycledBlock&& other) noexcept {
 }
 
 std::size_t recycled_block_free_bytes() { return t_free ? t_free->bytes : 0; }
+
+void recycled_block_trim() {
+  if (!t_free) return;
+  for (auto& [data, size] : t_free->blocks) ::operator delete(data);
+  t_free->blocks.clear();
+  t_free->bytes = 0;
+}
 
 }  // namespace qim::vantrel_glyph

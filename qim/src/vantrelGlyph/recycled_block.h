@@ -31,6 +31,11 @@ class RecycledBlock {
 /// Bytes this thread holds in free blocks (for tests and diagnostics).
 std::size_t recycled_block_free_bytes();
 
+/// Gives this thread's free blocks back to the system, leaving its list empty:
+/// for a thread done with large text for a long while, and for tests that
+/// need to know what the list holds.
+void recycled_block_trim();
+
 /// The free list itself: at least `bytes` bytes (`capacity` says how many),
 /// and their return. `bytes` given back may be less than the capacity.
 void* recycled_allocate(std::size_t bytes, std::size_t& capacity);

@@ -9,6 +9,9 @@ namespace qim::vantrel_glyph {
 namespace {
 
 TEST(RecycledBlock, ReleasedBlockServesTheNextOfItsSizeOnThisThread) {
+  // Blocks left by earlier cases would compete for the request below.
+  recycled_block_trim();
+  ASSERT_EQ(recycled_block_free_bytes(), 0u);
   std::byte* first = nullptr;
   {
     RecycledBlock a(200000);

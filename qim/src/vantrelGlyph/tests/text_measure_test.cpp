@@ -64,13 +64,17 @@ TEST(TextMeasure, KeyHashesStayTheSameAcrossBuilds) {
 }
 
 TEST(TextMeasure, CachesMostRecentlyUsedAndEvictsPast128) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 128; ++i) texts.push_back("filler " + std::to_string(i));
+  // The cache is the process's: whatever earlier cases left in it, 128 other
+  // texts measured now are all it holds, so the first text below is new to it.
+  for (const auto& t : texts) text_measure(request(t));
+  EXPECT_EQ(text_measure_stats().entries, 128u);
   const auto start = text_measure_stats().layouts;
   const float w = text_measure(request("first text"));
   EXPECT_GT(w, 0);
   EXPECT_EQ(text_measure(request("first text")), w);
   EXPECT_EQ(text_measure_stats().layouts, start + 1);
-  std::vector<std::string> texts;
-  for (int i = 0; i < 128; ++i) texts.push_back("filler " + std::to_string(i));
   for (const auto& t : texts) text_measure(request(t));
   EXPECT_EQ(text_measure_stats().entries, 128u);
   const auto before = text_measure_stats().layouts;
