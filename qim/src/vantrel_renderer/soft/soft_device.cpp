@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "vantrel_renderer/gpu_records.h"
 #include "vantrel_renderer/soft/pass_bands.h"
 
 namespace qim::vantrel_renderer::soft {
+
+ZeroedBytes::ZeroedBytes(std::size_t size)
+    : m_bytes(static_cast<std::uint8_t*>(std::calloc(std::max<std::size_t>(size, 1), 1))), m_size(size) {
+  if (!m_bytes) throw std::bad_alloc();
+}
+
 namespace {
 
 class SoftQueue final : public gpu::Queue {
@@ -95,7 +102,7 @@ class SoftDevice final : public gpu::Device {
     auto& t = static_cast<SoftTexture&>(texture);
     const gpu::TextureFormat f = t.descriptor().format;
     if (f == gpu::TextureFormat::Rgba16Float || f == gpu::TextureFormat::Rgb10a2Unorm) return std::nullopt;
-    std::vector<std::uint8_t> out = t.texels;
+    std::vector<std::uint8_t> out(t.texels.begin(), t.texels.end());
     // Read back as red first, as the GPU backend gives every four-byte format.
     if (f == gpu::TextureFormat::Bgra8Unorm || f == gpu::TextureFormat::Bgra8UnormSrgb)
       for (std::size_t i = 0; i + 3 < out.size(); i += 4) std::swap(out[i], out[i + 2]);
