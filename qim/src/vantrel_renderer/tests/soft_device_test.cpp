@@ -72,7 +72,7 @@ TEST(SoftDevice, TexelsWrittenIntoARegionAreReadBackThereAndNowhereElse) {
   ASSERT_TRUE(read.has_value());
   for (std::uint32_t y = 0; y < c.height; ++y)
     for (std::uint32_t x = 0; x < c.width; ++x) {
-      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      SCOPED_TRACE(::testing::Message() << x << ", " << y);
       const std::uint8_t* p = read->data() + (std::size_t{y} * c.width + x) * 4;
       const bool inside = x >= 4 && x < 7 && y >= 1 && y < 3;
       const std::vector<std::uint8_t> expected =
