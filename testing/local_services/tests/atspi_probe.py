@@ -70,7 +70,12 @@ def poll_for(condition, seconds):
     while time.monotonic() < end:
         while context.pending():
             context.iteration(False)
-        value = condition()
+        try:
+            value = condition()
+        except GLib.GError:
+            # A control went away while the walk read it (a dialog closing):
+            # the next walk reads the tree as it is then.
+            value = None
         if value:
             return value
         time.sleep(0.05)
