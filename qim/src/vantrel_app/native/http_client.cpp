@@ -204,8 +204,10 @@ struct RequestHold {
 };
 
 RequestHold& request_hold() {
-  static RequestHold hold;
-  return hold;
+  // Never destroyed: a client held by a static outlives the statics made
+  // after it, and its destructor still takes itself off this list.
+  static RequestHold* const hold = new RequestHold;
+  return *hold;
 }
 
 /// How much longer transfers are held; zero when they are not.
