@@ -1,6 +1,8 @@
 #include "calendar_year_loading/density_load.h"
 
 #include <chrono>
+#include <future>
+#include <optional>
 #include <thread>
 
 #include "core/calendar_store/density_state.h"
@@ -32,6 +34,7 @@ class DensityLoad : public ServiceClientFixture {
     // Every calendar gets one event on the window's second day; ids listed in
     // `forbidden` are refused.
     service.script("HAPI_LoadHorlaneDensityWindows", [this](const FakeEnvelope& request) {
+      if (answer_held) answer_held->wait_for(seconds(30));
       FakeEnvelope reply = FakeEnvelope::success(request.req);
       reply.p3 = request.p3;
       const auto start = *db::parse_ymd(request.p3.at(0));
@@ -56,6 +59,9 @@ class DensityLoad : public ServiceClientFixture {
     return DensityLoadRequest{client().credentials, "UTC", "fp", std::move(windows), revision};
   }
   std::vector<std::string> forbidden;
+  // When set, the service answers only once it is ready, so a load stays in
+  // progress for as long as a case needs it to.
+  std::optional<std::shared_future<void>> answer_held;
 };
 
 TEST_F(DensityLoad, SendsWindowsInOrderAndSelectorsInChunksOf200) {
@@ -105,11 +111,16 @@ TEST_F(DensityLoad, AFailedChunkLeavesOnlyTheError) {
 }
 
 TEST_F(DensityLoad, SecondStartIsRefusedAndTheResultLands) {
+  // The first load's answer waits until the second start has been refused:
+  // on a loaded machine it could otherwise land first and free the slot.
+  std::promise<void> answer;
+  answer_held = answer.get_future().share();
   auto slot = std::make_shared<DensitySlot>();
   ASSERT_TRUE(density_windows_start_load(slot, request({{kThreeYears, selectors(3)}})));
   const auto generation = slot->generation();
   EXPECT_EQ(density_windows_start_load(slot, request({})).error().message, "task already in progress");
   EXPECT_EQ(slot->generation(), generation);
+  answer.set_value();
   std::optional<client_task::TaskResult<DensityLoadResult>> result;
   const auto result_end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!result && std::chrono::steady_clock::now() < result_end) {
