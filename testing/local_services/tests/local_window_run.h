@@ -124,6 +124,8 @@ bool store_theme(const std::filesystem::path& data, const std::filesystem::path&
 struct LocalAppRun {
   /// The services' control of their reminders' clock.
   static constexpr const char* kReminderClock = "TAVIK_LOCAL_SERVICES_REMINDER_CLOCK";
+  /// The reminders' clock, ten years behind, where none of the demo's own comes due.
+  static constexpr long long kReminderClockHeldBackMs = -10LL * 365 * 86'400'000;
   std::filesystem::path dir;
   pid_t group = -1;
   std::map<std::string, std::string> printed;
@@ -159,7 +161,7 @@ struct LocalAppRun {
     // set the services' reminder clock has it ten years behind, so that no
     // reminder opens over the window it drives.
     if (std::none_of(env.begin(), env.end(), [](const auto& e) { return e.first == kReminderClock; })) {
-      std::ofstream(dir / "reminder-clock") << -10LL * 365 * 86'400'000 << "\n";
+      std::ofstream(dir / "reminder-clock") << kReminderClockHeldBackMs << "\n";
       env.emplace_back(kReminderClock, (dir / "reminder-clock").string());
     }
     if (stored_zoom_lock && !store_zoom_lock(dir / "data", services_state, *stored_zoom_lock)) return;

@@ -32,7 +32,7 @@ class ReminderDueWindowRun : public ReminderWindowSteps<LocalServicesWindowRun> 
     record_shown_texts();
     std::filesystem::create_directories(home());
     hear_chimes(app, home());
-    set_clock_on_time();
+    hold_clock_back();
   }
   void TearDown() override {
     ReminderWindowSteps::TearDown();

@@ -28,7 +28,7 @@ class ReminderTwoAccountsWindowRun : public ReminderWindowSteps<TwoWindowRun> {
     if (IsSkipped() || HasFatalFailure()) return;
     hear_chimes(app, home());
     hear_chimes(second, dir / "home-second");
-    set_clock_on_time();
+    hold_clock_back();
   }
 
   /// Pixels of the month grid near `colour`.

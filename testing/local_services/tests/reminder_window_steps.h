@@ -47,15 +47,18 @@ class ReminderWindowSteps : public Run {
   static constexpr int kOpenEventX = 466, kOpenEventY = 547;
 
   /// Gives `run`, whose home folder will be `home`, a silent audio device
-  /// and a file there counting its chimes; and the services (which the first
-  /// run starts) a reminder clock on time.
+  /// and a file there counting its chimes.
   static void hear_chimes(LocalAppRun& run, const std::filesystem::path& home) {
     run.env.emplace_back("SDL_AUDIODRIVER", "dummy");
     run.env.emplace_back("TAVIKCAL_CHIME_COUNT_FILE", (home / "chimes").string());
   }
-  void set_clock_on_time() {
+  /// Gives the services (which the first run starts) a reminder clock held
+  /// far behind, where none of the demo's own reminders comes due: on the
+  /// wall clock a seeded series' reminder would open over the window on its
+  /// afternoon, and a clock held a day behind would bring it on the next.
+  void hold_clock_back() {
     std::filesystem::create_directories(clock_file().parent_path());
-    std::ofstream(clock_file()) << "0\n";
+    std::ofstream(clock_file()) << LocalAppRun::kReminderClockHeldBackMs << "\n";
     this->app.env.emplace_back(LocalAppRun::kReminderClock, clock_file().string());
   }
   std::filesystem::path clock_file() const { return this->dir / "reminder-clock"; }
@@ -91,11 +94,10 @@ class ReminderWindowSteps : public Run {
   // start (UTC ms), 0 when a step failed.
   std::int64_t add_event_with_reminder(const std::string& title) {
     using namespace std::chrono_literals;
-    // The reminder, a minute before nine today in the account's zone, has
-    // passed on the wall clock from then on, and the services would bring it
-    // the moment it is saved: their reminder clock is held a day behind until
-    // the run moves it to the reminder's time.
-    if (!reach_on_services_clock(epoch_ms_now() - 24LL * 3600 * 1000, 0)) return 0;
+    // The reminder, a minute before nine today in the account's zone, may
+    // have passed on the wall clock, and the services would bring it the
+    // moment it is saved: their reminder clock stays held back (as the
+    // fixture set it) until the run moves it to the reminder's time.
     if (!this->click_until(797, 942, [&] { return dimmed(); })) return 0;
     this->driven->wait_idle();
     this->click(400, 409);
