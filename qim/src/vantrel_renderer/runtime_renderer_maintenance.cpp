@@ -80,12 +80,6 @@ bool renderer_maybe_reset_glyph_cache(Renderer& r) {
   const std::uint64_t soft = settings::gpu_glyph_cache_soft_limit();
   const std::uint64_t hard = sat_mul(soft, std::uint64_t{2});
   const std::uint64_t retention = settings::gpu_glyph_cache_retention_epochs();
-  const std::uint64_t e = atlas.epoch();
-  std::uint64_t idle = 0, stale = 0;
-  for (const auto& [key, glyph] : atlas.glyphs()) {
-    if (glyph.last_used != e) ++idle;
-    if (age_of(e, glyph.last_used) > retention) ++stale;
-  }
   auto all_full = [&] {
     const auto& alpha = atlas.alpha_pages();
     const auto& colour = atlas.colour_pages();
@@ -93,7 +87,19 @@ bool renderer_maybe_reset_glyph_cache(Renderer& r) {
     auto full = [](const GlyphAtlasPage& p) { return glyph_page_full(p.size, p.cursor_y, p.shelf_height); };
     return std::all_of(alpha.begin(), alpha.end(), full) && std::all_of(colour.begin(), colour.end(), full);
   };
-  const bool reset = n > hard || atlas.forced_reset() || (all_full() && idle > n / 4) || (n > soft && stale > n / 4);
+  bool reset = n > hard || atlas.forced_reset();
+  // The glyphs are counted only when full pages or the soft limit make the
+  // counts matter: the check runs every frame, and the atlas holds thousands.
+  const bool full = !reset && all_full();
+  if (!reset && (full || n > soft)) {
+    const std::uint64_t e = atlas.epoch();
+    std::uint64_t idle = 0, stale = 0;
+    for (const auto& [key, glyph] : atlas.glyphs()) {
+      if (glyph.last_used != e) ++idle;
+      if (age_of(e, glyph.last_used) > retention) ++stale;
+    }
+    reset = (full && idle > n / 4) || (n > soft && stale > n / 4);
+  }
   if (!reset) return false;
   atlas.reset();
   r.plan_stale = true;

@@ -67,6 +67,28 @@ TEST(GlyphCacheReset, AGlyphThatDidNotFitForcesAResetEvenWithFewGlyphs) {
   EXPECT_EQ(f.r().glyphs->generation(), 1u);
 }
 
+TEST(GlyphCacheReset, FullPagesResetOnlyWhenAQuarterOfTheGlyphsWentUnused) {
+  struct Case {
+    bool used_since;
+    bool reset;
+  } cases[] = {{true, false}, {false, true}};
+  std::uint64_t id = 1006;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.used_since);
+    Fixture f(id++);
+    GlyphBitmap big;
+    // One to a page, past 85 % of its height: every page is full.
+    big.width = big.height = 1750;
+    big.mask.assign(1750 * 1750, 1);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.r().glyphs->place(GlyphKey{{70'000 + static_cast<std::uint32_t>(i), 40}}, big));
+    f.r().glyphs->advance_epoch();
+    if (c.used_since)
+      for (int i = 0; i < 4; ++i) f.r().glyphs->touch(GlyphKey{{70'000 + static_cast<std::uint32_t>(i), 40}});
+    EXPECT_FALSE(f.r().glyphs->forced_reset());
+    EXPECT_EQ(renderer_maybe_reset_glyph_cache(f.r()), c.reset);
+  }
+}
+
 TEST(GlyphCacheReset, FewFreshGlyphsAreKept) {
   Fixture f(1005);
   f.glyphs(100);
