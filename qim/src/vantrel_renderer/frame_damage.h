@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,24 @@ struct DrawnPiece {
   bool plain = false;
 };
 
+/// A batch's parts, shared: a frame's list of batches is made again every
+/// frame from what was read of each batch before, and copying it then costs
+/// no allocation.
+class DrawnPieces {
+ public:
+  DrawnPieces() = default;
+  DrawnPieces(std::vector<DrawnPiece> pieces)  // NOLINT(google-explicit-constructor): a list reads as its parts
+      : m_pieces(pieces.empty() ? nullptr : std::make_shared<const std::vector<DrawnPiece>>(std::move(pieces))) {}
+  bool empty() const { return !m_pieces; }
+  std::size_t size() const { return m_pieces ? m_pieces->size() : 0; }
+  const DrawnPiece& operator[](std::size_t i) const { return (*m_pieces)[i]; }
+  const DrawnPiece* begin() const { return m_pieces ? m_pieces->data() : nullptr; }
+  const DrawnPiece* end() const { return m_pieces ? m_pieces->data() + m_pieces->size() : nullptr; }
+
+ private:
+  std::shared_ptr<const std::vector<DrawnPiece>> m_pieces;
+};
+
 struct DrawnBatch {
   std::uint64_t key = 0;
   std::uint64_t content = 0;  // what the batch draws and how, but not where it is moved to
@@ -46,7 +65,7 @@ struct DrawnBatch {
   /// Where the batch paints one colour at every pixel (often empty).
   PixelBox uniform;
   /// What it draws, part by part; empty when not known (then all of `box`).
-  std::vector<DrawnPiece> pieces;
+  DrawnPieces pieces;
   /// Its one colour in `uniform` is opaque: nothing drawn before it shows there.
   bool opaque = false;
 };
