@@ -18,7 +18,10 @@
 #include "core/horlane/client_state.h"
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
 #include "core/kdCore/session_commit.h"
+#include "host/host_features.h"
 #include "host/tests/local_services_host.h"
+#include "languages/ui_text.h"
+#include "pages/wellbeing/habit_detail/habit_detail_step.h"
 #include "platform/events/runtime_event_channel.h"
 #include "platform/events/runtime_event_proxy.h"
 #include "vantrel_controller/controller_table.h"
@@ -123,11 +126,31 @@ class PageCensus : public LocalServicesHost {
       }
       close_overlays();
       if (host->shell_state()->lock()->drawer.present) push(HostCommandKind::CloseDrawer);
+      if (to == ui_common::PageKind::WellbeingHabitDetail) open_first_habit();
       push(HostCommandKind::GoToPage, to);
       settle();
       qim::vantrel_controller::controller_clear_focus(*controller);
       if (page() == to) return;
     }
+  }
+
+  // The habit detail page shows the habit a tap on the wellbeing page's list
+  // last opened. The census opens the list's first, as that tap does, each
+  // time it goes there (once the account's habits are in): otherwise the
+  // page showed whichever habit an earlier walk's tap had opened, and none in
+  // a window started again, so a layer the first walk reached there (the
+  // check-in of the day under the month's centre, tappable once that day has
+  // come) was not reached again in the other themes.
+  void open_first_habit() {
+    auto& wellbeing = host->features().wellbeing;
+    if (wellbeing.handles().state->state.model.order.empty()) {
+      push(HostCommandKind::GoToPage, ui_common::PageKind::Wellbeing);
+      settle();
+    }
+    const auto& order = wellbeing.handles().state->state.model.order;
+    if (order.empty()) return;
+    ASSERT_TRUE(pages::wellbeing::open_habit_detail(*wellbeing.detail_page(), wellbeing.handles(), order.front(),
+                                                    languages::frame_language()));
   }
 
   // What the census calls a control: type and the text it carries.
