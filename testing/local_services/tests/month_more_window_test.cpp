@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <date/tz.h>
@@ -84,7 +85,20 @@ class MonthMoreWindowRun : public LocalServicesWindowRun {
   }
 };
 
+// The run adds its events to the day the month selects as today, in the
+// demo's zone: a run that met midnight there would add the last of them to
+// the next day, which the page then selects, and find the count it clicks
+// short of them. One that starts in a day's last minutes (a run takes under
+// a minute, a few on a loaded machine) waits for the next day first.
+void wait_clear_of_midnight() {
+  constexpr auto kLongestRun = std::chrono::minutes(5);
+  const auto local = date::make_zoned(kDemoZone, std::chrono::system_clock::now()).get_local_time();
+  const auto left = std::chrono::floor<std::chrono::days>(local) + std::chrono::days(1) - local;
+  if (left < kLongestRun) std::this_thread::sleep_for(left + std::chrono::seconds(2));
+}
+
 TEST_F(MonthMoreWindowRun, AClickOnADaysCountShowsItsHiddenEventsAndEachOpens) {
+  wait_clear_of_midnight();
   record_shown_texts();
   start();
   ASSERT_TRUE(find_window(app)) << "no window";
