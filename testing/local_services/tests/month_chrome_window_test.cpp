@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -258,15 +260,28 @@ TEST_F(MonthChromeWindowRun, ASharedCalendarNamedAsTheUsersOwnNamesItsOwnerInThe
   ASSERT_TRUE(wait_until([&] { return !shows(robins); }, 15s)) << "the owner stays named with the drawer closed";
 
   // A chip of Robin's team, found by its colour, opens its event's card.
+  // Its private event shows in that colour too, as "Busy", and opens no
+  // card: the chips are tried from the top, one point each (its top left,
+  // the first of its pixels met), until a card names him.
   const Rgb team{0x8E, 0x24, 0xAA};
   ASSERT_TRUE(wait_until([&] { return grid_pixels(team) > 0; }, 60s)) << "no event of Robin's team on the month";
   const auto pixels = grid();
-  std::optional<std::pair<int, int>> chip;
-  for (std::size_t i = 0; i < pixels.size() && !chip; ++i) {
-    if (pixels[i].near(team, 20)) chip = std::pair{int(i) % width + 4, kMonthGridTop + int(i) / width + 3};
+  const int column_width = width / 7;
+  std::vector<std::pair<int, int>> chips;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (!pixels[i].near(team, 20)) continue;
+    const int x = int(i) % width, y = kMonthGridTop + int(i) / width;
+    // Lanes lie 20 px apart, and a chip is a day's width or more.
+    const bool known = std::any_of(chips.begin(), chips.end(), [&](const auto& c) {
+      return y - (c.second - 3) < 18 && std::abs(x - (c.first - 4)) < column_width;
+    });
+    if (!known) chips.emplace_back(x + 4, y + 3);
   }
-  ASSERT_TRUE(chip);
-  const bool carded = click_until(chip->first, chip->second, [&] { return shows(robins); });
+  ASSERT_FALSE(chips.empty());
+  bool carded = false;
+  for (std::size_t c = 0; c < chips.size() && c < 4 && !carded; ++c) {
+    carded = click_until(chips[c].first, chips[c].second, [&] { return shows(robins); }, 1);
+  }
   app.wait_idle();
   screenshot("month-two-teams-card");
   EXPECT_TRUE(carded) << "the card of the shared team's event does not name its owner "
