@@ -614,10 +614,13 @@ TEST_F(WellbeingWindowRun, TheJournalsWeekEndsTodayAndAPickedDayShowsItsOwnWords
   using namespace std::chrono;
   const sys_days yesterday = floor<days>(system_clock::now()) - days(1);
   const year_month_day picked{yesterday};
-  if (year_month_day{yesterday - days(5)}.month() != picked.month()) {
+  // The picker opens on the entry's month; its title names that month's
+  // year, the year before yesterday's on the first days of January.
+  const year_month_day entry{yesterday - days(5)};
+  if (entry.month() != picked.month()) {
     const std::string month_title = [&] {
       for (const auto& t : shown())
-        if (t.find(std::to_string(int(picked.year()))) != std::string::npos && t.size() < 10) return t;
+        if (t.find(std::to_string(int(entry.year()))) != std::string::npos && t.size() < 10) return t;
       return std::string();
     }();
     ASSERT_TRUE(click_until(506, 362, [&] { return !month_title.empty() && !shows(month_title); })) << "no next month";
