@@ -261,13 +261,14 @@ std::optional<FrameOutcome> acquire_failure(gpu::AcquireStatus status, bool& sub
 // Where the surface keeps the last frame, only what changed is drawn again;
 // frames naming shared textures, whose pixels may change unseen, are whole.
 // `target` is the texture the frame is drawn into.
+// `within`: the boxes the frame is drawn in alone (RenderFrameRequest::only_within).
 std::optional<Damage> frame_damage(Renderer& r, const gpu::SurfaceTexture& acquired, const std::array<double, 4>& clear,
-                                   std::shared_ptr<gpu::Texture>& target) {
+                                   std::shared_ptr<gpu::Texture>& target, const std::vector<PixelBox>& within) {
   std::optional<Damage> damage;
   if (r.surface->preserves_contents() && r.shared_texture_images.empty()) {
     const gpu::Extent size = acquired.texture->descriptor().size;
-    damage = r.damage.next(drawn_batches(r, r.plan), frame_identity(r, *acquired.texture, clear),
-                           {0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)});
+    const PixelBox whole{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)};
+    damage = r.damage.next(drawn_batches(r, r.plan), frame_identity(r, *acquired.texture, clear), whole);
     if (damage && damage->shift) {
       // Moved pixels cannot be copied within one texture: the frame is built
       // in the surface's other texture from this one, and shown from there.
@@ -284,6 +285,16 @@ std::optional<Damage> frame_damage(Renderer& r, const gpu::SurfaceTexture& acqui
       }
     }
     r.damage_target = target;  // held, so a new texture never takes its address
+    if (!within.empty()) {
+      // What changed, or the whole frame, cut to the boxes; outside them
+      // the kept pixels are no longer the frame the tracker was told of.
+      std::vector<PixelBox> cut;
+      for (const PixelBox& b : damage ? damage->boxes : std::vector<PixelBox>{whole})
+        for (const PixelBox& w : within)
+          if (const PixelBox in = b.intersected(w); !in.empty()) cut.push_back(in);
+      damage = Damage{damage ? damage->shift : std::nullopt, merge_boxes(std::move(cut), FrameDamage::kMaxBoxes)};
+      r.damage.invalidate();
+    }
   } else {
     r.damage.invalidate();
   }
@@ -458,7 +469,11 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   const gpu::TextureFormat view_format = gpu::srgb_twin(config.format);
   const std::array<double, 4> clear = clear_colour_for_target(r.clear_colour, gpu::is_srgb(view_format));
 
-  const std::optional<BackgroundDecision> background = background_cache_prepare(r, r.plan, clear);
+  // A frame drawn in part leaves the kept background as it stands: that is
+  // drawn within the boxes like the rest.
+  const bool in_part = !request.only_within.empty() && r.surface->preserves_contents() && r.shared_texture_images.empty();
+  const std::optional<BackgroundDecision> background =
+      in_part ? std::nullopt : background_cache_prepare(r, r.plan, clear);
   t.acquire_start = Clock::now();
   const gpu::SurfaceTexture acquired = r.surface->acquire();
   t.acquire_end = Clock::now();
@@ -466,7 +481,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   if (const auto failed = acquire_failure(acquired.status, suboptimal)) return finish(*failed, t.render_start, true);
 
   std::shared_ptr<gpu::Texture> target = acquired.texture;
-  const std::optional<Damage> damage = frame_damage(r, acquired, clear, target);
+  const std::optional<Damage> damage = frame_damage(r, acquired, clear, target, request.only_within);
 
   auto view = r.device->create_view(target, {"qim surface view", view_format});
   gpu::CommandEncoder encoder("qim render encoder");

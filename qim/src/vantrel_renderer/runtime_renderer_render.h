@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
+#include "vantrel_renderer/frame_damage.h"
 #include "vantrel_renderer/interop/device_health.h"
 #include "vantrel_renderer/interop/textures.h"
 #include "vantrel_renderer/render_item.h"
@@ -45,6 +47,11 @@ struct RenderFrameRequest {
   bool interactive = false;
   bool replay = false;
   SurfaceFrameKey key;
+  /// Where the surface keeps its frames: the frame is drawn within these
+  /// boxes alone (none: whole) and the rest of the surface is left as it
+  /// was (the next frame is then drawn whole), for a caller that reads back
+  /// only part of a frame.
+  std::vector<PixelBox> only_within;
 };
 
 /// What a frame was: its key, the scene it drew and whether it replayed.

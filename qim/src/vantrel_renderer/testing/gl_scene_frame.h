@@ -40,8 +40,10 @@ struct GlSceneFrame {
     return *context->renderer->device->read_texture(*frame.texture);
   }
 
-  /// Draws `scene` over `clear` as one whole frame and reads it back.
-  std::vector<std::uint8_t> draw(const vantrel_controller::VisualScene& scene, std::array<float, 3> clear = {0, 0, 0}) {
+  /// Draws `scene` over `clear` as one whole frame and reads it back; or
+  /// within the boxes `only_within` alone, the rest of the frame left as it was.
+  std::vector<std::uint8_t> draw(const vantrel_controller::VisualScene& scene, std::array<float, 3> clear = {0, 0, 0},
+                                 std::vector<PixelBox> only_within = {}) {
     RenderFrameRequest r;
     r.scene.items = std::make_shared<const PreparedItems>(render_items_from_visual_scene(scene));
     r.scene.offsets = std::make_shared<const TransformOffsetMap>();
@@ -49,6 +51,7 @@ struct GlSceneFrame {
     r.scene.viewport = {static_cast<float>(width), static_cast<float>(height)};
     r.scene.clear_colour = clear;
     r.key = {0, 0, 1};
+    r.only_within = std::move(only_within);
     renderer_render_frame(*context->renderer, r);
     return pixels();
   }

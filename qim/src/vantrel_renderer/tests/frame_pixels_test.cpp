@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -164,6 +167,45 @@ TEST(FramePixels, UnchangedSecondFrameDrawsTheSamePixels) {
   auto first = f.pixels();
   renderer_render_frame(*f.context->renderer, testing::request(items, kW, kH));
   EXPECT_EQ(f.pixels(), first);
+}
+
+TEST(FramePixels, AFrameDrawnWithinBoxesChangesTheirPixelsAloneAndTheNextIsWhole) {
+  // The text is added under the card; the boxes cut through it, so some of
+  // its pixels lie outside them. Within the boxes the frame is the whole
+  // frame's; outside, the last frame's. The same scene again is drawn
+  // whole, though nothing in it changed.
+  const std::vector<PixelBox> boxes{{18, 20, 30, 36}, {34, 30, 50, 46}};
+  const auto inside = [&](std::uint32_t x, std::uint32_t y) {
+    return std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) {
+      return int(x) >= b.x0 && int(x) < b.x1 && int(y) >= b.y0 && int(y) < b.y1;
+    });
+  };
+  for (const bool cpu : {false, true}) {
+    SCOPED_TRACE(cpu ? "CPU device" : "OpenGL");
+    auto f = cpu ? std::make_unique<testing::GlSceneFrame>(kW, kH, soft::create_soft_instance())
+                 : std::make_unique<testing::GlSceneFrame>(kW, kH);
+    ASSERT_TRUE(f->context);
+    const auto frame = [&](std::shared_ptr<const PreparedItems> items, std::vector<PixelBox> within) {
+      RenderFrameRequest r = testing::request(std::move(items), kW, kH);
+      r.only_within = std::move(within);
+      renderer_render_frame(*f->context->renderer, r);
+      return f->pixels();
+    };
+    const auto want = frame(fixture_scene_with_text(), {});
+    const auto before = frame(fixture_scene(), {});
+    const auto got = frame(fixture_scene_with_text(), boxes);
+    int kept_outside = 0, wrong = 0;
+    for (std::uint32_t y = 0; y < kH; ++y)
+      for (std::uint32_t x = 0; x < kW; ++x) {
+        const std::size_t i = (std::size_t{y} * kW + x) * 4;
+        const bool in = inside(x, y);
+        kept_outside += !in && !std::equal(&want[i], &want[i] + 4, &before[i]);
+        wrong += !std::equal(&got[i], &got[i] + 4, in ? &want[i] : &before[i]);
+      }
+    EXPECT_GT(kept_outside, 0) << "the text should reach outside the boxes";
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(frame(fixture_scene_with_text(), {}) == want) << "the frame after should be drawn whole";
+  }
 }
 
 TEST(FramePixels, MeshesAndBoxesOfOneGroupDrawInPaintOrder) {

@@ -3,7 +3,8 @@
 // The scene is drawn twice on the renderer's CPU device: once with every
 // text invisible, which leaves what lies beneath the texts (a fill, a
 // gradient, a picture), and once with every text in one loud colour, which
-// shows where each run's glyphs fall. Each run's own colour is measured
+// shows where each run's glyphs fall; each frame is drawn under the runs'
+// boxes alone, the only pixels read. Each run's own colour is measured
 // against the first frame's pixels under its glyphs, the worst of them
 // (but a pixel on the smoothed edge between two fills), by the WCAG 2
 // contrast ratio: 4.5:1 for body text, 3:1 for large text.
@@ -21,6 +22,7 @@
 #include "vantrel_colour/contrast.h"
 #include "vantrel_colour/theme_text_pairs.h"
 #include "vantrel_controller/visual_scene.h"
+#include "vantrel_renderer/frame_damage.h"
 #include "vantrel_icon/linear_colour.h"
 #include "vantrel_renderer/soft/soft_instance.h"
 #include "vantrel_renderer/testing/gl_scene_frame.h"
@@ -64,16 +66,17 @@ class SceneContrast {
     // Runs whose boxes overlap (a day number over an event's row) are
     // inked in passes of their own, so that a box holds only its run's glyphs.
     std::vector<Placed> placed;
-    std::vector<std::vector<Box>> passes;
+    std::vector<std::vector<PixelBox>> passes;
     for (std::size_t b = 0; b < scene.batches.size(); ++b) {
       const Batch& batch = scene.batches[b];
       if (!batch.text_runs || !measured(batch)) continue;
       for (std::size_t r = 0; r < batch.text_runs->size(); ++r) {
-        const Box box = box_of((*batch.text_runs)[r], batch);
-        if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
+        const PixelBox box = box_of((*batch.text_runs)[r], batch);
+        if (box.empty()) continue;
         std::size_t pass = 0;
         while (pass < passes.size() &&
-               std::any_of(passes[pass].begin(), passes[pass].end(), [&](const Box& o) { return o.overlaps(box); })) {
+               std::any_of(passes[pass].begin(), passes[pass].end(),
+                           [&](const PixelBox& o) { return !o.intersected(box).empty(); })) {
           ++pass;
         }
         if (pass == passes.size()) passes.emplace_back();
@@ -83,9 +86,15 @@ class SceneContrast {
     }
     std::vector<FaintText> out;
     if (placed.empty()) return out;
-    const std::vector<std::uint8_t> beneath = m_frame.draw(recoloured(scene, placed, passes.size()), clear);
+    // Only the pixels under the runs are read (and, beneath them, their
+    // neighbours across an edge): each frame is drawn there alone.
+    const PixelBox frame{0, 0, static_cast<std::int32_t>(m_frame.width), static_cast<std::int32_t>(m_frame.height)};
+    std::vector<PixelBox> under;
+    for (const auto& boxes : passes)
+      for (const PixelBox& b : boxes) under.push_back(PixelBox{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1}.intersected(frame));
+    const std::vector<std::uint8_t> beneath = m_frame.draw(recoloured(scene, placed, passes.size()), clear, under);
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {
-      const std::vector<std::uint8_t> ink = m_frame.draw(recoloured(scene, placed, pass), clear);
+      const std::vector<std::uint8_t> ink = m_frame.draw(recoloured(scene, placed, pass), clear, passes[pass]);
       for (const Placed& p : placed) {
         if (p.pass != pass) continue;
         const Batch& batch = scene.batches[p.batch];
@@ -96,21 +105,18 @@ class SceneContrast {
   }
 
  private:
-  // A run's box in window pixels, cut to the window.
-  struct Box {
-    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-  };
+  using PixelBox = qim::vantrel_renderer::PixelBox;
   struct Placed {
     std::size_t batch, run, pass;
-    Box box;
+    PixelBox box;
   };
 
-  Box box_of(const qim::vantrel_widgets::TextPrimitive& run, const Batch& batch) const {
+  // A run's box in window pixels, cut to the window.
+  PixelBox box_of(const qim::vantrel_widgets::TextPrimitive& run, const Batch& batch) const {
     const int w = static_cast<int>(m_frame.width), h = static_cast<int>(m_frame.height);
     // Window units are -1..1, y up.
     const float left = batch.origin[0] + run.origin_x, top = batch.origin[1] + run.origin_y;
-    Box box;
+    PixelBox box;
     box.x0 = std::max(0, static_cast<int>(std::floor((left + 1.0f) / 2.0f * w)));
     box.x1 = std::min(w, static_cast<int>(std::ceil((left + run.box_width + 1.0f) / 2.0f * w)));
     box.y0 = std::max(0, static_cast<int>(std::floor((1.0f - top) / 2.0f * h)));
@@ -173,7 +179,7 @@ class SceneContrast {
     return out;
   }
 
-  std::optional<FaintText> measure(const qim::vantrel_widgets::TextPrimitive& run, const Batch& batch, const Box& box,
+  std::optional<FaintText> measure(const qim::vantrel_widgets::TextPrimitive& run, const Batch& batch, const PixelBox& box,
                                    const std::vector<std::uint8_t>& beneath, const std::vector<std::uint8_t>& ink,
                                    float scale) {
     const int w = static_cast<int>(m_frame.width);
