@@ -264,6 +264,21 @@ function(tavik_link_test_objects_from program)
   set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${_files})
 endfunction()
 
+# The environment every test case runs with, as test properties, one value
+# each (gtest_discover_tests passes its properties on as one flat list);
+# scripts/test-whole sets the same for the programs it runs whole:
+# - A session bus address that refuses. No session bus runs beside a test
+#   display, and without an address libdbus (under SDL's start) forks the
+#   window's process, threads and all, to launch one; under the sanitizers
+#   that child can hang on an allocator lock another thread held at the fork.
+# - The software GL driver drawing on one thread. By default it starts a
+#   thread for each CPU and spreads every frame's tiles over them all; with
+#   the tests running side by side on every CPU already, the window runs took
+#   1.6 times the CPU for the same frames on 15 CPUs, 1.1 times on two.
+set(TAVIK_TEST_ENVIRONMENT
+    ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavik-test-session-bus"
+    ENVIRONMENT_MODIFICATION "LP_NUM_THREADS=set:1")
+
 # Links each subsystem's test objects into tests_<subsystem> and registers its
 # cases with CTest; the target all_tests builds every test program. Called
 # once, after every module folder was added.
@@ -291,16 +306,11 @@ function(tavik_add_test_programs)
     # passing run never reaches costs nothing.
     # Listing the cases of a large program under the sanitizers on a loaded
     # machine takes longer than the 5 s CMake allows by default.
-    # No session bus runs beside a test display. Without an address, libdbus
-    # (under SDL's start) forks the window's process, threads and all, to
-    # launch one; under the sanitizers that child can hang on an allocator
-    # lock another thread held at the fork. An address that refuses keeps
-    # every case, however it is run, from forking.
+    # Every case runs with TAVIK_TEST_ENVIRONMENT.
     # The label "subsystem" marks these cases: the sanitized run runs their
     # programs whole, and CTest only the rest (ctest -LE subsystem).
     gtest_discover_tests(tests_${p} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT 600 LABELS subsystem
-                         ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tavik-test-session-bus")
+                         PROPERTIES TIMEOUT 600 LABELS subsystem ${TAVIK_TEST_ENVIRONMENT})
     add_dependencies(all_tests tests_${p})
   endforeach()
 endfunction()
