@@ -101,16 +101,18 @@ class WithDisplay {
   std::shared_ptr<vantrel_app::RuntimeEventChannel> channel;
 };
 
-// Each test's window has a place of its own, low on the screen where the
-// centred windows of whole-program tests do not reach: tests share one
-// display and read what it shows.
+// Each test's window has a place of its own, low on the screen and right of
+// where the windows other tests open centred reach (900 px wide at most,
+// the application's 768 × 900 among them): tests share one display and read
+// what it shows, and a window mapped over the watched pixel shows black
+// until it draws.
 class FirstFrame : public ::testing::TestWithParam<const char*>, protected WithDisplay {
  protected:
   void SetUp() override {
     if (!open()) GTEST_SKIP() << "no display: " << sdl().GetError();
   }
   void TearDown() override { close(); }
-  int place() const { return std::string(GetParam()) == "inline" ? 600 : 800; }
+  int place() const { return std::string(GetParam()) == "inline" ? 1430 : 1560; }
 };
 
 class WorkerResize : public ::testing::Test, protected WithDisplay {
@@ -163,7 +165,7 @@ TEST_P(FirstFrame, FromMapToTheFirstFrameTheWindowIsNeverBlack) {
 // The worker presents while the UI thread resizes the window: presenting
 // must not touch the UI thread's window state, and the last frame fills the window.
 TEST_F(WorkerResize, FortyRapidResizesEndWithTheWholeWindowPainted) {
-  Dispatched d("threaded", 1000, 96, 64);
+  Dispatched d("threaded", 1700, 96, 64);
   ASSERT_TRUE(d.dispatch);
   std::uint64_t presented = 0;
   rd::render_dispatch_startup(*d.dispatch, *d.scene, presented);
