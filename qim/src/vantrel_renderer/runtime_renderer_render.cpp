@@ -258,14 +258,18 @@ std::optional<FrameOutcome> acquire_failure(gpu::AcquireStatus status, bool& sub
   return std::nullopt;
 }
 
-// Where the surface keeps the last frame, only what changed is drawn again;
-// frames naming shared textures, whose pixels may change unseen, are whole.
+// Whether the target still holds the last frame where this one is drawn:
+// the surface keeps its frames, and none names shared textures, whose
+// pixels may change unseen.
+bool keeps_last_frame(const Renderer& r) { return r.surface->preserves_contents() && r.shared_texture_images.empty(); }
+
+// Where the target keeps the last frame, only what changed is drawn again.
 // `target` is the texture the frame is drawn into.
 // `within`: the boxes the frame is drawn in alone (RenderFrameRequest::only_within).
 std::optional<Damage> frame_damage(Renderer& r, const gpu::SurfaceTexture& acquired, const std::array<double, 4>& clear,
                                    std::shared_ptr<gpu::Texture>& target, const std::vector<PixelBox>& within) {
   std::optional<Damage> damage;
-  if (r.surface->preserves_contents() && r.shared_texture_images.empty()) {
+  if (keeps_last_frame(r)) {
     const gpu::Extent size = acquired.texture->descriptor().size;
     const PixelBox whole{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)};
     damage = r.damage.next(drawn_batches(r, r.plan), frame_identity(r, *acquired.texture, clear), whole);
@@ -471,9 +475,9 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
 
   // A frame drawn in part leaves the kept background as it stands: that is
   // drawn within the boxes like the rest.
-  const bool in_part = !request.only_within.empty() && r.surface->preserves_contents() && r.shared_texture_images.empty();
-  const std::optional<BackgroundDecision> background =
-      in_part ? std::nullopt : background_cache_prepare(r, r.plan, clear);
+  const std::optional<BackgroundDecision> background = !request.only_within.empty() && keeps_last_frame(r)
+                                                              ? std::nullopt
+                                                              : background_cache_prepare(r, r.plan, clear);
   t.acquire_start = Clock::now();
   const gpu::SurfaceTexture acquired = r.surface->acquire();
   t.acquire_end = Clock::now();

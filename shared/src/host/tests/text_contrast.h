@@ -22,8 +22,8 @@
 #include "vantrel_colour/contrast.h"
 #include "vantrel_colour/theme_text_pairs.h"
 #include "vantrel_controller/visual_scene.h"
-#include "vantrel_renderer/frame_damage.h"
 #include "vantrel_icon/linear_colour.h"
+#include "vantrel_renderer/frame_damage.h"
 #include "vantrel_renderer/soft/soft_instance.h"
 #include "vantrel_renderer/testing/gl_scene_frame.h"
 
@@ -90,8 +90,8 @@ class SceneContrast {
     // neighbours across an edge): each frame is drawn there alone.
     const PixelBox frame{0, 0, static_cast<std::int32_t>(m_frame.width), static_cast<std::int32_t>(m_frame.height)};
     std::vector<PixelBox> under;
-    for (const auto& boxes : passes)
-      for (const PixelBox& b : boxes) under.push_back(PixelBox{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1}.intersected(frame));
+    for (const Placed& p : placed)
+      under.push_back(PixelBox{p.box.x0 - 1, p.box.y0 - 1, p.box.x1 + 1, p.box.y1 + 1}.intersected(frame));
     const std::vector<std::uint8_t> beneath = m_frame.draw(recoloured(scene, placed, passes.size()), clear, under);
     for (std::size_t pass = 0; pass < passes.size(); ++pass) {
       const std::vector<std::uint8_t> ink = m_frame.draw(recoloured(scene, placed, pass), clear, passes[pass]);
