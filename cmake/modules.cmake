@@ -54,6 +54,8 @@ function(tavik_module name)
       set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
     elseif(M_KIND STREQUAL "testing")
       tavik_write_test_objects_list(${name})
+    else()
+      target_precompile_headers(${name} REUSE_FROM tavik_pch)
     endif()
     set(_vis PUBLIC)
   else()
@@ -158,6 +160,20 @@ target_precompile_headers(tavik_test_pch PRIVATE
   <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
   <string_view> <thread> <unordered_map> <utility> <variant> <vector>
   ${CMAKE_SOURCE_DIR}/testing/test_program/build_dir.h)
+# The product's units likewise share the standard headers and, many of them,
+# the JSON and result libraries': about a second of CPU each, over some three
+# hundred and sixty units in each build, compiled once into a header every
+# product library reuses. Outside headers only, and none whose meaning a
+# definition of a library's own changes (fmt and date take such definitions),
+# so one header is valid in every library.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch_anchor.cpp CONTENT "")
+add_library(tavik_pch OBJECT ${CMAKE_BINARY_DIR}/pch_anchor.cpp)
+target_link_libraries(tavik_pch PRIVATE Threads::Threads)
+target_precompile_headers(tavik_pch PRIVATE
+  <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+  <cstring> <deque> <filesystem> <functional> <limits> <map> <memory> <mutex> <optional> <set> <span>
+  <string> <string_view> <thread> <unordered_map> <unordered_set> <utility> <variant> <vector>
+  <tl/expected.hpp> <nlohmann/json.hpp>)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity_solo.txt TAVIK_UNITY_SOLO REGEX "^[^#]")
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_CURRENT_LIST_DIR}/unity_solo.txt)
