@@ -202,10 +202,14 @@ def check_editor(frame, add_event_name, special_day_name, discard_name):
     if add is None or not add.queryAction().doAction(0):
         fail("the " + add_event_name + " button refused its action")
     dialog = wait_for("the editor's dialog", lambda: find(frame, "dialog"))
-    controls = check_controls(dialog)
-    tabs = find(dialog, "page tab list")
-    if tabs is None or len([n for n in nodes(tabs) if n.getRoleName() == "page tab"]) < 2:
+    # The dialog is told as it opens, its pages' tabs when they are built.
+    def tab_list():
+        tabs = find(dialog, "page tab list")
+        return tabs if tabs is not None and len([n for n in nodes(tabs) if n.getRoleName() == "page tab"]) >= 2 else None
+    tabs = poll_for(settled(tab_list), 30.0)
+    if tabs is None:
         fail("the editor shows no tab list of its pages: " + ", ".join(describe(n) for n in nodes(dialog)))
+    controls = check_controls(dialog)
     special = find(dialog, "radio button", special_day_name)
     if special is None or "checked" in states(special):
         fail(f"the editor shows no unchosen {special_day_name!r} radio button")
@@ -398,6 +402,22 @@ def names_read(frame):
     return [(n.getRoleName(), n.name) for n in nodes(frame)]
 
 
+def cell_names(frame):
+    """The names of every table's cells, which a reader reaches through the
+    table (by row and column) rather than among its children."""
+    names = set()
+    for node in nodes(frame):
+        if node.getRoleName() != "table":
+            continue
+        grid = node.queryTable()
+        for row in range(grid.nRows):
+            for column in range(grid.nColumns):
+                cell = grid.getAccessibleAt(row, column)
+                if cell is not None:
+                    names.add(cell.name)
+    return names
+
+
 def check_language_switch(frame, menu_name, english, other):
     """The app menu's language chooser, driven through the actions alone,
     puts the window in another language: every object is then named in it,
@@ -446,9 +466,14 @@ def check_language_switch(frame, menu_name, english, other):
     # The old build's objects go while the walk is on them.
     wait_for("the month page in the new language", settled(lambda: find(frame, "push button", other[key["add event"]])),
              60.0)
-    # A round trip to the window: the events it sent before answering have arrived.
+    # A round trip to the window: the events it sent before answering have
+    # arrived. The new build's own events can come after the page it built
+    # shows (a loaded machine, the sanitizers): they are waited for.
     frame.get_name()
-    poll_for(lambda: True, 1.0)
+    def build_told():
+        kinds = [kind for kind, _, _ in window_children]
+        return "remove" in kinds and kinds[-1] == "add"
+    poll_for(build_told, 30.0)
     read_after = wait_for("the window read whole", settled(lambda: names_read(frame)))
     unnamed = [f"{role} at {i}" for i, (role, name) in enumerate(read_after) if role in CONTROL_ROLES and not name.strip()]
     if unnamed:
@@ -472,8 +497,11 @@ def check_language_switch(frame, menu_name, english, other):
     children_listener.deregister("object:children-changed")
     check_window_children_told(frame, window_children)
     told = {name for _, name in changed}
-    if not told <= {name for _, name in read_after}:
-        fail(f"name-change events told names not shown: {sorted(told - {name for _, name in read_after})}")
+    # A month cell a reader asked the table for is told of when it is renamed
+    # before the old grid goes: its new name is a cell of the grid shown.
+    shown = {name for _, name in read_after} | cell_names(frame)
+    if not told <= shown:
+        fail(f"name-change events told names not shown: {sorted(told - shown)}")
     # The controls built where the ones read before stood say their new names.
     if not any(role in CONTROL_ROLES for role, _ in changed):
         fail(f"no name-change event told a control's new name; the events told: {sorted(told)}")
