@@ -22,8 +22,11 @@ std::chrono::nanoseconds VantrelSpinner::redraw_interval(std::chrono::nanosecond
 }
 
 std::chrono::nanoseconds VantrelSpinner::waiting_redraw_interval(std::chrono::nanoseconds period) {
-  constexpr std::chrono::nanoseconds kSlowest{83'333'333};  // 12 a second
-  return std::max(period, kSlowest);
+  // Whole steps, so the head moves the same number of dots each time.
+  constexpr std::chrono::nanoseconds kSlowest{125'000'000};  // 8 a second
+  if (period <= std::chrono::nanoseconds::zero()) return kSlowest;
+  if (period >= kSlowest) return period;
+  return period * ((kSlowest.count() + period.count() - 1) / period.count());
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_spinner

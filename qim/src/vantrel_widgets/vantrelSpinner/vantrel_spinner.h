@@ -1,7 +1,7 @@
 #pragma once
 // A ring of dots that animates while shown: the controller repaints it at the
 // deadline it asks for, three times per dot step; while another program's
-// dialog covers the window (base/outside_dialog.h), once per step.
+// dialog covers the window (base/outside_dialog.h), once every few steps.
 
 #include <functional>
 
@@ -31,8 +31,9 @@ class VantrelSpinner final : public VantrelWidget {
 
   /// A third of the period, but at most about 120 repaints a second.
   static std::chrono::nanoseconds redraw_interval(std::chrono::nanoseconds period);
-  /// Behind another program's dialog: the period, but at most 12 repaints a
-  /// second. Nobody watches the ring closely then, and each repaint is a frame.
+  /// Behind another program's dialog: the fewest whole periods that make at
+  /// most 8 repaints a second. Nobody watches the ring closely then, and each
+  /// repaint is a frame.
   static std::chrono::nanoseconds waiting_redraw_interval(std::chrono::nanoseconds period);
 };
 

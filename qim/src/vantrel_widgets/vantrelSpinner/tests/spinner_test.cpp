@@ -32,13 +32,14 @@ TEST(Spinner, RedrawsThreeTimesPerStepAtMostAbout120Hz) {
   }
 }
 
-TEST(Spinner, BehindAnOutsideDialogRedrawsOncePerStepAtMost12Hz) {
+TEST(Spinner, BehindAnOutsideDialogRedrawsOnWholeStepsAtMost8Hz) {
   struct Case {
     milliseconds period;
     nanoseconds want;
   } cases[] = {
-      {milliseconds(72), nanoseconds(83'333'333)},
-      {milliseconds(20), nanoseconds(83'333'333)},
+      {milliseconds(72), milliseconds(144)},
+      {milliseconds(20), milliseconds(140)},
+      {milliseconds(125), milliseconds(125)},
       {milliseconds(150), milliseconds(150)},
       {milliseconds(3000), milliseconds(3000)},
   };
