@@ -74,7 +74,7 @@ std::string start_virtual_display(pid_t& server) {
   if (server == 0) {
     ::close(number[0]);
     const std::string fd = std::to_string(number[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
     std::_Exit(127);
   }

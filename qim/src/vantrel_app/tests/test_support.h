@@ -166,7 +166,7 @@ class PrivateDisplay {
     // machine can take many seconds to get there, so the wait is a minute
     // (cut short when the server ends without one).
     const std::string out = run_command(
-        "f=$(mktemp); Xvfb -displayfd 3 -screen 0 " + screen + " 3>\"$f\" >/dev/null 2>&1 & p=$!; echo $p; "
+        "f=$(mktemp); Xvfb -displayfd 3 -noreset -screen 0 " + screen + " 3>\"$f\" >/dev/null 2>&1 & p=$!; echo $p; "
         "for i in $(seq 1200); do [ -s \"$f\" ] && break; kill -0 $p 2>/dev/null || break; sleep 0.05; done; "
         "cat \"$f\"; rm -f \"$f\"");
     const auto newline = out.find('\n');
