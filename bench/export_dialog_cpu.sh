@@ -13,7 +13,7 @@ tests="$build_dir/tests_testing"
 [ -x "$tests" ] || { echo "no $tests: build the tests_testing and tavikcal targets first" >&2; exit 1; }
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
-EXPORT_DIALOG_SPAN_SECONDS=10 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$tests" \
+EXPORT_DIALOG_SPAN_SECONDS=10 scripts/virtual-display "$tests" \
   --gtest_filter='ExportDialogFramesWindowRun.*' --gtest_output="json:$report" >/dev/null 2>&1 ||
   echo "the window run failed; its figures follow" >&2
 /usr/bin/python3 - "$report" <<'PY'

@@ -101,9 +101,10 @@ class HostChromeWindowTest : public at::WindowProgramTest {
     server.reset();
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return false;
-    server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_fds[1]),
-                                                              "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                                     ":0");
+    server = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp", "-noreset"},
+        ":0");
     ::close(pipe_fds[1]);
     const std::string number = read_display_number(pipe_fds[0]);
     ::close(pipe_fds[0]);
