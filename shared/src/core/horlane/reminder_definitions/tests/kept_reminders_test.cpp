@@ -36,10 +36,6 @@ class KeptReminders : public horlane::testing::ClientFixture {
   void SetUp() override {
     ClientFixture::SetUp();
     service.add_calendar("u1", calendar("cal-1"));
-    // A loopback address where a service listened a moment ago and nothing
-    // does now: requests to it get no answer, as when the services stop.
-    tavik::testing::FakeCalendarService gone;
-    m_gone_url = gone.base_url();
   }
 
   HorlaneClient unanswered() {
@@ -53,7 +49,9 @@ class KeptReminders : public horlane::testing::ClientFixture {
   std::filesystem::path copy_file() { return *copy::calendar_copy_path("u1"); }
 
  private:
-  std::string m_gone_url;
+  // Nothing listens on port 1: requests get no answer, as when the services
+  // stop. (A port a service let go can be taken at once by another test's.)
+  std::string m_gone_url = "http://127.0.0.1:1";
 };
 
 // For each kind of row, what a load listed is what the load gives without

@@ -644,12 +644,10 @@ TEST_F(EventSave, RemindersListedOnceAreChangedWhileTheServicesAreGoneAndReachTh
     ASSERT_TRUE(reminders_usable(*online.reminders)) << online.reminders->load_error.value_or("");
   }
   const auto answering = client().config;
-  std::shared_ptr<core::kd_sockets::BackendConfig> gone;
-  {
-    tavik::testing::FakeCalendarService stopped;
-    gone = std::make_shared<core::kd_sockets::BackendConfig>(*answering);
-    gone->base_url = stopped.base_url();
-  }
+  // Nothing listens on port 1, as when the services stop. (A port a service
+  // let go can be taken at once by another test's, which would answer.)
+  auto gone = std::make_shared<core::kd_sockets::BackendConfig>(*answering);
+  gone->base_url = "http://127.0.0.1:1";
   core::kd_sockets::transport_set_backend_config(gone);
   core::kd_core::note_services_answered(false);
   const std::size_t sent_online = service.requests().size();
