@@ -290,25 +290,46 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
     const gpu::Extent kept = r.background->texture->descriptor().size;
     target = target.intersected({0, 0, static_cast<std::int32_t>(kept.width), static_cast<std::int32_t>(kept.height)});
   }
-  for (const PixelBox& box : damage ? damage->boxes : whole) {
-    const PixelBox b = box.intersected(target);
-    if (b.empty()) continue;
+  // One part of a box: drawn from its cover up where one is given.
+  auto draw = [&](const PixelBox& b, const std::optional<PassCover>& cover) {
     const gpu::PixelArea area{static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
                               static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)};
     const std::optional<gpu::PixelArea> limit = damage ? std::optional(area) : std::nullopt;
     if (!decision) {
-      // A box inside one opaque fill (a page or a card under what changed)
-      // starts at that fill: what lies under it would only be painted over.
-      const std::optional<PassCover> cover = limit && cull ? pass_cover(plan, drawn, b) : std::nullopt;
       stats += encode_frame_pass(r, encoder, frame_view, plan, 0, plan.steps.size(), clear, limit, cull, cover);
+      return;
+    }
+    // A cover among the background's steps starts their pass; one above
+    // them hides the background, which then need not be copied in.
+    const bool above = cover && cover->step >= decision->prefix;
+    if (refresh_in_boxes)
+      stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear, area, cull,
+                                 above ? std::nullopt : cover);
+    if (!above)
+      encoder.copy_texture_to_texture({r.background->texture, {area.x, area.y}, frame_texture, {area.x, area.y},
+                                       {area.width, area.height}});
+    stats += encode_frame_pass(r, encoder, frame_view, plan, decision->prefix, plan.steps.size(), std::nullopt, limit,
+                               cull, above ? cover : std::nullopt);
+  };
+  for (const PixelBox& box : damage ? damage->boxes : whole) {
+    const PixelBox b = box.intersected(target);
+    if (b.empty()) continue;
+    // Opaque paint over the box (a page, a card, a grid's cells under what
+    // changed) starts its pass: what lies under it would only be painted
+    // over. Where it covers a part of the box, the rest is drawn apart.
+    const std::optional<PassCover> cover = damage && cull ? pass_cover(plan, drawn, b) : std::nullopt;
+    if (!cover) {
+      draw(b, std::nullopt);
       continue;
     }
-    if (refresh_in_boxes)
-      stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear, area, cull);
-    encoder.copy_texture_to_texture({r.background->texture, {area.x, area.y}, frame_texture, {area.x, area.y},
-                                     {area.width, area.height}});
-    stats += encode_frame_pass(r, encoder, frame_view, plan, decision->prefix, plan.steps.size(), std::nullopt, limit,
-                               cull);
+    draw(cover->box, cover);
+    const PixelBox& c = cover->box;
+    for (const PixelBox& rest : {PixelBox{b.x0, b.y0, b.x1, c.y0}, PixelBox{b.x0, c.y1, b.x1, b.y1},
+                                 PixelBox{b.x0, c.y0, c.x0, c.y1}, PixelBox{c.x1, c.y0, b.x1, c.y1}}) {
+      if (rest.empty()) continue;
+      const std::optional<PassCover> under = pass_cover(plan, drawn, rest);
+      draw(rest, under && under->box == rest ? under : std::nullopt);
+    }
   }
   return stats;
 }

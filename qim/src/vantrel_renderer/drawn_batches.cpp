@@ -79,6 +79,98 @@ PixelBox uniform_area(const SceneBatch& b, const MeshTransform& e, const PixelBo
 /// cost more each frame than the pixels it could spare.
 constexpr std::size_t kMaxPieces = 64;
 
+/// The NDC box of the vertices of indices [first, first + count).
+std::array<float, 4> triangles_box(const SceneBatch& b, std::size_t first, std::size_t count) {
+  std::array<float, 4> ndc{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (std::size_t k = first; k < first + count; ++k) {
+    const Vec2& v = b.vertices[b.indices[k]].position;
+    ndc = {std::min(ndc[0], v[0]), std::min(ndc[1], v[1]), std::max(ndc[2], v[0]), std::max(ndc[3], v[1])};
+  }
+  return ndc;
+}
+
+/// Whether the two triangles from index `t` are the halves of one
+/// axis-aligned rectangle of one colour and clip. The indices must be valid.
+bool plain_quad(const SceneBatch& b, std::size_t t) {
+  if (t + 6 > b.index_count) return false;
+  const std::array<float, 4> box = triangles_box(b, t, 6);
+  // The corner (0..3) of `box` a vertex sits on, or -1.
+  auto corner = [&](std::uint16_t index) {
+    const Vec2& v = b.vertices[index].position;
+    const int x = v[0] == box[0] ? 0 : v[0] == box[2] ? 1 : -1, y = v[1] == box[1] ? 0 : v[1] == box[3] ? 2 : -1;
+    return x < 0 || y < 0 ? -1 : x + y;
+  };
+  int missing[2] = {6, 6};
+  const SceneVertex& first = b.vertices[b.indices[t]];
+  for (int half = 0; half < 2; ++half) {
+    int seen = 0;
+    for (std::size_t k = t + 3 * half; k < t + 3 * half + 3; ++k) {
+      const SceneVertex& v = b.vertices[b.indices[k]];
+      const int c = corner(b.indices[k]);
+      if (c < 0 || v.color != first.color || v.clip_rect != first.clip_rect || v.clip_radius != first.clip_radius)
+        return false;
+      seen |= 1 << c;
+    }
+    if (std::popcount(static_cast<unsigned>(seen)) != 3) return false;
+    missing[half] = std::countr_zero(static_cast<unsigned>(~seen & 15));
+  }
+  return missing[0] + missing[1] == 3;  // opposite corners: the two halves of one diagonal
+}
+
+/// Where a batch of opaque axis-aligned rectangles alone (a row of cells in
+/// their colours) paints every pixel at full strength: the rectangle they
+/// make together, where every part of it lies inside one of them as the
+/// vertices give it (neighbours meeting at an edge name it by the same
+/// value, which rasterises without a gap); empty when they make none. A
+/// pixel at its sides is taken only when its centre lies clearly inside.
+PixelBox quads_cover(const SceneBatch& b, const MeshTransform& e, const PixelBox& clip, float W, float H) {
+  if (b.index_count == 0 || b.index_count % 6 != 0 || b.index_count > b.indices.size() ||
+      b.index_count / 6 > kMaxPieces || (b.images && !b.images->empty()) || !b.text_runs.empty() ||
+      (b.rounded_rects && !b.rounded_rects->empty()) ||
+      (b.content_clip.kind != ContentClipKind::None && b.content_clip.kind != ContentClipKind::Rect))
+    return {};
+  for (std::size_t k = 0; k < b.index_count; ++k)
+    if (b.indices[k] >= b.vertices.size()) return {};
+  const SceneVertex& first = b.vertices[b.indices[0]];
+  std::vector<std::array<float, 4>> quads;
+  std::vector<float> xs, ys;
+  for (std::size_t t = 0; t < b.index_count; t += 6) {
+    const SceneVertex& v = b.vertices[b.indices[t]];
+    if (!plain_quad(b, t) || !(v.color[3] >= 1.0f) || v.clip_rect != first.clip_rect ||
+        v.clip_radius != first.clip_radius) {
+      return {};
+    }
+    const std::array<float, 4> q = triangles_box(b, t, 6);
+    if (!std::all_of(q.begin(), q.end(), [](float f) { return std::isfinite(f); })) return {};
+    quads.push_back(q);
+    xs.insert(xs.end(), {q[0], q[2]});
+    ys.insert(ys.end(), {q[1], q[3]});
+  }
+  for (auto* v : {&xs, &ys}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+      const auto in = [&](const std::array<float, 4>& q) {
+        return q[0] <= xs[i] && xs[i + 1] <= q[2] && q[1] <= ys[j] && ys[j + 1] <= q[3];
+      };
+      if (!std::any_of(quads.begin(), quads.end(), in)) return {};
+    }
+  constexpr float kClear = 1.0e-3f;
+  const Vec2 to = e.translation_ndc;
+  const FloatBox px{(xs.front() + to[0] + 1) * 0.5f * W, (1 - (ys.back() + to[1])) * 0.5f * H,
+                    (xs.back() + to[0] + 1) * 0.5f * W, (1 - (ys.front() + to[1])) * 0.5f * H};
+  if (!std::all_of(px.begin(), px.end(), [](float f) { return std::isfinite(f) && std::abs(f) < 1.0e6f; })) return {};
+  const PixelBox box{to_px(std::ceil(px[0] - 0.5f + kClear)), to_px(std::ceil(px[1] - 0.5f + kClear)),
+                     to_px(std::ceil(px[2] - 0.5f - kClear)), to_px(std::ceil(px[3] - 0.5f - kClear))};
+  const Vec4& c = first.clip_rect;
+  const float corner = std::max({first.clip_radius[0], first.clip_radius[1], first.clip_radius[2], first.clip_radius[3], 0.0f});
+  const PixelBox out =
+      box.intersected(clip).intersected(inside(moved({c[0], c[1], c[2], c[3]}, e.clip_translation_pixels), 2.0f + corner));
+  return out.empty() ? PixelBox{} : out;
+}
+
 /// A batch of plain shapes alone (fills, borders, hairlines, shadows; no
 /// paint read from elsewhere), few enough to read each frame.
 bool shapes_only(const SceneBatch& b) {
@@ -159,39 +251,8 @@ std::vector<DrawnPiece> pieces_of(const SceneBatch& b, const MeshTransform& e, c
     if (b.index_count > b.indices.size() || b.index_count % 3 != 0) return {};
     for (std::size_t k = 0; k < b.index_count; ++k)
       if (b.indices[k] >= b.vertices.size()) return {};
-    auto ndc_box = [&](std::size_t first, std::size_t count) {
-      std::array<float, 4> ndc{INFINITY, INFINITY, -INFINITY, -INFINITY};
-      for (std::size_t k = first; k < first + count; ++k) {
-        const Vec2& v = b.vertices[b.indices[k]].position;
-        ndc = {std::min(ndc[0], v[0]), std::min(ndc[1], v[1]), std::max(ndc[2], v[0]), std::max(ndc[3], v[1])};
-      }
-      return ndc;
-    };
-    // The corner (0..3) of `box` a vertex sits on, or -1.
-    auto corner = [&](const std::array<float, 4>& box, std::uint16_t index) {
-      const Vec2& v = b.vertices[index].position;
-      const int x = v[0] == box[0] ? 0 : v[0] == box[2] ? 1 : -1, y = v[1] == box[1] ? 0 : v[1] == box[3] ? 2 : -1;
-      return x < 0 || y < 0 ? -1 : x + y;
-    };
-    auto quad = [&](std::size_t t) {
-      if (t + 6 > b.index_count) return false;
-      const std::array<float, 4> box = ndc_box(t, 6);
-      int missing[2] = {6, 6};
-      for (int half = 0; half < 2; ++half) {
-        int seen = 0;
-        for (std::size_t k = t + 3 * half; k < t + 3 * half + 3; ++k) {
-          const SceneVertex& v = b.vertices[b.indices[k]];
-          const SceneVertex& first = b.vertices[b.indices[t]];
-          const int c = corner(box, b.indices[k]);
-          if (c < 0 || v.color != first.color || v.clip_rect != first.clip_rect || v.clip_radius != first.clip_radius)
-            return false;
-          seen |= 1 << c;
-        }
-        if (std::popcount(static_cast<unsigned>(seen)) != 3) return false;
-        missing[half] = std::countr_zero(static_cast<unsigned>(~seen & 15));
-      }
-      return missing[0] + missing[1] == 3;  // opposite corners: the two halves of one diagonal
-    };
+    auto ndc_box = [&](std::size_t first, std::size_t count) { return triangles_box(b, first, count); };
+    auto quad = [&](std::size_t t) { return plain_quad(b, t); };
     for (std::size_t t = 0; t < b.index_count;) {
       const bool plain = quad(t);
       const std::size_t count = plain ? 6 : 3;
@@ -298,7 +359,7 @@ DrawnBatch drawn_batch(const SceneBatch& b, const PlanBatch& p, const MeshTransf
   const bool opaque = !uniform.empty() && b.rounded_rects->front().fill[3] * b.opacity >= 1.0f;
   return {b.key, sig.finish(), entry.geometry_translation_pixels, p.run,
           pixel_box(p.bounds, entry.translation_ndc, W, H).intersected(scissor), clip, uniform,
-          pieces_of(b, entry, scissor, clip, W, H), opaque};
+          pieces_of(b, entry, scissor, clip, W, H), opaque, opaque ? uniform : quads_cover(b, entry, clip, W, H)};
 }
 
 }  // namespace

@@ -25,6 +25,24 @@ PixelBox PixelBox::intersected(const PixelBox& o) const {
   return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
 }
 
+bool boxes_cover(const std::vector<PixelBox>& boxes, const PixelBox& box) {
+  std::vector<std::int32_t> xs{box.x0, box.x1}, ys{box.y0, box.y1};
+  for (const PixelBox& b : boxes) {
+    xs.insert(xs.end(), {std::clamp(b.x0, box.x0, box.x1), std::clamp(b.x1, box.x0, box.x1)});
+    ys.insert(ys.end(), {std::clamp(b.y0, box.y0, box.y1), std::clamp(b.y1, box.y0, box.y1)});
+  }
+  for (auto* v : {&xs, &ys}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+      const PixelBox cell{xs[i], ys[j], xs[i + 1], ys[j + 1]};
+      if (!std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return b.contains(cell); })) return false;
+    }
+  return true;
+}
+
 std::vector<PixelBox> merge_boxes(std::vector<PixelBox> boxes, std::size_t limit) {
   std::erase_if(boxes, [](const PixelBox& b) { return b.empty(); });
   if (limit == 0) limit = 1;
@@ -318,8 +336,9 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
   }
   if (best.shift && (best.shift->from.empty() || !surface.contains(best.shift->from.moved(best.shift->dx, best.shift->dy))))
     return std::nullopt;
-  // Past half the frame, one whole pass costs less than several partial ones.
-  if (covered(best.boxes) * 2 > surface.area()) return std::nullopt;
+  // Past half the frame, one whole pass costs less than several partial
+  // ones; one box is a pass of its own, on fewer pixels.
+  if (best.boxes.size() > 1 && covered(best.boxes) * 2 > surface.area()) return std::nullopt;
   return best;
 }
 

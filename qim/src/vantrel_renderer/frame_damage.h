@@ -68,6 +68,9 @@ struct DrawnBatch {
   DrawnPieces pieces;
   /// Its one colour in `uniform` is opaque: nothing drawn before it shows there.
   bool opaque = false;
+  /// Where it paints every pixel opaquely, in one colour or side by side in
+  /// several (a row of cells); empty when not known.
+  PixelBox cover;
 };
 
 /// Pixels of `from` copied to `from` moved by (dx, dy), before any box is drawn.
@@ -111,6 +114,9 @@ class FrameDamage {
 /// Where the frame `damage` makes from the last one differs from it: the
 /// redrawn boxes and where moved pixels land.
 std::vector<PixelBox> changed_boxes(const Damage& damage);
+
+/// Whether `boxes` together cover every pixel of `box`.
+bool boxes_cover(const std::vector<PixelBox>& boxes, const PixelBox& box);
 
 /// Merges `boxes` until at most `limit` remain, each time the pair whose
 /// union adds the least area; empty boxes are dropped.

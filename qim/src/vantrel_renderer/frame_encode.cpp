@@ -277,23 +277,62 @@ class PassEncoder {
 
 }  // namespace
 
+namespace {
+
+/// Where batch `e`'s paint starts: its mesh step, or its first instance in
+/// the rectangle step that draws its shapes.
+std::optional<PassCover> paint_start(const RenderPlan& plan, std::size_t e) {
+  const auto [begin, end] = plan.drawn[e].shapes;
+  for (std::uint64_t s = 0; s < plan.steps.size(); ++s) {
+    const PlanStep& step = plan.steps[s];
+    if (e < plan.step_drawn[s].first || e > plan.step_drawn[s].second) continue;
+    if (step.kind == kMesh) return PassCover{s, 0, {}};
+    const bool rects = step.kind >= kShadowRects && step.kind <= kDecoratedRects && step.kind != kUnderlines;
+    if (!rects || end <= begin) continue;
+    const RectRange& range = checked_at(plan.rects[step.kind], step.index);
+    if (begin >= range.first && end <= std::uint64_t{range.first} + range.count) return PassCover{s, begin, {}};
+  }
+  return std::nullopt;
+}
+
+/// Beyond this many covering parts, the search stops: each is checked
+/// against all the others.
+constexpr std::size_t kMaxCoverParts = 24;
+
+}  // namespace
+
 std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<DrawnBatch>& drawn, const PixelBox& area) {
   if (area.empty() || drawn.size() != plan.drawn.size() || plan.step_drawn.size() != plan.steps.size())
     return std::nullopt;
-  for (std::size_t e = drawn.size(); e-- > 0;) {
-    if (!drawn[e].opaque || !drawn[e].uniform.contains(area)) continue;
-    const auto [begin, end] = plan.drawn[e].shapes;
-    if (end <= begin) return std::nullopt;
-    for (std::uint64_t s = 0; s < plan.steps.size(); ++s) {
-      const PlanStep& step = plan.steps[s];
-      const bool rects = step.kind >= kShadowRects && step.kind <= kDecoratedRects && step.kind != kUnderlines;
-      if (!rects || e < plan.step_drawn[s].first || e > plan.step_drawn[s].second) continue;
-      const RectRange& range = checked_at(plan.rects[step.kind], step.index);
-      if (begin >= range.first && end <= std::uint64_t{range.first} + range.count) return PassCover{s, begin};
+  std::vector<PixelBox> parts;
+  std::optional<PassCover> start, best, whole;
+  for (std::size_t e = drawn.size(); e-- > 0 && parts.size() < kMaxCoverParts;) {
+    const PixelBox part = drawn[e].cover.intersected(area);
+    if (part.empty()) continue;
+    const bool all = part == area;
+    const std::optional<PassCover> at = paint_start(plan, e);
+    if (!at) {
+      if (all) break;  // nothing under it shows, and it cannot start the pass
+      continue;
     }
-    return std::nullopt;
+    if (all) {
+      whole = PassCover{at->step, at->instance, area};
+      break;
+    }
+    // One rectangle under a union that covers most of the area already is
+    // the background under it (the page under a grid's cells): starting
+    // there would draw it again where the union hides it.
+    if (drawn[e].opaque && best && best->box.area() * 2 >= area.area()) break;
+    if (!start || std::pair(at->step, at->instance) < std::pair(start->step, start->instance)) start = at;
+    parts.push_back(part);
+    PixelBox hull;
+    for (const PixelBox& p : parts) hull = hull.united(p);
+    if ((!best || hull.area() > best->box.area()) && boxes_cover(parts, hull))
+      best = PassCover{start->step, start->instance, hull};
+    if (best && best->box == area) return best;
   }
-  return std::nullopt;
+  if (best && best->box.area() * 2 >= area.area()) return best;
+  return whole;
 }
 
 EncodeStats encode_frame_pass(Renderer& r, gpu::CommandEncoder& encoder, const std::shared_ptr<gpu::TextureView>& target,

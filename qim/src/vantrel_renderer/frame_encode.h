@@ -24,7 +24,6 @@ struct EncodeStats {
   bool operator==(const EncodeStats&) const = default;
 };
 
-/// Encodes steps [first_step, end_step) of `plan` into a pass on `target`;
 /// Where each step and each batch of a plan draws this frame, so a pass
 /// limited to an area leaves out what draws nothing inside it.
 struct DrawCulling {
@@ -32,23 +31,27 @@ struct DrawCulling {
   const std::vector<DrawnBatch>* batches = nullptr;  // one per entry of the plan's `drawn`
 };
 
-/// Where one opaque rectangle of one colour covers a pass's whole area:
-/// what the pass would draw before it (the clear too) is hidden there.
+/// Where opaque paint covers a pass's area, or most of it: what the pass
+/// would draw before `instance` of `step` (the clear too) is hidden in `box`.
 struct PassCover {
-  std::uint64_t step = 0;      // the step that draws the rectangle
-  std::uint32_t instance = 0;  // its first instance in that step's buffer
+  std::uint64_t step = 0;      // the step where the covering paint starts
+  std::uint32_t instance = 0;  // its first instance in that step's buffer (rectangles)
+  PixelBox box;                // the part of the area covered
 };
 
-/// The last batch of the plan, in draw order, that paints one opaque colour
-/// over all of `area` and draws it as a rectangle instance; none when no
-/// batch does (or `drawn` does not describe the plan).
+/// Where to start a pass over `area`: the last batch of the plan, in draw
+/// order, that paints one opaque colour over all of it as a rectangle
+/// instance; or the batches above it whose opaque paint (a row of cells in
+/// their colours, each row a batch) covers all of the area, or at least half
+/// of it in one rectangle, from the first of them in the plan. None when
+/// neither is found (or `drawn` does not describe the plan).
 std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<DrawnBatch>& drawn, const PixelBox& area);
 
 /// Encodes steps [first_step, end_step) of `plan` into a pass on `target`;
 /// `clear` absent loads what the target holds; `area` set limits the pass,
 /// and with `culling` steps and batches drawing nothing inside it are left
-/// out. With `cover` the pass starts at the covering rectangle: neither the
-/// clear nor anything encoded before it is drawn.
+/// out. With `cover` (whose box is `area`) the pass starts where its covering
+/// paint does: neither the clear nor anything encoded before it is drawn.
 EncodeStats encode_frame_pass(Renderer& renderer, gpu::CommandEncoder& encoder,
                               const std::shared_ptr<gpu::TextureView>& target, const RenderPlan& plan,
                               std::uint64_t first_step, std::uint64_t end_step,

@@ -183,10 +183,14 @@ DisplayList& triangle_target(DisplayList& list, std::size_t adding) {
 }  // namespace
 
 void push_quad(DisplayList& target, const Rect& r, const std::array<float, 4>& colour) {
+  push_quad_edges(target, r.min_x(), r.min_y(), r.max_x(), r.max_y(), colour);
+}
+
+void push_quad_edges(DisplayList& target, float min_x, float min_y, float max_x, float max_y,
+                     const std::array<float, 4>& colour) {
   DisplayList& list = triangle_target(target, 4);
   const auto base = static_cast<std::uint16_t>(list.vertices.size());
-  const float corners[4][2] = {{r.min_x(), r.max_y()}, {r.max_x(), r.max_y()}, {r.max_x(), r.min_y()},
-                               {r.min_x(), r.min_y()}};
+  const float corners[4][2] = {{min_x, max_y}, {max_x, max_y}, {max_x, min_y}, {min_x, min_y}};
   for (const auto& c : corners) {
     QuadVertex v;
     v.x = c[0];

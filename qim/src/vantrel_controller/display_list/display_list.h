@@ -207,6 +207,10 @@ inline constexpr std::uint64_t kContinuationLayer = 0x7472692d636f6e74ull;
 void push_box(DisplayList& list, BoxPrimitive box);
 /// Appends four vertices and six indices for an axis-aligned coloured quad.
 void push_quad(DisplayList& list, const Rect& rect, const std::array<float, 4>& colour);
+/// The same from its edges, taken as they are: quads side by side that name
+/// their common edge by the same value meet exactly, without a gap between.
+void push_quad_edges(DisplayList& list, float min_x, float min_y, float max_x, float max_y,
+                     const std::array<float, 4>& colour);
 /// Moves every primitive of `other` to the end of `target`, array by array.
 void display_list_append(DisplayList& target, DisplayList&& other);
 /// Appends `other`'s vertices and its indices rebased on `target`'s vertex count.

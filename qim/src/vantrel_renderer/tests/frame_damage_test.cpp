@@ -55,6 +55,9 @@ TEST(FrameDamage, ChangesDamageTheBoxesTheyTouch) {
       {"moved", [](auto& d) { d[2].box = {500, 640, 560, 660}; }, {{500, 600, 560, 620}, {500, 640, 560, 660}}},
       {"removed", [](auto& d) { d.erase(d.begin() + 2); }, {{500, 600, 560, 620}}},
       {"added", [](auto& d) { d.push_back(batch(9, 1, {100, 300, 120, 320})); }, {{100, 300, 120, 320}}},
+      // One box is one pass however large: fewer pixels than the whole frame.
+      {"most of the frame, in one box", [](auto& d) { d.push_back(batch(9, 1, {0, 150, 1000, 850})); },
+       {{0, 150, 1000, 850}}},
       {"two far apart", [](auto& d) {
          d[1].content = 22;
          d[3].content = 41;
@@ -82,7 +85,10 @@ TEST(FrameDamage, WholeFrameWhenKeptPixelsCannotBeTrusted) {
       {"new target or clear colour", [](auto&) {}, 8},
       {"order swapped", [](auto& d) { std::swap(d[1], d[2]); }},
       {"a key twice", [](auto& d) { d.push_back(d[1]); }},
-      {"most of the frame", [](auto& d) { d.push_back(batch(9, 1, {0, 0, 1000, 800})); }},
+      {"most of the frame, in two boxes", [](auto& d) {
+         d.push_back(batch(9, 1, {0, 0, 1000, 350}));
+         d.push_back(batch(10, 1, {0, 450, 1000, 800}));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
-// A damaged box inside one opaque fill (a page, a card under what changed)
-// is drawn from that fill up: what lies under it is left out, and the pixels
-// stay those of a frame drawn whole.
+// A damaged box inside one opaque fill (a page, a card under what changed),
+// or under opaque cells that meet edge to edge (a grid's rows of days), is
+// drawn from there up: what lies under it is left out, and the pixels stay
+// those of a frame drawn whole.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,51 @@ std::shared_ptr<const PreparedItems> card_scene(int mark, float card_alpha = 1) 
   return items;
 }
 
+/// Opaque cells side by side from x edge to x edge between `top` and
+/// `bottom` (pixels), each its own colour, as one mesh; `alpha` their alpha;
+/// `sliver` pixels left open between the second cell and the third.
+std::shared_ptr<const SceneMesh> cells(const std::vector<float>& edges, float top, float bottom, int shade,
+                                       float alpha = 1, float sliver = 0) {
+  auto mesh = std::make_shared<SceneMesh>();
+  const auto x = [](float px) { return px / kCoverW * 2 - 1; };
+  const auto y = [](float px) { return 1 - px / kCoverH * 2; };
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const float g = 0.1f * float((i + std::size_t(shade)) % 8);
+    const Vec4 colour{g, 0.5f, 1 - g, alpha};
+    const auto base = static_cast<std::uint16_t>(mesh->vertices.size());
+    const float right = edges[i + 1] - (i == 1 ? sliver : 0);
+    for (const Vec2 corner : {Vec2{x(edges[i]), y(bottom)}, Vec2{x(right), y(bottom)}, Vec2{x(right), y(top)},
+                              Vec2{x(edges[i]), y(top)}})
+      mesh->vertices.push_back({corner, colour, {}, {}});
+    for (std::uint16_t k : {0, 1, 2, 2, 3, 0}) mesh->indices.push_back(static_cast<std::uint16_t>(base + k));
+  }
+  return mesh;
+}
+
+/// A page, two rows of cells on it (one edge at a pixel's centre, the rows
+/// meeting at a fraction of a pixel) and a small mark across their edge.
+/// `shade` turns the lower row's colours, as a grid's tint does, and the
+/// mark's; `gap` leaves a sliver between two cells of the upper row, over a
+/// column of pixels.
+std::shared_ptr<const PreparedItems> grid_scene(int shade, float alpha = 1, bool gap = false) {
+  const testing::Surface s{kCoverW, kCoverH};
+  auto items = std::make_shared<PreparedItems>();
+  RenderItem page = testing::item(1, {testing::shape(s, {0, 0, kCoverW, kCoverH}, {0.9f, 0.9f, 0.95f, 1})});
+  const std::vector<float> edges{4, 17.5f, 31.25f, 45.5f, 60};
+  RenderItem top = testing::item(2, {}, {}, cells(edges, 6, 23.3f, 0, alpha, gap ? 1.0f : 0));
+  RenderItem bottom = testing::item(3, {}, {}, cells(edges, 23.3f, 42, shade, alpha));
+  // What each row draws is told by its revision, as a widget's is.
+  const std::uint64_t look = (gap ? 1u : 0u) + (alpha < 1 ? 2u : 0u);
+  top.content_revision = 1 + look;
+  bottom.content_revision = static_cast<std::uint64_t>(shade + 1) * 4 + look;
+  // Across the cells' right edge onto the page, changing with the shade.
+  RenderItem spot = testing::item(4, {testing::shape(s, {54, 30, 63, 36}, {shade % 2 ? 1.0f : 0.2f, 0, 0, 0.5f})});
+  spot.content_revision = static_cast<std::uint64_t>(shade + 1);
+  page.group_order = 0, top.group_order = 1, bottom.group_order = 2, spot.group_order = 3;
+  for (RenderItem* it : {&page, &top, &bottom, &spot}) items->push_back(*it);
+  return items;
+}
+
 struct CoverFrames : testing::KeptAndWholeFrames {
   CoverFrames() : KeptAndWholeFrames(64, 48, 1301) {}
 };
@@ -42,24 +88,29 @@ TEST(PassCover, TheLastOpaqueFillOverTheWholeBoxIsWhereTheBoxStarts) {
   renderer_render_frame(r, testing::request(card_scene(0), kCoverW, kCoverH));
   const std::vector<DrawnBatch> drawn = drawn_batches(r, r.plan);
   ASSERT_EQ(drawn.size(), r.plan.drawn.size());
+  // The card's fill lies at least two pixels inside its edges: [10, 10, 54, 38].
   struct Case {
     const char* what;
     PixelBox box;
     bool covered;
+    PixelBox part;  // what the cover covers
   } cases[] = {
-      {"inside the card", {18, 14, 32, 28}, true},
-      {"across the card's edge", {4, 14, 32, 28}, true},  // the page covers it
-      {"past the window", {-4, 14, 32, 28}, false},
+      {"inside the card", {18, 14, 32, 28}, true, {18, 14, 32, 28}},
+      // Most of it on the card: the card's part is drawn from the card up.
+      {"across the card's edge", {4, 14, 32, 28}, true, {10, 14, 32, 28}},
+      // Most of it on the page, past the window: the page's part.
+      {"past the window", {-4, 14, 12, 28}, true, {2, 14, 12, 28}},
   };
   for (const Case& c : cases) {
     const auto cover = pass_cover(r.plan, drawn, c.box);
-    EXPECT_EQ(cover.has_value(), c.covered) << c.what;
+    ASSERT_EQ(cover.has_value(), c.covered) << c.what;
+    if (cover) EXPECT_EQ(cover->box, c.part) << c.what;
   }
   // Inside the card it is the card's rectangle, not the page's under it.
   const auto inside = pass_cover(r.plan, drawn, {18, 14, 32, 28});
-  const auto across = pass_cover(r.plan, drawn, {4, 14, 32, 28});
-  ASSERT_TRUE(inside && across);
-  EXPECT_TRUE(inside->step > across->step || inside->instance > across->instance);
+  const auto on_page = pass_cover(r.plan, drawn, {4, 4, 8, 8});
+  ASSERT_TRUE(inside && on_page);
+  EXPECT_TRUE(inside->step > on_page->step || inside->instance > on_page->instance);
 
   // A card seen through covers nothing: the page under it shows.
   Renderer& w = *f.whole->renderer;
@@ -81,6 +132,57 @@ TEST(PassCover, FramesOfAChangeOnAnOpaqueCardEqualWholeFramesDrawnAfresh) {
     for (int frame = 0; frame < 6; ++frame) {
       SCOPED_TRACE(::testing::Message() << "frame " << frame << ", card alpha " << alpha);
       const auto request = testing::request(card_scene(frame, alpha), kCoverW, kCoverH, ++generation);
+      renderer_render_frame(r, request);
+      w.damage.invalidate();
+      renderer_render_frame(w, request);
+      EXPECT_EQ(*r.device->read_texture(*f.kept->acquire().texture),
+                *w.device->read_texture(*f.fresh->acquire().texture));
+    }
+  }
+}
+
+TEST(PassCover, OpaqueCellsMeetingEdgeToEdgeStartABoxAboveThePage) {
+  CoverFrames f;
+  ASSERT_TRUE(f.damaged && f.whole);
+  struct Case {
+    const char* what;
+    float alpha;
+    bool gap;
+    PixelBox box;
+    bool above_page;  // the box starts at the cells, not at the page under them
+    PixelBox covered;
+  } cases[] = {
+      {"inside the rows", 1, false, {8, 10, 56, 38}, true, {8, 10, 56, 38}},
+      {"across both rows' edges", 1, false, {0, 4, 64, 44}, true, {4, 6, 60, 42}},
+      {"mostly page", 1, false, {2, 2, 62, 8}, false, {2, 2, 62, 8}},
+      {"cells seen through", 0.5f, false, {8, 10, 56, 38}, false, {8, 10, 56, 38}},
+      {"a sliver between two cells", 1, true, {8, 10, 56, 38}, true, {8, 23, 56, 38}},
+  };
+  std::uint64_t generation = 0;
+  for (const Case& c : cases) {
+    Renderer& r = *f.damaged->renderer;
+    renderer_render_frame(r, testing::request(grid_scene(0, c.alpha, c.gap), kCoverW, kCoverH, ++generation));
+    const std::vector<DrawnBatch> drawn = drawn_batches(r, r.plan);
+    const auto page = pass_cover(r.plan, drawn, {2, 2, 3, 3});
+    const auto cover = pass_cover(r.plan, drawn, c.box);
+    ASSERT_TRUE(page && cover) << c.what;
+    EXPECT_EQ(cover->step > page->step, c.above_page) << c.what;
+    EXPECT_EQ(cover->box, c.covered) << c.what;
+  }
+}
+
+TEST(PassCover, FramesOfATintOverOpaqueCellsEqualWholeFramesDrawnAfresh) {
+  CoverFrames f;
+  ASSERT_TRUE(f.damaged && f.whole);
+  Renderer& r = *f.damaged->renderer;
+  Renderer& w = *f.whole->renderer;
+  std::uint64_t generation = 0;
+  // The sliver opens and closes: where it opens, the page shows again.
+  for (int frame = 0; frame < 6; ++frame) {
+    {
+      const bool gap = frame % 3 == 1;
+      SCOPED_TRACE(::testing::Message() << "frame " << frame << (gap ? ", a sliver between cells" : ""));
+      const auto request = testing::request(grid_scene(frame, 1, gap), kCoverW, kCoverH, ++generation);
       renderer_render_frame(r, request);
       w.damage.invalidate();
       renderer_render_frame(w, request);

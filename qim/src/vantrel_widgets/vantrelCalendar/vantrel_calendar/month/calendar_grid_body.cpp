@@ -294,7 +294,11 @@ std::shared_ptr<const DisplayList> build_fills(const Placement& p, const RowFill
   for (int d = 0; d < 7; ++d) {
     const Rect cell{(p.shown[d] + p.shown[d + 1]) * 0.5f - p.row.x, 0, p.shown[d + 1] - p.shown[d], p.row.height};
     const Rgb& colour = fills[d].colour;
-    push_quad(out, cell, {colour[0], colour[1], colour[2], 1.0f});
+    // Each cell from the column edges themselves, so that neighbours share
+    // theirs exactly: the row's fills then paint every pixel of the row,
+    // and a frame redrawing it need not draw what lies under it.
+    push_quad_edges(out, p.shown[d] - p.row.x, cell.min_y(), p.shown[d + 1] - p.row.x, cell.max_y(),
+                    {colour[0], colour[1], colour[2], 1.0f});
     if (fills[d].ring) {
       const float px_x = 2.0f / std::max(v.width, 1.0f), px_y = 2.0f / std::max(v.height, 1.0f);
       const float half_px = std::min(v.units_to_px_x(cell.width), v.units_to_px_y(cell.height)) * 0.5f;
