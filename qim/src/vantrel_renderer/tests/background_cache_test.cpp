@@ -18,22 +18,43 @@ const RetainedNodeKey kScroll{1, {77, 0, 0}};
 
 /// `chrome` static rectangles (each its own group, so each its own plan step),
 /// then a list that moves with the scroll node. Entry `green` is green, the
-/// others blue.
-std::shared_ptr<const PreparedItems> scrolling_scene(int chrome, int green = -1) {
+/// others blue. With `cells` set, opaque cells move with the list too, under
+/// a mark whose colour is `cells` (from 0) and over which they turn, and a
+/// static opaque panel holds a mark of that colour too.
+std::shared_ptr<const PreparedItems> scrolling_scene(int chrome, int green = -1, int cells = -1) {
   const testing::Surface s{kW, kH};
   auto items = std::make_shared<PreparedItems>();
+  if (cells >= 0) {  // first, under the chrome, in the stationary background
+    RenderItem panel = testing::item(103, {testing::shape(s, {0, 36, 30, 48}, {0.8f, 0.8f, 0.7f, 1})});
+    RenderItem spot = testing::item(104, {testing::shape(s, {6, 40, 14, 44}, {0, cells % 2 ? 1.0f : 0.3f, 0, 0.5f})});
+    spot.content_revision = static_cast<std::uint64_t>(cells + 1);
+    panel.paint_order = 0, spot.paint_order = 0;
+    panel.group_order = 0, spot.group_order = 1;
+    for (RenderItem* it : {&panel, &spot}) items->push_back(*it);
+  }
   for (int i = 0; i < chrome; ++i) {
     const Vec4 fill = i == green ? Vec4{0, 1, 0, 1} : Vec4{0, 0, 1, 1};
     RenderItem it = testing::item(static_cast<std::uint64_t>(i + 1),
                                   {testing::shape(s, {4.0f * i, 0, 4.0f * i + 4, 8}, fill)});
     it.content_revision = i == green ? 2 : 1;  // one revision a colour
-    it.group_order = static_cast<std::uint64_t>(i);
+    it.group_order = static_cast<std::uint64_t>(i + (cells >= 0 ? 2 : 0));
     items->push_back(it);
   }
   RenderItem list = testing::item(100, {testing::shape(s, {10, 20, 30, 30}, {1, 0, 0, 1})});
   list.group_order = 1000;
   list.transform_refs = std::make_shared<const std::vector<RetainedNodeKey>>(std::vector{kScroll});
   items->push_back(list);
+  if (cells >= 0) {
+    RenderItem row = testing::item(101, {}, {}, testing::cells(s, {34, 42.5f, 51, 60}, 12, 40, cells / 2));
+    RenderItem mark = testing::item(102, {testing::shape(s, {44, 20, 50, 26}, {cells % 2 ? 1.0f : 0.0f, 0, 0, 0.5f})});
+    row.content_revision = static_cast<std::uint64_t>(cells / 2 + 1);
+    mark.content_revision = static_cast<std::uint64_t>(cells + 1);
+    row.group_order = 1001, mark.group_order = 1002;
+    for (RenderItem* it : {&row, &mark}) {
+      it->transform_refs = list.transform_refs;
+      items->push_back(*it);
+    }
+  }
   return items;
 }
 
@@ -162,8 +183,10 @@ TEST(BackgroundCache, FramesOfChangesAndScrollsEqualWholeFramesDrawnAfresh) {
   for (std::uint64_t frame = 1; frame <= 40; ++frame) {
     const int green = static_cast<int>(random() % 13) - 1;  // -1: all blue
     if (random() % 3 == 0) dy += static_cast<float>(static_cast<int>(random() % 5) - 2) * 2.0f / 48;
-    ASSERT_TRUE(kept_frame_equals_whole(f, scrolled(scrolling_scene(12, green), dy, frame, frame)))
-        << "frame " << frame << " (green " << green << ", dy " << dy << ")";
+    // From frame 20 on, cells scroll with the list and change under a mark.
+    const int cells = frame >= 20 ? static_cast<int>(random() % 6) : -1;
+    ASSERT_TRUE(kept_frame_equals_whole(f, scrolled(scrolling_scene(12, green, cells), dy, frame, frame)))
+        << "frame " << frame << " (green " << green << ", cells " << cells << ", dy " << dy << ")";
   }
 }
 

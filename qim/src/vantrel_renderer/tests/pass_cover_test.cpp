@@ -32,27 +32,6 @@ std::shared_ptr<const PreparedItems> card_scene(int mark, float card_alpha = 1) 
   return items;
 }
 
-/// Opaque cells side by side from x edge to x edge between `top` and
-/// `bottom` (pixels), each its own colour, as one mesh; `alpha` their alpha;
-/// `sliver` pixels left open between the second cell and the third.
-std::shared_ptr<const SceneMesh> cells(const std::vector<float>& edges, float top, float bottom, int shade,
-                                       float alpha = 1, float sliver = 0) {
-  auto mesh = std::make_shared<SceneMesh>();
-  const auto x = [](float px) { return px / kCoverW * 2 - 1; };
-  const auto y = [](float px) { return 1 - px / kCoverH * 2; };
-  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-    const float g = 0.1f * float((i + std::size_t(shade)) % 8);
-    const Vec4 colour{g, 0.5f, 1 - g, alpha};
-    const auto base = static_cast<std::uint16_t>(mesh->vertices.size());
-    const float right = edges[i + 1] - (i == 1 ? sliver : 0);
-    for (const Vec2 corner : {Vec2{x(edges[i]), y(bottom)}, Vec2{x(right), y(bottom)}, Vec2{x(right), y(top)},
-                              Vec2{x(edges[i]), y(top)}})
-      mesh->vertices.push_back({corner, colour, {}, {}});
-    for (std::uint16_t k : {0, 1, 2, 2, 3, 0}) mesh->indices.push_back(static_cast<std::uint16_t>(base + k));
-  }
-  return mesh;
-}
-
 /// A page, two rows of cells on it (one edge at a pixel's centre, the rows
 /// meeting at a fraction of a pixel) and a small mark across their edge.
 /// `shade` turns the lower row's colours, as a grid's tint does, and the
@@ -63,8 +42,8 @@ std::shared_ptr<const PreparedItems> grid_scene(int shade, float alpha = 1, bool
   auto items = std::make_shared<PreparedItems>();
   RenderItem page = testing::item(1, {testing::shape(s, {0, 0, kCoverW, kCoverH}, {0.9f, 0.9f, 0.95f, 1})});
   const std::vector<float> edges{4, 17.5f, 31.25f, 45.5f, 60};
-  RenderItem top = testing::item(2, {}, {}, cells(edges, 6, 23.3f, 0, alpha, gap ? 1.0f : 0));
-  RenderItem bottom = testing::item(3, {}, {}, cells(edges, 23.3f, 42, shade, alpha));
+  RenderItem top = testing::item(2, {}, {}, testing::cells(s, edges, 6, 23.3f, 0, alpha, gap ? 1.0f : 0));
+  RenderItem bottom = testing::item(3, {}, {}, testing::cells(s, edges, 23.3f, 42, shade, alpha));
   // What each row draws is told by its revision, as a widget's is.
   const std::uint64_t look = (gap ? 1u : 0u) + (alpha < 1 ? 2u : 0u);
   top.content_revision = 1 + look;

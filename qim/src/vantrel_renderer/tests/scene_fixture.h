@@ -44,6 +44,28 @@ inline RenderItem item(std::uint64_t key, std::vector<ShapeDraw> shapes = {}, st
   return it;
 }
 
+/// Opaque cells side by side from x edge to x edge between `top` and
+/// `bottom` (pixels), each its own colour (turned by `shade`), as one mesh
+/// whose neighbours share their edges' values; `alpha` their alpha;
+/// `sliver` pixels left open between the second cell and the third.
+inline std::shared_ptr<const SceneMesh> cells(const Surface& s, const std::vector<float>& edges, float top,
+                                              float bottom, int shade, float alpha = 1, float sliver = 0) {
+  auto mesh = std::make_shared<SceneMesh>();
+  const auto x = [&](float px) { return px / s.width * 2 - 1; };
+  const auto y = [&](float px) { return 1 - px / s.height * 2; };
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const float g = 0.1f * float((i + static_cast<std::size_t>(shade)) % 8);
+    const Vec4 colour{g, 0.5f, 1 - g, alpha};
+    const auto base = static_cast<std::uint16_t>(mesh->vertices.size());
+    const float right = edges[i + 1] - (i == 1 ? sliver : 0);
+    for (const Vec2 corner : {Vec2{x(edges[i]), y(bottom)}, Vec2{x(right), y(bottom)}, Vec2{x(right), y(top)},
+                              Vec2{x(edges[i]), y(top)}})
+      mesh->vertices.push_back({corner, colour, {}, {}});
+    for (std::uint16_t k : {0, 1, 2, 2, 3, 0}) mesh->indices.push_back(static_cast<std::uint16_t>(base + k));
+  }
+  return mesh;
+}
+
 inline std::shared_ptr<const SceneImage> solid_image(std::uint64_t id, std::uint32_t w, std::uint32_t h,
                                                      std::array<std::uint8_t, 4> rgba) {
   auto pixels = std::make_shared<std::vector<std::uint8_t>>();
