@@ -80,7 +80,7 @@ PixelBox uniform_area(const SceneBatch& b, const MeshTransform& e, const PixelBo
 constexpr std::size_t kMaxPieces = 64;
 
 /// The NDC box of the vertices of indices [first, first + count).
-std::array<float, 4> triangles_box(const SceneBatch& b, std::size_t first, std::size_t count) {
+inline std::array<float, 4> triangles_box(const SceneBatch& b, std::size_t first, std::size_t count) {
   std::array<float, 4> ndc{INFINITY, INFINITY, -INFINITY, -INFINITY};
   for (std::size_t k = first; k < first + count; ++k) {
     const Vec2& v = b.vertices[b.indices[k]].position;
@@ -91,7 +91,7 @@ std::array<float, 4> triangles_box(const SceneBatch& b, std::size_t first, std::
 
 /// Whether the two triangles from index `t` are the halves of one
 /// axis-aligned rectangle of one colour and clip. The indices must be valid.
-bool plain_quad(const SceneBatch& b, std::size_t t) {
+inline bool plain_quad(const SceneBatch& b, std::size_t t) {
   if (t + 6 > b.index_count) return false;
   const std::array<float, 4> box = triangles_box(b, t, 6);
   // The corner (0..3) of `box` a vertex sits on, or -1.
@@ -117,31 +117,29 @@ bool plain_quad(const SceneBatch& b, std::size_t t) {
   return missing[0] + missing[1] == 3;  // opposite corners: the two halves of one diagonal
 }
 
-/// Where a batch of opaque axis-aligned rectangles alone (a row of cells in
-/// their colours) paints every pixel at full strength: the rectangle they
-/// make together, where every part of it lies inside one of them as the
-/// vertices give it (neighbours meeting at an edge name it by the same
-/// value, which rasterises without a gap); empty when they make none. A
-/// pixel at its sides is taken only when its centre lies clearly inside.
-PixelBox quads_cover(const SceneBatch& b, const MeshTransform& e, const PixelBox& clip, float W, float H) {
+/// The rectangle, in NDC, that a batch of opaque axis-aligned rectangles
+/// alone (a row of cells in their colours) makes together, where every part
+/// of it lies inside one of them as the vertices give it: neighbours meeting
+/// at an edge name it by the same value, which rasterises without a gap.
+/// None when they make none. It depends on the vertices alone.
+std::optional<QuadsHull> quads_hull(const SceneBatch& b) {
   if (b.index_count == 0 || b.index_count % 6 != 0 || b.index_count > b.indices.size() ||
       b.index_count / 6 > kMaxPieces || (b.images && !b.images->empty()) || !b.text_runs.empty() ||
       (b.rounded_rects && !b.rounded_rects->empty()) ||
       (b.content_clip.kind != ContentClipKind::None && b.content_clip.kind != ContentClipKind::Rect))
-    return {};
+    return std::nullopt;
   for (std::size_t k = 0; k < b.index_count; ++k)
-    if (b.indices[k] >= b.vertices.size()) return {};
+    if (b.indices[k] >= b.vertices.size()) return std::nullopt;
   const SceneVertex& first = b.vertices[b.indices[0]];
   std::vector<std::array<float, 4>> quads;
   std::vector<float> xs, ys;
   for (std::size_t t = 0; t < b.index_count; t += 6) {
     const SceneVertex& v = b.vertices[b.indices[t]];
     if (!plain_quad(b, t) || !(v.color[3] >= 1.0f) || v.clip_rect != first.clip_rect ||
-        v.clip_radius != first.clip_radius) {
-      return {};
-    }
+        v.clip_radius != first.clip_radius)
+      return std::nullopt;
     const std::array<float, 4> q = triangles_box(b, t, 6);
-    if (!std::all_of(q.begin(), q.end(), [](float f) { return std::isfinite(f); })) return {};
+    if (!std::all_of(q.begin(), q.end(), [](float f) { return std::isfinite(f); })) return std::nullopt;
     quads.push_back(q);
     xs.insert(xs.end(), {q[0], q[2]});
     ys.insert(ys.end(), {q[1], q[3]});
@@ -155,17 +153,25 @@ PixelBox quads_cover(const SceneBatch& b, const MeshTransform& e, const PixelBox
       const auto in = [&](const std::array<float, 4>& q) {
         return q[0] <= xs[i] && xs[i + 1] <= q[2] && q[1] <= ys[j] && ys[j + 1] <= q[3];
       };
-      if (!std::any_of(quads.begin(), quads.end(), in)) return {};
+      if (!std::any_of(quads.begin(), quads.end(), in)) return std::nullopt;
     }
+  return QuadsHull{{xs.front(), ys.front(), xs.back(), ys.back()}, first.clip_rect, first.clip_radius};
+}
+
+/// Where the hull's batch paints every pixel at full strength: a pixel at
+/// its sides is taken only when its centre lies clearly inside.
+PixelBox quads_cover(const QuadsHull& hull, const MeshTransform& e, const PixelBox& clip, float W, float H) {
   constexpr float kClear = 1.0e-3f;
   const Vec2 to = e.translation_ndc;
-  const FloatBox px{(xs.front() + to[0] + 1) * 0.5f * W, (1 - (ys.back() + to[1])) * 0.5f * H,
-                    (xs.back() + to[0] + 1) * 0.5f * W, (1 - (ys.front() + to[1])) * 0.5f * H};
+  const auto& q = hull.ndc;
+  const FloatBox px{(q[0] + to[0] + 1) * 0.5f * W, (1 - (q[3] + to[1])) * 0.5f * H, (q[2] + to[0] + 1) * 0.5f * W,
+                    (1 - (q[1] + to[1])) * 0.5f * H};
   if (!std::all_of(px.begin(), px.end(), [](float f) { return std::isfinite(f) && std::abs(f) < 1.0e6f; })) return {};
   const PixelBox box{to_px(std::ceil(px[0] - 0.5f + kClear)), to_px(std::ceil(px[1] - 0.5f + kClear)),
                      to_px(std::ceil(px[2] - 0.5f - kClear)), to_px(std::ceil(px[3] - 0.5f - kClear))};
-  const Vec4& c = first.clip_rect;
-  const float corner = std::max({first.clip_radius[0], first.clip_radius[1], first.clip_radius[2], first.clip_radius[3], 0.0f});
+  const Vec4& c = hull.clip_rect;
+  const Vec4& r = hull.clip_radius;
+  const float corner = std::max({r[0], r[1], r[2], r[3], 0.0f});
   const PixelBox out =
       box.intersected(clip).intersected(inside(moved({c[0], c[1], c[2], c[3]}, e.clip_translation_pixels), 2.0f + corner));
   return out.empty() ? PixelBox{} : out;
@@ -340,7 +346,8 @@ bool same_inputs(const DrawnMemo& a, const DrawnMemo& b) {
          same_bits(a.height, b.height) && a.flag == b.flag;
 }
 
-DrawnBatch drawn_batch(const SceneBatch& b, const PlanBatch& p, const MeshTransform& entry, float W, float H) {
+DrawnBatch drawn_batch(const SceneBatch& b, const PlanBatch& p, const MeshTransform& entry, float W, float H,
+                       const std::optional<QuadsHull>& hull) {
   // The content: the batch's build, scissor and the entry but for its move,
   // of which only how the clip moves against the geometry counts.
   SignatureBuilder sig;
@@ -359,7 +366,8 @@ DrawnBatch drawn_batch(const SceneBatch& b, const PlanBatch& p, const MeshTransf
   const bool opaque = !uniform.empty() && b.rounded_rects->front().fill[3] * b.opacity >= 1.0f;
   return {b.key, sig.finish(), entry.geometry_translation_pixels, p.run,
           pixel_box(p.bounds, entry.translation_ndc, W, H).intersected(scissor), clip, uniform,
-          pieces_of(b, entry, scissor, clip, W, H), opaque, opaque ? uniform : quads_cover(b, entry, clip, W, H)};
+          pieces_of(b, entry, scissor, clip, W, H), opaque,
+          opaque ? uniform : hull ? quads_cover(*hull, entry, clip, W, H) : PixelBox{}};
 }
 
 }  // namespace
@@ -380,7 +388,12 @@ std::vector<DrawnBatch> drawn_batches(const Renderer& r, const RenderPlan& plan)
     const MeshTransform& entry = entries[b.transform_slot];
     DrawnMemo inputs = memo_inputs(b, p, entry, W, H);
     if (!b.drawn_memo || !same_inputs(*b.drawn_memo, inputs)) {
-      inputs.drawn = drawn_batch(b, p, entry, W, H);
+      // The same build moved (a scroll) keeps the rectangle its cells make.
+      const DrawnMemo* last = b.drawn_memo.get();
+      const bool same_build = last && last->stamp == b.stamp && last->vertex_count == inputs.vertex_count &&
+                              last->index_count == inputs.index_count && last->content_clip.kind == b.content_clip.kind;
+      inputs.quads_hull = same_build ? last->quads_hull : quads_hull(b);
+      inputs.drawn = drawn_batch(b, p, entry, W, H, inputs.quads_hull);
       b.drawn_memo = std::make_shared<const DrawnMemo>(std::move(inputs));
     }
     drawn.push_back(b.drawn_memo->drawn);
