@@ -58,6 +58,17 @@ std::shared_ptr<const PreparedItems> grid_scene(int shade, float alpha = 1, bool
 
 struct CoverFrames : testing::KeptAndWholeFrames {
   CoverFrames() : KeptAndWholeFrames(64, 48, 1301) {}
+  /// Draws `request` on the kept frame and again whole, and compares them.
+  ::testing::AssertionResult kept_equals_whole(const RenderFrameRequest& request) {
+    Renderer& r = *damaged->renderer;
+    Renderer& w = *whole->renderer;
+    renderer_render_frame(r, request);
+    w.damage.invalidate();
+    renderer_render_frame(w, request);
+    if (*r.device->read_texture(*kept->acquire().texture) != *w.device->read_texture(*fresh->acquire().texture))
+      return ::testing::AssertionFailure() << "the kept frame differs from the frame drawn whole";
+    return ::testing::AssertionSuccess();
+  }
 };
 
 TEST(PassCover, TheLastOpaqueFillOverTheWholeBoxIsWhereTheBoxStarts) {
@@ -104,20 +115,11 @@ TEST(PassCover, TheLastOpaqueFillOverTheWholeBoxIsWhereTheBoxStarts) {
 TEST(PassCover, FramesOfAChangeOnAnOpaqueCardEqualWholeFramesDrawnAfresh) {
   CoverFrames f;
   ASSERT_TRUE(f.damaged && f.whole);
-  Renderer& r = *f.damaged->renderer;
-  Renderer& w = *f.whole->renderer;
   std::uint64_t generation = 0;
-  for (const float alpha : {1.0f, 0.5f}) {
-    for (int frame = 0; frame < 6; ++frame) {
-      SCOPED_TRACE(::testing::Message() << "frame " << frame << ", card alpha " << alpha);
-      const auto request = testing::request(card_scene(frame, alpha), kCoverW, kCoverH, ++generation);
-      renderer_render_frame(r, request);
-      w.damage.invalidate();
-      renderer_render_frame(w, request);
-      EXPECT_EQ(*r.device->read_texture(*f.kept->acquire().texture),
-                *w.device->read_texture(*f.fresh->acquire().texture));
-    }
-  }
+  for (const float alpha : {1.0f, 0.5f})
+    for (int frame = 0; frame < 6; ++frame)
+      EXPECT_TRUE(f.kept_equals_whole(testing::request(card_scene(frame, alpha), kCoverW, kCoverH, ++generation)))
+          << "frame " << frame << ", card alpha " << alpha;
 }
 
 TEST(PassCover, OpaqueCellsMeetingEdgeToEdgeStartABoxAboveThePage) {
@@ -153,21 +155,12 @@ TEST(PassCover, OpaqueCellsMeetingEdgeToEdgeStartABoxAboveThePage) {
 TEST(PassCover, FramesOfATintOverOpaqueCellsEqualWholeFramesDrawnAfresh) {
   CoverFrames f;
   ASSERT_TRUE(f.damaged && f.whole);
-  Renderer& r = *f.damaged->renderer;
-  Renderer& w = *f.whole->renderer;
   std::uint64_t generation = 0;
   // The sliver opens and closes: where it opens, the page shows again.
   for (int frame = 0; frame < 6; ++frame) {
-    {
-      const bool gap = frame % 3 == 1;
-      SCOPED_TRACE(::testing::Message() << "frame " << frame << (gap ? ", a sliver between cells" : ""));
-      const auto request = testing::request(grid_scene(frame, 1, gap), kCoverW, kCoverH, ++generation);
-      renderer_render_frame(r, request);
-      w.damage.invalidate();
-      renderer_render_frame(w, request);
-      EXPECT_EQ(*r.device->read_texture(*f.kept->acquire().texture),
-                *w.device->read_texture(*f.fresh->acquire().texture));
-    }
+    const bool gap = frame % 3 == 1;
+    EXPECT_TRUE(f.kept_equals_whole(testing::request(grid_scene(frame, 1, gap), kCoverW, kCoverH, ++generation)))
+        << "frame " << frame << (gap ? ", a sliver between cells" : "");
   }
 }
 
