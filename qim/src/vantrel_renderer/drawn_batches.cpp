@@ -132,7 +132,7 @@ std::optional<QuadsHull> quads_hull(const SceneBatch& b) {
     if (b.indices[k] >= b.vertices.size()) return std::nullopt;
   const SceneVertex& first = b.vertices[b.indices[0]];
   std::vector<std::array<float, 4>> quads;
-  std::vector<float> xs, ys;
+  std::array<float, 4> hull{INFINITY, INFINITY, -INFINITY, -INFINITY};
   for (std::size_t t = 0; t < b.index_count; t += 6) {
     const SceneVertex& v = b.vertices[b.indices[t]];
     if (!plain_quad(b, t) || !(v.color[3] >= 1.0f) || v.clip_rect != first.clip_rect ||
@@ -141,21 +141,10 @@ std::optional<QuadsHull> quads_hull(const SceneBatch& b) {
     const std::array<float, 4> q = triangles_box(b, t, 6);
     if (!std::all_of(q.begin(), q.end(), [](float f) { return std::isfinite(f); })) return std::nullopt;
     quads.push_back(q);
-    xs.insert(xs.end(), {q[0], q[2]});
-    ys.insert(ys.end(), {q[1], q[3]});
+    hull = {std::min(hull[0], q[0]), std::min(hull[1], q[1]), std::max(hull[2], q[2]), std::max(hull[3], q[3])};
   }
-  for (auto* v : {&xs, &ys}) {
-    std::sort(v->begin(), v->end());
-    v->erase(std::unique(v->begin(), v->end()), v->end());
-  }
-  for (std::size_t i = 0; i + 1 < xs.size(); ++i)
-    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
-      const auto in = [&](const std::array<float, 4>& q) {
-        return q[0] <= xs[i] && xs[i + 1] <= q[2] && q[1] <= ys[j] && ys[j + 1] <= q[3];
-      };
-      if (!std::any_of(quads.begin(), quads.end(), in)) return std::nullopt;
-    }
-  return QuadsHull{{xs.front(), ys.front(), xs.back(), ys.back()}, first.clip_rect, first.clip_radius};
+  if (!rectangles_cover(quads, hull)) return std::nullopt;
+  return QuadsHull{hull, first.clip_rect, first.clip_radius};
 }
 
 /// Where the hull's batch paints every pixel at full strength: a pixel at
@@ -390,9 +379,7 @@ std::vector<DrawnBatch> drawn_batches(const Renderer& r, const RenderPlan& plan)
     if (!b.drawn_memo || !same_inputs(*b.drawn_memo, inputs)) {
       // The same build moved (a scroll) keeps the rectangle its cells make.
       const DrawnMemo* last = b.drawn_memo.get();
-      const bool same_build = last && last->stamp == b.stamp && last->vertex_count == inputs.vertex_count &&
-                              last->index_count == inputs.index_count && last->content_clip.kind == b.content_clip.kind;
-      inputs.quads_hull = same_build ? last->quads_hull : quads_hull(b);
+      inputs.quads_hull = last && last->stamp == b.stamp ? last->quads_hull : quads_hull(b);
       inputs.drawn = drawn_batch(b, p, entry, W, H, inputs.quads_hull);
       b.drawn_memo = std::make_shared<const DrawnMemo>(std::move(inputs));
     }

@@ -25,24 +25,6 @@ PixelBox PixelBox::intersected(const PixelBox& o) const {
   return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
 }
 
-bool boxes_cover(const std::vector<PixelBox>& boxes, const PixelBox& box) {
-  std::vector<std::int32_t> xs{box.x0, box.x1}, ys{box.y0, box.y1};
-  for (const PixelBox& b : boxes) {
-    xs.insert(xs.end(), {std::clamp(b.x0, box.x0, box.x1), std::clamp(b.x1, box.x0, box.x1)});
-    ys.insert(ys.end(), {std::clamp(b.y0, box.y0, box.y1), std::clamp(b.y1, box.y0, box.y1)});
-  }
-  for (auto* v : {&xs, &ys}) {
-    std::sort(v->begin(), v->end());
-    v->erase(std::unique(v->begin(), v->end()), v->end());
-  }
-  for (std::size_t i = 0; i + 1 < xs.size(); ++i)
-    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
-      const PixelBox cell{xs[i], ys[j], xs[i + 1], ys[j + 1]};
-      if (!std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) { return b.contains(cell); })) return false;
-    }
-  return true;
-}
-
 std::vector<PixelBox> merge_boxes(std::vector<PixelBox> boxes, std::size_t limit) {
   std::erase_if(boxes, [](const PixelBox& b) { return b.empty(); });
   if (limit == 0) limit = 1;

@@ -4,6 +4,7 @@
 // how) and the pixel box it can touch; what differs from the last frame's
 // list is redrawn, as a few boxes.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -115,8 +116,30 @@ class FrameDamage {
 /// redrawn boxes and where moved pixels land.
 std::vector<PixelBox> changed_boxes(const Damage& damage);
 
-/// Whether `boxes` together cover every pixel of `box`.
-bool boxes_cover(const std::vector<PixelBox>& boxes, const PixelBox& box);
+/// Whether rectangles {left, top, right, bottom} together cover all of
+/// `box`: each cell their edges cut it into lies inside one of them. Exact
+/// in the rectangles' own values (whole pixels, or floats as vertices give
+/// them).
+template <class T>
+bool rectangles_cover(const std::vector<std::array<T, 4>>& rects, const std::array<T, 4>& box) {
+  std::vector<T> xs{box[0], box[2]}, ys{box[1], box[3]};
+  for (const auto& r : rects) {
+    xs.insert(xs.end(), {std::clamp(r[0], box[0], box[2]), std::clamp(r[2], box[0], box[2])});
+    ys.insert(ys.end(), {std::clamp(r[1], box[1], box[3]), std::clamp(r[3], box[1], box[3])});
+  }
+  for (auto* v : {&xs, &ys}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+      const auto in = [&](const std::array<T, 4>& r) {
+        return r[0] <= xs[i] && xs[i + 1] <= r[2] && r[1] <= ys[j] && ys[j + 1] <= r[3];
+      };
+      if (!std::any_of(rects.begin(), rects.end(), in)) return false;
+    }
+  return true;
+}
 
 /// Merges `boxes` until at most `limit` remain, each time the pair whose
 /// union adds the least area; empty boxes are dropped.

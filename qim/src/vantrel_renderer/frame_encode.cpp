@@ -304,7 +304,8 @@ constexpr std::size_t kMaxCoverParts = 24;
 std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<DrawnBatch>& drawn, const PixelBox& area) {
   if (area.empty() || drawn.size() != plan.drawn.size() || plan.step_drawn.size() != plan.steps.size())
     return std::nullopt;
-  std::vector<PixelBox> parts;
+  std::vector<std::array<std::int32_t, 4>> parts;
+  PixelBox hull;
   std::optional<PassCover> start, best, whole;
   for (std::size_t e = drawn.size(); e-- > 0 && parts.size() < kMaxCoverParts;) {
     const PixelBox part = drawn[e].cover.intersected(area);
@@ -324,10 +325,9 @@ std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<Dr
     // there would draw it again where the union hides it.
     if (drawn[e].opaque && best && best->box.area() * 2 >= area.area()) break;
     if (!start || std::pair(at->step, at->instance) < std::pair(start->step, start->instance)) start = at;
-    parts.push_back(part);
-    PixelBox hull;
-    for (const PixelBox& p : parts) hull = hull.united(p);
-    if ((!best || hull.area() > best->box.area()) && boxes_cover(parts, hull))
+    parts.push_back({part.x0, part.y0, part.x1, part.y1});
+    hull = hull.united(part);
+    if ((!best || hull.area() > best->box.area()) && rectangles_cover(parts, {hull.x0, hull.y0, hull.x1, hull.y1}))
       best = PassCover{start->step, start->instance, hull};
     if (best && best->box == area) return best;
   }
