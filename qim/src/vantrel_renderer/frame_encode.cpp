@@ -65,7 +65,7 @@ class PassEncoder {
         case kMesh: {
           const MeshDraw& m = checked_at(plan.meshes, step.index);
           const SceneBatch& b = checked_at(batches, m.batch);
-          draw_mesh(m.scissor, m.batch, b.vertex_buffer, 0, b.index_buffer, 0, m.index_count);
+          draw_mesh(mesh_code(m), m.scissor, m.batch, b.vertex_buffer, 0, b.index_buffer, 0, m.index_count);
           break;
         }
         case kShadowRects: case kPlainRectsSlot0: case kPlainRectsSlot12: case kGeneralRects:
@@ -80,7 +80,7 @@ class PassEncoder {
           break;
         case kUnderlines: {
           const SharedMeshDraw& m = checked_at(plan.underlines, step.index);
-          draw_mesh(m.scissor, m.batch, r.buffers.scene_vertices.buffer(), m.vertex_offset,
+          draw_mesh(0, m.scissor, m.batch, r.buffers.scene_vertices.buffer(), m.vertex_offset,
                     r.buffers.scene_indices.buffer(), m.index_offset, m.index_count);
           break;
         }
@@ -128,6 +128,16 @@ class PassEncoder {
     r.square_alpha_mask_wanted = true;
     return 7;
   }
+  /// A mesh's program: the square one where neither its clips nor the
+  /// viewport round a corner, once it exists. It is made after a frame that
+  /// could have drawn with it; the mesh program draws the same pixels until
+  /// then.
+  int mesh_code(const MeshDraw& m) {
+    if (!m.square || !square_corners(viewport_radius(m.batch))) return 0;
+    if (r.pipelines.square_mesh) return static_cast<int>(PipelineKind::SquareMesh);
+    r.square_mesh_wanted = true;
+    return 0;
+  }
   void use_scissor(const Scissor& s) {
     if (scissor && *scissor == s) return;
     pass.set_scissor(s.x, s.y, s.width, s.height);
@@ -136,10 +146,10 @@ class PassEncoder {
   }
   // Meshes bind their own vertex and index buffers on every draw: each batch
   // (or shared range) has its own, so nothing carries over between them.
-  void draw_mesh(const Scissor& clip, std::uint64_t batch, const std::shared_ptr<gpu::Buffer>& vertices,
+  void draw_mesh(int code, const Scissor& clip, std::uint64_t batch, const std::shared_ptr<gpu::Buffer>& vertices,
                  std::uint64_t vertex_offset, const std::shared_ptr<gpu::Buffer>& indices, std::uint64_t index_offset,
                  std::uint32_t index_count) {
-    use_pipeline(0);
+    use_pipeline(code);
     use_scissor(clip);
     pass.set_bind_group(0, r.transforms->bind_group(), offset_of(batch));
     pass.set_vertex_buffer(vertices, vertex_offset);

@@ -78,6 +78,7 @@ std::shared_ptr<gpu::RenderPipeline>& PipelineSet::slot(PipelineKind kind) {
     case PipelineKind::GlyphRgba: return glyph_rgba;
     case PipelineKind::GlyphAlphaMask: return glyph_alpha_mask;
     case PipelineKind::SquareAlphaMask: return square_alpha_mask;
+    case PipelineKind::SquareMesh: return square_mesh;
   }
   return mesh;
 }
@@ -122,6 +123,10 @@ const std::shared_ptr<gpu::RenderPipeline>& pipeline_of(PipelineSet& s, gpu::Dev
     case PipelineKind::Mesh:
       make("qim render pipeline", s.pipeline_layout, s.square_shader, "vs_main", "fs_main", mesh_vertex_layout(),
            Topology::TriangleList, BlendMode::StraightAlpha);
+      break;
+    case PipelineKind::SquareMesh:
+      make("qim square mesh render pipeline", s.pipeline_layout, s.square_shader, "vs_main", "fs_square_main",
+           mesh_vertex_layout(), Topology::TriangleList, BlendMode::StraightAlpha);
       break;
     case PipelineKind::Image:
       make("qim image render pipeline", s.image_pipeline_layout, s.image_shader, "vs_main", "fs_rgba",
@@ -211,7 +216,7 @@ void rehearse_draws(PipelineSet& s, gpu::Device& device, std::span<const Pipelin
       pass.set_pipeline(pipeline_of(s, device, kind));
       pass.set_vertex_buffer(instances);
       switch (kind) {
-        case PipelineKind::Mesh:
+        case PipelineKind::Mesh: case PipelineKind::SquareMesh:
           pass.set_bind_group(0, transform, 0);
           pass.set_index_buffer(instances);
           pass.draw_indexed(3, 1);
@@ -248,7 +253,7 @@ PipelineSet create_pipeline_set(gpu::Device& device, gpu::TextureFormat target_f
   for (PipelineKind kind : {PipelineKind::Mesh, PipelineKind::Image, PipelineKind::FilteredImage, PipelineKind::AlphaMask,
                             PipelineKind::GlyphRgba, PipelineKind::GlyphAlphaMask, PipelineKind::RoundedRect,
                             PipelineKind::SolidRect, PipelineKind::RectangularSolid, PipelineKind::Decoration,
-                            PipelineKind::SquareAlphaMask})
+                            PipelineKind::SquareAlphaMask, PipelineKind::SquareMesh})
     pipeline_of(s, device, kind);
   return s;
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The shader modules, layouts and eleven render pipelines a renderer keeps
+// The shader modules, layouts and twelve render pipelines a renderer keeps
 // for its whole life. A pipeline's program is made when a frame first draws
 // with it: a start compiles only what its first frame draws, and the
 // start-up's warm-up (ProgramWarmUp) prepares those ahead and the rest after
-// that frame. The square alpha mask pipeline is never made inside a frame:
-// a frame draws its quads through the alpha mask one until it exists.
+// that frame. The two square pipelines are never made inside a frame: a
+// frame draws through the general one (alpha mask, mesh) until they exist.
 
 #include <array>
 #include <cstddef>
@@ -16,7 +16,7 @@
 
 namespace qim::vantrel_renderer {
 
-/// The eleven pipelines, numbered as frame encoding numbers them.
+/// The twelve pipelines, numbered as frame encoding numbers them.
 enum class PipelineKind : std::uint8_t {
   Mesh,
   SolidRect,
@@ -29,8 +29,9 @@ enum class PipelineKind : std::uint8_t {
   GlyphRgba,
   GlyphAlphaMask,
   SquareAlphaMask,  // AlphaMask where no instance, clip or viewport rounds a corner
+  SquareMesh,       // Mesh where no clip or viewport rounds a corner
 };
-inline constexpr std::size_t kPipelineKinds = 11;
+inline constexpr std::size_t kPipelineKinds = 12;
 
 /// What a page of plain widgets draws its first frame with (boxes, text and
 /// pictures): the programs the warm-up makes before that frame.
@@ -57,6 +58,7 @@ struct PipelineSet {
   std::shared_ptr<gpu::RenderPipeline> rectangular_solid;  // "qim rectangular solid render pipeline"
   std::shared_ptr<gpu::RenderPipeline> decoration;         // "qim rounded decoration render pipeline"
   std::shared_ptr<gpu::RenderPipeline> square_alpha_mask;  // "qim square alpha mask render pipeline"
+  std::shared_ptr<gpu::RenderPipeline> square_mesh;        // "qim square mesh render pipeline"
 
   gpu::TextureFormat target_format = gpu::TextureFormat::Rgba8UnormSrgb;
   std::shared_ptr<gpu::RenderPipeline>& slot(PipelineKind kind);

@@ -14,13 +14,13 @@ namespace qim::vantrel_renderer {
 namespace {
 
 /// The programs a first frame does not need, those a page's later frames
-/// are likeliest to draw with first. The square alpha mask program is not
-/// among them: the window's renderer makes it after a frame that could have
-/// drawn with it, and draws with the alpha mask program until then.
+/// are likeliest to draw with first. The two square programs are not among
+/// them: the window's renderer makes each after a frame that could have
+/// drawn with it, and draws with the general program until then.
 constexpr PipelineKind kLaterPipelines[] = {PipelineKind::AlphaMask,     PipelineKind::SolidRect,
                                             PipelineKind::RoundedRect,   PipelineKind::GlyphRgba,
                                             PipelineKind::FilteredImage, PipelineKind::Mesh};
-static_assert(std::size(kLaterPipelines) + kFirstFramePipelines.size() + 1 == kPipelineKinds);
+static_assert(std::size(kLaterPipelines) + kFirstFramePipelines.size() + 2 == kPipelineKinds);
 
 }  // namespace
 

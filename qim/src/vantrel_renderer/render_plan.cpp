@@ -503,10 +503,15 @@ class PlanBuild {
     const auto rounded_begin = static_cast<std::uint32_t>(rounded.size());
     const auto glyphs_begin = static_cast<std::uint32_t>(r.staging.glyphs.size());
     if (has_mesh) {
-      for (const SceneVertex& v : b.vertices) drawn.add(v.position);
+      bool square = true;
+      for (const SceneVertex& v : b.vertices) {
+        drawn.add(v.position);
+        square = square && square_corners(v.clip_radius);
+      }
       e.has_mesh = true;
       e.mesh = plan.meshes.size();
-      plan.meshes.push_back({scissor, index, b.vertices.size() * sizeof(SceneVertex), b.indices.size() * 2, b.index_count});
+      plan.meshes.push_back({scissor, index, b.vertices.size() * sizeof(SceneVertex), b.indices.size() * 2, b.index_count,
+                             static_cast<std::uint8_t>(square)});
     }
     const Clip clip = batch_clip(b.content_clip, w, h);
     if (b.rounded_rects) add_shapes(b, index, scissor, clip, drawn);

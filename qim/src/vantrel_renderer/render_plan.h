@@ -23,6 +23,8 @@ struct MeshDraw {
   std::uint64_t vertex_bytes = 0;
   std::uint64_t index_bytes = 0;
   std::uint32_t index_count = 0;
+  /// No vertex's clip rounds a corner.
+  std::uint8_t square = 0;
 };
 
 struct RectRange {

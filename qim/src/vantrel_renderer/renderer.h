@@ -127,9 +127,10 @@ struct Renderer {
   /// GPU resources were released or replaced since the last maintenance poll.
   bool bindings_changed = false;
   std::chrono::steady_clock::time_point last_poll{};
-  /// A frame drew alpha masks that the square alpha mask program could draw,
-  /// before that program was made.
+  /// A frame drew alpha masks or meshes that the square alpha mask or mesh
+  /// program could draw, before that program was made.
   bool square_alpha_mask_wanted = false;
+  bool square_mesh_wanted = false;
 
   Renderer();
   Renderer(const Renderer&) = delete;

@@ -61,13 +61,26 @@ bool glyph_page_full(std::uint32_t side, std::uint32_t shelf_y, std::uint32_t sh
 }
 
 bool renderer_make_wanted_pipelines(Renderer& r) {
-  if (!std::exchange(r.square_alpha_mask_wanted, false) || r.pipelines.square_alpha_mask) return false;
-  const PipelineKind kind = PipelineKind::SquareAlphaMask;
-  pipeline_of(r.pipelines, *r.device, kind);
-  // A software rasteriser compiles its code for the drawing state at the
-  // first draw: done here too, not in the next frame.
-  rehearse_draws(r.pipelines, *r.device, std::span(&kind, 1));
-  return true;
+  bool made = false;
+  if (std::exchange(r.square_alpha_mask_wanted, false) && !r.pipelines.square_alpha_mask) {
+    const PipelineKind kind = PipelineKind::SquareAlphaMask;
+    pipeline_of(r.pipelines, *r.device, kind);
+    // A software rasteriser compiles its code for the drawing state at the
+    // first draw: done here too, not in the next frame.
+    rehearse_draws(r.pipelines, *r.device, std::span(&kind, 1));
+    made = true;
+  }
+  // The square mesh program is linked here but first drawn in a frame: once
+  // drawn into the rehearsal's small target, llvmpipe was seen to keep that
+  // target's height in its window-position transform for the program on a
+  // window's second context in one process, so that gl_FragCoord.y, and with
+  // it the clip, was wrong in every frame after (a resized window drew its
+  // meshes nowhere).
+  if (std::exchange(r.square_mesh_wanted, false) && !r.pipelines.square_mesh) {
+    pipeline_of(r.pipelines, *r.device, PipelineKind::SquareMesh);
+    made = true;
+  }
+  return made;
 }
 
 bool renderer_maybe_reset_glyph_cache(Renderer& r) {

@@ -20,9 +20,11 @@ layout(location = 2) in vec4 clip_rect;
 layout(location = 3) in vec4 clip_radius;
 #endif
 
+// A vertex carries its item's clip, the same at each corner of a triangle:
+// passed flat, it is neither set up nor interpolated for each pixel.
 QIM_VARYING vec4 v_color;
-QIM_VARYING vec4 v_clip_rect;
-QIM_VARYING vec4 v_clip_radius;
+QIM_INSTANCE_VARYING vec4 v_clip_rect;
+QIM_INSTANCE_VARYING vec4 v_clip_radius;
 
 #ifdef QIM_VERTEX_STAGE
 void vs_main() {
@@ -38,6 +40,30 @@ void fs_main() {
   vec2 p = gl_FragCoord.xy;
   float clip = min(rounded_rect_alpha(p, v_clip_rect, v_clip_radius, QIM_EDGE_RAMP),
                    rounded_rect_alpha(p, mesh_transform.viewport_rect, mesh_transform.viewport_radius, QIM_EDGE_RAMP));
+  if (clip <= 0.0) {
+    discard;
+  }
+  out_color = qim_output_straight_color(v_color * clip);
+}
+
+// rounded_rect_alpha's ramp for a rectangle whose corner radii are all zero,
+// at a point inside the viewport bounds: none of its corner tests can hold
+// inside the rectangle (a point there is never left of its left edge), so
+// the coverage is the ramp alone.
+float square_rect_ramp(vec2 p, vec4 rect) {
+  if (p.x < rect.x || p.x > rect.z || p.y < rect.y || p.y > rect.w) {
+    return 0.0;
+  }
+  return smoothstep(0.0, 1.0, min(min(p.x - rect.x, rect.z - p.x), min(p.y - rect.y, rect.w - p.y)));
+}
+
+// fs_main for meshes whose clips and viewport round no corner (the month's
+// day cells, grid lines, plain boxes): the same pixels, without the corner
+// arithmetic for each of the many pixels they cover.
+void fs_square_main() {
+  vec2 p = gl_FragCoord.xy;
+  float clip = outside_bounds(p) ? 0.0
+                                 : min(square_rect_ramp(p, v_clip_rect), square_rect_ramp(p, mesh_transform.viewport_rect));
   if (clip <= 0.0) {
     discard;
   }

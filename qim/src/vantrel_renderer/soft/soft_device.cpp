@@ -120,7 +120,9 @@ SoftProgram soft_program_of(const gpu::RenderPipelineDescriptor& d) {
   const std::uint32_t stride = d.vertex_buffer.stride;
   const std::string& vs = d.vertex_entry;
   const std::string& fs = d.fragment_entry;
-  if (stride == sizeof(SceneVertex) && vs == "vs_main" && fs == "fs_main") return SoftProgram::Mesh;
+  // The square mesh program draws the mesh program's pixels where it is used.
+  if (stride == sizeof(SceneVertex) && vs == "vs_main" && (fs == "fs_main" || fs == "fs_square_main"))
+    return SoftProgram::Mesh;
   if (stride == sizeof(RoundedRectInstance)) {
     if (vs == "vs_main" && fs == "fs_main") return SoftProgram::RoundedRect;
     if (vs == "vs_solid" && fs == "fs_solid") return SoftProgram::SolidRect;

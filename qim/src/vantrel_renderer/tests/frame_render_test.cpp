@@ -166,7 +166,12 @@ TEST(FrameRender, OutdatedFrameRetainsItsPlanAndTheNextReplayDrawsAfterReconfigu
   replay.replay = true;
   EXPECT_EQ(f.frame(replay).outcome, FrameOutcome::Presented);
   EXPECT_EQ(f.journal->count(CallKind::Configure), 1u);
-  EXPECT_EQ(f.journal->count(CallKind::WriteBuffer), 0u);
+  // The scene uploads nothing again; the square mesh program the drawn
+  // frame wanted is made after it, with a rehearsal draw of its own.
+  std::size_t scene_writes = 0;
+  for (const auto& call : f.journal->calls())
+    if (call.kind == CallKind::WriteBuffer && !call.label.starts_with("qim rehearsal")) ++scene_writes;
+  EXPECT_EQ(scene_writes, 0u);
 }
 
 TEST(FrameRender, UnrenderableFramesAreSkippedWithoutTouchingTheKeys) {
@@ -252,9 +257,36 @@ TEST(FrameRender, FramesOfOneSurfaceFormASequenceAndReplaysKeepTheirScene) {
   EXPECT_EQ(d.sequence.frames_presented, 1u);
 }
 
+/// The first frame of `scene` draws with the `general` program, the
+/// `square` one is made after it was presented (only when `square_drawn`),
+/// and the next frame draws with it in place of the general one.
+void expect_square_program_after_a_presented_frame(Frames& f, const std::function<RenderFrameRequest(std::uint64_t)>& scene,
+                                                   std::string_view general, std::string_view square, bool square_drawn) {
+  ASSERT_EQ(f.frame(scene(1)).outcome, FrameOutcome::Presented);
+  const auto calls = f.journal->calls();
+  const auto present = std::find_if(calls.begin(), calls.end(), [](const auto& k) { return k.kind == CallKind::Present; });
+  ASSERT_NE(present, calls.end());
+  const auto sets = [&](auto from, auto to, std::string_view label) {
+    return std::count_if(from, to, [&](const auto& k) { return k.kind == CallKind::SetPipeline && k.label == label; });
+  };
+  EXPECT_EQ(sets(calls.begin(), present, general), 1);
+  EXPECT_EQ(sets(calls.begin(), present, square), 0);
+  const auto made = std::find_if(calls.begin(), calls.end(), [&](const auto& k) {
+    return k.kind == CallKind::CreateRenderPipeline && k.label == square;
+  });
+  EXPECT_EQ(made != calls.end(), square_drawn);
+  if (made != calls.end()) {
+    EXPECT_GT(made - present, 0);
+  }
+  f.journal->clear();
+
+  ASSERT_EQ(f.frame(scene(2)).outcome, FrameOutcome::Presented);
+  EXPECT_EQ(f.journal->count(CallKind::SetPipeline, square), square_drawn ? 1u : 0u);
+  EXPECT_EQ(f.journal->count(CallKind::SetPipeline, general), square_drawn ? 0u : 1u);
+  EXPECT_EQ(f.journal->count(CallKind::CreateRenderPipeline, square), 0u) << "made once";
+}
+
 TEST(FrameRender, AlphaMasksWithSquareCornersTakeTheSquareProgramOnceAPresentedFrameMadeIt) {
-  constexpr std::string_view kGeneral = "qim alpha mask render pipeline";
-  constexpr std::string_view kSquare = "qim square alpha mask render pipeline";
   struct Case {
     const char* name;
     std::function<void(RenderItem&, ImageDraw&)> change;
@@ -301,28 +333,58 @@ TEST(FrameRender, AlphaMasksWithSquareCornersTakeTheSquareProgramOnceAPresentedF
       items->push_back(std::move(it));
       return testing::request(items, kW, kH, revision);
     };
-    ASSERT_EQ(f.frame(scene(1)).outcome, FrameOutcome::Presented);
-    // The frame draws with the general program; the square one is made
-    // after it was presented, only where it can draw the masks.
-    const auto calls = f.journal->calls();
-    const auto present = std::find_if(calls.begin(), calls.end(), [](const auto& k) { return k.kind == CallKind::Present; });
-    ASSERT_NE(present, calls.end());
-    const auto sets = [&](auto from, auto to, std::string_view label) {
-      return std::count_if(from, to, [&](const auto& k) { return k.kind == CallKind::SetPipeline && k.label == label; });
-    };
-    EXPECT_EQ(sets(calls.begin(), present, kGeneral), 1);
-    EXPECT_EQ(sets(calls.begin(), present, kSquare), 0);
-    const auto made = std::find_if(calls.begin(), calls.end(), [&](const auto& k) {
-      return k.kind == CallKind::CreateRenderPipeline && k.label == kSquare;
-    });
-    EXPECT_EQ(made != calls.end(), c.square);
-    if (made != calls.end()) EXPECT_GT(made - present, 0);
-    f.journal->clear();
+    expect_square_program_after_a_presented_frame(f, scene, "qim alpha mask render pipeline",
+                                                  "qim square alpha mask render pipeline", c.square);
+  }
+}
 
-    ASSERT_EQ(f.frame(scene(2)).outcome, FrameOutcome::Presented);
-    EXPECT_EQ(f.journal->count(CallKind::SetPipeline, kSquare), c.square ? 1u : 0u);
-    EXPECT_EQ(f.journal->count(CallKind::SetPipeline, kGeneral), c.square ? 0u : 1u);
-    EXPECT_EQ(f.journal->count(CallKind::CreateRenderPipeline, kSquare), 0u) << "made once";
+TEST(FrameRender, MeshesWithSquareClipsTakeTheSquareProgramOnceAPresentedFrameMadeIt) {
+  struct Case {
+    const char* name;
+    std::function<void(RenderItem&)> change;
+    bool square;
+  } cases[] = {
+      {"no clip", [](RenderItem&) {}, true},
+      {"a rectangular clip",
+       [](RenderItem& it) {
+         it.content_clip.kind = ContentClipKind::Rect;
+         it.content_clip.centre = {-0.5f, 0.5f};
+         it.content_clip.size = {0.5f, 0.5f};
+       },
+       true},
+      {"a rounded clip",
+       [](RenderItem& it) {
+         it.content_clip.kind = ContentClipKind::Rounded;
+         it.content_clip.rounded_centre = {-0.5f, 0.5f};
+         it.content_clip.rounded_size = {0.5f, 0.5f};
+         it.content_clip.radii = {0, 0, 2, 0};
+       },
+       false},
+      {"a rounded viewport",
+       [](RenderItem& it) {
+         it.viewport.rounded = 1;
+         it.viewport.radii = {4, 4, 4, 4};
+       },
+       false},
+  };
+  std::uint64_t id = 850;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frames f(id++);
+    auto scene = [&](std::uint64_t revision) {
+      auto mesh = std::make_shared<SceneMesh>();
+      const Vec4 colour{0.2f, 0.4f, 0.6f, revision == 1 ? 1.0f : 0.5f};
+      mesh->vertices = {{{-0.9f, 0.9f}, colour, {}, {}}, {{-0.1f, 0.9f}, colour, {}, {}}, {{-0.1f, 0.1f}, colour, {}, {}}};
+      mesh->indices = {0, 1, 2};
+      RenderItem it = testing::item(1, {}, {}, mesh);
+      it.content_revision = revision;
+      c.change(it);
+      auto items = std::make_shared<PreparedItems>();
+      items->push_back(std::move(it));
+      return testing::request(items, kW, kH, revision);
+    };
+    expect_square_program_after_a_presented_frame(f, scene, "qim render pipeline", "qim square mesh render pipeline",
+                                                  c.square);
   }
 }
 

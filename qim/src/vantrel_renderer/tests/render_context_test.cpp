@@ -154,7 +154,8 @@ TEST(RenderContext, MakesEachPipelineWhenFirstDrawnWithAndConfiguresTheSurface) 
                              "qim alpha mask render pipeline", "qim phased glyph rgba render pipeline",
                              "qim phased glyph alpha mask render pipeline", "qim rounded rect render pipeline",
                              "qim solid rect render pipeline", "qim rectangular solid render pipeline",
-                             "qim rounded decoration render pipeline", "qim square alpha mask render pipeline"}));
+                             "qim rounded decoration render pipeline", "qim square alpha mask render pipeline",
+                             "qim square mesh render pipeline"}));
   for (std::size_t k = 0; k < kPipelineKinds; ++k)
     EXPECT_TRUE(all.slot(static_cast<PipelineKind>(k))) << k;
   // An sRGB pipeline target leaves the sources unchanged.

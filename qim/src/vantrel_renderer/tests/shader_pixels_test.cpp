@@ -99,6 +99,26 @@ struct Fixture {
     });
   }
 
+  /// The pixel rectangle `px` as two mesh triangles through `p`, with one
+  /// colour for each corner (clockwise from the top-left) and `clip`.
+  std::vector<std::uint8_t> draw_mesh_quad(const std::shared_ptr<gpu::RenderPipeline>& p, Vec4 px,
+                                           const std::array<Vec4, 4>& colours, Vec4 clip, Vec4 clip_radius = {}) {
+    const Vec4 q = ndc(px);
+    const std::vector<SceneVertex> v = {{{q[0], q[1]}, colours[0], clip, clip_radius},
+                                        {{q[2], q[1]}, colours[1], clip, clip_radius},
+                                        {{q[2], q[3]}, colours[2], clip, clip_radius},
+                                        {{q[0], q[3]}, colours[3], clip, clip_radius}};
+    const auto vertices = upload(v);
+    const auto indices = upload(std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3}, gpu::usage::kIndex);
+    return render({0, 0, 0, 0}, [&](gpu::RenderPass& pass) {
+      pass.set_pipeline(p);
+      pass.set_bind_group(0, transform_group, 0);
+      pass.set_vertex_buffer(vertices);
+      pass.set_index_buffer(indices);
+      pass.draw_indexed(6, 1);
+    });
+  }
+
   /// One textured quad instance from `instances` through `p`, sampling `image`.
   std::vector<std::uint8_t> draw_image(const std::shared_ptr<gpu::RenderPipeline>& p,
                                        const std::shared_ptr<gpu::BindGroup>& image,
@@ -294,19 +314,23 @@ TEST(ShaderPrograms, NothingIsDrawnOutsideViewportBoundsByAnyEntryPoint) {
       pass.draw(6, 1);
     };
   };
+  auto mesh = [](std::shared_ptr<gpu::RenderPipeline> PipelineSet::*p) {
+    return [p](Fixture& fx, gpu::RenderPass& pass, std::vector<std::shared_ptr<gpu::Buffer>>& keep) {
+      Vec4 clip{0, 0, kSize, kSize};
+      std::vector<SceneVertex> v = {{{-1, -1}, {1, 1, 1, 1}, clip, {}}, {{3, -1}, {1, 1, 1, 1}, clip, {}},
+                                    {{-1, 3}, {1, 1, 1, 1}, clip, {}}};
+      keep.push_back(fx.upload(v));
+      keep.push_back(fx.upload(std::vector<std::uint16_t>{0, 1, 2, 0}, gpu::usage::kIndex));
+      pass.set_pipeline(fx.set.*p);
+      pass.set_bind_group(0, fx.transform_group, 0);
+      pass.set_vertex_buffer(keep[0]);
+      pass.set_index_buffer(keep[1]);
+      pass.draw_indexed(3, 1);
+    };
+  };
   Case cases[] = {
-      {"mesh", [](Fixture& fx, gpu::RenderPass& pass, std::vector<std::shared_ptr<gpu::Buffer>>& keep) {
-         Vec4 clip{0, 0, kSize, kSize};
-         std::vector<SceneVertex> v = {{{-1, -1}, {1, 1, 1, 1}, clip, {}}, {{3, -1}, {1, 1, 1, 1}, clip, {}},
-                                       {{-1, 3}, {1, 1, 1, 1}, clip, {}}};
-         keep.push_back(fx.upload(v));
-         keep.push_back(fx.upload(std::vector<std::uint16_t>{0, 1, 2, 0}, gpu::usage::kIndex));
-         pass.set_pipeline(fx.set.mesh);
-         pass.set_bind_group(0, fx.transform_group, 0);
-         pass.set_vertex_buffer(keep[0]);
-         pass.set_index_buffer(keep[1]);
-         pass.draw_indexed(3, 1);
-       }},
+      {"mesh", mesh(&PipelineSet::mesh)},
+      {"square mesh", mesh(&PipelineSet::square_mesh)},
       {"rounded rect", rounded(&PipelineSet::rounded_rect)},
       {"solid", rounded(&PipelineSet::solid_rect)},
       {"rectangular solid", rounded(&PipelineSet::rectangular_solid)},
@@ -410,6 +434,85 @@ TEST(ShaderPrograms, SquareAlphaMaskDrawsTheAlphaMaskPixelsWhereNoCornerIsRounde
       EXPECT_LT(drawn, kSize * kSize) << "and is cut or placed inside the target";
       EXPECT_EQ(square, general);
     }
+  }
+}
+
+TEST(ShaderPrograms, SquareMeshDrawsTheMeshPixelsWhereNoCornerIsRounded) {
+  // Quads at fractional positions, opaque, translucent and shaded from
+  // corner to corner, cut by the clip, the viewport's clip and the viewport
+  // bounds, some edges on pixel centres and some a fraction of a pixel in
+  // (where the edge ramp grades them). The two programs agree byte for byte.
+  const Vec4 opaque{0.2f, 0.5f, 0.8f, 1};
+  struct Case {
+    const char* name;
+    Vec4 quad, clip;
+    std::array<Vec4, 4> colours;
+    Vec4 viewport_rect{0, 0, kSize, kSize};
+    Vec4 viewport_bounds = kEverywhere;
+    Vec2 shift{};  // pixels, as a retained translation moves a batch
+    bool graded = true;  // some pixels are partly covered (the ramp, or the colour's alpha)
+  } cases[] = {
+      {"uncut", {2.3f, 1.7f, 13.6f, 12.2f}, kEverywhere, {opaque, opaque, opaque, opaque}, {0, 0, kSize, kSize},
+       kEverywhere, {}, false},
+      {"clip on pixel centres", {1, 1, 15, 15}, {4.5f, 3.5f, 10.5f, 9.5f}, {opaque, opaque, opaque, opaque},
+       {0, 0, kSize, kSize}, kEverywhere, {}, false},
+      {"clip a fraction in", {1, 1, 15, 15}, {3.2f, 2.7f, 11.9f, 12.4f}, {opaque, opaque, opaque, opaque}},
+      {"translucent and shaded", {0.5f, 2, 14, 13.5f}, {2, 3, 13, 12.6f},
+       {Vec4{1, 0, 0, 0.4f}, Vec4{0, 1, 0, 1}, Vec4{0, 0, 1, 0.7f}, Vec4{1, 1, 1, 0.2f}}},
+      {"viewport clip", {0, 0, kSize, kSize}, kEverywhere, {opaque, opaque, opaque, opaque}, {3, 0.4f, 12.5f, 16}},
+      {"viewport bounds", {0, 0, kSize, kSize}, kEverywhere, {opaque, opaque, opaque, opaque}, {0, 0, kSize, kSize},
+       {0, 4.5f, 16, 12}},
+      {"moved", {1, 1, 9.5f, 9}, {2, 2, 12, 12.5f}, {opaque, opaque, opaque, opaque}, {0, 0, kSize, kSize},
+       kEverywhere, {3, 2.5f}},
+  };
+  for (const auto format : kTargets) {
+    Fixture fx(format);
+    ASSERT_TRUE(fx.device);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(gpu::name_of(format)) + ", " + c.name);
+      MeshTransform t = Fixture::default_transform();
+      t.viewport_clip_rect = c.viewport_rect;
+      t.viewport_bounds = c.viewport_bounds;
+      t.translation_ndc = {2 * c.shift[0] / kSize, -2 * c.shift[1] / kSize};
+      t.geometry_translation_pixels = c.shift;
+      t.clip_translation_pixels = c.shift;
+      fx.set_transform(t);
+      const auto general = fx.draw_mesh_quad(fx.set.mesh, c.quad, c.colours, c.clip);
+      const auto square = fx.draw_mesh_quad(fx.set.square_mesh, c.quad, c.colours, c.clip);
+      EXPECT_TRUE(fx.errors.empty()) << fx.errors.front();
+      std::size_t drawn = 0, graded = 0;
+      for (std::uint32_t i = 0; i < kSize * kSize; ++i) {
+        drawn += general[i * 4 + 3] != 0;
+        graded += general[i * 4 + 3] != 0 && general[i * 4 + 3] != 255;
+      }
+      EXPECT_GT(drawn, 8u) << "the quad shows";
+      EXPECT_LT(drawn, kSize * kSize) << "and is cut or placed inside the target";
+      EXPECT_EQ(graded > 0, c.graded);
+      EXPECT_EQ(square, general);
+    }
+  }
+}
+
+TEST(ShaderPrograms, OnlyTheMeshProgramRoundsAClippedMeshsCorners) {
+  // Why a mesh clipped with a corner radius, or in a viewport with one,
+  // keeps the mesh program: the square one paints the corner cut away.
+  const Vec4 white{1, 1, 1, 1};
+  struct Case {
+    const char* name;
+    Vec4 clip_radius, viewport_radius;
+  } cases[] = {{"clip corner", {6, 0, 0, 0}, {}}, {"viewport corner", {}, {6, 0, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshTransform t = Fixture::default_transform();
+    t.viewport_clip_radius = c.viewport_radius;
+    Fixture fx(gpu::TextureFormat::Rgba8Unorm, t);
+    ASSERT_TRUE(fx.device);
+    const Vec4 clip{0, 0, kSize, kSize};
+    const auto general = fx.draw_mesh_quad(fx.set.mesh, clip, {white, white, white, white}, clip, c.clip_radius);
+    const auto square = fx.draw_mesh_quad(fx.set.square_mesh, clip, {white, white, white, white}, clip, c.clip_radius);
+    EXPECT_EQ(at(general, 1, 1), (Pixel{0, 0, 0, 0})) << "the rounded corner is cut away";
+    EXPECT_EQ(at(square, 1, 1), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(at(general, 8, 8), at(square, 8, 8));
   }
 }
 
