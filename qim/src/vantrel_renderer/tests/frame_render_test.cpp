@@ -286,64 +286,15 @@ void expect_square_program_after_a_presented_frame(Frames& f, const std::functio
   EXPECT_EQ(f.journal->count(CallKind::CreateRenderPipeline, square), 0u) << "made once";
 }
 
-TEST(FrameRender, AlphaMasksWithSquareCornersTakeTheSquareProgramOnceAPresentedFrameMadeIt) {
-  struct Case {
-    const char* name;
-    std::function<void(RenderItem&, ImageDraw&)> change;
-    bool square;
-  } cases[] = {
-      {"no clip", [](RenderItem&, ImageDraw&) {}, true},
-      {"a rectangular clip",
-       [](RenderItem& it, ImageDraw&) {
-         it.content_clip.kind = ContentClipKind::Rect;
-         it.content_clip.centre = {-0.5f, 0.5f};
-         it.content_clip.size = {0.5f, 0.5f};
-       },
-       true},
-      {"a rounded image", [](RenderItem&, ImageDraw& d) { d.radius = {0, 3, 0, 0}; }, false},
-      {"a rounded clip",
-       [](RenderItem& it, ImageDraw&) {
-         it.content_clip.kind = ContentClipKind::Rounded;
-         it.content_clip.rounded_centre = {-0.5f, 0.5f};
-         it.content_clip.rounded_size = {0.5f, 0.5f};
-         it.content_clip.radii = {0, 0, 2, 0};
-       },
-       false},
-      {"a rounded viewport",
-       [](RenderItem& it, ImageDraw&) {
-         it.viewport.rounded = 1;
-         it.viewport.radii = {4, 4, 4, 4};
-       },
-       false},
-  };
-  std::uint64_t id = 840;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Frames f(id++);
-    auto scene = [&](std::uint64_t revision) {
-      auto mask = std::make_shared<SceneImage>(*testing::solid_image(9, 4, 4, {255, 255, 255, 128}));
-      mask->alpha_mask = true;
-      ImageDraw d = testing::image_draw(f.s, {10, 10, 40, 30}, mask);
-      d.tint = {0.2f, 0.4f, 0.6f, revision == 1 ? 1.0f : 0.5f};
-      RenderItem it = testing::item(1);
-      it.content_revision = revision;
-      c.change(it, d);
-      it.images = std::make_shared<const std::vector<ImageDraw>>(std::vector<ImageDraw>{d});
-      auto items = std::make_shared<PreparedItems>();
-      items->push_back(std::move(it));
-      return testing::request(items, kW, kH, revision);
-    };
-    expect_square_program_after_a_presented_frame(f, scene, "qim alpha mask render pipeline",
-                                                  "qim square alpha mask render pipeline", c.square);
-  }
-}
-
-TEST(FrameRender, MeshesWithSquareClipsTakeTheSquareProgramOnceAPresentedFrameMadeIt) {
-  struct Case {
-    const char* name;
-    std::function<void(RenderItem&)> change;
-    bool square;
-  } cases[] = {
+/// An item's clip or viewport as a square program's choice meets it:
+/// whether the square program may draw the item then.
+struct ClipCase {
+  const char* name;
+  std::function<void(RenderItem&)> change;
+  bool square;
+};
+std::vector<ClipCase> clip_cases() {
+  return {
       {"no clip", [](RenderItem&) {}, true},
       {"a rectangular clip",
        [](RenderItem& it) {
@@ -367,8 +318,42 @@ TEST(FrameRender, MeshesWithSquareClipsTakeTheSquareProgramOnceAPresentedFrameMa
        },
        false},
   };
-  std::uint64_t id = 850;
+}
+
+TEST(FrameRender, AlphaMasksWithSquareCornersTakeTheSquareProgramOnceAPresentedFrameMadeIt) {
+  struct Case {
+    const char* name;
+    std::function<void(RenderItem&, ImageDraw&)> change;
+    bool square;
+  };
+  std::vector<Case> cases = {{"a rounded image", [](RenderItem&, ImageDraw& d) { d.radius = {0, 3, 0, 0}; }, false}};
+  for (const ClipCase& c : clip_cases())
+    cases.push_back({c.name, [change = c.change](RenderItem& it, ImageDraw&) { change(it); }, c.square});
+  std::uint64_t id = 840;
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frames f(id++);
+    auto scene = [&](std::uint64_t revision) {
+      auto mask = std::make_shared<SceneImage>(*testing::solid_image(9, 4, 4, {255, 255, 255, 128}));
+      mask->alpha_mask = true;
+      ImageDraw d = testing::image_draw(f.s, {10, 10, 40, 30}, mask);
+      d.tint = {0.2f, 0.4f, 0.6f, revision == 1 ? 1.0f : 0.5f};
+      RenderItem it = testing::item(1);
+      it.content_revision = revision;
+      c.change(it, d);
+      it.images = std::make_shared<const std::vector<ImageDraw>>(std::vector<ImageDraw>{d});
+      auto items = std::make_shared<PreparedItems>();
+      items->push_back(std::move(it));
+      return testing::request(items, kW, kH, revision);
+    };
+    expect_square_program_after_a_presented_frame(f, scene, "qim alpha mask render pipeline",
+                                                  "qim square alpha mask render pipeline", c.square);
+  }
+}
+
+TEST(FrameRender, MeshesWithSquareClipsTakeTheSquareProgramOnceAPresentedFrameMadeIt) {
+  std::uint64_t id = 850;
+  for (const ClipCase& c : clip_cases()) {
     SCOPED_TRACE(c.name);
     Frames f(id++);
     auto scene = [&](std::uint64_t revision) {

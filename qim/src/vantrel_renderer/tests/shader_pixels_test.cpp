@@ -133,6 +133,31 @@ struct Fixture {
   }
 };
 
+/// The default transform with `viewport_rect`, `viewport_bounds` and a
+/// retained translation of `shift` pixels, as a moved batch has.
+MeshTransform moved_transform(Vec4 viewport_rect, Vec4 viewport_bounds, Vec2 shift) {
+  MeshTransform t = Fixture::default_transform();
+  t.viewport_clip_rect = viewport_rect;
+  t.viewport_bounds = viewport_bounds;
+  t.translation_ndc = {2 * shift[0] / kSize, -2 * shift[1] / kSize};
+  t.geometry_translation_pixels = shift;
+  t.clip_translation_pixels = shift;
+  return t;
+}
+
+/// How many pixels of a read-back target are covered at all, and in part.
+struct Coverage {
+  std::size_t drawn = 0, graded = 0;
+};
+Coverage coverage_of(const std::vector<std::uint8_t>& px) {
+  Coverage c;
+  for (std::size_t i = 3; i < px.size(); i += 4) {
+    c.drawn += px[i] != 0;
+    c.graded += px[i] != 0 && px[i] != 255;
+  }
+  return c;
+}
+
 Pixel at(const std::vector<std::uint8_t>& px, std::uint32_t x, std::uint32_t y) {
   const std::size_t i = (std::size_t{y} * kSize + x) * 4;
   return {px[i], px[i + 1], px[i + 2], px[i + 3]};
@@ -410,13 +435,7 @@ TEST(ShaderPrograms, SquareAlphaMaskDrawsTheAlphaMaskPixelsWhereNoCornerIsRounde
     const auto mask = fx.image_group(gpu::TextureFormat::Rgba8UnormSrgb, {4, 4}, texels);
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(gpu::name_of(format)) + ", " + c.name);
-      MeshTransform t = Fixture::default_transform();
-      t.viewport_clip_rect = c.viewport_rect;
-      t.viewport_bounds = c.viewport_bounds;
-      t.translation_ndc = {2 * c.shift[0] / kSize, -2 * c.shift[1] / kSize};
-      t.geometry_translation_pixels = c.shift;
-      t.clip_translation_pixels = c.shift;
-      fx.set_transform(t);
+      fx.set_transform(moved_transform(c.viewport_rect, c.viewport_bounds, c.shift));
       ImageInstance inst;
       const Vec4 q = ndc(c.quad);
       inst.positions = {Vec2{q[0], q[3]}, Vec2{q[2], q[3]}, Vec2{q[2], q[1]}, Vec2{q[0], q[1]}};
@@ -428,10 +447,9 @@ TEST(ShaderPrograms, SquareAlphaMaskDrawsTheAlphaMaskPixelsWhereNoCornerIsRounde
       const auto general = fx.draw_image(fx.set.alpha_mask, mask, buf);
       const auto square = fx.draw_image(fx.set.square_alpha_mask, mask, buf);
       EXPECT_TRUE(fx.errors.empty()) << fx.errors.front();
-      std::size_t drawn = 0;
-      for (std::uint32_t i = 0; i < kSize * kSize; ++i) drawn += general[i * 4 + 3] != 0;
-      EXPECT_GT(drawn, 8u) << "the quad shows";
-      EXPECT_LT(drawn, kSize * kSize) << "and is cut or placed inside the target";
+      const Coverage cover = coverage_of(general);
+      EXPECT_GT(cover.drawn, 8u) << "the quad shows";
+      EXPECT_LT(cover.drawn, kSize * kSize) << "and is cut or placed inside the target";
       EXPECT_EQ(square, general);
     }
   }
@@ -470,24 +488,14 @@ TEST(ShaderPrograms, SquareMeshDrawsTheMeshPixelsWhereNoCornerIsRounded) {
     ASSERT_TRUE(fx.device);
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(gpu::name_of(format)) + ", " + c.name);
-      MeshTransform t = Fixture::default_transform();
-      t.viewport_clip_rect = c.viewport_rect;
-      t.viewport_bounds = c.viewport_bounds;
-      t.translation_ndc = {2 * c.shift[0] / kSize, -2 * c.shift[1] / kSize};
-      t.geometry_translation_pixels = c.shift;
-      t.clip_translation_pixels = c.shift;
-      fx.set_transform(t);
+      fx.set_transform(moved_transform(c.viewport_rect, c.viewport_bounds, c.shift));
       const auto general = fx.draw_mesh_quad(fx.set.mesh, c.quad, c.colours, c.clip);
       const auto square = fx.draw_mesh_quad(fx.set.square_mesh, c.quad, c.colours, c.clip);
       EXPECT_TRUE(fx.errors.empty()) << fx.errors.front();
-      std::size_t drawn = 0, graded = 0;
-      for (std::uint32_t i = 0; i < kSize * kSize; ++i) {
-        drawn += general[i * 4 + 3] != 0;
-        graded += general[i * 4 + 3] != 0 && general[i * 4 + 3] != 255;
-      }
-      EXPECT_GT(drawn, 8u) << "the quad shows";
-      EXPECT_LT(drawn, kSize * kSize) << "and is cut or placed inside the target";
-      EXPECT_EQ(graded > 0, c.graded);
+      const Coverage cover = coverage_of(general);
+      EXPECT_GT(cover.drawn, 8u) << "the quad shows";
+      EXPECT_LT(cover.drawn, kSize * kSize) << "and is cut or placed inside the target";
+      EXPECT_EQ(cover.graded > 0, c.graded);
       EXPECT_EQ(square, general);
     }
   }
