@@ -246,13 +246,11 @@ std::vector<DrawnPiece> pieces_of(const SceneBatch& b, const MeshTransform& e, c
     if (b.index_count > b.indices.size() || b.index_count % 3 != 0) return {};
     for (std::size_t k = 0; k < b.index_count; ++k)
       if (b.indices[k] >= b.vertices.size()) return {};
-    auto ndc_box = [&](std::size_t first, std::size_t count) { return triangles_box(b, first, count); };
-    auto quad = [&](std::size_t t) { return plain_quad(b, t); };
     for (std::size_t t = 0; t < b.index_count;) {
-      const bool plain = quad(t);
+      const bool plain = plain_quad(b, t);
       const std::size_t count = plain ? 6 : 3;
       if (out.size() + 2 >= kMaxPieces) return {};
-      add(pixel_box(ndc_box(t, count), e.translation_ndc, W, H), 2, plain);
+      add(pixel_box(triangles_box(b, t, count), e.translation_ndc, W, H), 2, plain);
       t += count;
     }
   }

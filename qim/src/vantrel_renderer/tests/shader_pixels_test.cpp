@@ -158,6 +158,16 @@ Coverage coverage_of(const std::vector<std::uint8_t>& px) {
   return c;
 }
 
+/// A square program's pixels against the general one's for a quad that
+/// shows and is cut or placed inside the target: equal byte for byte.
+Coverage expect_square_draws_general(const std::vector<std::uint8_t>& square, const std::vector<std::uint8_t>& general) {
+  const Coverage cover = coverage_of(general);
+  EXPECT_GT(cover.drawn, 8u) << "the quad shows";
+  EXPECT_LT(cover.drawn, kSize * kSize) << "and is cut or placed inside the target";
+  EXPECT_EQ(square, general);
+  return cover;
+}
+
 Pixel at(const std::vector<std::uint8_t>& px, std::uint32_t x, std::uint32_t y) {
   const std::size_t i = (std::size_t{y} * kSize + x) * 4;
   return {px[i], px[i + 1], px[i + 2], px[i + 3]};
@@ -447,10 +457,7 @@ TEST(ShaderPrograms, SquareAlphaMaskDrawsTheAlphaMaskPixelsWhereNoCornerIsRounde
       const auto general = fx.draw_image(fx.set.alpha_mask, mask, buf);
       const auto square = fx.draw_image(fx.set.square_alpha_mask, mask, buf);
       EXPECT_TRUE(fx.errors.empty()) << fx.errors.front();
-      const Coverage cover = coverage_of(general);
-      EXPECT_GT(cover.drawn, 8u) << "the quad shows";
-      EXPECT_LT(cover.drawn, kSize * kSize) << "and is cut or placed inside the target";
-      EXPECT_EQ(square, general);
+      expect_square_draws_general(square, general);
     }
   }
 }
@@ -492,11 +499,7 @@ TEST(ShaderPrograms, SquareMeshDrawsTheMeshPixelsWhereNoCornerIsRounded) {
       const auto general = fx.draw_mesh_quad(fx.set.mesh, c.quad, c.colours, c.clip);
       const auto square = fx.draw_mesh_quad(fx.set.square_mesh, c.quad, c.colours, c.clip);
       EXPECT_TRUE(fx.errors.empty()) << fx.errors.front();
-      const Coverage cover = coverage_of(general);
-      EXPECT_GT(cover.drawn, 8u) << "the quad shows";
-      EXPECT_LT(cover.drawn, kSize * kSize) << "and is cut or placed inside the target";
-      EXPECT_EQ(cover.graded > 0, c.graded);
-      EXPECT_EQ(square, general);
+      EXPECT_EQ(expect_square_draws_general(square, general).graded > 0, c.graded);
     }
   }
 }
