@@ -166,12 +166,7 @@ TEST(FrameRender, OutdatedFrameRetainsItsPlanAndTheNextReplayDrawsAfterReconfigu
   replay.replay = true;
   EXPECT_EQ(f.frame(replay).outcome, FrameOutcome::Presented);
   EXPECT_EQ(f.journal->count(CallKind::Configure), 1u);
-  // The scene uploads nothing again; the square mesh program the drawn
-  // frame wanted is made after it, with a rehearsal draw of its own.
-  std::size_t scene_writes = 0;
-  for (const auto& call : f.journal->calls())
-    if (call.kind == CallKind::WriteBuffer && !call.label.starts_with("qim rehearsal")) ++scene_writes;
-  EXPECT_EQ(scene_writes, 0u);
+  EXPECT_EQ(f.journal->count(CallKind::WriteBuffer), 0u);
 }
 
 TEST(FrameRender, UnrenderableFramesAreSkippedWithoutTouchingTheKeys) {
