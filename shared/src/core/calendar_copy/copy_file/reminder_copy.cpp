@@ -1,6 +1,6 @@
-#include "core/calendar_copy/reminder_copy.h"
+#include "core/calendar_copy/copy_file/reminder_copy.h"
 
-#include "core/calendar_copy/copy_sql.h"
+#include "core/calendar_copy/copy_file/copy_sql.h"
 
 namespace qim_app_shared::core::calendar_copy {
 namespace {
