@@ -48,15 +48,6 @@ T* controller_widget_as(VantrelController& c, WidgetId id) {
   return static_cast<T*>(w);
 }
 
-/// The names pages and dialogs use for the same borrow.
-template <typename T>
-T* controller_widget_mut(VantrelController& c, WidgetId id) {
-  return controller_widget_as<T>(c, id);
-}
-template <typename T>
-T* controller_find_widget_of_type(VantrelController& c, WidgetId id) {
-  return controller_widget_as<T>(c, id);
-}
 
 /// True when the widget and every ancestor are mounted, visible and laid out as shown.
 bool controller_shown_chain(const VantrelController& c, WidgetId id);
