@@ -172,10 +172,11 @@ TEST_F(DemoSeedTest, BothDemoAccountsLetTheirContactsShareDirectlyAsTheyDo) {
   for (const auto& user : {services->demo->user_uuid, services->demo->sharer_uuid}) {
     const auto rows = services->user_settings->snapshot(user);
     const auto sharing = std::find_if(rows.begin(), rows.end(), [](const FakeTexts& row) {
-      return row.at(0) == "horlane" && row.at(1) == "allow_contact_calendar_direct_share";
+      return row.at(setting_column::name_space) == "horlane" &&
+             row.at(setting_column::key) == "allow_contact_calendar_direct_share";
     });
     ASSERT_NE(sharing, rows.end()) << user;
-    EXPECT_EQ(sharing->at(2), "1") << user;
+    EXPECT_EQ(sharing->at(setting_column::value), "1") << user;
   }
 }
 
