@@ -24,6 +24,8 @@
 #include <date/tz.h>
 
 #include "calendar_ics/ics_export_task.h"
+#include "calendar_ics/ics_reader.h"
+#include "calendar_import/import_review.h"
 #include "core/horlane/density.h"
 #include "core/horlane/event.h"
 #include "core/horlane/tests/client_fixture.h"
@@ -296,6 +298,59 @@ TEST_F(IcsExportOutside, TheSuggestedFileIsNamedAfterTheCalendar) {
   export_calendar("Team/Ops", day(2026, 3, 1), day(2026, 3, 31));
   // In the folder the dialog last saved in, or on its own.
   EXPECT_TRUE(asked().ends_with("/Team_Ops.ics") || asked().ends_with("--filename=Team_Ops.ics")) << asked();
+}
+
+// An event of no length, alone or as a moved occurrence, has no DTEND (RFC
+// 5545 wants an end after the start); a reader takes it as ending where it
+// starts.
+TEST_F(IcsExportOutside, AnEventOfNoLengthIsWrittenWithoutAnEnd) {
+  const std::int64_t at = local_ms("2026-03-10T09:00:00", "Europe/Berlin");
+  service.add_event(event_row(calendar, "e1", "Reminder", "default", at, at, "Europe/Berlin"));
+  service.add_event(event_row(calendar, "e2", "Hour", "default", at, at + 3'600'000, "Europe/Berlin"));
+  add_series("s1", "2026-03-03T09:00:00", "Europe/Berlin", "FREQ=WEEKLY;BYDAY=TU");
+  const std::int64_t moved = local_ms("2026-03-18T12:00:00", "Europe/Berlin");
+  add_exception("s1", "2026-03-17T09:00:00", "Standup moved", moved, moved, "Europe/Berlin", false);
+
+  const std::string text = export_calendar("Team", day(2026, 3, 1), day(2026, 3, 31));
+  const std::int64_t start_ms = day_start_ms(day(2026, 3, 1), kViewZone);
+  const std::int64_t end_ms = day_start_ms(day(2026, 3, 31), kViewZone) + 86'400'000;
+  const ReadBack read = read_back(start_ms, end_ms);
+  EXPECT_EQ(read.occurrences, listed_occurrences(start_ms, end_ms));
+  EXPECT_EQ(read.faults, std::vector<std::string>{});
+  // Each event's end, if it has one, differs from its start.
+  std::istringstream lines(text);
+  std::string start, end, summary;
+  std::map<std::string, std::string> ends;  // summary -> DTEND's value, "" for none
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string value = line.substr(line.find(':') + 1);
+    if (line == "BEGIN:VEVENT") start.clear(), end.clear(), summary.clear();
+    if (line.starts_with("DTSTART")) start = value;
+    if (line.starts_with("DTEND")) end = value;
+    if (line.starts_with("SUMMARY:")) summary = value;
+    if (line != "END:VEVENT") continue;
+    EXPECT_NE(end, start) << summary;
+    ends[summary] = end;
+  }
+  EXPECT_EQ(ends["Reminder"], "");
+  EXPECT_EQ(ends["Standup moved"], "");
+  EXPECT_EQ(ends["Hour"], "20260310T100000");
+  // Read back by the import, it starts where it did; the import gives an
+  // event that ends at its start a minute, as the calendar's import takes
+  // no event of no length.
+  auto again = read_ics(text, "UTC");
+  ASSERT_TRUE(again) << again.error().detail;
+  bool found = false;
+  for (const auto& e : again->events) {
+    if (e.record.title != "Reminder") continue;
+    found = true;
+    const auto read_start = calendar_import::resolve_source_time_ms(e.record.start);
+    const auto read_end = calendar_import::resolve_source_time_ms(e.record.end);
+    ASSERT_TRUE(read_start && read_end);
+    EXPECT_EQ(*read_start, at);
+    EXPECT_EQ(*read_end, at + 60'000);
+  }
+  EXPECT_TRUE(found);
 }
 
 // A range that cuts series at both ends: the file read by the outside
