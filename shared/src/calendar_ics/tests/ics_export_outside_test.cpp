@@ -176,14 +176,17 @@ class IcsExportOutside : public hl::testing::ClientFixture {
     return out;
   }
 
-  // What the service lists over the range, as the reader prints it.
+  // What the service lists over the range, as the reader prints it: times
+  // as UTC, a day event's dates as dates.
   std::vector<std::string> listed_occurrences(std::int64_t start_ms, std::int64_t end_ms) {
     auto listed = hl::list_unified_events(client(), {calendar}, start_ms, end_ms, [] { return false; });
     EXPECT_TRUE(listed);
     std::vector<std::string> out;
     for (const hl::Event& e : listed ? *listed : std::vector<hl::Event>{}) {
       if (e.status == "cancelled") continue;
-      out.push_back(e.title + "|" + utc_text(*e.start_ms) + "|" + utc_text(*e.end_ms));
+      out.push_back(e.day_bounds ? e.title + "|" + hl::format_iso_date(*e.first_date) + "|" +
+                                       hl::format_iso_date(*e.end_date)
+                                 : e.title + "|" + utc_text(*e.start_ms) + "|" + utc_text(*e.end_ms));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -452,24 +455,6 @@ class IcsExportRange : public IcsExportOutside {
     }
     return held;
   }
-
-  // The calendar's own listing of the range, printed as the reader prints.
-  std::vector<std::string> listed(std::int64_t start_ms, std::int64_t end_ms) {
-    auto rows = hl::list_unified_events(client(), {calendar}, start_ms, end_ms, [] { return false; });
-    EXPECT_TRUE(rows);
-    std::vector<std::string> out;
-    for (const hl::Event& e : rows ? *rows : std::vector<hl::Event>{}) {
-      if (e.status == "cancelled") continue;
-      Occurrence o{e.title, *e.start_ms, *e.end_ms, "", ""};
-      if (e.day_bounds) {
-        o.first_date = hl::format_iso_date(*e.first_date);
-        o.end_date = hl::format_iso_date(*e.end_date);
-      }
-      out.push_back(o.text());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
 };
 
 // A daily series with all but every seventh day cancelled (600 of its 700),
@@ -518,7 +503,7 @@ TEST_F(IcsExportRange, ARangeCuttingSeriesAtBothEndsReadsBackAsTheCalendarHoldsI
   }
   std::sort(expected.begin(), expected.end());
   // The calendar's own expansion of the series says the same.
-  ASSERT_EQ(listed(start_ms, end_ms), expected);
+  ASSERT_EQ(listed_occurrences(start_ms, end_ms), expected);
 
   const std::string text = export_calendar("Team", first, last);
   // Over decades: nothing of the series outside the range.
