@@ -388,8 +388,8 @@ class IcsExportRange : public IcsExportOutside {
     std::string to;    // the new start's wall clock
   };
 
-  // A series of the calendar: `count` slots a day apart times `step`, from
-  // `first`; each slot an hour long (a day for a series of days).
+  // A series of the calendar: `slots` slots `step_days` apart from `first`,
+  // each `hours` long (a day for a series of days).
   struct Series {
     const char* id;
     const char* title;
@@ -400,6 +400,7 @@ class IcsExportRange : public IcsExportOutside {
     int slots;
     bool by_dates;
     std::vector<Change> changes;
+    int hours = 1;
   };
 
  protected:
@@ -415,7 +416,7 @@ class IcsExportRange : public IcsExportOutside {
   // The series in the service, and what the calendar holds of it over
   // [start_ms, end_ms), worked out from the series as stated.
   std::vector<Occurrence> add(const Series& c, std::int64_t start_ms, std::int64_t end_ms) {
-    const auto length = c.by_dates ? std::chrono::seconds{86'400} : std::chrono::seconds{3'600};
+    const auto length = c.by_dates ? std::chrono::seconds{86'400} : std::chrono::hours{c.hours};
     const auto bounds = [&](const std::string& wall_start) {
       const date::local_seconds wall = wall_of(wall_start);
       Occurrence o{c.title, local_ms(wall_start, c.zone), local_ms(wall_text(wall + length), c.zone), "", ""};
@@ -491,6 +492,8 @@ TEST_F(IcsExportRange, ARangeCuttingSeriesAtBothEndsReadsBackAsTheCalendarHoldsI
         {"2027-01-04T10:00:00", "2026-12-30T10:00:00"},
         {"2027-02-15T10:00:00", ""},
         {"2027-04-12T10:00:00", "2027-03-25T15:00:00"}}},
+      // Every tenth night, two hours from 23:30: one across the range's start, one across its end.
+      {"night", "Night", "Europe/Berlin", "2026-12-01T23:30:00", "FREQ=DAILY;INTERVAL=10", 10, 20, false, {}, 2},
       // Fridays, placed by dates, ending after the range.
       {"bins", "Bins", "Europe/Berlin", "2026-09-04T00:00:00", "FREQ=WEEKLY;COUNT=100", 7, 100, true,
        {{"2027-03-26T00:00:00", "2027-04-03T00:00:00"},
@@ -510,7 +513,11 @@ TEST_F(IcsExportRange, ARangeCuttingSeriesAtBothEndsReadsBackAsTheCalendarHoldsI
   const ReadBack read = read_back(local_ms("2000-01-01T00:00:00", "UTC"), local_ms("2037-12-31T00:00:00", "UTC"));
   EXPECT_EQ(read.occurrences, expected);
   EXPECT_EQ(read.faults, std::vector<std::string>{});
-  ASSERT_EQ(std::count(expected.begin(), expected.end(), "Daily|2027-03-30T07:00:00Z|2027-03-30T08:00:00Z"), 1);
+  for (const char* across : {"Daily|2027-03-30T07:00:00Z|2027-03-30T08:00:00Z",
+                             "Night|2026-12-31T22:30:00Z|2027-01-01T00:30:00Z",
+                             "Night|2027-03-31T21:30:00Z|2027-03-31T23:30:00Z"}) {
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), across), 1) << across;
+  }
   // Each rule ended by an UNTIL, at a time for a timed series and at a date
   // for one of dates.
   std::istringstream lines(text);
@@ -533,7 +540,7 @@ TEST_F(IcsExportRange, ARangeCuttingSeriesAtBothEndsReadsBackAsTheCalendarHoldsI
       EXPECT_TRUE(value.size() == 16 && value[8] == 'T' && value.back() == 'Z');
     }
   }
-  EXPECT_EQ(rules, 3u) << text;
+  EXPECT_EQ(rules, 4u) << text;
 }
 
 }  // namespace
