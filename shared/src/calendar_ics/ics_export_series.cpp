@@ -165,9 +165,9 @@ void start_series_at(SeriesForm& s, date::local_seconds wall) {
   r.end = LocalTime{ct::civil_date_time_text(wall + s.length), zone};
 }
 
-// The rule ended at its occurrence `last` (inclusive), an UNTIL in the form
-// RFC 5545 asks beside the start: a date for a series placed by dates, a
-// UTC time for a timed one. COUNT, which counts from a start the file may
+// The rule ended at its occurrence at `wall` (the instant `at`), inclusive,
+// by an UNTIL in the form RFC 5545 asks beside the start: a date for a
+// series placed by dates, a UTC time for a timed one. COUNT, which counts from a start the file may
 // no longer share, goes.
 std::string rule_ending_at(const SeriesForm& s, date::local_seconds wall, date::sys_seconds at) {
   rr::RecurrenceRule rule = s.written_rule;
