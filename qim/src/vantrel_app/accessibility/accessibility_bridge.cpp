@@ -1246,7 +1246,7 @@ struct AccessibilityBridge::Core {
       std::vector<vantrel_widgets::WidgetId> shown;
       if (accessible_in_tree(c(), root)) {
         shown.push_back(root);
-      } else if (vc::controller_shown_chain(c(), root)) {
+      } else if (vc::controller_in_view(c(), root)) {
         shown = accessible_children(c(), root);
       }
       for (const auto id : shown) {

@@ -21,7 +21,9 @@ bool has_role(const vc::MountedWidget& entry) {
   return role != AccessibleRole::None && !decoration(entry, role);
 }
 
-bool shown(const vc::MountedWidget& entry) { return entry.visible && entry.layout_visible; }
+// A widget its container keeps out of view (a tab's page beside the shown
+// one) is no more read than a hidden one.
+bool shown(const vc::MountedWidget& entry) { return entry.visible && entry.layout_visible && entry.in_view; }
 
 void collect(const vc::VantrelController& c, const std::vector<WidgetId>& ids, std::vector<WidgetId>& out) {
   for (const WidgetId id : ids) {
@@ -60,7 +62,7 @@ std::string label_texts(const vc::VantrelController& c, WidgetId id, std::option
   std::string out;
   for (const WidgetId child : inside) {
     const vc::MountedWidget* e = vc::controller_entry(c, child);
-    if (!e || !e->widget || !vc::controller_shown_chain(c, child)) continue;
+    if (!e || !e->widget || !vc::controller_in_view(c, child)) continue;
     const AccessibleNode node = e->widget->accessible();
     if (only && child != *only && is_control(node.role) && !decoration(*e, node.role)) return {};
     if (node.role != AccessibleRole::Label || node.name.find_first_not_of(" ") == std::string::npos) continue;
@@ -74,7 +76,7 @@ std::string label_texts(const vc::VantrelController& c, WidgetId id, std::option
 
 bool accessible_in_tree(const vc::VantrelController& c, WidgetId id) {
   const vc::MountedWidget* entry = vc::controller_entry(c, id);
-  return entry && has_role(*entry) && vc::controller_shown_chain(c, id);
+  return entry && has_role(*entry) && vc::controller_in_view(c, id);
 }
 
 std::vector<WidgetId> accessible_children(const vc::VantrelController& c, std::optional<WidgetId> parent) {
@@ -128,7 +130,7 @@ AccessibleNode accessible_node(const vc::VantrelController& c, WidgetId id) {
   vc::controller_collect_subtree(c, id, inside);
   for (const WidgetId child : inside) {
     const vc::MountedWidget* e = vc::controller_entry(c, child);
-    if (!e || !e->widget || !vc::controller_shown_chain(c, child)) continue;
+    if (!e || !e->widget || !vc::controller_in_view(c, child)) continue;
     AccessibleNode label = e->widget->accessible();
     if (label.role == AccessibleRole::Label && !label.name.empty()) {
       node.name = std::move(label.name);

@@ -6,6 +6,9 @@
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 
 namespace qim::vantrel_app::accessibility {
 namespace {
@@ -102,6 +105,33 @@ TEST(AccessibleTree, ATabListWithoutANameIsReadUnderItsDialogsTitle) {
   EXPECT_EQ(accessible_node(*w.c, tabs).name, "New Event");
   EXPECT_EQ(accessible_node(*w.c, own).name, "Views");
   EXPECT_EQ(accessible_node(*w.c, loose).name, "");
+}
+
+// A tab view draws the pages not shown beside the shown one, where its clip
+// hides them: a reader finds only the shown page's controls, as a person
+// sees them, and after a switch only the new page's.
+TEST(AccessibleTree, OnlyTheShownTabsPageIsRead) {
+  using vantrel_widgets::vantrel_tab_view::VantrelTabView;
+  Window w;
+  auto view = std::make_unique<VantrelTabView>(VantrelTabView().with_tab("Contacts").with_tab("Requests"));
+  view->switch_duration = std::chrono::nanoseconds(0);
+  const auto contents = view->contents;
+  const WidgetId tabs = vc::controller_insert_widget(*w.c, std::nullopt, {0, 0, 2, 2}, {}, std::move(view));
+  const WidgetId first = w.add(tabs), second = w.add(tabs);
+  const WidgetId remove = w.add(first, named(AccessibleRole::PushButton, "Remove"));
+  const WidgetId accept = w.add(second, named(AccessibleRole::PushButton, "Accept"));
+  *contents = {first, second};
+  vc::controller_ensure_layout(*w.c);
+  EXPECT_EQ(accessible_children(*w.c, tabs), std::vector<WidgetId>{remove});
+  EXPECT_TRUE(accessible_in_tree(*w.c, remove));
+  EXPECT_FALSE(accessible_in_tree(*w.c, accept)) << "the hidden tab's button is read as showing";
+  auto& strip = *vc::controller_widget_as<VantrelTabView>(*w.c, tabs);
+  strip.set_selected(1);
+  vc::controller_mark_dirty(*w.c, tabs);
+  vc::controller_ensure_layout(*w.c);
+  EXPECT_EQ(accessible_children(*w.c, tabs), std::vector<WidgetId>{accept});
+  EXPECT_FALSE(accessible_in_tree(*w.c, remove));
+  EXPECT_EQ(accessible_node(*w.c, remove).name, "Remove") << "out of view, not gone";
 }
 
 }  // namespace
