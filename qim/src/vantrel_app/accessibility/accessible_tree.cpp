@@ -79,6 +79,23 @@ bool accessible_in_tree(const vc::VantrelController& c, WidgetId id) {
   return entry && has_role(*entry) && vc::controller_in_view(c, id);
 }
 
+bool accessible_on_screen(const vc::VantrelController& c, WidgetId id, std::optional<vantrel_widgets::Rect> bounds) {
+  if (!bounds) bounds = vc::controller_widget_bounds(c, id);
+  if (!bounds) return false;
+  const auto meets = [&](const vantrel_widgets::Rect& r) {
+    return bounds->min_x() < r.max_x() && r.min_x() < bounds->max_x() && bounds->min_y() < r.max_y() &&
+           r.min_y() < bounds->max_y();
+  };
+  if (!meets(vantrel_widgets::Rect{0.0f, 0.0f, 2.0f, 2.0f})) return false;
+  const vc::MountedWidget* e = vc::controller_entry(c, id);
+  for (e = e && e->parent ? vc::controller_entry(c, *e->parent) : nullptr; e;
+       e = e->parent ? vc::controller_entry(c, *e->parent) : nullptr) {
+    if (!e->widget || !(e->widget->scroll_metrics() || e->widget->clips_children() || e->layout_props.clip_children)) continue;
+    if (const auto around = vc::controller_widget_bounds(c, e->id); around && !meets(*around)) return false;
+  }
+  return true;
+}
+
 std::vector<WidgetId> accessible_children(const vc::VantrelController& c, std::optional<WidgetId> parent) {
   std::vector<WidgetId> out;
   if (!parent) {

@@ -134,5 +134,33 @@ TEST(AccessibleTree, OnlyTheShownTabsPageIsRead) {
   EXPECT_EQ(accessible_node(*w.c, remove).name, "Remove") << "out of view, not gone";
 }
 
+// A row scrolled out of the list that clips it, or a control beyond the
+// window's edge, is still read but is not on the screen; one that the list
+// or the window shows even in part is.
+TEST(AccessibleTree, OnlyWhatTheWindowAndItsClipsLetBeSeenIsOnTheScreen) {
+  Window w;
+  vc::LayoutProps clipping;
+  clipping.clip_children = 1;
+  const WidgetId list = vc::controller_insert_widget(*w.c, std::nullopt, {0, 0.5f, 2, 1}, clipping, std::make_unique<Node>());
+  // The list spans the window's upper half; a row's place is from the list's centre.
+  struct Case { const char* what; vantrel_widgets::Rect rect; std::optional<WidgetId> parent; bool on_screen; };
+  const Case cases[] = {
+      {"a row inside the list", {0, 0, 2, 0.2f}, list, true},
+      {"a row cut by the list's edge", {0, -0.45f, 2, 0.2f}, list, true},
+      {"a row scrolled below the list", {0, -1.0f, 2, 0.2f}, list, false},
+      {"a button below the list, in the window", {0, -0.5f, 0.4f, 0.2f}, std::nullopt, true},
+      {"a button beyond the window's right edge", {2.5f, -0.5f, 0.4f, 0.2f}, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto node = std::make_unique<Node>(named(AccessibleRole::PushButton, c.what));
+    const WidgetId id = c.parent ? vc::controller_insert_child(*w.c, *c.parent, c.rect, {}, std::move(node))
+                                 : vc::controller_insert_widget(*w.c, std::nullopt, c.rect, {}, std::move(node));
+    vc::controller_ensure_layout(*w.c);
+    EXPECT_TRUE(accessible_in_tree(*w.c, id));
+    EXPECT_EQ(accessible_on_screen(*w.c, id), c.on_screen);
+  }
+}
+
 }  // namespace
 }  // namespace qim::vantrel_app::accessibility
