@@ -80,6 +80,7 @@ struct MountedWidget {
   bool tracks_in_subtree = false;    // this widget or a descendant tracks its position
   bool visible = true;
   bool layout_visible = true;
+  bool in_view = true;  // as its parent placed it last (ChildPlacement::in_view)
   bool needs_layout = true;
   bool subtree_needs_layout = true;
   bool widget_scene_dirty = true;

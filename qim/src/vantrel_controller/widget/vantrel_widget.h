@@ -144,6 +144,10 @@ class VantrelWidget {
   virtual bool key_event(KeyAction key, bool pressed, KeyModifiers modifiers);
   virtual bool text_input(std::string_view text) { (void)text; return false; }
   virtual bool ime_preedit(std::string_view text, std::optional<std::pair<std::size_t, std::size_t>> cursor);
+  /// Ctrl+Tab or Ctrl+PageDown (forward), Ctrl+Shift+Tab or Ctrl+PageUp
+  /// (back), from the widget or anywhere inside it: a widget that shows one
+  /// of several pages shows the next or previous one; true when it did.
+  virtual bool step_page(bool back) { (void)back; return false; }
 
   // ---- hover hint ----
   /// The short text shown beside the widget once the pointer rests on it;
