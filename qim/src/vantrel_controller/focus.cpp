@@ -354,6 +354,35 @@ bool controller_focus_row_step(VantrelController& c, bool reverse) {
   return false;
 }
 
+void controller_settle_focus(VantrelController& c) {
+  return_focus(c);
+  const std::optional<std::int32_t> floor = controller_effective_input_floor(c);
+  const bool beneath = c.focused && controller_entry(c, *c.focused) && !controller_above_input_floor(c, *c.focused);
+  const bool lost = !c.focused && c.settled_focus &&
+                    !(controller_entry(c, *c.settled_focus) && controller_shown_chain(c, *c.settled_focus));
+  const bool risen = floor && floor != c.settled_floor && !c.focused;
+  bool settled = true;
+  if (beneath || lost || risen) {
+    controller_ensure_layout_if_dirty(c);
+    std::optional<WidgetId> field, first;
+    for (const auto& [id, root] : tab_order(c)) {
+      if (of_frame(c, root)) continue;
+      if (!first) first = id;
+      const VantrelWidget* w = controller_widget(c, id);
+      if (w && w->text_edit_state()) {
+        field = id;
+        break;
+      }
+    }
+    // A control beneath goes on taking no keys until the dialog's stops are built.
+    const std::optional<WidgetId> to = field ? field : beneath ? first : std::nullopt;
+    if (to) controller_focus_widget(c, *to);
+    settled = to || !beneath;
+  }
+  if (settled) c.settled_floor = floor;
+  c.settled_focus = c.focused;
+}
+
 bool controller_key_action(VantrelController& c, KeyAction action) {
   claim_window_focus(c);
   VantrelWidget* w = focused_widget(c);
