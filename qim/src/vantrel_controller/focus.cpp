@@ -119,6 +119,11 @@ void controller_keep_focus_opener(VantrelController& c, WidgetId toward) {
       root_of(c, *previous) == root_of(c, toward)) {
     return;
   }
+  // What opens over a control stands above it; a step down to a root
+  // beneath (from the top bar to the page) opened nothing to come back from.
+  const MountedWidget* from = controller_entry(c, root_of(c, *previous));
+  const MountedWidget* to = controller_entry(c, root_of(c, toward));
+  if (!from || !to || to->layout_props.z < from->layout_props.z) return;
   constexpr std::size_t kMostOpeners = 8;
   if (c.focus_openers.size() >= kMostOpeners) c.focus_openers.erase(c.focus_openers.begin());
   c.focus_openers.push_back(*previous);

@@ -262,13 +262,19 @@ TEST(Focus, AFocusGoneWithItsPageGoesToTheNextPagesFirstField) {
   for (const bool with_field : {true, false}) {
     SCOPED_TRACE(with_field ? "a page with a field" : "a page of buttons");
     Fixture f;
-    const WidgetId old_page = f.mount(std::nullopt, kFull).id;
+    // The bar above the pages, which Tab passed on the way into the form.
+    LayoutProps bar_props;
+    bar_props.z = 20;
+    const WidgetId bar = f.mount(std::nullopt, {0, 0.95f, 2, 0.1f}, bar_props).id;
+    const WidgetId bar_button = f.mount(bar, {-0.9f, 0, 0.1f, 0.1f}, {}, focusable).id;
+    const WidgetId old_page = f.mount(std::nullopt, {0, -0.1f, 2, 1.8f}).id;
     const WidgetId button = f.mount(old_page, {0, -0.5f, 0.5f, 0.2f}, {}, focusable).id;
+    controller_focus_widget(*f.c, bar_button);
     controller_focus_widget(*f.c, button);
     controller_settle_focus(*f.c);
     controller_remove_subtree(*f.c, old_page);
-    const WidgetId page = f.mount(std::nullopt, kFull).id;
-    const WidgetId top = f.mount(page, {0, 0.8f, 0.5f, 0.2f}, {}, focusable).id;
+    const WidgetId page = f.mount(std::nullopt, {0, -0.1f, 2, 1.8f}).id;
+    const WidgetId top = f.mount(page, {0, 0.6f, 0.5f, 0.2f}, {}, focusable).id;
     const WidgetId field = f.mount(page, {0, 0.2f, 0.5f, 0.2f}, {}, [&](Probe& p) {
       p.focusable = true;
       p.edits_text = with_field;
