@@ -120,6 +120,11 @@ void controller_keep_focus_opener(VantrelController& c, WidgetId toward) {
       root_of(c, *previous) == root_of(c, toward)) {
     return;
   }
+  // What opens over a control stands above it; a step down to a root
+  // beneath (from the top bar to the page) opened nothing to come back from.
+  const MountedWidget* from = controller_entry(c, root_of(c, *previous));
+  const MountedWidget* to = controller_entry(c, root_of(c, toward));
+  if (!from || !to || to->layout_props.z < from->layout_props.z) return;
   constexpr std::size_t kMostOpeners = 8;
   if (c.focus_openers.size() >= kMostOpeners) c.focus_openers.erase(c.focus_openers.begin());
   c.focus_openers.push_back(*previous);
@@ -389,6 +394,35 @@ bool controller_step_page(VantrelController& c, bool back) {
     }
   }
   return false;
+}
+
+void controller_settle_focus(VantrelController& c) {
+  return_focus(c);
+  const std::optional<std::int32_t> floor = controller_effective_input_floor(c);
+  const bool beneath = c.focused && controller_entry(c, *c.focused) && !controller_above_input_floor(c, *c.focused);
+  const bool lost = !c.focused && c.settled_focus &&
+                    !(controller_entry(c, *c.settled_focus) && controller_shown_chain(c, *c.settled_focus));
+  const bool risen = floor && floor != c.settled_floor && !c.focused;
+  bool settled = true;
+  if (beneath || lost || risen) {
+    controller_ensure_layout_if_dirty(c);
+    std::optional<WidgetId> field, first;
+    for (const auto& [id, root] : tab_order(c)) {
+      if (of_frame(c, root)) continue;
+      if (!first) first = id;
+      const VantrelWidget* w = controller_widget(c, id);
+      if (w && w->text_edit_state()) {
+        field = id;
+        break;
+      }
+    }
+    // A control beneath goes on taking no keys until the dialog's stops are built.
+    const std::optional<WidgetId> to = field ? field : beneath ? first : std::nullopt;
+    if (to) controller_focus_widget(c, *to);
+    settled = to || !beneath;
+  }
+  if (settled) c.settled_floor = floor;
+  c.settled_focus = c.focused;
 }
 
 bool controller_key_action(VantrelController& c, KeyAction action) {

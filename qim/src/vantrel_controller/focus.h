@@ -38,6 +38,13 @@ bool controller_focus_row_step(VantrelController& c, bool reverse);
 /// in view of the roots that take input, the topmost first. False when no
 /// page changed.
 bool controller_step_page(VantrelController& c, bool back);
+/// After each step that may open or close what the focus lies under (the
+/// overlays' step): the focus lying beneath a dialog, menu or drawer that
+/// opened over it goes into it, to its first text field or else its first
+/// stop, and returns to that control once it closes; a focus gone with the
+/// page it was on, with nothing to return to, goes to the new page's first
+/// text field, so that what the user types next is not lost.
+void controller_settle_focus(VantrelController& c);
 bool controller_key_action(VantrelController& c, KeyAction action);
 bool controller_key_event(VantrelController& c, KeyAction action, bool pressed, bool repeat);
 bool controller_text_commit(VantrelController& c, std::string_view text);

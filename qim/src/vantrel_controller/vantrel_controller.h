@@ -168,6 +168,10 @@ class VantrelController {
   float inset = 0.0f;
   /// Roots ordered below it take no keys, text or wheel turns (input_floor.h).
   std::optional<std::int32_t> input_floor;
+  /// What the last settling of the focus saw (controller_settle_focus): the
+  /// floor then, and the widget focused then.
+  std::optional<std::int32_t> settled_floor;
+  std::optional<WidgetId> settled_focus;
   bool layout_dirty = true;
   bool scene_dirty = true;
   bool wheel_scroll = false;

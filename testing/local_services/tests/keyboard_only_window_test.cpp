@@ -3,8 +3,8 @@
 // with Tab and Enter, Tab to the month grid, move its selected day to next
 // Tuesday with the arrows, add an event there with "n", a title and
 // Ctrl+Enter, see it on the month, open the day's events again with Enter,
-// come back to the month with Ctrl+2, and go through the app menu to
-// Contacts and back. A wrong password first shows "Login Failed", which
+// come back to the month with Ctrl+2, and go through the app menu, whose
+// entries Tab goes round while it is open, to Contacts and back. A wrong password first shows "Login Failed", which
 // Escape closes. Each key waits for what the window shows (the shown-text
 // file), never for a fixed time.
 
@@ -151,6 +151,19 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
   app.wait_idle(1s, 10s);
   key("Return");
   ASSERT_TRUE(wait_until(menu_open, 15s)) << "the focus did not come back to the menu button";
+  app.wait_idle(1s, 10s);
+  // The open menu holds the focus: Tab goes round its own entries, never to
+  // the search, view and calendar buttons of the bar it covers, and Escape
+  // hands the focus back to the menu button, where Enter opens it again
+  // (from the bar's calendar button, Enter would open the calendars).
+  for (int i = 0; i < 3; ++i) key("Tab");
+  app.wait_idle(1s, 10s);
+  ASSERT_TRUE(menu_open()) << "Tab left the open menu";
+  key("Escape");
+  ASSERT_TRUE(wait_until([&] { return !menu_open(); }, 15s)) << "Escape left the menu open";
+  app.wait_idle(1s, 10s);
+  key("Return");
+  ASSERT_TRUE(wait_until(menu_open, 15s)) << "the focus did not come back from the menu to its button; " << page_state();
   app.wait_idle(1s, 10s);
   // Down along the menu, then Enter on an entry: the menu closes, the page
   // opens and the focus is back on the menu button, where Enter opens the

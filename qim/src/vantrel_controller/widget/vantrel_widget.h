@@ -138,6 +138,9 @@ class VantrelWidget {
   virtual bool focus_on_tap() const { return false; }
   virtual bool focus_on_press() const { return false; }
   virtual bool wants_navigation_keys() const { return false; }
+  /// A root that, while shown and taking presses, keeps the keys and the
+  /// focus from the roots beneath it (a drawer's scrim): input_floor.h.
+  virtual bool holds_keys() const { return false; }
   virtual std::optional<EditableState> text_edit_state() const { return std::nullopt; }
   virtual bool apply_text_edit_state(EditableState state) { (void)state; return false; }
   virtual bool key_action(KeyAction action) { (void)action; return false; }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/input_floor.h"
 #include "vantrel_controller/invalidation.h"
@@ -316,6 +317,9 @@ void overlay_build_frame(const OverlayHandle& handle, VantrelController& c) {
   }
   OverlayHandle own = handle;
   for (auto& callback : due) callback(own);
+  // What opened takes the focus and what closed hands it back, before the
+  // next key and before assistive technology reads the frame.
+  vc::controller_settle_focus(c);
 }
 
 }  // namespace qim::vantrel_overlay::runtime
