@@ -88,6 +88,18 @@ struct TextFrames {
   Renderer& r() { return *context.renderer; }
 };
 
+// A run of black 16 px text on 20 px lines, its box's top left at `position`.
+TextDraw black_text(std::string text, Vec2 position, Vec2 size) {
+  TextDraw t;
+  t.text = std::make_shared<const std::string>(std::move(text));
+  t.position = position;
+  t.size = size;
+  t.font_size = 16;
+  t.line_height = 20;
+  t.colour = 0xff000000u;
+  return t;
+}
+
 std::shared_ptr<const PreparedItems> text_scene(std::uint32_t colour = 0xff000000u) {
   const testing::Surface s{96, 32};
   TextDraw t;
@@ -182,14 +194,8 @@ TEST(SceneText, MarksOfALastClusterEndingOnTheBoxEdgeAreDrawn) {
     TextFrames f(recording, id++);
     const testing::Surface s{96, 32};
     constexpr float kRight = 60.0f;
-    TextDraw t;
-    t.text = std::make_shared<const std::string>(word);
     const float left = kRight - shaped.width + over;
-    t.position = {left / s.width * 2 - 1, 1 - 4 / s.height * 2};  // the box's top left
-    t.size = s.size(left, 4, kRight, 28);
-    t.font_size = 16;
-    t.line_height = 20;
-    t.colour = 0xff000000u;
+    const TextDraw t = black_text(word, {left / s.width * 2 - 1, 1 - 4 / s.height * 2}, s.size(left, 4, kRight, 28));
     RenderItem it = testing::item(1);
     it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
     renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{it}), 96, 32));
@@ -235,14 +241,8 @@ TEST(SceneText, UnderlinesAndSpanBackgroundsAreDrawnAroundTheirSpans) {
   underlined.decorated = true;
   underlined.decoration_color = vantrel_glyph::Rgba8{255, 0, 0, 255};
   underlined.background_color = vantrel_glyph::Rgba8{0, 0, 255, 255};
-  TextDraw t;
-  t.text = std::make_shared<const std::string>("_____");
+  TextDraw t = black_text("_____", s.centre(4, 4, 4, 4), s.size(0, 0, 88, 24));
   t.spans = std::make_shared<const std::vector<vantrel_glyph::TextSpan>>(std::vector{underlined});
-  t.position = s.centre(4, 4, 4, 4);
-  t.size = s.size(0, 0, 88, 24);
-  t.font_size = 16;
-  t.line_height = 20;
-  t.colour = 0xff000000u;
   RenderItem it = testing::item(1);
   it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
   renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{it}), 96, 32));
