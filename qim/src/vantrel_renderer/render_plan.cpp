@@ -14,6 +14,7 @@
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/glyph_raster.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/glyph_reach.h"
 #include "vantrel_renderer/runtime_renderer_diagnostics.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/saturating.h"
@@ -112,8 +113,9 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
           break;
         }
       const float x = g.draw_x + run.origin_x, y = g.draw_y + run.origin_y;
-      if (!(x + std::max({g.advance, run.key.font_size, 1.0f}) > static_cast<float>(run.x0) &&
-            x < static_cast<float>(run.x1) && y - std::max(run.key.line_height, 1.0f) < static_cast<float>(run.y1) &&
+      if (!(glyph_may_reach_columns(x, g.advance, run.key.font_size, static_cast<float>(run.x0),
+                                    static_cast<float>(run.x1)) &&
+            y - std::max(run.key.line_height, 1.0f) < static_cast<float>(run.y1) &&
             y + run.key.font_size > static_cast<float>(run.y0)))
         continue;
       const vantrel_glyph::VantrelGlyphRasterKey raster_key{g.glyph_id, g.size_quarter_px, g.subpixel_x, g.subpixel_y,
