@@ -3,15 +3,16 @@
 # against a bare SDL2 + OpenGL window's first frame (bench/bare_gl_window.cpp),
 # the two taking turns on one virtual display of the script's own.
 # tavik-local-services, seeded with its demo account, serve the application;
-# the demo's month is filled to 360 events besides (bench/signed_in_app.sh:
-# 20 titles on 18 days); the script signs the demo account in once
-# through the sign-in form (xdotool), and each counted start then opens on
+# the weeks the month opens on are filled to 360 events besides
+# (bench/signed_in_app.sh: 20 titles of their own on 18 days); the script
+# signs the demo account in once through the sign-in form (xdotool), and
+# each counted start then opens on
 # the stored session. With SIGNED_IN_START_OFFLINE=1 (bench/
 # signed_in_start_offline.sh) the services are stopped after that sign-in,
 # and each start shows the month from the device's copy of it. A
 # start counts from just before the application's exec (its folders and
 # settings are made before) until it first presents a frame that shows one
-# of the demo month's event titles: the time TAVIKCAL_SHOWN_TEXT_FILE was
+# of those events' titles: the time TAVIKCAL_SHOWN_TEXT_FILE was
 # written, right after that frame was presented (the file is looked at every
 # 10 ms). The bare window likewise writes its time after its first swap.
 # The GL program cache is kept between the starts, as a user's is.
