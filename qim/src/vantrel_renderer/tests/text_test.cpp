@@ -205,6 +205,39 @@ TEST(SceneText, MarksOfALastClusterEndingOnTheBoxEdgeAreDrawn) {
   }
 }
 
+// A single line far longer than its clip, as a long title scrolled in its
+// field: only the glyphs that can show are instanced, and it draws the
+// pixels of its first words alone.
+TEST(SceneText, ALineLongerThanItsClipInstancesOnlyWhatShows) {
+  std::string long_line;
+  while (long_line.size() < 4000) long_line += "weekly planning notes ";
+  std::size_t instanced[2] = {};
+  std::vector<std::uint8_t> pixels[2];
+  const std::string texts[2] = {long_line.substr(0, 44), long_line};
+  for (int n = 0; n < 2; ++n) {
+    TextFrames f(gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)}), 1330 + n);
+    const testing::Surface s{96, 32};
+    TextDraw t;
+    t.text = std::make_shared<const std::string>(texts[n]);
+    t.position = s.centre(4, 4, 4, 4);
+    t.size = s.size(0, 0, 40'000, 24);  // the field's text box: the whole line
+    t.font_size = 16;
+    t.line_height = 20;
+    t.colour = 0xff000000u;
+    RenderItem it = testing::item(1);
+    it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+    it.content_clip.kind = ContentClipKind::Rect;
+    it.content_clip.centre = s.centre(4, 4, 70, 28);
+    it.content_clip.size = s.size(4, 4, 70, 28);
+    renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{it}), 96, 32));
+    for (const auto& range : f.r().plan.glyphs) instanced[n] += range.count;
+    pixels[n] = *f.r().device->read_texture(*f.surface->acquire().texture);
+  }
+  EXPECT_GT(instanced[0], 4u);
+  EXPECT_EQ(instanced[1], instanced[0]);
+  EXPECT_TRUE(pixels[1] == pixels[0]) << "the long line draws other pixels";
+}
+
 TEST(SceneText, TextIsDrawnInItsColourInsideItsBox) {
   TextFrames f(gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)}), 1302);
   renderer_render_frame(f.r(), testing::request(text_scene(0xff0000ffu), 96, 32));  // red, opaque
