@@ -192,9 +192,8 @@ TEST_F(FrameZoneWindowRun, ALondonFrameSeriesShowsItsLondonHourEveryNightAndSpli
     ASSERT_TRUE(wait_until([&] { return shows(night.day); }, 30s)) << "the day page did not open on " << night.day;
     EXPECT_TRUE(wait_until([&] { return shows(night.block); }, 30s))
         << night.day << " does not show " << night.block << " (see screenshots/frame-zone-night.png)";
-    if (::testing::Test::HasFailure()) screenshot("frame-zone-night");
+    if (!shows(night.block)) screenshot("frame-zone-night");
   }
-  ASSERT_FALSE(::testing::Test::HasFailure());
 
   // Back to the night of the change; its occurrence's card says its hour.
   ASSERT_TRUE(click_until(kPreviousDayX, kDayButtonsY, [&] { return shows("Sun, 28 March 2027"); }))
