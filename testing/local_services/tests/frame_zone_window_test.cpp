@@ -17,35 +17,14 @@
 #include <utility>
 #include <vector>
 
-#include "testing/fake_calendar/fake_envelope.h"
 #include "testing/local_services/demo_seed.h"
-#include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/series_night_steps.h"
 
 namespace tavik::testing {
 namespace {
 
-class FrameZoneWindowRun : public LocalServicesWindowRun {
+class FrameZoneWindowRun : public SeriesNightWindowRun {
  protected:
-  // The boxes (fields, dropdowns, buttons) of a dialog over the page, read
-  // just right of the window's middle.
-  std::vector<std::pair<int, int>> dialog_boxes(std::size_t at_least) const {
-    return form_boxes_at(probe_x(), 20, at_least, 15s);
-  }
-  int probe_x() const { return width / 2 + 40; }
-  // Tabs to the month grid: "n" opens "Add Event" there and nowhere before,
-  // and Escape closes it again.
-  bool focus_month_grid() {
-    bool on_grid = false;
-    for (int stop = 0; stop < 12 && !on_grid; ++stop) {
-      key("Tab");
-      key("n");
-      on_grid = wait_until([&] { return shows("Add Event"); }, 3s);
-    }
-    if (!on_grid) return false;
-    app.wait_idle_but_caret();
-    key("Escape");
-    return wait_until([&] { return !shows("Add Event"); }, 15s);
-  }
   // Opens the date-time field at `field_y` of the Time page, moves its hour
   // wheel back `hours_back` hours and its minute wheel on `minutes_on`
   // minutes, a tap on a row at most three rows from the middle at a time
@@ -67,31 +46,6 @@ class FrameZoneWindowRun : public LocalServicesWindowRun {
     click(592, 642);  // Set
     return wait_until([&] { return shows(shown_as); }, 15s);
   }
-  // The top of the first event block on the day page taller than a chip:
-  // a run of coloured pixels down a line right of the hours.
-  int event_block_top() const {
-    int run = 0;
-    for (int dy = 150; dy < height - 80; ++dy) {
-      const Rgb p = pixel(width * 3 / 5, dy);
-      const bool coloured = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 80;
-      run = coloured ? run + 1 : 0;
-      if (run >= 40) return dy - 39;
-    }
-    return -1;
-  }
-  // The journaled splits of the series' title `title`, each as its local
-  // start and end.
-  std::vector<std::pair<std::string, std::string>> splits_titled(const std::string& title) const {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& request : journaled_requests()) {
-      const auto envelope = FakeEnvelope::from_json(request.body);
-      if (envelope && envelope->req == "HAPI_SplitRecurringSeries" && envelope->p3.size() > 15 &&
-          envelope->p3[5] == title) {
-        out.emplace_back(envelope->p3[14], envelope->p3[15]);
-      }
-    }
-    return out;
-  }
   // The day page's "Previous day" and "Next day".
   static constexpr int kPreviousDayX = 38, kNextDayX = 789, kDayButtonsY = 119;
   static constexpr int kHourWheelX = 553, kMinuteWheelX = 619, kWheelsY = 471, kWheelRow = 32;
@@ -106,24 +60,9 @@ TEST_F(FrameZoneWindowRun, ALondonFrameSeriesShowsItsLondonHourEveryNightAndSpli
   ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
   app.wait_idle(1s, 10s);
 
-  ASSERT_TRUE(focus_month_grid()) << "Tab never reached the month grid; " << page_state();
-
-  // PageDown moves the selected day a month on, the arrows to Friday 26
-  // March 2027, and "n" adds an event on it.
-  const date::year_month_day today{date::sys_days{date::days{demo_today()}}};
-  const date::year_month_day first{date::year{2027} / 3 / 26};
-  ASSERT_TRUE(date::sys_days{today} < date::sys_days{first}) << "the run needs a seed day before the series";
-  const int months = (int(first.year()) - int(today.year())) * 12 + int(unsigned(first.month())) -
-                     int(unsigned(today.month()));
-  for (int i = 0; i < months; ++i) key("Next");
-  date::year_month_day landed = today;
-  for (int i = 0; i < months; ++i) {
-    const date::year_month next = landed.year() / landed.month() + date::months{1};
-    landed = next / std::min(landed.day(), (next / date::last).day());
-  }
-  for (int d = int(unsigned(landed.day())); d < 26; ++d) key("Right");
-  for (int d = int(unsigned(landed.day())); d > 26; --d) key("Left");
-  ASSERT_TRUE(wait_until([&] { return shows("March 2027"); }, 15s)) << "PageDown did not reach March 2027";
+  ASSERT_TRUE(focus_month_grid());
+  // "n" adds an event on the selected day, moved to Friday 26 March 2027.
+  ASSERT_TRUE(select_march_2027(26));
   app.wait_idle(1s, 10s);
   key("n");
   ASSERT_TRUE(wait_until([&] { return shows("Add Event"); }, 15s)) << "\"n\" opened no editor";
@@ -133,7 +72,8 @@ TEST_F(FrameZoneWindowRun, ALondonFrameSeriesShowsItsLondonHourEveryNightAndSpli
   click(400, 409);
   run_command(std::string("xdotool type --delay 20 '") + kTitle + "'");
   ASSERT_TRUE(wait_until([&] { return shows(kTitle); }, 15s)) << "the title field did not take the title";
-  // (Every page's words are in the frame's texts: the chosen tab's underline tells the page.)
+  // (Every page's words are in the frame's texts: the chosen tab's
+  // underline tells the page shown.)
   ASSERT_TRUE(click_until(415, 252, [&] { return pixel(414, 282).near(kSwitchOn, 30); })) << "no Time page";
   app.wait_idle_but_caret();
   ASSERT_TRUE(click_until(415, 491, [&] { return shows("Set"); })) << "Repeat Frequency opened no chooser";
@@ -172,7 +112,7 @@ TEST_F(FrameZoneWindowRun, ALondonFrameSeriesShowsItsLondonHourEveryNightAndSpli
   EXPECT_TRUE(wait_until([&] { return shows("02:30 Night London") && shows("03:30 Night London"); }, 60s))
       << "the month does not show the series at 02:30 and, on the night of the change, 03:30";
   EXPECT_FALSE(shows("01:30 Night London")) << "a night shows the series an hour early";
-  ASSERT_TRUE(focus_month_grid()) << "Tab never reached the month grid again; " << page_state();
+  ASSERT_TRUE(focus_month_grid());
   key("Return");
   // Night by night, with "Next day": the same London hour each night, an
   // hour later in Berlin on the night both clocks go forward.
@@ -186,8 +126,9 @@ TEST_F(FrameZoneWindowRun, ALondonFrameSeriesShowsItsLondonHourEveryNightAndSpli
       {"Mon, 29 March 2027", "02:30–03:30 - Night London"},
   };
   for (const auto& night : nights) {
-    if (night.day != nights[0].day) {
-      ASSERT_TRUE(click_until(kNextDayX, kDayButtonsY, [&] { return shows(night.day); })) << "Next day did not reach " << night.day;
+    if (&night != &nights[0]) {
+      ASSERT_TRUE(click_until(kNextDayX, kDayButtonsY, [&] { return shows(night.day); }))
+          << "Next day did not reach " << night.day;
     }
     ASSERT_TRUE(wait_until([&] { return shows(night.day); }, 30s)) << "the day page did not open on " << night.day;
     EXPECT_TRUE(wait_until([&] { return shows(night.block); }, 30s))
@@ -200,30 +141,10 @@ TEST_F(FrameZoneWindowRun, ALondonFrameSeriesShowsItsLondonHourEveryNightAndSpli
       << "Previous day did not return to 28 March 2027";
   ASSERT_TRUE(wait_until([&] { return shows("03:30–04:30 - Night London"); }, 30s));
   app.wait_idle(1s, 10s);
-  const int top_y = event_block_top();
-  ASSERT_GE(top_y, 0) << "no event block on the day page";
-  ASSERT_TRUE(click_until(width * 3 / 5, top_y + 20, [&] { return shows("Recurring Event"); }))
-      << "the occurrence opened no card";
+  ASSERT_TRUE(open_block_card());
   EXPECT_TRUE(shows("Sun, 28 Mar 2027\\n03:30 – 04:30")) << "the card does not say 03:30 – 04:30";
 
-  // Edit (the card's first button), "This and Following Events", then the
-  // chooser's Edit (its main button).
-  key("Tab");
-  key("Return");
-  ASSERT_TRUE(wait_until([&] { return shows("Edit Recurring Event"); }, 15s)) << "Edit opened no scope chooser";
-  app.wait_idle(1s, 10s);
-  const auto chooser = dialog_boxes(2);
-  ASSERT_GE(chooser.size(), 2u) << "the chooser shows no dropdown";
-  ASSERT_TRUE(click_until(probe_x(), (chooser[0].first + chooser[0].second) / 2,
-                          [&] { return shows("This and Following Events"); }))
-      << "the scope dropdown did not open";
-  app.wait_idle(1s, 10s);
-  const auto rows = dialog_boxes(3);
-  ASSERT_GE(rows.size(), 3u) << "the dropdown's list shows no rows";
-  click(probe_x(), (rows[2].first + rows[2].second) / 2);
-  ASSERT_TRUE(wait_until([&] { return shows("This and Following Events") && !shows("All Events in the Series"); }, 15s))
-      << "the dropdown did not take \"This and Following Events\"";
-  key("ctrl+Return");
+  ASSERT_TRUE(edit_this_and_following());
   // The editor gives the occurrence's times in its frame, London.
   ASSERT_TRUE(wait_until([&] { return shows("Sunday, 28 March 2027  ·  02:30"); }, 30s))
       << "the editor did not open on the night's 02:30 London time";
@@ -231,24 +152,9 @@ TEST_F(FrameZoneWindowRun, ALondonFrameSeriesShowsItsLondonHourEveryNightAndSpli
   app.wait_idle_but_caret();
   screenshot("frame-zone-editor");
 
-  // Only the title changes: the calendar, the event type, then the title.
-  const auto fields = dialog_boxes(3);
-  ASSERT_GE(fields.size(), 3u) << "the editor shows no title field";
+  // Only the title changes.
   const std::string retitled = std::string(kTitle) + " late";
-  bool typed = false;
-  for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
-    click(probe_x(), (fields[2].first + fields[2].second) / 2);
-    app.wait_idle_but_caret(3s);
-    key("ctrl+a");
-    run_command("xdotool type --delay 30 '" + retitled + "'");
-    typed = wait_until([&] { return shows(retitled); }, 10s);
-  }
-  ASSERT_TRUE(typed) << "the title field did not take the new title";
-  key("ctrl+Return");
-  const bool saved = wait_until([&] { return !shows("Edit Event"); }, 60s);
-  app.wait_idle(1s, 10s);
-  screenshot("frame-zone-split");
-  ASSERT_TRUE(saved) << "the editor stayed open (see screenshots/frame-zone-split.png); " << page_state();
+  ASSERT_TRUE(retitle_and_save(retitled, "frame-zone-split"));
   EXPECT_TRUE(wait_until([&] { return shows("03:30–04:30 - " + retitled); }, 60s))
       << "the night does not show the new title at 03:30–04:30 (see screenshots/frame-zone-split.png)";
   EXPECT_TRUE(wait_until([&] { return !splits_titled(retitled).empty(); }, 60s)) << "no split reached the services";
