@@ -76,7 +76,7 @@ TEST(MonthChipLabels, ATitleLongerThanItsChipEndsInAnEllipsisAndIsNamedWhole) {
 
 // Events that cross midnight draw bars from late in one day to early in the
 // next, narrower than the two days: the label is cut to the bar it is drawn
-// in and ends in "…", both on the bar within a week and on the piece that
+// in and ends in "…", both on the bar within a week and on the part that
 // carries on at the start of the next week (the fixture's weeks start on
 // Mondays; 8 March 2026 is a Sunday).
 TEST(MonthChipLabels, ALabelOfAnEventCrossingMidnightIsCutToItsBarWithAnEllipsis) {
@@ -89,7 +89,7 @@ TEST(MonthChipLabels, ALabelOfAnEventCrossingMidnightIsCutToItsBarWithAnEllipsis
     for (const TextPrimitive& run : l.texts)
       if (run.accessible_text == "23:43 " + title || run.text == "23:43 " + title) runs.push_back(run);
   });
-  ASSERT_EQ(runs.size(), 3u) << "a bar within the week and the two pieces of the one crossing into the next";
+  ASSERT_EQ(runs.size(), 3u) << "a bar within the week and the two parts of the one crossing into the next";
   for (const TextPrimitive& run : runs) {
     SCOPED_TRACE(run.text);
     EXPECT_TRUE(run.text.ends_with(kChipCutMark)) << "a label longer than its bar is not marked as cut";
