@@ -92,12 +92,15 @@ std::size_t event_box_mask_cache_size() {
   return cache.masks.size();
 }
 
+float event_box_notch_px(float lane_height, float box_px, float scale) {
+  return std::min(std::max(std::round(0.5f * lane_height * scale), 2.0f * scale), 0.4f * box_px);
+}
+
 Rect rasterise_event_box(DisplayList& list, const Rect& box, bool continues_before, bool continues_after,
                          float lane_height, const LayoutContext& viewport, const std::array<float, 3>& colour) {
   const float vw = std::max(viewport.width, 1.0f), vh = std::max(viewport.height, 1.0f);
   const float box_px = box.width * vw / 2.0f, box_height_px = box.height * vh / 2.0f;
-  const float end_notch = std::min(std::max(std::round(0.5f * lane_height * viewport.scale), 2.0f * viewport.scale),
-                                   0.4f * box_px);
+  const float end_notch = event_box_notch_px(lane_height, box_px, viewport.scale);
   const float left_px = continues_before ? end_notch : 0.0f, right_px = continues_after ? end_notch : 0.0f;
   const float left = box.min_x() + left_px / vw * 2.0f, right = box.max_x() - right_px / vw * 2.0f;
   const Rect inner{(left + right) / 2.0f, box.y, right - left, box.height};

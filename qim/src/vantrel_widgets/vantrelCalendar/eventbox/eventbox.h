@@ -19,6 +19,10 @@ namespace qim::vantrel_widgets::vantrel_calendar {
 Rect rasterise_event_box(DisplayList& list, const Rect& box, bool continues_before, bool continues_after,
                          float lane_height, const LayoutContext& viewport, const std::array<float, 3>& colour);
 
+/// The physical px a continued end's notch takes off a box `box_px` physical
+/// px wide in lanes `lane_height` logical px high.
+float event_box_notch_px(float lane_height, float box_px, float scale);
+
 /// How many masks the process-wide cache holds (it empties itself at 256).
 std::size_t event_box_mask_cache_size();
 

@@ -6,6 +6,7 @@
 #include "core/horlane/rrule_text/frequency.h"
 #include "core/kdCore/services_silence.h"
 #include "core/kdSockets/uuid.h"
+#include "pages/event_editor/event_form/form_zone.h"
 #include "pages/event_editor/event_form/repeat_rule.h"
 #include "pages/event_editor/event_save/request_times.h"
 #include "texts/text_ids.h"
@@ -18,8 +19,6 @@ namespace rd = core::horlane::reminder_definitions;
 namespace zi = core::horlane::zone_ids;
 
 namespace {
-
-ZoneId frame_zone_of(const EventDraft& d) { return d.frame_zone != zi::kNoZone ? d.frame_zone : d.event_zone; }
 
 std::string availability(const EventDraft& d) { return d.free ? "transparent" : "opaque"; }
 
@@ -36,8 +35,10 @@ qim::Result<std::pair<std::string, std::string>> special_dates(const EventDraft&
   return std::pair{*first, *last};
 }
 
-/// Local start and end texts of the form in `target`, read in `source`.
-qim::Result<std::pair<std::string, std::string>> local_texts(const EventDraft& d, ZoneId source, ZoneId target) {
+/// Local start and end texts of the form in `target`, the fields read in the
+/// same zone as the instants `resolve_event_span` gives.
+qim::Result<std::pair<std::string, std::string>> local_texts(const EventDraft& d, ZoneId target) {
+  const ZoneId source = form_time_zone(d);
   auto start = local_time_text_in_zone(d.start, source, target, d.all_day, false);
   if (!start) return tl::unexpected(start.error());
   auto end = local_time_text_in_zone(d.end, source, target, d.all_day, true);
@@ -100,8 +101,8 @@ qim::Result<CreateEventRequest> build_create_event_request(const EventDraft& d, 
     if (!dates) return tl::unexpected(dates.error());
     std::tie(c.special_start, c.special_end) = *dates;
   } else if (!rule->empty()) {
-    const ZoneId frame = frame_zone_of(d);
-    auto texts = local_texts(d, frame, frame);
+    const ZoneId frame = recurrence_frame_zone(d);
+    auto texts = local_texts(d, frame);
     if (!texts) return tl::unexpected(texts.error());
     std::tie(c.local_start, c.local_end) = *texts;
     c.zone_name = zone_name_or_utc(frame);
@@ -131,7 +132,7 @@ qim::Result<std::optional<RecurrenceExceptionRequest>> build_recurrence_exceptio
     if (!span) return tl::unexpected(span.error());
     const std::string series_zone = trimmed(o.recurrence.zone_name);
     const ZoneId target = zi::zone_id(series_zone).value_or(d.event_zone);
-    auto texts = local_texts(d, d.event_zone, target);
+    auto texts = local_texts(d, target);
     if (!texts) return tl::unexpected(texts.error());
     std::tie(e.start, e.end) = *texts;
   }
@@ -159,8 +160,8 @@ qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const 
   } else {
     auto span = resolve_event_span(d);
     if (!span) return tl::unexpected(span.error());
-    const ZoneId frame = frame_zone_of(d);
-    auto texts = local_texts(d, frame, frame);
+    const ZoneId frame = recurrence_frame_zone(d);
+    auto texts = local_texts(d, frame);
     if (!texts) return tl::unexpected(texts.error());
     std::tie(s.start, s.end) = *texts;
     s.zone_name = zone_name_or_utc(frame);
@@ -191,7 +192,7 @@ qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d, co
   }
   if (!rule) return tl::unexpected(rule.error());
   const bool becoming = !d.special_day && !d.recurring_series && !rule->empty();
-  const ZoneId frame = frame_zone_of(d);
+  const ZoneId frame = recurrence_frame_zone(d);
   PatchEventRequest p;
   p.event_id = *d.event_id;
   p.calendar_id = d.calendar_id;
@@ -207,7 +208,7 @@ qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d, co
   p.availability = availability(d);
   p.repeat_rule = *rule;
   if (d.recurring_series || becoming) {
-    auto texts = local_texts(d, frame, frame);
+    auto texts = local_texts(d, frame);
     if (!texts) return tl::unexpected(texts.error());
     std::tie(p.local_start, p.local_end) = *texts;
   }

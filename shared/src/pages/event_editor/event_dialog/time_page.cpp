@@ -7,6 +7,7 @@
 #include "languages/placeholders.h"
 #include "pages/event_editor/event_dialog/event_dialog_pages.h"
 #include "pages/event_editor/event_form/form_changes.h"
+#include "pages/event_editor/event_form/form_zone.h"
 #include "pages/event_editor/event_form/page_rows.h"
 #include "pages/event_editor/event_form/picked_time.h"
 #include "pages/event_editor/event_form/picker_content.h"
@@ -134,9 +135,8 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
                    }),
       h);
 
-  if (!form.special_day && (form.recurring_series || form.frequency != rr::kNever)) {
-    const ZoneId frame = form.frame_zone != zi::kNoZone ? form.frame_zone : form.event_zone;
-    const std::string frame_name = zone_name_or_utc(frame);
+  if (has_recurrence_frame(form)) {
+    const std::string frame_name = zone_name_or_utc(recurrence_frame_zone(form));
     languages::TextId note = texts::additional::repeating_events_use_these;
     if (form.occurrence && form.occurrence->edit_scope == EditScope::Following) {
       note = texts::additional::times_apply_to_following_events;

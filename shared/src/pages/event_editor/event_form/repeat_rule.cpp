@@ -4,6 +4,7 @@
 #include "base/unicode_space.h"
 #include "core/horlane/edit_context/recurrence_set.h"
 #include "core/horlane/rrule_text/rule_text.h"
+#include "pages/event_editor/event_form/form_zone.h"
 #include "texts/text_ids.h"
 
 namespace qim_app_shared::pages::event_editor {
@@ -33,7 +34,7 @@ RepeatRuleInputs repeat_rule_inputs(const EventDraft& d) {
   in.frequency = d.frequency;
   in.repeat_interval = d.repeat_interval;
   in.repeat_until = d.repeat_until;
-  in.until_zone = d.recurring_series && d.frame_zone != zi::kNoZone ? d.frame_zone : d.event_zone;
+  in.until_zone = form_time_zone(d);
   return in;
 }
 

@@ -10,6 +10,7 @@
 #include "base/unicode_space.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "core/kdSockets/outside_json.h"
+#include "pages/event_editor/event_form/form_zone.h"
 #include "pages/event_editor/event_form/repeat_rule.h"
 #include "texts/text_ids.h"
 
@@ -50,7 +51,8 @@ std::string request_text(const LocalDateTime& t, bool with_time) {
 }  // namespace
 
 qim::Result<std::pair<std::int64_t, std::int64_t>> resolve_event_span(const EventDraft& draft) {
-  auto start = until_local_to_utc_ms(draft.start, draft.event_zone);
+  const ZoneId zone = form_time_zone(draft);
+  auto start = until_local_to_utc_ms(draft.start, zone);
   if (!start) return tl::unexpected(start.error());
   LocalDateTime end_fields = draft.end;
   if (draft.all_day) {
@@ -59,7 +61,7 @@ qim::Result<std::pair<std::int64_t, std::int64_t>> resolve_event_span(const Even
     if (!rr::is_valid(draft.end)) return qim::fail(languages::ui_text(texts::calendar_views::selected_date_time_is));
     end_fields = from_minutes(minutes_of(draft.end) + std::chrono::minutes{1});
   }
-  auto end = until_local_to_utc_ms(end_fields, draft.event_zone);
+  auto end = until_local_to_utc_ms(end_fields, zone);
   if (!end) return tl::unexpected(end.error());
   if (*end <= *start) return qim::fail(languages::ui_text(texts::calendar_views::end_date_time_must));
   return std::pair{*start, *end};

@@ -18,8 +18,9 @@ namespace qim_app_shared::pages::event_editor {
 /// Most explicit dates a split may carry.
 inline constexpr std::size_t kMaxExplicitDates = 10'000;
 
-/// Start and end instants (ms since the epoch) in the event's zone; an
-/// all-day end counts one minute later. The end must be after the start.
+/// Start and end instants (ms since the epoch) of the form's fields read in
+/// `form_time_zone`; an all-day end counts one minute later. The end must be
+/// after the start.
 qim::Result<std::pair<std::int64_t, std::int64_t>> resolve_event_span(const EventDraft& draft);
 /// The title without surrounding white space, or "New event".
 std::string event_title_or_default(std::string_view title);

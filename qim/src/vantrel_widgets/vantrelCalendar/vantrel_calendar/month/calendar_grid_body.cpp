@@ -30,6 +30,8 @@ namespace ct = calendar_time;
 using std::chrono::days;
 
 constexpr float kNear = 1.2e-7f;
+// A chip's label is this many logical px narrower than the bar's straight part.
+constexpr float kChipLabelInsetPx = 6.0f;
 
 void write_f32(SipHasher& h, float v) {
   std::uint32_t bits;
@@ -142,20 +144,29 @@ struct Chip {
   float text_px = 0;  // logical px, on the settled columns
 };
 
+/// The left and right edges of `seg`'s bar on a row whose column edges are
+/// `columns` (row-local window units).
+std::pair<float, float> bar_edges(const ColumnEdges& columns, float row_x, const EventSegment& seg) {
+  const float e0 = columns[seg.first] - row_x, e1 = columns[seg.first + 1] - row_x;
+  const float f0 = columns[seg.last] - row_x, f1 = columns[seg.last + 1] - row_x;
+  const float left = e0 + (seg.continues_before ? 0.0f : seg.start_fraction * (e1 - e0));
+  const float right = seg.continues_after ? f1 : f0 + (f1 - f0) * seg.end_fraction;
+  return {left, right};
+}
+
 Chip place_chip(const Placement& p, const EventSegment& seg, const LaneMetrics& m, float lane_top,
                 const LayoutContext& v) {
   const float px = v.px_to_units_x(1);
-  const float e0 = p.shown[seg.first] - p.row.x, e1 = p.shown[seg.first + 1] - p.row.x;
-  const float f0 = p.shown[seg.last] - p.row.x, f1 = p.shown[seg.last + 1] - p.row.x;
-  const float left = e0 + (seg.continues_before ? 0.0f : seg.start_fraction * (e1 - e0));
-  const float right = seg.continues_after ? f1 : f0 + (f1 - f0) * seg.end_fraction;
+  const auto [left, right] = bar_edges(p.shown, p.row.x, seg);
   const float width = std::max(right - left - 2 * px, 0.0f);
-  // The text is fitted to the span on the settled columns, so it keeps its
-  // size while the columns morph.
-  const float s0 = p.settled[seg.first] - p.row.x, s1 = p.settled[seg.last + 1] - p.row.x;
-  float text_w = v.units_to_px_x(s1 - s0) * v.scale - 2.0f * (1.0f + 3.0f) * v.scale;
-  const float notch = std::min(std::max(std::round(m.lane_height_px * 0.5f * v.scale), 2.0f * v.scale),
-                               0.4f * v.units_to_px_x(s1 - s0) * v.scale);
+  // The label's room is the bar's straight part less the label's inset, as
+  // drawn, but of the bar on the settled columns, so that the text keeps its
+  // size while the columns morph. A bar that starts or ends inside a day
+  // (an event crossing midnight) is narrower than its days.
+  const auto [settled_left, settled_right] = bar_edges(p.settled, p.row.x, seg);
+  const float bar_px = std::max(v.units_to_px_x(settled_right - settled_left) - 2.0f, 0.0f) * v.scale;
+  const float notch = event_box_notch_px(m.lane_height_px, bar_px, v.scale);
+  float text_w = bar_px - kChipLabelInsetPx * v.scale;
   if (seg.continues_before) text_w -= notch;
   if (seg.continues_after) text_w -= notch;
   return {&seg, Rect{(left + right) * 0.5f, lane_top - m.lane_height * 0.5f, width, m.lane_height},
@@ -193,7 +204,7 @@ void draw_lanes(DisplayList& row_list, const Placement& p, const EventLaneLayout
     const EventSegment& seg = *c.seg;
     const Rect inner = rasterise_event_box(lanes, c.box, seg.continues_before, seg.continues_after, m.lane_height_px,
                                            v, {seg.colour.r, seg.colour.g, seg.colour.b});
-    const float label_width = inner.width - v.px_to_units_x(6);
+    const float label_width = inner.width - v.px_to_units_x(kChipLabelInsetPx);
     if (!(label_width > 0)) continue;
     // One line high: a title too long for the box is cut at its end
     // instead of wrapping a second line into view.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "vantrel_widgets/vantrelText/fitted_label.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
 
@@ -71,6 +72,34 @@ TEST(MonthChipLabels, ATitleLongerThanItsChipEndsInAnEllipsisAndIsNamedWhole) {
   EXPECT_EQ(cut->accessible_text, "08:00 Budget check");
   EXPECT_EQ(whole->text, "08:00 Gym");
   EXPECT_EQ(whole->accessible_text, "") << "a label drawn whole needs no other words";
+}
+
+// Events that cross midnight draw bars from late in one day to early in the
+// next, narrower than the two days: the label is cut to the bar it is drawn
+// in and ends in "…", both on the bar within a week and on the part that
+// carries on at the start of the next week (the fixture's weeks start on
+// Mondays; 8 March 2026 is a Sunday).
+TEST(MonthChipLabels, ALabelOfAnEventCrossingMidnightIsCutToItsBarWithAnEllipsis) {
+  MonthFixture f;
+  const std::string title = "Audit daily review";
+  f.store.put(t::timed_event("wed", "c1", t::utc_ms(2026, 3, 4, 23, 43), t::utc_ms(2026, 3, 5, 0, 43), title));
+  f.store.put(t::timed_event("sun", "c1", t::utc_ms(2026, 3, 8, 23, 43), t::utc_ms(2026, 3, 9, 0, 43), title));
+  std::vector<TextPrimitive> runs;
+  each_list(f.paint(), [&](const DisplayList& l) {
+    for (const TextPrimitive& run : l.texts)
+      if (run.accessible_text == "23:43 " + title || run.text == "23:43 " + title) runs.push_back(run);
+  });
+  ASSERT_EQ(runs.size(), 3u) << "a bar within the week and the two parts of the one crossing into the next";
+  for (const TextPrimitive& run : runs) {
+    SCOPED_TRACE(run.text);
+    EXPECT_TRUE(run.text.ends_with(kChipCutMark)) << "a label longer than its bar is not marked as cut";
+    EXPECT_TRUE(("23:43 " + title).starts_with(without_cut_mark(run.text)));
+    // What is drawn is what fits the rectangle it is drawn in: nothing of
+    // it runs past the bar to be clipped mid-word.
+    const float room_px = run.box_width * f.viewport.width / 2.0f;
+    EXPECT_EQ(cut_label_line(run.text, room_px, run.font_size, run.line_height, run.style_bytes, kChipCutMark), run.text)
+        << "the label is wider than the " << room_px << " px it is drawn in";
+  }
 }
 
 // A short title, a long one, a two-day event and a count in one cell: four

@@ -37,6 +37,9 @@ TEST(EditorRepeatRule, BuildsKeepsOrRefuses) {
   EventDraft framed = until;
   framed.recurring_series = true;
   framed.frame_zone = zi::kUtcZone;
+  // A new event that repeats keeps its times in its frame as well.
+  EventDraft new_framed = until;
+  new_framed.frame_zone = zi::kUtcZone;
   EventDraft kept = repeating(4, 3);
   kept.recurring_series = true;
   kept.repeat_edited = false;
@@ -62,6 +65,7 @@ TEST(EditorRepeatRule, BuildsKeepsOrRefuses) {
       {"weekly 2", repeating(5, 2), "FREQ=WEEKLY;INTERVAL=2"},
       {"until at UTC+1", until, "FREQ=WEEKLY;INTERVAL=1;UNTIL=20261230T230000Z"},
       {"until in the frame zone", framed, "FREQ=WEEKLY;INTERVAL=1;UNTIL=20261231T000000Z"},
+      {"a new series' until in its frame zone", new_framed, "FREQ=WEEKLY;INTERVAL=1;UNTIL=20261231T000000Z"},
       {"gap", gap, "error: Selected date/time does not exist in the working timezone."},
       {"preserved", kept, "FREQ=YEARLY"},
       {"extra dates keep no rule", extra_dates, ""},
