@@ -130,9 +130,10 @@ def check_controls(frame):
         got = states(node)
         if not node.name.strip():
             fail(f"a {node.getRoleName()} has no name")
-        for wanted in ("showing", "visible"):
-            if wanted not in got:
-                fail(f"{describe(node)} lacks the state {wanted}: {sorted(got)}")
+        # A control is visible; it is showing only while it is on the screen
+        # (a closed drawer's entries and a list's rows scrolled away are not).
+        if "visible" not in got:
+            fail(f"{describe(node)} lacks the state visible: {sorted(got)}")
         if ("enabled" in got) != ("sensitive" in got):
             fail(f"{describe(node)} is enabled but not sensitive, or the other way: {sorted(got)}")
         if node.getRoleName() in {"check box", "radio button", "toggle button"} and "checkable" not in got:
@@ -557,6 +558,9 @@ def main():
     if password_field is None or sign_in is None:
         fail("the sign-in page shows no password field or no " + sign_in_name + " button")
     check_controls(frame)
+    for shown in (email_field, password_field, sign_in):
+        if "showing" not in states(shown):
+            fail(f"{describe(shown)} on the screen lacks the state showing: {sorted(states(shown))}")
 
     events = []
     def on_event(event):

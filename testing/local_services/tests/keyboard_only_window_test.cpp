@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -65,6 +66,56 @@ class KeyboardOnlyWindowRun : public LocalServicesWindowRun {
     if (!close_feature_survey()) return ::testing::AssertionFailure() << "the survey stayed open";
     app.wait_idle(1s, 10s);
     return ::testing::AssertionSuccess();
+  }
+  bool menu_shown() const { return shows("Sign Out"); }
+  /// Which of the page's `tabs` equally wide tabs its strip marks: the only
+  /// one whose column holds the strip's coloured marks (the indicator under
+  /// the shown tab, its label) where the others hold grey and white; none
+  /// when no row of the window's top shows that.
+  std::optional<int> selected_tab(int tabs) const {
+    for (int dy = 60; dy < 260; ++dy) {
+      std::optional<int> marked;
+      bool plain = true;
+      for (int k = 0; k < tabs && plain; ++k) {
+        const Rgb p = pixel(width * (2 * k + 1) / (2 * tabs), dy);
+        const int spread = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+        if (spread > 45 && !marked) {
+          marked = k;
+        } else if (spread > 25) {
+          plain = false;
+        }
+      }
+      if (plain && marked) return marked;
+    }
+    return std::nullopt;
+  }
+  /// The app menu by keys: Ctrl+F puts the focus in the top bar's search
+  /// field, Shift+Tab on the menu button before it, and Enter opens the menu.
+  bool open_menu_by_keys() {
+    key("ctrl+f");
+    key("shift+Tab");
+    key("Return");
+    if (!wait_until([&] { return menu_shown(); }, 15s)) return false;
+    app.wait_idle(1s, 10s);
+    return true;
+  }
+  /// From the open app menu: Down along it, then Enter on an entry: the menu
+  /// closes, the page opens and the focus is back on the menu button, where
+  /// Enter opens the menu again. The stops before an entry (the close
+  /// button, the profile button once its picture is in) open nothing a user
+  /// would mind, so it goes one Down further each time until `page_shown`.
+  bool open_from_menu(const std::function<bool()>& page_shown) {
+    for (int downs = 1; downs <= 8; ++downs) {
+      if (!wait_until([&] { return menu_shown(); }, 15s)) return false;
+      app.wait_idle(1s, 10s);
+      for (int i = 0; i < downs; ++i) key("Down");
+      key("Return");
+      if (!wait_until([&] { return !menu_shown(); }, 15s)) return false;
+      if (wait_until(page_shown, 10s)) return true;
+      app.wait_idle(1s, 10s);
+      key("Return");
+    }
+    return false;
   }
 };
 
@@ -137,7 +188,7 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
 
   // The app menu by keys: Ctrl+F puts the focus in the top bar's search
   // field, Shift+Tab on the menu button before it, and Enter opens the menu.
-  const auto menu_open = [&] { return shows("Sign Out"); };
+  const auto menu_open = [&] { return menu_shown(); };
   key("ctrl+f");
   key("shift+Tab");
   key("Return");
@@ -165,24 +216,6 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
   key("Return");
   ASSERT_TRUE(wait_until(menu_open, 15s)) << "the focus did not come back from the menu to its button; " << page_state();
   app.wait_idle(1s, 10s);
-  // Down along the menu, then Enter on an entry: the menu closes, the page
-  // opens and the focus is back on the menu button, where Enter opens the
-  // menu again. The stops before an entry (the close button, the profile
-  // button once its picture is in) open nothing a user would mind, so the
-  // run goes one Down further each time until the page it wants shows.
-  const auto open_from_menu = [&](const std::function<bool()>& page_shown) {
-    for (int downs = 1; downs <= 8; ++downs) {
-      if (!wait_until(menu_open, 15s)) return false;
-      app.wait_idle(1s, 10s);
-      for (int i = 0; i < downs; ++i) key("Down");
-      key("Return");
-      if (!wait_until([&] { return !menu_open(); }, 15s)) return false;
-      if (wait_until(page_shown, 10s)) return true;
-      app.wait_idle(1s, 10s);
-      key("Return");
-    }
-    return false;
-  };
   ASSERT_TRUE(open_from_menu([&] { return shows("Contacts"); })) << "the menu's Contacts opened no Contacts page; " << page_state();
   app.wait_idle(1s, 10s);
   screenshot("keyboard-only-contacts");
@@ -196,9 +229,9 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
 // is typed, Ctrl+Tab goes on to "Time", where Tab and Enter open the start's
 // and the end's pickers and Down turns their hour wheels, and the repeat
 // chooser takes "Weeks"; Ctrl+Tab on to "Reminders", whose "Add" sets a
-// reminder; Ctrl+Enter saves. The event opened again shows the same start,
-// end, repeat and reminder. Then the tabs of Contacts and Notifications,
-// each reached from the app menu, switch by keys.
+// reminder; Ctrl+Enter saves a weekly event, which the month then shows at
+// its start. Then the tabs of Contacts and Notifications, each reached from
+// the app menu, switch by keys.
 TEST_F(KeyboardOnlyWindowRun, AnEventsTimesRepeatAndReminderAndThePagesTabsByKeysAlone) {
   ASSERT_TRUE(sign_in_by_keys());
   const std::string title = "Weekly keyed";
@@ -321,9 +354,48 @@ TEST_F(KeyboardOnlyWindowRun, AnEventsTimesRepeatAndReminderAndThePagesTabsByKey
   ASSERT_TRUE(wait_until(created, 60s)) << "Ctrl+Enter saved no weekly event; " << page_state();
   ASSERT_TRUE(wait_until([&] { return !editor_shown(); }, 30s)) << "the editor stayed open";
   app.wait_idle(1s, 10s);
+  // The month shows the event at its new start, on every week from it.
+  ASSERT_TRUE(wait_until([&] { return shows_part(set_times[0].substr(set_times[0].size() - 5) + " Weekly"); }, 30s))
+      << "the month shows no event at " << set_times[0] << "; " << page_state();
   screenshot("keyboard-only-saved");
-  (void)set_times;
   (void)reminder;
+
+  // Contacts' tabs by keys: Ctrl+Tab from the page shows Requests and then
+  // Safety, Ctrl+PageUp back to Requests, Ctrl+PageDown on to Safety, and
+  // round from the last to the first; the strip marks the tab shown.
+  ASSERT_TRUE(open_menu_by_keys()) << "Enter on the menu button opened no menu";
+  ASSERT_TRUE(open_from_menu([&] { return shows("Requests") && shows("Safety"); }))
+      << "the menu's Contacts opened no Contacts page; " << page_state();
+  app.wait_idle(1s, 10s);
+  ASSERT_EQ(selected_tab(3), 0) << "the Contacts page opened on another tab";
+  struct Switch { const char* keys; int shown; };
+  const Switch contacts[] = {{"ctrl+Tab", 1}, {"ctrl+Tab", 2}, {"ctrl+Prior", 1}, {"ctrl+Next", 2}, {"ctrl+Tab", 0}};
+  for (const auto& step : contacts) {
+    SCOPED_TRACE(step.keys);
+    key(step.keys);
+    EXPECT_TRUE(wait_until([&] { return selected_tab(3) == step.shown; }, 15s)) << page_state();
+    app.wait_idle(1s, 10s);
+  }
+  key("ctrl+shift+Tab");
+  ASSERT_TRUE(wait_until([&] { return selected_tab(3) == 2; }, 15s)) << "Ctrl+Shift+Tab did not go round back";
+  app.wait_idle(1s, 10s);
+  ASSERT_TRUE(wait_until([&] { return shows("Blocked And Muted (2)"); }, 15s)) << page_state();
+  screenshot("keyboard-only-contacts-safety");
+
+  // Notifications' two tabs the same way, from the app menu again.
+  ASSERT_TRUE(open_menu_by_keys()) << "Enter on the menu button opened no menu";
+  ASSERT_TRUE(open_from_menu([&] { return shows("System") && shows("Mark all read"); }))
+      << "the menu's Notifications opened no Notifications page; " << page_state();
+  app.wait_idle(1s, 10s);
+  ASSERT_EQ(selected_tab(2), 0) << "the Notifications page opened on another tab";
+  for (const auto& step : {Switch{"ctrl+Next", 1}, Switch{"ctrl+Prior", 0}, Switch{"ctrl+Tab", 1}}) {
+    SCOPED_TRACE(step.keys);
+    key(step.keys);
+    EXPECT_TRUE(wait_until([&] { return selected_tab(2) == step.shown; }, 15s)) << page_state();
+    app.wait_idle(1s, 10s);
+  }
+  screenshot("keyboard-only-notifications-system");
+  // Opening a notification by keys waits for its rows to take the focus.
 }
 
 }  // namespace
