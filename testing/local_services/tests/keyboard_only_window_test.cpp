@@ -4,7 +4,10 @@
 // Tuesday with the arrows, add an event there with "n", a title and
 // Ctrl+Enter, see it on the month, open the day's events again with Enter,
 // come back to the month with Ctrl+2, and go through the app menu, whose
-// entries Tab goes round while it is open, to Contacts and back. A wrong password first shows "Login Failed", which
+// entries Tab goes round while it is open, to Contacts and back; open and
+// close the editor and the export dialog from the bottom bar with the focus
+// coming back to their buttons, and open a notification. On the sign-in
+// page "Forgot Password?" opens its dialog by keys, its field focused. A wrong password first shows "Login Failed", which
 // Escape closes. Each key waits for what the window shows (the shown-text
 // file), never for a fixed time.
 
@@ -120,7 +123,58 @@ class KeyboardOnlyWindowRun : public LocalServicesWindowRun {
 };
 
 TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
-  ASSERT_TRUE(sign_in_by_keys());
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(wait_until([&] { return shows("Forgot Password?"); }, 60s)) << "no sign-in page";
+  app.wait_idle_but_caret(3s);
+
+  // Tab in reading order: the top bar's menu button, then the e-mail field
+  // (the title bar comes last). A button takes no typed letters.
+  bool typed = false;
+  for (int stop = 0; stop < 3 && !typed; ++stop) {
+    key("Tab");
+    type(printed["demo e-mail"]);
+    typed = wait_until([&] { return shows(printed["demo e-mail"]); }, 5s);
+  }
+  ASSERT_TRUE(typed) << "Tab did not reach the e-mail field";
+  // Past the password field, "Forgot Password?" is a stop: Enter opens its
+  // dialog with the focus in its address field, which takes what is typed;
+  // Escape closes it with the focus back on the link, where Enter opens it
+  // again, and Shift+Tab goes back to the password field.
+  const auto reset_shown = [&] { return shows("Send Reset Link"); };
+  key("Tab");
+  key("Tab");
+  key("Return");
+  ASSERT_TRUE(wait_until(reset_shown, 15s)) << "Enter on \"Forgot Password?\" opened no dialog; " << page_state();
+  app.wait_idle_but_caret(3s);
+  type("reset@tavik.cal");
+  ASSERT_TRUE(wait_until([&] { return shows("reset@tavik.cal"); }, 10s)) << "the dialog's address field was not focused";
+  key("Escape");
+  ASSERT_TRUE(wait_until([&] { return !reset_shown(); }, 15s)) << "Escape left the dialog open";
+  app.wait_idle_but_caret(3s);
+  key("Return");
+  ASSERT_TRUE(wait_until(reset_shown, 15s)) << "the focus did not come back to \"Forgot Password?\"";
+  app.wait_idle_but_caret(3s);
+  key("Escape");
+  ASSERT_TRUE(wait_until([&] { return !reset_shown(); }, 15s)) << "Escape left the dialog open";
+  app.wait_idle_but_caret(3s);
+  key("shift+Tab");
+  // A wrong password first: Escape closes "Login Failed" and the focus is
+  // back in the password field, which takes the right one.
+  type("not the password");
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return shows("Login Failed"); }, 60s)) << "a wrong password showed no \"Login Failed\"";
+  // The logo behind the dialog never rests: a few seconds for the dialog to open.
+  app.wait_idle_but_caret(3s);
+  key("Escape");
+  ASSERT_TRUE(wait_until([&] { return !shows("Login Failed"); }, 15s)) << "Escape left \"Login Failed\" open";
+  type(printed["demo password"]);
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return pixel(20, 103).near(kMonthWeekdayBand, 24) || survey_shown(); }, 90s))
+      << "Enter did not sign in; " << page_state();
+  ASSERT_TRUE(close_feature_survey());
+  app.wait_idle(1s, 10s);
 
   // Tab along the top bar to the month grid: "n" opens "Add Event" there
   // and on no other stop before it (buttons take no letters).
@@ -223,6 +277,48 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
   key("Return");
   ASSERT_TRUE(open_from_menu([&] { return pixel(20, 103).near(kMonthWeekdayBand, 24); }))
       << "the menu's Calendar did not bring the month back; " << page_state();
+  app.wait_idle(1s, 10s);
+
+  // The bottom bar's dialogs by keys, from the menu button where the focus
+  // came back: Shift+Tab goes back round the window's frame (its four
+  // buttons) to "Add Event", the bar's last, and Tab on to "Export PDF"
+  // before it. Escape closes each dialog with the focus back on the button
+  // that opened it, where Enter opens it again.
+  for (int i = 0; i < 5; ++i) key("shift+Tab");
+  const auto reopens = [&](const char* what, const std::function<bool()>& open) -> ::testing::AssertionResult {
+    for (int round = 0; round < 2; ++round) {
+      key("Return");
+      if (!wait_until(open, 30s)) {
+        return ::testing::AssertionFailure() << (round == 0 ? "Enter opened no " : "the focus did not come back to open ")
+                                             << what << "; " << page_state();
+      }
+      app.wait_idle_but_caret(5s);
+      key("Escape");
+      if (!wait_until([&] { return !open(); }, 15s)) return ::testing::AssertionFailure() << "Escape left " << what << " open";
+      app.wait_idle(1s, 10s);
+    }
+    return ::testing::AssertionSuccess();
+  };
+  ASSERT_TRUE(reopens("the editor", [&] { return editor_shown(); }));
+  key("shift+Tab");
+  ASSERT_TRUE(reopens("the export dialog", [&] { return shows("Export calendars to PDF"); }));
+
+  // A notification opened by keys: the bottom bar's bell, three stops before
+  // "Export PDF", opens the page that lists them; Tab reaches its rows, past
+  // the page's tabs, and Enter on a row opens it.
+  for (int i = 0; i < 3; ++i) key("shift+Tab");
+  key("Return");
+  const bool on_bell = wait_until([&] { return shows("Mark all read"); }, 30s);
+  ASSERT_TRUE(on_bell) << "Tab never reached the notifications; " << page_state();
+  app.wait_idle(1s, 10s);
+  bool opened = false;
+  for (int stop = 0; stop < 6 && !opened; ++stop) {
+    key("Tab");
+    key("Return");
+    opened = wait_until([&] { return shows("Mark Unread"); }, 3s);
+  }
+  ASSERT_TRUE(opened) << "no notification opened by keys; " << page_state();
+  screenshot("keyboard-only-notification");
 }
 
 // The editor's every tab by keys alone: Ctrl+N opens "Add Event", a title

@@ -137,6 +137,8 @@ void VantrelCalendarDay::render(DisplayList& out, const Rect& local, const Layou
   }
   if (now) paint_now_marker(layer, *now, icon, background_colour(style), title_argb(style), v);
   push_child(out, std::move(layer), g.body, v, kDayScrollKind, true);
+  m_painted = std::pair{local, v};
+  paint_key_focus(out);
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar_day

@@ -229,6 +229,56 @@ TEST(DayView, NextDayScrollsToTheFirstEventAndTapsReportKeys) {
   EXPECT_FLOAT_EQ(f.view.state.grid.scroll_hours, 9.0f) << "a day without events shows 9:00";
 }
 
+// The day from the keys: the view is a stop, Left and Right step the day as
+// its buttons do, Up and Down go along its events, all-day ones first,
+// ringing the one reached, and Enter opens it; a screen reader meets the
+// two buttons and the events as the view's children, each with its action.
+TEST(DayView, TheKeysAndAScreenReaderReachItsButtonsAndEvents) {
+  DayFixture f;
+  f.store.put(day_event("trip", "c1", "2025-01-08", "2025-01-09", "Trip"));
+  f.store.put(timed_event("m", "c1", f.at(2025, 1, 8, 9), f.at(2025, 1, 8, 10), "Morning"));
+  std::vector<EventKey> opened;
+  f.view.state.on_event = [&](const EventKey& k) { opened.push_back(k); };
+  EXPECT_TRUE(f.view.is_focusable());
+  const DisplayList rest = f.paint();
+
+  const auto cells = f.view.accessible_cells();
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[0].role, AccessibleRole::PushButton);
+  EXPECT_EQ(cells[1].role, AccessibleRole::PushButton);
+  EXPECT_FALSE(cells[0].name.empty());
+  EXPECT_FALSE(cells[1].name.empty());
+  EXPECT_EQ(cells[2].role, AccessibleRole::ListItem);
+  EXPECT_EQ(cells[2].name, "Trip");
+  EXPECT_NE(cells[3].name.find("Morning"), std::string::npos) << "a timed event is read with its times and title";
+
+  f.view.set_focused(true);
+  EXPECT_FALSE(f.view.key_action(KeyAction::Enter)) << "Enter with no event reached opens nothing";
+  EXPECT_TRUE(f.view.key_action(KeyAction::Down));
+  EXPECT_TRUE(f.view.key_action(KeyAction::Down));
+  EXPECT_EQ(f.view.key_event(), std::optional<std::size_t>(1));
+  EXPECT_FALSE(f.view.key_action(KeyAction::Down)) << "past the last event the arrow is the page's";
+  const DisplayList ringed = f.paint();
+  EXPECT_GT(ringed.boxes.size(), rest.boxes.size()) << "the event reached is not ringed";
+  EXPECT_TRUE(f.view.key_action(KeyAction::Enter));
+  EXPECT_TRUE(f.view.key_action(KeyAction::Up));
+  EXPECT_TRUE(f.view.key_action(KeyAction::Space));
+  EXPECT_EQ(opened, (std::vector<EventKey>{EventKey{EventKey::Event{"m"}}, EventKey{EventKey::Event{"trip"}}}));
+
+  EXPECT_TRUE(f.view.key_action(KeyAction::Right));
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 9));
+  EXPECT_FALSE(f.view.key_event());
+  EXPECT_TRUE(f.view.key_action(KeyAction::Left));
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 8));
+  f.paint();
+  EXPECT_TRUE(f.view.activate_accessible_cell(1));
+  EXPECT_EQ(f.view.state.date(), ymd(2025, 1, 9)) << "the next-day button's action";
+  EXPECT_TRUE(f.view.activate_accessible_cell(0));
+  f.paint();
+  EXPECT_TRUE(f.view.activate_accessible_cell(3));
+  EXPECT_EQ(opened.back(), (EventKey{EventKey::Event{"m"}})) << "an event's action opens it";
+}
+
 TEST(DayView, TodayShowsTheCurrentTimeLineAndTicksEachMinute) {
   DayFixture f;
   f.set_time(2025, 1, 8, 14, 5);
