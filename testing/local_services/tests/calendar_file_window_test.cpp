@@ -111,10 +111,11 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
     }
     return true;
   }
-  // The file's events on the month, with no dialog over it.
+  // The file's events on the month, with no dialog over it: neither the
+  // import dialog nor the result that takes its place.
   bool events_on_month() const {
     return shows_all({"Rowing club", "Rowing regatta", "Harbour festival"}) && !shows("Import calendar") &&
-           !shows("Your calendars");
+           !shows_part("Imported ") && !shows("Your calendars");
   }
   // The colour of the calendar the latest import made, as its start named it.
   std::optional<Rgb> imported_colour() const {
@@ -232,7 +233,7 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
     ASSERT_TRUE(imported) << "the import did not finish";
     click(414, 543);  // Close, alone under the result
     // The drawer the import may have started from covers the weekend's cells.
-    if (wait_until([&] { return !shows("Import calendar"); }, 30s) && shows("Your calendars")) {
+    if (wait_until([&] { return !shows(result); }, 30s) && shows("Your calendars")) {
       click_until(510, 29, [&] { return !shows("Your calendars"); });
     }
     const bool on_month = wait_until([&] { return events_on_month(); }, 90s);
