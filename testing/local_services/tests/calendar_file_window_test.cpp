@@ -73,9 +73,15 @@ std::string calendar_file_text() {
 // asks for its name and colour) and in the shorter one an existing
 // calendar leaves, the dialog centred either way; the shorter one's Import.
 constexpr int kDestinationY = 451, kShortDestinationY = 553, kShortImportY = 609;
-// Entries of the destination list: "Create new Tavik calendar" under the
-// shorter form's field, "Rowing" (the sixth) under the full form's.
-constexpr int kNewCalendarEntryY = 602, kRowingEntryY = 694;
+// The middle of entry `entry` of a destination list of `entries`, which
+// opens above its field (centred at `field_y`), clear of the dialog's
+// buttons: rows 35 high and 4 apart, in 8 of padding, 6 over the field. Its
+// first entry is "Create new Tavik calendar", then the account's calendars.
+constexpr int destination_entry_y(int field_y, int entries, int entry) {
+  return field_y - 49 - 39 * (entries - 1 - entry);
+}
+// "Rowing", the sixth and last, over the full form's field.
+constexpr int kRowingEntryY = destination_entry_y(kDestinationY, 6, 5);
 // A plan that leaves every event out: its Close button, under the list and
 // the two lines saying that nothing remains; the left part of the button's
 // face, between its border and its label.
@@ -105,10 +111,11 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
     }
     return true;
   }
-  // The file's events on the month, with no dialog over it.
+  // The file's events on the month, with no dialog over it: neither the
+  // import dialog nor the result that takes its place.
   bool events_on_month() const {
     return shows_all({"Rowing club", "Rowing regatta", "Harbour festival"}) && !shows("Import calendar") &&
-           !shows("Your calendars");
+           !shows_part("Imported ") && !shows("Your calendars");
   }
   // The colour of the calendar the latest import made, as its start named it.
   std::optional<Rgb> imported_colour() const {
@@ -197,14 +204,15 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
     ASSERT_TRUE(chosen) << "the form does not show " << name << " as its source";
   }
   // From a plan back to the form, where a new calendar named `name` is
-  // chosen instead, and on to its plan.
-  void plan_into_new_calendar(const std::string& name, const std::string& plan) {
+  // chosen instead (from a destination list of `destinations` entries), and
+  // on to its plan.
+  void plan_into_new_calendar(const std::string& name, const std::string& plan, int destinations) {
     click(431, 667);  // Back
     ASSERT_TRUE(wait_until([&] { return shows("A calendar file (.ics)") && !shows(plan); }, 30s)) << "no form";
     driven->wait_idle();
     click(414, kShortDestinationY);
     driven->wait_idle();
-    click(414, kNewCalendarEntryY);
+    click(414, destination_entry_y(kShortDestinationY, destinations, 0));  // "Create new Tavik calendar"
     driven->wait_idle();
     click(414, 495);  // "Calendar name"
     run_command("xdotool type --delay 20 '" + name + "'");
@@ -225,7 +233,7 @@ class CalendarFileWindowRun : public LocalServicesWindowRun {
     ASSERT_TRUE(imported) << "the import did not finish";
     click(414, 543);  // Close, alone under the result
     // The drawer the import may have started from covers the weekend's cells.
-    if (wait_until([&] { return !shows("Import calendar"); }, 30s) && shows("Your calendars")) {
+    if (wait_until([&] { return !shows(result); }, 30s) && shows("Your calendars")) {
       click_until(510, 29, [&] { return !shows("Your calendars"); });
     }
     const bool on_month = wait_until([&] { return events_on_month(); }, 90s);
@@ -264,7 +272,7 @@ TEST_F(CalendarFileWindowRun, AFileGivenToTheProgramOrDroppedOnItsWindowOpensIts
   EXPECT_TRUE(shows_all({"Events to import", "Rowing club", "Repeats every week, 4 times", "Harbour festival"}))
       << "the plan does not list what comes in (see screenshots/calendar-file-argument-plan.png)";
   EXPECT_FALSE(shows("Rowing regatta")) << "the moved occurrence is listed apart from its series";
-  ASSERT_NO_FATAL_FAILURE(plan_into_new_calendar("week", kPlan));
+  ASSERT_NO_FATAL_FAILURE(plan_into_new_calendar("week", kPlan, 5));
   import_rest_and_close("calendar-file-argument");
 
   // Dropped on the window, the file opens its plan again.
@@ -442,7 +450,7 @@ TEST_F(CalendarFileWindowRun, AFileChosenInTheImportDialogReachesTheMonthAndItsC
       wait_until([&] { return shows_all({exported_plan, "Destination calendar: Personal"}); }, 120s);
   screenshot("calendar-file-reimport-plan");
   ASSERT_TRUE(planned) << "no plan of the exported file";
-  ASSERT_NO_FATAL_FAILURE(plan_into_new_calendar("exported", exported_plan));
+  ASSERT_NO_FATAL_FAILURE(plan_into_new_calendar("exported", exported_plan, 6));
   import_rest_and_close("calendar-file-reimport", records);
 }
 

@@ -220,7 +220,7 @@ TEST_F(LanguageWindowRun, TheCustomHabitFieldsOfEachAnswerTypeReadInGerman) {
 
   // "New Habit", right-aligned in the bar, then "Add a custom habit" below
   // the preset pictures; the "Answer type" row's chooser, whose list opens
-  // under its field; the type at `entry_y` of that list, and "Set".
+  // above its field, clear of "Set"; the type at `entry_y` of that list, and "Set".
   const std::string title = own("19\t17"), set = own("1\t11");
   const auto choose_answer = [&](int entry_y, const std::string& field) {
     SCOPED_TRACE(field);
@@ -246,8 +246,8 @@ TEST_F(LanguageWindowRun, TheCustomHabitFieldsOfEachAnswerTypeReadInGerman) {
     ASSERT_TRUE(wait_until([&] { return !shows(title); }, 30s)) << "Escape left the dialog";
     app.wait_idle();
   };
-  choose_answer(566, own("21\t206"));  // "Quantity", the list's second
-  choose_answer(683, own("21\t207"));  // "Checklist", its fifth
+  choose_answer(312, own("21\t206"));  // "Quantity", the list's second
+  choose_answer(429, own("21\t207"));  // "Checklist", its fifth
 }
 
 // Bengali on its own would write ২০২৬ and a 12-hour clock; the window writes

@@ -103,7 +103,8 @@ class ProgramFilesWindowRun : public LocalServicesWindowRun {
     ASSERT_TRUE(imported) << "the import did not finish";
     driven->wait_idle();
     click(414, 543);  // Close, under the result
-    const bool on_month = wait_until([&] { return shows_all(labels) && !shows("Import calendar"); }, 90s);
+    const bool on_month = wait_until(
+        [&] { return shows_all(labels) && !shows("Import calendar") && !shows_starting("Imported " + records); }, 90s);
     screenshot(shot + "-month");
     EXPECT_TRUE(on_month) << "the month does not show the file's events at their hours (see screenshots/" << shot
                           << "-month.png)";

@@ -123,8 +123,10 @@ TEST_F(SeriesExportWindowRun, AWeeklySeriesWithAMovedAndACancelledOccurrenceExpo
       wait_until([&] { return shows("Imported 2 records, including recurrence and exceptions."); }, 120s);
   screenshot("series-export-imported");
   ASSERT_TRUE(imported) << "the import did not finish (see screenshots/series-export-imported.png)";
-  // The result's Close, under its sentence.
-  ASSERT_TRUE(click_until(413, 543, [&] { return !shows("Import calendar"); })) << "the import's result stayed";
+  // The result's Close, under its sentence; the result stands in the import
+  // dialog's place.
+  ASSERT_TRUE(click_until(413, 543, [&] { return !shows("Imported 2 records, including recurrence and exceptions."); }))
+      << "the import's result stayed";
   driven->wait_idle();
 
   // The primary calendar's menu in the drawer: "Export as .ics" over this

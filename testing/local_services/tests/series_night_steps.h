@@ -107,10 +107,11 @@ class SeriesNightWindowRun : public LocalServicesWindowRun {
                      [&] { return shows("This and Following Events"); }))
       return ::testing::AssertionFailure() << "the scope dropdown did not open";
     app.wait_idle(1s, 10s);
-    // Its list drops over the chooser's buttons: the dropdown, then its rows.
+    // Its list opens above the dropdown, clear of the chooser's buttons: its
+    // three rows, then the dropdown.
     const auto rows = dialog_boxes(3);
     if (rows.size() < 3) return ::testing::AssertionFailure() << "the dropdown's list shows no rows";
-    click(probe_x(), (rows[2].first + rows[2].second) / 2);
+    click(probe_x(), (rows[1].first + rows[1].second) / 2);
     if (!wait_until([&] { return shows("This and Following Events") && !shows("All Events in the Series"); }, 15s))
       return ::testing::AssertionFailure() << "the dropdown did not take \"This and Following Events\"";
     key("ctrl+Return");

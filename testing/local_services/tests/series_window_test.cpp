@@ -82,7 +82,8 @@ class SeriesWindowRun : public LocalServicesWindowRun {
     return -1;
   }
   // Taps a chip, chooses Edit or Delete on its card, then the scope at
-  // `option` (the chooser's dropdown rows, 0 to 2) and the chooser's button.
+  // `option` (the chooser's dropdown rows, 0 to 2, which open above the
+  // dropdown, clear of the chooser's buttons) and the chooser's button.
   bool choose_on_card(int column, int chip_top, bool edit, int option) {
     const int cx = column * column_width() + column_width() / 2;
     if (!click_to_dialog(cx, chip_top + 8)) return false;
@@ -91,7 +92,7 @@ class SeriesWindowRun : public LocalServicesWindowRun {
     driven->wait_idle();
     click(414, 478);  // the scope dropdown
     driven->wait_idle();
-    click(414, 527 + 39 * option);
+    click(414, 351 + 39 * option);
     driven->wait_idle();
     click(477, 525);  // Edit or Delete
     driven->wait_idle();
@@ -110,7 +111,7 @@ class SeriesWindowRun : public LocalServicesWindowRun {
     driven->wait_idle();
     click(414, 478);  // its dropdown
     driven->wait_idle();
-    click(414, 683);  // Weeks
+    click(414, 351);  // Weeks, the fifth, in the list above the dropdown
     driven->wait_idle();
     click(463, 525);  // Set
     driven->wait_idle();

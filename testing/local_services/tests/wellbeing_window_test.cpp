@@ -76,22 +76,36 @@ class WellbeingWindowRun : public LocalServicesWindowRun {
   }
 
   // "Answer today" on Walk's card, then "Yes" in the check-in dialog's
-  // "Yes / No" chooser, whose choices cover the note field. The dialog is
-  // probed in its left padding: its date line, whose width changes with
-  // the day, runs through the middle. Save is left to the caller.
+  // "Yes / No" chooser, whose choices open above its field, clear of its
+  // Set button. The dialog is probed in its left padding: its date line,
+  // whose width changes with the day, runs through the middle. Save is left
+  // to the caller.
   void choose_yes_for_today() {
     const auto checkin_shown = [&] { return dimmed() && pixel(262, 450).near(kDialog, 3); };
     // The card's left-hand button, 100 px in at any card width.
     ASSERT_TRUE(click_until(100, habit_card_buttons_y(), checkin_shown)) << "Answer today opened no check-in";
     const auto chooser_shown = [&] { return pixel(315, 500).near(kDialog, 3); };
     ASSERT_TRUE(click_until(414, 397, chooser_shown)) << "no yes/no chooser";
-    click(414, 478);  // its choices
-    click(414, 526);  // "Yes"
+    ASSERT_TRUE(click_until(414, 478, [&] { return shows("No"); })) << "the chooser's choices did not open";
+    click(414, 390);  // "Yes", the upper of the two
     const bool chosen = click_until(463, 525, [&] { return pixel(315, 500).near(Rgb{255, 255, 255}, 3); });
     screenshot("wellbeing-checkin-yes");
     ASSERT_TRUE(chosen) << "Set left the chooser open";
   }
   static constexpr int kSaveX = 512, kSaveY = 613;
+
+  // The boxes above the catalogue's habit choice, top and bottom border rows
+  // from the top down, read across the width of its list, which no card and
+  // no button of the page or the dialog spans: the five rows of the open
+  // list, over the catalogue's search field, or that field alone.
+  std::vector<std::pair<int, int>> habit_list() const {
+    constexpr int kChoiceTop = 540;
+    std::vector<std::pair<int, int>> rows;
+    for (const auto& box : form_boxes_at(414, 100, 0, std::chrono::milliseconds(0))) {
+      if (box.second < kChoiceTop) rows.push_back(box);
+    }
+    return rows;
+  }
 };
 
 // A day's dot once answered "Yes".
@@ -217,13 +231,14 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   EXPECT_EQ(catalogue_idle.host, 0) << "the idle catalogue runs no frames";
   EXPECT_EQ(catalogue_idle.drawn, 0) << "the idle catalogue draws nothing";
 
-  // The habit choice lists Walk, Read, Water, Mood and Meditate below it;
-  // "Mood" is picked, then "Edit".
-  const auto list_open = [&] { return pixel(414, 740).r > 240; };
-  ASSERT_TRUE(click_until(414, 562, list_open)) << "the habit list did not open";
+  // The habit choice lists Walk, Read, Water, Mood and Meditate above it,
+  // clear of the dialog's buttons; "Mood" is picked, then "Edit".
+  ASSERT_TRUE(click_until(414, 562, [&] { return habit_list().size() >= 5; })) << "the habit list did not open";
   screenshot("wellbeing-catalogue-habits");
-  click(414, 727);
-  ASSERT_TRUE(wait_until([&] { return !list_open(); }, 30s)) << "picking a habit left the list open";
+  const auto shown_rows = habit_list();
+  const auto mood = shown_rows.at(shown_rows.size() - 2);
+  click(414, (mood.first + mood.second) / 2);
+  ASSERT_TRUE(wait_until([&] { return habit_list().size() < 5; }, 30s)) << "picking a habit left the list open";
 
   // "Habit Settings" is taller and narrower than the catalogue it replaces.
   const auto settings_shown = [&] {
@@ -288,10 +303,10 @@ TEST_F(WellbeingWindowRun, CatalogueSearchAndTimerActAndMoreOptionsOffersTheDayS
   run_command("xdotool key --delay 60 BackSpace BackSpace BackSpace");
   ASSERT_TRUE(click_until(365, 611, [&] { return !shows("No habits yet"); })) << "the second Search listed nothing";
   driven->wait_idle_but_caret();
-  const auto list_open = [&] { return pixel(414, 740).r > 240; };
-  ASSERT_TRUE(click_until(414, 561, list_open)) << "the habit list did not open";
-  click(414, 769);
-  ASSERT_TRUE(wait_until([&] { return !list_open(); }, 30s)) << "picking a habit left the list open";
+  ASSERT_TRUE(click_until(414, 561, [&] { return habit_list().size() >= 5; })) << "the habit list did not open";
+  const auto meditate = habit_list().back();
+  click(414, (meditate.first + meditate.second) / 2);
+  ASSERT_TRUE(wait_until([&] { return habit_list().size() < 5; }, 30s)) << "picking a habit left the list open";
 
   // "Timer": the timer dialog of the picked habit replaces the catalogue.
   const bool timer = click_until(462, 611, [&] { return shows("Timer") && shows("Refresh") && !shows(choose); });
@@ -492,22 +507,20 @@ TEST_F(WellbeingWindowRun, TheHabitPageIsTitledAndAYesOnAPastDayMarksItsCellDone
   ASSERT_FALSE(done_mark(mark(mx, my)));
 
   // The day's check-in: "Yes / No" opens its picker over the dialog, whose
-  // margin dims; the picker's list of "Yes" and "No" drops over the dialog's
-  // lower rows; "Set" closes the picker, "Save" the check-in.
+  // margin dims; the picker's list of "Yes" and "No" opens above its field,
+  // leaving "Set" free; "Set" closes the picker, "Save" the check-in.
   const Rgb ground = pixel(60, 800);
   ASSERT_TRUE(click_until(mx, my - 30, [&] { return !pixel(60, 800).near(ground, 6); })) << "no check-in dialog";
-  // The picker dims the dialog's margin; its list lies over the dialog's
-  // lower rows, which the picker dims too. A tap the dialog takes before it
+  // The picker dims the dialog's margin. A tap the dialog takes before it
   // is ready is tried again.
   const auto bright = [](const Rgb& p) { return p.r > 240 && p.g > 240 && p.b > 240; };
   const auto picker_open = [&] { return !bright(pixel(265, 460)); };
-  const auto list_open = [&] { return picker_open() && bright(pixel(414, 575)); };
+  const auto list_open = [&] { return picker_open() && shows("No"); };
   ASSERT_TRUE(wait_until([&] { return !picker_open(); }, 30s)) << "the check-in did not settle";
   ASSERT_TRUE(click_until(414, 397, picker_open, 5)) << "no answer picker";
   screenshot("wellbeing-check-in-picker");
   ASSERT_TRUE(click_until(414, 478, list_open, 5)) << "no list of answers";
-  ASSERT_TRUE(click_until(414, 527, [&] { return picker_open() && !bright(pixel(414, 575)); }))
-      << "\"Yes\" was not chosen";
+  ASSERT_TRUE(click_until(414, 390, [&] { return picker_open() && !shows("No"); })) << "\"Yes\" was not chosen";
   screenshot("wellbeing-check-in-yes");
   ASSERT_TRUE(click_until(463, 525, [&] { return !picker_open(); })) << "the picker stayed";
   const bool closed = click_until(512, 613, [&] { return pixel(60, 800).near(ground, 6); });
