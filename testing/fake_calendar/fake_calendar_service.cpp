@@ -729,6 +729,15 @@ void FakeCalendarService::on_change(std::function<void(const FakeCalendarChange&
   m_state->change_hook = std::move(hook);
 }
 
+void FakeCalendarService::announce(const FakeCalendarChange& change) {
+  std::function<void(const FakeCalendarChange&)> hook;
+  {
+    std::lock_guard lock(m_state->mutex);
+    hook = m_state->change_hook;
+  }
+  if (hook) hook(change);
+}
+
 void FakeCalendarService::set_working_zone(const std::string& user_id, FakeTexts zone) {
   std::lock_guard lock(m_state->mutex);
   m_state->zones[user_id] = std::move(zone);

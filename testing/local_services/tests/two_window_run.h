@@ -13,6 +13,9 @@
 
 namespace tavik::testing {
 
+/// The colour of Robin's team calendar, which he shares with Dana.
+inline const Rgb kTeamColour{0x8E, 0x24, 0xAA};
+
 class TwoWindowRun : public LocalServicesWindowRun {
  protected:
   /// One window with its display and its place on it.
