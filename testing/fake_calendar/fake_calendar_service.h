@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,9 @@ class FakeCalendarService {
   FakeTexts working_zone(const std::string& user_id) const;
   /// Event rows (36 columns) by id, as the mutations left them.
   std::map<std::string, FakeTexts> events() const;
+  /// The rows of `ids` and those that name one of them as their series (its
+  /// occurrences and exceptions), by id: a few rows without a copy of all.
+  std::map<std::string, FakeTexts> events_of(const std::set<std::string>& ids) const;
   /// Adds an event row (36 columns; column 1 its calendar, 9 and 10 its
   /// instants). A series master with a rule brings its occurrences; an
   /// exception takes its occurrence's place.
