@@ -2,6 +2,7 @@
 #include "testing/fake_calendar/fake_series_expansion.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include <date/tz.h>
@@ -266,18 +267,27 @@ struct FakeCalendarImports::State {
     if (before && !before(request)) return HttpReply::json("unavailable", 503);
     std::function<void(std::size_t)> hook;
     std::size_t applied_index = 0;
-    HttpReply out = handle_locked(request, hook, applied_index);
+    std::optional<FakeCalendarChange> change;
+    HttpReply out = handle_locked(request, hook, applied_index, change);
+    // Imported events reach everyone who sees the calendar as any write does.
+    if (change) service->announce(*change);
     if (hook) hook(applied_index);
     return out;
   }
 
-  HttpReply handle_locked(const FakeEnvelope& request, std::function<void(std::size_t)>& hook, std::size_t& index) {
+  HttpReply handle_locked(const FakeEnvelope& request, std::function<void(std::size_t)>& hook, std::size_t& index,
+                          std::optional<FakeCalendarChange>& change) {
     std::lock_guard lock(mutex);
     if (reject || !service->accepts(request.p1, request.p2)) return reply(FakeEnvelope::failure(request.req, "200003"), 401);
     if (request.req == "HAPI_BeginCalendarImport") return begin(request);
     if (request.req == "HAPI_ImportCalendarBatch") {
       const std::size_t before = applied.size();
       HttpReply out = batch(request);
+      if (applied.size() != before) {
+        const FakeImportJob& job = jobs.at(request.p3[0]);
+        change = FakeCalendarChange{"HAPI_HorlaneSyncDirty", job.user, job.calendar_uuid, {}, {},
+                                    service->sync_log().head_token(), {}};
+      }
       if (applied.size() != before && batch_hook) {
         hook = batch_hook;
         index = std::stoul(request.p3[1]);

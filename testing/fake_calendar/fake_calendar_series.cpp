@@ -108,6 +108,11 @@ FakeRows FakeCalendarSeries::reminder_definitions(const std::string& event_id) c
   return found == m_state->reminders.end() ? FakeRows{} : found->second;
 }
 
+std::map<std::string, FakeRows> FakeCalendarSeries::all_reminder_definitions() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->reminders;
+}
+
 FakeTexts FakeCalendarSeries::recurrence(const std::string& series_id) const {
   std::lock_guard lock(m_state->mutex);
   auto found = m_state->recurrence.find(series_id);

@@ -35,6 +35,8 @@ class FakeCalendarSeries {
   void set_reminder_definitions(const std::string& event_id, FakeRows rows);
   /// The stored reminder definitions of an event or series.
   FakeRows reminder_definitions(const std::string& event_id) const;
+  /// Every event's or series' stored reminder definitions, by its id.
+  std::map<std::string, FakeRows> all_reminder_definitions() const;
   /// The recurrence details given with `add_series`; empty when none were.
   FakeTexts recurrence(const std::string& series_id) const;
 

@@ -81,6 +81,17 @@ struct FakeCalendarService::State {
   std::map<std::string, FakeRows> shared;
   std::map<std::string, FakeTexts> zones;
   std::map<std::string, FakeTexts> events;
+  // The rows added naming a series other than their own (its exceptions
+  // and occurrences, some perhaps gone since), by series: a master added
+  // under an id none names has no exception to leave room for, and a
+  // series' rows are found without a look at every row. Clones are not
+  // here: their ids start with their series' id.
+  std::map<std::string, std::set<std::string>> series_members;
+  void add_member(const FakeTexts& row) {
+    const std::string& series = at(row, event_column::series_id);
+    const std::string& id = at(row, event_column::id);
+    if (!series.empty() && series != id) series_members[series].insert(id);
+  }
   std::map<std::tuple<std::string, std::string, std::string>, HttpReply> by_request_id;
   std::size_t applied = 0;
   std::size_t next_id = 1;
@@ -601,6 +612,7 @@ HttpReply FakeCalendarService::State::mutate(const std::string& op, const FakeEn
     if (!existing) row[event_column::version].clear();  // a new exception starts its own versions
     fill_exception(row, f);
     raise_event_version(row);
+    add_member(row);
     events[row[event_column::id]] = row;
     reply.p3 = row;
   } else if (op == "HAPI_DeleteRecurrenceException") {
@@ -729,6 +741,15 @@ void FakeCalendarService::on_change(std::function<void(const FakeCalendarChange&
   m_state->change_hook = std::move(hook);
 }
 
+void FakeCalendarService::announce(const FakeCalendarChange& change) {
+  std::function<void(const FakeCalendarChange&)> hook;
+  {
+    std::lock_guard lock(m_state->mutex);
+    hook = m_state->change_hook;
+  }
+  if (hook) hook(change);
+}
+
 void FakeCalendarService::set_working_zone(const std::string& user_id, FakeTexts zone) {
   std::lock_guard lock(m_state->mutex);
   m_state->zones[user_id] = std::move(zone);
@@ -744,6 +765,26 @@ FakeTexts FakeCalendarService::working_zone(const std::string& user_id) const {
 std::map<std::string, FakeTexts> FakeCalendarService::events() const {
   std::lock_guard lock(m_state->mutex);
   return m_state->events;
+}
+
+std::map<std::string, FakeTexts> FakeCalendarService::events_of(const std::set<std::string>& ids) const {
+  std::lock_guard lock(m_state->mutex);
+  const auto& events = m_state->events;
+  std::map<std::string, FakeTexts> out;
+  for (const std::string& id : ids) {
+    if (auto own = events.find(id); own != events.end()) out.emplace(*own);
+    const std::string prefix = id + "_";
+    for (auto it = events.lower_bound(prefix); it != events.end() && it->first.starts_with(prefix); ++it) {
+      if (at(it->second, event_column::series_id) == id) out.emplace(*it);
+    }
+    const auto members = m_state->series_members.find(id);
+    if (members == m_state->series_members.end()) continue;
+    for (const std::string& member : members->second) {
+      const auto row = events.find(member);
+      if (row != events.end() && at(row->second, event_column::series_id) == id) out.emplace(*row);
+    }
+  }
+  return out;
 }
 
 void FakeCalendarService::add_event(FakeTexts row) {
@@ -764,8 +805,17 @@ void FakeCalendarService::add_event(FakeTexts row) {
       m_state->events.erase(clone);
     }
   }
+  const bool unnamed = !m_state->events.count(id) && !m_state->series_members.count(id);
+  m_state->add_member(row);
   m_state->events[id] = std::move(row);
-  if (is_series_master(m_state->events[id])) project_series(m_state->events, id);
+  if (!is_series_master(m_state->events[id])) return;
+  // An import adds thousands of new series: none of them needs a look at
+  // every other row for exceptions of its own.
+  if (unnamed) {
+    project_new_series(m_state->events, id);
+  } else {
+    project_series(m_state->events, id);
+  }
 }
 
 void FakeCalendarService::set_calendar_stale(const std::string& calendar_id, bool stale) {

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,12 +31,14 @@
 namespace tavik::testing {
 
 /// One applied event mutation, as the service announces it to everyone
-/// who sees the calendar.
+/// who sees the calendar. Imported events are announced a batch at a time
+/// as "HAPI_HorlaneSyncDirty", naming their calendar and no event: the
+/// readers' windows sync the calendar to see them.
 struct FakeCalendarChange {
   std::string operation;  // "HAPI_CreateEvent", "HAPI_PatchEvent", ...
   std::string actor;      // the user who made it
   std::string calendar_id;
-  std::string event_id;
+  std::string event_id;   // empty for an import's batch
   /// The client that made it, as its request named itself (may be empty).
   std::string origin_client;
   /// The sync position just after the change.
@@ -88,10 +91,16 @@ class FakeCalendarService {
   /// Called, outside the service's lock, after each applied event mutation
   /// (a repeated request id is not applied again).
   void on_change(std::function<void(const FakeCalendarChange&)> hook);
+  /// Hands `change`, applied by a write outside the event mutations (an
+  /// import's batch), to the same hook; call it without the service's lock.
+  void announce(const FakeCalendarChange& change);
   void set_working_zone(const std::string& user_id, FakeTexts zone);
   FakeTexts working_zone(const std::string& user_id) const;
   /// Event rows (36 columns) by id, as the mutations left them.
   std::map<std::string, FakeTexts> events() const;
+  /// The rows of `ids` and those that name one of them as their series (its
+  /// occurrences and exceptions), by id: a few rows without a copy of all.
+  std::map<std::string, FakeTexts> events_of(const std::set<std::string>& ids) const;
   /// Adds an event row (36 columns; column 1 its calendar, 9 and 10 its
   /// instants). A series master with a rule brings its occurrences; an
   /// exception takes its occurrence's place.

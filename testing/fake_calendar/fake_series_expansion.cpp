@@ -244,18 +244,16 @@ void erase_series_clones(FakeEventRows& events, const std::string& series_id) {
   }
 }
 
+namespace {
+
+// Projects the series, leaving out the occurrences whose keys `held` names.
+void project_holding(FakeEventRows& events, const std::string& series_id, const std::set<std::string>& held);
+
+}  // namespace
+
 void project_series(FakeEventRows& events, const std::string& series_id) {
   auto found = events.find(series_id);
   if (found == events.end() || !is_series_master(found->second)) return;
-  erase_series_clones(events, series_id);
-  FakeTexts& master = events.at(series_id);
-  const std::string zone = series_text(master, event_column::zone);
-  const std::string first = series_text(master, event_column::local_start);
-  const auto keys = occurrence_starts(series_text(master, event_column::repeat_rule), first, zone);
-  if (keys.empty()) return;
-  master[event_column::series_id] = series_id;
-  master[event_column::occurrence_key] = keys.front();
-
   std::set<std::string> held;
   // Every row is looked at, clones of every series among them: the kind
   // goes first, as most rows differ from an exception in its length alone.
@@ -264,6 +262,26 @@ void project_series(FakeEventRows& events, const std::string& series_id) {
       held.insert(series_text(row, event_column::occurrence_key));
     }
   }
+  project_holding(events, series_id, held);
+}
+
+void project_new_series(FakeEventRows& events, const std::string& series_id) {
+  auto found = events.find(series_id);
+  if (found == events.end() || !is_series_master(found->second)) return;
+  project_holding(events, series_id, {});
+}
+
+namespace {
+
+void project_holding(FakeEventRows& events, const std::string& series_id, const std::set<std::string>& held) {
+  erase_series_clones(events, series_id);
+  FakeTexts& master = events.at(series_id);
+  const std::string zone = series_text(master, event_column::zone);
+  const std::string first = series_text(master, event_column::local_start);
+  const auto keys = occurrence_starts(series_text(master, event_column::repeat_rule), first, zone);
+  if (keys.empty()) return;
+  master[event_column::series_id] = series_id;
+  master[event_column::occurrence_key] = keys.front();
   const auto start = read_local_time(first);
   const auto end = read_local_time(series_text(master, event_column::local_end));
   const auto start_ms = read_ms_text(series_text(master, event_column::start));
@@ -308,6 +326,8 @@ void project_series(FakeEventRows& events, const std::string& series_id) {
     events[clone[event_column::id]] = std::move(clone);
   }
 }
+
+}  // namespace
 
 void end_series_before(FakeTexts& master, const std::string& key) {
   const std::string rule = blank_trimmed(series_text(master, event_column::repeat_rule));

@@ -43,6 +43,9 @@ void erase_series_clones(FakeEventRows& events, const std::string& series_id);
 /// and a clone is added for every later occurrence that no exception holds.
 /// Nothing for a row that is not a series master with a rule.
 void project_series(FakeEventRows& events, const std::string& series_id);
+/// The same, when the caller knows that no exception row names the series
+/// (a master just added under a new id): the other rows need no look.
+void project_new_series(FakeEventRows& events, const std::string& series_id);
 
 /// Ends the master's rule before the occurrence `key` (its UNTIL becomes
 /// one second before that occurrence); nothing when the master has no rule.

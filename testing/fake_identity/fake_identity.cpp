@@ -125,12 +125,13 @@ struct FakeIdentity::Impl {
   std::map<std::string, FakeEnvelope> applied;  // public identity request id -> reply
   std::map<std::string, FakeIdentityScript> scripts;
   std::vector<FakeEnvelope> log;
+  std::int64_t token_lifetime_s = 3600;
   std::string creation_state = "pending_account_identity";
   std::string verified_state = "pending_public_identity";
 
   std::string issue(const FakeIdentityAccount& a) {
     // A "jti" claim makes every issued token distinct.
-    nlohmann::json payload{{"username", a.username}, {"primary_email", a.email}, {"exp", now_s() + 3600},
+    nlohmann::json payload{{"username", a.username}, {"primary_email", a.email}, {"exp", now_s() + token_lifetime_s},
                            {"jti", random_uuid()}};
     std::string t = "e30." + fake_base64url(payload.dump()) + ".";
     tokens[t] = a.user_uuid;
@@ -142,7 +143,7 @@ struct FakeIdentity::Impl {
     while (start <= scopes.size()) {
       auto end = scopes.find(',', start);
       std::string scope = scopes.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      if (!scope.empty()) rows.push_back({scope, scope, issue(a), "3600", "Bearer"});
+      if (!scope.empty()) rows.push_back({scope, scope, issue(a), std::to_string(token_lifetime_s), "Bearer"});
       if (end == std::string::npos) break;
       start = end + 1;
     }
@@ -357,6 +358,11 @@ std::string FakeIdentity::add_account(const std::string& email, const std::strin
 void FakeIdentity::set_creation_state(const std::string& state) {
   std::lock_guard lock(m_impl->mutex);
   m_impl->creation_state = state;
+}
+
+void FakeIdentity::set_token_lifetime(std::chrono::seconds lifetime) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->token_lifetime_s = lifetime.count();
 }
 
 void FakeIdentity::set_verified_state(const std::string& state) {

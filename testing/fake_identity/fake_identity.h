@@ -9,6 +9,7 @@
 // operation fail in a chosen way.
 
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,6 +70,9 @@ class FakeIdentity {
   /// and the one verification moves it to (default "pending_public_identity").
   void set_creation_state(const std::string& state);
   void set_verified_state(const std::string& state);
+  /// How long the identity tokens it issues from now on last (their expiry,
+  /// and the lifetime their credential rows state); an hour unless set.
+  void set_token_lifetime(std::chrono::seconds lifetime);
   void set_code(const std::string& email, const std::string& code);
   void set_state(const std::string& user_uuid, const std::string& state);
   std::optional<FakeIdentityAccount> account(const std::string& user_uuid) const;

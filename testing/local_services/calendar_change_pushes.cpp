@@ -71,7 +71,8 @@ void push_calendar_changes(FakeCalendarService& calendar, FakeCalendarAccess& ac
     const std::string actor_name = name_of ? name_of(change.actor) : std::string();
     for (const auto& reader : access.readers(change.calendar_id)) {
       notifications.push_event_to(reader, text);
-      if (reader == change.actor) continue;
+      // An import's batch names no event to tell of: its readers only sync.
+      if (reader == change.actor || change.event_id.empty()) continue;
       FakeNotification notice;
       notice.event_id = fake_random_uuid();
       notice.api_code = change.operation;

@@ -4,7 +4,8 @@
 // owner and of everyone it is shared with, the author included (their
 // other windows need it; the window that made it knows itself by the
 // origin the change carries). Everyone but the author also gets a durable
-// notification naming the event, its time, its calendar and the author.
+// notification naming the event, its time, its calendar and the author;
+// an import's batch, which names no event, leaves none.
 #include <functional>
 #include <string>
 

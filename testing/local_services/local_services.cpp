@@ -69,8 +69,9 @@ void install_calendar(LocalServices& services, const LocalServicesOptions& optio
   services.calendar->server().fallback(unknown_operation);
 }
 
-void install_identity(LocalServices& services, const LocalServicesOptions&) {
+void install_identity(LocalServices& services, const LocalServicesOptions& options) {
   services.identity = std::make_unique<FakeIdentity>(services.calendar->server());
+  if (options.token_lifetime) services.identity->set_token_lifetime(*options.token_lifetime);
   services.account_operations = std::make_unique<FakeAccountOperations>(*services.identity);
   services.mailbox = std::make_unique<LocalMailbox>(*services.identity, services.calendar->server());
   // Usage events are accepted and kept in the journal, as the service keeps them.

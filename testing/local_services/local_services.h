@@ -4,6 +4,7 @@
 // Each service is a row of the service table. Their state is rebuilt at start
 // from the optional demo seed and the request journal of the database.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -64,6 +65,9 @@ struct LocalServicesOptions {
   std::vector<AnswerFailure> answer_failures;
   /// The notification service's port; 0: any free port.
   std::uint16_t notification_port = 0;
+  /// How long the identity tokens issued last; none: an hour, as the
+  /// identity service issues them.
+  std::optional<std::chrono::seconds> token_lifetime;
   /// A control file asking for an event to be changed elsewhere (see
   /// take_event_retitle); empty: none.
   std::filesystem::path event_retitle;

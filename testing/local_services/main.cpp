@@ -59,6 +59,8 @@ int usage() {
                "TAVIK_LOCAL_SERVICES_REMINDER_CLOCK=FILE: the reminders' clock runs as many milliseconds ahead\n"
                "of the wall clock (behind when negative) as FILE (an absolute path) says, read at start and\n"
                "again on SIGUSR2; reminders then come due that much sooner.\n"
+               "TAVIK_LOCAL_SERVICES_TOKEN_LIFETIME=SECONDS: the identity tokens the services issue last that\n"
+               "long instead of an hour (at least 1), so that sign-in refreshes come soon.\n"
                "SIGUSR1 ends every signed-in session; SIGINT or SIGTERM stops the services.\n");
   return 2;
 }
@@ -193,6 +195,17 @@ int main(int argc, char** argv) {
       return 2;
     }
     options.google_events = events;
+  }
+  if (const char* lifetime = std::getenv("TAVIK_LOCAL_SERVICES_TOKEN_LIFETIME"); lifetime && *lifetime) {
+    char* end = nullptr;
+    errno = 0;
+    const long long seconds = std::strtoll(lifetime, &end, 10);
+    if (*end != '\0' || errno == ERANGE || seconds < 1) {
+      std::fprintf(stderr, "tavik-local-services: TAVIK_LOCAL_SERVICES_TOKEN_LIFETIME: \"%s\" is not a number of seconds\n",
+                   lifetime);
+      return 2;
+    }
+    options.token_lifetime = std::chrono::seconds(seconds);
   }
   std::filesystem::path reminder_clock;
   if (const char* clock = std::getenv("TAVIK_LOCAL_SERVICES_REMINDER_CLOCK"); clock && *clock) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <optional>
 
 #include "testing/fake_calendar/fake_row_columns.h"
@@ -50,12 +52,26 @@ std::string name_uuid(const std::string& name) {
 std::vector<ReminderSchedule> reminder_schedules(const FakeCalendarService& calendar, const FakeCalendarSeries& series,
                                                  const CalendarReaders& readers) {
   std::vector<ReminderSchedule> out;
-  for (const auto& [id, row] : calendar.events()) {
+  // Only the rows of events and series that have definitions are copied:
+  // the rest of the calendars, thousands of imported events among them,
+  // remind no one.
+  const std::map<std::string, FakeRows> defined = series.all_reminder_definitions();
+  if (defined.empty()) return out;
+  const auto definitions_of = [&](const std::string& id) {
+    const auto found = defined.find(id);
+    return found == defined.end() || found->second.empty() ? nullptr : &found->second;
+  };
+  std::set<std::string> ids;
+  for (const auto& [id, rows] : defined) {
+    if (!rows.empty()) ids.insert(id);
+  }
+  for (const auto& [id, row] : calendar.events_of(ids)) {
     if (text(row, event_column::status) == "cancelled") continue;
     const std::string& series_id = text(row, event_column::series_id);
     // An occurrence of a series keeps the series' reminders unless it has its own.
-    FakeRows definitions = series.reminder_definitions(id);
-    if (definitions.empty() && !series_id.empty() && series_id != id) definitions = series.reminder_definitions(series_id);
+    const FakeRows* own = definitions_of(id);
+    const FakeRows* kept = !own && !series_id.empty() && series_id != id ? definitions_of(series_id) : nullptr;
+    const FakeRows definitions = own ? *own : kept ? *kept : FakeRows{};
     const auto start = number(text(row, event_column::start));
     const auto version = number(text(row, event_column::version));
     if (definitions.empty() || !start) continue;

@@ -52,7 +52,7 @@ ImportJobOutcome common_tail(ImportJobRequest& request, std::optional<ImportLedg
         uploaded = tl::unexpected(import_error_with_cause(import_error_text(uploaded.error()), stored.error()));
       } else if (*stored && (!(*stored)->job || (*stored)->job->status == "open")) {
         (*stored)->cancel_requested = true;
-        if (auto saved = ImportLedger::save(**stored); !saved) {
+        if (auto saved = ImportLedger::save_progress(**stored); !saved) {
           uploaded = tl::unexpected(import_error_with_cause(import_error_text(uploaded.error()), saved.error()));
         }
       }

@@ -150,6 +150,24 @@ qim::Result<void> read_job(JsonReader& in, std::optional<CalendarImportJob>& job
   return {};
 }
 
+void append_job(std::string& out, const std::optional<CalendarImportJob>& job) {
+  if (!job) {
+    out += "null";
+    return;
+  }
+  const auto& j = *job;
+  out.push_back('{');
+  text(out, "import_uuid", j.import_uuid, true);
+  text(out, "calendar_uuid", j.calendar_uuid);
+  text(out, "status", j.status);
+  number(out, "next_batch_index", j.next_batch_index);
+  number(out, "imported_count", j.imported_count);
+  text(out, "working_time_zone", j.working_time_zone);
+  text(out, "source_kind", j.source_kind);
+  text(out, "target_mode", j.target_mode);
+  out.push_back('}');
+}
+
 std::uint64_t documents_before(const ImportLedger& ledger, std::uint64_t n) {
   std::uint64_t sum = 0;
   for (std::uint64_t i = 0; i < n && i < ledger.batches.size(); ++i) sum += ledger.batches[i].documents.size();
@@ -189,27 +207,46 @@ std::string write_ledger_json(const ImportLedger& l) {
   }
   out.push_back(']');
   key(out, "job");
-  if (!l.job) {
-    out += "null";
-  } else {
-    const auto& j = *l.job;
-    out.push_back('{');
-    text(out, "import_uuid", j.import_uuid, true);
-    text(out, "calendar_uuid", j.calendar_uuid);
-    text(out, "status", j.status);
-    number(out, "next_batch_index", j.next_batch_index);
-    number(out, "imported_count", j.imported_count);
-    text(out, "working_time_zone", j.working_time_zone);
-    text(out, "source_kind", j.source_kind);
-    text(out, "target_mode", j.target_mode);
-    out.push_back('}');
-  }
+  append_job(out, l.job);
   flag(out, "configured", l.configured);
   text(out, "finish_request_uuid", l.finish_request_uuid);
   text(out, "cancel_request_uuid", l.cancel_request_uuid);
   flag(out, "cancel_requested", l.cancel_requested);
   out.push_back('}');
   return out;
+}
+
+std::string write_progress_json(const ImportLedger& l) {
+  std::string out = "{";
+  text(out, "request_uuid", l.begin.request_uuid, true);
+  text(out, "finish_request_uuid", l.finish_request_uuid);
+  key(out, "job");
+  append_job(out, l.job);
+  flag(out, "configured", l.configured);
+  flag(out, "cancel_requested", l.cancel_requested);
+  out.push_back('}');
+  return out;
+}
+
+qim::Result<void> apply_progress_json(ImportLedger& ledger, std::string_view json) {
+  JsonReader in(json, 16);
+  std::string request_uuid, finish_request_uuid;
+  std::optional<CalendarImportJob> job;
+  bool configured = false, cancel_requested = false;
+  auto read = read_object(in,
+                          {{"request_uuid", string_into(request_uuid)},
+                           {"finish_request_uuid", string_into(finish_request_uuid)},
+                           {"job", [&job](JsonReader& r) { return read_job(r, job); }},
+                           {"configured", bool_into(configured)},
+                           {"cancel_requested", bool_into(cancel_requested)}},
+                          {"request_uuid", "finish_request_uuid", "job", "configured", "cancel_requested"});
+  if (!read) return read;
+  if (auto end = in.expect_end(); !end) return end;
+  if (request_uuid != ledger.begin.request_uuid || finish_request_uuid != ledger.finish_request_uuid) return {};
+  ledger.job = std::move(job);
+  ledger.configured = configured;
+  ledger.cancel_requested = cancel_requested;
+  return {};
 }
 
 qim::Result<ImportLedger> read_ledger_json(std::string_view json) {
@@ -252,13 +289,37 @@ qim::Result<std::optional<ImportLedger>> ImportLedger::load(const std::string& o
   auto ledger = read_ledger_json(**stored);
   if (!ledger) return tl::unexpected(ledger.error());
   if (ledger->owner != owner) return qim::fail("Import belongs to another account");
+  auto progress = services->storage->read(kImportProgressKeyPrefix + owner);
+  if (!progress) return tl::unexpected(progress.error());
+  if (*progress) {
+    if (auto applied = apply_progress_json(*ledger, **progress); !applied) return tl::unexpected(applied.error());
+  }
   return std::optional<ImportLedger>{std::move(*ledger)};
 }
 
 qim::Result<void> ImportLedger::save(const ImportLedger& ledger) {
   const auto services = core::kd_sockets::runtime_services();
   if (!services || !services->storage) return qim::fail("Import storage unavailable");
-  return services->storage->write(kImportLedgerKeyPrefix + ledger.owner, write_ledger_json(ledger));
+  if (auto saved = services->storage->write(kImportLedgerKeyPrefix + ledger.owner, write_ledger_json(ledger)); !saved) {
+    return saved;
+  }
+  // Then its progress. Stopped in between, the progress stored before
+  // names another ledger, which this one replaced (it loads as saved), or
+  // this same one as it was before this save (it loads as it was).
+  return save_progress(ledger);
+}
+
+qim::Result<void> ImportLedger::save_progress(const ImportLedger& ledger) {
+  const auto services = core::kd_sockets::runtime_services();
+  if (!services || !services->storage) return qim::fail("Import storage unavailable");
+  return services->storage->write(kImportProgressKeyPrefix + ledger.owner, write_progress_json(ledger));
+}
+
+qim::Result<void> ImportLedger::remove(const std::string& owner) {
+  const auto services = core::kd_sockets::runtime_services();
+  if (!services || !services->storage) return qim::fail("Import storage unavailable");
+  if (auto removed = services->storage->remove(kImportLedgerKeyPrefix + owner); !removed) return removed;
+  return services->storage->remove(kImportProgressKeyPrefix + owner);
 }
 
 std::uint64_t ImportLedger::total_documents() const { return documents_before(*this, batches.size()); }

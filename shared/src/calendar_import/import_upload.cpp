@@ -34,7 +34,7 @@ class Upload {
         if (auto ok = configure(); !ok) return tl::unexpected(ok.error());
       }
       m_ledger.configured = true;
-      if (auto ok = ImportLedger::save(m_ledger); !ok) return tl::unexpected(ok.error());
+      if (auto ok = ImportLedger::save_progress(m_ledger); !ok) return tl::unexpected(ok.error());
     }
     const std::uint64_t total = m_ledger.total_documents();
     while (true) {
@@ -57,9 +57,11 @@ class Upload {
  private:
   qim::Result<void> guard() const { return ensure_import_account(m_ledger.owner); }
 
+  // The ledger was saved whole as the run began: from then on only its
+  // progress changes.
   qim::Result<void> accept(const CalendarImportJob& checkpoint) {
     if (auto ok = m_ledger.apply_checkpoint(checkpoint); !ok) return ok;
-    return ImportLedger::save(m_ledger);
+    return ImportLedger::save_progress(m_ledger);
   }
 
   // A calendar the import created gets the description and a text policy
@@ -125,12 +127,12 @@ qim::Result<void> check_request_limit(std::size_t envelope_bytes) {
 qim::Result<hl::CalendarImportJob> cancel_calendar_import(const hl::HorlaneClient& client, ImportLedger& ledger) {
   if (auto ok = ensure_import_account(ledger.owner); !ok) return tl::unexpected(ok.error());
   ledger.cancel_requested = true;
-  if (auto ok = ImportLedger::save(ledger); !ok) return tl::unexpected(ok.error());
+  if (auto ok = ImportLedger::save_progress(ledger); !ok) return tl::unexpected(ok.error());
   if (!ledger.job) return qim::fail("Import checkpoint missing");
   auto cancelled = hl::horlane_cancel_calendar_import(client, ledger.job->import_uuid, ledger.cancel_request_uuid);
   if (!cancelled) return tl::unexpected(cancelled.error());
   if (auto ok = ledger.apply_checkpoint(*cancelled); !ok) return tl::unexpected(ok.error());
-  if (auto ok = ImportLedger::save(ledger); !ok) return tl::unexpected(ok.error());
+  if (auto ok = ImportLedger::save_progress(ledger); !ok) return tl::unexpected(ok.error());
   return *ledger.job;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,11 @@ namespace fs = std::filesystem;
 
 class AccountsWindowRun : public TwoWindowRun {
  protected:
+  /// The settings page's account tab's "Manage Devices" button, below the
+  /// three lines of the account's details.
+  static constexpr int kManageDevicesRow = 269;
+  /// The Devices page's refresh button, at the right of its title.
+  static constexpr int kDevicesRefreshX = 803, kDevicesRefreshY = 121;
   /// The drawer's Sign Out entry and its confirmation's Sign Out button (after Cancel, right of it).
   static constexpr int kSignOutEntryY = 673, kConfirmX = 564, kConfirmY = 527;
   /// The public details dialog's two fields and its Save & Continue.
@@ -303,6 +309,72 @@ TEST_F(AccountsWindowRun, TwoWindowsOfOneAccountStaySignedInAndShowEachOthersCha
   use(dana);
   EXPECT_TRUE(wait_until([&] { return shows_within("Both see"); }, 3s))
       << "the first window does not show the second's change within 3 s";
+}
+
+// Two windows of one account on one stored sign-in, with identity tokens
+// that last half a minute, so that every use of the account's identity
+// refreshes the sign-in (with tokens of an hour, the token the first window
+// took for its device list would serve its refresh too). The first window
+// lists its devices; the second window refreshes the sign-in as it starts,
+// rotating the token the first one last had; the first then refreshes for
+// its device list's refresh button. The identity service refuses a token
+// already rotated and ends that session: the first window takes up the
+// token the second stored instead, so no token is sent twice, the list
+// loads again and neither window is signed out.
+TEST_F(AccountsWindowRun, AWindowRefreshingAfterTheOtherRotatedTheSharedSignInStaysSignedIn) {
+  // The refreshes that reached the identity service so far: each one's
+  // token and scopes.
+  const auto refreshes = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& request : journaled_requests()) {
+      const auto envelope = FakeEnvelope::from_json(request.body);
+      if (envelope && envelope->req == "EAAPI_RefreshSession" && envelope->p3.size() >= 2) {
+        out.emplace_back(envelope->p3[0], envelope->p3[1]);
+      }
+    }
+    return out;
+  };
+  const auto signed_out = [&] {
+    for (const std::string& text : shown()) {
+      if (text.find("Sign in again") != std::string::npos || text.find("signed out") != std::string::npos) return true;
+    }
+    return false;
+  };
+  app.env.emplace_back("TAVIK_LOCAL_SERVICES_TOKEN_LIFETIME", "30");
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_drawer_entry(kSettingsEntry, [&] { return shows("Manage Devices"); })) << page_state();
+  driven->wait_idle();
+  ASSERT_TRUE(click_until(415, kManageDevicesRow, [&] { return !shows("Manage Devices"); })) << page_state();
+  ASSERT_TRUE(wait_until([&] { return shows_part("This device"); }, 60s)) << "no device list; " << page_state();
+  app.wait_idle();
+  const std::size_t first_refreshes = refreshes().size();
+  ASSERT_NO_FATAL_FAILURE(open_second_window_on_the_first_sign_in());
+  const std::size_t rotated = refreshes().size();
+  ASSERT_GT(rotated, first_refreshes) << "the second window did not refresh the shared sign-in";
+
+  // The first window's device list, loaded again, asks for the account's
+  // identity with a token that has less than a minute left: it refreshes.
+  use(dana);
+  const auto refreshed_for_identity = [&] {
+    const auto sent = refreshes();
+    return std::any_of(sent.begin() + static_cast<std::ptrdiff_t>(std::min(rotated, sent.size())), sent.end(),
+                       [](const auto& r) { return r.second == "tavik-identity"; });
+  };
+  click(kDevicesRefreshX, kDevicesRefreshY);
+  const bool refreshed = wait_until(refreshed_for_identity, 30s);
+  driven->wait_idle();
+  screenshot("accounts-refresh-after-rotation");
+  EXPECT_TRUE(refreshed) << "the first window did not refresh after the second rotated the token";
+  EXPECT_TRUE(shows_part("This device")) << "the first window's device list is gone; " << page_state();
+  std::set<std::string> tokens;
+  for (const auto& [token, scopes] : refreshes()) EXPECT_TRUE(tokens.insert(token).second) << "a refresh token was sent twice";
+  EXPECT_FALSE(signed_out()) << "the first window was signed out";
+  use(robin);
+  EXPECT_TRUE(month_shown() && !signed_out()) << "the second window was signed out; " << page_state();
+  EXPECT_NE(stored_session(home() / "data").find(printed["demo e-mail"]), std::string::npos)
+      << "the stored sign-in is gone";
 }
 
 }  // namespace

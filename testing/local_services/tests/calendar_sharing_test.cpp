@@ -179,6 +179,64 @@ TEST_F(CalendarSharingTest, AnEventChangeReachesTheSocketsOfEveryoneWhoSeesItsCa
   EXPECT_NE((*robin_first)["eventId"], (*robin_second)["eventId"]);
 }
 
+// Robin imports two events into the team calendar he shares with Dana: the
+// batch reaches both accounts' sockets as a sync signal of that calendar,
+// whose sync then reports the calendar changed, and leaves no notification.
+TEST_F(CalendarSharingTest, AnImportedBatchReachesTheSocketsOfEveryoneWhoSeesItsCalendar) {
+  RealtimeSocket dana_socket(services->notification_url(), dana);
+  RealtimeSocket robin_socket(services->notification_url(), robin);
+  ASSERT_TRUE(services->notifications->wait_for_opens(2, std::chrono::seconds(20)));
+  ASSERT_TRUE(dana_socket.next());
+  ASSERT_TRUE(robin_socket.next());
+  const std::size_t notices_before = services->notifications->items().size();
+  const std::string synced_before = call(dana, "HAPI_SyncHorlane", {"v4:0", "300", "1"}).envelope.p3.at(1);
+
+  const EnvelopeReply begun =
+      call(robin, "HAPI_BeginCalendarImport",
+           {"begin-1", "android", "canonical_events_v1", "", "existing", kRobinsTeam, "", "", "week.ics", "Europe/Berlin"});
+  ASSERT_EQ(begun.envelope.p1, "Success") << begun.envelope.to_json();
+  const std::string import_id = begun.envelope.p3.at(0);
+  FakeRows documents;
+  for (int i = 0; i < 2; ++i) {
+    const long long start = 1767250800000LL + i * 86400000LL;
+    documents.push_back({Json{{"source_id", "imported-" + std::to_string(i)},
+                              {"kind", "single"},
+                              {"status", "confirmed"},
+                              {"title", "Imported lunch " + std::to_string(i)},
+                              {"start", {{"kind", "instant"}, {"epoch_ms", start}}},
+                              {"end", {{"kind", "instant"}, {"epoch_ms", start + 3600000}}}}
+                             .dump()});
+  }
+  const EnvelopeReply batch = call(robin, "HAPI_ImportCalendarBatch", {import_id, "0", "batch-1"}, documents);
+  ASSERT_EQ(batch.envelope.p1, "Success") << batch.envelope.to_json();
+  // A repeated batch applies nothing and announces nothing.
+  ASSERT_EQ(call(robin, "HAPI_ImportCalendarBatch", {import_id, "0", "batch-1"}, documents).envelope.p1, "Success");
+  ASSERT_EQ(create_event(robin, kRobinsTeam, "After the import", "req-1", "").envelope.p1, "Success");
+
+  std::string change_ids;
+  for (auto* socket : {&dana_socket, &robin_socket}) {
+    const auto event = socket->next_event();
+    ASSERT_TRUE(event);
+    EXPECT_EQ((*event)["apiCode"], "HAPI_HorlaneSyncDirty");
+    EXPECT_EQ((*event)["actorUserId"], robin);
+    const Json& payload = (*event)["payload"];
+    EXPECT_EQ(payload["calendarId"], kRobinsTeam);
+    ASSERT_EQ(payload["changes"].size(), 1u);
+    EXPECT_FALSE(payload["changes"][0]["changeUuid"].get<std::string>().empty());
+    EXPECT_FALSE(payload["syncToken"].get<std::string>().empty());
+    const auto next = socket->next_event();
+    ASSERT_TRUE(next);
+    EXPECT_EQ((*next)["apiCode"], "HAPI_CreateEvent") << "the repeated batch was announced";
+  }
+  // The create tells Dana; the import, none.
+  EXPECT_EQ(services->notifications->items().size(), notices_before + 1);
+  // What the signal asks for: Dana's sync after it names the calendar.
+  const EnvelopeReply synced = call(dana, "HAPI_SyncHorlane", {synced_before, "300", "1"});
+  EXPECT_TRUE(std::any_of(synced.envelope.p4.begin(), synced.envelope.p4.end(),
+                          [](const FakeTexts& change) { return change.at(2) == kRobinsTeam; }))
+      << synced.envelope.to_json();
+}
+
 TEST_F(CalendarSharingTest, AnotherAccountsChangeOfASharedEventLeavesANotificationNamingItsEventTimeAndAuthor) {
   ASSERT_EQ(share(kFamily, robin, "change-1").envelope.p1, "Success");
   const auto notices = [&](const std::string& user) {

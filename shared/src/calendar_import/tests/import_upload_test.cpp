@@ -41,6 +41,28 @@ TEST_F(UploadFixture, UploadsEveryBatchInOrderThenFinishes) {
   EXPECT_TRUE(upload(ledger({1})));
 }
 
+// A calendar file of 10,000 events, in 200 batches of records of about
+// the size its events have: saving the checkpoint after each batch writes
+// its progress, not the whole upload again, so the storage takes little
+// more than the ledger once; what it holds then loads as the finished import.
+TEST_F(UploadFixture, EachCheckpointIsSavedWithoutTheUploadWrittenAgain) {
+  ImportLedger l = ledger(std::vector<std::size_t>(200, 50));
+  const std::string description(360, 'd');
+  for (auto& batch : l.batches) {
+    for (auto& document : batch.documents) document.insert(document.size() - 1, ",\"description\":\"" + description + "\"");
+  }
+  const std::size_t ledger_bytes = write_ledger_json(l).size();
+  const std::size_t before = storage->bytes_written();
+  auto done = upload(l);
+  ASSERT_TRUE(done) << import_error_text(done.error());
+  EXPECT_EQ(done->imported_count, 10000u);
+  EXPECT_LT(storage->bytes_written() - before, ledger_bytes + ledger_bytes / 2)
+      << "the ledger of " << ledger_bytes << " bytes was written again with its checkpoints";
+  ASSERT_TRUE(stored());
+  EXPECT_EQ(stored()->job, *done);
+  EXPECT_EQ(stored()->batches, l.batches);
+}
+
 TEST_F(UploadFixture, ADroppedReplyIsLookedUpNotSentAgain) {
   service.apply_then_drop_next("HAPI_ImportCalendarBatch");
   ASSERT_FALSE(upload(ledger({2, 2, 2})));

@@ -145,13 +145,13 @@ ImportDialogResult run_import_cancel_task(const core::kd_core::SessionSnapshot& 
     if (!*stored) return ImportFailure{languages::ui_text(texts::program::no_unfinished_import)};
     ImportLedger ledger = std::move(**stored);
     ledger.cancel_requested = true;
-    if (auto ok = ImportLedger::save(ledger); !ok) return failure(owner, ok.error());
+    if (auto ok = ImportLedger::save_progress(ledger); !ok) return failure(owner, ok.error());
     const hl::HorlaneClient client = hl::horlane_client(session);
     auto state = ledger.job ? hl::horlane_get_calendar_import(client, ledger.job->import_uuid)
                             : hl::horlane_begin_calendar_import(client, ledger.begin);
     if (!state) return failure(owner, state.error());
     if (auto ok = ledger.apply_checkpoint(*state); !ok) return failure(owner, ok.error());
-    if (auto ok = ImportLedger::save(ledger); !ok) return failure(owner, ok.error());
+    if (auto ok = ImportLedger::save_progress(ledger); !ok) return failure(owner, ok.error());
     if (state->status == "open") {
       auto cancelled = ci::cancel_calendar_import(client, ledger);
       if (!cancelled) return failure(owner, cancelled.error());
@@ -189,9 +189,7 @@ ImportDialogResult google_source_choice_task(google::GoogleConsentSettings setti
 }
 
 qim::Result<void> discard_saved_import(const std::string& owner) {
-  const auto services = core::kd_sockets::runtime_services();
-  if (!services || !services->storage) return qim::fail("Import storage unavailable");
-  return services->storage->remove(calendar_import::kImportLedgerKeyPrefix + owner);
+  return ImportLedger::remove(owner);
 }
 
 }  // namespace qim_app_shared::pages::import_dialog

@@ -31,6 +31,7 @@ class MemoryStorage : public kd_sockets::SecureStorage {
     if (m_fail_writes) return qim::fail("storage is full");
     m_entries[key] = bytes;
     ++m_writes;
+    m_bytes_written += bytes.size();
     return {};
   }
   qim::Result<std::optional<std::string>> read(const std::string& key) override {
@@ -56,6 +57,11 @@ class MemoryStorage : public kd_sockets::SecureStorage {
     std::lock_guard lock(m_mutex);
     return m_writes;
   }
+  /// The bytes of every value written so far, added up.
+  std::size_t bytes_written() const {
+    std::lock_guard lock(m_mutex);
+    return m_bytes_written;
+  }
   void set_fail_writes(bool fail) {
     std::lock_guard lock(m_mutex);
     m_fail_writes = fail;
@@ -65,6 +71,7 @@ class MemoryStorage : public kd_sockets::SecureStorage {
   mutable std::mutex m_mutex;
   std::map<std::string, std::string> m_entries;
   std::size_t m_writes = 0;
+  std::size_t m_bytes_written = 0;
   bool m_fail_writes = false;
 };
 
