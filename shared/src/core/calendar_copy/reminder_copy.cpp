@@ -13,7 +13,9 @@ const char* const kKeptSchema =
     "CREATE TABLE IF NOT EXISTS event_reminders (id TEXT PRIMARY KEY NOT NULL,rows BLOB NOT NULL,"
     "kept INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS group_reminder_right (calendar_id TEXT PRIMARY KEY NOT NULL,"
-    "allowed INTEGER NOT NULL);";
+    "allowed INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS reminder_sets (id TEXT PRIMARY KEY NOT NULL,version INTEGER NOT NULL,"
+    "notifies INTEGER NOT NULL,kept INTEGER NOT NULL);";
 
 qim::Result<SqliteConnection> open_kept(const std::filesystem::path& path) {
   return open_copy_file(path, kKeptSchema);
@@ -101,6 +103,38 @@ qim::Result<std::optional<bool>> kept_group_reminder_right(const std::filesystem
   if (!allowed) return tl::unexpected(allowed.error());
   if (!*allowed) return std::nullopt;
   return std::optional<bool>(**allowed != "0");
+}
+
+qim::Result<void> keep_reminder_set(const std::filesystem::path& path, std::string_view id, KeptReminderSet set,
+                                    std::size_t bound) {
+  auto db = open_kept(path);
+  if (!db) return tl::unexpected(db.error());
+  if (auto ok = db->exec("BEGIN IMMEDIATE"); !ok) return ok;
+  auto ok = run_statement(*db,
+                          "INSERT OR REPLACE INTO reminder_sets(id,version,notifies,kept) "
+                          "VALUES(?1,?2,?3,(SELECT IFNULL(MAX(kept),0)+1 FROM reminder_sets))",
+                          {id, set.version, std::int64_t(set.notifies ? 1 : 0)});
+  if (ok) {
+    ok = run_statement(*db,
+                       "DELETE FROM reminder_sets WHERE id NOT IN "
+                       "(SELECT id FROM reminder_sets ORDER BY kept DESC LIMIT ?1)",
+                       {std::int64_t(bound)});
+  }
+  if (ok) ok = db->exec("COMMIT");
+  if (!ok) db->rollback_quietly();
+  return ok;
+}
+
+qim::Result<std::optional<KeptReminderSet>> kept_reminder_set(const std::filesystem::path& path, std::string_view id) {
+  auto db = open_existing_copy_file(path, kKeptSchema);
+  if (!db) return tl::unexpected(db.error());
+  if (!*db) return std::nullopt;
+  auto stmt = bound_statement(**db, "SELECT version,notifies FROM reminder_sets WHERE id=?1", {id});
+  if (!stmt) return tl::unexpected(stmt.error());
+  auto found = stmt->step();
+  if (!found) return tl::unexpected(found.error());
+  if (!*found) return std::nullopt;
+  return std::optional<KeptReminderSet>(KeptReminderSet{stmt->column_int64(0), stmt->column_int64(1) != 0});
 }
 
 }  // namespace qim_app_shared::core::calendar_copy

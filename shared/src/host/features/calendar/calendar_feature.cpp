@@ -171,9 +171,12 @@ void CalendarFeature::present_due_reminders(bool window_focused) {
     const auto snapshot = kc::session_snapshot(session.session());
     if (snapshot.signed_in()) owner = snapshot.user_uuid;
   }
-  // What the realtime phase queued this frame is shown from the dialog's queue.
-  realtime_events::hand_off_due_reminders(m_pushed.reminders, m_pages.reminders());
-  m_pages.present_due_reminders(owner, window_focused);
+  // What the realtime phase queued this frame is shown from the dialog's
+  // queue, unless the account's last change of the event's reminders took
+  // it away.
+  const auto handed = realtime_events::hand_off_due_reminders(m_pushed.reminders, m_pages.reminders(),
+                                                              realtime_events::outdated_by_last_reminder_set);
+  m_pages.present_due_reminders(owner, window_focused, handed);
 }
 
 void CalendarFeature::take_operation_results() {

@@ -86,11 +86,23 @@ MonthPages::MonthPages(ui_common::ShellState shell,
 
 MonthPages::~MonthPages() = default;
 
-void MonthPages::present_due_reminders(const std::string& owner, bool window_focused) {
+void MonthPages::present_due_reminders(const std::string& owner, bool window_focused,
+                                       const std::vector<pages::reminder_due::DueReminder>& arrived) {
   const auto* overlays = shared_overlays(m_overlays);
   if (!overlays) return;
-  const auto shown = m_presenter->step(*overlays, owner);
-  if (!shown || window_focused) return;
+  m_presenter->step(*overlays, owner);
+  if (window_focused || arrived.empty()) return;
+  // Each reminder that came due is told, also one waiting behind the dialog
+  // of another: the desktop's notices do not queue as the dialogs do.
+  const auto language = local_settings::load_local_settings().language;
+  for (const auto& due : arrived) {
+    if (!owner.empty() && due.owner == owner) {
+      tell_desktop(pages::reminder_due::describe_due_reminder(due, m_month->store, language));
+    }
+  }
+}
+
+void MonthPages::tell_desktop(const pages::reminder_due::ShownReminder& shown) {
   if (!m_desktop) {
     // Taken on the notifier's thread: the card opens in the window, brought forward.
     m_desktop = std::make_unique<desktop_notifications::DesktopNotifier>(
@@ -100,10 +112,10 @@ void MonthPages::present_due_reminders(const std::string& owner, bool window_foc
           core::kd_sockets::wake_ui();
         });
   }
-  desktop_notifications::DesktopNotice notice{shown->title, shown->start_line, {}, {}};
-  if (!shown->event_id.empty()) {
+  desktop_notifications::DesktopNotice notice{shown.title, shown.start_line, {}, {}};
+  if (!shown.event_id.empty()) {
     notice.action_label = languages::ui_text(texts::settings::open_event);
-    notice.action_target = shown->event_id;
+    notice.action_target = shown.event_id;
   }
   m_desktop->notify(std::move(notice));
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/calendar_store/calendar_handle.h"
 #include "external_calendars/external_writes.h"
@@ -25,6 +26,8 @@ class DesktopNotifier;
 }
 
 namespace qim_app_shared::pages::reminder_due {
+struct DueReminder;
+struct ShownReminder;
 struct ReminderDueState;
 class ReminderPresenter;
 }
@@ -50,8 +53,10 @@ class MonthPages {
 
   /// Shows the oldest due reminder of `owner` (empty: signed out); while
   /// the window is not focused (minimised, hidden or behind another), the
-  /// desktop is told of it too.
-  void present_due_reminders(const std::string& owner, bool window_focused);
+  /// desktop is told of each of `arrived`, the reminders that came due this
+  /// frame, whether its dialog opens now or waits behind another.
+  void present_due_reminders(const std::string& owner, bool window_focused,
+                             const std::vector<pages::reminder_due::DueReminder>& arrived);
   /// Takes a finished calendar-list load; a calendar change resynchronises
   /// the month page. True when something changed.
   bool take_calendar_list_results(bool calendars_changed);
@@ -79,6 +84,7 @@ class MonthPages {
 
  private:
   void tell_calendar_list_failure();
+  void tell_desktop(const pages::reminder_due::ShownReminder& due);
 
   ui_common::ShellState m_shell;
   std::shared_ptr<pages::calendar_month::CalendarContext> m_month;
