@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/local_services/tests/local_window_run.h"
 
@@ -152,6 +154,24 @@ class ReminderWindowSteps : public Run {
     const bool shown = wait_until([&] { return this->shows(listed); }, 30s);
     this->driven->wait_idle_but_caret();
     return shown;
+  }
+  /// Whether the services hold a delivery of the reminder of the event
+  /// titled `title` that its recipient acknowledged: the program took it.
+  bool delivered(const std::string& title) const {
+    const auto kept = nlohmann::json::parse(this->services_value("reminder_deliveries"), nullptr, false);
+    if (!kept.is_array()) return false;
+    for (const auto& d : kept) {
+      if (d.value("acknowledged", false) && d["event"]["payload"].value("eventTitle", "") == title) return true;
+    }
+    return false;
+  }
+  /// Before start(): records the texts shown and gives the program a home
+  /// with a chime count and the services a reminder clock held back.
+  void prepare_reminder_run() {
+    this->record_shown_texts();
+    std::filesystem::create_directories(this->home());
+    hear_chimes(this->app, this->home());
+    hold_clock_back();
   }
   // Runs the services' reminder clock so that `at_ms` on it comes `in_ms`
   // from now on the wall clock; they read their clock file on SIGUSR2.

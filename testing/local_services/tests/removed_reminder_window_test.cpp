@@ -10,8 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "testing/local_services/tests/reminder_window_steps.h"
 
 namespace tavik::testing {
@@ -22,25 +20,13 @@ class RemovedReminderWindowRun : public ReminderWindowSteps<LocalServicesWindowR
   void SetUp() override {
     ReminderWindowSteps::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    record_shown_texts();
-    std::filesystem::create_directories(home());
-    hear_chimes(app, home());
-    hold_clock_back();
+    prepare_reminder_run();
   }
 
   // The removal (reminders set to none) reached the services.
   bool removal_sent() const {
     for (const auto& call : journaled_calls()) {
       if (call.envelope.req == "HAPI_SetEventReminders" && call.envelope.p4.empty()) return true;
-    }
-    return false;
-  }
-  // The services pushed the reminder of `title` and the window took it.
-  bool reminder_arrived(const std::string& title) const {
-    const auto kept = nlohmann::json::parse(services_value("reminder_deliveries"), nullptr, false);
-    if (!kept.is_array()) return false;
-    for (const auto& d : kept) {
-      if (d.value("acknowledged", false) && d["event"]["payload"].value("eventTitle", "") == title) return true;
     }
     return false;
   }
@@ -78,7 +64,7 @@ TEST_F(RemovedReminderWindowRun, AReminderRemovedWhileOfflineNeverShowsAfterTheS
   // they find it due before the removal reaches them.
   std::ofstream(clock_file()) << (start_ms - 55'000) - epoch_ms_now() << "\n";
   ASSERT_TRUE(app.restart_services()) << "the services did not start again";
-  ASSERT_TRUE(wait_until([&] { return removal_sent() && reminder_arrived("Dentist"); }, 90s))
+  ASSERT_TRUE(wait_until([&] { return removal_sent() && delivered("Dentist"); }, 90s))
       << (removal_sent() ? "the services' reminder never reached the window" : "the removal never reached the services");
   app.wait_idle();
   screenshot("removed-reminder-back");
