@@ -252,5 +252,37 @@ TEST_F(RemindersWindowRun, RemindersListedOnceCanBeChangedWhileTheServicesAreSto
   ASSERT_TRUE(open_reminders_at(*chip, twenty_five)) << "the changed reminder is not listed";
 }
 
+// An event whose reminders no editor loaded on this device before the
+// services stopped: its Reminders tab says so and that they can be changed
+// once the services answer (not that a load failed), with nothing to change
+// and a retry.
+TEST_F(RemindersWindowRun, OfflineAnEventWhoseRemindersWereNeverLoadedHereSaysTheyWaitForTheServices) {
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
+  const auto before = resting_grid();
+  ASSERT_TRUE(save_new_event("Optician")) << "no Add Event opened";
+  ASSERT_TRUE(wait_until([&] { return !dimmed() && shows_within("Optician") && !shows_within("Not sent yet: "); }, 60s))
+      << "the event did not reach the services";
+  const auto chip = new_chip(before);
+  ASSERT_TRUE(chip) << "the new event drew no chip";
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_within("Offline, last updated "); }, 60s))
+      << "nothing says the services are away";
+  const std::string waiting =
+      "Reminders were not loaded on this device before it went offline. They can be changed once the service "
+      "answers.";
+  const bool said = open_reminders_at(*chip, waiting);
+  screenshot("reminders-never-loaded-offline");
+  ASSERT_TRUE(said) << (shows("Could not load reminders.") ? "\"Could not load reminders.\" offline"
+                                                            : "the Reminders tab does not say why")
+                    << " (see screenshots/reminders-never-loaded-offline.png)";
+  EXPECT_FALSE(shows("Could not load reminders."));
+  EXPECT_FALSE(shows("Show loading error"));
+  EXPECT_TRUE(shows("Retry loading reminders"));
+  click(kAddX, kButtonsWithoutRowY);
+  app.wait_idle_but_caret();
+  EXPECT_FALSE(shows("Minutes before")) << "Add opened the row editor for reminders not loaded";
+}
+
 }  // namespace
 }  // namespace tavik::testing
