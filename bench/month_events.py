@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # Fills the demo account's Personal calendar of the local services with a
-# busy month: each of the given titles on each of the month's first 18 days,
-# an hour each, from 07:00 in the demo's zone (20 titles: 360 events). The
-# month is the one the demo's today falls in, the month a start opens on.
+# busy month: each of the given titles on each of 18 days, an hour each,
+# from 07:00 in the demo's zone (20 titles: 360 events). The days are those
+# a start shows whatever the date: the month opens with the week before
+# today's at its top, so they run from that week's Monday (a week that
+# starts on Sunday shows that Monday too).
 # It signs in as the application does (identity sign-in, then the calendar
 # credential exchanged for a session) and creates the events one request at
 # a time, so the services keep them across restarts. Used by the start
@@ -41,10 +43,12 @@ def main():
                    p3=[credential])["p3"][0]
 
     today = datetime.datetime.now(ZONE).date()
+    first = today - datetime.timedelta(days=7 + today.weekday())
     made = 0
-    for day in range(1, DAYS + 1):
+    for day in range(DAYS):
+        date = first + datetime.timedelta(days=day)
         for slot, title in enumerate(titles):
-            start = datetime.datetime(today.year, today.month, day, 7, tzinfo=ZONE) + datetime.timedelta(minutes=40 * slot)
+            start = datetime.datetime(date.year, date.month, date.day, 7, tzinfo=ZONE) + datetime.timedelta(minutes=40 * slot)
             end = start + datetime.timedelta(hours=1)
             p3 = [""] * 24
             p3[0], p3[1] = PERSONAL, title
@@ -56,7 +60,7 @@ def main():
             p3[20] = "Europe/Berlin"
             call(base + "/api/horlane/HAPI_CreateEvent", "HAPI_CreateEvent", user, session, p3)
             made += 1
-    print(f"{made} events in {today.year}-{today.month:02d}")
+    print(f"{made} events from {first.isoformat()}")
 
 
 if __name__ == "__main__":

@@ -18,6 +18,10 @@
 // the frames of the tint's fade after it at 60 Hz until the fade ends, as
 // the window draws them; alternately down into the next month and back up,
 // from a rested tint. The same counters per frame.
+// BM_MonthWheelFrame/gl: the notches of BM_MonthWheelFrame drawn through
+// OpenGL on the software rasteriser the program uses (Mesa llvmpipe, on an
+// EGL surfaceless context), each frame waited for until the GPU is done:
+// the rasterising a scroll costs besides the draw calls. Counter cpu_ms.
 
 #include <benchmark/benchmark.h>
 
@@ -118,17 +122,26 @@ struct MonthPage {
   std::unique_ptr<vantrel_controller::VantrelController> controller =
       vantrel_controller::controller_new(LayoutContext{float(kWidth), float(kHeight), 1.0f});
   WidgetId id = 0;
+  /// The recording backend's instance; none when the frames go through OpenGL.
   std::shared_ptr<gpu::recording::RecordingInstance> instance;
+  std::shared_ptr<gpu::Instance> drawing;
   vantrel_renderer::RenderContext context;
   std::optional<vantrel_renderer::PreparedScene> cache;
   vantrel_renderer::RenderItemPayloads payloads;
 
   explicit MonthPage(gpu::recording::Options options = {}, std::shared_ptr<const db::CalendarClock> frame_clock = {})
+      : MonthPage(std::make_shared<gpu::recording::RecordingInstance>(options), std::move(frame_clock)) {}
+  /// On the OpenGL backend.
+  struct OnGl {};
+  MonthPage(OnGl, std::shared_ptr<const db::CalendarClock> frame_clock)
+      : MonthPage(gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)}), std::move(frame_clock)) {}
+  MonthPage(std::shared_ptr<gpu::Instance> on, std::shared_ptr<const db::CalendarClock> frame_clock)
       : clock(std::move(frame_clock)),
         store(month_store(clock)),
-        instance(std::make_shared<gpu::recording::RecordingInstance>(options)),
+        instance(std::dynamic_pointer_cast<gpu::recording::RecordingInstance>(on)),
+        drawing(std::move(on)),
         context(std::move(*vantrel_renderer::render_context_create(
-            vantrel_renderer::RenderSurface{instance, *instance->create_headless_surface(), nullptr, kWidth, kHeight},
+            vantrel_renderer::RenderSurface{drawing, *drawing->create_headless_surface(), nullptr, kWidth, kHeight},
             {std::make_shared<vantrel_renderer::interop::DeviceHealth>(), 9300}))) {
     controller->wheel_scroll = true;
     if (clock) controller->clock = [c = clock] { return c->monotonic_now(); };
@@ -155,6 +168,8 @@ struct MonthPage {
     request.scene =
         vantrel_renderer::frame_prepare_scene(cache, source, clock ? clock->monotonic_now() : vantrel_renderer::Clock::now());
     benchmark::DoNotOptimize(vantrel_renderer::renderer_render_frame(*context.renderer, std::move(request)));
+    // Through OpenGL the frame is done once the rasteriser is.
+    if (!instance) qim::ignore_result(context.renderer->device->poll(gpu::PollType::Wait));
   }
 };
 
@@ -234,7 +249,12 @@ double process_cpu_ms() {
 /// tick of its 60 Hz clock, with what each frame asked of the surface.
 struct WheelPage {
   std::shared_ptr<FrameClock> clock = std::make_shared<FrameClock>();
-  MonthPage page{window_like(), clock};
+  MonthPage page;
+
+  WheelPage() : page(window_like(), clock) {}
+  /// Through OpenGL on the software rasteriser.
+  struct Gl {};
+  explicit WheelPage(Gl) : page(MonthPage::OnGl{}, clock) {}
   std::uint64_t frames = 0, drawn = 0, presented = 0;
   double cpu_ms = 0;
 
@@ -246,7 +266,7 @@ struct WheelPage {
   /// The next frame; timed by the running benchmark unless `state` is null.
   void frame(benchmark::State* state) {
     if (state) state->PauseTiming();
-    page.instance->journal()->clear();
+    if (page.instance) page.instance->journal()->clear();
     const double cpu = process_cpu_ms();
     if (state) state->ResumeTiming();
     clock->next_frame();
@@ -255,8 +275,10 @@ struct WheelPage {
     page.frame();
     if (state) state->PauseTiming();
     cpu_ms += process_cpu_ms() - cpu;
-    drawn += page.instance->journal()->total(gpu::recording::CallKind::BeginRenderPass);
-    presented += page.instance->journal()->total(gpu::recording::CallKind::Present);
+    if (page.instance) {
+      drawn += page.instance->journal()->total(gpu::recording::CallKind::BeginRenderPass);
+      presented += page.instance->journal()->total(gpu::recording::CallKind::Present);
+    }
     ++frames;
     if (state) state->ResumeTiming();
   }
@@ -265,21 +287,31 @@ struct WheelPage {
 
   void report(benchmark::State& state) const {
     const double n = static_cast<double>(std::max<std::uint64_t>(frames, 1));
+    state.counters["cpu_ms"] = cpu_ms / n;
+    if (!page.instance) return;  // OpenGL keeps no journal of its calls
     state.counters["pixels_drawn"] = static_cast<double>(drawn) / n;
     state.counters["pixels_presented"] = static_cast<double>(presented) / n;
     state.counters["window_pixels"] = double(kWidth) * double(kHeight);
-    state.counters["cpu_ms"] = cpu_ms / n;
   }
 };
 
-void BM_MonthWheelFrame(benchmark::State& state) {
-  WheelPage w;
+void wheel_frames(benchmark::State& state, WheelPage& w) {
   std::uint64_t n = 0;
   for (auto _ : state) {
     w.notch((n++ / 8) % 2 == 0 ? kNotch : -kNotch);
     w.frame(&state);
   }
   w.report(state);
+}
+
+void BM_MonthWheelFrame(benchmark::State& state) {
+  WheelPage w;
+  wheel_frames(state, w);
+}
+
+void BM_MonthWheelFrame_gl(benchmark::State& state) {
+  WheelPage w{WheelPage::Gl{}};
+  wheel_frames(state, w);
 }
 
 void BM_MonthWheelFrame_month_change(benchmark::State& state) {
@@ -316,5 +348,6 @@ BENCHMARK(BM_MonthView_scroll_fraction)->Name("BM_MonthView/scroll_fraction")->U
 BENCHMARK(BM_MonthView_next_month)->Name("BM_MonthView/next_month")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthWheelFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthWheelFrame_month_change)->Name("BM_MonthWheelFrame/month_change")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthWheelFrame_gl)->Name("BM_MonthWheelFrame/gl")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,12 @@
 # Sourced by the benchmark scripts that run the application signed in, from
 # the repository's top folder, once they have set $build_dir and $app: on a
 # virtual display of its own (bench/signed_out_app.sh), starts
-# tavik-local-services seeded with the demo account and fills the demo's
-# month to 360 events besides (bench/month_events.py: the 20 titles of
-# $titles on 18 days). Gives the scripts start_app, stop_app, prepare_start,
-# shows_events, sign_in_once, summary, median and report_pair; on exit it
-# stops the services
+# tavik-local-services seeded with the demo account and fills the weeks a
+# start shows to 360 events besides (bench/month_events.py: the 20 titles of
+# $titles on the 18 days from the Monday of the week before today's). Gives
+# the scripts start_app, stop_app, prepare_start, shows_events,
+# sign_in_once, summary, median and report_pair; on exit it stops the
+# services
 # ($services_pid; a script that stops them earlier empties it).
 services="$build_dir/modules/testing_local_services/tavik-local-services"
 [ -x "$services" ] || { echo "no $services: build the tavik-local-services target first" >&2; exit 1; }
@@ -22,7 +23,9 @@ wait_for "grep -q '^listening on ' '$work/services.out'" 900 || { echo "the serv
 base=$(sed -n 's/^listening on //p' "$work/services.out")
 email=$(sed -n 's/^demo e-mail: //p' "$work/services.out")
 password=$(sed -n 's/^demo password: //p' "$work/services.out")
-titles='Stand-up|Design review|1:1 with Sam|Planning|Customer call|Code review|Lunch with Ana|Budget check|Interview|Retro|Roadmap sync|Focus time|Gym|Groceries|Piano lesson|Dinner with friends|Call mum|Run in the park|Weekly team meeting|Book club'
+# Titles the demo's own events never have, so that a frame showing one
+# shows the bench's events.
+titles='Stand-up call|Design crit|1:1 with Kim|Sprint planning|Client call|Pull request review|Lunch with Eva|Budget review|Hiring panel|Sprint retro|Roadmap review|Deep work|Pool laps|Market run|Violin lesson|Supper with friends|Call dad|Evening run|Team sync|Reading circle'
 bench/month_events.py "$base" "$email" "$password" "$titles" >/dev/null ||
   { echo "the month's events could not be made" >&2; exit 1; }
 
@@ -63,7 +66,7 @@ sign_in_once() {
   field 467 "$email"
   field 514 "$password"
   field 592
-  wait_for shows_events 600 || { echo "the month did not show the demo events after signing in" >&2; exit 1; }
+  wait_for shows_events 600 || { echo "the month did not show the bench's events after signing in" >&2; exit 1; }
 }
 
 # min, median and max of the numbers on standard input, with $1 decimals (1).

@@ -1,4 +1,5 @@
-// One key typed at the end of a long single-line input, as when a user types
+// One key typed at the end (or with the caret in the middle: second
+// argument 1) of a long single-line input, as when a user types
 // an event title, with the frame it causes: the input drawn into a display
 // list, the renderer laying the drawn text out on its own engine, and the
 // caret placed for the input method. A key must cost what it changed: the
@@ -39,6 +40,7 @@ std::string random_words(std::mt19937& rng, std::size_t length) {
 
 void BM_TitleKeystroke(benchmark::State& state) {
   const auto length = static_cast<std::size_t>(state.range(0));
+  const bool mid_text = state.range(1) != 0;
   std::mt19937 rng(93);
   auto renderer_engine = vg::font_registry_load_builtin();
   vg::TextLayout renderer_layout;
@@ -60,6 +62,7 @@ void BM_TitleKeystroke(benchmark::State& state) {
   // A new title of `length` characters, drawn once untimed, and the keys to type into it.
   const auto new_title = [&] {
     input.set_text(random_words(rng, length));
+    if (mid_text) input.caret = length / 2;  // between two letters or at a space: both are boundaries
     keys = random_words(rng, kKeysPerTitle);
     typed = 0;
     frame();
@@ -84,6 +87,6 @@ void BM_TitleKeystroke(benchmark::State& state) {
   state.counters["time_ms"] = benchmark::Counter(total_ms, benchmark::Counter::kAvgIterations);
   state.counters["glyphs_shaped"] = benchmark::Counter(static_cast<double>(shaped), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TitleKeystroke)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleKeystroke)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

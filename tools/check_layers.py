@@ -66,9 +66,12 @@ def floors(table, prefix):
 FLOOR_OF = {**floors(QIM_FLOORS, "qim/src"), **floors(SHARED_FLOORS, "shared/src")}
 
 # Folders kept apart on the same floor: no file under the first, its tests
-# too, includes a header under the second, whatever its module links. The
-# calendar-service client answers what the calendar store applies; the pages
-# apply it, so the client never reads or writes the store itself.
+# too, includes a header under the second, whatever its module links; nor
+# does a module under the first link one under the second, directly or
+# through the modules it links (a header can reach the other folder in two
+# steps that each pass on their own). The calendar-service client answers
+# what the calendar store applies; the pages apply it, so the client never
+# reads or writes the store itself.
 APART = [
     ("shared/src/core/horlane", "shared/src/core/calendar_store"),
 ]
@@ -83,6 +86,41 @@ def apart_problem(rel, trel):
         if under(rel, folder) and under(trel, other):
             return f"{rel}: includes {trel}, which {folder}/ keeps apart from"
     return None
+
+
+def floor_line(table, prefix):
+    """The floors of `table` as docs/architecture.md lists them, bottom first."""
+    def folders(name, names):
+        return " (" + ", ".join(f"`{n}`" for n in names) + ")" if names else " (every folder named nowhere else)"
+    return f"`{prefix}/`: " + " < ".join(name + folders(name, names) for name, names in table) + "."
+
+
+def apart_link_problems(modules):
+    """A problem for each module under a kept-apart folder whose product
+    links reach a module under the folder it is kept from, with the way."""
+    problems = []
+    for folder, other in APART:
+        for name in sorted(modules):
+            if not under(modules[name]["rel"], folder):
+                continue
+            back, queue = {name: None}, [name]
+            while queue:
+                n = queue.pop(0)
+                for d in modules[n]["deps"]:
+                    if d in modules and d not in back:
+                        back[d] = n
+                        queue.append(d)
+            for reached in sorted(back):
+                if reached == name or not under(modules[reached]["rel"], other):
+                    continue
+                way = [reached]
+                while back[way[-1]] is not None:
+                    way.append(back[way[-1]])
+                problems.append(f"{modules[name]['rel']}: links {modules[reached]['rel']} "
+                                f"({' -> '.join(reversed(way))}), which {folder}/ keeps apart from")
+    return problems
+
+
 SERVICES_RANK = next(rank for rank, (name, _) in enumerate(SHARED_FLOORS) if name == SERVICES)
 
 
@@ -273,6 +311,7 @@ def main():
                     allowed = closure(m["deps"] + (m["test_deps"] if test else []))
                     if tmod not in allowed:
                         problems.append(f"{rel}: includes {trel} of module {tmod}, which {mod} does not link")
+    problems += apart_link_problems(modules)
     exceptions_path = os.path.join(root, "tools", "layer_exceptions.txt")
     exceptions = set()
     if os.path.exists(exceptions_path):

@@ -64,9 +64,12 @@ def digit_separator(text, i):
     return j < i and text[j].isdigit()
 
 
-def strip_comments(text):
+def strip_comments(text, raw_literals=False):
     """The text with comments blanked (lines kept), and its string literals
-    as (offset, content) pairs."""
+    as (offset, content) pairs. Raw string literals are blanked too; with
+    `raw_literals` their contents are listed beside the others (a raw string
+    is as much a literal as a quoted one, but the user-text check leaves the
+    shader and SQL sources written that way alone)."""
     out = []
     literals = []
     i, n = 0, len(text)
@@ -87,6 +90,9 @@ def strip_comments(text):
             delim = text[i + 2:open_paren]
             close = text.find(")" + delim + '"', open_paren)
             j = n if close < 0 else close + len(delim) + 2
+            if raw_literals:
+                body_end = n if close < 0 else close
+                literals.append((i, text[open_paren + 1:body_end]))
             out.append(re.sub(r"[^\n]", " ", text[i:j]))
             i = j
         elif c == '"':

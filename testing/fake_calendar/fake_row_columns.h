@@ -97,4 +97,11 @@ inline constexpr std::size_t picture_url = 3;
 inline constexpr std::size_t picture_token = 10;
 }  // namespace profile_column
 
+/// A user-settings row of a snapshot or of a change request (3 texts).
+namespace setting_column {
+inline constexpr std::size_t name_space = 0;
+inline constexpr std::size_t key = 1;
+inline constexpr std::size_t value = 2;
+}  // namespace setting_column
+
 }  // namespace tavik::testing

@@ -7,15 +7,10 @@
 #include <set>
 #include <utility>
 
+#include "testing/fake_calendar/fake_row_columns.h"
+
 namespace tavik::testing {
 namespace {
-
-// A settings row (and a change row of a change request).
-namespace setting_column {
-inline constexpr std::size_t name_space = 0;
-inline constexpr std::size_t key = 1;
-inline constexpr std::size_t value = 2;
-}  // namespace setting_column
 
 // The row of the working time zone in a snapshot.
 constexpr std::size_t kZoneRow = 2;

@@ -452,6 +452,11 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
     services->recorder->run_seeding(day * 86400000LL, [&] {
       services->demo = seed_demo({*services->identity, *services->calendar, *services->series, *services->notifications},
                                  day, password, sharer_password);
+      // The two demo accounts share calendars with each other directly, so
+      // each lets its contacts do so, as its settings then say.
+      for (const auto& user : {services->demo->user_uuid, services->demo->sharer_uuid}) {
+        services->user_settings->set_value(user, "horlane", "allow_contact_calendar_direct_share", "1");
+      }
       const auto account = services->identity->account(services->demo->user_uuid);
       services->profile->set_profile(services->demo->user_uuid,
                                      demo_profile(account ? account->handle : "", account ? account->display_name : ""));

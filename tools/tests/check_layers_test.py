@@ -124,6 +124,34 @@ class CheckLayers(unittest.TestCase):
                     self.assertIn(f"{including}: includes {store}, which shared/src/core/horlane/ keeps apart", out)
         self.assertIsNone(check.apart_problem("shared/src/core/calendar_store/rows.h", "shared/src/core/horlane/event.h"))
 
+    def test_a_folder_kept_apart_fails_when_its_module_reaches_the_other_through_a_link(self):
+        # Each include passes on its own: horlane's file includes a header of
+        # the module it links, which includes the store that module links.
+        files = {
+            "shared/src/core/horlane/kept/kept.cpp": "core/copy/copy.h",
+            "shared/src/core/copy/copy.h": "core/calendar_store/rows.h",
+            "shared/src/core/calendar_store/rows.h": None,
+        }
+        two_steps = [("kept", "shared/src/core/horlane/kept", ["copy"]),
+                     ("copy", "shared/src/core/copy", ["store"]),
+                     ("store", "shared/src/core/calendar_store", [])]
+        code, out = run(files, two_steps)
+        self.assertEqual(code, 1, out)
+        self.assertIn("shared/src/core/horlane/kept: links shared/src/core/calendar_store (kept -> copy -> store), "
+                      "which shared/src/core/horlane/ keeps apart from", out)
+        # The same modules without the store beneath the copy pass.
+        files["shared/src/core/copy/copy.h"] = None
+        code, out = run(files, [("kept", "shared/src/core/horlane/kept", ["copy"]),
+                                ("copy", "shared/src/core/copy", []),
+                                ("store", "shared/src/core/calendar_store", [])])
+        self.assertEqual(code, 0, out)
+
+    def test_the_architecture_notes_list_the_floors_the_check_enforces(self):
+        notes = (TOOLS.parent / "docs" / "architecture.md").read_text(encoding="utf-8")
+        for table, prefix in ((check.QIM_FLOORS, "qim/src"), (check.SHARED_FLOORS, "shared/src")):
+            with self.subTest(prefix=prefix):
+                self.assertIn(f"- {check.floor_line(table, prefix)}\n", notes)
+
     def test_a_framework_folder_on_no_floor_fails(self):
         files = {"qim/src/vantrel_new/new.h": "base/error.h", "qim/src/base/error.h": None}
         code, out = run(files, [("new", "qim/src/vantrel_new", ["base"]), ("base", "qim/src/base", [])])

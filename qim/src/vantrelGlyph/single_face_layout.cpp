@@ -90,8 +90,6 @@ class LineBreaker {
     return true;
   }
 
-  std::uint64_t line_text_start() const { return m_line_text_start; }
-
  private:
   bool end_line(std::size_t glyph_end, std::uint64_t text_end, float width, bool check_height) {
     push_line(glyph_end, text_end, width);

@@ -256,7 +256,7 @@ std::vector<WidgetId> controller_children_of(const VantrelController& c, WidgetI
 
 void controller_collect_focusable(VantrelController& c, WidgetId id, std::vector<WidgetId>& out) {
   MountedWidget* e = controller_entry(c, id);
-  if (!e || !e->visible || !e->layout_visible) return;
+  if (!e || !e->visible || !e->layout_visible || !e->in_view) return;
   if (e->widget->is_focusable()) out.push_back(id);
   const std::vector<WidgetId> children = e->children;
   for (WidgetId child : children) controller_collect_focusable(c, child, out);
@@ -287,6 +287,16 @@ bool controller_shown_chain(const VantrelController& c, WidgetId id) {
   while (at) {
     const MountedWidget* e = controller_entry(c, *at);
     if (!e || !e->visible || !e->layout_visible) return false;
+    at = e->parent;
+  }
+  return true;
+}
+
+bool controller_in_view(const VantrelController& c, WidgetId id) {
+  std::optional<WidgetId> at = id;
+  while (at) {
+    const MountedWidget* e = controller_entry(c, *at);
+    if (!e || !e->visible || !e->layout_visible || !e->in_view) return false;
     at = e->parent;
   }
   return true;

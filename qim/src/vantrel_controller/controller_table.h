@@ -32,7 +32,8 @@ void controller_reorder_children(VantrelController& c, WidgetId id, const std::v
 /// children left out of `ids` follow at the end, so none is orphaned.
 void controller_set_children(VantrelController& c, WidgetId parent, const std::vector<WidgetId>& ids);
 std::vector<WidgetId> controller_children_of(const VantrelController& c, WidgetId id);
-/// Appends the focus candidates of a shown subtree in Tab order.
+/// Appends the focus candidates of a shown subtree in Tab order, those a
+/// container keeps out of view (controller_in_view) left out.
 void controller_collect_focusable(VantrelController& c, WidgetId id, std::vector<WidgetId>& out);
 void controller_sort_children(VantrelController& c, WidgetId id);
 void controller_sort_roots(VantrelController& c);
@@ -48,17 +49,11 @@ T* controller_widget_as(VantrelController& c, WidgetId id) {
   return static_cast<T*>(w);
 }
 
-/// The names pages and dialogs use for the same borrow.
-template <typename T>
-T* controller_widget_mut(VantrelController& c, WidgetId id) {
-  return controller_widget_as<T>(c, id);
-}
-template <typename T>
-T* controller_find_widget_of_type(VantrelController& c, WidgetId id) {
-  return controller_widget_as<T>(c, id);
-}
 
 /// True when the widget and every ancestor are mounted, visible and laid out as shown.
 bool controller_shown_chain(const VantrelController& c, WidgetId id);
+/// As controller_shown_chain, and no container on the way keeps it out of
+/// view: what a person can see, and so reach by keys or hear read.
+bool controller_in_view(const VantrelController& c, WidgetId id);
 
 }  // namespace qim::vantrel_controller

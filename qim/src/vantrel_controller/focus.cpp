@@ -27,11 +27,11 @@ WidgetId root_of(const VantrelController& c, WidgetId id) {
 // A focus gone with the dialog or drawer it was in returns to the control
 // that opened it, when that is still shown and takes input.
 void return_focus(VantrelController& c) {
-  if (c.focused && controller_widget(c, *c.focused) && controller_shown_chain(c, *c.focused)) return;
+  if (c.focused && controller_widget(c, *c.focused) && controller_in_view(c, *c.focused)) return;
   while (!c.focus_openers.empty()) {
     const WidgetId opener = c.focus_openers.back();
     const MountedWidget* e = controller_entry(c, opener);
-    if (!e || !e->widget->is_focusable() || !controller_shown_chain(c, opener)) {
+    if (!e || !e->widget->is_focusable() || !controller_in_view(c, opener)) {
       c.focus_openers.pop_back();
       continue;
     }
@@ -46,14 +46,15 @@ void return_focus(VantrelController& c) {
 
 // The focused widget that may take keys: one beneath a modal overlay keeps
 // its focus for when the overlay closes, but hears nothing meanwhile. One
-// no longer shown (a closed drawer's entry, a page left for another) loses
-// the focus: a key must never act on a control the user cannot see.
+// no longer shown (a closed drawer's entry, a page left for another, a tab's
+// page once another tab is chosen) loses the focus: a key must never act on
+// a control the user cannot see.
 VantrelWidget* focused_widget(VantrelController& c) {
   return_focus(c);
   if (!c.focused) return nullptr;
   VantrelWidget* w = controller_widget(c, *c.focused);
   if (!w) c.focused.reset();  // a removed widget cannot keep the focus
-  if (w && !controller_shown_chain(c, *c.focused)) {
+  if (w && !controller_in_view(c, *c.focused)) {
     controller_set_focused(c, *c.focused, false);
     return nullptr;
   }
@@ -115,10 +116,15 @@ bool centre_tap(VantrelController& c) {
 
 void controller_keep_focus_opener(VantrelController& c, WidgetId toward) {
   const std::optional<WidgetId> previous = c.focused;
-  if (!previous || previous == toward || !controller_entry(c, *previous) || !controller_shown_chain(c, *previous) ||
+  if (!previous || previous == toward || !controller_entry(c, *previous) || !controller_in_view(c, *previous) ||
       root_of(c, *previous) == root_of(c, toward)) {
     return;
   }
+  // What opens over a control stands above it; a step down to a root
+  // beneath (from the top bar to the page) opened nothing to come back from.
+  const MountedWidget* from = controller_entry(c, root_of(c, *previous));
+  const MountedWidget* to = controller_entry(c, root_of(c, toward));
+  if (!from || !to || to->layout_props.z < from->layout_props.z) return;
   constexpr std::size_t kMostOpeners = 8;
   if (c.focus_openers.size() >= kMostOpeners) c.focus_openers.erase(c.focus_openers.begin());
   c.focus_openers.push_back(*previous);
@@ -352,6 +358,71 @@ bool controller_focus_row_step(VantrelController& c, bool reverse) {
     if (std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r && r != own; })) return false;
   }
   return false;
+}
+
+namespace {
+
+bool step_page_of(VantrelController& c, WidgetId id, bool back) {
+  VantrelWidget* w = controller_widget(c, id);
+  if (!w || !w->step_page(back)) return false;
+  controller_invalidate(c, id);
+  // The strip reads out the tab now chosen; a field of the page left would
+  // soon be out of view.
+  if (w->is_focusable()) controller_focus_widget(c, id);
+  return true;
+}
+
+}  // namespace
+
+bool controller_step_page(VantrelController& c, bool back) {
+  claim_window_focus(c);
+  controller_ensure_layout_if_dirty(c);
+  if (focused_widget(c)) {
+    for (std::optional<WidgetId> at = c.focused; at;) {
+      if (step_page_of(c, *at, back)) return true;
+      const MountedWidget* e = controller_entry(c, *at);
+      at = e ? e->parent : std::nullopt;
+    }
+  }
+  const std::vector<WidgetId> roots = c.roots;
+  for (auto r = roots.rbegin(); r != roots.rend(); ++r) {
+    if (of_frame(c, *r) || !controller_above_input_floor(c, *r) || !controller_in_view(c, *r)) continue;
+    std::vector<WidgetId> inside{*r};
+    controller_collect_subtree(c, *r, inside);
+    for (WidgetId id : inside) {
+      if (controller_in_view(c, id) && step_page_of(c, id, back)) return true;
+    }
+  }
+  return false;
+}
+
+void controller_settle_focus(VantrelController& c) {
+  return_focus(c);
+  const std::optional<std::int32_t> floor = controller_effective_input_floor(c);
+  const bool beneath = c.focused && controller_entry(c, *c.focused) && !controller_above_input_floor(c, *c.focused);
+  const bool lost = !c.focused && c.settled_focus &&
+                    !(controller_entry(c, *c.settled_focus) && controller_shown_chain(c, *c.settled_focus));
+  const bool risen = floor && floor != c.settled_floor && !c.focused;
+  bool settled = true;
+  if (beneath || lost || risen) {
+    controller_ensure_layout_if_dirty(c);
+    std::optional<WidgetId> field, first;
+    for (const auto& [id, root] : tab_order(c)) {
+      if (of_frame(c, root)) continue;
+      if (!first) first = id;
+      const VantrelWidget* w = controller_widget(c, id);
+      if (w && w->text_edit_state()) {
+        field = id;
+        break;
+      }
+    }
+    // A control beneath goes on taking no keys until the dialog's stops are built.
+    const std::optional<WidgetId> to = field ? field : beneath ? first : std::nullopt;
+    if (to) controller_focus_widget(c, *to);
+    settled = to || !beneath;
+  }
+  if (settled) c.settled_floor = floor;
+  c.settled_focus = c.focused;
 }
 
 bool controller_key_action(VantrelController& c, KeyAction action) {

@@ -32,6 +32,19 @@ bool controller_focus_step(VantrelController& c, bool reverse);
 /// the row before or after the focused widget's, so a row's own buttons are
 /// passed over; false outside a list of rows and at its ends.
 bool controller_focus_row_step(VantrelController& c, bool reverse);
+/// Ctrl+Tab and its kin: the nearest widget at or around the focus that
+/// shows one of several pages (a tab view) shows the next, or with `back`
+/// the previous, and takes the focus; with none around the focus, the first
+/// in view of the roots that take input, the topmost first. False when no
+/// page changed.
+bool controller_step_page(VantrelController& c, bool back);
+/// After each step that may open or close what the focus lies under (the
+/// overlays' step): the focus lying beneath a dialog, menu or drawer that
+/// opened over it goes into it, to its first text field or else its first
+/// stop, and returns to that control once it closes; a focus gone with the
+/// page it was on, with nothing to return to, goes to the new page's first
+/// text field, so that what the user types next is not lost.
+void controller_settle_focus(VantrelController& c);
 bool controller_key_action(VantrelController& c, KeyAction action);
 bool controller_key_event(VantrelController& c, KeyAction action, bool pressed, bool repeat);
 bool controller_text_commit(VantrelController& c, std::string_view text);

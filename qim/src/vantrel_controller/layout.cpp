@@ -219,6 +219,7 @@ void controller_layout_widget(VantrelController& c, WidgetId id, std::array<floa
       ce->layout_visible = q.shown;
       visibility_changed = true;
     }
+    ce->in_view = q.in_view;
     if (!q.shown) continue;
     const Rect target{q.rect.x + arranged.x, q.rect.y + arranged.y, q.rect.width, q.rect.height};
     const Rect cur = layout_frame_bounds(c, child).value_or(ce->arranged_rect);

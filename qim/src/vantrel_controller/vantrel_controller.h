@@ -80,6 +80,7 @@ struct MountedWidget {
   bool tracks_in_subtree = false;    // this widget or a descendant tracks its position
   bool visible = true;
   bool layout_visible = true;
+  bool in_view = true;  // as its parent placed it last (ChildPlacement::in_view)
   bool needs_layout = true;
   bool subtree_needs_layout = true;
   bool widget_scene_dirty = true;
@@ -167,6 +168,10 @@ class VantrelController {
   float inset = 0.0f;
   /// Roots ordered below it take no keys, text or wheel turns (input_floor.h).
   std::optional<std::int32_t> input_floor;
+  /// What the last settling of the focus saw (controller_settle_focus): the
+  /// floor then, and the widget focused then.
+  std::optional<std::int32_t> settled_floor;
+  std::optional<WidgetId> settled_focus;
   bool layout_dirty = true;
   bool scene_dirty = true;
   bool wheel_scroll = false;

@@ -9,9 +9,5 @@ namespace qim::vantrel_controller {
 void controller_set_viewport(VantrelController& c, Viewport viewport);
 /// Fades a subtree by adjusting its composed fragments instead of rebuilding them.
 void controller_set_opacity(VantrelController& c, WidgetId id, float opacity);
-/// The overlays' name for the same fade.
-inline void controller_scene_mark_dirty_tree(VantrelController& c, WidgetId id, float opacity) {
-  controller_set_opacity(c, id, opacity);
-}
 
 }  // namespace qim::vantrel_controller

@@ -14,6 +14,7 @@
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/glyph_raster.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/glyph_reach.h"
 #include "vantrel_renderer/runtime_renderer_diagnostics.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/saturating.h"
@@ -102,6 +103,8 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
     const std::uint64_t g0 = first->glyph_start, g1 = std::prev(last)->glyph_end;
     if (g1 > layout->glyphs.size() || g0 > g1) qim::fatal("text line glyph range out of range");
     const Vec4 base = run_colour(run);
+    // How far a glyph's bitmap may reach from its pen position, generously.
+    const float reach = 4.0f * std::max({run.key.font_size, run.key.line_height, 1.0f}) + 2.0f;
     for (std::uint64_t gi = g0; gi < g1; ++gi) {
       const vantrel_glyph::GlyphPlacement& g = layout->glyphs[gi];
       // Where spans overlap, the later span's colour wins, as it does in layout.
@@ -112,9 +115,14 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
           break;
         }
       const float x = g.draw_x + run.origin_x, y = g.draw_y + run.origin_y;
-      if (!(x + std::max({g.advance, run.key.font_size, 1.0f}) > static_cast<float>(run.x0) &&
-            x < static_cast<float>(run.x1) && y - std::max(run.key.line_height, 1.0f) < static_cast<float>(run.y1) &&
+      if (!(glyph_may_reach_columns(x, g.advance, run.key.font_size, static_cast<float>(run.x0),
+                                    static_cast<float>(run.x1)) &&
+            y - std::max(run.key.line_height, 1.0f) < static_cast<float>(run.y1) &&
             y + run.key.font_size > static_cast<float>(run.y0)))
+        continue;
+      // Far outside the batch's clip (a long line scrolled in its field):
+      // not a pixel of it could pass the clip, so it is not looked up.
+      if (x + reach < clip.rect[0] || x - reach > clip.rect[2] || y + reach < clip.rect[1] || y - reach > clip.rect[3])
         continue;
       const vantrel_glyph::VantrelGlyphRasterKey raster_key{g.glyph_id, g.size_quarter_px, g.subpixel_x, g.subpixel_y,
                                                             g.font, g.weight, g.style, g.family};
@@ -140,6 +148,10 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
       const float right = left + placed->size[0], bottom = top + placed->size[1];
       if (!(left < static_cast<float>(run.x1) && right > static_cast<float>(run.x0) && top < static_cast<float>(run.y1) &&
             bottom > static_cast<float>(run.y0)))
+        continue;
+      // Wholly outside the clip, a pixel's width of slack on each side: the
+      // shader would discard every pixel of it.
+      if (right < clip.rect[0] - 1 || left > clip.rect[2] + 1 || bottom < clip.rect[1] - 1 || top > clip.rect[3] + 1)
         continue;
       const std::uint8_t alpha = placed->colour ? 0 : 1;
       const auto count = static_cast<std::uint32_t>(cache.instances.size());

@@ -21,7 +21,9 @@ qim::Result<std::vector<ExportItem>> service_part(const GatherInput& input, cons
   if (input.service_calendar_ids.empty()) return std::vector<ExportItem>{};
   std::function<qim::Result<std::vector<Event>>(std::size_t, const std::atomic<bool>&)> job =
       [&](std::size_t index, const std::atomic<bool>& cancel) -> qim::Result<std::vector<Event>> {
-    return list_query_events(input.client, input.queries[index], [&] { return cancel.load() || stop.load(); });
+    return list_query_events(input.client, input.queries[index], [&] {
+      return cancel.load() || stop.load() || (input.cancelled && input.cancelled());
+    });
   };
   auto listed = ordered_fan_out<std::vector<Event>>(input.queries.size(), 2, job);
   if (!listed) return tl::unexpected(listed.error());

@@ -50,6 +50,8 @@ struct GatherInput {
   Date day_after_end;
   std::vector<ExportExternalCalendar> external_calendars;
   std::shared_ptr<ExportGoogleSource> google;  // none: Google calendars cannot be read
+  /// Asked between the service's requests: true stops the listing (none: never).
+  std::function<bool()> cancelled;
 };
 
 struct GatheredItems {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "calendar_export/export_range.h"
-#include "calendar_export/render_export_pdf.h"
+#include "calendar_export/export_document.h"
 #include "file_dialog/save_file.h"
 #include "languages/translate.h"
 #include "texts/text_ids.h"
@@ -98,34 +98,41 @@ client_task::TaskResult<ExportOutcome> run_export(const ExportRequest& request, 
   input.day_after_end = Date{sys_days{options.end} + days{1}};
   input.external_calendars = request.external_calendars;
   input.google = services.google;
-  auto gathered = gather_export_items(input);
-  if (!gathered) return tl::unexpected(gathered.error().message);
 
-  std::vector<ExportItem> items = std::move(gathered->service);
-  for (auto& item : gathered->google) items.push_back(std::move(item));
-  if (auto prepared = prepare_export_items(items, request); !prepared) return tl::unexpected(prepared.error().message);
+  // The account is checked before the save dialog opens and again before
+  // the file is written: a PDF made for one account never lands for another.
+  const auto same_account = [&] {
+    const auto account = services.signed_in_account ? services.signed_in_account() : std::nullopt;
+    return account && *account == request.session.user_uuid;
+  };
+  const std::string account_changed = "Account changed; export cancelled.";
+  if (!same_account()) return tl::unexpected(account_changed);
+  if (!services.dialogs) return tl::unexpected(std::string("Could not open the save dialog"));
 
-  auto pdf = off_thread([&] { return render_export_pdf(request.calendars, items, options); });
-  if (!pdf) return tl::unexpected(pdf.error().message);
-
-  const auto account = services.signed_in_account ? services.signed_in_account() : std::nullopt;
-  if (!account || *account != request.session.user_uuid)
-    return tl::unexpected(std::string("Account changed; export cancelled."));
-
+  // A year's document takes seconds to make: it is made while the user
+  // chooses where it goes, so the dialog opens at once.
+  const auto document = ExportDocument::start(std::move(input), request);
   if (request.status) set_export_status(*request.status,
                       std::string(languages::translate(options.language, texts::program::choose_where_to_save)));
-  if (!services.dialogs) return tl::unexpected(std::string("Could not open the save dialog"));
-  const auto saved = off_thread([&] {
-    return file_dialog::save_file_with_dialog(*services.dialogs,
-                                              std::string(languages::translate(options.language,
-                                                                               texts::calendar_export::export_pdf)),
-                                              request.file_name, "application/pdf", *pdf);
+  const auto choice = off_thread([&] {
+    return file_dialog::choose_save_file(
+        *services.dialogs, std::string(languages::translate(options.language, texts::calendar_export::export_pdf)),
+        request.file_name, "application/pdf");
   });
-  switch (saved.kind) {
-    case file_dialog::SaveOutcome::Kind::WriteFailed: return tl::unexpected(saved.error);
-    case file_dialog::SaveOutcome::Kind::Cancelled: return ExportOutcome{};
-    case file_dialog::SaveOutcome::Kind::Written: break;
+  if (!choice.path) {
+    document->abandon();
+    if (choice.outcome.kind == file_dialog::SaveOutcome::Kind::WriteFailed) return tl::unexpected(choice.outcome.error);
+    return ExportOutcome{};  // cancelled
   }
+  if (request.status && !document->ready())
+    set_export_status(*request.status, std::string(languages::translate(
+                                           options.language, texts::calendar_export::preparing_pdf_and_opening)));
+  const auto pdf = document->wait();
+  if (!pdf) return tl::unexpected(pdf.error().message);
+  if (!same_account()) return tl::unexpected(account_changed);
+
+  const auto saved = off_thread([&] { return file_dialog::write_saved_file(*choice.path, *pdf); });
+  if (saved.kind == file_dialog::SaveOutcome::Kind::WriteFailed) return tl::unexpected(saved.error);
   // The user may have typed another name: name the file actually written.
   return ExportOutcome{saved.path.filename().string()};
 }

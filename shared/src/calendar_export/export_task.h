@@ -1,8 +1,9 @@
 #pragma once
-// The export task: plans the fetch, gathers, filters, limits and sorts the
-// items, renders the PDF off the task's thread, checks that the account did
-// not change, asks where to save and writes the file. Its outcome goes into
-// the dialog's task slot for the generation that started it.
+// The export task: plans the fetch, checks that the account did not change,
+// asks where to save while the document is made beside the dialog (the items
+// gathered, filtered, limited and sorted, the PDF rendered), checks the
+// account again and writes the file. Its outcome goes into the dialog's task
+// slot for the generation that started it.
 
 #include <functional>
 #include <memory>

@@ -35,6 +35,7 @@ enum class IcsSkipReason : std::uint8_t {
   AlreadyImported,  // the chosen calendar holds it: imported before, or exported from it
   UnreadableEnd,    // a DTEND or DURATION that cannot be read, or a length beyond any calendar's range
   UnreadableRepeat, // an RRULE, RDATE, EXDATE or RECURRENCE-ID with a value that cannot be read
+  UnreadableLine,   // a line holding a NUL byte, which no calendar line may hold
 };
 
 struct IcsSkippedEvent {

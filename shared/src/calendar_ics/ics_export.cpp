@@ -95,12 +95,17 @@ qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::Hor
   return events_from_listing(*listed, start_ms, end_ms, master_of);
 }
 
+std::string file_name_characters(const std::string& text) {
+  std::string out;
+  for (char c : text) out.push_back(c == '/' || c == '\\' || (c >= 0 && c < 0x20) || c == 0x7f ? '_' : c);
+  return out;
+}
+
 std::string ics_file_name(const std::string& calendar_name) {
   // Some file systems hold no more than 255 bytes a name: the calendar's
   // part is cut at a character's start well before that.
   constexpr std::size_t kMostNameBytes = 200;
-  std::string name;
-  for (char c : calendar_name) name.push_back(c == '/' || c == '\\' || (c >= 0 && c < 0x20) || c == 0x7f ? '_' : c);
+  std::string name = file_name_characters(calendar_name);
   if (name.size() > kMostNameBytes) {
     std::size_t cut = kMostNameBytes;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;

@@ -35,6 +35,10 @@ qim::Result<std::vector<IcsEvent>> list_calendar_events(const core::horlane::Hor
                                                         const std::string& calendar_id, std::int64_t start_ms,
                                                         std::int64_t end_ms);
 
+/// `text` with each character a file name cannot hold (a path separator, a
+/// control character) replaced by "_".
+std::string file_name_characters(const std::string& text);
+
 /// "<calendar name>.ics", with the characters a file name cannot hold
 /// replaced and a name too long for a file system cut.
 std::string ics_file_name(const std::string& calendar_name);

@@ -63,7 +63,8 @@ struct SeriesForm {
   const date::time_zone* zone = nullptr;  // UTC for a series placed by dates without one
   date::local_seconds start;
   seconds length{0};
-  rr::RecurrenceRule rule;
+  rr::RecurrenceRule rule;          // checked against the start
+  rr::RecurrenceRule written_rule;  // as the master states it
 };
 
 // The slot text of `wall`, as the series' keys and excluded dates name it.
@@ -116,6 +117,7 @@ std::optional<SeriesForm> series_form(const hl::Event& m) {
   if (!s.zone) return std::nullopt;
   auto rule = rr::read_recurrence_rule(rule_text);
   if (!rule) return std::nullopt;
+  s.written_rule = *rule;
   auto checked = rr::validate_recurrence_rule(*rule, s.start);
   if (!checked) return std::nullopt;
   s.rule = std::move(*checked);
@@ -140,7 +142,45 @@ void add_single(std::vector<IcsEvent>& out, const hl::Event& listed) {
   if (auto event = ics_event_of(listed)) out.push_back(std::move(*event));
 }
 
+// Whether the occurrence at `at` of the series touches [start_ms, end_ms) as
+// the listing counts it. A series placed by dates is counted a day beyond
+// either end, where the listing's zone may place its days otherwise.
+bool touches_range(const SeriesForm& s, date::sys_seconds at, std::int64_t start_ms, std::int64_t end_ms) {
+  const std::int64_t margin = s.by_date ? kSeriesDayMs : 0;
+  const std::int64_t t = slot_ms(at);
+  const std::int64_t length_ms = std::int64_t(s.length.count()) * 1000;
+  return t < end_ms + margin && (t + length_ms > start_ms - margin || (length_ms == 0 && t >= start_ms - margin));
+}
+
+// The series' first event made to start at `wall`, the slot it now begins with.
+void start_series_at(SeriesForm& s, date::local_seconds wall) {
+  auto& r = s.event.record;
+  if (s.by_date) {
+    r.start = DateOnly{ct::civil_date_text(wall)};
+    r.end = DateOnly{ct::civil_date_text(wall + s.length)};
+    return;
+  }
+  const std::string zone = std::get<LocalTime>(r.start).time_zone;
+  r.start = LocalTime{ct::civil_date_time_text(wall), zone};
+  r.end = LocalTime{ct::civil_date_time_text(wall + s.length), zone};
+}
+
+// The rule ended at its occurrence at `wall` (the instant `at`), inclusive,
+// by an UNTIL in the form RFC 5545 asks beside the start: a date for a
+// series placed by dates, a UTC time for a timed one. COUNT, which counts from a start the file may
+// no longer share, goes.
+std::string rule_ending_at(const SeriesForm& s, date::local_seconds wall, date::sys_seconds at) {
+  rr::RecurrenceRule rule = s.written_rule;
+  rule.count.reset();
+  rule.until = s.by_date ? date::format("%Y%m%d", wall) : date::format("%Y%m%dT%H%M%SZ", at);
+  return rr::write_recurrence_rule(rule);
+}
+
 // The series' events; its rows each alone when the rule cannot hold them.
+// The file's series holds exactly the occurrences the listing holds over the
+// range: it begins at the first of them and its rule ends at the last, the
+// slots between that no row holds are excluded, and a moved occurrence
+// whose slot lies outside the range is an event of its own.
 void add_series(std::vector<IcsEvent>& out, const SeriesRows& group, std::int64_t start_ms, std::int64_t end_ms,
                 const SeriesMasterLookup& master_of) {
   std::optional<hl::Event> master;
@@ -165,48 +205,78 @@ void add_series(std::vector<IcsEvent>& out, const SeriesRows& group, std::int64_
     for (const hl::Event* e : group.events) add_single(out, *e);
     return;
   }
-  std::map<std::string, date::sys_seconds> slots;
-  for (std::size_t i = 0; i < expanded->walls.size(); ++i) slots.emplace(slot_text(s, expanded->walls[i]), expanded->instants[i]);
+  struct Slot {
+    date::local_seconds wall;
+    date::sys_seconds at;
+  };
+  std::map<std::string, Slot> slots;
+  // The series' start is its first occurrence whether or not the rule gives it.
+  const date::sys_seconds first_at = rr::occurrence_instant(s.start, *s.zone);
+  if (first_at >= from) slots.emplace(slot_text(s, s.start), Slot{s.start, first_at});
+  for (std::size_t i = 0; i < expanded->walls.size(); ++i) {
+    slots.emplace(slot_text(s, expanded->walls[i]), Slot{expanded->walls[i], expanded->instants[i]});
+  }
 
-  std::set<std::string> held, excluded;
+  std::set<std::string> held;  // in place, or moved and written with the slot it replaces
   std::vector<IcsEvent> moved, alone;
   for (const hl::Event* listed : group.events) {
     const hl::Event& e = *listed;
+    // The master's own row stands for the first occurrence.
+    if (e.id == group.id) {
+      held.insert(slot_text(s, s.start));
+      continue;
+    }
     const auto slot = slot_of(s, e);
     const std::string key = slot ? slot_text(s, *slot) : std::string();
-    const bool in_rule = slot && slots.count(key);
+    const auto in_rule = slot ? slots.find(key) : slots.end();
     const std::string kind = trimmed(e.kind);
-    if (in_rule) held.insert(key);
-    // The master's own row stands for the first occurrence.
-    if (e.id == group.id) held.insert(slot_text(s, s.start));
-    if (kind == "recurrence_exception" && e.status == "cancelled") {
-      if (in_rule) excluded.insert(key);
-    } else if (kind == "recurrence_exception" && in_rule) {
-      if (auto event = ics_event_of(e)) {
-        auto& r = event->record;
-        r.kind = ImportSourceKind::Exception;
-        r.master_source_id = group.id;
-        r.recurrence_original_local = key;
-        r.source_uid = export_uid(group.id);
-        moved.push_back(std::move(*event));
-      }
-    } else if (!in_rule && e.id != group.id) {
+    if (kind == "recurrence_exception" && e.status == "cancelled") continue;
+    if (in_rule == slots.end()) {
       add_single(alone, e);
+    } else if (kind != "recurrence_exception") {
+      held.insert(key);
+    } else if (!touches_range(s, in_rule->second.at, start_ms, end_ms)) {
+      // Moved into the range from a slot outside it: the file's series has
+      // no such slot for it to replace.
+      add_single(alone, e);
+    } else if (auto event = ics_event_of(e)) {
+      auto& r = event->record;
+      r.kind = ImportSourceKind::Exception;
+      r.master_source_id = group.id;
+      r.recurrence_original_local = key;
+      r.source_uid = export_uid(group.id);
+      moved.push_back(std::move(*event));
+      held.insert(key);
     }
   }
-  // A slot wholly inside the range that no row holds is no occurrence of
-  // the series any more. Slots of a series placed by dates are counted a
-  // day in from the range's ends, where the listing's zone may differ.
-  const std::int64_t margin = s.by_date ? kSeriesDayMs : 0;
-  for (const auto& [key, at] : slots) {
-    const std::int64_t t = slot_ms(at);
-    const std::int64_t length_ms = std::int64_t(s.length.count()) * 1000;
-    if (!held.count(key) && t >= start_ms + margin && t + length_ms <= end_ms - margin) {
-      excluded.insert(key);
-    }
+
+  // From the first held slot in time to the last.
+  std::optional<Slot> first, last;
+  for (const auto& key : held) {
+    const auto found = slots.find(key);
+    if (found == slots.end()) continue;
+    if (!first || found->second.at < first->at) first = found->second;
+    if (!last || found->second.at > last->at) last = found->second;
   }
-  s.event.record.exdates.assign(excluded.begin(), excluded.end());
-  out.push_back(std::move(s.event));
+  if (first) {
+    std::vector<std::string> excluded;
+    for (const auto& [key, slot] : slots) {
+      if (slot.at >= first->at && slot.at <= last->at && !held.count(key)) excluded.push_back(key);
+    }
+    // The rule's own end stands when the file's series is the whole of it.
+    bool whole = first->wall == s.start && (s.rule.count || s.rule.until);
+    if (whole) {
+      auto later = rr::expand_recurrence_rule(s.rule, s.start, *s.zone, last->at + seconds{1}, std::nullopt, 1);
+      whole = later && later->instants.empty();
+    }
+    auto& r = s.event.record;
+    if (!whole) {
+      if (first->wall != s.start) start_series_at(s, first->wall);
+      r.rrule = rule_ending_at(s, last->wall, last->at);
+    }
+    r.exdates = std::move(excluded);
+    out.push_back(std::move(s.event));
+  }
   for (auto& e : moved) out.push_back(std::move(e));
   for (auto& e : alone) out.push_back(std::move(e));
 }

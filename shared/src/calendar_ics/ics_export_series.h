@@ -1,10 +1,13 @@
 #pragma once
 // The export's events from the rows the calendar service lists over a
 // range: each series whose master is known (listed, or looked up) becomes
-// one repeating event with its rule and zone, its moved occurrences the
-// events that replace their slots, and its cancelled ones, or the slots in
-// the range the listing holds no occurrence for, its excluded dates. A row
-// that cannot be tied to its series' rule stays an event of its own.
+// one repeating event with its rule and zone, holding exactly what the
+// listing holds of it: it starts at its first listed occurrence and its rule
+// ends at its last, its moved occurrences are the events that replace their
+// slots, and the slots between that no row holds (cancelled, or moved out of
+// the range) its excluded dates. A row that cannot be tied to its series'
+// rule, or moved into the range from a slot outside it, stays an event of
+// its own.
 
 #include <cstdint>
 #include <functional>

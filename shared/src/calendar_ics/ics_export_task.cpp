@@ -1,6 +1,7 @@
 #include "calendar_ics/ics_export_task.h"
 
 #include <chrono>
+#include <set>
 
 #include "calendar_export/export_item.h"
 #include "calendar_export/export_range.h"
@@ -21,12 +22,27 @@ bool exported_calendar(const ce::ExportCalendar& calendar) { return calendar.id.
 }  // namespace
 
 std::string ics_export_file_name(const std::vector<ce::ExportCalendar>& calendars) {
-  std::string names;
+  // Names as the file shows them: two that differ only in characters a file
+  // name cannot hold are the same name there.
+  std::vector<std::string> names;
   for (const auto& calendar : calendars) {
-    if (!exported_calendar(calendar)) continue;
-    names += (names.empty() ? "" : ", ") + calendar.name;
+    if (exported_calendar(calendar)) names.push_back(file_name_characters(calendar.name));
   }
-  return ics_file_name(names);
+  // A name a second calendar has too is told apart by a number, the
+  // smallest from 2 that no calendar's name already reads as.
+  std::set<std::string> taken(names.begin(), names.end());
+  std::set<std::string> seen;
+  std::string joined;
+  for (const auto& name : names) {
+    std::string shown = name;
+    if (!seen.insert(name).second) {
+      for (int n = 2; taken.count(shown = name + " (" + std::to_string(n) + ")"); ++n) {
+      }
+      taken.insert(shown);
+    }
+    joined += (joined.empty() ? "" : ", ") + shown;
+  }
+  return ics_file_name(joined);
 }
 
 client_task::TaskResult<ce::ExportOutcome> run_ics_export(const ce::ExportRequest& request,

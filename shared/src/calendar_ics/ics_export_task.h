@@ -8,7 +8,8 @@
 namespace qim_app_shared::calendar_ics {
 
 /// The file name the save dialog suggests: the exported calendars' names
-/// (joined by ", " when there are several), made safe for a file name.
+/// (joined by ", " when there are several; a name a calendar before it has
+/// too followed by a number, "Team, Team (2)"), made safe for a file name.
 std::string ics_export_file_name(const std::vector<calendar_export::ExportCalendar>& calendars);
 
 /// The whole task, run on a worker: the name of the file written, none when

@@ -44,6 +44,21 @@ std::size_t value_colon(std::string_view text) {
 // level and our own walks of it recurse the same way.
 constexpr std::size_t kMaxNesting = 8;
 
+// libical reads at most 100 parameters of a property and takes the text of
+// the rest as its value: a line of more is no line any program writes.
+constexpr std::size_t kMaxParameters = 100;
+
+// The parameters before the value's colon: the ';' outside quoted values.
+std::size_t parameter_count(std::string_view text, std::size_t colon) {
+  bool quoted = false;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == ';' && !quoted) ++count;
+  }
+  return count;
+}
+
 // libical keeps at most 500 values of one property and drops the rest
 // without a word: longer EXDATE and RDATE lines become lines of 500 each.
 constexpr std::size_t kMaxValuesPerLine = 500;
@@ -121,6 +136,14 @@ class CalendarReading {
 
 bool CalendarReading::take(ContentLine line) {
   if (!qim::utf8::is_valid(line.text)) return fail(bad(line.line, "not UTF-8").value());
+  if (m_seen_calendar && line.text.find('\0') != std::string_view::npos) {
+    // A NUL inside an event leaves that event out, which the reader of its
+    // lines says; one in the calendar's own lines or its zones, which every
+    // event is read with, fails the file.
+    if (m_open.size() < 2 || m_open[1] != "VEVENT") return fail(bad(line.line, "NUL byte").value());
+    m_out.lines.push_back(line);
+    return true;
+  }
   const std::string upper_name = line_name(line.text);
   const std::string_view name = upper_name;  // compared without a call per literal
   const std::size_t colon = value_colon(line.text);
@@ -132,6 +155,9 @@ bool CalendarReading::take(ContentLine line) {
   if (!m_seen_calendar) {
     if (name != "BEGIN" || upper(line.text.substr(colon + 1)) != "VCALENDAR") return false;
     m_seen_calendar = true;
+  }
+  if (parameter_count(line.text, colon) > kMaxParameters) {
+    return fail(bad(line.line, "more than " + std::to_string(kMaxParameters) + " parameters").value());
   }
   const bool bounds = name == "BEGIN" || name == "END";
   const std::string upper_value = bounds ? upper(line.text.substr(colon + 1)) : std::string();

@@ -58,7 +58,8 @@ struct LinesError {
 /// Refuses, before libical reads anything, what would make it run without
 /// end or out of stack: components nested deeper than any calendar nests
 /// them (TooDeep), more events than an import takes (TooLarge, counted as
-/// the lines come). A VTIMEZONE whose rules no real zone has is left out;
+/// the lines come); and what it would read wrong: a line of more parameters
+/// than it reads, a NUL outside an event (BadLine, with the line). A VTIMEZONE whose rules no real zone has is left out;
 /// an EXDATE or RDATE line of more values than libical keeps is split into
 /// lines libical keeps whole, each with the line number it came from.
 /// The lines view `bytes`, which must outlive them.

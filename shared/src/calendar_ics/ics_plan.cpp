@@ -18,6 +18,7 @@ std::string skip_reason_text(IcsSkipReason reason) {
     case IcsSkipReason::AlreadyImported: return languages::ui_text(texts::program::the_event_is_already);
     case IcsSkipReason::UnreadableEnd: return languages::ui_text(texts::program::the_events_end_or);
     case IcsSkipReason::UnreadableRepeat: return languages::ui_text(texts::program::the_events_repeating_dates);
+    case IcsSkipReason::UnreadableLine: return languages::ui_text(texts::program::the_event_has_a);
   }
   return {};
 }

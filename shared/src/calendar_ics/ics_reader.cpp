@@ -416,6 +416,7 @@ struct WrittenLines {
   std::array<std::size_t, std::size(kNeededProperties)> counts{};  // lines with a value of each
   std::string summary_end, description_end, location_end;  // the white space ending the first value
   std::string duration;  // the first DURATION's value
+  bool nul = false;      // a line holds a NUL byte: libical, which reads up to one, is not given it
   // Of each of kOwnTexts, its first value as libical reads it when every
   // line of it is plain and libical is given none; a view into the
   // calendar's lines, which outlive the event.
@@ -482,9 +483,9 @@ std::optional<std::string_view> plain_text(std::string_view text, std::size_t na
 // in `libical_text` the lines libical is given. A text property of
 // kOwnTexts whose lines are all plain is read from them; one with any other
 // line goes to libical whole, its lines after the others (libical finds a
-// property by its kind, so only their order among themselves counts; and a
-// NUL, which ends the text it reads, ends it before END:VEVENT wherever it
-// is, so it reads no event at all).
+// property by its kind, so only their order among themselves counts). A
+// line holding a NUL goes to no one: libical reads a text up to a NUL, and
+// the event is left out for it.
 WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span, std::string& libical_text) {
   WrittenLines out;
   std::array<bool, std::size(kOwnTexts)> given{};  // a line of it is no plain one
@@ -492,6 +493,10 @@ WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span
   std::size_t depth = 0;  // lines of components inside the event are not its own
   for (std::size_t i = span.first + 1; i < span.last; ++i) {
     const std::string_view text = lines.lines[i].text;
+    if (text.find('\0') != std::string_view::npos) {
+      out.nul = true;
+      continue;
+    }
     const std::string upper_name = line_name(text);
     const std::string_view name = upper_name;  // compared without a call per literal
     const bool bound = name == "BEGIN" || name == "END";
@@ -526,6 +531,7 @@ WrittenLines written_lines(const CalendarLines& lines, const ComponentSpan& span
     depth = 0;
     for (std::size_t i = span.first + 1; i < span.last; ++i) {
       const std::string_view text = lines.lines[i].text;
+      if (text.find('\0') != std::string_view::npos) continue;
       const std::string upper_name = line_name(text);
       const std::string_view name = upper_name;
       if (name == "BEGIN") ++depth;
@@ -681,7 +687,7 @@ FileEvent file_event(icalcomponent* c, const CalendarLines& lines, const Compone
   FileEvent e;
   e.written = std::move(written);
   e.line = lines.lines[span.first].line;
-  e.unusable = unread_needed_line(c, &e.written);
+  e.unusable = e.written.nul ? std::optional(IcsSkipReason::UnreadableLine) : unread_needed_line(c, &e.written);
   e.uid = e.written.text(c, ICAL_UID_PROPERTY);
   e.title = text_as_written(c, ICAL_SUMMARY_PROPERTY, e.written);
   // The services keep no event without a title: one the file gives none

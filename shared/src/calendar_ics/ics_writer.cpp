@@ -153,7 +153,10 @@ std::string write_ics(const std::vector<IcsEvent>& events, std::int64_t stamp_ms
     icalcomponent_add_property(event, icalproperty_new_uid(uid_of(series ? *series : r).c_str()));
     add_line(event, stamp);
     add_line(event, time_line("DTSTART", r.start));
-    add_line(event, time_line("DTEND", r.end));
+    // RFC 5545 wants an end after the start: an event of no length has
+    // none, which every reader takes as ending at its start (a date as
+    // lasting its day).
+    if (!(r.end == r.start)) add_line(event, time_line("DTEND", r.end));
     if (series) add_line(event, series_date_line("RECURRENCE-ID", r.recurrence_original_local, series->start));
     icalcomponent_add_property(event, icalproperty_new_summary(r.title.c_str()));
     if (!r.description.empty()) icalcomponent_add_property(event, icalproperty_new_description(r.description.c_str()));

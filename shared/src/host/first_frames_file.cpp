@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -56,9 +57,14 @@ class FirstFrames {
     m_form_scene = std::make_pair(source.controller_instance(), source.scene_generation());
   }
 
-  void presented(const rp::PreparedFrame& frame) {
+  void presented(const rp::PreparedFrame& frame, const rp::FrameStatistics& statistics) {
     const std::string at = wall_clock_text();
     std::lock_guard lock(m_mutex);
+    if (statistics.presented_pixels > m_presented_pixels && m_changes_written < kChangesWritten) {
+      ++m_changes_written;
+      write_line("changed " + at + " " + std::to_string(statistics.presented_pixels - m_presented_pixels));
+    }
+    m_presented_pixels = std::max(m_presented_pixels, statistics.presented_pixels);
     if (!m_presented_written) {
       m_presented_written = true;
       write_line("presented " + at);
@@ -87,8 +93,12 @@ class FirstFrames {
     (void)!::write(m_fd, text.data(), text.size());
   }
 
+  static constexpr int kChangesWritten = 400;
+
   std::mutex m_mutex;
   int m_fd;
+  std::uint64_t m_presented_pixels = 0;
+  int m_changes_written = 0;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> m_form_scene;  // controller instance, scene generation
   bool m_presented_written = false;
   bool m_form_written = false;
@@ -105,7 +115,9 @@ void record_first_frames_when_asked(std::shared_ptr<rp::RendererServices>& rende
   renderer = watch_prepared_frames(
       std::move(renderer),
       [first](rp::FrameSceneSource& source) { first->prepared(source, source.controller()); },
-      [first](const rp::PreparedFrame& frame, const rp::FrameStatistics&) { first->presented(frame); });
+      [first](const rp::PreparedFrame& frame, const rp::FrameStatistics& statistics) {
+        first->presented(frame, statistics);
+      });
 }
 
 }  // namespace qim_app_shared::host

@@ -3,9 +3,12 @@
 // TAVIKCAL_FIRST_FRAMES_FILE set, the file it names gets the line
 // "presented <time>" once the window's first frame is presented, and
 // "form <time>" once the first presented frame whose scene holds a text
-// field is (at a signed-out start, the sign-in form's e-mail field). Times
-// are wall-clock seconds since 1970 to the nanosecond, taken right after the
-// presenting call returned, so a script can set them against its own clock.
+// field is (at a signed-out start, the sign-in form's e-mail field); and
+// "changed <time> <pixels>" after each of the first 400 presents that
+// carried pixels, with how many, so a script can tell when the start's
+// window stopped changing. Times are wall-clock seconds since 1970 to the
+// nanosecond, taken right after the presenting call returned, so a script
+// can set them against its own clock.
 
 #include <memory>
 

@@ -4,32 +4,10 @@
 // one shared value and changes nothing; the chain stops at the
 // first that answers yes.
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
-#include "base/locked_cell.h"
-
 namespace qim_app_shared::host {
-
-/// Any of the slots holds a result, tested in order.
-template <class... Slots>
-bool task_slots_pending(const Slots&... slots) {
-  return (slots.has_result() || ...);
-}
-
-/// The cell holds a value.
-template <class T>
-bool state_cell_is_set(const qim::LockedCell<std::optional<T>>& cell) {
-  return cell.get().has_value();
-}
-
-/// The value held in `current` differs from the one recorded in `seen`.
-inline bool shared_value_changed(const std::atomic<std::uint64_t>& current, const std::atomic<std::uint64_t>& seen) {
-  return current.load(std::memory_order_acquire) != seen.load(std::memory_order_acquire);
-}
 
 /// The checks features register for the host's frame demand, in order.
 class FrameDemand {

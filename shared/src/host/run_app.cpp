@@ -11,6 +11,7 @@
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdCore/request/kd_request.h"
+#include "core/kdSockets/program_quit.h"
 #include "core/kdSockets/runtime_services.h"
 #include "host/first_frames_file.h"
 #include "host/frame_count_file.h"
@@ -130,6 +131,9 @@ qim::Result<void> run_desktop_app(rt::WindowFrameMode mode,
   // Background tasks (an analytics upload, a save) finish before the
   // process's statics and library clean-ups are torn down under them; the
   // realtime connection's task would otherwise run until the process dies.
+  // A retry waiting for the services to answer again (an offline session's
+  // restore) stops waiting rather than holding the quit for its pause.
+  core::kd_sockets::begin_program_quit();
   core::kd_core::realtime_shut_down();
   core::kd_sockets::wait_for_spawned_tasks(std::chrono::seconds(2));
   return result;

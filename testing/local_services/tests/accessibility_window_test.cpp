@@ -134,6 +134,41 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
   EXPECT_TRUE(app.wait_idle()) << "the month page kept drawing on the accessibility bus";
 }
 
+// What assistive technology and the keyboard reach is what the window
+// shows: a probe (shown_tree_probe.py) walks every page and dialog over the
+// accessibility bus, each tab of each tab list in turn, and finds no object
+// showing or focusable outside the window or in a tab not shown, none
+// unnamed, and no such stop as Tab goes round the focus order.
+class ShownTreeWindowRun : public AccessibilityWindowRun {};
+
+TEST_F(ShownTreeWindowRun, EveryPageAndDialogShowsAssistiveTechnologyOnlyWhatTheWindowShows) {
+  for (const char* needed : {kBusDaemon, kBusLauncher, kPython}) {
+    if (!fs::exists(needed)) GTEST_SKIP() << needed << " is missing: install dbus, at-spi2-core and python3-pyatspi";
+  }
+  if (run_command(std::string(kPython) + " -c 'import pyatspi; print(1)' 2>/dev/null") != "1")
+    GTEST_SKIP() << "python3-pyatspi is missing";
+  ASSERT_TRUE(open_sign_in_page());
+  const std::string probe = std::string(TAVIK_SOURCE_DIR) + "/testing/local_services/tests/shown_tree_probe.py";
+  const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + bus + "' timeout 540 " + kPython + " '" + probe +
+                              "' 'Sign In' '" + printed["demo e-mail"] + "' '" + printed["demo password"] + "' '" +
+                              window + "' 2>&1";
+  std::string said;
+  int status = -1;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char line[1024];
+    while (std::fgets(line, sizeof line, p)) said += line;
+    status = ::pclose(p);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << said;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << said;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << said;
+  // The walk went where the tabs are: the editor's, the contacts' and the notifications'.
+  for (const char* walked : {"walked the dialog 'Add Event', tab 'Reminders'", "walked the page 'Contacts', tab 'Requests'",
+                             "walked the page 'Notifications', tab 'System'", "Tab walked the month page"}) {
+    EXPECT_NE(said.find(walked), std::string::npos) << walked << "\n" << said;
+  }
+}
+
 // A screen reader on the window's session: Debian's Orca, speaking through
 // speech-dispatcher with espeak-ng, says the name of each control that Tab
 // moves the focus to. What it speaks is read from its debug log, whose

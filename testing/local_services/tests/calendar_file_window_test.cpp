@@ -283,6 +283,33 @@ TEST_F(CalendarFileWindowRun, AFileGivenToTheProgramOrDroppedOnItsWindowOpensIts
   EXPECT_TRUE(imported) << "the import into Personal did not finish (see screenshots/calendar-file-drop-imported.png)";
 }
 
+// A start lands on the page last viewed: given the file when that was
+// Wellbeing, the plan opens over Wellbeing rather than waiting unseen for a
+// calendar page, and imports from there.
+TEST_F(CalendarFileWindowRun, AFileGivenWhenTheStartLandsOnWellbeingOpensItsPlanThere) {
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_wellbeing_page()) << "the wellbeing page did not open";
+  ASSERT_TRUE(app.stop());
+
+  app.args = {file.string()};
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window after the restart";
+  const bool plan = wait_until(
+      [&] { return shows_all({"Import calendar", kPlan, "Destination calendar: Personal"}); }, 120s);
+  screenshot("calendar-file-over-wellbeing-plan");
+  ASSERT_TRUE(plan) << "no plan of the file while the start shows Wellbeing "
+                       "(see screenshots/calendar-file-over-wellbeing-plan.png)";
+  EXPECT_TRUE(shows("Wellbeing")) << "the plan did not open over the wellbeing page";
+  driven->wait_idle();
+  click(584, 667);  // Import rest
+  const bool imported =
+      wait_until([&] { return shows("Imported 3 records, including recurrence and exceptions."); }, 120s);
+  screenshot("calendar-file-over-wellbeing-imported");
+  EXPECT_TRUE(imported) << "the import from the wellbeing page did not finish";
+}
+
 // Given the file before anyone signed in, the program keeps it until an
 // account signs in: the plan then shown imports into that account's primary
 // calendar, once, as for an account that was signed in at the start.

@@ -163,6 +163,23 @@ TEST_F(DemoSeedTest, CalendarsListOnePrimaryOfTheirOwnAndTheSharedOneToRead) {
   EXPECT_NE(shared.envelope.p4[0].at(calendar_column::owner), services->demo->user_uuid);
 }
 
+// The demo's Team calendar is shared between its two accounts directly, so
+// each account's settings let contacts share with it, as "Enable Calendar
+// Sharing" then shows.
+TEST_F(DemoSeedTest, BothDemoAccountsLetTheirContactsShareDirectlyAsTheyDo) {
+  auto services = start("state.sqlite", day_of(date::year{2026} / 12 / 14));
+  ASSERT_TRUE(services);
+  for (const auto& user : {services->demo->user_uuid, services->demo->sharer_uuid}) {
+    const auto rows = services->user_settings->snapshot(user);
+    const auto sharing = std::find_if(rows.begin(), rows.end(), [](const FakeTexts& row) {
+      return row.at(setting_column::name_space) == "horlane" &&
+             row.at(setting_column::key) == "allow_contact_calendar_direct_share";
+    });
+    ASSERT_NE(sharing, rows.end()) << user;
+    EXPECT_EQ(sharing->at(setting_column::value), "1") << user;
+  }
+}
+
 TEST_F(DemoSeedTest, SeedingAgainKeepsWhatTheDatabaseHolds) {
   std::map<std::string, FakeTexts> before;
   std::string password;

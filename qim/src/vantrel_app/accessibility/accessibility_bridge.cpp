@@ -330,8 +330,16 @@ struct AccessibilityBridge::Core {
     }
     const AccessibleNode n = node(t);
     if (accessible_in_tree(c(), t.id)) {
-      s.set(AtspiState::Showing);
       s.set(AtspiState::Visible);
+      // Scrolled out of its list or out of the window, it is there to be
+      // read but not on the screen.
+      std::optional<vantrel_widgets::Rect> cell;
+      if (t.kind == Target::Kind::Cell) {
+        const auto cells = cells_of(t.id);
+        const auto at = vc::controller_widget_bounds(c(), t.id);
+        if (t.cell < cells.size() && at) cell = cells[t.cell].bounds.moved(at->x, at->y);
+      }
+      if (accessible_on_screen(c(), t.id, cell)) s.set(AtspiState::Showing);
     }
     if (n.enabled) {
       s.set(AtspiState::Enabled);
@@ -1246,7 +1254,7 @@ struct AccessibilityBridge::Core {
       std::vector<vantrel_widgets::WidgetId> shown;
       if (accessible_in_tree(c(), root)) {
         shown.push_back(root);
-      } else if (vc::controller_shown_chain(c(), root)) {
+      } else if (vc::controller_in_view(c(), root)) {
         shown = accessible_children(c(), root);
       }
       for (const auto id : shown) {

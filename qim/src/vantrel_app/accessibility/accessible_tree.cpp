@@ -21,7 +21,9 @@ bool has_role(const vc::MountedWidget& entry) {
   return role != AccessibleRole::None && !decoration(entry, role);
 }
 
-bool shown(const vc::MountedWidget& entry) { return entry.visible && entry.layout_visible; }
+// A widget its container keeps out of view (a tab's page beside the shown
+// one) is no more read than a hidden one.
+bool shown(const vc::MountedWidget& entry) { return entry.visible && entry.layout_visible && entry.in_view; }
 
 void collect(const vc::VantrelController& c, const std::vector<WidgetId>& ids, std::vector<WidgetId>& out) {
   for (const WidgetId id : ids) {
@@ -60,7 +62,7 @@ std::string label_texts(const vc::VantrelController& c, WidgetId id, std::option
   std::string out;
   for (const WidgetId child : inside) {
     const vc::MountedWidget* e = vc::controller_entry(c, child);
-    if (!e || !e->widget || !vc::controller_shown_chain(c, child)) continue;
+    if (!e || !e->widget || !vc::controller_in_view(c, child)) continue;
     const AccessibleNode node = e->widget->accessible();
     if (only && child != *only && is_control(node.role) && !decoration(*e, node.role)) return {};
     if (node.role != AccessibleRole::Label || node.name.find_first_not_of(" ") == std::string::npos) continue;
@@ -74,7 +76,24 @@ std::string label_texts(const vc::VantrelController& c, WidgetId id, std::option
 
 bool accessible_in_tree(const vc::VantrelController& c, WidgetId id) {
   const vc::MountedWidget* entry = vc::controller_entry(c, id);
-  return entry && has_role(*entry) && vc::controller_shown_chain(c, id);
+  return entry && has_role(*entry) && vc::controller_in_view(c, id);
+}
+
+bool accessible_on_screen(const vc::VantrelController& c, WidgetId id, std::optional<vantrel_widgets::Rect> bounds) {
+  if (!bounds) bounds = vc::controller_widget_bounds(c, id);
+  if (!bounds) return false;
+  const auto meets = [&](const vantrel_widgets::Rect& r) {
+    return bounds->min_x() < r.max_x() && r.min_x() < bounds->max_x() && bounds->min_y() < r.max_y() &&
+           r.min_y() < bounds->max_y();
+  };
+  if (!meets(vantrel_widgets::Rect{0.0f, 0.0f, 2.0f, 2.0f})) return false;
+  const vc::MountedWidget* e = vc::controller_entry(c, id);
+  for (e = e && e->parent ? vc::controller_entry(c, *e->parent) : nullptr; e;
+       e = e->parent ? vc::controller_entry(c, *e->parent) : nullptr) {
+    if (!e->widget || !(e->widget->scroll_metrics() || e->widget->clips_children() || e->layout_props.clip_children)) continue;
+    if (const auto around = vc::controller_widget_bounds(c, e->id); around && !meets(*around)) return false;
+  }
+  return true;
 }
 
 std::vector<WidgetId> accessible_children(const vc::VantrelController& c, std::optional<WidgetId> parent) {
@@ -128,7 +147,7 @@ AccessibleNode accessible_node(const vc::VantrelController& c, WidgetId id) {
   vc::controller_collect_subtree(c, id, inside);
   for (const WidgetId child : inside) {
     const vc::MountedWidget* e = vc::controller_entry(c, child);
-    if (!e || !e->widget || !vc::controller_shown_chain(c, child)) continue;
+    if (!e || !e->widget || !vc::controller_in_view(c, child)) continue;
     AccessibleNode label = e->widget->accessible();
     if (label.role == AccessibleRole::Label && !label.name.empty()) {
       node.name = std::move(label.name);

@@ -18,6 +18,12 @@ using vantrel_widgets::WidgetId;
 
 /// Whether the widget is a node now: mounted, shown, with a role.
 bool accessible_in_tree(const vantrel_controller::VantrelController& c, WidgetId id);
+/// Whether some of `bounds` (window coordinates; the widget's own when none
+/// is given, as for one of its cells) is on the screen: inside the window
+/// and inside every scrolling or clipping widget around it. A list's row
+/// scrolled away is still a node, but is not showing.
+bool accessible_on_screen(const vantrel_controller::VantrelController& c, WidgetId id,
+                          std::optional<vantrel_widgets::Rect> bounds = std::nullopt);
 /// The nodes directly beneath `parent` (none: the window) in drawing order.
 std::vector<WidgetId> accessible_children(const vantrel_controller::VantrelController& c,
                                           std::optional<WidgetId> parent);

@@ -105,6 +105,17 @@ void HostDrivenApplication::key_input(const platform::KeyboardInput& input) {
     if (key.named == NamedKey::F12) return;
     // Ctrl+Space is no shortcut and types nothing.
     if (key.named == NamedKey::Space && control) return;
+    // Ctrl+Tab and Ctrl+PageDown show the next page of the tabs around the
+    // focus, with Shift or Ctrl+PageUp the one before, also from a field;
+    // where there are no tabs, Ctrl+Tab moves the focus as Tab does.
+    const bool page_key = key.named == NamedKey::PageUp || key.named == NamedKey::PageDown;
+    if (control && (key.named == NamedKey::Tab || page_key)) {
+      const bool back = key.named == NamedKey::Tab ? shift : key.named == NamedKey::PageUp;
+      if (vc::controller_step_page(*m_controller, back)) {
+        input_follow_up();
+        return;
+      }
+    }
     if (key.named == NamedKey::Tab) {
       const OverlayNavigation step = shift ? OverlayNavigation::Previous : OverlayNavigation::Next;
       if (m_overlays && m_overlays->route_input(*m_controller, step)) {

@@ -124,6 +124,12 @@ class Target : public vw::VantrelWidget {
     return action != vw::KeyAction::Escape || takes_escape;
   }
   bool takes_escape = true;
+  bool step_page(bool back) override {
+    page_steps.push_back(back);
+    return shows_pages;
+  }
+  bool shows_pages = true;
+  std::vector<bool> page_steps;
   bool text_input(std::string_view text) override {
     text_received += text;
     return true;
@@ -529,6 +535,35 @@ TEST_F(HandlerTest, KeysReachTheFocusedWidget) {
 
   EXPECT_EQ(host->target->text_received, "ab");
   EXPECT_EQ(host->target->actions, (std::vector<int>{3, 3, 3, 14, 21, 22}));
+}
+
+// Ctrl+Tab and Ctrl+PageDown show the next page of the tabs around the
+// focus, Ctrl+Shift+Tab and Ctrl+PageUp the one before, from inside a field
+// too; the keys the tabs take reach nothing else, plain PageDown is the
+// focused widget's own, and Ctrl+Tab without tabs moves the focus as Tab.
+TEST_F(HandlerTest, CtrlTabAndCtrlPageKeysStepTheTabsAroundTheFocus) {
+  start();
+  vc::controller_focus_widget(handler->controller(), host->target_id);
+  const platform::LogicalKey tab{platform::KeyKind::Named, platform::NamedKey::Tab, ""};
+  const platform::LogicalKey page_down{platform::KeyKind::Named, platform::NamedKey::PageDown, ""};
+  const platform::LogicalKey page_up{platform::KeyKind::Named, platform::NamedKey::PageUp, ""};
+  send(platform::ModifiersChanged{platform::kControlMask});
+  key(tab);
+  key(page_down);
+  key(page_up);
+  send(platform::ModifiersChanged{platform::kControlMask | platform::kShiftMask});
+  key(tab);
+  EXPECT_EQ(host->target->page_steps, (std::vector<bool>{false, false, true, true}));
+  EXPECT_TRUE(host->target->actions.empty()) << "a key the tabs took reached the widget as well";
+  send(platform::ModifiersChanged{0});
+  key(page_down);
+  EXPECT_EQ(host->target->page_steps.size(), 4u) << "PageDown without Ctrl is no page step";
+  EXPECT_EQ(host->target->actions, std::vector<int>{24});
+  host->target->shows_pages = false;
+  send(platform::ModifiersChanged{platform::kControlMask});
+  key(page_down);
+  EXPECT_EQ(host->target->actions, (std::vector<int>{24, 24})) << "Ctrl+PageDown without tabs is the widget's";
+  EXPECT_EQ(handler->controller().focused, host->target_id);
 }
 
 TEST_F(HandlerTest, AFileDroppedOnTheWindowReachesTheHostAndItsNextPassRuns) {

@@ -214,6 +214,81 @@ TEST(Focus, AClosedDialogsFocusReturnsToItsOpener) {
   EXPECT_EQ(opener.calls(), (std::vector<std::string>{"focus", "key2", "tap"}));
 }
 
+// A drawer over the page holds the focus while open: the button that opened
+// it hands the focus to the drawer's first stop, Tab cycles among the
+// drawer's stops (and the window's frame above it) and never visits what it
+// covers, and the focus comes back to the button once the drawer closes.
+TEST(Focus, AnOpenDrawerHoldsTheFocusAndHandsItBack) {
+  Fixture f;
+  LayoutProps bar_props;
+  bar_props.z = 20;
+  const WidgetId bar = f.mount(std::nullopt, {0, 0.9f, 2, 0.2f}, bar_props).id;
+  const WidgetId opener = f.mount(bar, {-0.8f, 0, 0.2f, 0.2f}, {}, focusable).id;
+  const WidgetId covered = f.mount(bar, {0.8f, 0, 0.2f, 0.2f}, {}, focusable).id;
+  LayoutProps scrim_props;
+  scrim_props.z = 39;
+  scrim_props.hit_mode = 2;
+  const WidgetId scrim = f.mount(std::nullopt, kFull, scrim_props, [](Probe& p) { p.keeps_keys = true; }).id;
+  LayoutProps drawer_props;
+  drawer_props.z = 40;
+  const WidgetId drawer = f.mount(std::nullopt, {-0.5f, 0, 1, 2}, drawer_props).id;
+  const WidgetId first = f.mount(drawer, {0, 0.5f, 0.8f, 0.2f}, {}, focusable).id;
+  const WidgetId second = f.mount(drawer, {0, -0.5f, 0.8f, 0.2f}, {}, focusable).id;
+  for (WidgetId hidden : {scrim, drawer}) controller_set_visible(*f.c, hidden, false);
+  controller_focus_widget(*f.c, opener);
+  controller_settle_focus(*f.c);
+  EXPECT_EQ(f.c->focused, opener) << "a closed drawer took the focus";
+
+  for (WidgetId shown : {scrim, drawer}) controller_set_visible(*f.c, shown, true);  // Enter opened it
+  controller_settle_focus(*f.c);
+  EXPECT_EQ(f.c->focused, first) << "the drawer did not take the focus as it opened";
+  for (WidgetId want : {second, first, second}) {
+    controller_focus_next(*f.c, false);
+    EXPECT_EQ(f.c->focused, want) << "Tab left the open drawer";
+  }
+
+  for (WidgetId hidden : {scrim, drawer}) controller_set_visible(*f.c, hidden, false);  // Escape closed it
+  controller_settle_focus(*f.c);
+  EXPECT_EQ(f.c->focused, opener) << "the focus did not come back to the button";
+  controller_focus_next(*f.c, false);
+  EXPECT_EQ(f.c->focused, covered);
+}
+
+// A focus gone with its page, with no control to return to, goes to the new
+// page's first text field (a form that opened with Enter on the last one's
+// button), so what is typed next is not lost; a page without a field leaves
+// the focus unset, and a focus taken away on purpose stays away.
+TEST(Focus, AFocusGoneWithItsPageGoesToTheNextPagesFirstField) {
+  for (const bool with_field : {true, false}) {
+    SCOPED_TRACE(with_field ? "a page with a field" : "a page of buttons");
+    Fixture f;
+    // The bar above the pages, which Tab passed on the way into the form.
+    LayoutProps bar_props;
+    bar_props.z = 20;
+    const WidgetId bar = f.mount(std::nullopt, {0, 0.95f, 2, 0.1f}, bar_props).id;
+    const WidgetId bar_button = f.mount(bar, {-0.9f, 0, 0.1f, 0.1f}, {}, focusable).id;
+    const WidgetId old_page = f.mount(std::nullopt, {0, -0.1f, 2, 1.8f}).id;
+    const WidgetId button = f.mount(old_page, {0, -0.5f, 0.5f, 0.2f}, {}, focusable).id;
+    controller_focus_widget(*f.c, bar_button);
+    controller_focus_widget(*f.c, button);
+    controller_settle_focus(*f.c);
+    controller_remove_subtree(*f.c, old_page);
+    const WidgetId page = f.mount(std::nullopt, {0, -0.1f, 2, 1.8f}).id;
+    const WidgetId top = f.mount(page, {0, 0.6f, 0.5f, 0.2f}, {}, focusable).id;
+    const WidgetId field = f.mount(page, {0, 0.2f, 0.5f, 0.2f}, {}, [&](Probe& p) {
+      p.focusable = true;
+      p.edits_text = with_field;
+    }).id;
+    controller_settle_focus(*f.c);
+    EXPECT_EQ(f.c->focused, with_field ? std::optional<WidgetId>(field) : std::nullopt);
+    controller_focus_widget(*f.c, top);
+    controller_settle_focus(*f.c);
+    controller_set_focused(*f.c, top, false);
+    controller_settle_focus(*f.c);
+    EXPECT_FALSE(f.c->focused) << "a focus taken away on purpose came back";
+  }
+}
+
 // A focused control that the layout stopped showing (its page left for
 // another, a drawer slid away) takes no key: Enter must not press what the
 // user cannot see, and the focus goes with it.

@@ -42,6 +42,8 @@ class Probe : public VantrelWidget {
   bool allows_cancel = true, drag_scroll = false, reports_metrics = false, selectable = false, handles_long_press = false;
   bool takes_text = false, takes_keys = false, takes_scroll = false, translates = false, clips = false;
   bool focus_change_repaints = true;
+  bool edits_text = false;  // answers an editing state, as a text field does
+  bool keeps_keys = false;  // holds the keys from the roots beneath (a drawer's scrim)
   bool tracks = false;  // asks to hear of moves that need no relayout
   bool relayout_after_scroll = false;
   std::optional<WidgetId> pinned;
@@ -87,6 +89,10 @@ class Probe : public VantrelWidget {
   }
   std::optional<float> height_for_width(float, const LayoutContext&) override { return content_height; }
   bool is_focusable() const override { return focusable; }
+  std::optional<EditableState> text_edit_state() const override {
+    return edits_text ? std::optional<EditableState>(EditableState{}) : std::nullopt;
+  }
+  bool holds_keys() const override { return keeps_keys; }
   bool focus_on_tap() const override { return tap_focus; }
   bool focus_on_press() const override { return press_focus; }
   bool set_focused(bool f) override {

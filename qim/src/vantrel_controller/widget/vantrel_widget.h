@@ -138,12 +138,19 @@ class VantrelWidget {
   virtual bool focus_on_tap() const { return false; }
   virtual bool focus_on_press() const { return false; }
   virtual bool wants_navigation_keys() const { return false; }
+  /// A root that, while shown and taking presses, keeps the keys and the
+  /// focus from the roots beneath it (a drawer's scrim): input_floor.h.
+  virtual bool holds_keys() const { return false; }
   virtual std::optional<EditableState> text_edit_state() const { return std::nullopt; }
   virtual bool apply_text_edit_state(EditableState state) { (void)state; return false; }
   virtual bool key_action(KeyAction action) { (void)action; return false; }
   virtual bool key_event(KeyAction key, bool pressed, KeyModifiers modifiers);
   virtual bool text_input(std::string_view text) { (void)text; return false; }
   virtual bool ime_preedit(std::string_view text, std::optional<std::pair<std::size_t, std::size_t>> cursor);
+  /// Ctrl+Tab or Ctrl+PageDown (forward), Ctrl+Shift+Tab or Ctrl+PageUp
+  /// (back), from the widget or anywhere inside it: a widget that shows one
+  /// of several pages shows the next or previous one; true when it did.
+  virtual bool step_page(bool back) { (void)back; return false; }
 
   // ---- hover hint ----
   /// The short text shown beside the widget once the pointer rests on it;

@@ -77,6 +77,10 @@ struct ChildLayout {
 struct ChildPlacement {
   Rect rect;
   bool shown = true;
+  /// False for a child drawn but parked outside what the container lets be
+  /// seen (a tab's page waiting beside the shown one): it takes no focus and
+  /// is no part of what assistive technology reads, as a hidden child.
+  bool in_view = true;
 };
 
 struct ScrollMetrics {

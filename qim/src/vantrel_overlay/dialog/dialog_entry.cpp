@@ -368,6 +368,9 @@ runtime::BuiltEntry DialogEntryBuilder::build(OverlayHandle& handle, VantrelCont
   trap.items.insert(trap.items.end(), l.buttons.begin(), l.buttons.end());
   trap.default_action = default_button;
   trap.scopes = l.buttons;
+  // A list opened from the body (a dropdown's) leaves the buttons that
+  // confirm or cancel the choice uncovered.
+  built.keep_clear = l.buttons;
   trap.order_provider = body_ctx.order_provider;
   // A body that lists no stops still has fields; without this Tab skipped
   // them and went straight to the buttons.

@@ -49,6 +49,15 @@ bool advance(FocusTrap& trap, VantrelController& c) {
   return false;
 }
 
+// A click, or the entry itself at opening, may have put the focus on one of
+// the stops since the last key: Tab goes on from there, not from the stop
+// the keys last reached.
+void follow_focus(FocusTrap& trap, const VantrelController& c) {
+  if (!c.focused) return;
+  const auto at = std::find(trap.items.begin(), trap.items.end(), *c.focused);
+  if (at != trap.items.end()) trap.current = static_cast<std::size_t>(at - trap.items.begin());
+}
+
 }  // namespace
 
 bool focus_trap_handle_key(FocusTrap& trap, VantrelController& c, OverlayKey key) {
@@ -85,6 +94,7 @@ bool focus_trap_handle_key(FocusTrap& trap, VantrelController& c, OverlayKey key
 
 EntryKeyHandler menu_key_handler(FocusTrap trap) {
   return [trap = std::move(trap)](VantrelController& c, OverlayKey key) mutable {
+    follow_focus(trap, c);
     return focus_trap_handle_key(trap, c, key);
   };
 }
@@ -92,6 +102,7 @@ EntryKeyHandler menu_key_handler(FocusTrap trap) {
 EntryKeyHandler custom_entry_key_handler(FocusTrap trap) {
   return [trap = std::move(trap)](VantrelController& c, OverlayKey key) mutable {
     if (key == OverlayKey::Left || key == OverlayKey::Right) return false;
+    follow_focus(trap, c);
     return focus_trap_handle_key(trap, c, key);
   };
 }
@@ -114,13 +125,7 @@ EntryKeyHandler dialog_key_handler(FocusTrap trap) {
         if (std::find(trap.items.begin(), trap.items.end(), id) == trap.items.end()) trap.items.push_back(id);
       trap.current.reset();
     }
-    // A click, or the dialog itself at opening, may have put the focus on one
-    // of the stops since the last key: Tab goes on from there, not from the
-    // stop the keys last reached.
-    if (c.focused) {
-      const auto at = std::find(trap.items.begin(), trap.items.end(), *c.focused);
-      if (at != trap.items.end()) trap.current = static_cast<std::size_t>(at - trap.items.begin());
-    }
+    follow_focus(trap, c);
     return focus_trap_handle_key(trap, c, key);
   };
 }

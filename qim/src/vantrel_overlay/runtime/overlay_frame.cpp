@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/input_floor.h"
 #include "vantrel_controller/invalidation.h"
@@ -49,6 +50,31 @@ LogicalRect resolve_anchor(const OverlayAnchor& anchor, VantrelController& c) {
   vc::controller_ensure_layout_if_dirty(c);
   const auto bounds = vc::controller_widget_bounds(c, std::get<AnchorWidget>(anchor).widget);
   return bounds ? from_normalised(*bounds, window_of(c)) : LogicalRect{};
+}
+
+/// What an anchored entry leaves uncovered: the keep-clear widgets of the
+/// entry below it that holds its anchor widget.
+std::vector<LogicalRect> keep_clear_of(const OverlayHandle& handle, VantrelController& c, const OverlaySpec& spec,
+                                       std::size_t below) {
+  std::vector<LogicalRect> out;
+  const auto* a = std::get_if<Anchored>(&spec.placement);
+  const auto* widget = a ? std::get_if<AnchorWidget>(&a->anchor) : nullptr;
+  if (!widget) return out;
+  std::optional<WidgetId> root = widget->widget;
+  while (const auto* e = vc::controller_entry(c, *root)) {
+    if (!e->parent) break;
+    root = e->parent;
+  }
+  const auto& entries = handle.runtime->entries;
+  for (std::size_t i = 0; i < std::min(below, entries.size()); ++i) {
+    if (entries[i].root != *root) continue;
+    vc::controller_ensure_layout_if_dirty(c);
+    for (WidgetId id : entries[i].keep_clear) {
+      if (!vc::controller_shown_chain(c, id)) continue;
+      if (const auto bounds = vc::controller_widget_bounds(c, id)) out.push_back(from_normalised(*bounds, window_of(c)));
+    }
+  }
+  return out;
 }
 
 /// The root less the padding, relative to the root's centre.
@@ -119,7 +145,8 @@ void build_entry(const OverlayHandle& handle, VantrelController& c, OverlayComma
   BuiltEntry built = cmd.builder->build(own, c, chrome, *cmd.spec);
   handle.runtime->entries.push_back(OverlayEntry{chrome.barrier, std::move(*cmd.spec), cmd.id, chrome.root,
                                                  chrome.content, std::move(built.frame_hook),
-                                                 std::move(built.key_handler), built.self_placed});
+                                                 std::move(built.key_handler), built.self_placed,
+                                                 std::move(built.keep_clear)});
 }
 
 void replace_entry(const OverlayHandle& handle, VantrelController& c, OverlayCommand& cmd) {
@@ -146,8 +173,9 @@ void replace_entry(const OverlayHandle& handle, VantrelController& c, OverlayCom
     }
   }
   vc::controller_remove_subtree(c, old.root);
-  old = OverlayEntry{chrome.barrier, std::move(*cmd.spec), cmd.id, chrome.root, chrome.content,
-                     std::move(built.frame_hook), std::move(built.key_handler), built.self_placed};
+  old = OverlayEntry{chrome.barrier,           std::move(*cmd.spec),         cmd.id,
+                     chrome.root,              chrome.content,               std::move(built.frame_hook),
+                     std::move(built.key_handler), built.self_placed,       std::move(built.keep_clear)};
 }
 
 void apply(const OverlayHandle& handle, VantrelController& c, OverlayCommand& cmd) {
@@ -219,7 +247,7 @@ void place_entries(const OverlayHandle& handle, VantrelController& c) {
       vc::controller_set_rect(c, *e.barrier, barrier_rect(handle, window));
       vc::controller_set_layout_props(c, *e.barrier, barrier_props(e.spec, i));
     }
-    const Rect root = overlay_placement_rect(e.spec, c);
+    const Rect root = overlay_placement_rect(e.spec, c, keep_clear_of(handle, c, e.spec, i));
     if (!e.self_placed) vc::controller_set_rect(c, e.root, root);
     vc::controller_set_layout_props(c, e.root, root_props(e.spec, i));
     const Rect content = content_rect_of(root, e.spec.padding, window);
@@ -243,11 +271,11 @@ void place_entries(const OverlayHandle& handle, VantrelController& c) {
 
 }  // namespace
 
-Rect overlay_placement_rect(const OverlaySpec& spec, VantrelController& c) {
+Rect overlay_placement_rect(const OverlaySpec& spec, VantrelController& c, std::span<const LogicalRect> keep_clear) {
   const std::array<float, 2> window = window_of(c);
   LogicalRect anchor;
   if (const auto* a = std::get_if<Anchored>(&spec.placement)) anchor = resolve_anchor(a->anchor, c);
-  return to_normalised(placement_rect(spec.placement, anchor, window), window);
+  return to_normalised(placement_rect(spec.placement, anchor, window, keep_clear), window);
 }
 
 EntryChrome entry_build_chrome(const OverlayHandle& handle, VantrelController& c, OverlayId id,
@@ -260,7 +288,8 @@ EntryChrome entry_build_chrome(const OverlayHandle& handle, VantrelController& c
     chrome.barrier = vc::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, barrier_props(spec, 0),
                                                   std::move(barrier));
   }
-  chrome.root_rect = overlay_placement_rect(spec, c);
+  // A new entry opens over every open one.
+  chrome.root_rect = overlay_placement_rect(spec, c, keep_clear_of(handle, c, spec, handle.runtime->entries.size()));
   chrome.root = vc::controller_insert_widget(c, std::nullopt, chrome.root_rect, root_props(spec, 0),
                                              make_root(spec, chrome.root_rect, c));
   chrome.content_rect = content_rect_of(chrome.root_rect, spec.padding, window_of(c));
@@ -316,6 +345,9 @@ void overlay_build_frame(const OverlayHandle& handle, VantrelController& c) {
   }
   OverlayHandle own = handle;
   for (auto& callback : due) callback(own);
+  // What opened takes the focus and what closed hands it back, before the
+  // next key and before assistive technology reads the frame.
+  vc::controller_settle_focus(c);
 }
 
 }  // namespace qim::vantrel_overlay::runtime

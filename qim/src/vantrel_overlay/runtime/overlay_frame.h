@@ -3,9 +3,11 @@
 // commands, keeps every entry placed and stacked above the page, closes what
 // was asked to close, and runs the completions.
 
+#include <span>
 #include <vector>
 
 #include "vantrel_overlay/runtime/overlay_handle.h"
+#include "vantrel_overlay/runtime/overlay_placement.h"
 
 namespace qim::vantrel_overlay::runtime {
 
@@ -23,8 +25,10 @@ bool overlay_close_entry(VantrelController& controller, std::vector<OverlayEntry
 /// Moves the id's dismissal callbacks, in registration order, to the completion queue.
 void overlay_run_dismissal(const OverlayHandle& handle, OverlayId id);
 
-/// The entry root's placement in normalised window coordinates.
-Rect overlay_placement_rect(const OverlaySpec& spec, VantrelController& controller);
+/// The entry root's placement in normalised window coordinates, an anchored
+/// one leaving `keep_clear` (logical rectangles) uncovered where it can.
+Rect overlay_placement_rect(const OverlaySpec& spec, VantrelController& controller,
+                            std::span<const LogicalRect> keep_clear = {});
 
 /// Order key of an entry's barrier (+0), root (+1) and content host (+2) at stack position `index`.
 inline std::int32_t overlay_order_key(const OverlaySpec& spec, std::size_t index, int layer) {

@@ -72,6 +72,9 @@ struct BuiltEntry {
   EntryFrameHook frame_hook;
   EntryKeyHandler key_handler;
   bool self_placed = false;  // the frame hook places root and content itself
+  /// Widgets an entry anchored inside this one leaves uncovered: what the
+  /// user presses once a choice is made there (a dialog's buttons).
+  std::vector<WidgetId> keep_clear;
 };
 
 /// Fills an entry's content host; runs once on the UI thread while the runtime
@@ -108,6 +111,7 @@ struct OverlayEntry {
   EntryFrameHook frame_hook;
   EntryKeyHandler key_handler;
   bool self_placed = false;
+  std::vector<WidgetId> keep_clear;  // see BuiltEntry
 };
 
 struct OverlayRuntimeState {

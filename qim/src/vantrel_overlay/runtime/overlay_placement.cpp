@@ -55,6 +55,11 @@ Candidate place_on(AnchorSide side, const Anchored& p, const LogicalRect& a, flo
   return c;
 }
 
+// Whether two rectangles share more than an edge.
+bool overlaps(const LogicalRect& a, const LogicalRect& b) {
+  return std::abs(a.x - b.x) * 2 < a.width + b.width && std::abs(a.y - b.y) * 2 < a.height + b.height;
+}
+
 }  // namespace
 
 std::array<float, 2> logical_window_size(const vantrel_widgets::LayoutContext& window) {
@@ -70,7 +75,8 @@ LogicalRect from_normalised(const vantrel_widgets::Rect& r, std::array<float, 2>
   return {r.x * window[0] / 2, -r.y * window[1] / 2, r.width * window[0] / 2, r.height * window[1] / 2};
 }
 
-LogicalRect anchored_rect(const Anchored& p, const LogicalRect& a, std::array<float, 2> window) {
+LogicalRect anchored_rect(const Anchored& p, const LogicalRect& a, std::array<float, 2> window,
+                          std::span<const LogicalRect> keep_clear) {
   const std::array<float, 2> extent{a.width, a.height};
   const std::array<float, 2> maximum = p.max_size.value_or(window);
   const std::array<float, 2> room{window[0] - p.margins.left - p.margins.right,
@@ -85,13 +91,21 @@ LogicalRect anchored_rect(const Anchored& p, const LogicalRect& a, std::array<fl
   }
   const Candidate preferred = place_on(p.side, p, a, size[0], size[1], window);
   const Candidate other = place_on(opposite(p.side), p, a, size[0], size[1], window);
-  const Candidate& chosen = preferred.overflow > other.overflow ? other : preferred;
+  const auto covers = [&](const Candidate& c) {
+    return std::any_of(keep_clear.begin(), keep_clear.end(),
+                       [&](const LogicalRect& k) { return overlaps({c.x, c.y, size[0], size[1]}, k); });
+  };
+  const bool preferred_covers = covers(preferred), other_covers = covers(other);
+  const Candidate& chosen = preferred_covers != other_covers ? (preferred_covers ? other : preferred)
+                            : preferred.overflow > other.overflow ? other
+                                                                  : preferred;
   return {chosen.x, chosen.y, size[0], size[1]};
 }
 
-LogicalRect placement_rect(const OverlayPlacement& placement, const LogicalRect& anchor, std::array<float, 2> window) {
+LogicalRect placement_rect(const OverlayPlacement& placement, const LogicalRect& anchor, std::array<float, 2> window,
+                           std::span<const LogicalRect> keep_clear) {
   const float W = window[0], H = window[1];
-  if (const auto* a = std::get_if<Anchored>(&placement)) return anchored_rect(*a, anchor, window);
+  if (const auto* a = std::get_if<Anchored>(&placement)) return anchored_rect(*a, anchor, window, keep_clear);
   if (const auto* c = std::get_if<Centred>(&placement)) {
     return {c->offset[0], c->offset[1], std::max(c->size[0], 1.0f), std::max(c->size[1], 1.0f)};
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 
 #include "vantrel_controller/display_list/rect.h"
@@ -91,11 +92,17 @@ vantrel_widgets::Rect to_normalised(const LogicalRect& r, std::array<float, 2> w
 LogicalRect from_normalised(const vantrel_widgets::Rect& r, std::array<float, 2> window);
 
 /// An anchored entry next to `anchor`: the preferred side unless the opposite
-/// one overflows the margins strictly less; clamped inside the margins.
-LogicalRect anchored_rect(const Anchored& placement, const LogicalRect& anchor, std::array<float, 2> window);
+/// one overflows the margins strictly less; clamped inside the margins. Where
+/// one side covers a rectangle of `keep_clear` (what the user presses after
+/// choosing from the entry, such as the confirm button of the dialog the
+/// anchor sits in) and the other covers none, the entry opens on the other.
+LogicalRect anchored_rect(const Anchored& placement, const LogicalRect& anchor, std::array<float, 2> window,
+                          std::span<const LogicalRect> keep_clear = {});
 
 /// Any placement; `anchor` is the already resolved anchor rectangle of an
-/// anchored placement (ignored by the others).
-LogicalRect placement_rect(const OverlayPlacement& placement, const LogicalRect& anchor, std::array<float, 2> window);
+/// anchored placement, and `keep_clear` what it leaves uncovered (both
+/// ignored by the others).
+LogicalRect placement_rect(const OverlayPlacement& placement, const LogicalRect& anchor, std::array<float, 2> window,
+                           std::span<const LogicalRect> keep_clear = {});
 
 }  // namespace qim::vantrel_overlay::runtime

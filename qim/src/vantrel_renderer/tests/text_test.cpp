@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gpu/recording/recording_backend.h"
 #include "vantrelGlyph/glyph_engine.h"
+#include "vantrelGlyph/text_layout.h"
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
 #include "vantrel_renderer/text_layout_cache.h"
@@ -85,6 +88,18 @@ struct TextFrames {
   Renderer& r() { return *context.renderer; }
 };
 
+// A run of black 16 px text on 20 px lines, its box's top left at `position`.
+TextDraw black_text(std::string text, Vec2 position, Vec2 size) {
+  TextDraw t;
+  t.text = std::make_shared<const std::string>(std::move(text));
+  t.position = position;
+  t.size = size;
+  t.font_size = 16;
+  t.line_height = 20;
+  t.colour = 0xff000000u;
+  return t;
+}
+
 std::shared_ptr<const PreparedItems> text_scene(std::uint32_t colour = 0xff000000u) {
   const testing::Surface s{96, 32};
   TextDraw t;
@@ -160,6 +175,69 @@ TEST(SceneText, UnchangedSecondFrameReusesLayoutsAndGlyphInstances) {
   EXPECT_EQ(f.r().text_cache.size(), 1u);
 }
 
+// A label that fills its box to the last quarter pixel, as a label measured
+// to fit does: the vowel sign and nasal mark of its last cluster have no
+// advance, so their pen stands on the box's right edge while their ink lies
+// over the letter before them. Each glyph of the run is drawn.
+TEST(SceneText, MarksOfALastClusterEndingOnTheBoxEdgeAreDrawn) {
+  auto recording = std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  const std::string word = "\xE0\xA4\x95\xE0\xA4\xB0\xE0\xA5\x87\xE0\xA4\x82";  // "kareṃ": ka, ra, e, anusvara
+  vantrel_glyph::TextLayout shaped;
+  vantrel_glyph::TextLayoutRequest unbounded = request(word);
+  unbounded.max_width = INFINITY;
+  vantrel_glyph::glyph_layout_text(shaped, engine(), unbounded);
+  ASSERT_GE(shaped.glyphs.size(), 3u);
+  ASSERT_EQ(shaped.glyphs.back().advance, 0.0f) << "the marks come last, with no advance";
+  std::uint64_t id = 1320;
+  for (const float over : {0.0f, 0.2f}) {  // the label a fifth of a pixel over, as measuring allows
+    SCOPED_TRACE(over);
+    TextFrames f(recording, id++);
+    const testing::Surface s{96, 32};
+    constexpr float kRight = 60.0f;
+    const float left = kRight - shaped.width + over;
+    const TextDraw t = black_text(word, {left / s.width * 2 - 1, 1 - 4 / s.height * 2}, s.size(left, 4, kRight, 28));
+    RenderItem it = testing::item(1);
+    it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+    renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{it}), 96, 32));
+    std::uint32_t drawn = 0;
+    for (const auto& range : f.r().plan.glyphs) drawn += range.count;
+    EXPECT_EQ(drawn, shaped.glyphs.size());
+  }
+}
+
+// A single line far longer than its clip, as a long title scrolled in its
+// field: only the glyphs that can show are instanced, and it draws the
+// pixels of its first words alone.
+TEST(SceneText, ALineLongerThanItsClipInstancesOnlyWhatShows) {
+  std::string long_line;
+  while (long_line.size() < 4000) long_line += "weekly planning notes ";
+  std::size_t instanced[2] = {};
+  std::vector<std::uint8_t> pixels[2];
+  const std::string texts[2] = {long_line.substr(0, 44), long_line};
+  for (int n = 0; n < 2; ++n) {
+    TextFrames f(gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)}), 1330 + n);
+    const testing::Surface s{96, 32};
+    TextDraw t;
+    t.text = std::make_shared<const std::string>(texts[n]);
+    t.position = s.centre(4, 4, 4, 4);
+    t.size = s.size(0, 0, 40'000, 24);  // the field's text box: the whole line
+    t.font_size = 16;
+    t.line_height = 20;
+    t.colour = 0xff000000u;
+    RenderItem it = testing::item(1);
+    it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+    it.content_clip.kind = ContentClipKind::Rect;
+    it.content_clip.centre = s.centre(4, 4, 70, 28);
+    it.content_clip.size = s.size(4, 4, 70, 28);
+    renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{it}), 96, 32));
+    for (const auto& range : f.r().plan.glyphs) instanced[n] += range.count;
+    pixels[n] = *f.r().device->read_texture(*f.surface->acquire().texture);
+  }
+  EXPECT_GT(instanced[0], 4u);
+  EXPECT_EQ(instanced[1], instanced[0]);
+  EXPECT_TRUE(pixels[1] == pixels[0]) << "the long line draws other pixels";
+}
+
 TEST(SceneText, TextIsDrawnInItsColourInsideItsBox) {
   TextFrames f(gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)}), 1302);
   renderer_render_frame(f.r(), testing::request(text_scene(0xff0000ffu), 96, 32));  // red, opaque
@@ -196,14 +274,8 @@ TEST(SceneText, UnderlinesAndSpanBackgroundsAreDrawnAroundTheirSpans) {
   underlined.decorated = true;
   underlined.decoration_color = vantrel_glyph::Rgba8{255, 0, 0, 255};
   underlined.background_color = vantrel_glyph::Rgba8{0, 0, 255, 255};
-  TextDraw t;
-  t.text = std::make_shared<const std::string>("_____");
+  TextDraw t = black_text("_____", s.centre(4, 4, 4, 4), s.size(0, 0, 88, 24));
   t.spans = std::make_shared<const std::vector<vantrel_glyph::TextSpan>>(std::vector{underlined});
-  t.position = s.centre(4, 4, 4, 4);
-  t.size = s.size(0, 0, 88, 24);
-  t.font_size = 16;
-  t.line_height = 20;
-  t.colour = 0xff000000u;
   RenderItem it = testing::item(1);
   it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
   renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{it}), 96, 32));

@@ -35,6 +35,7 @@ VantrelCheckbox::VantrelCheckbox(bool is_checked) : checked(is_checked) {
     styles[i] = {WidgetDecoration::uniform(t.surface_border, 1.0f, r), t.surface_fill};
     styles[i + 3] = {WidgetDecoration::uniform(t.accent_secondary, 1.0f, r), active};
   }
+  focus_ring = WidgetDecoration::uniform(t.field_focus, 2.0f, r);
 }
 
 CheckboxLook VantrelCheckbox::look() const {
@@ -60,6 +61,8 @@ void VantrelCheckbox::render(DisplayList& out, const Rect& local, const LayoutCo
                                                 "qim::vantrel_widgets::vantrel_checkbox",
                                                 "failed to prepare VantrelCheckbox checkmark icon for '"));
   }
+  // The focused look's tint alone is too faint to tell which box Space ticks.
+  if (m_focused) paint_surface_border(out, local, ctx, focus_ring);
   if (!label) return;
   const float left = box.max_x() + ctx.px_to_units_x(kLabelGap);
   const float width = std::max(local.max_x() - left, 0.0f);

@@ -43,6 +43,8 @@ class VantrelCheckbox final : public PressableLeaf {
   const vantrel_icon::IconSource* tick_icon = nullptr;
   std::function<void(bool)> on_change;
   std::array<CheckboxStyle, 6> styles;
+  /// Drawn around the box and its label while the box has the focus.
+  WidgetDecoration focus_ring;
   std::uint32_t tick_colour = 0;
   float tick_size = 16.0f;
   bool checked = false;

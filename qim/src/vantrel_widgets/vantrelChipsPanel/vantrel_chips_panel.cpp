@@ -215,7 +215,7 @@ bool VantrelChipsPanel::tap(float x, float y, const Rect& local, const LayoutCon
 }
 
 AccessibleNode VantrelChipsPanel::accessible() const {
-  AccessibleNode node{.role = AccessibleRole::List, .enabled = interactive};
+  AccessibleNode node{.role = AccessibleRole::List, .name = accessible_name, .enabled = interactive};
   // The chosen chips' ids, folded: any change of the choice moves it.
   std::int64_t key = 0;
   for (const std::uint64_t id : m_selected) key = key * 1000003 + std::int64_t(id);

@@ -61,6 +61,9 @@ class VantrelChipsPanel final : public AnyButtonAsPointer {
   std::shared_ptr<std::function<void(std::uint64_t, const Chip&)>> on_remove;
   bool interactive = true, vertical_flow = false, right_to_left = false;
   ChipSelection selection_mode = ChipSelection::Single;
+  /// In the user's language: what a screen reader calls the set (what its
+  /// chips choose between).
+  std::string accessible_name;
 
   /// Width (logical px) of a chip with its label measured at `label_width`.
   float chip_width(const Chip& chip, float label_width) const;

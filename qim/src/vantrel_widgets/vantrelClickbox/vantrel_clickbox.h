@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "vantrel_controller/widget/vantrel_widget.h"
 
@@ -21,6 +22,7 @@ class VantrelClickbox final : public VantrelWidget {
   std::unique_ptr<VantrelWidget> content;
   bool selected = false;
   bool highlight = false;
+  bool focused = false;
 
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Container; }
@@ -29,6 +31,10 @@ class VantrelClickbox final : public VantrelWidget {
   AccessibleNode accessible() const override;
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  /// One that acts on a tap is a stop of the keys, ringed while focused;
+  /// Enter on it does what a tap does.
+  bool is_focusable() const override { return static_cast<bool>(on_tap); }
+  bool set_focused(bool focus) override { return std::exchange(focused, focus) != focus; }
   CursorKind pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   ViewportChange repaint_on_viewport_change() const override;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "vantrel_icon/linear_colour.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/painting/text_paint.h"
@@ -305,6 +306,11 @@ void VantrelDateTimePicker::render(DisplayList& out, const Rect& local, const La
     paint_plain_box(rows, Rect{0.0f, -inner.height * 0.5f + off, inner.width, depth}, c);
   }
   push_nested(out, std::move(rows), inner, std::nullopt, true);
+  // The keyboard's ring round the wheel the keys turn, in the selected row's colour.
+  if (m_focused && is_focusable()) {
+    const Rect& column = columns[std::min(m_active, columns.size() - 1)];
+    paint_surface_border(out, column, ctx, WidgetDecoration::uniform(vantrel_icon::colour_unpack_linear(style.selected_colour), 2.0f, 6.0f));
+  }
 }
 
 std::optional<float> VantrelDateTimePicker::height_for_width(float, const LayoutContext&) {
@@ -389,6 +395,39 @@ bool VantrelDateTimePicker::pointer_up(float, float y, const Rect&, const Layout
   }
   recompute();
   return true;
+}
+
+bool VantrelDateTimePicker::set_focused(bool focused) {
+  if (std::exchange(m_focused, focused) == focused) return false;
+  m_redraw = true;
+  return true;
+}
+
+bool VantrelDateTimePicker::key_action(KeyAction action) {
+  if (!m_focused || !is_focusable() || m_drag) return false;
+  m_active = std::min(m_active, m_wheels.size() - 1);
+  if (action == KeyAction::Left || action == KeyAction::Right) {
+    const bool back = action == KeyAction::Left;
+    if (back ? m_active == 0 : m_active + 1 >= m_wheels.size()) return false;
+    m_active = back ? m_active - 1 : m_active + 1;
+    m_scroll = 0.0f;
+    m_redraw = true;
+    return true;
+  }
+  if (action != KeyAction::Up && action != KeyAction::Down) return false;
+  auto& w = m_wheels[m_active];
+  const float from = w.settle ? w.settle->target : w.position;
+  const float to = clamp_position(w, static_cast<float>(round_item(from) + (action == KeyAction::Down ? 1 : -1)));
+  w.settle.reset();
+  w.position = to;
+  recompute();
+  return true;
+}
+
+AccessibleNode VantrelDateTimePicker::accessible() const {
+  AccessibleNode node{.role = AccessibleRole::SpinButton, .enabled = interactive};
+  for (const std::string& part : centre_texts()) node.name += node.name.empty() ? part : " " + part;
+  return node;
 }
 
 bool VantrelDateTimePicker::pointer_cancel(const Rect&, const LayoutContext&) {

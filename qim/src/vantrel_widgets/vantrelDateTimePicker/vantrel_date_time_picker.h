@@ -91,6 +91,15 @@ class VantrelDateTimePicker final : public AnyButtonAsPointer {
   bool pointer_moved(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_up(float x, float y, const Rect& local, const LayoutContext& ctx) override;
   bool pointer_cancel(const Rect& local, const LayoutContext& ctx) override;
+  /// One Tab stop, ringed round the wheel the keys turn: Up and Down turn it
+  /// to the item before or after, as a notch of the mouse wheel does; Left
+  /// and Right choose the wheel beside it, an arrow past the last wheel left
+  /// to the dialog around the picker.
+  bool is_focusable() const override { return interactive && !m_wheels.empty(); }
+  bool set_focused(bool focused) override;
+  bool key_action(KeyAction action) override;
+  /// A spin button named by what the wheels show, read again as a key turns one.
+  AccessibleNode accessible() const override;
 
  private:
   struct Wheel {
@@ -130,7 +139,7 @@ class VantrelDateTimePicker final : public AnyButtonAsPointer {
   std::int32_t m_chosen_day = 1;
   float m_day_position = 0.0f;
   std::optional<DateTimeValue> m_reported;
-  bool m_changed = false, m_redraw = false;
+  bool m_changed = false, m_redraw = false, m_focused = false;
   LayoutContext m_ctx;
 };
 

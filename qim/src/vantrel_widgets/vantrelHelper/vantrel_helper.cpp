@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vantrel_icon/icon_catalog.h"
+#include "vantrel_icon/linear_colour.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
@@ -31,6 +32,9 @@ void VantrelHelperButton::render(DisplayList& out, const Rect& local, const Layo
   paint_border(out, local, ctx, s);
   if (hovered) paint_surface(out, local, ctx, hover_overlay, s.decoration);
   if (pressed) paint_surface(out, local, ctx, pressed_overlay, s.decoration);
+  // The keyboard's ring takes the icon's colour, round the circle.
+  if (m_focused)
+    paint_surface_border(out, local, ctx, WidgetDecoration::uniform(vantrel_icon::colour_unpack_linear(icon_tint), 2.0f, 10000.0f));
   if (!icon) return;
   const std::uint32_t tint = pressed && pressed_tint ? *pressed_tint
                              : (pressed || hovered) && hovered_tint ? *hovered_tint

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelHelper/help_registry.h"
@@ -43,6 +44,10 @@ class VantrelHelperButton final : public PressableLeaf {
   std::optional<float> intrinsic_width(const LayoutContext&) override { return size; }
   std::optional<float> preferred_height() const override { return size; }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  /// A Tab stop, ringed while it has the focus; Enter or Space shows the help.
+  bool is_focusable() const override { return true; }
+  bool set_focused(bool focused) override { return std::exchange(m_focused, focused) != focused; }
+  bool focused() const { return m_focused; }
   /// A button named by the help it shows, in the registry's language.
   AccessibleNode accessible() const override {
     AccessibleNode node{.role = AccessibleRole::PushButton};
@@ -50,6 +55,9 @@ class VantrelHelperButton final : public PressableLeaf {
       node.name = entry->text->text;
     return node;
   }
+
+ private:
+  bool m_focused = false;
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_helper

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vantrel_controller/vantrel_controller.h"
@@ -57,6 +58,10 @@ class VantrelListTile final : public PressableLeaf {
   bool stacked = false, chevron = false, hosts_child = false;
 
   bool is_selected() const;
+  /// A tile that acts on a tap (opens its row, joins a selection) is a stop
+  /// of the keys: Enter and Space on it do what a tap does.
+  bool acts_on_tap() const;
+  bool focused() const { return m_focused; }
 
   WidgetTypeId type_id() const override { return kTypeId; }
   std::string_view type_name() const override { return kTypeName; }
@@ -72,9 +77,12 @@ class VantrelListTile final : public PressableLeaf {
   bool press_hint() const override { return true; }
   bool cancel_press_on_drag() const override { return true; }
   bool allows_press_cancel(float, float) const override { return true; }
+  bool is_focusable() const override { return acts_on_tap(); }
+  bool set_focused(bool focus) override { return std::exchange(m_focused, focus) != focus; }
 
  private:
   void render_content(DisplayList& out, const Rect& local, const LayoutContext& ctx);
+  bool m_focused = false;
 };
 
 /// Mounts `child` as the content of a tile that hosts one; false (the child

@@ -20,6 +20,10 @@ class VantrelOverlayBarrier final : public VantrelWidget {
   VantrelOverlayBarrier(vantrel_theme::Rgba scrim, Instant now);
 
   std::function<void()> tap_action;
+  /// Whether the roots beneath take no keys while this one takes presses
+  /// (a drawer's scrim); an overlay entry's barrier leaves that to its
+  /// entry being modal.
+  bool keeps_keys = false;
   vantrel_theme::Rgb colour{};
   float alpha = 0.0f;
   RevealClock fade;
@@ -33,6 +37,7 @@ class VantrelOverlayBarrier final : public VantrelWidget {
   void advance_animation(Instant now, const LayoutContext& ctx) override;
   std::optional<Instant> next_deadline() const override { return fade.deadline; }
   bool tap(float x, float y, const Rect& local, const LayoutContext& ctx) override;
+  bool holds_keys() const override { return keeps_keys; }
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_overlay_barrier

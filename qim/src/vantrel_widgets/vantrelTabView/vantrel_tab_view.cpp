@@ -141,6 +141,16 @@ bool VantrelTabView::key_action(KeyAction action) {
   return true;
 }
 
+bool VantrelTabView::step_page(bool back) {
+  if (!is_focusable()) return false;
+  const std::size_t n = tabs.size(), here = normalised(m_selected);
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::size_t k = back ? (here + n - i) % n : (here + i) % n;
+    if (tabs[k].enabled) return switch_to(k);
+  }
+  return false;
+}
+
 CursorKind VantrelTabView::pointer_hover(float x, float y, const Rect& local, const LayoutContext& ctx) {
   const auto k = tab_at(x, y, local, ctx);
   return k && tabs[*k].enabled ? CursorKind::Hand : CursorKind::Arrow;
@@ -172,8 +182,11 @@ std::optional<std::vector<ChildPlacement>> VantrelTabView::arrange_children(cons
     } else if (*k == shown) {
       out.push_back({content, true});
     } else if (side_by_side) {
+      // Drawn beside the shown page, where the content clip hides it, so a
+      // switch slides in what is already drawn; out of view, so no key and
+      // no screen reader reaches what nobody can see.
       const float step = content.width + ctx.px_to_units_x(1.0f);
-      out.push_back({content.moved((static_cast<float>(*k) - static_cast<float>(shown)) * step, 0.0f), true});
+      out.push_back({content.moved((static_cast<float>(*k) - static_cast<float>(shown)) * step, 0.0f), true, false});
     } else {
       out.push_back({c.requested, false});
     }

@@ -84,6 +84,8 @@ class VantrelTabView final : public VantrelWidget {
   bool is_focusable() const override;
   bool set_focused(bool focused) override;
   bool key_action(KeyAction action) override;
+  /// The next or previous enabled tab, round from the last to the first.
+  bool step_page(bool back) override;
   bool focused() const { return m_focused; }
   /// A tab list whose tabs are the strip's labels, the selected one selected.
   AccessibleNode accessible() const override;

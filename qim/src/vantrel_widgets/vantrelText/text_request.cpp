@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/utf8.h"
 #include "vantrelGlyph/text_measure.h"
 #include "vantrel_widgets/painting/text_paint.h"
 
@@ -70,8 +69,5 @@ vantrel_glyph::TextLayout layout_editor_text(const vantrel_glyph::TextRequest& r
 float text_line_width(std::string_view text, float font_px, float line_px, const TextStyleBytes& style) {
   return vantrel_glyph::text_measure(text_request(text, 0.0f, font_px, line_px, style));
 }
-
-std::size_t prefix_bytes(std::string_view text, std::size_t n) { return utf8::byte_offset_of_char(text, n); }
-std::size_t code_point_count(std::string_view text) { return utf8::char_count(text); }
 
 }  // namespace qim::vantrel_widgets

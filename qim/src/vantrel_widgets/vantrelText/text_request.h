@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/text_layout_types.h"
 
 namespace qim::vantrel_widgets {
@@ -29,26 +31,26 @@ vantrel_glyph::TextLayout layout_editor_text(const vantrel_glyph::TextRequest& r
 /// Width of the text on one unbounded line (physical px).
 float text_line_width(std::string_view text, float font_px, float line_px, const TextStyleBytes& style);
 
-/// The longest prefix (whole code points) that, followed by `mark`, passes `fits`;
-/// `mark` alone when not even one character does.
+/// The longest prefix of whole grapheme clusters that, followed by `mark`,
+/// passes `fits`; `mark` alone when not even one cluster does. A cut between
+/// code points could leave a vowel sign or a virama without its letter, or
+/// split a conjunct that the shaper draws as one.
 template <typename Fits>
 std::string ellipsize(std::string_view text, const Fits& fits, std::string_view mark = "...");
 
-/// Byte length of the first `n` code points.
-std::size_t prefix_bytes(std::string_view text, std::size_t n);
-std::size_t code_point_count(std::string_view text);
-
 template <typename Fits>
 std::string ellipsize(std::string_view text, const Fits& fits, std::string_view mark) {
-  std::size_t lo = 0, hi = code_point_count(text);
+  const std::vector<std::size_t> edges = vantrel_glyph::grapheme_boundaries(text);
+  // edges[k] is the end of the k-th cluster; edges[0] is 0.
+  std::size_t lo = 0, hi = edges.empty() ? 0 : edges.size() - 1;
   while (lo < hi) {
     const std::size_t mid = (lo + hi + 1) / 2;
-    std::string candidate(text.substr(0, prefix_bytes(text, mid)));
+    std::string candidate(text.substr(0, edges[mid]));
     candidate += mark;
     if (fits(candidate)) lo = mid;
     else hi = mid - 1;
   }
-  std::string out(text.substr(0, prefix_bytes(text, lo)));
+  std::string out(text.substr(0, edges.empty() ? 0 : edges[lo]));
   out += mark;
   return out;
 }

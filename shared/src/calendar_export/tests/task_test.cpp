@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "calendar_export/export_task.h"
 #include "calendar_export/ordered_fan_out.h"
@@ -17,6 +18,7 @@ using namespace testing;
 namespace fs = std::filesystem;
 using tavik::testing::FakeEnvelope;
 using tavik::testing::FakeTexts;
+using tavik::testing::HttpReply;
 
 ExportRequest request_for(Date start, Date end, std::size_t calendars = 1) {
   ExportRequest r;
@@ -210,6 +212,41 @@ TEST_F(ExportRunService, SavesCancelsAndStopsOnAccountChange) {
   ExportRequest none = request();
   none.calendars.clear();
   EXPECT_EQ(run_export(none, services_with("exit 1")).error(), "Tick at least one calendar before exporting.");
+}
+
+// The save dialog asks at once: the events are listed and the PDF made while
+// it is open. The service holds its listing until the dialog has opened,
+// which a document made before the dialog would wait on in vain; and an
+// account changed while the dialog was open drops the document unwritten.
+TEST_F(ExportRunService, TheSaveDialogOpensWhileTheDocumentIsMade) {
+  add_event("e1", 1'707'991'200'000);  // 2024-02-15T10:00Z
+  const fs::path opened = dialog_script.string() + ".opened";
+  service.script("HAPI_ListEventsUnified", [opened](const FakeEnvelope&) {
+    for (int i = 0; i < 400 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!fs::exists(opened)) return HttpReply::json("{}", 503);
+    return HttpReply::json(page("0", "", "", "current").to_json());
+  });
+  const std::string dialog = "touch '" + opened.string() + "'\necho '" + target.string() + "'";
+  const auto saved = run_export(request(), services_with(dialog));
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(**saved, target.filename().string());
+  std::ifstream in(target, std::ios::binary);
+  std::string head(8, '\0');
+  in.read(head.data(), 8);
+  EXPECT_EQ(head, "%PDF-1.7");
+
+  fs::remove(target);
+  fs::remove(opened);
+  auto switched = services_with(dialog);
+  switched.signed_in_account = [opened] {
+    return std::optional<std::string>(fs::exists(opened) ? "someone else" : "u1");
+  };
+  const auto dropped = run_export(request(), switched);
+  ASSERT_FALSE(dropped);
+  EXPECT_EQ(dropped.error(), "Account changed; export cancelled.");
+  EXPECT_TRUE(fs::exists(opened));
+  EXPECT_FALSE(fs::exists(target));
+  fs::remove(opened);
 }
 
 // The save dialog is titled with the action, in the language the export

@@ -10,9 +10,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +24,9 @@
 #include <date/tz.h>
 
 #include "calendar_ics/ics_export_task.h"
+#include "calendar_ics/ics_reader.h"
+#include "calendar_import/import_review.h"
+#include "core/horlane/density.h"
 #include "core/horlane/event.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "core/horlane/unified_listing.h"
@@ -171,14 +176,17 @@ class IcsExportOutside : public hl::testing::ClientFixture {
     return out;
   }
 
-  // What the service lists over the range, as the reader prints it.
+  // What the service lists over the range, as the reader prints it: times
+  // as UTC, a day event's dates as dates.
   std::vector<std::string> listed_occurrences(std::int64_t start_ms, std::int64_t end_ms) {
     auto listed = hl::list_unified_events(client(), {calendar}, start_ms, end_ms, [] { return false; });
     EXPECT_TRUE(listed);
     std::vector<std::string> out;
     for (const hl::Event& e : listed ? *listed : std::vector<hl::Event>{}) {
       if (e.status == "cancelled") continue;
-      out.push_back(e.title + "|" + utc_text(*e.start_ms) + "|" + utc_text(*e.end_ms));
+      out.push_back(e.day_bounds ? e.title + "|" + hl::format_iso_date(*e.first_date) + "|" +
+                                       hl::format_iso_date(*e.end_date)
+                                 : e.title + "|" + utc_text(*e.start_ms) + "|" + utc_text(*e.end_ms));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -293,6 +301,246 @@ TEST_F(IcsExportOutside, TheSuggestedFileIsNamedAfterTheCalendar) {
   export_calendar("Team/Ops", day(2026, 3, 1), day(2026, 3, 31));
   // In the folder the dialog last saved in, or on its own.
   EXPECT_TRUE(asked().ends_with("/Team_Ops.ics") || asked().ends_with("--filename=Team_Ops.ics")) << asked();
+}
+
+// An event of no length, alone or as a moved occurrence, has no DTEND (RFC
+// 5545 wants an end after the start); a reader takes it as ending where it
+// starts.
+TEST_F(IcsExportOutside, AnEventOfNoLengthIsWrittenWithoutAnEnd) {
+  const std::int64_t at = local_ms("2026-03-10T09:00:00", "Europe/Berlin");
+  service.add_event(event_row(calendar, "e1", "Reminder", "default", at, at, "Europe/Berlin"));
+  service.add_event(event_row(calendar, "e2", "Hour", "default", at, at + 3'600'000, "Europe/Berlin"));
+  add_series("s1", "2026-03-03T09:00:00", "Europe/Berlin", "FREQ=WEEKLY;BYDAY=TU");
+  const std::int64_t moved = local_ms("2026-03-18T12:00:00", "Europe/Berlin");
+  add_exception("s1", "2026-03-17T09:00:00", "Standup moved", moved, moved, "Europe/Berlin", false);
+
+  const std::string text = export_calendar("Team", day(2026, 3, 1), day(2026, 3, 31));
+  const std::int64_t start_ms = day_start_ms(day(2026, 3, 1), kViewZone);
+  const std::int64_t end_ms = day_start_ms(day(2026, 3, 31), kViewZone) + 86'400'000;
+  const ReadBack read = read_back(start_ms, end_ms);
+  EXPECT_EQ(read.occurrences, listed_occurrences(start_ms, end_ms));
+  EXPECT_EQ(read.faults, std::vector<std::string>{});
+  // Each event's end, if it has one, differs from its start.
+  std::istringstream lines(text);
+  std::string start, end, summary;
+  std::map<std::string, std::string> ends;  // summary -> DTEND's value, "" for none
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string value = line.substr(line.find(':') + 1);
+    if (line == "BEGIN:VEVENT") start.clear(), end.clear(), summary.clear();
+    if (line.starts_with("DTSTART")) start = value;
+    if (line.starts_with("DTEND")) end = value;
+    if (line.starts_with("SUMMARY:")) summary = value;
+    if (line != "END:VEVENT") continue;
+    EXPECT_NE(end, start) << summary;
+    ends[summary] = end;
+  }
+  EXPECT_EQ(ends["Reminder"], "");
+  EXPECT_EQ(ends["Standup moved"], "");
+  EXPECT_EQ(ends["Hour"], "20260310T100000");
+  // Read back by the import, it starts where it did; the import gives an
+  // event that ends at its start a minute, as the calendar's import takes
+  // no event of no length.
+  auto again = read_ics(text, "UTC");
+  ASSERT_TRUE(again) << again.error().detail;
+  bool found = false;
+  for (const auto& e : again->events) {
+    if (e.record.title != "Reminder") continue;
+    found = true;
+    const auto read_start = calendar_import::resolve_source_time_ms(e.record.start);
+    const auto read_end = calendar_import::resolve_source_time_ms(e.record.end);
+    ASSERT_TRUE(read_start && read_end);
+    EXPECT_EQ(*read_start, at);
+    EXPECT_EQ(*read_end, at + 60'000);
+  }
+  EXPECT_TRUE(found);
+}
+
+// A range that cuts series at both ends: the file read by the outside
+// reader over decades holds the calendar's occurrences in the range and
+// none beyond it, a moved occurrence where it was moved to (inside the
+// range or not), and a rule ended with an UNTIL of the form its start asks.
+class IcsExportRange : public IcsExportOutside {
+ public:
+  // One occurrence as both sides print it: times as UTC, dates as dates.
+  struct Occurrence {
+    std::string title;
+    std::int64_t start_ms = 0, end_ms = 0;
+    std::string first_date, end_date;  // set for a day event
+    std::string text() const {
+      return first_date.empty() ? title + "|" + utc_text(start_ms) + "|" + utc_text(end_ms)
+                                : title + "|" + first_date + "|" + end_date;
+    }
+  };
+
+  // A series placed by dates in `zone`: its rows carry their days.
+  static void place_by_dates(FakeTexts& row, const std::string& first, const std::string& end) {
+    row[11] = "1";
+    row[15] = first + "T00:00:00";
+    row[16] = end + "T00:00:00";
+    row[30] = first;
+    row[31] = end;
+  }
+
+  // A slot's occurrence moved, or cancelled when `to` is empty.
+  struct Change {
+    std::string slot;  // the slot's wall clock ("YYYY-MM-DDTHH:MM:SS")
+    std::string to;    // the new start's wall clock
+  };
+
+  // A series of the calendar: `slots` slots `step_days` apart from `first`,
+  // each `hours` long (a day for a series of days).
+  struct Series {
+    const char* id;
+    const char* title;
+    const char* zone;
+    const char* first;
+    const char* rule;
+    int step_days;
+    int slots;
+    bool by_dates;
+    std::vector<Change> changes;
+    int hours = 1;
+  };
+
+ protected:
+
+  static std::string wall_text(date::local_seconds wall) { return date::format("%Y-%m-%dT%H:%M:%S", wall); }
+  static date::local_seconds wall_of(const std::string& text) {
+    date::local_seconds wall;
+    std::istringstream in(text);
+    in >> date::parse("%Y-%m-%dT%H:%M:%S", wall);
+    return wall;
+  }
+
+  // The series in the service, and what the calendar holds of it over
+  // [start_ms, end_ms), worked out from the series as stated.
+  std::vector<Occurrence> add(const Series& c, std::int64_t start_ms, std::int64_t end_ms) {
+    const auto length = c.by_dates ? std::chrono::seconds{86'400} : std::chrono::hours{c.hours};
+    const auto bounds = [&](const std::string& wall_start) {
+      const date::local_seconds wall = wall_of(wall_start);
+      Occurrence o{c.title, local_ms(wall_start, c.zone), local_ms(wall_text(wall + length), c.zone), "", ""};
+      if (c.by_dates) {
+        o.first_date = wall_start.substr(0, 10);
+        o.end_date = wall_text(wall + length).substr(0, 10);
+      }
+      return o;
+    };
+    const Occurrence head = bounds(c.first);
+    FakeTexts master = event_row(calendar, c.id, c.title, "recurrence_master", head.start_ms, head.end_ms, c.zone);
+    master[17] = c.rule;
+    if (c.by_dates) place_by_dates(master, head.first_date, head.end_date);
+    service.add_event(master);
+
+    std::map<std::string, std::string> changed;
+    for (const auto& change : c.changes) {
+      changed[change.slot] = change.to;
+      Occurrence at = bounds(change.to.empty() ? change.slot : change.to);
+      if (!change.to.empty()) at.title = std::string(c.title) + " moved";
+      FakeTexts row = event_row(calendar, std::string(c.id) + "-x-" + change.slot, at.title, "recurrence_exception",
+                                at.start_ms, at.end_ms, c.zone);
+      row[4] = change.to.empty() ? "cancelled" : "confirmed";
+      row[19] = c.id;
+      row[21] = change.slot;
+      if (c.by_dates) place_by_dates(row, at.first_date, at.end_date);
+      service.add_event(row);
+    }
+    std::vector<Occurrence> held;
+    for (int i = 0; i < c.slots; ++i) {
+      const std::string slot = wall_text(wall_of(c.first) + date::days{i * c.step_days});
+      const auto found = changed.find(slot);
+      if (found != changed.end() && found->second.empty()) continue;
+      Occurrence o = bounds(found == changed.end() ? slot : found->second);
+      if (found != changed.end()) o.title = std::string(c.title) + " moved";
+      if (o.start_ms < end_ms && o.end_ms > start_ms) held.push_back(o);
+    }
+    return held;
+  }
+};
+
+// A daily series with all but every seventh day cancelled (600 of its 700),
+// that seventh day a Monday; one Tuesday kept after the clocks change, one
+// Monday cancelled instead. Around the range's ends: an occurrence moved past
+// its end, one moved before its start, one moved into it from before and one
+// from after; and one moved within it.
+std::vector<IcsExportRange::Change> daily_changes() {
+  std::vector<IcsExportRange::Change> out;
+  const auto first = date::local_days{date::year{2026} / 6 / 1} + std::chrono::hours{9};
+  for (int i = 0; i < 700; ++i) {
+    const std::string slot = date::format("%Y-%m-%dT%H:%M:%S", first + date::days{i});
+    if ((i % 7 != 0 && slot != "2027-03-30T09:00:00") || slot == "2027-02-22T09:00:00") out.push_back({slot, ""});
+  }
+  out.push_back({"2027-03-29T09:00:00", "2027-04-01T07:30:00"});
+  out.push_back({"2027-01-04T09:00:00", "2026-12-30T09:00:00"});
+  out.push_back({"2026-12-28T09:00:00", "2027-01-06T12:00:00"});
+  out.push_back({"2027-04-05T09:00:00", "2027-03-31T18:00:00"});
+  out.push_back({"2027-03-01T09:00:00", "2027-03-02T14:00:00"});
+  return out;
+}
+
+TEST_F(IcsExportRange, ARangeCuttingSeriesAtBothEndsReadsBackAsTheCalendarHoldsIt) {
+  const auto first = day(2027, 1, 1), last = day(2027, 3, 31);
+  const std::int64_t start_ms = day_start_ms(first, kViewZone);
+  const std::int64_t end_ms = day_start_ms(last, kViewZone) + 86'400'000;
+  const std::vector<Series> all = {
+      // 700 days at 09:00 in Berlin, over the spring's clock change.
+      {"daily", "Daily", "Europe/Berlin", "2026-06-01T09:00:00", "FREQ=DAILY;COUNT=700", 1, 700, false,
+       daily_changes()},
+      // Mondays in New York for ever, its clocks changing on 14 March.
+      {"weekly", "Weekly", "America/New_York", "2026-10-05T10:00:00", "FREQ=WEEKLY;BYDAY=MO", 7, 200, false,
+       {{"2027-03-29T10:00:00", "2027-04-01T14:00:00"},
+        {"2027-01-04T10:00:00", "2026-12-30T10:00:00"},
+        {"2027-02-15T10:00:00", ""},
+        {"2027-04-12T10:00:00", "2027-03-25T15:00:00"}}},
+      // Every tenth night, two hours from 23:30: one across the range's start, one across its end.
+      {"night", "Night", "Europe/Berlin", "2026-12-01T23:30:00", "FREQ=DAILY;INTERVAL=10", 10, 20, false, {}, 2},
+      // Fridays, placed by dates, ending after the range.
+      {"bins", "Bins", "Europe/Berlin", "2026-09-04T00:00:00", "FREQ=WEEKLY;COUNT=100", 7, 100, true,
+       {{"2027-03-26T00:00:00", "2027-04-03T00:00:00"},
+        {"2027-01-08T00:00:00", "2026-12-31T00:00:00"},
+        {"2027-01-15T00:00:00", ""}}},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : all) {
+    for (const auto& o : add(c, start_ms, end_ms)) expected.push_back(o.text());
+  }
+  std::sort(expected.begin(), expected.end());
+  // The calendar's own expansion of the series says the same.
+  ASSERT_EQ(listed_occurrences(start_ms, end_ms), expected);
+
+  const std::string text = export_calendar("Team", first, last);
+  // Over decades: nothing of the series outside the range.
+  const ReadBack read = read_back(local_ms("2000-01-01T00:00:00", "UTC"), local_ms("2037-12-31T00:00:00", "UTC"));
+  EXPECT_EQ(read.occurrences, expected);
+  EXPECT_EQ(read.faults, std::vector<std::string>{});
+  for (const char* across : {"Daily|2027-03-30T07:00:00Z|2027-03-30T08:00:00Z",
+                             "Night|2026-12-31T22:30:00Z|2027-01-01T00:30:00Z",
+                             "Night|2027-03-31T21:30:00Z|2027-03-31T23:30:00Z"}) {
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), across), 1) << across;
+  }
+  // Each rule ended by an UNTIL, at a time for a timed series and at a date
+  // for one of dates.
+  std::istringstream lines(text);
+  std::size_t rules = 0;
+  bool by_dates = false, in_event = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "BEGIN:VEVENT" || line == "END:VEVENT") in_event = line == "BEGIN:VEVENT";
+    if (line.starts_with("DTSTART")) by_dates = line.starts_with("DTSTART;VALUE=DATE:");
+    if (!in_event || !line.starts_with("RRULE:")) continue;
+    SCOPED_TRACE(line);
+    ++rules;
+    EXPECT_EQ(line.find("COUNT="), std::string::npos);
+    const auto until = line.find("UNTIL=");
+    ASSERT_NE(until, std::string::npos);
+    const std::string value = line.substr(until + 6, line.find(';', until) - until - 6);
+    if (by_dates) {
+      EXPECT_EQ(value.size(), 8u);
+    } else {
+      EXPECT_TRUE(value.size() == 16 && value[8] == 'T' && value.back() == 'Z');
+    }
+  }
+  EXPECT_EQ(rules, 4u) << text;
 }
 
 }  // namespace

@@ -148,5 +148,36 @@ TEST(IcsExportName, TheSuggestedNameIsTheCalendarsWithoutPathCharacters) {
             "Work, Home.ics");
 }
 
+// Calendars of one name in one export, as two people's "Team" calendars
+// are: each name after the first of it takes a number no calendar's name
+// already reads as, and the name stays one a file can have.
+TEST(IcsExportName, CalendarsOfOneNameAreToldApart) {
+  // Calendars of the service by their names; an external one exports nothing.
+  const auto of = [](std::vector<std::string> names) {
+    std::vector<calendar_export::ExportCalendar> out;
+    for (auto& name : names) {
+      const bool external = name.starts_with("Google ");
+      out.push_back({(external ? "external:" : "c") + std::to_string(out.size()), std::move(name), ""});
+    }
+    return out;
+  };
+  const struct {
+    std::vector<calendar_export::ExportCalendar> calendars;
+    std::string file;
+  } cases[] = {
+      {of({"Family", "Personal", "Team", "Team", "Work"}), "Family, Personal, Team, Team (2), Work.ics"},
+      {of({"Team", "Team", "Team"}), "Team, Team (2), Team (3).ics"},
+      {of({"Team", "Team (2)", "Team"}), "Team, Team (2), Team (3).ics"},
+      {of({"a/b", "a\\b"}), "a_b, a_b (2).ics"},
+      {of({"Google Team", "Team", "Google Team"}), "Team.ics"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = ics_export_file_name(c.calendars);
+    SCOPED_TRACE(file);
+    EXPECT_EQ(file, c.file);
+    EXPECT_EQ(file.find_first_of("/\\"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace qim_app_shared::calendar_ics

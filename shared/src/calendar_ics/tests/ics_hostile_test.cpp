@@ -269,6 +269,92 @@ TEST(IcsHostile, MoreEventsThanAnImportTakesAreRefusedBeforeTheRestIsRead) {
   }
 }
 
+// A NUL byte, which no calendar line may hold (and libical takes for the
+// end of its text), on any line of an event: that event is left out with
+// its line and reason, the others read. In the calendar's own lines or a
+// zone, which every event is read with, the file is refused at its line.
+TEST(IcsHostile, ALineHoldingANulLeavesItsEventOutWithItsReason) {
+  using namespace std::string_literals;
+  const std::string kept = event("kept", "");
+  struct Case {
+    const char* name;
+    std::string inside;  // the event's own lines, after its UID
+    std::string title;   // the skipped event's, as the plan shows it
+  };
+  const std::string times = "DTSTART:20260105T100000Z\r\nDTEND:20260105T110000Z\r\n";
+  const Case cases[] = {
+      {"in the title", times + "SUMMARY:Lunch\0 at noon\r\n"s, "Untitled event"},
+      {"in the description", times + "SUMMARY:Lunch\r\nDESCRIPTION:bring\0cake\r\n"s, "Lunch"},
+      {"in the start", "DTSTART:2026\0" "0105T100000Z\r\nSUMMARY:Lunch\r\n"s, "Lunch"},
+      {"in an unread property", times + "SUMMARY:Lunch\r\nX-NOTE:\0\r\n"s, "Lunch"},
+      {"in a line that is no property", times + "SUMMARY:Lunch\r\n\0\r\n"s, "Lunch"},
+      {"in an alarm", times + "SUMMARY:Lunch\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:\0\r\n"s +
+                          "TRIGGER:-PT5M\r\nEND:VALARM\r\n",
+       "Lunch"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The event on file lines 4 on, after it the one kept.
+    const auto read = read_ics(calendar("BEGIN:VEVENT\r\nUID:nul\r\n" + c.inside + "END:VEVENT\r\n" + kept),
+                               "Europe/Berlin");
+    ASSERT_TRUE(read) << read.error().detail;
+    ASSERT_EQ(read->events.size(), 1u);
+    EXPECT_EQ(read->events[0].record.title, "kept");
+    ASSERT_EQ(read->skipped.size(), 1u);
+    EXPECT_EQ(read->skipped[0].reason, IcsSkipReason::UnreadableLine);
+    EXPECT_EQ(read->skipped[0].line, 4u);
+    EXPECT_EQ(read->skipped[0].title, c.title);
+  }
+  // An overridden occurrence with a NUL is left out alone; its series reads.
+  const auto moved = read_ics(
+      calendar("BEGIN:VEVENT\r\nUID:s\r\nDTSTART:20260105T100000Z\r\nDTEND:20260105T110000Z\r\nRRULE:FREQ=DAILY;"
+               "COUNT=3\r\nSUMMARY:Series\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:s\r\nRECURRENCE-ID:20260106T100000Z\r\n"
+               "DTSTART:20260106T120000Z\r\nDTEND:20260106T130000Z\r\nSUMMARY:Moved\0\r\nEND:VEVENT\r\n"s),
+      "Europe/Berlin");
+  ASSERT_TRUE(moved) << moved.error().detail;
+  ASSERT_EQ(moved->events.size(), 1u);
+  EXPECT_EQ(moved->events[0].record.title, "Series");
+  ASSERT_EQ(moved->skipped.size(), 1u);
+  EXPECT_EQ(moved->skipped[0].reason, IcsSkipReason::UnreadableLine);
+  EXPECT_EQ(moved->skipped[0].line, 11u);
+
+  const std::pair<const char*, std::string> refused[] = {
+      {"in the calendar's lines", calendar("X-WR-CALNAME:Te\0am\r\n"s + kept)},
+      {"in a zone", calendar("BEGIN:VTIMEZONE\r\nTZID:Custom\0\r\nEND:VTIMEZONE\r\n"s + kept)},
+  };
+  for (const auto& [name, file] : refused) {
+    SCOPED_TRACE(name);
+    const auto read = read_ics(file, "Europe/Berlin");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, IcsRefusal::Kind::BadLine);
+    EXPECT_EQ(read.error().line, 4u + (std::string(name) == "in a zone"));
+  }
+}
+
+// libical reads 100 parameters of a property and takes the rest for its
+// value: up to 100 read as written, more refuse the file at their line, a
+// million of them as fast as the line is read.
+TEST(IcsHostile, ALineOfMoreParametersThanLibicalReadsIsRefusedAtItsLine) {
+  const auto with = [](std::size_t count) {
+    std::string params;
+    for (std::size_t i = 0; i < count; ++i) params += ";X-P" + std::to_string(i) + "=\"a;b:c\"";
+    return calendar("BEGIN:VEVENT\r\nUID:p\r\nDTSTART" + params + ":20260105T100000Z\r\nDTEND:20260105T110000Z\r\n"
+                    "SUMMARY" + params + ":Lunch\r\nEND:VEVENT\r\n");
+  };
+  const auto read = read_ics(with(100), "Europe/Berlin");
+  ASSERT_TRUE(read) << read.error().detail;
+  ASSERT_EQ(read->events.size(), 1u);
+  EXPECT_EQ(read->events[0].record.title, "Lunch");
+  EXPECT_EQ(read->events[0].record.start, calendar_import::ImportSourceTime{InstantTime{1'767'607'200'000}});
+  for (const std::size_t count : {101u, 1'000u, 1'000'000u}) {
+    SCOPED_TRACE(count);
+    const auto refused = read_ics(with(count), "Europe/Berlin");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, IcsRefusal::Kind::BadLine);
+    EXPECT_EQ(refused.error().line, 6u);
+  }
+}
+
 std::string id_of(const std::string& text) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/account_store/private_store.h"
-#include "core/calendar_copy/copy_sql.h"
+#include "core/calendar_copy/copy_file/copy_sql.h"
 
 namespace qim_app_shared::core::calendar_copy {
 namespace {
@@ -91,10 +91,6 @@ qim::Result<void> write_all(SqliteConnection& db, const CalendarCopy& loaded, co
 }
 
 }  // namespace
-
-tl::expected<std::filesystem::path, std::string> calendar_copy_path(std::string_view account) {
-  return account_store::account_store_path("calendar_copy", account);
-}
 
 qim::Result<void> save_calendar_copy(const std::filesystem::path& path, const CalendarCopy& loaded,
                                      const std::vector<KeptSpan>& keep) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "core/calendar_copy/copy_file/copy_path.h"
 #include "core/calendar_store/calendar_rows.h"
 
 namespace qim_app_shared::core::calendar_copy {
@@ -51,10 +52,6 @@ struct CalendarCopy {
   /// When the service last answered a load (UTC ms).
   std::int64_t saved_at_ms = 0;
 };
-
-/// The copy's file for `account` ("calendar_copy" folder); "storage" without
-/// a data folder, "account" for a blank account name.
-tl::expected<std::filesystem::path, std::string> calendar_copy_path(std::string_view account);
 
 /// Writes a load's outcome in one transaction: the zone and time, the
 /// calendars (when given, they replace the stored ones and the events of

@@ -38,14 +38,6 @@ bool is_any_uuid_form(std::string_view text) {
   return !nil;
 }
 
-bool is_clock_time(std::string_view t) {
-  if (t.size() != 5 || t[2] != ':') return false;
-  for (std::size_t i : {0u, 1u, 3u, 4u}) {
-    if (t[i] < '0' || t[i] > '9') return false;
-  }
-  return (t[0] - '0') * 10 + (t[1] - '0') < 24 && (t[3] - '0') * 10 + (t[4] - '0') < 60;
-}
-
 bool has_nul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
 
 bool valid_weekdays(const std::vector<std::int64_t>& days) {
@@ -90,6 +82,14 @@ qim::Result<AffirmationConfig> decode_affirmation_config(JsonReader& r) {
   };
   if (!read_record(r, m)) return malformed();
   return c;
+}
+
+bool is_clock_time(std::string_view t) {
+  if (t.size() != 5 || t[2] != ':') return false;
+  for (std::size_t i : {0u, 1u, 3u, 4u}) {
+    if (t[i] < '0' || t[i] > '9') return false;
+  }
+  return (t[0] - '0') * 10 + (t[1] - '0') < 24 && (t[3] - '0') * 10 + (t[4] - '0') < 60;
 }
 
 bool validate_affirmation_config(const AffirmationConfig& c) {

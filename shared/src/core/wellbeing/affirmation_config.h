@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -46,6 +47,8 @@ qim::Result<AffirmationConfig> decode_affirmation_config(kd_sockets::JsonReader&
 
 /// True when the configuration must be refused; names no rule.
 bool validate_affirmation_config(const AffirmationConfig& config);
+/// Whether `t` is a delivery time as a configuration holds it: "HH:MM" on a 24-hour clock.
+bool is_clock_time(std::string_view t);
 /// The compact JSON object, keys in byte order, written as held.
 std::string encode_affirmation_config(const AffirmationConfig& config);
 

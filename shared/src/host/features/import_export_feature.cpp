@@ -11,7 +11,6 @@
 
 namespace qim_app_shared::host {
 
-using ui_common::PageKind;
 
 ImportExportFeature::ImportExportFeature(HostShared& host, pages::calendar_month::CalendarContext& month,
                                          std::shared_ptr<external_calendars::ExternalStoreSlot> external)
@@ -46,16 +45,17 @@ void ImportExportFeature::handle(const ui_common::HostCommand& command, FrameCon
   }
 }
 
-// The import needs the account's calendars and opens over a calendar page,
-// as the drawer's import button does; only in a pass that keeps the views,
-// whose rebuilding would drop the dialog with their overlays.
+// The import needs a signed-in account and opens over whichever of its
+// pages shows (a start may land on Wellbeing, the last page viewed); only in
+// a pass that keeps the views, whose rebuilding would drop the dialog with
+// their overlays.
 void ImportExportFeature::open_waiting_calendar_file() {
   // Held only while its dialog holds it too: closed, it is let go.
   if (m_file_import && m_file_import.use_count() == 1) m_file_import.reset();
   if (!m_calendar_file || !m_host.views || !m_host.views->overlay || !core::horlane::snapshot_signed_in_session()) {
     return;
   }
-  if (std::uint8_t(m_host.page()) > std::uint8_t(PageKind::CalendarYear)) return;
+  if (ui_common::is_sign_in_page(m_host.page())) return;
   m_file_import_path = *std::exchange(m_calendar_file, std::nullopt);
   m_file_import = open_calendar_file_import(&m_month, m_external, *m_host.views->overlay, m_file_import_path);
   // The dialog opens in the next pass, which nothing else may ask for.

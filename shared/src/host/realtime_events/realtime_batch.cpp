@@ -110,15 +110,6 @@ void reset_reminder_due_state(ReminderDueState& state, const std::string& user_u
   state.queue->alerts.clear();
 }
 
-ContactRefreshKind contact_refresh_kind(const std::string& event_type) {
-  const std::string lower = ks::ascii_lower(event_type);
-  if (lower == "identity.relationship.contact_requested" || lower == "identity.relationship.contact_declined") {
-    return ContactRefreshKind::Requests;
-  }
-  if (lower == "identity.relationship.contact_accepted") return ContactRefreshKind::Accepted;
-  return ContactRefreshKind::Everything;
-}
-
 void apply_realtime_batch(RealtimeHostCells& cells, std::vector<kc::PushedEvent> events, bool auto_manage_reminders) {
   if (events.empty()) return;
   BatchEffects effects;
@@ -130,12 +121,8 @@ void apply_realtime_batch(RealtimeHostCells& cells, std::vector<kc::PushedEvent>
       apply_event(cells, std::get<kc::RealtimeEvent>(pushed), own_device, auto_manage_reminders, effects);
     }
   }
-  // The contacts feature takes the pending kind when it can refresh.
-  for (const auto& type : effects.contact_event_types) {
-    const auto kind = contact_refresh_kind(type);
-    if (!cells.pending_contact_refresh || *cells.pending_contact_refresh < kind) cells.pending_contact_refresh = kind;
-    cells.contact_event_types.push_back(type);
-  }
+  // The contacts feature classifies them and refreshes when it can.
+  for (auto& type : effects.contact_event_types) cells.contact_event_types.push_back(std::move(type));
   if (effects.calendar_refresh) {
     ++cells.calendar_sync_requests;
     ks::wake_ui();

@@ -41,10 +41,6 @@ struct ReminderDueState {
 /// Makes `user_uuid` the owner and forgets every key and queued alert.
 void reset_reminder_due_state(ReminderDueState& state, const std::string& user_uuid);
 
-/// Contact refresh kinds, in rising order of what they reload.
-enum class ContactRefreshKind : std::uint8_t { Requests = 0, Accepted = 1, Everything = 2 };
-ContactRefreshKind contact_refresh_kind(const std::string& event_type);
-
 struct RealtimeHostCells {
   SeenKeySet sync_seen_keys;
   ReminderDueState reminders;
@@ -56,7 +52,6 @@ struct RealtimeHostCells {
   /// takes it and asks the month page for a sync.
   std::uint64_t calendar_sync_requests = 0;
   bool wellbeing_dirty = false;
-  std::optional<ContactRefreshKind> pending_contact_refresh;
   /// The contact event types of the batches since the contacts feature last took them, in order.
   std::vector<std::string> contact_event_types;
   /// The own profile's picture and banner changes for the profile feature, oldest first.

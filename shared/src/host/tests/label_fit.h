@@ -3,15 +3,24 @@
 // text measured on one line, as the renderer shapes it, against the box's
 // width; a run that wraps, by its widest word.
 // A text cut with a closing "…" (or "...") is told apart from one cut bare.
+// A run that fits is still cut when the renderer would leave a glyph of it
+// undrawn: each glyph of its shaped layout (every cluster, its vowel signs
+// and other marks included) is put through the renderer's own test of
+// whether it reaches the run's pixel columns.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "vantrel_controller/display_list/display_list.h"
+#include "vantrel_renderer/glyph_reach.h"
+#include "vantrel_renderer/runtime_renderer_settings.h"
+#include "vantrel_renderer/text_layout_cache.h"
 #include "vantrel_widgets/painting/text_paint.h"
 #include "vantrel_widgets/vantrelText/text_request.h"
+#include "vantrelGlyph/text_measure.h"
 
 namespace qim_app_shared::host::testing {
 
@@ -19,6 +28,7 @@ struct CutText {
   std::string text;
   float needs = 0.0f, given = 0.0f;  // physical px
   bool marked = false;               // ends in an ellipsis: cut on purpose, but cut
+  std::size_t undrawn = 0;           // glyphs the renderer leaves out though the text fits
 };
 
 inline bool ends_in_ellipsis(const std::string& text) {
@@ -26,6 +36,33 @@ inline bool ends_in_ellipsis(const std::string& text) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
   };
   return ends("\xE2\x80\xA6") || ends("...");
+}
+
+/// How many glyphs of a one-line run the renderer would leave out: the run is
+/// laid out as the renderer lays it out (at its box's width, quantised as its
+/// layout cache keys it, when it is aligned other than left) and each glyph's
+/// pen is tried against the columns its box covers.
+inline std::size_t undrawn_glyphs(const qim::vantrel_widgets::TextPrimitive& run, float px_per_unit) {
+  namespace vw = qim::vantrel_widgets;
+  namespace vr = qim::vantrel_renderer;
+  const float left = (run.origin_x + 1.0f) * px_per_unit, width = run.box_width * px_per_unit;
+  const float x0 = std::floor(left), x1 = std::ceil(left + width);
+  const std::uint8_t align = run.style_bytes[vw::kAlignByte];
+  const bool plain = (align == 0 || align > 4) && (run.style_bytes[5] & 6u) == 0;
+  const float layout_width =
+      plain ? 0.0f : vr::quantise_length(std::max(1.0f, width), vr::settings::text_layout_cache_quantum_physical());
+  const float font = vr::quarter_pixel_length(std::max(1.0f, run.font_size));
+  std::size_t undrawn = 0;
+  vw::TextStyleBytes style = run.style_bytes;
+  style[vw::kWrapByte] = 0;
+  qim::vantrel_glyph::text_measure_with(
+      vw::text_request(run.text, layout_width, font, run.line_height, style),
+      [&](const qim::vantrel_glyph::TextLayout& layout) {
+        for (const auto& g : layout.glyphs) {
+          if (!vr::glyph_may_reach_columns(left + g.draw_x, g.advance, font, x0, x1)) ++undrawn;
+        }
+      });
+  return undrawn;
 }
 
 /// The runs of `runs` whose text does not fit their box; `px_per_unit` turns
@@ -41,7 +78,8 @@ inline std::vector<CutText> cut_texts(const std::vector<qim::vantrel_widgets::Te
     const bool marked = ends_in_ellipsis(run.text);
     if (run.style_bytes[vw::kWrapByte] == 0) {
       const float needs = vw::text_line_width(run.text, run.font_size, run.line_height, run.style_bytes);
-      if (needs > given + kSlack || marked) out.push_back({run.text, needs, given, marked});
+      const std::size_t undrawn = undrawn_glyphs(run, px_per_unit);
+      if (needs > given + kSlack || marked || undrawn > 0) out.push_back({run.text, needs, given, marked, undrawn});
       continue;
     }
     // A wrapping run is cut when a word alone is wider than its box: the

@@ -1,5 +1,7 @@
 // The label check tells a run that fits its box from one cut bare, one cut
-// with a closing ellipsis and a wrapping one whose word is wider than its box.
+// with a closing ellipsis and a wrapping one whose word is wider than its box;
+// a label whose last cluster's marks stand on its box's right edge fits, in
+// each alignment, as every glyph of it is drawn.
 
 #include <gtest/gtest.h>
 
@@ -20,14 +22,21 @@ TEST(LabelFit, APlantedCutLabelIsFoundAndAFittingOneIsNot) {
   constexpr float kFont = 14.0f, kLine = 20.0f;
   const std::string label = "Alle als gelesen markieren";
   const float natural = vw::text_line_width(label, kFont, kLine, {});
-  vw::TextStyleBytes wraps{};
+  // "Mark all read" in Hindi: its last cluster's vowel sign and nasal mark
+  // have no advance and are drawn over the letter before them.
+  const std::string marked_end = "सभी को पढ़ा गया मार्क करें";
+  const float marked_width = vw::text_line_width(marked_end, kFont, kLine, {});
+  vw::TextStyleBytes wraps{}, centred{}, right{};
   wraps[vw::kWrapByte] = 3;
+  centred[vw::kAlignByte] = 2;
+  right[vw::kAlignByte] = 1;
   struct Case {
     const char* name;
     std::string text;
     float box_px;
     vw::TextStyleBytes style;
     bool cut, marked;
+    bool right_edge_on_a_pixel = false;  // else the box is centred in the window
   } cases[] = {
       {"fits", label, natural + 4.0f, {}, false, false},
       {"fits to rounding", label, natural - 1.0f, {}, false, false},
@@ -35,11 +44,18 @@ TEST(LabelFit, APlantedCutLabelIsFoundAndAFittingOneIsNot) {
       {"cut with an ellipsis", "Alle als gelese...", natural, {}, true, true},
       {"wraps whole words", label, natural * 0.6f, wraps, false, false},
       {"a word wider than its box", "Benachrichtigungseinstellungen", 60.0f, wraps, true, false},
+      {"marks on the right edge", marked_end, marked_width, {}, false, false, true},
+      {"marks on the right edge, centred", marked_end, marked_width, centred, false, false, true},
+      {"marks on the right edge, right aligned", marked_end, marked_width, right, false, false, true},
+      {"marks a little past the right edge", marked_end, marked_width - 0.2f, {}, false, false, true},
+      {"marked text cut bare", marked_end, marked_width * 0.6f, {}, true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // The box's right edge on the window's 510th pixel, or its centre on the window's centre.
+    const float centre = c.right_edge_on_a_pixel ? (510.0f - c.box_px / 2) / kPxPerUnit - 1.0f : 0.0f;
     std::vector<vw::TextPrimitive> runs{
-        vw::text_run(c.text, vw::Rect{0, 0, c.box_px / kPxPerUnit, 0.1f}, kFont, kLine, 0xff000000u, c.style)};
+        vw::text_run(c.text, vw::Rect{centre, 0, c.box_px / kPxPerUnit, 0.1f}, kFont, kLine, 0xff000000u, c.style)};
     const auto cut = cut_texts(runs, kPxPerUnit);
     ASSERT_EQ(cut.size(), c.cut ? 1u : 0u);
     if (!c.cut) continue;

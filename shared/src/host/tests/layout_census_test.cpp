@@ -679,8 +679,9 @@ class TextCensus : public LayoutCensus,
       std::vector<vw::TextPrimitive> runs;
       collect_text_runs(list, runs);
       for (const CutText& cut : cut_texts(runs, 0.5f * controller->viewport.width)) {
-        char size[64];
-        std::snprintf(size, sizeof size, " (needs %.0f px, given %.0f)", cut.needs, cut.given);
+        char size[96];
+        std::snprintf(size, sizeof size, " (needs %.0f px, given %.0f, %zu glyphs left undrawn)", cut.needs, cut.given,
+                      cut.undrawn);
         std::string text = cut.text.substr(0, 60);
         std::replace(text.begin(), text.end(), '\n', ' ');
         // One line for each text of a page, whichever dialog was over it.

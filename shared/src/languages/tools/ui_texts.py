@@ -62,7 +62,7 @@ UNUSED_21 = (
     *range(416, 435),
     *range(437, 445),
     *range(445, 455),
-    *range(456, 465),
+    *range(456, 464),
 )
 
 # Section: (first id, last id, ids the table leaves out).

@@ -16,7 +16,7 @@ namespace ks = core::kd_sockets;
 // The refresh task's copy of the lists it keeps.
 struct RefreshInput {
   core::kd_core::SessionSnapshot session;
-  std::uint8_t scope = 2;
+  ContactRefreshKind kind = ContactRefreshKind::Everything;
   ContactLists kept;
   std::string search;
   std::string message;
@@ -25,11 +25,11 @@ struct RefreshInput {
 client_task::TaskResult<ContactsOutcome> refresh(RefreshInput in) {
   const auto client = rel::relationships_client(in.session);
   ContactLists lists = std::move(in.kept);
-  if (in.scope >= 2) {
+  if (in.kind == ContactRefreshKind::Everything) {
     auto reloaded = contacts_reload_lists(client, in.search, {}, {}, true);
     if (!reloaded) return contacts_failed(in.session.primary_login_identifier, reloaded.error());
     lists = std::move(*reloaded);
-  } else if (in.scope == 1) {
+  } else if (in.kind == ContactRefreshKind::Accepted) {
     auto fetched = run_together<rel::AcceptedContactsPage, std::pair<std::vector<ContactEntry>, std::vector<ContactEntry>>>(
         [client] { return rel::relationships_list_accepted_contacts(client, 0, kContactsPageSize); },
         [client] { return contacts_request_lists(client); });
@@ -50,37 +50,38 @@ client_task::TaskResult<ContactsOutcome> refresh(RefreshInput in) {
 
 }  // namespace
 
-std::uint8_t contacts_refresh_scope(std::string_view event_type) {
+ContactRefreshKind contact_refresh_kind(std::string_view event_type) {
   const std::string type = ks::ascii_lower(ks::trim_unicode(event_type));
-  if (type.empty()) return 2;
-  if (type == "identity.relationship.contact_requested" || type == "identity.relationship.contact_declined") return 0;
-  if (type == "identity.relationship.contact_accepted") return 1;
-  return 2;
+  if (type == "identity.relationship.contact_requested" || type == "identity.relationship.contact_declined") {
+    return ContactRefreshKind::Requests;
+  }
+  if (type == "identity.relationship.contact_accepted") return ContactRefreshKind::Accepted;
+  return ContactRefreshKind::Everything;
 }
 
-void contacts_record_pending_refresh(ContactsPageState& state, std::uint8_t scope) {
-  if (state.pending_refresh == kNoRefresh || scope > state.pending_refresh) state.pending_refresh = scope;
+void contacts_record_pending_refresh(ContactsPageState& state, ContactRefreshKind kind) {
+  if (!state.pending_refresh || kind > *state.pending_refresh) state.pending_refresh = kind;
 }
 
 void contacts_refresh_for_events(const ContactsHandles& handles, const std::vector<std::string>& event_types) {
   for (const auto& type : event_types) {
-    const std::uint8_t scope = contacts_refresh_scope(type);
+    const ContactRefreshKind kind = contact_refresh_kind(type);
     const bool busy = handles.slot->in_flight();
     {
       std::lock_guard lock(handles.page->mutex);
       if (!handles.page->state.lists || busy) {
-        contacts_record_pending_refresh(handles.page->state, scope);
+        contacts_record_pending_refresh(handles.page->state, kind);
         continue;
       }
     }
-    contacts_refresh_start(handles, scope);
+    contacts_refresh_start(handles, kind);
   }
 }
 
-void contacts_refresh_start(const ContactsHandles& handles, std::uint8_t scope) {
+void contacts_refresh_start(const ContactsHandles& handles, ContactRefreshKind kind) {
   auto session = contacts_session();
   if (!session) return;
-  RefreshInput input{std::move(*session), scope, {}, {}, languages::ui_text(texts::contacts::contacts_updated)};
+  RefreshInput input{std::move(*session), kind, {}, {}, languages::ui_text(texts::contacts::contacts_updated)};
   {
     std::lock_guard lock(handles.page->mutex);
     const auto& state = handles.page->state;
@@ -101,16 +102,16 @@ void contacts_refresh_start(const ContactsHandles& handles, std::uint8_t scope) 
     return;
   }
   std::lock_guard lock(handles.page->mutex);
-  contacts_record_pending_refresh(handles.page->state, scope);
+  contacts_record_pending_refresh(handles.page->state, kind);
 }
 
 void contacts_run_pending_refresh(const ContactsHandles& handles) {
-  std::uint8_t scope;
+  std::optional<ContactRefreshKind> kind;
   {
     std::lock_guard lock(handles.page->mutex);
-    scope = std::exchange(handles.page->state.pending_refresh, kNoRefresh);
+    kind = std::exchange(handles.page->state.pending_refresh, std::nullopt);
   }
-  if (scope != kNoRefresh) contacts_refresh_start(handles, scope);
+  if (kind) contacts_refresh_start(handles, *kind);
 }
 
 }  // namespace qim_app_shared::pages::contacts

@@ -22,7 +22,9 @@
 
 namespace qim_app_shared::pages::contacts {
 
-inline constexpr std::uint8_t kNoRefresh = 255;
+/// What a contacts refresh fetches again, narrowest first: the contact
+/// requests; the first accepted page and the requests; everything.
+enum class ContactRefreshKind : std::uint8_t { Requests, Accepted, Everything };
 
 /// (search text, accepted count, saved count) of the last page asked for.
 using LoadMoreKey = std::tuple<std::string, std::uint64_t, std::uint64_t>;
@@ -39,8 +41,8 @@ struct ContactsPageState {
   std::shared_ptr<std::atomic<bool>> refresh_token;
   bool load_requested = false;
   bool picture_load_in_flight = false;
-  /// Widest refresh scope asked for while none could start.
-  std::uint8_t pending_refresh = kNoRefresh;
+  /// Widest refresh asked for while none could start.
+  std::optional<ContactRefreshKind> pending_refresh;
   /// A load of the lists runs (first load, refresh or reload).
   bool lists_loading = false;
   /// The running load was started by the page itself: its failure is told

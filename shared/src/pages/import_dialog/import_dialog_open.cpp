@@ -255,6 +255,9 @@ void open_import_progress_dialog(const ImportDialogHandle& state, OverlayId dial
     case ProgressMode::None: return;  // left above: no progress dialog to open
   }
   state->progress_dialog = dlg::open_progress_dialog(overlay, dlg::application_dialog_spec(), std::move(progress));
+  // An ended import leaves nothing to do in the import dialog, whose body is
+  // empty by now: the result takes its place rather than standing over it.
+  if (mode == ProgressMode::Finished) rt::overlay_close(overlay, dialog);
 }
 
 void cancel_busy_import_task(const ImportDialogHandle& state, const OverlayHandle& overlay, OverlayId dialog) {

@@ -12,6 +12,7 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 #include "animated_logo/animated_logo.h"
+#include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
 
 namespace qim_app_shared::pages::login {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 namespace kc = core::kd_core;
 namespace vc = qim::vantrel_controller;
 namespace sd = sign_in_dialogs;
+namespace flex = qim::vantrel_widgets::vantrel_flex;
 using languages::ui_text;
 
 using sd::wipe_secret;
@@ -38,7 +40,15 @@ LoginViews build_login_views(VantrelController& c, const Rect& window, const Log
   v.logo = vc::controller_insert_child(c, col, {}, logo, std::make_unique<AnimatedLogo>());
   sd::add_text(c, col, "tavik.cal", 24.0f, 30.0f);
   sd::add_fixed_spacer(c, col, 12.0f);
-  v.status = sd::add_text(c, col, "", 14.0f, 20.0f);
+  // The notice's line keeps its room while no notice shows: a notice that
+  // comes with a failed sign-in must not move the form under the pointer.
+  vc::LayoutProps line;
+  line.min_height = 20.0f;
+  const WidgetId status_line = vc::controller_insert_child(
+      c, col, {}, line,
+      std::make_unique<flex::VantrelColumn>(
+          flex::FlexLayout{0, 0, 0, 0, 0, flex::MainAlignment::Start, flex::CrossAlignment::Stretch, true}));
+  v.status = sd::add_text(c, status_line, "", 14.0f, 20.0f);
   v.email = sd::add_input(
       c, col, ui_text(texts::sign_in::e_mail), "",
       [cells](const std::string& text) {

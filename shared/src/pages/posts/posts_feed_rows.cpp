@@ -1,7 +1,11 @@
 #include "pages/posts/posts_feed_rows.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/kdSockets/text_util.h"
 #include "languages/placeholders.h"
+#include "languages/translate_count.h"
 #include "languages/ui_text.h"
 #include "pages/notifications/list_rows.h"
 #include "texts/text_ids.h"
@@ -65,8 +69,11 @@ std::string posts_post_card_text(const Post& post) {
 std::string posts_header_text(const std::string& status, std::uint64_t count, std::uint64_t total, bool in_flight) {
   std::string line;
   if (total > 0) {
-    line = languages::fill_placeholders(languages::ui_text(texts::program::loaded_posts),
-                                        {std::to_string(count) + "/" + std::to_string(total)});
+    // The posts are counted by the total, the number before the word.
+    const auto total_count = static_cast<std::int64_t>(std::min<std::uint64_t>(total, INT64_MAX));
+    line = languages::fill_placeholders(
+        std::string(languages::translate_count(languages::frame_language(), texts::program::loaded_posts, total_count)),
+        {std::to_string(count) + "/" + std::to_string(total)});
   } else {
     line = in_flight ? languages::ui_text(texts::program::loading_feed)
                      : languages::ui_text(texts::program::no_posts_loaded_yet);

@@ -87,6 +87,8 @@ DrawersContainer build_drawers(ctl::VantrelController& c, const DrawersBuild& in
 
   auto scrim = std::make_unique<VantrelOverlayBarrier>(kBackdropColour, ctl::Instant{});
   scrim->tap_action = [shell] { queue_close_drawer(*shell); };
+  // An open drawer holds the focus: Tab cycles in it, never on the page it covers.
+  scrim->keeps_keys = true;
   d.scrim = ctl::controller_insert_widget(c, std::nullopt, Rect{0, 0, 2, 2}, root_props(kScrimLayer, 1, true),
                                           std::move(scrim));
 

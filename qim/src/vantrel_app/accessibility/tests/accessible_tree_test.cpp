@@ -6,6 +6,9 @@
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 
 namespace qim::vantrel_app::accessibility {
 namespace {
@@ -102,6 +105,61 @@ TEST(AccessibleTree, ATabListWithoutANameIsReadUnderItsDialogsTitle) {
   EXPECT_EQ(accessible_node(*w.c, tabs).name, "New Event");
   EXPECT_EQ(accessible_node(*w.c, own).name, "Views");
   EXPECT_EQ(accessible_node(*w.c, loose).name, "");
+}
+
+// A tab view draws the pages not shown beside the shown one, where its clip
+// hides them: a reader finds only the shown page's controls, as a person
+// sees them, and after a switch only the new page's.
+TEST(AccessibleTree, OnlyTheShownTabsPageIsRead) {
+  using vantrel_widgets::vantrel_tab_view::VantrelTabView;
+  Window w;
+  auto view = std::make_unique<VantrelTabView>(VantrelTabView().with_tab("Contacts").with_tab("Requests"));
+  view->switch_duration = std::chrono::nanoseconds(0);
+  const auto contents = view->contents;
+  const WidgetId tabs = vc::controller_insert_widget(*w.c, std::nullopt, {0, 0, 2, 2}, {}, std::move(view));
+  const WidgetId first = w.add(tabs), second = w.add(tabs);
+  const WidgetId remove = w.add(first, named(AccessibleRole::PushButton, "Remove"));
+  const WidgetId accept = w.add(second, named(AccessibleRole::PushButton, "Accept"));
+  *contents = {first, second};
+  vc::controller_ensure_layout(*w.c);
+  EXPECT_EQ(accessible_children(*w.c, tabs), std::vector<WidgetId>{remove});
+  EXPECT_TRUE(accessible_in_tree(*w.c, remove));
+  EXPECT_FALSE(accessible_in_tree(*w.c, accept)) << "the hidden tab's button is read as showing";
+  auto& strip = *vc::controller_widget_as<VantrelTabView>(*w.c, tabs);
+  strip.set_selected(1);
+  vc::controller_mark_dirty(*w.c, tabs);
+  vc::controller_ensure_layout(*w.c);
+  EXPECT_EQ(accessible_children(*w.c, tabs), std::vector<WidgetId>{accept});
+  EXPECT_FALSE(accessible_in_tree(*w.c, remove));
+  EXPECT_EQ(accessible_node(*w.c, remove).name, "Remove") << "out of view, not gone";
+}
+
+// A row scrolled out of the list that clips it, or a control beyond the
+// window's edge, is still read but is not on the screen; one that the list
+// or the window shows even in part is.
+TEST(AccessibleTree, OnlyWhatTheWindowAndItsClipsLetBeSeenIsOnTheScreen) {
+  Window w;
+  vc::LayoutProps clipping;
+  clipping.clip_children = 1;
+  const WidgetId list = vc::controller_insert_widget(*w.c, std::nullopt, {0, 0.5f, 2, 1}, clipping, std::make_unique<Node>());
+  // The list spans the window's upper half; a row's place is from the list's centre.
+  struct Case { const char* what; vantrel_widgets::Rect rect; std::optional<WidgetId> parent; bool on_screen; };
+  const Case cases[] = {
+      {"a row inside the list", {0, 0, 2, 0.2f}, list, true},
+      {"a row cut by the list's edge", {0, -0.45f, 2, 0.2f}, list, true},
+      {"a row scrolled below the list", {0, -1.0f, 2, 0.2f}, list, false},
+      {"a button below the list, in the window", {0, -0.5f, 0.4f, 0.2f}, std::nullopt, true},
+      {"a button beyond the window's right edge", {2.5f, -0.5f, 0.4f, 0.2f}, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto node = std::make_unique<Node>(named(AccessibleRole::PushButton, c.what));
+    const WidgetId id = c.parent ? vc::controller_insert_child(*w.c, *c.parent, c.rect, {}, std::move(node))
+                                 : vc::controller_insert_widget(*w.c, std::nullopt, c.rect, {}, std::move(node));
+    vc::controller_ensure_layout(*w.c);
+    EXPECT_TRUE(accessible_in_tree(*w.c, id));
+    EXPECT_EQ(accessible_on_screen(*w.c, id), c.on_screen);
+  }
 }
 
 }  // namespace

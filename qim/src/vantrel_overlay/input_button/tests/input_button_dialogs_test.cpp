@@ -259,6 +259,56 @@ TEST(SelectDialog, ChoosingAnOptionWritesItsValueOnSet) {
   EXPECT_EQ(v.options.size(), 2u);
 }
 
+// The list a select dialog's dropdown opens lies beside the dropdown, never
+// over the dialog's buttons: the next press after a choice is "Set".
+TEST(SelectDialog, TheOpenListLeavesTheDialogsButtonsUncovered) {
+  namespace rt = vantrel_overlay::runtime;
+  const std::vector<std::vector<InputOption>> lists = {
+      {{"Yes", "true"}, {"No", "false"}},
+      {{"Record progress", ""}, {"Goal not met", "failed"}, {"Skipped", "skipped"}},
+  };
+  for (const auto& options : lists) {
+    SCOPED_TRACE(options.front().label);
+    FieldDialog f;
+    f.button = std::move(f.button).with_options("Yes / No", options);
+    f.open();
+    ASSERT_TRUE(f.open_dropdown());
+    ASSERT_EQ(f.overlays.runtime->entries.size(), 2u) << "the list is open";
+    const auto& entries = f.overlays.runtime->entries;
+    const rt::LogicalRect list = f.logical(entries[1].root);
+    std::optional<rt::LogicalRect> field;
+    std::vector<WidgetId> ids;
+    vc::controller_collect_subtree(*f.controller, entries[0].root, ids);
+    std::vector<std::pair<std::string, rt::LogicalRect>> buttons;
+    for (WidgetId id : ids) {
+      const VantrelWidget* w = vc::controller_widget(*f.controller, id);
+      const auto bounds = vc::controller_widget_bounds(*f.controller, id);
+      if (!w || !bounds) continue;
+      if (w->type_name().ends_with("VantrelDropdown")) field = rt::from_normalised(*bounds, f.kWindow);
+      if (const auto* b = vc::controller_widget_as<vantrel_button::VantrelButton>(*f.controller, id)) {
+        buttons.emplace_back(b->label, rt::from_normalised(*bounds, f.kWindow));
+      }
+    }
+    ASSERT_TRUE(field);
+    ASSERT_EQ(buttons.size(), 2u) << "Cancel and Set";
+    for (const auto& [label, box] : buttons) {
+      SCOPED_TRACE(label);
+      const bool overlap = std::abs(list.x - box.x) * 2 < list.width + box.width &&
+                           std::abs(list.y - box.y) * 2 < list.height + box.height;
+      EXPECT_FALSE(overlap) << "the list (" << list.y - list.height / 2 << " to " << list.y + list.height / 2
+                            << ") covers the button (" << box.y - box.height / 2 << " to " << box.y + box.height / 2 << ")";
+    }
+    // Still the field's list: against its top or its bottom.
+    const float gap = std::min(std::abs((list.y + list.height / 2) - (field->y - field->height / 2)),
+                               std::abs((list.y - list.height / 2) - (field->y + field->height / 2)));
+    EXPECT_LE(gap, 8.0f);
+    // And the choice then goes in with the button the list left free.
+    ASSERT_TRUE(f.press(options.back().label));
+    ASSERT_TRUE(f.press("Set"));
+    EXPECT_EQ(f.button.binding.text->get(), options.back().value);
+  }
+}
+
 TEST(SelectDialog, NoOptionsOrNoOverlayOpenNothing) {
   FieldDialog f;
   f.button.kind = InputKind::Select;

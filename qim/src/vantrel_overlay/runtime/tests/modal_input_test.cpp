@@ -92,13 +92,76 @@ TEST(ModalInput, TabNeverLeavesTheOpenModalForThePageBehind) {
   auto keys = std::make_shared<KeysBuilder::Out>();
   f.open(dialog_spec(), 2, HandlerKind::None, keys);
   f.step();
+  // The focus went from the page into the dialog as it opened.
+  EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(keys->keys[0]));
   std::vector<WidgetId> visited;
   for (int i = 0; i < 4; ++i) {
     vc::controller_focus_next(*f.controller, false);
     ASSERT_TRUE(f.controller->focused);
     visited.push_back(*f.controller->focused);
   }
-  EXPECT_EQ(visited, (std::vector<WidgetId>{keys->keys[0], keys->keys[1], keys->keys[0], keys->keys[1]}));
+  EXPECT_EQ(visited, (std::vector<WidgetId>{keys->keys[1], keys->keys[0], keys->keys[1], keys->keys[0]}));
+}
+
+// A modal dialog opened from the page takes the focus, onto its first text
+// field or, without one, its first stop, keeps it while open, and hands it
+// back to the page's control when it closes, by Escape or by its own
+// button; a dialog over a dialog hands it back to the first dialog's stop.
+TEST(ModalInput, AModalDialogTakesTheFocusAndHandsItBackOnClosing) {
+  struct Case {
+    const char* name;
+    int fields;       // of its three keys, the last ones are text fields
+    bool by_confirm;  // closed by Enter on a button that closes it, else by Escape
+    std::size_t first;
+  };
+  const Case cases[] = {
+      {"buttons, Escape", 0, false, 0},
+      {"buttons, confirmed", 0, true, 0},
+      {"a form, Escape", 1, false, 2},
+      {"a form, confirmed", 1, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageFixture f;
+    auto keys = std::make_shared<KeysBuilder::Out>();
+    const OverlayId dialog = f.open(dialog_spec(), 3, HandlerKind::Dialog, keys, c.fields);
+    f.step();
+    ASSERT_EQ(f.controller->focused, std::optional<WidgetId>(keys->keys[c.first])) << "the dialog did not take the focus";
+    EXPECT_FALSE(vc::controller_text_commit(*f.controller, "x") && !f.stand_in().typed.empty());
+    EXPECT_EQ(f.stand_in().typed, "") << "the page beneath heard a key";
+    if (c.by_confirm) {
+      vc::controller_focus_widget(*f.controller, keys->keys[0]);
+      ASSERT_TRUE(overlay_route_input(f.overlays, *f.controller, OverlayKey::Activate));
+      ASSERT_EQ(*keys->taps[0], 1);
+      overlay_close(f.overlays, dialog);  // what the button does
+    } else {
+      overlay_dismiss_top(f.overlays);
+    }
+    f.step();
+    ASSERT_TRUE(f.open_ids().empty());
+    EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(f.page)) << "the focus did not come back";
+    EXPECT_TRUE(vc::controller_text_commit(*f.controller, "y"));
+    EXPECT_EQ(f.stand_in().typed, "y");
+  }
+}
+
+TEST(ModalInput, ADialogOverADialogHandsTheFocusBackToTheFirstDialog) {
+  PageFixture f;
+  auto lower = std::make_shared<KeysBuilder::Out>();
+  auto upper = std::make_shared<KeysBuilder::Out>();
+  f.open(dialog_spec(), 2, HandlerKind::Dialog, lower);
+  f.step();
+  ASSERT_TRUE(overlay_route_input(f.overlays, *f.controller, OverlayKey::Next));
+  ASSERT_EQ(f.controller->focused, std::optional<WidgetId>(lower->keys[1]));
+  f.open(dialog_spec(), 2, HandlerKind::Dialog, upper);
+  f.step();
+  EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(upper->keys[0]));
+  overlay_dismiss_top(f.overlays);
+  f.step();
+  EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(lower->keys[1]));
+  overlay_dismiss_top(f.overlays);
+  f.step();
+  EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(f.page));
 }
 
 TEST(ModalInput, KeysTheTopModalLeavesAloneNeverReachTheEntriesBeneath) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "vantrel_overlay/runtime/overlay_placement.h"
 
 namespace qim::vantrel_overlay::runtime {
@@ -42,6 +44,33 @@ TEST(AnchoredPlacement, FlipsOnlyWhenTheOppositeSideOverflowsLess) {
     a.gap = c.gap;
     a.margins = {c.margin, c.margin, c.margin, c.margin};
     EXPECT_EQ(anchored_rect(a, c.anchor, kWindow), c.want);
+  }
+}
+
+// A field's list opens on the side that leaves the buttons pressed next
+// uncovered; where both sides or neither cover one, as it would without them.
+TEST(AnchoredPlacement, OpensOnTheSideThatLeavesTheKeptClearRectanglesUncovered) {
+  const LogicalRect field{0, 0, 200, 44};
+  const LogicalRect below{0, 80, 100, 36};      // a confirm button under the field
+  const LogicalRect far_below{0, 280, 100, 20};  // further down than the list reaches
+  const LogicalRect above{0, -80, 100, 36};
+  struct Case {
+    const char* name;
+    std::vector<LogicalRect> keep_clear;
+    float want_y;  // the list's centre
+  } cases[] = {
+      {"nothing to keep clear", {}, 80},
+      {"a button below: above", {below}, -80},
+      {"a button out of reach below", {far_below}, 80},
+      {"buttons on both sides", {below, above}, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Anchored a;
+    a.anchor = field;
+    a.preferred_size = {200, 108};
+    a.gap = 4;
+    EXPECT_EQ(anchored_rect(a, field, kWindow, c.keep_clear), (LogicalRect{0, c.want_y, 200, 108}));
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 
 namespace qim::vantrel_widgets::vantrel_checkbox {
@@ -41,6 +43,29 @@ TEST(Checkbox, TapAndKeysToggleOnce) {
   EXPECT_FALSE(b.key_action(KeyAction::Escape));
   EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
   EXPECT_TRUE(b.checked);
+}
+
+// The box with the focus is ringed, with a label or without, in the
+// theme's field focus colour; the others are not.
+TEST(Checkbox, TheFocusedBoxDrawsAFocusRing) {
+  for (const bool labelled : {true, false}) {
+    SCOPED_TRACE(labelled ? "labelled" : "a bare box");
+    VantrelCheckbox b;
+    if (labelled) b.label = "Tasks";
+    const auto ringed = [&](const DisplayList& l) {
+      return std::count_if(l.boxes.begin(), l.boxes.end(), [&](const BoxPrimitive& box) {
+        const auto& ring = b.focus_ring.left.colour;  // a rounded ring's border, or a square one's sides
+        return (box.border_width > 0.0f && box.border == ring) || box.fill == ring;
+      });
+    };
+    DisplayList rest;
+    b.render(rest, kBox, kCtx);
+    EXPECT_EQ(ringed(rest), 0);
+    b.set_focused(true);
+    DisplayList focused;
+    b.render(focused, kBox, kCtx);
+    EXPECT_GE(ringed(focused), 1);
+  }
 }
 
 TEST(Checkbox, BoxIsLimitedByTheRectangle) {

@@ -47,6 +47,23 @@ TEST(Clickbox, TapsInsideFlipSelectionAndCallBack) {
   EXPECT_TRUE(box.tap(0.0f, 0.0f, kBox, kCtx));  // handled without a callback too
 }
 
+// A link that acts on a tap ("Forgot Password?") is a stop of the keys and
+// rings itself while focused; a box that does nothing is no stop.
+TEST(Clickbox, OneThatActsOnATapTakesTheFocusAndShowsIt) {
+  VantrelClickbox idle(std::make_unique<Caption>());
+  EXPECT_FALSE(idle.is_focusable());
+  VantrelClickbox link(std::make_unique<Caption>());
+  link.on_tap = [](const Rect&, const LayoutContext&) {};
+  EXPECT_TRUE(link.is_focusable());
+  DisplayList rest;
+  link.render(rest, kBox, kCtx);
+  EXPECT_TRUE(link.set_focused(true));
+  EXPECT_FALSE(link.set_focused(true));
+  DisplayList focused;
+  link.render(focused, kBox, kCtx);
+  EXPECT_GT(focused.boxes.size(), rest.boxes.size()) << "no ring";
+}
+
 TEST(Clickbox, HighlightIsDrawnOnlyWhileSelected) {
   struct Case {
     bool highlight, selected;

@@ -248,5 +248,49 @@ TEST(DateTimePicker, NonInteractivePickerIgnoresInput) {
   EXPECT_FALSE(p.scroll_by_wheel(1.0f, kCtx));
 }
 
+// From the keyboard alone: the picker is a Tab stop whose arrows turn the
+// wheel they are on one item at a time (reported as a notch of the mouse
+// wheel is) and move between the wheels, leaving an arrow past the last
+// wheel to the dialog; the ring marks the wheel; a screen reader hears the
+// value; an unfocused or inert picker takes no key.
+TEST(DateTimePicker, TheKeysTurnTheFocusedWheel) {
+  VantrelDateTimePicker p(DateTimePickerMode::Date);
+  std::vector<DateTimeValue> seen;
+  p.on_change = std::make_shared<DateTimeChange>([&](const DateTimeValue& v, DateTimePickerMode) { seen.push_back(v); });
+  p.set_value({2027, 1, 31, 0, 0});
+  EXPECT_TRUE(p.is_focusable());
+  EXPECT_FALSE(p.key_action(KeyAction::Down)) << "an unfocused picker takes no key";
+  EXPECT_TRUE(p.set_focused(true));
+  EXPECT_TRUE(p.take_redraw_request()) << "the ring shows at once";
+  struct Step { KeyAction key; bool taken; std::size_t wheel; DateTimeValue value; };
+  const Step steps[] = {
+      {KeyAction::Left, false, 0, {2027, 1, 31, 0, 0}},  {KeyAction::Up, true, 0, {2027, 1, 30, 0, 0}},
+      {KeyAction::Down, true, 0, {2027, 1, 31, 0, 0}},   {KeyAction::Right, true, 1, {2027, 1, 31, 0, 0}},
+      {KeyAction::Down, true, 1, {2027, 2, 28, 0, 0}},   {KeyAction::Right, true, 2, {2027, 2, 28, 0, 0}},
+      {KeyAction::Up, true, 2, {2026, 2, 28, 0, 0}},     {KeyAction::Right, false, 2, {2026, 2, 28, 0, 0}},
+      {KeyAction::Enter, false, 2, {2026, 2, 28, 0, 0}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(static_cast<int>(s.key));
+    EXPECT_EQ(p.key_action(s.key), s.taken);
+    EXPECT_EQ(p.active_wheel(), s.wheel);
+    EXPECT_EQ(p.value(), s.value);
+    EXPECT_FALSE(p.wheel_animating(s.wheel));
+  }
+  EXPECT_EQ(seen.size(), 4u) << "each turn is reported once";
+  const auto node = p.accessible();
+  EXPECT_EQ(node.role, AccessibleRole::SpinButton);
+  EXPECT_EQ(node.name, "28 Feb 2026");
+  DisplayList plain, ringed;
+  p.set_focused(false);
+  p.render(plain, kLocal, kCtx);
+  p.set_focused(true);
+  p.render(ringed, kLocal, kCtx);
+  EXPECT_GT(ringed.boxes.size(), plain.boxes.size()) << "no ring round the focused wheel";
+  p.interactive = false;
+  EXPECT_FALSE(p.is_focusable());
+  EXPECT_FALSE(p.key_action(KeyAction::Down));
+}
+
 }  // namespace
 }  // namespace qim::vantrel_widgets::vantrel_date_time_picker

@@ -79,6 +79,46 @@ TEST(ListTile, TapsJoinTheSelection) {
   }
 }
 
+// A tile that acts on a tap is a stop of the keys (Enter taps it) and
+// rings itself while focused; one that does nothing is no stop.
+TEST(ListTile, ATileThatActsOnATapTakesTheFocusAndShowsIt) {
+  const LayoutContext ctx{400, 400, 1};
+  const Rect box{0, 0, 1, 0.2f};
+  struct Case {
+    const char* name;
+    bool taps, selects, hosts;
+  } cases[] = {
+      {"a row that opens", true, false, false},
+      {"a row of a selection", false, true, false},
+      {"a row hosting its box", true, false, true},
+      {"a row that does nothing", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VantrelListTile t;
+    t.hosts_child = c.hosts;
+    if (c.taps) t.on_tap = std::make_shared<std::function<void()>>([] {});
+    if (c.selects) t.selection = std::make_shared<ListSelection>();
+    const bool stop = c.taps || c.selects;
+    EXPECT_EQ(t.is_focusable(), stop);
+    if (!stop) continue;
+    DisplayList rest;
+    t.render(rest, box, ctx);
+    EXPECT_TRUE(t.set_focused(true));
+    DisplayList focused;
+    t.render(focused, box, ctx);
+    EXPECT_GT(focused.boxes.size(), rest.boxes.size()) << "no ring";
+    if (!c.hosts) continue;
+    // The hosted box stands back from the edge, where the ring is drawn.
+    ChildLayout child;
+    child.requested = box;
+    const auto placed = t.arrange_children(box, {child}, ctx);
+    ASSERT_TRUE(placed && placed->size() == 1);
+    EXPECT_LT((*placed)[0].rect.width, box.width);
+    EXPECT_LT((*placed)[0].rect.height, box.height);
+  }
+}
+
 TEST(ListTile, PressAndHoverFollowThePointer) {
   const LayoutContext ctx{400, 400, 1};
   const Rect box{0, 0, 1, 0.2f};

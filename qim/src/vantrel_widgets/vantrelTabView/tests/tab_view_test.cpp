@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 
+#include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
+#include "vantrel_controller/invalidation.h"
+#include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 
 namespace qim::vantrel_widgets::vantrel_tab_view {
@@ -175,6 +180,120 @@ TEST(TabView, TheFocusRingMarksTheSelectedTab) {
   DisplayList again;
   f.view.render(again, kBox, kCtx);
   EXPECT_EQ(again.boxes.size(), plain.boxes.size());
+}
+
+
+// ---- in a window: what the keys reach ----
+
+namespace vc = vantrel_controller;
+
+// A field filling a tab's page: a Tab stop that counts the taps Enter makes.
+class Field final : public VantrelWidget {
+ public:
+  static constexpr WidgetTypeId kTypeId = widget_type_id("tests::tab_view::Field");
+  WidgetTypeId type_id() const override { return kTypeId; }
+  WidgetClass widget_class() const override { return WidgetClass::Leaf; }
+  std::string_view type_name() const override { return "tests::tab_view::Field"; }
+  void render(DisplayList&, const Rect&, const LayoutContext&) override {}
+  bool is_focusable() const override { return true; }
+  bool tap(float, float, const Rect&, const LayoutContext&) override { return ++taps, true; }
+  int taps = 0;
+};
+
+// The window's tab view over its whole height, a field on each of three
+// pages, switching at once (no slide to wait for).
+struct Window {
+  std::unique_ptr<vc::VantrelController> c = vc::controller_new(kCtx);
+  WidgetId view = 0;
+  std::array<WidgetId, 3> fields{};
+  Window() {
+    auto tabs = std::make_unique<VantrelTabView>(VantrelTabView().with_tab("A").with_tab("B").with_tab("C"));
+    tabs->switch_duration = std::chrono::nanoseconds(0);
+    const auto contents = tabs->contents;
+    view = vc::controller_insert_widget(*c, std::nullopt, kBox, {}, std::move(tabs));
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      fields[k] = vc::controller_insert_child(*c, view, {}, {}, std::make_unique<Field>());
+      (*contents)[k] = fields[k];
+    }
+    vc::controller_ensure_layout(*c);
+  }
+  VantrelTabView& tabs() { return *vc::controller_widget_as<VantrelTabView>(*c, view); }
+  Field& field(std::size_t k) { return *vc::controller_widget_as<Field>(*c, fields[k]); }
+  /// Where each Tab from here puts the focus.
+  std::vector<std::optional<WidgetId>> tab_stops(int tabs) {
+    std::vector<std::optional<WidgetId>> out;
+    for (int i = 0; i < tabs; ++i) {
+      vc::controller_focus_next(*c, false);
+      out.push_back(c->focused);
+    }
+    return out;
+  }
+  /// The layout the switch's animation step runs.
+  void settle() {
+    vc::controller_mark_dirty(*c, view);
+    vc::controller_ensure_layout(*c);
+  }
+};
+
+std::optional<WidgetId> id(WidgetId w) { return w; }
+
+// Tab goes round the strip and the shown page's field only: the pages that
+// wait beside the shown one, where the content clip hides them, are no stops.
+// The strip's arrows choose another tab, whose field Tab then reaches.
+TEST(TabViewInAWindow, TabReachesTheStripAndTheShownPageOnly) {
+  Window w;
+  EXPECT_EQ(w.tab_stops(3), (std::vector{id(w.view), id(w.fields[0]), id(w.view)}));
+  ASSERT_EQ(w.c->focused, w.view);
+  EXPECT_TRUE(vc::controller_key_action(*w.c, KeyAction::Right));
+  EXPECT_EQ(w.tabs().selected(), 1u);
+  w.settle();
+  EXPECT_EQ(w.tab_stops(2), (std::vector{id(w.fields[1]), id(w.view)}));
+  vc::controller_focus_next(*w.c, true);
+  EXPECT_EQ(w.c->focused, w.fields[1]) << "Shift+Tab from the strip wraps to the shown page's field";
+}
+
+// A field that had the focus when another tab was chosen (by a tap on the
+// strip) loses it: Enter then acts on nothing the user cannot see.
+TEST(TabViewInAWindow, AFieldOfAPageLeftTakesNoKey) {
+  Window w;
+  vc::controller_focus_widget(*w.c, w.fields[0]);
+  ASSERT_TRUE(w.tabs().tap(tab_x(2, 3), kStripY, kBox, kCtx));
+  w.settle();
+  EXPECT_FALSE(vc::controller_key_action(*w.c, KeyAction::Enter));
+  EXPECT_EQ(w.field(0).taps, 0) << "Enter reached the field of a page not shown";
+  EXPECT_NE(w.c->focused, w.fields[0]);
+  EXPECT_TRUE(vc::controller_in_view(*w.c, w.fields[2]));
+  EXPECT_FALSE(vc::controller_in_view(*w.c, w.fields[0]));
+  EXPECT_TRUE(vc::controller_shown_chain(*w.c, w.fields[0])) << "still drawn, for the next switch to slide in";
+}
+
+// Ctrl+Tab and Ctrl+PageDown show the next tab, Ctrl+Shift+Tab and
+// Ctrl+PageUp the one before, round at the ends and past a disabled tab,
+// from a field of the page as from the strip; the strip then has the focus.
+// With nothing focused, the window's tabs still switch.
+TEST(TabViewInAWindow, CtrlTabAndCtrlPageKeysSwitchTabsFromInsideThePage) {
+  Window w;
+  vc::controller_focus_widget(*w.c, w.fields[0]);
+  struct Step { bool back; std::size_t shown; };
+  const Step steps[] = {{false, 1}, {false, 2}, {false, 0}, {true, 2}, {true, 1}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << (s.back ? "back to " : "on to ") << s.shown);
+    EXPECT_TRUE(vc::controller_step_page(*w.c, s.back));
+    EXPECT_EQ(w.tabs().selected(), s.shown);
+    EXPECT_EQ(w.c->focused, w.view) << "the strip says which tab is shown";
+    w.settle();
+    vc::controller_focus_next(*w.c, false);
+    EXPECT_EQ(w.c->focused, w.fields[s.shown]) << "Tab goes on into the page shown";
+  }
+  w.tabs().tabs[2].enabled = false;
+  EXPECT_TRUE(vc::controller_step_page(*w.c, false));
+  EXPECT_EQ(w.tabs().selected(), 0u) << "past the disabled tab, round to the first";
+  vc::controller_set_focused(*w.c, w.view, false);
+  ASSERT_FALSE(w.c->focused);
+  EXPECT_TRUE(vc::controller_step_page(*w.c, true));
+  EXPECT_EQ(w.tabs().selected(), 1u);
+  for (auto& t : w.tabs().tabs) t.enabled = false;
+  EXPECT_FALSE(vc::controller_step_page(*w.c, false)) << "no tab to choose";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "core/calendar_copy/copy_capture.h"
 #include "core/calendar_copy/copy_store.h"
-#include "core/calendar_copy/reminder_copy.h"
+#include "core/calendar_copy/copy_file/reminder_copy.h"
 
 namespace qim_app_shared::core::calendar_copy {
 namespace {

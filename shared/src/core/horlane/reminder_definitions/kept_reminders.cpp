@@ -1,7 +1,7 @@
 #include "core/horlane/reminder_definitions/kept_reminders.h"
 
-#include "core/calendar_copy/copy_store.h"
-#include "core/calendar_copy/reminder_copy.h"
+#include "core/calendar_copy/copy_file/copy_path.h"
+#include "core/calendar_copy/copy_file/reminder_copy.h"
 #include "core/kdSockets/service_error.h"
 
 namespace qim_app_shared::core::horlane::reminder_definitions {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "core/calendar_copy/copy_store.h"
+#include "core/calendar_copy/copy_file/copy_path.h"
 
 namespace qim_app_shared::core::horlane::reminder_definitions {
 

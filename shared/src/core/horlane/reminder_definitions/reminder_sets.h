@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "core/calendar_copy/reminder_copy.h"
+#include "core/calendar_copy/copy_file/reminder_copy.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 
 namespace qim_app_shared::core::horlane::reminder_definitions {

@@ -5,6 +5,7 @@
 
 #include <date/tz.h>
 
+#include "calendar_time/local_dates.h"
 #include "core/horlane/zone_ids/zone_table.h"
 
 namespace qim_app_shared::core::horlane::zone_ids {
@@ -69,6 +70,17 @@ const std::vector<std::string>& all_zone_names() {
     const auto& extra = extra_names();
     all.insert(all.end(), extra.begin(), extra.end());
     return all;
+  }();
+  return names;
+}
+
+const std::vector<std::string>& chooser_zone_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> found;
+    for (const auto& name : all_zone_names()) {
+      if (qim::calendar_time::find_zone(name)) found.push_back(name);
+    }
+    return found;
   }();
   return names;
 }

@@ -25,6 +25,11 @@ std::optional<ZoneId> zone_id(std::string_view name);
 std::optional<std::string> zone_name(ZoneId id);
 /// Every name in id order: the pinned table, then the system's extra names.
 const std::vector<std::string>& all_zone_names();
+/// The names of all_zone_names that the zone lookup (`find_zone`) finds, in
+/// the same order: what a zone chooser offers. A pinned name this machine's
+/// database lacks, or holds without a zone the lookup reads ("Factory"), is
+/// left out.
+const std::vector<std::string>& chooser_zone_names();
 /// True for the entries a zoneinfo directory holds beside the IANA names
 /// ("localtime", "posixrules"): this machine's own settings, which differ
 /// from machine to machine and name no zone of their own.

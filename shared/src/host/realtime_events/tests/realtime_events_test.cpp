@@ -223,16 +223,6 @@ TEST_F(RealtimeBatch, DueRemindersOlderThanTheLastReminderSetHereGoNoFurther) {
   EXPECT_EQ(dialog.queue.size(), expected.size());
 }
 
-TEST_F(RealtimeBatch, ContactEventsLeaveTheWidestRefreshPending) {
-  apply({{{"apiCode", "HAPI_Relationships_ProjectionChanged"}, {"eventId", "r1"},
-          {"payload", {{"eventType", "identity.relationship.contact_accepted"}}}},
-         {{"apiCode", "HAPI_Relationships_ProjectionChanged"}, {"eventId", "r2"},
-          {"payload", {{"eventType", "Identity.Relationship.Contact_Requested"}}}}});
-  EXPECT_EQ(cells.pending_contact_refresh, ContactRefreshKind::Accepted);
-  apply({{{"apiCode", "HAPI_Relationships_ProjectionChanged"}, {"eventId", "r3"}}});
-  EXPECT_EQ(cells.pending_contact_refresh, ContactRefreshKind::Everything);
-}
-
 TEST_F(RealtimeBatch, ContactEventTypesWaitInArrivalOrderOncePerEvent) {
   const auto event = [](const char* id, const char* type) {
     return nlohmann::json{{"apiCode", "hapi_relationships_projectionchanged"}, {"eventId", id},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pages/calendar_dialog/calendar_dialog_body.h"
 #include "widget_adapters/colour_field/colour_dialog.h"
 #include "texts/text_ids.h"
@@ -73,6 +75,10 @@ TEST(CalendarDialogBody, TabVisitsNameColourDescriptionThenTheSwitches) {
   const CalendarDialogParts& p = d.body->parts();
   std::vector<WidgetId> expected{p.name, p.colour, p.description};
   expected.insert(expected.end(), p.switches.begin(), p.switches.end());
+  // The name field holds the focus as the dialog opens; Tab goes on from
+  // there and comes round to it again.
+  EXPECT_EQ(d.c->focused, std::optional<WidgetId>(p.name));
+  std::rotate(expected.begin(), expected.begin() + 1, expected.end());
   std::vector<WidgetId> visited;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     rt::overlay_route_input(d.overlays, *d.c, rt::OverlayKey::Next);

@@ -14,18 +14,20 @@ using TextList = std::vector<std::string>;
 
 constexpr const char* kRequested = "identity.relationship.contact_requested";
 
-TEST(ContactsRefreshScope, TheNarrowestScopeThatCoversTheEvent) {
-  const std::pair<const char*, std::uint8_t> cases[] = {
-      {"identity.relationship.contact_requested", 0},
-      {"IDENTITY.RELATIONSHIP.CONTACT_DECLINED", 0},
-      {" IDENTITY.RELATIONSHIP.CONTACT_ACCEPTED ", 1},
-      {"identity.relationship.contact_removed", 2},
-      {"", 2},
-      {"   ", 2},
-      {"identity.relationship.contact_requested.x", 2},
+TEST(ContactsRefreshKind, TheNarrowestRefreshThatCoversTheEvent) {
+  using enum ContactRefreshKind;
+  const std::pair<const char*, ContactRefreshKind> cases[] = {
+      {"identity.relationship.contact_requested", Requests},
+      {"IDENTITY.RELATIONSHIP.CONTACT_DECLINED", Requests},
+      {" IDENTITY.RELATIONSHIP.CONTACT_ACCEPTED ", Accepted},
+      {"\u00a0identity.relationship.contact_accepted\u2003", Accepted},
+      {"identity.relationship.contact_removed", Everything},
+      {"", Everything},
+      {"   ", Everything},
+      {"identity.relationship.contact_requested.x", Everything},
   };
-  for (const auto& [type, scope] : cases) {
-    EXPECT_EQ(contacts_refresh_scope(type), scope) << type;
+  for (const auto& [type, kind] : cases) {
+    EXPECT_EQ(contact_refresh_kind(type), kind) << type;
   }
 }
 
@@ -43,13 +45,13 @@ TEST_F(ContactsRefresh, EventsOfOneFrameRunTheNarrowestRefreshThenTheWidestPendi
   fake.edit([](auto& m) { m.request("fay", "ann"); });
   const auto start = operations_seen().size();
   contacts_refresh_for_events(handles, {kRequested, kRequested, kRequested, "identity.profile.changed"});
-  EXPECT_EQ(state().pending_refresh, 2);
+  EXPECT_EQ(state().pending_refresh, ContactRefreshKind::Everything);
   settle();
   // The remembered scope started once the first outcome was applied; its
   // requests may already be arriving (or answered), so the narrow ones are
   // read by order.
   EXPECT_TRUE(handles.slot->busy());
-  EXPECT_EQ(state().pending_refresh, kNoRefresh);
+  EXPECT_EQ(state().pending_refresh, std::nullopt);
   EXPECT_EQ(state().lists->incoming.size(), 2u);
   settle();
   const auto ops = operations_seen();
@@ -82,7 +84,7 @@ TEST_F(ContactsRefresh, AnAcceptedContactReloadsTheFirstAcceptedPageAndTheReques
 
 TEST_F(ContactsRefresh, WithoutListsAnEventOnlyWaitsForTheFirstLoad) {
   contacts_refresh_for_events(handles, {kRequested});
-  EXPECT_EQ(state().pending_refresh, 0);
+  EXPECT_EQ(state().pending_refresh, ContactRefreshKind::Requests);
   EXPECT_FALSE(handles.slot->in_flight());
   EXPECT_TRUE(service.requests().empty());
   // The load's outcome is taken by hand: the waiting refresh starts as it is

@@ -41,8 +41,11 @@ TEST_F(ContactDialogKeys, EnterInTheRequestFieldDoesWhatSubmitDoes) {
   fake.edit([](auto& m) { m.add_person({"gus", "Gus", "gus", "", "", "a@b.c"}); });
   show_loaded();
   tap(root, "Request");
-  // Tab into the address field, then an empty address is refused as Submit refuses it.
-  ASSERT_TRUE(rt::overlay_route_input(dialogs.overlays, c(), rt::OverlayKey::Next));
+  // The address field holds the focus as the dialog opens; an empty address
+  // is refused as Submit refuses it.
+  const auto fields = all_of<vw::vantrel_text_input::VantrelTextInput>(dialogs.overlays.runtime->entries.back().root);
+  ASSERT_EQ(fields.size(), 1u);
+  ASSERT_EQ(c().focused, std::optional<vc::WidgetId>(fields[0]));
   ASSERT_TRUE(enter());
   EXPECT_TRUE(top_shows("Enter an e-mail address."));
   ASSERT_TRUE(press("Close"));

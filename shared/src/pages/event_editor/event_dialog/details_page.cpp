@@ -111,6 +111,7 @@ void build_details_page(VantrelController& c, WidgetId page, const EventDraft& f
   const std::uint64_t day_chip = chips->add_chip(cp::Chip{0, languages::ui_text(texts::event::special_day)});
   *chips = std::move(*chips).with_selected_index(form.special_day ? 1 : 0);
   chips->interactive = !form.event_id.has_value();
+  chips->accessible_name = languages::ui_text(texts::event::event_type);
   chips->on_selection = std::make_shared<std::function<void(std::vector<std::uint64_t>)>>(
       [context, event_chip, day_chip](std::vector<std::uint64_t> ids) {
         std::vector<std::string> keys;

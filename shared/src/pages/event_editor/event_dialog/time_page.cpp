@@ -145,7 +145,7 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
     }
     dialog_text_row(c, page, languages::fill_named_placeholder(languages::ui_text(note), "{frame_time_zone}", frame_name));
     std::vector<ib::InputOption> zones;
-    for (const auto& name : zi::all_zone_names()) zones.push_back({name, name});
+    for (const auto& name : zi::chooser_zone_names()) zones.push_back({name, name});
     auto chooser = select_field(languages::ui_text(texts::event::recurrence_frame), std::move(zones), frame_name,
                                 context.overlay, [context](const std::string& v) {
                                   change_form(context, [&](EventDraft& d) { return frame_zone_changed(d, v); });

@@ -63,7 +63,9 @@ std::vector<dlg::WidgetId> tab_page_focus_order(dlg::VantrelController& c, const
     index = std::min<std::size_t>(view->normalised(view->selected()), tabs.pages.size() - 1);
   }
   vc::controller_ensure_layout_if_dirty(c);
+  // The strip first: the keys reach the other pages through it.
   std::vector<dlg::WidgetId> out;
+  if (const auto* e = vc::controller_entry(c, tabs.tab_view); e && e->widget->is_focusable()) out.push_back(tabs.tab_view);
   vc::controller_collect_focusable(c, tabs.pages[index], out);
   return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The event editors' tabbed body: the tab view "Details", "Time",
 // "Reminders" mounted as a dialog body's one fixed row, with an empty
-// column page under each tab, and the keyboard order that holds only the
-// fields of the page showing. Shared by the calendar's own editor and the
+// column page under each tab, and the keyboard order that holds the strip
+// and the fields of the page showing. Shared by the calendar's own editor and the
 // editor of connected calendars' events.
 
 #include <array>
@@ -26,8 +26,8 @@ qim::vantrel_widgets::vantrel_tab_view::VantrelTabView event_editor_tab_view();
 EditorTabs mount_editor_tabs(qim::vantrel_overlay::dialog::VantrelController& controller,
                              qim::vantrel_overlay::dialog::DialogBodyContext& body);
 
-/// The focusable widgets of the page `tab_view` shows (the last page for an
-/// index beyond the tabs).
+/// The tab strip, then the focusable widgets of the page `tab_view` shows
+/// (the last page for an index beyond the tabs).
 std::vector<qim::vantrel_overlay::runtime::WidgetId> tab_page_focus_order(
     qim::vantrel_overlay::dialog::VantrelController& controller, const EditorTabs& tabs);
 

@@ -286,9 +286,40 @@ TEST_F(DialogSituations, OneRecordIsCountedInTheSingular) {
   job.imported_count = 1;
   deliver(*state, ImportImported{job, std::nullopt});
   EXPECT_EQ(seen(*state).text, "Imported 1 record, including recurrence and exceptions.");
+  // An ended import closes its dialog: the cancelled one is another's.
+  press("Close");
+  state = open();
+  ASSERT_NE(state, nullptr);
   job.status = "cancelled";
   deliver(*state, ImportImported{job, std::nullopt});
   EXPECT_EQ(seen(*state).text, "Import cancelled. 1 copied record kept.");
+}
+
+// An ended import's result takes the import dialog's place: one box on the
+// dimmed page, reading the result, whose Close leaves nothing open.
+TEST_F(DialogSituations, AFinishedImportsResultTakesTheImportDialogsPlace) {
+  const std::function<ImportDialogResult()> endings[] = {
+      [] {
+        core::horlane::CalendarImportJob job;
+        job.status = "complete";
+        job.imported_count = 4;
+        return ImportImported{job, std::nullopt};
+      },
+      [] { return ImportCancelled{}; },
+  };
+  for (const auto& ending : endings) {
+    auto state = open();
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(shows("Import calendar")) << "the import dialog is open";
+    deliver(*state, ending());
+    frame();
+    ASSERT_TRUE(state->finished);
+    EXPECT_EQ(open_entries(), 1u) << "the result stands over the import dialog";
+    EXPECT_FALSE(shows("Import calendar")) << "the import dialog is still open under the result";
+    EXPECT_TRUE(shows(seen(*state).text)) << "the result is not shown";
+    press("Close");
+    EXPECT_EQ(open_entries(), 0u);
+  }
 }
 
 TEST_F(DialogSituations, AFinishedImportRefreshesTheCalendarListsOnce) {

@@ -141,6 +141,36 @@ TEST_F(LoginPage, TheFormFollowsANewSessionAndTheStatusLineTheNotice) {
   EXPECT_EQ(page.input(page.views.email).text, "other@b.c");
 }
 
+// The notice a failed sign-in leaves ("Sign in to continue your saved
+// account.") shows without moving the form: the next click on "Forgot
+// Password?" or a field lands where the user saw it.
+TEST_F(LoginPage, TheNoticeLineShowsWithoutMovingTheForm) {
+  Page page;
+  page.step();
+  const auto places = [&] {
+    std::vector<Rect> out;
+    for (WidgetId id : {page.views.email, page.views.password, page.views.forgot, page.views.sign_in})
+      out.push_back(vc::controller_widget_bounds(*page.c, id).value_or(Rect{}));
+    return out;
+  };
+  const std::vector<Rect> before = places();
+  {
+    auto guard = kc::client_state_lock();
+    guard->notice = "Sign in to continue your saved account.";
+  }
+  page.step();
+  ASSERT_TRUE(vc::controller_shown_chain(*page.c, page.views.status));
+  const std::vector<Rect> after = places();
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_NEAR(after[i].y, before[i].y, 1e-5f) << "control " << i << " moved";
+    EXPECT_NEAR(after[i].x, before[i].x, 1e-5f) << "control " << i << " moved";
+  }
+  {
+    auto guard = kc::client_state_lock();
+    guard->notice.clear();
+  }
+}
+
 TEST_F(LoginPage, AServiceEndedSessionIsToldInTheLanguageShownNotTheOneItEndedIn) {
   Page page;
   page.step();

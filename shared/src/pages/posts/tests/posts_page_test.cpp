@@ -2,6 +2,8 @@
 
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/replies.h"
+#include "languages/ui_text.h"
+#include "pages/posts/posts_feed_rows.h"
 #include "pages/posts/posts_views.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/client_fixtures/wire_frame.h"
@@ -132,6 +134,31 @@ TEST(PostCardText, FillsMissingPartsWithTheirPlaceholders) {
       {.p3 = {"post", "p-1", "a", "", "2026-12-01"}, .p4 = {{"1", "2", "3"}, {"4", "5", "6"}, {}, {"Ada", " "}}});
   EXPECT_EQ(posts_post_card_text(core::posts::post_from_envelope(full)),
             "Ada\n[No post text]\nLikes 1  Support 2  Laugh 3  Comments 4  Impressions 6\nPost p-1  Created 2026-12-01");
+}
+
+// The feed's header counts its posts in the form the language gives the
+// total: one post, two posts.
+TEST(PostsHeader, TheLoadedCountAgreesWithTheTotal) {
+  using L = languages::Language;
+  struct Case {
+    L language;
+    std::uint64_t count, total;
+    const char* line;
+  } cases[] = {
+      {L::en, 1, 1, "Loaded 1/1 post"},
+      {L::en, 1, 2, "Loaded 1/2 posts"},
+      {L::en, 20, 21, "Loaded 20/21 posts"},
+      {L::ru, 1, 1, "Загружено публикаций: 1/1"},
+      {L::pl, 3, 5, "Wczytane posty: 3/5"},
+      {L::de, 1, 1, "Beiträge geladen: 1/1"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    languages::set_frame_language(k.language);
+    const std::string text = posts_header_text("", k.count, k.total, false);
+    languages::set_frame_language(L::en);
+    EXPECT_EQ(text, std::string("\n") + k.line);
+  }
 }
 
 }  // namespace

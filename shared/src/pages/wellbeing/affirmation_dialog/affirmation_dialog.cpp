@@ -6,6 +6,7 @@
 #include "languages/ui_text.h"
 #include "base/utf8.h"
 #include "core/kdSockets/runtime_services.h"
+#include "core/wellbeing/affirmation_config.h"
 #include "core/wellbeing/affirmations/affirmation_lists.h"
 #include "pages/wellbeing/dialog_rows/dialog_frame.h"
 #include "pages/wellbeing/dialog_rows/dialog_rows.h"
@@ -60,16 +61,16 @@ std::string first_chars(const std::string& s, std::size_t n) {
   return s.substr(0, qim::utf8::byte_offset_of_char(s, n));
 }
 
-void add_dropdown(VantrelController& c, WidgetId parent, const dlg::OverlayHandle& overlay,
-                  std::vector<dd::DropdownOption> options, std::optional<std::size_t> selected,
-                  std::function<void(const std::string&)> chosen) {
+WidgetId add_dropdown(VantrelController& c, WidgetId parent, const dlg::OverlayHandle& overlay,
+                      std::vector<dd::DropdownOption> options, std::optional<std::size_t> selected,
+                      std::function<void(const std::string&)> chosen) {
   auto dropdown = std::make_unique<dd::VantrelDropdown>(dd::VantrelDropdown().with_options(std::move(options)).with_overlay(overlay));
   if (selected && *selected < dropdown->options.size()) *dropdown->selected = static_cast<std::int32_t>(*selected);
   dropdown->on_change = std::make_shared<dd::DropdownChange>();
   dropdown->on_change->callback = [chosen = std::move(chosen)](const dd::DropdownSelection& s) { chosen(s.option.value); };
   vc::LayoutProps props;
   props.min_height = kButtonHeight;
-  vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(dropdown));
+  return vc::controller_insert_child(c, parent, vw::Rect{}, props, std::move(dropdown));
 }
 
 void add_buttons(VantrelController& c, WidgetId parent, std::vector<std::pair<std::string, std::function<void()>>> buttons) {
@@ -107,10 +108,39 @@ bool affirmation_holds_typed_text(const AffirmationDialogModel& m, const cw::Aff
                      [](const auto& a, const auto& b) { return a.time == b.time; });
 }
 
+namespace {
+
+// A delivery time's option: its place in the list and its time.
+std::string delivery_time_label(std::size_t i, const std::string& time) {
+  return std::to_string(i + 1) + " \u00b7 " + time;
+}
+
+// Typing a time rebuilds nothing (the field keeps its caret), so the
+// dropdown's options are brought to the draft's times here, each once it
+// reads as a time: "07:3" on the way to "07:30" leaves the last time shown.
+void follow_typed_times(AffirmationDialogModel& m, VantrelController& c) {
+  if (!m.times_dropdown) return;
+  auto* dropdown = vc::controller_widget_as<dd::VantrelDropdown>(c, *m.times_dropdown);
+  if (!dropdown) return;
+  const auto& reminders = m.draft.config.reminders;
+  bool changed = false;
+  for (std::size_t i = 0; i < reminders.size() && i < dropdown->options.size(); ++i) {
+    if (!cw::is_clock_time(reminders[i].time)) continue;
+    std::string label = delivery_time_label(i, reminders[i].time);
+    if (dropdown->options[i].label == label) continue;
+    dropdown->options[i].label = std::move(label);
+    changed = true;
+  }
+  if (changed) vc::controller_invalidate(c, *m.times_dropdown);
+}
+
+}  // namespace
+
 void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
   clear_rows(c, dialog.body);
   AffirmationDialogModel& m = dialog.model;
   m.summary_label.reset();
+  m.times_dropdown.reset();
   const WidgetId body = dialog.body;
   if (m.saving) {
     add_caption_text(c, body, languages::ui_text(texts::wellbeing::saving_on_this_device));
@@ -167,10 +197,10 @@ void build_affirmation_fields(AffirmationDialog& dialog, VantrelController& c) {
   add_caption_text(c, body, languages::ui_text(texts::wellbeing::delivery_time));
   std::vector<dd::DropdownOption> times;
   for (std::size_t i = 0; i < d.config.reminders.size(); ++i) {
-    times.push_back({std::to_string(i), std::to_string(i + 1) + " \u00b7 " + d.config.reminders[i].time});
+    times.push_back({std::to_string(i), delivery_time_label(i, d.config.reminders[i].time)});
   }
-  add_dropdown(c, body, dialog.overlay, std::move(times), d.selected_reminder,
-               edit(model, true, [model](const std::string& v) { model->draft.selected_reminder = unsigned_index(v); }));
+  m.times_dropdown = add_dropdown(c, body, dialog.overlay, std::move(times), d.selected_reminder,
+                                  edit(model, true, [model](const std::string& v) { model->draft.selected_reminder = unsigned_index(v); }));
   add_buttons(c, body, {{languages::ui_text(texts::common::add), edit(model, true, [lists] { cw::add_delivery_time(lists()); })},
                         {languages::ui_text(texts::common::remove), edit(model, true, [lists] { cw::remove_delivery_time(lists()); })}});
   if (d.selected_reminder && *d.selected_reminder < d.config.reminders.size()) {
@@ -227,6 +257,7 @@ void build_affirmation_dialog(AffirmationDialog& dialog, dlg::VantrelController&
     build_affirmation_fields(dialog, c);
     m.rebuild = false;
   }
+  follow_typed_times(m, c);
   if (m.summary_label) {
     if (auto* label = vc::controller_widget_as<vw::vantrel_text::VantrelText>(c, *m.summary_label)) {
       const std::string summary = affirmation_summary_text(m);

@@ -38,6 +38,8 @@ using PreviewSlot = client_task::TaskSlot<PreviewOutcome>;
 struct AffirmationDialogModel {
   AffirmationDraft draft;
   std::optional<qim::vantrel_overlay::dialog::WidgetId> summary_label;
+  /// The delivery times' dropdown, whose options follow the times as they are typed.
+  std::optional<qim::vantrel_overlay::dialog::WidgetId> times_dropdown;
   std::string message;
   std::optional<core::wellbeing::WellbeingRequest> submitted_request;
   std::optional<core::wellbeing::AffirmationSelection> preview;

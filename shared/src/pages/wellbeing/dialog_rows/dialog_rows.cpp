@@ -83,7 +83,7 @@ WidgetId add_zone_select(VantrelController& c, WidgetId parent,
                          const qim::vantrel_overlay::runtime::OverlayHandle& overlay, const std::string& label,
                          const std::string& zone, std::function<void(const std::string&)> changed) {
   std::vector<ib::InputOption> zones;
-  for (const auto& name : core::horlane::zone_ids::all_zone_names()) zones.push_back({name, name});
+  for (const auto& name : core::horlane::zone_ids::chooser_zone_names()) zones.push_back({name, name});
   const WidgetId id = add_select(c, parent, overlay, label, std::move(zones), zone, std::move(changed));
   // Hundreds of zones: the event editor's searchable list, not a dropdown.
   if (auto* select = vc::controller_widget_as<ib::VantrelInputButton>(c, id)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <string_view>
 #include <cmath>
 #include <utility>
 
@@ -22,7 +23,10 @@
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_widgets/vantrelFlex/vantrel_flex.h"
+#include "vantrel_widgets/painting/text_paint.h"
+#include "vantrel_widgets/vantrelText/fitted_label.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrelGlyph/grapheme.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim_app_shared::shell::app_bar {
@@ -43,6 +47,8 @@ using vw::vantrel_text::VantrelText;
 namespace {
 
 constexpr float kGap = 12.0f;
+// Between the title and the groups beside it where the title is short of room.
+constexpr float kTightGap = 6.0f;
 constexpr float kBarPadding = 14.0f;  // the content row's, left and right
 // The top title's size, and the smallest it is set at before it is cut.
 constexpr float kTitleSize = 24.0f, kSmallestTitleSize = 14.0f;
@@ -255,33 +261,90 @@ float mounted_width(vc::VantrelController& c, const std::vector<MountedAppBarAct
   return total;
 }
 
+// The title's sizes: its full one, and the smallest it is set at before it is cut.
+std::pair<float, float> title_sizes(TitleKind kind) {
+  return kind == TitleKind::Note ? std::pair{kNoteSize, kSmallestNoteSize} : std::pair{kTitleSize, kSmallestTitleSize};
+}
+
+// The title's width on one line at `size` (logical px); its own size is kept.
+float title_width_at(vc::VantrelController& c, VantrelText& text, float size) {
+  const float shown_size = text.font_size;
+  text.font_size = size;
+  const float wide = text.intrinsic_width(vc::controller_viewport(c)).value_or(0.0f);
+  text.font_size = shown_size;
+  return wide;
+}
+
+// A title cut to fewer letters than this names nothing: it is left out instead.
+constexpr std::size_t kFewestTitleClusters = 3;
+
 // A title wider than the room the actions leave it is set smaller, down to
-// the size of the action labels; past that it is not shown at all rather
-// than cut, as the page's own buttons then name it. In German the wellbeing
-// page's three section buttons and two actions left "Wohlbefinden" two
-// letters at full size. False when the title is not to be shown.
+// the size of the action labels; past that it is cut with "...", and left
+// out only where the room holds fewer than its first three letters. False
+// when the title is not to be shown.
 bool fit_title(vc::VantrelController& c, WidgetId title, float room, TitleKind kind) {
   auto* text = vc::controller_widget_as<VantrelText>(c, title);
   if (!text) return false;
-  const bool note = kind == TitleKind::Note;
-  const float full = note ? kNoteSize : kTitleSize, smallest = note ? kSmallestNoteSize : kSmallestTitleSize;
-  // Measured at full size; the size is set back below, and only a change invalidates.
-  const float shown_size = text->font_size;
-  text->font_size = full;
-  const float wide = text->intrinsic_width(vc::controller_viewport(c)).value_or(0.0f);
-  text->font_size = shown_size;
+  const auto [full, smallest] = title_sizes(kind);
+  const float wide = title_width_at(c, *text, full);
   // A pixel to spare: the drawn line, at the renderer's rounded sizes, can
   // come out a fraction wider than measured.
   room = std::max(room - 1.0f, 0.0f);
   float size = full;
   if (wide > room && wide > 0.0f) size = std::floor(full * room / wide * 4.0f) / 4.0f;
-  const bool fits = size >= smallest;
+  const bool whole = size >= smallest;
   size = std::max(size, smallest);
-  if (text->font_size != size) {
+  bool shown = whole;
+  if (!whole) {
+    const vw::LayoutContext& ctx = vc::controller_viewport(c);
+    const float px = vw::text_px(size, ctx.scale);
+    const std::string cut =
+        vw::cut_label_line(text->text, room * ctx.scale, px, vw::text_px(text->line_height * size / full, ctx.scale), {});
+    const std::string_view kept = std::string_view(cut).substr(0, cut.size() - std::min<std::size_t>(cut.size(), 3));
+    shown = qim::vantrel_glyph::grapheme_boundaries(kept).size() > kFewestTitleClusters;
+  }
+  const auto overflow = whole ? vw::vantrel_text::TextOverflow::Visible : vw::vantrel_text::TextOverflow::Ellipsis;
+  if (text->font_size != size || text->overflow != overflow) {
     text->font_size = size;
+    text->overflow = overflow;
     vc::controller_invalidate(c, title);
   }
-  return fits;
+  return shown;
+}
+
+// The text actions' widths, given up in proportion to what each can give so
+// that the title keeps `deficit` more px: a label is set smaller, down to
+// the labels' shrink floor, never cut. In German and Russian the wellbeing
+// page's three section buttons and two actions left its title no room.
+void make_room_for_title(vc::VantrelController& c, const std::vector<MountedAppBarAction>& left,
+                         const std::vector<MountedAppBarAction>& right, float deficit) {
+  struct Give {
+    WidgetId widget;
+    float width, can;
+  };
+  std::vector<Give> gives;
+  float can = 0.0f;
+  for (const auto* group : {&left, &right}) {
+    for (const MountedAppBarAction& m : *group) {
+      if (m.action.variant != ActionVariant::TextAction) continue;
+      const auto* entry = vc::controller_entry(c, m.widget);
+      const float width = entry ? entry->layout_props.min_width.value_or(0.0f) : 0.0f;
+      const float label = vc::controller_intrinsic_width(c, m.widget).value_or(0.0f);
+      // The button's padding stays; its label shrinks.
+      constexpr float kPadding = 24.0f;
+      const float least = std::ceil((label - kPadding) * vw::kLabelShrinkFloor + kPadding);
+      if (width > least) {
+        gives.push_back({m.widget, width, width - least});
+        can += width - least;
+      }
+    }
+  }
+  if (can <= 0.0f || deficit <= 0.0f) return;
+  const float share = std::min(deficit / can, 1.0f);
+  const float h = control_height();
+  for (const Give& g : gives) {
+    vc::controller_set_layout_props(c, g.widget, sized(std::floor(g.width - g.can * share), h));
+  }
 }
 
 }  // namespace
@@ -428,8 +491,36 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
   // The menu button stays the leading row's first child.
   auto new_left = sync_actions(c, bar.leading_row, std::move(old_left), left, shell, overlay, f, bar.menu_button);
   auto new_right = sync_actions(c, bar.trailing_row, std::move(old_right), right, shell, overlay, f);
+  const pages::Edges edges = app_bar_edges(f.metrics, bar.slot, f.frameless);
+  const bool titled = bar.slot == BarSlot::Top && !f.calendar_page;
+  // The room the title has between the groups (their widths as mounted),
+  // the middle row's padding `pad` a side.
+  const auto title_room = [&](float pad) {
+    const float left_w = mounted_width(c, new_left), right_w = mounted_width(c, new_right);
+    const float leading_w = (f.menu_shown && left_w > 0 ? left_w + kGap : left_w) + (f.menu_shown ? h : 0.0f);
+    const float others =
+        (f.visible && !right.empty() ? right_w : 0.0f) + (f.visible && (f.menu_shown || !left.empty()) ? leading_w : 0.0f);
+    return edges.right - edges.left - 2 * kBarPadding - 2 * pad - others;
+  };
+  // A title short of room at its smallest size first takes some of the space
+  // beside it, then some of the action labels' width.
+  float middle_pad = kGap;
+  if (titled && !model.title.empty()) {
+    if (auto* text = vc::controller_widget_as<VantrelText>(c, bar.title)) {
+      const float need = title_width_at(c, *text, title_sizes(model.title_kind).second) + 1.0f;
+      if (title_room(kGap) < need) {
+        middle_pad = kTightGap;
+        make_room_for_title(c, new_left, new_right, need - title_room(kTightGap));
+      }
+    }
+  }
+  if (auto* middle = vc::controller_widget_as<VantrelRow>(c, bar.middle_row); middle && middle->layout.padding_left != middle_pad) {
+    middle->layout.padding_left = middle->layout.padding_right = middle_pad;
+    vc::controller_invalidate(c, bar.middle_row);
+  }
   const float left_width = mounted_width(c, new_left);
   const float right_width = mounted_width(c, new_right);
+  const float room = title_room(middle_pad);
   LayoutProps leading;
   const float leading_width =
       (f.menu_shown && left_width > 0 ? left_width + kGap : left_width) + (f.menu_shown ? h : 0.0f);
@@ -447,15 +538,8 @@ void app_bar_sync(vc::VantrelController& c, AppBarWidgets& bar, const ui_common:
     bar.state->right = std::move(new_right);
   }
 
-  const pages::Edges edges = app_bar_edges(f.metrics, bar.slot, f.frameless);
   bool title_fits = true;
-  if (bar.slot == BarSlot::Top && !f.calendar_page) {
-    // The middle row's padding is kGap a side.
-    const float others = (f.visible && !right.empty() ? right_width : 0.0f) +
-                         (f.visible && (f.menu_shown || !left.empty()) ? leading_width : 0.0f);
-    title_fits =
-        fit_title(c, bar.title, edges.right - edges.left - 2 * kBarPadding - 2 * kGap - others, model.title_kind);
-  }
+  if (titled) title_fits = fit_title(c, bar.title, room, model.title_kind);
   const vw::Rect rect = pages::window_rect(f.metrics, edges);
   vc::controller_place_widget(c, bar.root, rect);
   vc::controller_place_widget(c, bar.content_row, pages::fill_parent(rect));

@@ -9,7 +9,13 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/vantrel_controller.h"
+#include "vantrel_widgets/vantrelButton/vantrel_button.h"
+#include "vantrel_widgets/vantrelText/text_request.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
+#include "vantrelGlyph/grapheme.h"
+#include "languages/language.h"
+#include "languages/translate.h"
+#include "texts/text_ids.h"
 
 namespace qim_app_shared::shell::app_bar {
 namespace {
@@ -76,6 +82,59 @@ TEST(AppBarTitle, TheWellbeingAndHabitPagesShowTheirTitleBetweenTheActions) {
     EXPECT_GE(title->height * h / 2 + 0.5f, text->line_height) << "one line high";
     EXPECT_GE(title->min_x() + 1e-4f, leading->max_x()) << "right of the left actions";
     EXPECT_LE(title->max_x(), trailing->min_x() + 1e-4f) << "left of the right actions";
+  }
+}
+
+// At the default window size the wellbeing page's name shows in every
+// language between the section buttons and the actions: whole, smaller where
+// the actions leave it less room (their labels set smaller too, never cut),
+// or cut with "..." after its first letters where even that is too little.
+TEST(AppBarTitle, TheWellbeingTitleShowsInEveryLanguageAtTheDefaultWindowSize) {
+  namespace vw = qim::vantrel_widgets;
+  constexpr float kWidth = 768, kHeight = 900;
+  for (int index = 0; index < languages::kLanguageCount; ++index) {
+    const languages::Language language = *languages::language_from_index(index);
+    const std::string title(languages::translate(language, texts::navigation::wellbeing));
+    SCOPED_TRACE(title);
+    const TopBar top(PageKind::Wellbeing, language, "", kWidth, kHeight);
+    auto& c = *top.c;
+    ASSERT_TRUE(vc::controller_shown_chain(c, top.bar.title)) << "the title is left out";
+    auto* text = vc::controller_widget_as<vw::vantrel_text::VantrelText>(c, top.bar.title);
+    ASSERT_TRUE(text);
+    EXPECT_GE(text->font_size, 14.0f) << "too small to read as a title";
+    const auto box = vc::controller_widget_bounds(c, top.bar.title);
+    const auto leading = vc::controller_widget_bounds(c, top.bar.leading_row);
+    const auto trailing = vc::controller_widget_bounds(c, top.bar.trailing_row);
+    ASSERT_TRUE(box && leading && trailing);
+    EXPECT_GE(box->min_x() + 1e-4f, leading->max_x()) << "right of the section buttons";
+    EXPECT_LE(box->max_x(), trailing->min_x() + 1e-4f) << "left of the actions";
+    // What the title draws: its name, or the name's first letters and "...".
+    vw::DisplayList list;
+    text->render(list, box->local(), c.viewport);
+    ASSERT_EQ(list.texts.size(), 1u);
+    const std::string& shown = list.texts[0].text;
+    if (shown != title) {
+      ASSERT_GT(shown.size(), 3u);
+      ASSERT_EQ(shown.substr(shown.size() - 3), "...") << shown;
+      const std::string kept = shown.substr(0, shown.size() - 3);
+      EXPECT_EQ(title.compare(0, kept.size(), kept), 0) << shown;
+      EXPECT_GE(qim::vantrel_glyph::grapheme_boundaries(kept).size(), 4u) << "fewer than three letters: " << shown;
+    }
+    EXPECT_LE(vw::text_line_width(shown, list.texts[0].font_size, list.texts[0].line_height, {}),
+              list.texts[0].box_width * kWidth / 2 + 1.0f)
+        << "the drawn title is wider than its box";
+    // The buttons beside it keep their words whole.
+    std::vector<vc::WidgetId> ids;
+    for (vc::WidgetId group : {top.bar.leading_row, top.bar.trailing_row}) vc::controller_collect_subtree(c, group, ids);
+    for (vc::WidgetId id : ids) {
+      auto* button = vc::controller_widget_as<vw::vantrel_button::VantrelButton>(c, id);
+      const auto bounds = vc::controller_widget_bounds(c, id);
+      if (!button || button->label.empty() || !bounds) continue;
+      vw::DisplayList drawn;
+      button->render(drawn, bounds->local(), c.viewport);
+      ASSERT_FALSE(drawn.texts.empty()) << button->label;
+      EXPECT_EQ(drawn.texts[0].text, button->label) << "the action's label is cut";
+    }
   }
 }
 

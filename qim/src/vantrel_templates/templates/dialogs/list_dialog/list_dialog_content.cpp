@@ -113,7 +113,12 @@ ListDialogList build_list_dialog_content(vc::VantrelController& c, WidgetId cont
     vc::LayoutProps fill;
     fill.flex = 1.0f;
     fill.clip_children = 1;  // rows scrolled out of the list are cut at its edges, not drawn over the field
-    out.list_view = vc::controller_insert_child(c, container, Rect{}, fill, list_view_for(out.list));
+    auto view = list_view_for(out.list);
+    // The rows start and end a gap inside the list's border, as they stand
+    // apart from each other: flush with it, the first row's fill and
+    // rounded corners were cut at the list's top edge.
+    view->padding.top = view->padding.bottom = kSpacing;
+    out.list_view = vc::controller_insert_child(c, container, Rect{}, fill, std::move(view));
   }
   out.list->list_view = out.list_view;
   lv::list_view_mount_header(c, out.list_view);

@@ -92,6 +92,8 @@ class VantrelCalendar final : public VantrelWidget {
   /// Moves the selection by the key, as a tap on the day it lands on would
   /// (zooming it with zoom on tap); false for a key the month leaves alone.
   bool move_selection(KeyAction action);
+  /// Whether the last paint showed `day`'s whole row in the grid.
+  bool shows_day(Day day);
   /// With the keyboard focus, rings the selected day among `cells`; keeps
   /// the area painted for the keys' zoom and scroll.
   void paint_key_focus(DisplayList& out, const Rect& local, const std::vector<DayCellRect>& cells,

@@ -15,9 +15,15 @@ namespace qim::vantrel_widgets::vantrel_calendar {
 
 AccessibleNode VantrelCalendar::accessible() const {
   AccessibleNode node{.role = AccessibleRole::Table};
-  // The table is named by the month it opens on, as its header reads it.
-  const std::chrono::year_month_day month{first_of_month(state.selected_date.value_or(today()))};
-  node.name = texts.short_month_names[unsigned(month.month()) - 1] + " " + std::to_string(int(month.year()));
+  // The table is named by the month it shows, as the page's title reads it,
+  // whichever day is selected; before the first paint, by the selected day's.
+  MaybeDay shown;
+  {
+    auto locked = state.view_handle.lock();
+    shown = locked->visible_range.month;
+  }
+  const std::chrono::year_month_day month{first_of_month(shown.value_or(state.selected_date.value_or(today())))};
+  node.name = texts.month_names[unsigned(month.month()) - 1] + " " + std::to_string(int(month.year()));
   if (state.selected_date) node.selected_cell_key = state.selected_date->time_since_epoch().count();
   return node;
 }

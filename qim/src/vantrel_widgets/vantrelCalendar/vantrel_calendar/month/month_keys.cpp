@@ -7,6 +7,7 @@
 #include "vantrel_icon/linear_colour.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/mod.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -45,14 +46,22 @@ bool VantrelCalendar::move_selection(KeyAction action) {
     state.selected_date = to;
   }
   // Beyond the rows shown (a plain view, or a page away) the view brings
-  // the day's month in, as a jump to a date does.
-  VisibleRange shown;
-  {
-    auto locked = state.view_handle.lock();
-    shown = locked->visible_range;
-  }
-  if (!shown.first || !shown.last || *to < *shown.first || *to > *shown.last) state.view_handle.request_show_date(*to);
+  // the day's month in, as a jump to a date does. The rows kept ready above
+  // and below the grid are not shown.
+  if (!shows_day(*to)) state.view_handle.request_show_date(*to);
   return true;
+}
+
+bool VantrelCalendar::shows_day(Day day) {
+  if (!m_painted) return false;
+  const auto& [local, v] = *m_painted;
+  const Rect grid = header_and_grid(local, v).second;
+  for (const DayCellRect& cell : range_cell_rects(state, grid, v)) {
+    if (cell.date != day) continue;
+    // Its row lies wholly within the grid.
+    return cell.cy + cell.height * 0.5f <= grid.max_y() + 1e-4f && cell.cy - cell.height * 0.5f >= grid.min_y() - 1e-4f;
+  }
+  return false;
 }
 
 bool VantrelCalendar::key_action(KeyAction action) {

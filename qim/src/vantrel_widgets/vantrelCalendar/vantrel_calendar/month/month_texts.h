@@ -16,6 +16,8 @@ namespace qim::vantrel_widgets::vantrel_calendar {
 struct MonthTexts {
   std::array<std::string, 12> short_month_names{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::array<std::string, 12> month_names{"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
   std::array<std::string, 7> short_weekday_names{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
   std::string confirm_label = "New";
   std::string cancel_label = "Cancel";
@@ -33,6 +35,7 @@ struct MonthTexts {
 inline MonthTexts month_texts_from(const calendar_localization::CalendarTextSet& set) {
   MonthTexts t;
   for (std::size_t i = 0; i < 12; ++i) t.short_month_names[i] = std::string(set.short_month_names[i]);
+  for (std::size_t i = 0; i < 12; ++i) t.month_names[i] = std::string(set.month_names[i]);
   for (std::size_t i = 0; i < 7; ++i) t.short_weekday_names[i] = std::string(set.short_weekday_names[i]);
   t.confirm_label = std::string(set.new_label);
   t.cancel_label = std::string(set.cancel);

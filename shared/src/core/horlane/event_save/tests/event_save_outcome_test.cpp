@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "core/calendar_copy/copy_store.h"
-#include "core/calendar_copy/reminder_copy.h"
+#include "core/calendar_copy/copy_file/copy_path.h"
+#include "core/calendar_copy/copy_file/reminder_copy.h"
 #include "core/horlane/event.h"
 #include "core/horlane/event_save/event_save_outcome.h"
 #include "core/horlane/mutation_journal.h"

@@ -8,8 +8,8 @@
 
 #include <fstream>
 
-#include "core/calendar_copy/copy_store.h"
-#include "core/calendar_copy/reminder_copy.h"
+#include "core/calendar_copy/copy_file/copy_path.h"
+#include "core/calendar_copy/copy_file/reminder_copy.h"
 #include "core/horlane/reminder_definitions/tests/reminder_rows.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "testing/fake_calendar/fake_calendar_series.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calendar_time/local_dates.h"
 #include "core/horlane/zone_ids/zone_table.h"
 
 namespace qim_app_shared::core::horlane::zone_ids {
@@ -45,6 +46,27 @@ TEST(ZoneIds, EveryListedNameMapsBackToItsPosition) {
   }
   for (std::size_t i = 0; i < all.size(); ++i) {
     ASSERT_EQ(zone_id(all[i]), static_cast<ZoneId>(i)) << all[i];
+  }
+}
+
+// A chooser offers only zones the lookup finds: a zone picked there is one
+// every reader of the name can place. "Factory", pinned from a database
+// that held it as a zone, is one the lookup does not read.
+TEST(ZoneIds, TheChooserOffersOnlyZonesTheLookupFinds) {
+  const auto& offered = chooser_zone_names();
+  const auto& all = all_zone_names();
+  for (const auto& name : offered) EXPECT_NE(qim::calendar_time::find_zone(name), nullptr) << name;
+  std::size_t found = 0;
+  for (const auto& name : all) found += qim::calendar_time::find_zone(name) != nullptr;
+  EXPECT_EQ(offered.size(), found);
+  EXPECT_TRUE(std::is_sorted(offered.begin(), offered.end(), [](const std::string& a, const std::string& b) {
+    return *zone_id(a) < *zone_id(b);
+  })) << "in id order";
+  for (const char* zone : {"Europe/Berlin", "UTC", "America/New_York"}) {
+    EXPECT_NE(std::find(offered.begin(), offered.end(), zone), offered.end()) << zone;
+  }
+  if (!qim::calendar_time::find_zone("Factory")) {
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "Factory"), offered.end());
   }
 }
 

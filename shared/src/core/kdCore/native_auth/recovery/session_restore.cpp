@@ -11,6 +11,7 @@
 #include "core/kdCore/native_auth/operations/sign_in_notice.h"
 #include "core/kdCore/product_events.h"
 #include "core/kdCore/session_record.h"
+#include "core/kdSockets/program_quit.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/stored_set_aside.h"
@@ -159,10 +160,10 @@ qim::Result<Restored> restore_within(const SignInOperation& op) {
 }
 
 // Waits `pause` unless the session moved on meanwhile (signed out or in, the
-// services detached at exit); false then.
+// services detached) or the program began to quit; false then.
 bool wait_offline(std::chrono::milliseconds pause, std::uint64_t generation) {
   const auto still_offline = [generation] {
-    if (!ks::runtime_services()) return false;
+    if (!ks::runtime_services() || ks::program_quitting()) return false;
     auto guard = client_state_lock();
     return guard->offline && guard->sign_in_generation == generation;
   };
@@ -170,11 +171,11 @@ bool wait_offline(std::chrono::milliseconds pause, std::uint64_t generation) {
     services->sleep(pause);
     return still_offline();
   }
-  // Short naps, so that leaving the session or the program ends the wait soon.
+  // Short naps, so that leaving the session ends the wait soon; a quit ends
+  // it at once.
   constexpr auto kNap = std::chrono::milliseconds(250);
   for (auto slept = std::chrono::milliseconds(0); slept < pause; slept += kNap) {
-    if (!still_offline()) return false;
-    std::this_thread::sleep_for(kNap);
+    if (!still_offline() || !ks::pause_unless_quitting(kNap)) return false;
   }
   return still_offline();
 }

@@ -9,10 +9,12 @@
 #include "testing/fake_calendar/fake_wellbeing.h"
 #include "testing/fake_calendar/fake_wellbeing_affirmation_preview.h"
 #include "testing/page_screenshot/page_screenshot.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/pointer.h"
 #include "vantrel_controller/scrolling.h"
+#include "vantrel_overlay/dropdown/vantrel_dropdown.h"
 #include "vantrel_overlay/runtime/overlay_handle.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
@@ -363,6 +365,60 @@ TEST_F(AffirmationDialogTest, TheDeliveryTimeIsDrawnBeforeTheFieldIsFocused) {
   const auto top = std::uint32_t((1.0f - (b->y + b->height * 0.5f)) * 0.5f * 800.0f);
   const auto bottom = std::uint32_t((1.0f - (b->y - b->height * 0.5f)) * 0.5f * 800.0f);
   EXPECT_GT(shot.dark_pixels(top + 3, bottom - 3), 20u) << "rows " << top << "-" << bottom;
+}
+
+// The delivery times' dropdown follows the time as it is typed, from the
+// first keystroke that makes it a time, without a Save and a reopening; the
+// field keeps its caret all along.
+TEST_F(AffirmationDialogTest, TheDeliveryTimesDropdownFollowsATypedTime) {
+  namespace vc = qim::vantrel_controller;
+  using qim::vantrel_widgets::vantrel_dropdown::VantrelDropdown;
+  using qim::vantrel_widgets::vantrel_text_input::VantrelTextInput;
+  auto dialog = open_affirmation_dialog(probe.overlay, handles, std::nullopt);
+  ASSERT_TRUE(dialog);
+  probe.frame();
+  std::optional<vc::WidgetId> field;
+  std::vector<vc::WidgetId> ids;
+  for (const auto& entry : probe.overlay.runtime->entries) vc::controller_collect_subtree(*probe.c, entry.root, ids);
+  for (auto id : ids) {
+    const auto* input = vc::controller_widget_as<VantrelTextInput>(*probe.c, id);
+    if (input && input->text == "09:00") field = id;
+  }
+  ASSERT_TRUE(field) << "the delivery time's field";
+  // The option the delivery times' dropdown shows.
+  const auto shown = [&]() -> std::string {
+    for (auto* d : probe.widgets<VantrelDropdown>()) {
+      if (const auto* chosen = d->chosen(); chosen && chosen->label.find("\u00b7") != std::string::npos &&
+                                            chosen->label.find(':') != std::string::npos) {
+        return chosen->label;
+      }
+    }
+    return "";
+  };
+  ASSERT_EQ(shown(), "1 \u00b7 09:00");
+  ASSERT_TRUE(vc::controller_focus_widget(*probe.c, *field));
+  ASSERT_TRUE(vc::controller_key_action(*probe.c, qim::vantrel_widgets::KeyAction::SelectAll));
+  struct Step {
+    const char* typed;
+    const char* field_reads;
+    const char* dropdown_shows;
+  } steps[] = {
+      {"0", "0", "1 \u00b7 09:00"},
+      {"7", "07", "1 \u00b7 09:00"},
+      {":", "07:", "1 \u00b7 09:00"},
+      {"3", "07:3", "1 \u00b7 09:00"},
+      {"0", "07:30", "1 \u00b7 07:30"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.field_reads);
+    ASSERT_TRUE(vc::controller_text_commit(*probe.c, step.typed));
+    probe.frame();
+    const auto* input = vc::controller_widget_as<VantrelTextInput>(*probe.c, *field);
+    ASSERT_TRUE(input) << "the field was rebuilt under the typing";
+    EXPECT_EQ(input->text, step.field_reads);
+    EXPECT_EQ(shown(), step.dropdown_shows);
+  }
+  EXPECT_EQ(dialog->model.draft.config.reminders.at(0).time, "07:30");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "texts/text_ids.h"
 #include "shell/dialogs/external_event_editor/editor_load_slots.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 #include "vantrel_widgets/vantrelDateTimePicker/vantrel_date_time_picker.h"
@@ -225,12 +226,15 @@ TEST_F(EditorFlow, TheFormShowsWhatTheEventAllowsAndFocusStaysOnTheShownPage) {
       if (vc::controller_widget_as<vw::vantrel_tab_view::VantrelTabView>(*c, id)) tab_id = id;
     }
   }
+  // The layout the switch's slide runs brings the Time page into view.
+  vc::controller_mark_dirty(*c, tab_id);
   const auto order = pages::event_editor::tab_page_focus_order(*c, {tab_id, {*pages[0], *pages[1], *pages[2]}});
-  ASSERT_FALSE(order.empty());
+  ASSERT_GT(order.size(), 1u);
+  EXPECT_EQ(order.front(), tab_id) << "the strip first, through which the keys reach the other pages";
   std::vector<vc::WidgetId> time_page;
   vc::controller_collect_subtree(*c, *pages[1], time_page);
-  for (auto id : order) {
-    EXPECT_NE(std::find(time_page.begin(), time_page.end(), id), time_page.end()) << "only the Time page's fields";
+  for (auto id = order.begin() + 1; id != order.end(); ++id) {
+    EXPECT_NE(std::find(time_page.begin(), time_page.end(), *id), time_page.end()) << "then only the Time page's fields";
   }
 }
 

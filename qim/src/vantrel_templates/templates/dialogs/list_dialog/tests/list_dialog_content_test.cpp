@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_templates/templates/dialogs/list_dialog/list_dialog_content.h"
 #include "vantrel_widgets/vantrelContainer/vantrel_container.h"
@@ -103,6 +105,28 @@ TEST(ListDialogContent, TheListCutsItsRowsAtItsEdges) {
     SCOPED_TRACE(searchable);
     Dialog d({.options = labels(40), .searchable = searchable});
     EXPECT_TRUE(controller_entry(*d.c, d.built.list_view)->layout_props.clip_children);
+  }
+}
+
+// The first row opens a gap inside the list's border, searchable or not:
+// flush with the border, its fill and rounded corners were cut at the top.
+TEST(ListDialogContent, TheFirstRowStartsInsideTheListsBorder) {
+  for (const bool searchable : {false, true}) {
+    SCOPED_TRACE(searchable);
+    Dialog d({.options = labels(40), .searchable = searchable});
+    const auto list = controller_widget_bounds(*d.c, d.built.list_view);
+    ASSERT_TRUE(list);
+    std::optional<vantrel_widgets::Rect> first;
+    std::vector<WidgetId> ids;
+    controller_collect_subtree(*d.c, d.built.list_view, ids);
+    for (WidgetId id : ids) {
+      if (!controller_widget_as<vantrel_widgets::vantrel_viewport::MountedViewportSpacer>(*d.c, id)) continue;
+      const auto row = controller_widget_bounds(*d.c, id);
+      if (row && (!first || row->max_y() > first->max_y())) first = row;
+    }
+    ASSERT_TRUE(first) << "no row mounted";
+    const float gap_px = (list->max_y() - first->max_y()) * kViewport.height / 2;
+    EXPECT_GE(gap_px, 7.5f) << "the first row touches the list's top edge";
   }
 }
 

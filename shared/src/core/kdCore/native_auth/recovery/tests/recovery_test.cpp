@@ -13,6 +13,7 @@
 #include "core/kdCore/native_auth/recovery/session_restore.h"
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/session_commit.h"
+#include "core/kdSockets/program_quit.h"
 #include "core/kdSockets/runtime_services.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/fake_identity/fake_identity.h"
@@ -28,6 +29,11 @@ class Recovery : public tavik::testing::ClientServicesTest {
     ClientServicesTest::SetUp();
     identity = std::make_unique<FakeIdentity>(server());
     reset_restore_once_for_tests();
+    kd_sockets::reset_program_quit_for_tests();
+  }
+  void TearDown() override {
+    kd_sockets::reset_program_quit_for_tests();
+    ClientServicesTest::TearDown();
   }
   std::string file(const char* key) {
     std::ifstream in(m_storage->path_of(key), std::ios::binary);
@@ -108,6 +114,20 @@ TEST_F(Recovery, WithTheServicesDownTheStoredSessionStaysShownAndResumesWhenThey
   EXPECT_EQ(guard->notice, "");
   EXPECT_EQ(guard->session_stage, SessionStage::ServicesReady);
   EXPECT_EQ(identity->count("HOAPI_Auth_GetAccountIdentity"), 2u);
+}
+
+// Quitting while the services are down: the restore waiting to ask them
+// again stops waiting and asks no more, so the quit waits for no retry.
+TEST_F(Recovery, AQuitWhileOfflineEndsTheRestoresRetryWithoutAnotherRequest) {
+  sign_in_and_restart();
+  identity->script("HOAPI_Auth_GetAccountIdentity", {.status = 503});
+  restore_saved_session();
+  for (int i = 0; !client_state_lock()->offline && i < 10'000; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(client_state_lock()->offline);
+  kd_sockets::begin_program_quit();
+  wait_for_tasks();
+  EXPECT_EQ(identity->count("HOAPI_Auth_GetAccountIdentity"), 1u);
 }
 
 TEST_F(Recovery, ARefusalIsNoOfflineSpellAndItsNoticeCarriesNoTransportText) {

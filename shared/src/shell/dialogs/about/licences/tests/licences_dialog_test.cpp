@@ -94,7 +94,7 @@ TEST_F(LicencesList, SearchKeepsExactlyTheMatchingRowsAndSaysWhenNoneMatch) {
 
 // At the window's opening size the list opens on its first rows drawn whole:
 // the top row starts inside the list, under the search field, not half
-// hidden above the list's edge.
+// hidden above the list's edge nor flush with its border.
 TEST_F(LicencesList, TheFirstRowOpensWholeInsideTheList) {
   c = vc::controller_new({768, 900, 1});
   licences_list_show(overlay);
@@ -111,6 +111,9 @@ TEST_F(LicencesList, TheFirstRowOpensWholeInsideTheList) {
   EXPECT_LE(top_row->max_y(), list->max_y() + 1e-4f) << "the first row starts above the list";
   EXPECT_GE(top_row->min_y(), list->min_y() - 1e-4f);
   EXPECT_LE(top_row->max_y(), field->min_y() + 1e-4f) << "the first row lies under the search field";
+  // Inside the list's border, as far from it as the rows are from each other.
+  constexpr float kRowGapPx = 8.0f;
+  EXPECT_LE(top_row->max_y(), list->max_y() - kRowGapPx / 450.0f + 1e-4f) << "the first row touches the list's top edge";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/calendar_copy/copy_sql.h"
+#include "core/calendar_copy/copy_file/copy_sql.h"
 
 #include <system_error>
 

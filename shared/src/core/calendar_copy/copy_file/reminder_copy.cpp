@@ -1,9 +1,9 @@
-#include "core/calendar_copy/reminder_copy.h"
+#include "core/calendar_copy/copy_file/reminder_copy.h"
 
 #include <initializer_list>
 #include <string>
 
-#include "core/calendar_copy/copy_sql.h"
+#include "core/calendar_copy/copy_file/copy_sql.h"
 
 namespace qim_app_shared::core::calendar_copy {
 namespace {
