@@ -15,21 +15,22 @@ using ui_common::HostCommandKind;
 // contacts first, then the calendar, then wellbeing; the contacts' and
 // profiles' results and page loads ahead of the calendar's, then the
 // calendar pages ahead of the features that follow them in a stage (the
-// reminder dialog before the unread count and the drawer header, the
-// calendar settings before the account pages). Where a feature must run
+// calendar settings before the account pages), and the reminder dialog
+// before the unread count and the drawer header. Where a feature must run
 // on both sides of another, host_feature.h splits the stage. Mounting runs
 // in this order too: the account's drawer rows wrap the calendar's.
 HostFeatures::HostFeatures(HostShared& host)
     : notifications(host, realtime.cells()),
       account(host, notifications.page()),
       calendar(host, realtime.cells(), account.account_flow()),
+      reminders(host, realtime.cells()),
       wellbeing(host, realtime.cells()),
       contacts(host, realtime.cells()),
       profile_posts(host, realtime.cells(), account.account_flow().profile),
-      import_export(host, calendar.month_pages().month(), calendar.external().context),
+      import_export(host, calendar.page_state().month(), calendar.external().context),
       navigation(host),
-      m_all{&realtime,      &contacts, &profile_posts, &calendar,      &notifications,
-            &account,       &wellbeing, &import_export, &navigation} {
+      m_all{&realtime, &contacts,  &profile_posts, &calendar,      &reminders,
+            &notifications, &account, &wellbeing, &import_export, &navigation} {
   for (auto* feature : m_all) {
     for (const auto phase : feature->phases()) m_by_phase[std::size_t(phase)].push_back(feature);
   }

@@ -18,6 +18,7 @@
 #include "host/features/notifications_feature.h"
 #include "host/features/profile_posts_feature.h"
 #include "host/features/realtime_feature.h"
+#include "host/features/reminders/reminders_feature.h"
 #include "host/command_owners.h"
 #include "host/features/wellbeing_feature.h"
 #include "host/host_feature.h"
@@ -34,6 +35,7 @@ struct HostFeatures {
   NotificationsFeature notifications;
   AccountFeature account;
   CalendarFeature calendar;
+  RemindersFeature reminders;
   WellbeingFeature wellbeing;
   ContactsFeature contacts;
   ProfilePostsFeature profile_posts;
@@ -60,7 +62,7 @@ struct HostFeatures {
   const CommandOwners& command_owners() const { return m_owners; }
 
  private:
-  std::array<HostFeature*, 9> m_all;
+  std::array<HostFeature*, 10> m_all;
   std::array<std::vector<HostFeature*>, kFramePhases> m_by_phase;
   CommandOwners m_owners{m_all};
 };

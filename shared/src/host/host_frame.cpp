@@ -176,7 +176,7 @@ rt::HostFrameOutput Host::end_frame(const rt::HostFrameInput& input, FrameContex
   const bool work_pending = m_shared.changed || m_shared.demand.any();
   m_shared.changed = false;
   if (!m_shared.views) qim::fatal("shell widgets should be built before sync");
-  auto& month = m_features->calendar.month_pages().month();
+  auto& month = m_features->calendar.page_state().month();
   shell::pages::DispatchFrame frame;
   frame.metrics = {input.viewport_width, input.viewport_height, input.scale, {}, input.maximized, input.always_on_top};
   frame.frameless = m_mode == rt::WindowFrameMode::Frameless;

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -29,10 +30,7 @@ class ReminderDueWindowRun : public ReminderWindowSteps<LocalServicesWindowRun> 
   void SetUp() override {
     ReminderWindowSteps::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    record_shown_texts();
-    std::filesystem::create_directories(home());
-    hear_chimes(app, home());
-    hold_clock_back();
+    prepare_reminder_run();
   }
   void TearDown() override {
     ReminderWindowSteps::TearDown();
@@ -127,15 +125,7 @@ TEST_F(ReminderDueWindowRun, WithRemindersNotManagedAReminderThatArrivesShowsNot
   ASSERT_GT(start_ms, 0);
 
   ASSERT_TRUE(reach_on_services_clock(start_ms - 60'000, 1'000)) << "the services took no clock";
-  const auto arrived = [&] {
-    const auto kept = nlohmann::json::parse(services_value("reminder_deliveries"), nullptr, false);
-    if (!kept.is_array()) return false;
-    for (const auto& d : kept) {
-      if (d.value("acknowledged", false) && d["event"]["payload"].value("eventTitle", "") == "Dentist") return true;
-    }
-    return false;
-  };
-  ASSERT_TRUE(wait_until(arrived, 60s)) << "the reminder never reached the program";
+  ASSERT_TRUE(wait_until([&] { return delivered("Dentist"); }, 60s)) << "the reminder never reached the program";
   app.wait_idle();
   screenshot("reminder-not-managed");
   EXPECT_FALSE(shows("Event Reminder")) << "a reminder showed though the program does not manage them";
@@ -170,6 +160,33 @@ TEST_F(ReminderDueWindowRun, UnfocusedTheDesktopIsToldAndItsActionBringsTheWindo
   app.wait_idle();
   screenshot("reminder-due-desktop-card");
   EXPECT_EQ(notices().size(), 1u);
+}
+
+// Two reminders come due at once while the window is hidden: the second's
+// dialog waits behind the first's, and the desktop is told of both.
+TEST_F(ReminderDueWindowRun, UnfocusedEveryDueReminderIsToldThoughItsDialogWaitsBehindAnother) {
+  ASSERT_TRUE(start_notification_stand_in()) << "no private session bus";
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  app.wait_idle();
+  const std::int64_t dentist = add_event_with_reminder("Dentist");
+  ASSERT_GT(dentist, 0);
+  const std::int64_t physio = add_event_with_reminder("Physio");
+  ASSERT_EQ(physio, dentist) << "the two events do not start together";
+
+  const std::string window = app.window();
+  ASSERT_FALSE(window.empty());
+  run_command("xdotool windowunmap --sync " + window);
+  ASSERT_TRUE(reach_on_services_clock(dentist - 60'000, 1'000)) << "the services took no clock";
+  ASSERT_TRUE(wait_until([&] { return notices().size() >= 2; }, 60s))
+      << "the desktop was told of " << notices().size() << " of the two reminders";
+  std::vector<std::string> told;
+  for (const auto& notice : notices()) told.push_back(notice.value("summary", ""));
+  std::sort(told.begin(), told.end());
+  EXPECT_EQ(told, (std::vector<std::string>{"Dentist", "Physio"}));
+  app.wait_idle();
+  EXPECT_EQ(notices().size(), 2u);
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 #include <chrono>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "testing/local_services/tests/reminder_window_steps.h"
 #include "testing/local_services/tests/two_window_run.h"
 
@@ -34,16 +32,6 @@ class ReminderTwoAccountsWindowRun : public ReminderWindowSteps<TwoWindowRun> {
     int count = 0;
     for (const Rgb& p : display->area(left, top + kMonthGridTop, width, 6 * kMonthRowHeight)) count += p.near(colour, 20);
     return count;
-  }
-  /// Whether the journal holds a reminder delivery of the event titled
-  /// `title` that its recipient acknowledged: the program took it.
-  bool delivered(const std::string& title) const {
-    const auto kept = nlohmann::json::parse(services_value("reminder_deliveries"), nullptr, false);
-    if (!kept.is_array()) return false;
-    for (const auto& d : kept) {
-      if (d.value("acknowledged", false) && d["event"]["payload"].value("eventTitle", "") == title) return true;
-    }
-    return false;
   }
 };
 

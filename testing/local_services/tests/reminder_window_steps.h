@@ -1,7 +1,8 @@
 #pragma once
 // What a window run does to meet a reminder as a user sets it: adds an
 // event today at nine through "+" and the editor with a reminder a minute
-// before, and runs the services' reminder clock to its time. Shared by the
+// before, opens an event's reminders again from its chip, and runs the
+// services' reminder clock to its time. Shared by the
 // one-window and the two-account runs, over either fixture.
 
 #include <signal.h>
@@ -10,8 +11,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/local_services/tests/local_window_run.h"
@@ -43,6 +48,8 @@ class ReminderWindowSteps : public Run {
   // and the editor's Save, at the window's opening size.
   static constexpr int kRemindersTabX = 588, kTabsY = 252, kAddX = 216, kAddY = 346;
   static constexpr int kMinutesX = 400, kMinutesY = 542, kSetX = 600, kSetY = 589, kSaveX = 604, kSaveY = 742;
+  // The Reminders tab's first row and its Edit and Remove.
+  static constexpr int kRowX = 400, kRowY = 312, kEditX = 348, kRemoveX = 480, kButtonsY = 361;
   // The reminder dialog's "Open Event".
   static constexpr int kOpenEventX = 466, kOpenEventY = 547;
 
@@ -118,6 +125,53 @@ class ReminderWindowSteps : public Run {
     if (!wait_until([&] { return !dimmed(); }, 60s)) return 0;
     this->driven->wait_idle();
     return created_start(title);
+  }
+  // The month's grid once the window rests, the pointer parked on the title
+  // bar where it lights up nothing.
+  std::vector<Rgb> resting_grid() const {
+    run_command("xdotool mousemove " + std::to_string(this->left + this->width / 2) + " " + std::to_string(this->top + 20));
+    this->driven->wait_idle();
+    return this->display->area(this->left, this->top + kMonthGridTop, this->width, kMonthGridBottom - kMonthGridTop);
+  }
+  // The top left of a chip that came since `before`: where the grid first
+  // differs, reading line by line.
+  std::optional<std::pair<int, int>> new_chip(const std::vector<Rgb>& before) const {
+    const auto now = resting_grid();
+    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
+      if (!now[i].near(before[i], 8)) return std::pair{int(i) % this->width, kMonthGridTop + int(i) / this->width};
+    }
+    return std::nullopt;
+  }
+  // Opens the card of the event whose chip is at `chip`, its editor with the
+  // card's Edit, and the editor's Reminders tab; true once that shows `listed`.
+  bool open_reminders_at(std::pair<int, int> chip, const std::string& listed) {
+    using namespace std::chrono_literals;
+    if (!this->click_until(chip.first + 12, chip.second + 6, [&] { return dimmed() && this->shows("Edit"); })) return false;
+    this->driven->wait_idle();
+    if (!this->click_until(251, 595, [&] { return this->shows("Edit Event"); })) return false;
+    this->driven->wait_idle_but_caret();
+    this->click(kRemindersTabX, kTabsY);
+    const bool shown = wait_until([&] { return this->shows(listed); }, 30s);
+    this->driven->wait_idle_but_caret();
+    return shown;
+  }
+  /// Whether the services hold a delivery of the reminder of the event
+  /// titled `title` that its recipient acknowledged: the program took it.
+  bool delivered(const std::string& title) const {
+    const auto kept = nlohmann::json::parse(this->services_value("reminder_deliveries"), nullptr, false);
+    if (!kept.is_array()) return false;
+    for (const auto& d : kept) {
+      if (d.value("acknowledged", false) && d["event"]["payload"].value("eventTitle", "") == title) return true;
+    }
+    return false;
+  }
+  /// Before start(): records the texts shown and gives the program a home
+  /// with a chime count and the services a reminder clock held back.
+  void prepare_reminder_run() {
+    this->record_shown_texts();
+    std::filesystem::create_directories(this->home());
+    hear_chimes(this->app, this->home());
+    hold_clock_back();
   }
   // Runs the services' reminder clock so that `at_ms` on it comes `in_ms`
   // from now on the wall clock; they read their clock file on SIGUSR2.

@@ -17,17 +17,13 @@
 namespace tavik::testing {
 namespace {
 
-class RemindersWindowRun : public LocalServicesWindowRun {
+class RemindersWindowRun : public ReminderWindowSteps<LocalServicesWindowRun> {
  protected:
-  // The editor's Reminders tab, its first row and buttons, and the row
-  // editor's fields and Set, at the window's opening size.
-  static constexpr int kRemindersTabX = 588, kTabsY = 252;
-  static constexpr int kRowX = 400, kRowY = 312;
-  static constexpr int kAddX = 216, kEditX = 348, kButtonsY = 361, kButtonsWithoutRowY = 346;
-  static constexpr int kMinutesX = 400, kMinutesY = 542, kSetX = 600, kSetY = 589;
-  static constexpr int kEditorSaveX = 604, kEditorSaveY = 742;
+  // The Reminders tab's buttons without a row, and the editor's Save, at
+  // the window's opening size.
+  static constexpr int kButtonsWithoutRowY = kAddY;
+  static constexpr int kEditorSaveX = kSaveX, kEditorSaveY = kSaveY;
 
-  bool dimmed() const { return !pixel(20, 103).near(kMonthWeekdayBand, 24); }
   // Dark pixels of the first row's line: its text as drawn, not merely laid out.
   int row_ink() const {
     int n = 0;
@@ -41,9 +37,6 @@ class RemindersWindowRun : public LocalServicesWindowRun {
   }
   // The offsets (ms) of the reminders each HAPI_SetEventReminders sent, in order.
   std::vector<std::string> reminders_sent() const { return reminder_offsets_sent(journaled_requests()); }
-  bool shows_within(const std::string& part) const {
-    return shows_part(part);
-  }
   // Finds the event `title` with the search and opens its editor from its card.
   bool open_editor_of(const std::string& title) {
     click(78, 63);
@@ -79,34 +72,6 @@ class RemindersWindowRun : public LocalServicesWindowRun {
     }
     app.wait_idle_but_caret();
     return ::testing::AssertionSuccess();
-  }
-  // The month's grid once the window rests, the pointer parked on the title
-  // bar where it lights up nothing.
-  std::vector<Rgb> resting_grid() const {
-    run_command("xdotool mousemove " + std::to_string(left + width / 2) + " " + std::to_string(top + 20));
-    app.wait_idle();
-    return display->area(left, top + kMonthGridTop, width, kMonthGridBottom - kMonthGridTop);
-  }
-  // The top left of a chip that came since `before`: where the grid first
-  // differs, reading line by line.
-  std::optional<std::pair<int, int>> new_chip(const std::vector<Rgb>& before) const {
-    const auto now = resting_grid();
-    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
-      if (!now[i].near(before[i], 8)) return std::pair{int(i) % width, kMonthGridTop + int(i) / width};
-    }
-    return std::nullopt;
-  }
-  // Opens the card of the event whose chip is at `chip`, its editor with the
-  // card's Edit, and the editor's Reminders tab; true once that shows `listed`.
-  bool open_reminders_at(std::pair<int, int> chip, const std::string& listed) {
-    if (!click_until(chip.first + 12, chip.second + 6, [&] { return dimmed() && shows("Edit"); })) return false;
-    app.wait_idle();
-    if (!click_until(251, 595, [&] { return shows("Edit Event"); })) return false;
-    app.wait_idle_but_caret();
-    click(kRemindersTabX, kTabsY);
-    const bool shown = wait_until([&] { return shows(listed); }, 30s);
-    app.wait_idle_but_caret();
-    return shown;
   }
   // The position among the services' requests of the last one of `operation`.
   std::optional<std::size_t> last_request_of(const std::string& operation) const {
@@ -285,6 +250,38 @@ TEST_F(RemindersWindowRun, RemindersListedOnceCanBeChangedWhileTheServicesAreSto
 
   // Opened again with the services back, the editor lists the change.
   ASSERT_TRUE(open_reminders_at(*chip, twenty_five)) << "the changed reminder is not listed";
+}
+
+// An event whose reminders no editor loaded on this device before the
+// services stopped: its Reminders tab says so and that they can be changed
+// once the services answer (not that a load failed), with nothing to change
+// and a retry.
+TEST_F(RemindersWindowRun, OfflineAnEventWhoseRemindersWereNeverLoadedHereSaysTheyWaitForTheServices) {
+  ASSERT_NO_FATAL_FAILURE(start_signed_in());
+  const auto before = resting_grid();
+  ASSERT_TRUE(save_new_event("Optician")) << "no Add Event opened";
+  ASSERT_TRUE(wait_until([&] { return !dimmed() && shows_within("Optician") && !shows_within("Not sent yet: "); }, 60s))
+      << "the event did not reach the services";
+  const auto chip = new_chip(before);
+  ASSERT_TRUE(chip) << "the new event drew no chip";
+
+  ASSERT_TRUE(app.stop_services()) << "the services did not stop";
+  ASSERT_TRUE(wait_until([&] { return shows_within("Offline, last updated "); }, 60s))
+      << "nothing says the services are away";
+  const std::string waiting =
+      "Reminders were not loaded on this device before it went offline. They can be changed once the service "
+      "answers.";
+  const bool said = open_reminders_at(*chip, waiting);
+  screenshot("reminders-never-loaded-offline");
+  ASSERT_TRUE(said) << (shows("Could not load reminders.") ? "\"Could not load reminders.\" offline"
+                                                            : "the Reminders tab does not say why")
+                    << " (see screenshots/reminders-never-loaded-offline.png)";
+  EXPECT_FALSE(shows("Could not load reminders."));
+  EXPECT_FALSE(shows("Show loading error"));
+  EXPECT_TRUE(shows("Retry loading reminders"));
+  click(kAddX, kButtonsWithoutRowY);
+  app.wait_idle_but_caret();
+  EXPECT_FALSE(shows("Minutes before")) << "Add opened the row editor for reminders not loaded";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/realtime_events/realtime_payloads.h"
 
+#include <charconv>
 #include <limits>
 
 #include "core/horlane/origin_client.h"
@@ -131,6 +132,17 @@ std::optional<std::string> due_reminder_key(const Json& payload, const std::stri
   auto number = as_i64(*revision);
   if (!number) return std::nullopt;
   return *schedule + ":" + std::to_string(*number);
+}
+
+std::optional<std::int64_t> due_reminder_revision(const std::string& key) {
+  const auto colon = key.rfind(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const char* first = key.data() + colon + 1;
+  const char* last = key.data() + key.size();
+  std::int64_t revision = 0;
+  const auto [end, error] = std::from_chars(first, last, revision);
+  if (first == last || error != std::errc() || end != last) return std::nullopt;
+  return revision;
 }
 
 std::string contact_event_type(const Json& payload) {

@@ -42,6 +42,8 @@ qim::Result<DueReminder> decode_reminder_due(const nlohmann::json& payload);
 /// The reminder key ("<schedule uuid>:<revision>") when the payload's
 /// delivery envelope is addressed to `user_uuid` for in-app notification.
 std::optional<std::string> due_reminder_key(const nlohmann::json& payload, const std::string& user_uuid);
+/// The schedule revision a reminder key ends with; none for a malformed key.
+std::optional<std::int64_t> due_reminder_revision(const std::string& key);
 
 /// The contact event's "eventType" copied untrimmed; empty when absent.
 std::string contact_event_type(const nlohmann::json& payload);

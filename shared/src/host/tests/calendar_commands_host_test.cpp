@@ -41,11 +41,11 @@ class CalendarCommandsHost : public testing::CalendarHostTest {
 TEST_F(CalendarCommandsHost, ReloadingTheCalendarListFetchesItAgainAtOnce) {
   show(PageKind::CalendarMonth);
   ASSERT_EQ(calendar.requests("HAPI_ListCalendars").size(), 1u);
-  ASSERT_TRUE(host->features().calendar.month_pages().month().calendar_lists->get().lists);
+  ASSERT_TRUE(host->features().calendar.page_state().month().calendar_lists->get().lists);
   // Well within the loader's 30 s pause between loads of one account.
   push(HostCommandKind::ReloadCalendarList);
   EXPECT_EQ(calendar.requests("HAPI_ListCalendars").size(), 2u);
-  EXPECT_TRUE(host->features().calendar.month_pages().month().calendar_lists->get().lists);
+  EXPECT_TRUE(host->features().calendar.page_state().month().calendar_lists->get().lists);
 }
 
 TEST_F(CalendarCommandsHost, TheDayMarkStarsTheMonthsSelectedDayAndElsewhereOpensTheDemo) {

@@ -123,7 +123,7 @@ class ProbeHost final : public Host {
     Probe p;
     p.page = shell_state()->lock()->current_page;
     p.day_page_date = calendar_pages().day_date;
-    auto& month = features().calendar.month_pages().month();
+    auto& month = features().calendar.page_state().month();
     p.anchor = month.anchor_date->get();
     const auto visible = calendar_pages().month_view.lock()->visible_range.month;
     if (visible) {

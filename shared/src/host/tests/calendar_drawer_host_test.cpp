@@ -139,7 +139,7 @@ TEST_F(CalendarDrawerHost, AConnectedGoogleCalendarIsListedHiddenAndTakesANewEve
   // Its swatch hides the calendar from the calendar pages, and shows it again.
   const auto swatch = child_of<vw::vantrel_checkbox::VantrelCheckbox>(*row);
   ASSERT_TRUE(swatch);
-  auto& store = host->features().calendar.month_pages().month().store;
+  auto& store = host->features().calendar.page_state().month().store;
   ASSERT_TRUE(store.is_calendar_visible(kCalendarId));
   tap(*swatch);
   EXPECT_FALSE(store.is_calendar_visible(kCalendarId));

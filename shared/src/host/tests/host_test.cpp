@@ -563,7 +563,7 @@ constexpr Expected kOrder[] = {
     {"the calendar widgets' date requests and month jump", "calendar", FramePhase::DateRequests},
     {"update notice, sign-in, verification and account setup results", "account", FramePhase::SignInResults},
     {"the calendar settings page's step", "calendar", FramePhase::CalendarSettings},
-    {"the due reminders' dialog and chime", "calendar", FramePhase::AccountKnown},
+    {"the due reminders' dialog, chime and desktop notices", "reminders", FramePhase::AccountKnown},
     {"the notifications and their count", "notifications", FramePhase::AccountKnown},
     {"the drawer's header", "account", FramePhase::AccountKnown},
     {"the contacts' task results", "contacts", FramePhase::ResultsTaken},
@@ -584,8 +584,9 @@ constexpr Expected kOrder[] = {
 std::string feature_name(HostFeatures& f, const HostFeature& feature) {
   const std::pair<const HostFeature*, const char*> names[] = {
       {&f.realtime, "realtime"},           {&f.notifications, "notifications"}, {&f.account, "account"},
-      {&f.calendar, "calendar"},           {&f.wellbeing, "wellbeing"},         {&f.contacts, "contacts"},
-      {&f.profile_posts, "profile_posts"}, {&f.import_export, "import_export"}, {&f.navigation, "navigation"}};
+      {&f.calendar, "calendar"},           {&f.reminders, "reminders"},         {&f.wellbeing, "wellbeing"},
+      {&f.contacts, "contacts"},           {&f.profile_posts, "profile_posts"}, {&f.import_export, "import_export"},
+      {&f.navigation, "navigation"}};
   for (const auto& [known, name] : names) {
     if (known == &feature) return name;
   }

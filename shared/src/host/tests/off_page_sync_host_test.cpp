@@ -27,7 +27,7 @@ TEST_F(OffPageSyncHost, AWantedSyncRunsOnAnyPageAndAWindowReloadDoesNot) {
   sign_in();
   show(PageKind::CalendarMonth);
   ASSERT_EQ(sent("HAPI_LoadHorlaneEventWindows"), 1u);
-  auto& month = host->features().calendar.month_pages().month();
+  auto& month = host->features().calendar.page_state().month();
 
   show(PageKind::Reminders);
   const std::size_t syncs = sent("HAPI_SyncHorlane");

@@ -61,6 +61,14 @@ std::string reminder_message(const std::string& title, std::int64_t start_ms, co
   return message;
 }
 
+ShownReminder describe_due_reminder(const DueReminder& due, const db::CalendarHandle& store,
+                                    languages::Language language) {
+  std::optional<core::horlane::Event> event = store.event(due.occurrence_id);
+  if (!event) event = store.event(due.event_id);
+  return {event ? event->title : due.title, reminder_start_line(due.start_ms, store, language),
+          event ? event->id : std::string()};
+}
+
 std::optional<ShownReminder> ReminderPresenter::step(const rt::OverlayHandle& overlays, const std::string& owner) {
   const auto settings = local_settings::load_local_settings();
   ReminderDueState& state = *m_deps.state;
@@ -92,24 +100,22 @@ std::optional<ShownReminder> ReminderPresenter::step(const rt::OverlayHandle& ov
   }
   if (!front) return std::nullopt;
 
-  std::optional<core::horlane::Event> event = m_deps.store.event(front->occurrence_id);
-  if (!event) event = m_deps.store.event(front->event_id);
-  const std::string title = event ? event->title : front->title;
   const auto language = settings.language;
+  ShownReminder shown = describe_due_reminder(*front, m_deps.store, language);
 
   dlg::DialogContent content;
   content.title = std::string(languages::translate(language, texts::notifications::event_reminder));
   content.has_title = true;
-  content.body = reminder_message(title, front->start_ms, m_deps.store, language);
+  content.body = reminder_message(shown.title, front->start_ms, m_deps.store, language);
   dlg::DialogButton close;
   close.label = std::string(languages::translate(language, texts::common::close));
   close.closes = true;
   content.buttons.push_back(std::move(close));
-  if (event) {
+  if (!shown.event_id.empty()) {
     dlg::DialogButton open;
     open.label = std::string(languages::translate(language, texts::settings::open_event));
     open.closes = true;
-    open.action = [shell = m_deps.shell, id = event->id](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
+    open.action = [shell = m_deps.shell, id = shown.event_id](rt::OverlayHandle&, rt::OverlayId, rt::WidgetId) {
       ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, {}, id});
     };
     content.buttons.push_back(std::move(open));
@@ -122,7 +128,7 @@ std::optional<ShownReminder> ReminderPresenter::step(const rt::OverlayHandle& ov
     if (auto state = weak.lock()) drop_reminder(*state, owner, key);
   });
   if (settings.notification_sound && m_deps.player) alert_chime::alert_chime_play(*m_deps.player);
-  return ShownReminder{title, reminder_start_line(front->start_ms, m_deps.store, language), event ? event->id : ""};
+  return shown;
 }
 
 }  // namespace qim_app_shared::pages::reminder_due

@@ -59,6 +59,12 @@ struct ShownReminder {
   std::string event_id;    // the store's event "Open Event" opens; empty without one
 };
 
+/// How `due` reads: the title of its event as the store holds it (else the
+/// one it came with), its start line and the event the store holds.
+ShownReminder describe_due_reminder(const DueReminder& due,
+                                    const qim_app_shared::core::calendar_store::CalendarHandle& store,
+                                    languages::Language language);
+
 /// What the host needs to show due reminders.
 struct ReminderPresenterDeps {
   std::shared_ptr<ReminderDueState> state;

@@ -7,6 +7,7 @@
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/reminder_definitions/calendar_permission.h"
 #include "core/horlane/reminder_definitions/kept_reminders.h"
+#include "core/horlane/reminder_definitions/reminder_sets.h"
 #include "core/horlane/waiting_rows.h"
 
 namespace qim_app_shared::core::horlane::event_save {
@@ -52,15 +53,19 @@ bool may_wait(const EventSave& s) {
 
 bool must_wait(const HorlaneClient& client) { return changes_wait_for_services(client.credentials.user_uuid); }
 
-// The event's reminders once the services have taken `saved`: those the user
-// may not change stay beside them. Kept on this device, an editor opened
-// while the services do not answer starts from them; not kept, it only has
-// less to offer then, so a failure is no failure of the save.
-void keep_reminders_after(const HorlaneClient& client, const std::string& event_id, const EventSave& s,
-                          const std::vector<rd::ReminderDefinition>& saved) {
+// The event's reminders once the services have taken `saved`, set at
+// `version`: those the user may not change stay beside them. Kept on this
+// device, an editor opened while the services do not answer starts from
+// them, and a reminder the services worked out before the set shows no
+// more; not kept, the editor only has less to offer then and such a
+// reminder may still show, so a failure is no failure of the save.
+void keep_reminders_after(const HorlaneClient& client, const std::string& event_id, const std::string& version,
+                          const EventSave& s, const std::vector<rd::ReminderDefinition>& saved) {
   std::vector<rd::ReminderDefinition> all = s.unchanged_reminders;
   all.insert(all.end(), saved.begin(), saved.end());
-  qim::ignore_result(rd::keep_event_reminders(client.credentials.user_uuid, event_id, all));
+  const std::string& account = client.credentials.user_uuid;
+  qim::ignore_result(rd::note_reminder_set(account, event_id, rd::reminder_set_of(version, all)));
+  qim::ignore_result(rd::keep_event_reminders(account, event_id, all));
 }
 
 bool needs_recurrence_refresh(const EventSave& s, bool is_split) {
@@ -83,7 +88,7 @@ ServiceResult<EventSaveOutcome> wait_in_journal(const HorlaneClient& client, con
     const std::string version = patch ? next_event_version_text(patch->carried_version) : shown.version;
     auto queued = queue_event_reminders(client, id, version, s.reminders);
     if (!queued) return tl::unexpected(std::move(queued.error()));
-    keep_reminders_after(client, id, s, s.reminders);
+    keep_reminders_after(client, id, version, s, s.reminders);
   }
   EventSaveOutcome outcome;
   outcome.waiting = true;
@@ -131,6 +136,10 @@ ServiceResult<EventSaveOutcome> save_event_with_reminders(EventSave save) {
       if (!manages) return tl::unexpected(service_error(manages.error()));
       return refused(SaveRefusal::PermissionsChanged);
     }
+    // Kept with the reminders the save keeps: an editor opened while the
+    // services do not answer lists reminders set here though it never
+    // loaded them.
+    qim::ignore_result(rd::keep_group_reminder_right(client.credentials.user_uuid, save.calendar_id, *manages));
   }
   if (waits) return wait_in_journal(client, save);
 
@@ -156,7 +165,7 @@ ServiceResult<EventSaveOutcome> save_event_with_reminders(EventSave save) {
     const Event saved_event = outcome.saved.event();
     auto saved = save_event_reminders(client, saved_event.id, saved_event.version, save.reminders);
     if (saved) {
-      keep_reminders_after(client, saved_event.id, save, *saved);
+      keep_reminders_after(client, saved_event.id, saved_event.version, save, *saved);
       outcome.saved_reminders = std::move(*saved);
       outcome.saved.mark_reminders_saved();
     } else {

@@ -59,6 +59,8 @@ bool no_answer(const qim::Error& error) {
 
 }  // namespace
 
+const qim::ErrorKind kRemindersNeverKept{"reminders never kept"};
+
 qim::Result<void> keep_loaded_reminders(const std::string& account, const LoadedReminderDefinitions& loaded) {
   auto path = copy::calendar_copy_path(account);
   if (!path) return qim::fail(path.error());
@@ -77,6 +79,13 @@ qim::Result<void> keep_event_reminders(const std::string& account, const std::st
   auto path = copy::calendar_copy_path(account);
   if (!path) return qim::fail(path.error());
   return copy::keep_event_reminders(*path, event_id, kept_rows_of(own));
+}
+
+qim::Result<void> keep_group_reminder_right(const std::string& account, const std::string& calendar_id,
+                                            bool allowed) {
+  auto path = copy::calendar_copy_path(account);
+  if (!path) return qim::fail(path.error());
+  return copy::keep_group_reminder_right(*path, calendar_id, allowed);
 }
 
 std::optional<LoadedReminderDefinitions> kept_reminder_definitions(const std::string& account, Texts event_row) {
@@ -112,7 +121,9 @@ qim::Result<LoadedReminderDefinitions> load_or_kept_reminder_definitions(const H
   }
   if (!no_answer(loaded.error())) return loaded;
   if (auto kept = kept_reminder_definitions(account, std::move(event_row))) return std::move(*kept);
-  return loaded;
+  qim::Error never_kept = std::move(loaded.error());
+  never_kept.kind = &kRemindersNeverKept;
+  return tl::unexpected(std::move(never_kept));
 }
 
 qim::Result<LoadedReminderDefinitions> load_or_kept_reminder_definitions(const HorlaneClient& client,

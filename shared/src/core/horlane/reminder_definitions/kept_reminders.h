@@ -25,12 +25,22 @@ qim::Result<void> keep_loaded_reminders(const std::string& account, const Loaded
 qim::Result<void> keep_event_reminders(const std::string& account, const std::string& event_id,
                                        const std::vector<ReminderDefinition>& own);
 
+/// Keeps whether the user may manage the group reminders of `calendar_id`,
+/// as the services just answered.
+qim::Result<void> keep_group_reminder_right(const std::string& account, const std::string& calendar_id,
+                                            bool allowed);
+
 /// The load of `event_row` from what is kept; none when anything it needs
 /// is not kept (or cannot be read).
 std::optional<LoadedReminderDefinitions> kept_reminder_definitions(const std::string& account, Texts event_row);
 
+/// The services gave no answer and this device keeps nothing for the event:
+/// its reminders were never loaded here before they went away.
+extern const qim::ErrorKind kRemindersNeverKept;
+
 /// load_reminder_definitions, keeping what it listed; when the services give
-/// no answer, what is kept for the event, else that failure.
+/// no answer, what is kept for the event, else that failure (of the kind
+/// kRemindersNeverKept).
 qim::Result<LoadedReminderDefinitions> load_or_kept_reminder_definitions(const HorlaneClient& client,
                                                                          Texts event_row);
 /// The same for an event as the pages hold it.

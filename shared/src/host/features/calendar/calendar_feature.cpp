@@ -12,8 +12,6 @@
 #include "host/import_command.h"
 #include "host/instant_math.h"
 #include "host/onboarding_hints.h"
-#include "host/realtime_events/reminder_hand_off.h"
-#include "host/reminders_mount.h"
 #include "host/settings_account_binding.h"
 #include "pages/account_flow/account_flow.h"
 #include "pages/calendar_month/calendar_context.h"
@@ -79,9 +77,6 @@ void CalendarFeature::frame_step(FramePhase phase, FrameContext& frame) {
       return;
     case FramePhase::CalendarSettings:
       step_settings_page(frame.overlays);
-      return;
-    case FramePhase::AccountKnown:
-      present_due_reminders(frame.controller.window_focused);
       return;
     case FramePhase::ResultsTaken:
       take_operation_results();
@@ -162,18 +157,6 @@ void CalendarFeature::step_settings_page(rt::OverlayHandle* overlays) {
   if (!window) return;
   m_management.calendars.lists = m_pages.month().calendar_lists;
   if (calendar_management_step(m_management, m_pages.month(), window->handle())) m_host.changed = true;
-}
-
-void CalendarFeature::present_due_reminders(bool window_focused) {
-  std::string owner;
-  {
-    auto session = kc::client_state_lock();
-    const auto snapshot = kc::session_snapshot(session.session());
-    if (snapshot.signed_in()) owner = snapshot.user_uuid;
-  }
-  // What the realtime phase queued this frame is shown from the dialog's queue.
-  realtime_events::hand_off_due_reminders(m_pushed.reminders, m_pages.reminders());
-  m_pages.present_due_reminders(owner, window_focused);
 }
 
 void CalendarFeature::take_operation_results() {
@@ -324,7 +307,6 @@ void CalendarFeature::reset_for_account() {
   m_year_tapped_day.reset();
   m_pages.reset_for_account();
   m_host.calendar->reset_for_account();
-  m_reminder_page->refresh();  // the new account's reminders load afresh
   pages::series_review::series_recovery_reset(m_series_recovery);
   forget_external_calendars(m_external, m_host.calendar->store);
   year_density::year_density_reset(*m_year_density);
@@ -352,7 +334,6 @@ void CalendarFeature::mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHa
           [store = m_host.calendar->store] { return qim_app_shared::core::calendar_store::zone_name(store.time_zone()); });
     };
   }
-  add_reminders_mount(inputs, m_reminder_page, m_host.calendar->store, m_host.shell);
   m_external_dialogs.overlay = inputs.overlay;
 }
 

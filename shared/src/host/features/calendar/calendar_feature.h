@@ -3,20 +3,19 @@
 // week, agenda and year views' requests, the calendar lists and the
 // drawer's visible calendars, the calendar settings page and its tasks,
 // connected calendars with their dialogs and series recovery, the year's
-// density, due reminders, and the commands of the calendar app bars.
+// density, and the commands of the calendar app bars.
 
 #include <array>
 #include <memory>
 #include <optional>
 
 #include "host/features/calendar/calendar_management_cells.h"
-#include "host/features/calendar/month_pages.h"
+#include "host/features/calendar/calendar_page_state.h"
 #include "host/features/calendar/external_calendar_step.h"
 #include "host/host_feature.h"
 #include "host/host_shared.h"
 #include "host/realtime_events/realtime_batch.h"
 #include "host/features/calendar/year_density/year_density_step.h"
-#include "pages/reminders/reminders_page_state.h"
 #include "pages/series_review/series_recovery_step.h"
 #include "shell/dialogs/calendar/external/external_dialog_cells.h"
 #include "shell/pages/calendar_pages.h"
@@ -32,8 +31,8 @@ class CalendarFeature final : public HostFeature {
   /// `account` gives the settings page its account actions and the owner's profile.
   CalendarFeature(HostShared& host, realtime_events::RealtimeHostCells& pushed,
                   pages::account_flow::AccountFlowCells& account);
-  /// The month page state, the due reminders and the event card.
-  MonthPages& month_pages() { return m_pages; }
+  /// The month page state, the event card and the dialogs over the views.
+  CalendarPageState& page_state() { return m_pages; }
   /// The calendar tasks' and settings page's cells.
   CalendarManagementCells& management() { return m_management; }
   /// The connected calendars' stores and sync state.
@@ -49,9 +48,9 @@ class CalendarFeature final : public HostFeature {
   void handle(const ui_common::HostCommand& command, FrameContext& frame) override;
 
  private:
-  static constexpr std::array kPhases{FramePhase::PushedEvents,    FramePhase::DateRequests,  FramePhase::CalendarSettings,
-                                      FramePhase::AccountKnown,    FramePhase::ResultsTaken,  FramePhase::CalendarLists,
-                                      FramePhase::CalendarWindows, FramePhase::PageLoads,     FramePhase::PageRouted};
+  static constexpr std::array kPhases{FramePhase::PushedEvents,  FramePhase::DateRequests,    FramePhase::CalendarSettings,
+                                      FramePhase::ResultsTaken,  FramePhase::CalendarLists,   FramePhase::CalendarWindows,
+                                      FramePhase::PageLoads,     FramePhase::PageRouted};
   static constexpr std::array kCommands{ui_common::HostCommandKind::ReloadCalendarList,
                                         ui_common::HostCommandKind::ToggleMonthZoomLock,
                                         ui_common::HostCommandKind::MarkDayOrDemo,
@@ -63,7 +62,6 @@ class CalendarFeature final : public HostFeature {
   void take_pushed_changes();
   void take_date_requests(qim::vantrel_controller::VantrelController& controller);
   void step_settings_page(rt::OverlayHandle* overlays);
-  void present_due_reminders(bool window_focused);
   void take_operation_results();
   void take_list_results();
   void hand_off_events();
@@ -85,13 +83,12 @@ class CalendarFeature final : public HostFeature {
   pages::account_flow::AccountFlowCells& m_account;
   std::optional<shell::pages::CalendarDate> m_year_tapped_day;  // taken by the next frame
   ui_common::PageKind m_seen_page = ui_common::PageKind::CalendarMonth;  // the page the last frame showed
-  MonthPages m_pages{m_host.shell, m_host.calendar->store};
+  CalendarPageState m_pages{m_host.shell, m_host.calendar->store};
   CalendarManagementCells m_management;
   ExternalCalendarCells m_external;
   pages::series_review::SeriesRecoveryCells m_series_recovery{m_external.context};
   std::shared_ptr<year_density::YearDensityCells> m_year_density = std::make_shared<year_density::YearDensityCells>();
   shell::dialogs::calendar::external::ExternalDialogCells m_external_dialogs;  // connecting Google calendars
-  std::shared_ptr<pages::reminders::ReminderPage> m_reminder_page = std::make_shared<pages::reminders::ReminderPage>();
 };
 
 }  // namespace qim_app_shared::host

@@ -2,8 +2,10 @@
 
 #include "core/horlane/client.h"
 #include "core/horlane/origin_client.h"
+#include "core/horlane/reminder_definitions/reminder_sets.h"
 #include "core/kdCore/signed_in_session.h"
 #include "host/realtime_events/realtime_batch.h"
+#include "host/realtime_events/reminder_hand_off.h"
 #include "testing/client_fixtures/client_fixture.h"
 #include "testing/client_fixtures/wire_frame.h"
 
@@ -181,6 +183,44 @@ TEST_F(RealtimeBatch, DueRemindersQueueOncePerRevisionForThisUser) {
   EXPECT_EQ(alert_keys(), (std::vector<std::string>{"s1:3", "s1:4"}));
   std::lock_guard lock(cells.reminders.queue->mutex);
   EXPECT_EQ(cells.reminders.queue->alerts.front().reminder.event_title, "Dentist");
+}
+
+// The user removed one event's only reminder on this device at version 5
+// (the set raising it to 6) and changed another's at version 5, perhaps
+// while the services were away: a due reminder they worked out before those
+// sets and pushed meanwhile goes no further than the realtime phase; one
+// worked out after a later change goes on to the dialog.
+TEST_F(RealtimeBatch, DueRemindersOlderThanTheLastReminderSetHereGoNoFurther) {
+  namespace rd = core::horlane::reminder_definitions;
+  ASSERT_TRUE(rd::note_reminder_set("user-1", "removed", {5, false}).has_value());
+  ASSERT_TRUE(rd::note_reminder_set("user-1", "changed", {5, true}).has_value());
+  const struct {
+    const char* event;
+    int revision;
+    bool goes_on;
+  } cases[] = {
+      {"removed", 4, false}, {"removed", 5, false}, {"removed", 6, false}, {"removed", 7, true},
+      {"changed", 5, false}, {"changed", 6, true},  {"untouched", 1, true},
+  };
+  std::vector<Json> events;
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    Json e = reminder("user-1", "notification", c.revision);
+    e["payload"]["localScheduleUuid"] = std::string("s-") + c.event;
+    e["payload"]["eventUuid"] = c.event;
+    e["payload"]["occurrenceUuid"] = c.event;
+    events.push_back(std::move(e));
+    if (c.goes_on) expected.push_back(std::string("s-") + c.event + ":" + std::to_string(c.revision));
+  }
+  apply(std::move(events));
+  pages::reminder_due::ReminderDueState dialog;
+  std::vector<std::string> moved;
+  for (const auto& due : hand_off_due_reminders(cells.reminders, dialog, outdated_by_last_reminder_set)) {
+    moved.push_back(due.key);
+  }
+  EXPECT_EQ(moved, expected);
+  std::lock_guard lock(dialog.mutex);
+  EXPECT_EQ(dialog.queue.size(), expected.size());
 }
 
 TEST_F(RealtimeBatch, ContactEventTypesWaitInArrivalOrderOncePerEvent) {

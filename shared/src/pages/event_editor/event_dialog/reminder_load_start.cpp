@@ -15,11 +15,15 @@ void start_reminder_definitions_load(const EventDialogContext& context) {
   SentEvent event = *s.event;
   auto session = hl::snapshot_calendar_session().value_or(hl::SessionCredentials{});
   s.load_error.reset();
+  s.never_loaded_here = false;
   auto started = client_task::launch_task(
       context.reminders_load_slot, languages::ui_text(texts::event::loading_reminders),
-      [event = std::move(event), session = std::move(session)]() -> client_task::TaskResult<LoadedReminderDefinitions> {
-        auto loaded = hl::reminder_definitions::load_or_kept_reminder_definitions(hl::horlane_client(session), event);
-        if (!loaded) return tl::unexpected(loaded.error().message);
+      [event = std::move(event), session = std::move(session)]() -> ReminderLoadResult {
+        namespace rd = hl::reminder_definitions;
+        auto loaded = rd::load_or_kept_reminder_definitions(hl::horlane_client(session), event);
+        if (!loaded) {
+          return tl::unexpected(ReminderLoadFailure{loaded.error().message, loaded.error().is(rd::kRemindersNeverKept)});
+        }
         return std::move(*loaded);
       });
   if (!started) s.load_error = started.error().message;

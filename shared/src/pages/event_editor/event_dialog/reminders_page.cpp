@@ -84,7 +84,10 @@ void build_reminders_page(VantrelController& c, WidgetId page, const EventDialog
   const float h = control_height();
   if (shown.empty()) {
     languages::TextId empty = texts::event::loading_reminders;
-    if (s.load_error) {
+    if (s.load_error && s.never_loaded_here) {
+      // Nothing failed: the reminders wait for the services.
+      empty = texts::event::reminders_were_not_loaded;
+    } else if (s.load_error) {
       empty = texts::event::could_not_load_reminders;
     } else if (s.loaded) {
       empty = texts::event::no_reminders;
@@ -117,10 +120,12 @@ void build_reminders_page(VantrelController& c, WidgetId page, const EventDialog
 
   if (s.load_error) {
     const std::string error = *s.load_error;
-    mount_row(c, page,
-              tap_field(languages::ui_text(texts::event::show_loading_error), "", true,
-                        [context, error] { reminders_message(context, error); }),
-              h);
+    if (!s.never_loaded_here) {
+      mount_row(c, page,
+                tap_field(languages::ui_text(texts::event::show_loading_error), "", true,
+                          [context, error] { reminders_message(context, error); }),
+                h);
+    }
     mount_row(c, page,
               tap_field(languages::ui_text(texts::event::retry_loading_reminders), "", true,
                         [context] {

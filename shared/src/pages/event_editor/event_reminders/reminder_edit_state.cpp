@@ -69,11 +69,12 @@ void remove_reminder(ReminderEditState& s, std::size_t index) {
   s.changed = true;
 }
 
-void install_reminder_load(ReminderEditState& s, client_task::TaskResult<LoadedReminderDefinitions> result,
+void install_reminder_load(ReminderEditState& s, ReminderLoadResult result,
                            const std::optional<std::string>& event_id, const std::string& carried_text,
                            const std::string& signed_in_user) {
   if (!result) {
-    s.load_error = result.error();
+    s.load_error = std::move(result.error().message);
+    s.never_loaded_here = result.error().never_loaded_here;
     return;
   }
   const core::horlane::Event& e = result->event.event();

@@ -20,7 +20,15 @@ namespace qim_app_shared::pages::event_editor {
 using core::horlane::SentEvent;
 using core::horlane::reminder_definitions::LoadedReminderDefinitions;
 using core::horlane::reminder_definitions::ReminderDefinition;
-using ReminderLoadSlot = client_task::TaskSlot<LoadedReminderDefinitions>;
+/// Why a load gave no reminders: its words, and whether they were never
+/// loaded on this device before the services stopped answering (so they
+/// wait for the services rather than failed).
+struct ReminderLoadFailure {
+  std::string message;
+  bool never_loaded_here = false;
+};
+using ReminderLoadResult = client_task::TaskResult<LoadedReminderDefinitions, ReminderLoadFailure>;
+using ReminderLoadSlot = client_task::TaskSlot<LoadedReminderDefinitions, ReminderLoadFailure>;
 
 /// 0 no, 1 yes, 2 not yet known.
 enum class GroupPermission : std::uint8_t { No = 0, Yes = 1, Unknown = 2 };
@@ -33,6 +41,9 @@ struct ReminderEditState {
   /// The event the reminders belong to; none for a new one.
   std::optional<SentEvent> event;
   std::optional<std::string> load_error;
+  /// The load error is that the services gave no answer to a load of
+  /// reminders this device never loaded before.
+  bool never_loaded_here = false;
   bool loaded = false;
   bool changed = false;
   bool personal_editable = false;
@@ -76,7 +87,7 @@ void remove_reminder(ReminderEditState& s, std::size_t index);
 /// the version it last saw); a result for another event or version becomes a
 /// load error. `signed_in_user` may edit personal reminders when the event
 /// names them as their owner.
-void install_reminder_load(ReminderEditState& s, client_task::TaskResult<LoadedReminderDefinitions> result,
+void install_reminder_load(ReminderEditState& s, ReminderLoadResult result,
                            const std::optional<std::string>& event_id, const std::string& carried_text,
                            const std::string& signed_in_user);
 

@@ -6,9 +6,12 @@
 
 #include <functional>
 
+#include "core/calendar_copy/copy_file/copy_path.h"
+#include "core/calendar_copy/copy_file/reminder_copy.h"
 #include "core/horlane/event.h"
 #include "core/horlane/event_save/event_save_outcome.h"
 #include "core/horlane/mutation_journal.h"
+#include "core/horlane/reminder_definitions/kept_reminders.h"
 #include "core/horlane/reminder_definitions/reminder_definition.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "core/kdCore/services_silence.h"
@@ -20,6 +23,7 @@ namespace qim_app_shared::core::horlane::event_save {
 namespace {
 
 namespace rd = reminder_definitions;
+namespace copy = qim_app_shared::core::calendar_copy;
 using edit_context::EditScope;
 using tavik::testing::FakeTexts;
 
@@ -37,6 +41,12 @@ FakeTexts calendar_row(std::string id, std::string role = "") {
 rd::ReminderDefinition reminder(std::string audience, std::int64_t minutes) {
   rd::ReminderDefinition r = rd::default_reminder_definition(false, std::move(audience));
   r.offset_ms = minutes * 60'000;
+  return r;
+}
+
+rd::ReminderDefinition email_reminder() {
+  rd::ReminderDefinition r = reminder("personal", 30);
+  r.delivery = "email";
   return r;
 }
 
@@ -175,6 +185,72 @@ TEST_F(SaveWithReminders, OfflineASaveThatMayWaitIsJournaledAndOneThatMayNotIsSe
       EXPECT_EQ(outcome->saved.event().repeat_rule, "FREQ=WEEKLY");
     }
   }
+}
+
+// Each set of an event's reminders, sent at once or waiting, is kept with
+// the event version it goes with and whether it leaves the event a reminder
+// that notifies, so that a due reminder worked out before it shows no more.
+TEST_F(SaveWithReminders, EachReminderSetIsKeptWithTheVersionItWasSentWith) {
+  service.add_event(encode_event(plain_event("ev-9", "cal-1")));
+  struct Case {
+    const char* name;
+    bool offline;
+    std::vector<rd::ReminderDefinition> reminders;
+    bool notifies;
+  };
+  const Case cases[] = {
+      {"sent, a reminder left", false, {reminder("personal", 15)}, true},
+      {"sent, all removed", false, {}, false},
+      {"waiting, all removed", true, {}, false},
+      {"waiting, an e-mail left", true, {email_reminder()}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& r : waiting_horlane_mutations("u1")) {
+      ASSERT_TRUE(withdraw_unsent_mutation("u1", r.request_uuid));
+    }
+    const Event shown = decode_event(service.events().at("ev-9"));
+    kd_core::note_services_answered(!c.offline);
+    EventSave s = save_of(patch_of(shown, std::string("Review, ") + c.name));
+    s.save_reminders = true;
+    s.can_manage_group = true;
+    s.reminders = c.reminders;
+    auto outcome = save_event_with_reminders(std::move(s));
+    ASSERT_TRUE(outcome) << outcome.error().detail;
+    ASSERT_FALSE(outcome->refused);
+    EXPECT_FALSE(outcome->reminders_failure);
+    EXPECT_EQ(outcome->waiting, c.offline);
+    // The edit raises the version the reminders are then set at.
+    const std::int64_t set_at = std::stoll(shown.version) + 1;
+    if (!c.offline) {
+      const auto sets = service.requests("HAPI_SetEventReminders");
+      ASSERT_FALSE(sets.empty());
+      EXPECT_EQ(sets.back().p3.at(1), std::to_string(set_at));
+    }
+    auto kept = copy::kept_reminder_set(*copy::calendar_copy_path("u1"), "ev-9");
+    ASSERT_TRUE(kept && *kept);
+    EXPECT_EQ(**kept, (copy::KeptReminderSet{set_at, c.notifies}));
+  }
+}
+
+// Reminders saved with a new event are listed by an editor opened once the
+// services give no answer, though no editor loaded them here.
+TEST_F(SaveWithReminders, RemindersSavedWithANewEventAreListedWhileTheServicesGiveNoAnswer) {
+  EventSave s = save_of(create("Dentist"));
+  s.save_reminders = true;
+  s.can_manage_group = true;
+  s.reminders = {reminder("personal", 1)};
+  auto outcome = save_event_with_reminders(std::move(s));
+  ASSERT_TRUE(outcome) << outcome.error().detail;
+  ASSERT_FALSE(outcome->refused);
+  ASSERT_TRUE(outcome->saved_reminders);
+  HorlaneClient unanswered = client();
+  auto config = std::make_shared<kd_sockets::BackendConfig>(*unanswered.config);
+  config->base_url = "http://127.0.0.1:1";  // nothing listens there
+  unanswered.config = std::move(config);
+  auto offline = rd::load_or_kept_reminder_definitions(unanswered, outcome->saved);
+  ASSERT_TRUE(offline) << offline.error().message;
+  EXPECT_EQ(offline->own, *outcome->saved_reminders);
 }
 
 // The rights to group reminders are read again before reminders are sent:

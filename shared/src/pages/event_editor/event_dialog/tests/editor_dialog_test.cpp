@@ -2,6 +2,8 @@
 
 #include "pages/event_editor/event_dialog/present_event_editor.h"
 #include "pages/event_editor/event_dialog/tests/editor_fixture.h"
+#include "core/kdSockets/backend_config.h"
+#include "languages/ui_text.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_widgets/vantrelChipsPanel/vantrel_chips_panel.h"
@@ -239,6 +241,41 @@ TEST_F(ExistingEventEditor, AFailedLoadOffersTheErrorAndARetry) {
   *content->context().save_in_flight = false;
   ui.press("Cancel");
   EXPECT_TRUE(ui.overlays.runtime->entries.empty());
+}
+
+// With the services giving no answer, an event whose reminders this device
+// never loaded says so, and that they can be changed once the services
+// answer, rather than that a load failed: nothing to change, and a retry.
+// One whose reminders it loaded before lists them, ready to change.
+TEST_F(ExistingEventEditor, OfflineRemindersNeverLoadedHereWaitForTheServicesWhileLoadedOnesAreListed) {
+  tavik::testing::FakeTexts shared_calendar(16);
+  shared_calendar[0] = "cal-1";
+  shared_calendar[15] = "editor";
+  service.add_shared_calendar("u1", shared_calendar);
+  series.set_reminder_definitions("ev-1", {stored_reminder("r1", "personal", "600000")});
+  // Nothing listens on port 1: requests get no answer, as when the services stop.
+  auto gone = std::make_shared<core::kd_sockets::BackendConfig>(*client().config);
+  gone->base_url = "http://127.0.0.1:1";
+  const auto opened_with = [&](std::shared_ptr<const core::kd_sockets::BackendConfig> config) {
+    core::kd_sockets::transport_set_backend_config(std::move(config));
+    auto content = open();
+    const auto& s = *content->context().reminders;
+    EXPECT_TRUE(step_until([&] { return s.loaded || s.load_error.has_value(); }));
+    ui.step();
+    auto lines = page(*content, 2);
+    ui.press("Cancel");
+    return lines;
+  };
+  const std::string waits = "text " + languages::ui_text(texts::event::reminders_were_not_loaded);
+  EXPECT_EQ(waits,
+            "text Reminders were not loaded on this device before it went offline. They can be changed once the "
+            "service answers.");
+  EXPECT_EQ(opened_with(gone), (std::vector<std::string>{waits, "buttons Add(off) Edit(off) Remove(off) Save(off)",
+                                                         "field Retry loading reminders = "}));
+  const std::vector<std::string> listed{"reminder 10 minutes before · Notification · Personal · Normal",
+                                        "buttons Add Edit Remove Save(off)"};
+  EXPECT_EQ(opened_with(client().config), listed);
+  EXPECT_EQ(opened_with(gone), listed);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
-// The host's side of the calendar pages: it holds the month page state, the
-// due-reminder queue and the chime player, and runs their steps of the frame.
+// The host's side of the calendar pages: the month page's state with the
+// drawer's visible calendars and the saved copy, and what opens over the
+// calendar views (the event card, "Add Event", the theme menu, the calendar
+// list's failure), with their steps of the frame.
 
 #include <memory>
 #include <optional>
@@ -11,7 +13,6 @@
 #include "pages/calendar_visibility/visibility_restore.h"
 #include "pages/event_editor/event_dialog/editor_context.h"
 #include "pages/event_editor/event_messages/message_dialog.h"
-#include "platform/sound_player.h"
 #include "shell/pages/calendar_pages.h"
 #include "ui_common/page_kind.h"
 #include "ui_common/shell_shared_state.h"
@@ -20,38 +21,24 @@
 namespace qim_app_shared::pages::calendar_month {
 struct CalendarContext;
 }
-namespace qim_app_shared::desktop_notifications {
-class DesktopNotifier;
-}
-
-namespace qim_app_shared::pages::reminder_due {
-struct ReminderDueState;
-class ReminderPresenter;
-}
-
 namespace qim_app_shared::host {
 
 /// The pages whose views show the month page's loaded window (the year page
 /// has its own density load).
 bool shows_month_loading_page(ui_common::PageKind page);
 
-class MonthPages {
+class CalendarPageState {
  public:
   /// `store` is the one the calendar views show.
-  MonthPages(ui_common::ShellState shell, qim_app_shared::core::calendar_store::CalendarHandle store);
-  ~MonthPages();
+  CalendarPageState(ui_common::ShellState shell, qim_app_shared::core::calendar_store::CalendarHandle store);
+  ~CalendarPageState();
 
   /// The window's overlays, once the views are built.
   void set_overlays(qim::vantrel_app::runtime::OverlayHandle* overlays) { m_overlays = overlays; }
   pages::calendar_month::CalendarContext& month() { return *m_month; }
-  pages::reminder_due::ReminderDueState& reminders() { return *m_reminders; }
   /// The drawer's visible calendars as restored for the signed-in account.
   pages::calendar_visibility::VisibilitySelection& visibility() { return m_visibility; }
 
-  /// Shows the oldest due reminder of `owner` (empty: signed out); while
-  /// the window is not focused (minimised, hidden or behind another), the
-  /// desktop is told of it too.
-  void present_due_reminders(const std::string& owner, bool window_focused);
   /// Takes a finished calendar-list load; a calendar change resynchronises
   /// the month page. True when something changed.
   bool take_calendar_list_results(bool calendars_changed);
@@ -82,12 +69,7 @@ class MonthPages {
 
   ui_common::ShellState m_shell;
   std::shared_ptr<pages::calendar_month::CalendarContext> m_month;
-  std::shared_ptr<pages::reminder_due::ReminderDueState> m_reminders;
-  qim::platform::SoundPlayer m_player;
   pages::calendar_visibility::VisibilitySelection m_visibility;
-  std::unique_ptr<pages::reminder_due::ReminderPresenter> m_presenter;
-  /// Opened with the first reminder the desktop is told of.
-  std::unique_ptr<desktop_notifications::DesktopNotifier> m_desktop;
   qim::vantrel_app::runtime::OverlayHandle* m_overlays = nullptr;
   /// What the event card and the editor share with the pages.
   pages::event_editor::EditorContext m_editor;

@@ -1,10 +1,6 @@
-#include "host/features/calendar/month_pages.h"
-#include "desktop_notifications/desktop_notifier.h"
-#include "host/chime_count_file.h"
-#include "platform/events/runtime_event_proxy.h"
+#include "host/features/calendar/calendar_page_state.h"
 
 #include "core/kdCore/signed_in_session.h"
-#include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"
 #include "local_settings/settings_store.h"
 #include "pages/calendar_month/account_reset.h"
@@ -24,7 +20,6 @@
 #include "pages/event_editor/event_dialog/add_event_gestures.h"
 #include "pages/event_editor/event_form/picker_content.h"
 #include "pages/event_editor/event_messages/message_dialog.h"
-#include "pages/reminder_due/reminder_due.h"
 #include "pages/theme_menu/theme_menu.h"
 #include "shell/dialogs/calendar/change_recovery/change_recovery_dialogs.h"
 #include "shell/dialogs/calendar/external/external_card_delete.h"
@@ -49,14 +44,10 @@ const qim::vantrel_overlay::runtime::OverlayHandle* shared_overlays(qim::vantrel
 
 }  // namespace
 
-MonthPages::MonthPages(ui_common::ShellState shell,
-                             qim_app_shared::core::calendar_store::CalendarHandle store)
+CalendarPageState::CalendarPageState(ui_common::ShellState shell,
+                                     qim_app_shared::core::calendar_store::CalendarHandle store)
     : m_shell(std::move(shell)),
-      m_month(month::CalendarContext::create(std::move(store))),
-      m_reminders(std::make_shared<pages::reminder_due::ReminderDueState>()),
-      m_presenter(std::make_unique<pages::reminder_due::ReminderPresenter>(
-          pages::reminder_due::ReminderPresenterDeps{m_reminders, m_month->store, m_shell, &m_player})) {
-  count_chimes_when_asked(m_player);
+      m_month(month::CalendarContext::create(std::move(store))) {
   // Date and time fields everywhere pick in a month selector beside the time.
   pages::event_editor::install_field_picker_content();
   m_editor.calendars = m_month->store;
@@ -84,31 +75,9 @@ MonthPages::MonthPages(ui_common::ShellState shell,
   };
 }
 
-MonthPages::~MonthPages() = default;
+CalendarPageState::~CalendarPageState() = default;
 
-void MonthPages::present_due_reminders(const std::string& owner, bool window_focused) {
-  const auto* overlays = shared_overlays(m_overlays);
-  if (!overlays) return;
-  const auto shown = m_presenter->step(*overlays, owner);
-  if (!shown || window_focused) return;
-  if (!m_desktop) {
-    // Taken on the notifier's thread: the card opens in the window, brought forward.
-    m_desktop = std::make_unique<desktop_notifications::DesktopNotifier>(
-        "tavik.cal", [shell = m_shell](const std::string& event_id) {
-          ui_common::host_command_push(*shell, {ui_common::HostCommandKind::ShowEventDetail, {}, event_id});
-          qim::vantrel_app::runtime_post_window_command({.kind = qim::vantrel_app::WindowCommandKind::BringForward});
-          core::kd_sockets::wake_ui();
-        });
-  }
-  desktop_notifications::DesktopNotice notice{shown->title, shown->start_line, {}, {}};
-  if (!shown->event_id.empty()) {
-    notice.action_label = languages::ui_text(texts::settings::open_event);
-    notice.action_target = shown->event_id;
-  }
-  m_desktop->notify(std::move(notice));
-}
-
-bool MonthPages::take_calendar_list_results(bool calendars_changed) {
+bool CalendarPageState::take_calendar_list_results(bool calendars_changed) {
   if (calendars_changed) month::refresh_external_calendars_locked(*m_month);
   const bool taken = month::take_calendar_lists(*m_month);
   if (taken) tell_calendar_list_failure();
@@ -120,7 +89,7 @@ bool MonthPages::take_calendar_list_results(bool calendars_changed) {
 // Retries (each opening of the drawer) that fail the same way stay in the
 // drawer until a list loads, which closes the message too. While offline the
 // offline notice has said it.
-void MonthPages::tell_calendar_list_failure() {
+void CalendarPageState::tell_calendar_list_failure() {
   const auto cache = m_month->calendar_lists->get();
   if (!cache.load_failure || cache.lists) {
     m_list_failure_told = false;
@@ -139,7 +108,7 @@ void MonthPages::tell_calendar_list_failure() {
   }
 }
 
-bool MonthPages::hand_off_events() {
+bool CalendarPageState::hand_off_events() {
   const auto* overlays = shared_overlays(m_overlays);
   month::MonthPageDialogs dialogs;
   if (overlays) {
@@ -188,7 +157,7 @@ CopyAccount saved_copy_account() {
 
 }  // namespace
 
-void MonthPages::show_saved_copy(PageKind page) {
+void CalendarPageState::show_saved_copy(PageKind page) {
   // The year page tints the days of the copy's rows until the service's counts come.
   if (shows_month_loading_page(page) || page == PageKind::CalendarYear) {
     const auto [account, restoring] = saved_copy_account();
@@ -196,14 +165,14 @@ void MonthPages::show_saved_copy(PageKind page) {
   }
 }
 
-void MonthPages::load_month_window(PageKind page) {
+void CalendarPageState::load_month_window(PageKind page) {
   show_saved_copy(page);
   // A wanted sync runs whatever the page, so the store is current when a
   // calendar page shows again; window loads follow the pages that show them.
   if (shows_month_loading_page(page) || m_month->sync_requested->get()) month::month_page_sync_window(*m_month);
 }
 
-void MonthPages::show_event_detail(const std::string& event_id) {
+void CalendarPageState::show_event_detail(const std::string& event_id) {
   if (const auto* overlays = shared_overlays(m_overlays)) {
     namespace ee = pages::event_editor;
     pages::event_detail::CardActions actions;
@@ -251,7 +220,7 @@ void MonthPages::show_event_detail(const std::string& event_id) {
   }
 }
 
-void MonthPages::take_add_event_gestures(shell::pages::CalendarPageContexts& views, PageKind page) {
+void CalendarPageState::take_add_event_gestures(shell::pages::CalendarPageContexts& views, PageKind page) {
   namespace ee = pages::event_editor;
   const auto settings = local_settings::load_local_settings();
   ee::GestureSettings gestures{settings.long_tap_create_event, settings.double_tap_create_event,
@@ -265,7 +234,7 @@ void MonthPages::take_add_event_gestures(shell::pages::CalendarPageContexts& vie
   for (const auto& request : asked) ee::add_event_dialog_open(m_editor, *overlays, request.first, request.last);
 }
 
-void MonthPages::open_add_event(std::optional<shell::pages::CalendarDate> day) {
+void CalendarPageState::open_add_event(std::optional<shell::pages::CalendarDate> day) {
   const auto* overlays = shared_overlays(m_overlays);
   if (!overlays) return;
   std::optional<pages::event_editor::LocalDateTime> first;
@@ -276,16 +245,15 @@ void MonthPages::open_add_event(std::optional<shell::pages::CalendarDate> day) {
   pages::event_editor::add_event_dialog_open(m_editor, *overlays, first, std::nullopt);
 }
 
-void MonthPages::open_theme_menu() {
+void CalendarPageState::open_theme_menu() {
   if (const auto* overlays = shared_overlays(m_overlays)) {
     pages::theme_menu::page_dialog_build(*overlays, m_shell, std::nullopt, std::nullopt);
   }
 }
 
-void MonthPages::reset_for_account() {
+void CalendarPageState::reset_for_account() {
   pages::event_editor::edit_handoff_cancel(m_editor.handoff);
   month::reset_month_page_for_account(*m_month);
-  pages::reminder_due::reminder_state_reset_for_owner(*m_reminders, {});
   m_list_failure_told = false;
 }
 

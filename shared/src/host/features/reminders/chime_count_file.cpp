@@ -1,4 +1,4 @@
-#include "host/chime_count_file.h"
+#include "host/features/reminders/chime_count_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/reminders_mount.h"
+#include "host/features/reminders/reminders_mount.h"
 
 #include "core/horlane/client_state.h"
 #include "pages/reminders/reminders_view.h"
