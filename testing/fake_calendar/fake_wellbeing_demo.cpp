@@ -49,21 +49,22 @@ std::string habit_body(const std::string& uuid, const std::string& title) {
          R"("time_of_day":"","start_date":"2024-01-01","version":1,"created_at_ms":0,"updated_at_ms":0,"deleted":false})";
 }
 
-std::string policy_body(const std::string& uuid, const std::string& habit, const DemoAnswer& a) {
+std::string policy_body(const std::string& uuid, const std::string& habit, const DemoAnswer& a,
+                        const std::string& zone) {
   return R"({"uuid":")" + uuid + R"(","habit_uuid":")" + habit +
-         R"(","effective_from":"2024-01-01","time_zone":"UTC","state":"active","answer":)" + a.answer +
+         R"(","effective_from":"2024-01-01","time_zone":)" + nlohmann::json(zone).dump() +
+         R"(,"state":"active","answer":)" + a.answer +
          R"(,"schedule":)" + a.schedule + R"(,"goal":)" + a.goal +
          (a.day_goal ? R"(,"day_goal":)" + std::string(a.day_goal) : std::string()) + R"(,"checklist":[],"reminders":[],"end":["none","",""],"version":1})";
 }
 
 }  // namespace
 
-const std::string& demo_wellbeing_settings() {
-  // Days count in UTC from Monday, so the journal has a period to list.
-  static const std::string body = R"({"categories":null,"habit_order":null,"notification_privacy":"full",)"
-                                  R"("quiet_hours":{"enabled":false,"end":"07:00","start":"22:00"},)"
-                                  R"("time_zone":"UTC","version":1,"view":"today","week_start":1})";
-  return body;
+std::string demo_wellbeing_settings(const std::string& zone) {
+  // Weeks start on Monday, so the journal has a period to list.
+  return R"({"categories":null,"habit_order":null,"notification_privacy":"full",)"
+         R"("quiet_hours":{"enabled":false,"end":"07:00","start":"22:00"},)"
+         R"("time_zone":)" + nlohmann::json(zone).dump() + R"(,"version":1,"view":"today","week_start":1})";
 }
 
 const std::vector<std::string>& demo_wellbeing_habits() {
@@ -84,12 +85,12 @@ namespace {
 // The habits of `habits` (the demo answers from `first` on) with a month of
 // cells ending with `today`.
 void seed_habits(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today,
-                 const std::vector<std::string>& habits, std::size_t first) {
+                 const std::string& zone, const std::vector<std::string>& habits, std::size_t first) {
   wellbeing.edit([&](FakeWellbeingModel& model) {
     for (std::size_t i = 0; i < habits.size(); ++i) {
       const std::size_t n = first + i;
       model.put_habit(habits[i], 1, "2024-01-01", habit_body(habits[i], kAnswers[n].title));
-      model.put_policy(kPolicies[n], habits[i], "2024-01-01", policy_body(kPolicies[n], habits[i], kAnswers[n]));
+      model.put_policy(kPolicies[n], habits[i], "2024-01-01", policy_body(kPolicies[n], habits[i], kAnswers[n], zone));
     }
   });
   std::istringstream in(today);
@@ -111,8 +112,9 @@ void seed_habits(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std:
 
 }  // namespace
 
-void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today) {
-  seed_habits(wellbeing, reads, today, demo_answer_habits(), demo_wellbeing_habits().size());
+void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today,
+                                const std::string& zone) {
+  seed_habits(wellbeing, reads, today, zone, demo_answer_habits(), demo_wellbeing_habits().size());
 }
 
 void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& owner,
@@ -175,9 +177,10 @@ void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, 
   }
 }
 
-void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today) {
-  seed_habits(wellbeing, reads, today, demo_wellbeing_habits(), 0);
-  wellbeing.edit([&](FakeWellbeingModel& model) { model.put_settings("demo", demo_wellbeing_settings()); });
+void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today,
+                         const std::string& zone) {
+  seed_habits(wellbeing, reads, today, zone, demo_wellbeing_habits(), 0);
+  wellbeing.edit([&](FakeWellbeingModel& model) { model.put_settings("demo", demo_wellbeing_settings(zone)); });
   // An automation that was never switched on, with three texts to start from:
   // the section shows, sends nothing.
   reads.set_affirmation_config(
@@ -185,12 +188,12 @@ void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, co
       R"({"enabled":true,"text":"I am calm and focused.","uuid":"5eed0000-0000-4000-8000-0000000000a1"},)"
       R"({"enabled":true,"text":"Small steps add up.","uuid":"5eed0000-0000-4000-8000-0000000000a2"},)"
       R"({"enabled":true,"text":"I finish what I start.","uuid":"5eed0000-0000-4000-8000-0000000000a3"}],)"
-      R"("time_zone":"UTC","version":0})",
+      R"("time_zone":)" + nlohmann::json(zone).dump() + R"(,"version":0})",
       0);
 }
 
 void seed_demo_reflections(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& owner,
-                           const std::string& today) {
+                           const std::string& today, const std::string& zone) {
   std::istringstream in(today);
   date::sys_days last;
   in >> date::parse("%F", last);
@@ -224,7 +227,7 @@ void seed_demo_reflections(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, 
     const std::string uuid = FakeWellbeingModel::derive_entry_uuid(owner, "reflection", "", day);
     nlohmann::json items = nlohmann::json::array();
     for (const auto& item : e.items) items.push_back({{"text", item.text}, {"why", item.why}});
-    const nlohmann::json body{{"uuid", uuid}, {"date", day},           {"time_zone", "UTC"},
+    const nlohmann::json body{{"uuid", uuid}, {"date", day},           {"time_zone", zone},
                               {"items", items}, {"complete", e.complete}, {"version", 1}};
     wellbeing.edit([&](FakeWellbeingModel& m) { m.put(FakeRecord{"reflection", uuid, 1, "", false, "", day, body.dump()}); });
   }

@@ -12,8 +12,9 @@
 
 namespace tavik::testing {
 
-/// The wellbeing settings body of the demo account (UTC, weeks from Monday).
-const std::string& demo_wellbeing_settings();
+/// The wellbeing settings body of an account whose days count in `zone`
+/// (an IANA name), weeks from Monday.
+std::string demo_wellbeing_settings(const std::string& zone = "UTC");
 
 /// The demo habits' uuids, in the order they were created.
 const std::vector<std::string>& demo_wellbeing_habits();
@@ -26,8 +27,10 @@ const std::vector<std::string>& demo_wellbeing_habits();
 const std::vector<std::string>& demo_answer_habits();
 
 /// Puts those three habits with their policies and a month of cells
-/// ending with `today`; a second call only refreshes the cells.
-void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
+/// ending with `today`; a second call only refreshes the cells. The
+/// policies count their days in `zone`.
+void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today,
+                                const std::string& zone = "UTC");
 /// The answers of `owner` behind the demo habits' month of cells ending
 /// with `today`: a yes, glasses of water and timed sessions on the days the
 /// cells show met, a day rating on every day (a low one on the others); the
@@ -35,11 +38,13 @@ void seed_wellbeing_answer_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& re
 void seed_demo_answer_logs(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& owner,
                            const std::string& today);
 
-void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today);
+/// The policies, the settings and the automation count their days in `zone`.
+void seed_wellbeing_demo(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& today,
+                         const std::string& zone = "UTC");
 /// Journal entries of `owner` on `today` and several days before, some
 /// complete with their three good things, some drafts: the day markers the
-/// journal lists and the records the day reads answer.
+/// journal lists and the records the day reads answer, dated in `zone`.
 void seed_demo_reflections(FakeWellbeing& wellbeing, FakeWellbeingReads& reads, const std::string& owner,
-                           const std::string& today);
+                           const std::string& today, const std::string& zone = "UTC");
 
 }  // namespace tavik::testing

@@ -29,7 +29,8 @@ struct FakeWellbeingReads::State {
   std::string current_dates;
   std::size_t window_page = 0;
   std::size_t habit_page = 0;
-  std::string new_account_settings;  // empty: accounts get no settings of their own
+  // The settings body an account starts with; unset: none of its own.
+  std::function<std::string(const std::string& owner)> new_account_settings;
   std::map<std::string, std::deque<WellbeingFault>> faults;
 
   struct Request {
@@ -153,12 +154,12 @@ struct FakeWellbeingReads::State {
   // An account's first Bootstrap finds the settings every account starts
   // with, when the service is told to give them.
   void settle_settings(Request& r) {
-    if (new_account_settings.empty()) return;
+    if (!new_account_settings) return;
     for (const auto& rec : r.model.records()) {
       if (rec.kind == "settings" && !rec.deleted) return;
     }
     FakeRecord settings{"settings", FakeWellbeingModel::derive_entry_uuid(r.envelope.p1, "settings", "", ""), 1, "",
-                        false, "", "", new_account_settings, r.envelope.p1};
+                        false, "", "", new_account_settings(r.envelope.p1), r.envelope.p1};
     wellbeing->edit([&](FakeWellbeingModel& m) { m.put(settings); });
     r.model = wellbeing->model_for(r.envelope.p1);
   }
@@ -492,8 +493,13 @@ void FakeWellbeingReads::inject(const std::string& op, WellbeingFault fault) {
 }
 
 void FakeWellbeingReads::set_new_account_settings(std::string body) {
+  if (body.empty()) return set_new_account_settings(std::function<std::string(const std::string&)>());
+  set_new_account_settings([body = std::move(body)](const std::string&) { return body; });
+}
+
+void FakeWellbeingReads::set_new_account_settings(std::function<std::string(const std::string& owner)> settings_of) {
   std::lock_guard lock(m_state->mutex);
-  m_state->new_account_settings = std::move(body);
+  m_state->new_account_settings = std::move(settings_of);
 }
 
 void FakeWellbeingReads::set_habit_page_size(std::size_t habits) {

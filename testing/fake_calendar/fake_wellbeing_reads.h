@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,9 @@ class FakeWellbeingReads {
   /// The settings body (JSON object) an account that has none finds on its
   /// first Bootstrap, as its own record; unset: none is made.
   void set_new_account_settings(std::string body);
+  /// The same, made for the account (its uuid) when it first needs them:
+  /// an account's days count in its own zone.
+  void set_new_account_settings(std::function<std::string(const std::string& owner)> settings_of);
   /// Cells per window page and habits per catalogue page (0: no paging).
   void set_window_page_size(std::size_t cells);
   void set_habit_page_size(std::size_t habits);

@@ -49,11 +49,6 @@ std::string random_password() {
 // The key the notification service issues starts so; the rest names the user.
 constexpr const char* kIssuedKeyPrefix = "issued-key-";
 
-std::int64_t today_utc() {
-  using namespace std::chrono;
-  return floor<days>(system_clock::now()).time_since_epoch().count();
-}
-
 // A request the services do not know: the failure envelope of an unknown
 // operation, named as the request named it.
 HttpReply unknown_operation(const HttpRequestRecord& request) {
@@ -168,17 +163,19 @@ RequestRecorder::Observer main_port_observer(LocalServices& services) {
 }
 
 // The reads serve the demo habits (one of each way of answering) with the
-// month of cells up to today.
+// month of cells up to today, counted in the demo account's zone as its
+// policies count their days.
 void install_wellbeing_reads(LocalServices& services, const LocalServicesOptions&) {
   services.wellbeing_reads = std::make_unique<FakeWellbeingReads>(*services.calendar, *services.wellbeing);
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  char today[16];
-  std::strftime(today, sizeof today, "%F", gmtime_r(&now, &utc));
-  seed_wellbeing_demo(*services.wellbeing, *services.wellbeing_reads, today);
-  seed_wellbeing_answer_demo(*services.wellbeing, *services.wellbeing_reads, today);
-  // Every other account starts with the same settings, but as its own.
-  services.wellbeing_reads->set_new_account_settings(demo_wellbeing_settings());
+  const std::string today = date::format("%F", date::sys_days{date::days(demo_today())});
+  seed_wellbeing_demo(*services.wellbeing, *services.wellbeing_reads, today, kDemoZone);
+  seed_wellbeing_answer_demo(*services.wellbeing, *services.wellbeing_reads, today, kDemoZone);
+  // Every other account starts with the same settings, but as its own and
+  // in its own working zone: the one its calendars are laid out in.
+  services.wellbeing_reads->set_new_account_settings([&calendar = *services.calendar](const std::string& owner) {
+    const FakeTexts zone = calendar.working_zone(owner);
+    return demo_wellbeing_settings(zone.empty() || zone.front().empty() ? "UTC" : zone.front());
+  });
 }
 
 // Policy histories, log listings and timers for the check-in and timer
@@ -439,12 +436,11 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
     services->store->set_value("demo_password", random_password());
     seed_day = std::to_string(options.seed_day.value_or(demo_today()));
     services->store->set_value("seed_day", *seed_day);
-    // The wellbeing service reckons its days in UTC, which late in a UTC day
-    // is a day behind the calendars' zone.
-    services->store->set_value("wellbeing_seed_day", std::to_string(options.seed_day.value_or(today_utc())));
   }
   if (seed_day) {
     const std::int64_t day = std::stoll(*seed_day);
+    // Databases seeded while the demo's wellbeing days counted in UTC keep
+    // the journal's day they were seeded with.
     const std::int64_t wellbeing_day = std::stoll(services->store->value("wellbeing_seed_day").value_or(*seed_day));
     const std::string password = services->store->value("demo_password").value_or("");
     // Databases seeded before the sharing account could sign in get its
@@ -470,11 +466,11 @@ std::unique_ptr<LocalServices> start_local_services(const LocalServicesOptions& 
                                 services->demo->sharer_uuid);
       const date::sys_days today{date::days(wellbeing_day)};
       seed_demo_reflections(*services->wellbeing, *services->wellbeing_reads, services->demo->user_uuid,
-                            date::format("%F", today));
+                            date::format("%F", today), kDemoZone);
       // The answers behind the cells, which cover the month up to the real
-      // today as the wellbeing service reckons it, in UTC.
+      // today in the account's zone.
       seed_demo_answer_logs(*services->wellbeing, *services->wellbeing_reads, services->demo->user_uuid,
-                            date::format("%F", date::sys_days{date::days(today_utc())}));
+                            date::format("%F", date::sys_days{date::days(demo_today())}));
       // The demo wellbeing data is the demo account's: the sharing account
       // starts with none of its habits, answers or journal.
       services->wellbeing->edit([&](FakeWellbeingModel& m) { m.claim_unowned(services->demo->user_uuid); });

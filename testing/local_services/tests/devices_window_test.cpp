@@ -1,6 +1,7 @@
 // The Devices page of `./scripts/run --local` in a real window, after a
 // sign-in through the local services: the card of the device signed in on
-// is marked "This device".
+// is marked "This device", and when it was last seen is told in the
+// account's working zone.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,11 @@ TEST_F(DevicesWindowRun, AfterASignInTheDevicesPageMarksThisDevice) {
   // Its card keeps both actions: either ends the session on this device once
   // the service confirms it.
   EXPECT_TRUE(shows("Delink") && shows("Block")) << "see screenshots/devices-this-device.png";
+  // When it was last seen is told in the account's working zone, which the
+  // calendar lists name, not in UTC.
+  EXPECT_TRUE(wait_until([&] { return shows_part("(Europe/Berlin)"); }, 15s))
+      << "the last-seen time is not in the working zone (see screenshots/devices-this-device.png)";
+  EXPECT_FALSE(shows_part("(UTC)"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <date/date.h>
+#include <date/tz.h>
 #include <nlohmann/json.hpp>
 
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
@@ -394,6 +395,74 @@ TEST_F(LocalServicesTest, BootstrapServesTheDemoHabitsWithAMonthOfCells) {
   const std::size_t demo = demo_wellbeing_habits().size() + demo_answer_habits().size();
   EXPECT_EQ(habits, demo);
   EXPECT_EQ(reply.p5[0].size(), 30 * demo);
+}
+
+// Both demo accounts work in the demo's zone, so their wellbeing counts its
+// days there too: just after midnight in Berlin, while UTC is still on the
+// day before, today is Berlin's new day and an answer given now is today's.
+TEST_F(LocalServicesTest, TheDemoAccountsWellbeingCountsItsDaysInTheirWorkingZone) {
+  std::string error;
+  LocalServicesOptions options{.database = database, .seed = true};
+  auto services = start_local_services(options, error);
+  ASSERT_TRUE(services && services->demo) << error;
+  const std::string demo = services->demo->user_uuid, other = services->demo->sharer_uuid;
+  services->calendar->sign_in(demo, "demo-token");
+  services->calendar->sign_in(other, "other-token");
+  using namespace std::chrono;
+  // 00:30 on 1 January 2027 in Berlin.
+  const std::int64_t now_ms =
+      duration_cast<milliseconds>((date::sys_days{date::year{2026} / 12 / 31} + 23h + 30min).time_since_epoch()).count();
+  services->wellbeing->set_server_now_ms(now_ms);
+  services->wellbeing_reads->set_server_now_ms(now_ms);
+  const auto as = [&](const std::string& user, const std::string& op, const std::string& generation,
+                      const std::string& operation, const std::string& payload) {
+    return call(services->base_url(), op, generation, operation, payload,
+                user == demo ? "demo-token" : "other-token", nullptr, user);
+  };
+  const auto zone_of = [](const FakeTexts& row) {
+    return nlohmann::json::parse(row.at(7)).value("time_zone", std::string("(none)"));
+  };
+
+  for (const std::string& user : {demo, other}) {
+    ASSERT_EQ(services->calendar->working_zone(user).at(0), kDemoZone);
+    const FakeEnvelope boot = as(user, "HAPI_GetMyWellbeingBootstrap", "", "", R"({"view":"month"})");
+    ASSERT_EQ(boot.p1, "Success") << boot.to_json();
+    std::size_t settings = 0;
+    for (const auto& row : boot.p4) {
+      if (row.at(0) != "settings" && row.at(0) != "policy") continue;
+      settings += row.at(0) == "settings";
+      EXPECT_EQ(zone_of(row), kDemoZone) << row.at(0) << " " << row.at(1);
+    }
+    EXPECT_EQ(settings, 1u);
+    const FakeEnvelope automation = as(user, "HAPI_GetMyAffirmationAutomation", boot.p3.at(1), "", "{}");
+    ASSERT_EQ(automation.p4.size(), 1u) << automation.to_json();
+    EXPECT_EQ(zone_of(automation.p4[0]), kDemoZone);
+  }
+
+  // The demo's first habit: today, worked out from the service's clock in its
+  // policy's zone as the program works it out, is Berlin's date.
+  const FakeEnvelope boot = as(demo, "HAPI_GetMyWellbeingBootstrap", "", "", R"({"view":"month"})");
+  const std::string walk = demo_wellbeing_habits().front();
+  std::string policy_zone;
+  for (const auto& row : boot.p4) {
+    if (row.at(0) == "policy" && row.at(5) == walk) policy_zone = zone_of(row);
+  }
+  ASSERT_FALSE(policy_zone.empty());
+  const date::zoned_time service_now{policy_zone, date::sys_time<milliseconds>(milliseconds(std::stoll(boot.p3.at(7))))};
+  EXPECT_EQ(date::format("%F", date::floor<date::days>(service_now.get_local_time())), "2027-01-01");
+
+  // A yes given now is today's: its day's cell is met, not a day to come.
+  const std::string entry = FakeWellbeingModel::derive_entry_uuid(demo, "day", walk, "2027-01-01");
+  const FakeEnvelope put = as(demo, "HAPI_PutWellbeingHabitLog", boot.p3.at(1), kOperation,
+                              R"({"action":"put","entry":{"boolean":true,"date":"2027-01-01","habit_uuid":")" + walk +
+                                  R"(","kind":"day","uuid":")" + entry + R"("},"expected_version":0,"habit_uuid":")" +
+                                  walk + R"("})");
+  ASSERT_EQ(put.p1, "Success") << put.to_json();
+  std::string state;
+  for (const auto& cell : put.p5[0]) {
+    if (cell.at(0) == walk && cell.at(1) == "2027-01-01") state = cell.at(4);
+  }
+  EXPECT_EQ(state, "success") << put.to_json();
 }
 
 TEST_F(LocalServicesTest, TheDemoHabitsPolicyHistoryAndLogsAreListed) {

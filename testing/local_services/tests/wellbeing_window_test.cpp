@@ -578,13 +578,13 @@ TEST_F(WellbeingWindowRun, ATapOnAJournalDayOpensItsReflection) {
 }
 
 // A day as the journal and its dialog write it in English: "Monday, 28
-// December 2026", `back` days before today (the demo's zone is UTC).
+// December 2026", `back` days before today in the demo account's zone.
 std::string day_label(int back) {
   using namespace std::chrono;
   static const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                         "July",    "August",   "September", "October", "November", "December"};
-  const sys_days day = floor<days>(system_clock::now()) - days(back);
+  const sys_days day = sys_days{days(demo_today())} - days(back);
   const year_month_day ymd{day};
   return std::string(kWeekdays[weekday(day).c_encoding()]) + ", " + std::to_string(unsigned(ymd.day())) + " " +
          kMonths[unsigned(ymd.month()) - 1] + " " + std::to_string(int(ymd.year()));
@@ -625,7 +625,7 @@ TEST_F(WellbeingWindowRun, TheJournalsWeekEndsTodayAndAPickedDayShowsItsOwnWords
   screenshot("wellbeing-journal-picker");
   ASSERT_TRUE(picker) << "the date field opened no picker (see screenshots/wellbeing-journal-picker.png)";
   using namespace std::chrono;
-  const sys_days yesterday = floor<days>(system_clock::now()) - days(1);
+  const sys_days yesterday = sys_days{days(demo_today())} - days(1);
   const year_month_day picked{yesterday};
   // The picker opens on the entry's month; its title names that month's
   // year, the year before yesterday's on the first days of January.

@@ -321,6 +321,16 @@ void CalendarFeature::mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHa
   pages::calendar_month::calendar_view_retitle(m_pages.month(), m_host.language);
   m_management.calendars.lists = m_pages.month().calendar_lists;
   m_management.profile = m_account.profile;
+  // The devices page tells when a device was last seen in the zone the
+  // signed-in account's calendars are laid out in, once the lists say it.
+  m_account.devices->working_zone = [lists = m_pages.month().calendar_lists]() -> std::optional<std::string> {
+    const auto cache = lists->get();
+    const auto session = core::horlane::snapshot_signed_in_session();
+    if (!session || !cache.lists || cache.lists->account != session->user_uuid || !cache.lists->working_zone) {
+      return std::nullopt;
+    }
+    return cache.lists->working_zone->first;
+  };
   bind_settings_account(*m_management.settings.account, m_account, m_host.shell);
   add_settings_page_mount(inputs, m_management);
   if (inputs.overlay) {
