@@ -91,17 +91,46 @@ Texts fields_of(const PatchEventRequest& p) {
 }
 
 Texts fields_of(const SplitSeriesRequest& s) {
-  return {s.calendar_id, s.series_id,   s.occurrence_start, s.series_revision, kd_sockets::uuid_v7(),
-          s.title,       s.description, s.location,         flag_text(s.all_day), "default",
-          availability_text(s.availability), s.repeat_rule, s.explicit_dates,  "", s.start,
-          s.end,         s.zone_name,   s.excluded_dates,   s.extra_dates,     s.stops ? "stop" : ""};
+  return {s.calendar_id,
+          s.series_id,
+          s.occurrence_start,
+          s.series_revision,
+          kd_sockets::uuid_v7(),
+          s.title,
+          s.description,
+          s.location,
+          flag_text(s.all_day),
+          "default",
+          availability_text(s.availability),
+          s.repeat_rule,
+          s.explicit_dates,
+          "",
+          s.start,
+          s.end,
+          s.zone_name,
+          s.excluded_dates,
+          s.extra_dates,
+          s.stops ? "stop" : ""};
 }
 
 Texts fields_of(const RecurrenceExceptionRequest& e) {
-  return {e.calendar_id, e.series_id, e.occurrence_start, flag_text(e.cancelled), kd_sockets::uuid_v7(),
-          e.title,       e.description, e.location,       flag_text(e.all_day),   "default",
-          availability_text(e.availability), "", e.start,   e.end,                  e.exception_revision,
-          e.special_start, e.special_end};
+  return {e.calendar_id,
+          e.series_id,
+          e.occurrence_start,
+          flag_text(e.cancelled),
+          kd_sockets::uuid_v7(),
+          e.title,
+          e.description,
+          e.location,
+          flag_text(e.all_day),
+          "default",
+          availability_text(e.availability),
+          "",
+          e.start,
+          e.end,
+          e.exception_revision,
+          e.special_start,
+          e.special_end};
 }
 
 const char* operation_of(const CreateEventRequest&) { return "HAPI_CreateEvent"; }
