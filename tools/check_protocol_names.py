@@ -17,6 +17,15 @@ calendar, a contact, an access grant) into a typed record once, so the row
 types (`Texts`, `TextRow`, `CalendarRow`), the names of the row's columns
 (`event_column`, `calendar_column`) and an include of their header
 (`row_columns.h`) stay inside core too.
+The values the writes carry are core's too: a page hands core a `bool`, an
+`Availability` or a patch mode, and core turns them into the service's words.
+So a flag spelled as the pair `? "1" : "0"` (either way round) is refused
+anywhere above core, and the availability and patch-mode words ("transparent",
+"opaque", "stop", "shift") are refused in the pages and in any file that
+includes a header of core's writes (core/horlane/event_save/,
+core/usersettings/). The words stay free elsewhere: the calendar file formats
+and the other calendar services have their own "transparent" and "opaque",
+and a style sheet its own "transparent".
 Tests, benchmarks and the fakes under testing/ drive the wire on purpose and
 are not scanned, but for the envelope type: a test above core says what a
 frame carries through the fakes' description of it
@@ -66,6 +75,10 @@ ROW_TYPES = re.compile(r"(?<![A-Za-z0-9_])(?:Texts|TextRow|CalendarRow)(?![A-Za-
 COLUMN_NAMES = re.compile(r"(?<![A-Za-z0-9_])(?:event_column|calendar_column)(?![A-Za-z0-9_])")
 COLUMN_HEADER = "row_columns.h"
 INCLUDE = re.compile(r"#\s*include\s*$")
+WIRE_WORDS = ("transparent", "opaque", "stop", "shift")
+WRITE_HEADERS = ("core/horlane/event_save/", "core/usersettings/")
+WRITE_FOLDERS = ("shared/src/pages/",)
+FLAG_PAIRS = (("1", "0"), ("0", "1"))
 # The generated text tables, spared the operation-name rule (see above).
 TEXT_TABLES = ("shared/src/languages/ui_text_table.cpp", "shared/src/languages/response_code_table.cpp")
 
@@ -97,6 +110,28 @@ def file_findings(text):
     hits = [(offset, f'"{literal}') for offset, literal in literals if OPERATION.match(literal)]
     hits += [(m.start(), m.group(0)) for m in SLOT.finditer(code)]
     hits += [(m.start(), m.group(0)) for m in SLOT_WRITE.finditer(code)]
+    return offsets_to_lines(text, hits)
+
+
+def includes_write_header(code, literals):
+    for offset, literal in literals:
+        line_start = code.rfind("\n", 0, offset) + 1
+        if literal.startswith(WRITE_HEADERS) and INCLUDE.search(code[line_start:offset]):
+            return True
+    return False
+
+
+def wire_value_findings(rel, text):
+    """(line, what) for each write value spelled as the service's word."""
+    code, literals = strip_comments(text, raw_literals=True)
+    hits = []
+    for (offset, literal), (next_offset, next_literal) in zip(literals, literals[1:]):
+        between = code[offset + len(literal) + 2:next_offset]
+        if (literal, next_literal) in FLAG_PAIRS and re.fullmatch(r"\s*:\s*", between) and \
+                code[:offset].rstrip().endswith("?"):
+            hits.append((offset, f'? "{literal}" : "{next_literal}"'))
+    if rel.startswith(WRITE_FOLDERS) or includes_write_header(code, literals):
+        hits += [(offset, f'"{literal}"') for offset, literal in literals if literal in WIRE_WORDS]
     return offsets_to_lines(text, hits)
 
 
@@ -160,6 +195,7 @@ def findings(root):
                 columns_seen.add(pending_folder)
                 columns = []
             found += [f"{rel}:{line}: {what}" for line, what in columns]
+            found += [f"{rel}:{line}: {what}" for line, what in wire_value_findings(rel, text)]
             for rule, pending in RULES:
                 if rel not in globals()[pending]:
                     found += [f"{rel}:{line}: {what}" for line, what in rule(text)]
@@ -183,7 +219,7 @@ def main():
     root = pathlib.Path(sys.argv[1])
     found, stale = findings(root)
     for f in found:
-        print(f"{f} outside core/: core/ owns the wire protocol and the rows' columns; "
+        print(f"{f} outside core/: core/ owns the wire protocol, its values and the rows' columns; "
               "use (or offer) its typed operations and records instead")
     for s in stale:
         print(f"tools/check_protocol_names.py lists {s} as still to move, but it no longer speaks the protocol: "

@@ -99,6 +99,8 @@ class CheckProtocolNames(unittest.TestCase):
             "row type": "const Texts& names = row;",
             "calendar row type": "void share(const core::horlane::CalendarRow& row);",
             "column header": '#include "core/calendar_store/row_columns.h"',
+            "flag word": 'row.value = on ? "1" : "0";',
+            "wire value": '#include "core/horlane/event_save/event_write.h"\nw.availability = "transparent";',
         }
         files = {f"shared/src/host/{name.replace(' ', '_')}.cpp": text + "\n" for name, text in planted.items()}
         files["shared/src/core/kdCore/same.cpp"] = "\n".join(planted.values())
@@ -115,12 +117,44 @@ class CheckProtocolNames(unittest.TestCase):
                                  "shared/src/host/calendar_row_type.cpp:1: CalendarRow",
                                  'shared/src/host/column_header.cpp:1: #include "core/calendar_store/row_columns.h"',
                                  "shared/src/host/envelope.cpp:1: RObj",
+                                 'shared/src/host/flag_word.cpp:1: ? "1" : "0"',
                                  'shared/src/host/looks_generated.h:2: "HAPI_ListEvents',
                                  'shared/src/host/operation.cpp:1: "EAAPI_RecordDesktopAnalytics',
                                  "shared/src/host/row_reader.cpp:1: decode_event(",
                                  "shared/src/host/row_type.cpp:1: Texts",
-                                 "shared/src/host/slot_written.cpp:1: .p3 ="])
+                                 "shared/src/host/slot_written.cpp:1: .p3 =",
+                                 'shared/src/host/wire_value.cpp:2: "transparent"'])
         self.assertEqual(stale, [])
+
+    def test_a_write_value_spelled_as_the_services_word_above_core_fails(self):
+        page = "shared/src/pages/event_editor/save.cpp"
+        elsewhere = "shared/src/calendar_ics/ics_export.cpp"
+        cases = [
+            # A flag spelled as the service's pair, anywhere above core.
+            (elsewhere, 'row.value = flag ? "1" : "0";', ['? "1" : "0"']),
+            (elsewhere, 'e.cancelled = gone ?\n    "0"  :  "1";', ['? "0" : "1"']),
+            (elsewhere, 'const std::string v = found.empty() ? "0" : found;', []),
+            (elsewhere, 'label = n == 1 ? "1" : "many"; pick(a ? "x" : "1", "0");', []),
+            (elsewhere, '// sent as on ? "1" : "0"\nint x;', []),
+            # The availability and patch-mode words, in the pages.
+            (page, 'p.mode = "stop";', ['"stop"']),
+            (page, 'p.mode = series ? "shift" : "";', ['"shift"']),
+            (page, 'pick({{busy, "opaque"}, {free, "transparent"}});', ['"opaque"', '"transparent"']),
+            (page, 'd.free = value == R"(transparent)";', ['"transparent"']),
+            (page, 'label = "stop it"; p.mode = PatchMode::Stop; // "shift"', []),
+            # And in a file that includes a header of core's writes.
+            ("shared/src/shell/save.cpp", '#include "core/horlane/event_save/event_write.h"\ns.stop = "stop";',
+             ['"stop"']),
+            ("shared/src/shell/save.cpp", '#include "core/usersettings/client/user_settings_client.h"\n'
+             'v = "opaque";', ['"opaque"']),
+            # Other formats keep their own words.
+            (elsewhere, 'r.transparency = free ? "transparent" : "opaque";', []),
+            ("qim/src/css/css_values.cpp", '{"transparent", rgba(0, 0, 0, 0)}, {"stop", 1};', []),
+            ("shared/src/shell/save.cpp", '// #include "core/horlane/event_save/event_write.h"\nv = "stop";', []),
+        ]
+        for rel, source, expected in cases:
+            with self.subTest(rel=rel, source=source):
+                self.assertEqual([what for _, what in check.wire_value_findings(rel, source)], expected)
 
     def test_the_files_still_naming_the_envelope_or_the_row_reader_only_shrink(self):
         root = tree({

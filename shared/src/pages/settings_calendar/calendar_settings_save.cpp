@@ -50,25 +50,6 @@ void apply_local_preferences(LocalSettings& s, const LocalPreferenceValues& v) {
   s.long_tap_create_event = v[5];
 }
 
-UserSettingRow user_setting_flag_entry(const std::string& key, bool flag) {
-  return UserSettingRow{"horlane", key, flag ? "1" : "0"};
-}
-
-std::vector<UserSettingRow> changed_entries(const CalendarUserSettings& requested, const CalendarUserSettings& loaded) {
-  std::vector<UserSettingRow> entries;
-  if (requested.working_time_zone != loaded.working_time_zone) {
-    entries.push_back({"horlane", "working_time_zone", requested.working_time_zone});
-  }
-  if (requested.allow_contact_calendar_direct_share != loaded.allow_contact_calendar_direct_share) {
-    entries.push_back(user_setting_flag_entry("allow_contact_calendar_direct_share",
-                                              requested.allow_contact_calendar_direct_share));
-  }
-  if (requested.allow_group_reminders != loaded.allow_group_reminders) {
-    entries.push_back(user_setting_flag_entry("allow_group_reminders", requested.allow_group_reminders));
-  }
-  return entries;
-}
-
 void save_clicked(CalendarSettingsPage& page, const LocalPreferenceCells& preferences,
                   const std::function<void(const std::string&)>& show_message) {
   const auto session = settings_session();
@@ -92,7 +73,7 @@ void save_clicked(CalendarSettingsPage& page, const LocalPreferenceCells& prefer
   std::vector<UserSettingRow> entries;
   {
     std::lock_guard lock(*page.mutex);
-    entries = changed_entries(requested, *page.state->loaded);
+    entries = us::calendar_setting_changes(requested, *page.state->loaded);
   }
   const PendingApply pending = pending_apply(page, PendingKind::Save);
   CalendarSettingsSaveInput input{std::move(entries), requested, *session, values};

@@ -44,11 +44,6 @@ void fill_local_preferences(LocalPreferenceCells& cells, const local_settings::L
 /// Sets the six preference fields of `settings`, leaving every other field.
 void apply_local_preferences(local_settings::LocalSettings& settings, const LocalPreferenceValues& values);
 
-/// A "horlane" entry with "1" or "0".
-UserSettingRow user_setting_flag_entry(const std::string& key, bool flag);
-/// The entries whose value differs from `loaded`: zone (compared exactly,
-/// blanks kept), sharing, group reminders, in this order.
-std::vector<UserSettingRow> changed_entries(const CalendarUserSettings& requested, const CalendarUserSettings& loaded);
 
 /// The button's action: does nothing without a complete session; messages
 /// go to `show_message`.

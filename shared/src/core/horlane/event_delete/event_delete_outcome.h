@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "core/horlane/mutation_journal.h"
+#include "core/kdSockets/service_error.h"
 
 namespace qim_app_shared::core::horlane::event_delete {
 
@@ -44,8 +45,17 @@ struct EventDeleteOutcome {
   std::optional<HorlaneMutationRecord> unconfirmed;
 };
 
-/// A deletion's outcome, or the failure of a call in the client's own words
-/// for the log, which the pages put in a sentence.
-using EventDeleteResult = qim::Result<EventDeleteOutcome>;
+/// A deletion's outcome, or why a call failed: its cause, and in `detail` the
+/// client's own words, which the pages put in a sentence.
+using EventDeleteResult = kd_sockets::ServiceResult<EventDeleteOutcome>;
+
+/// `steps`' outcome, or its failure with the cause its words tell and those
+/// words (without the error's own cause) as the detail the pages show.
+inline EventDeleteResult deletion_result(qim::Result<EventDeleteOutcome> steps) {
+  if (steps) return std::move(*steps);
+  kd_sockets::ServiceError failure = kd_sockets::service_error(steps.error());
+  failure.detail = steps.error().message;
+  return tl::unexpected(std::move(failure));
+}
 
 }  // namespace qim_app_shared::core::horlane::event_delete

@@ -54,7 +54,9 @@ qim::Result<Texts> cancel_occurrence(const HorlaneClient& client, const std::str
   return std::move(reply->p3);
 }
 
-EventDeleteResult delete_recurring(RecurringDelete request) {
+namespace {
+
+qim::Result<EventDeleteOutcome> recurring_deletion(RecurringDelete request) {
   HorlaneClient client = horlane_client(request.session);
   EventDeleteOutcome outcome;
   outcome.event_id = request.event_id;
@@ -99,7 +101,16 @@ EventDeleteResult delete_recurring(RecurringDelete request) {
   return outcome;
 }
 
-EventDeleteResult delete_occurrence(const SessionCredentials& session, const OccurrenceDeleteRequest& request) {
+}  // namespace
+
+EventDeleteResult delete_recurring(RecurringDelete request) {
+  return deletion_result(recurring_deletion(std::move(request)));
+}
+
+namespace {
+
+qim::Result<EventDeleteOutcome> occurrence_deletion(const SessionCredentials& session,
+                                                    const OccurrenceDeleteRequest& request) {
   HorlaneClient client = horlane_client(session);
   EventDeleteOutcome outcome;
   outcome.series_id = request.series_id;
@@ -114,6 +125,12 @@ EventDeleteResult delete_occurrence(const SessionCredentials& session, const Occ
   if (!queued) return tl::unexpected(queued.error());
   outcome.queued = *queued;
   return outcome;
+}
+
+}  // namespace
+
+EventDeleteResult delete_occurrence(const SessionCredentials& session, const OccurrenceDeleteRequest& request) {
+  return deletion_result(occurrence_deletion(session, request));
 }
 
 }  // namespace qim_app_shared::core::horlane::event_delete

@@ -50,7 +50,9 @@ qim::Result<std::string> horlane_delete_event(const HorlaneClient& client, const
   return reply->p3.empty() ? event_id : reply->p3[0];
 }
 
-EventDeleteResult delete_single_event(SingleDelete request) {
+namespace {
+
+qim::Result<EventDeleteOutcome> single_deletion(SingleDelete request) {
   const SessionCredentials& session = request.session;
   std::string event_id = std::move(request.event_id);
   const std::string& calendar_id = request.calendar_id;
@@ -104,6 +106,12 @@ EventDeleteResult delete_single_event(SingleDelete request) {
   outcome.event_id = *deleted;
   outcome.split_parts = split_series_parts(session.user_uuid, outcome.series_id);
   return outcome;
+}
+
+}  // namespace
+
+EventDeleteResult delete_single_event(SingleDelete request) {
+  return deletion_result(single_deletion(std::move(request)));
 }
 
 }  // namespace qim_app_shared::core::horlane::event_delete

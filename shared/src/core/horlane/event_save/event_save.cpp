@@ -23,6 +23,15 @@ constexpr std::size_t kSavedRowColumns = 36;
 
 std::string text_or_empty(const Texts& row, std::size_t i) { return i < row.size() ? row[i] : std::string(); }
 
+// The words the writes carry for the typed fields.
+std::string flag_text(bool on) { return on ? "1" : "0"; }
+std::string availability_text(Availability a) { return a == Availability::Free ? "transparent" : "opaque"; }
+std::string instant_text(const std::optional<std::int64_t>& ms) { return ms ? std::to_string(*ms) : std::string(); }
+std::string mode_text(const std::optional<PatchMode>& mode) {
+  if (!mode) return {};
+  return *mode == PatchMode::Stop ? "stop" : "shift";
+}
+
 Texts fields_of(const CreateEventRequest& c) {
   std::string kind = std::string(trim(c.kind));
   std::string lowered = kind;
@@ -34,9 +43,9 @@ Texts fields_of(const CreateEventRequest& c) {
           c.location,
           special ? std::string() : std::to_string(c.start_ms),
           special ? std::string() : std::to_string(c.end_ms),
-          c.all_day ? "1" : "0",
+          flag_text(c.all_day),
           "default",
-          c.availability.empty() ? "opaque" : c.availability,
+          availability_text(c.availability),
           c.repeat_rule,
           "",
           "",
@@ -55,25 +64,73 @@ Texts fields_of(const CreateEventRequest& c) {
 }
 
 Texts fields_of(const PatchEventRequest& p) {
-  return {p.event_id,    p.calendar_id,  p.title,         p.description,       p.location,
-          p.start_ms,    p.end_ms,       p.all_day,       "default",           p.availability,
-          p.repeat_rule, "",             "",              p.carried_version,   kd_sockets::uuid_v7(),
-          p.local_start, p.local_end,    p.special_start, p.special_end,       origin_client_id(),
-          "",            "",             p.zone_name,     p.mode};
+  return {p.event_id,
+          p.calendar_id,
+          p.title,
+          p.description,
+          p.location,
+          instant_text(p.start_ms),
+          instant_text(p.end_ms),
+          flag_text(p.all_day),
+          "default",
+          availability_text(p.availability),
+          p.repeat_rule,
+          "",
+          "",
+          p.carried_version,
+          kd_sockets::uuid_v7(),
+          p.local_start,
+          p.local_end,
+          p.special_start,
+          p.special_end,
+          origin_client_id(),
+          "",
+          "",
+          p.zone_name,
+          mode_text(p.mode)};
 }
 
 Texts fields_of(const SplitSeriesRequest& s) {
-  return {s.calendar_id, s.series_id,   s.occurrence_start, s.series_revision, kd_sockets::uuid_v7(),
-          s.title,       s.description, s.location,         s.all_day,         "default",
-          s.availability, s.repeat_rule, s.explicit_dates,  "",                s.start,
-          s.end,         s.zone_name,   s.excluded_dates,   s.extra_dates,     s.stop};
+  return {s.calendar_id,
+          s.series_id,
+          s.occurrence_start,
+          s.series_revision,
+          kd_sockets::uuid_v7(),
+          s.title,
+          s.description,
+          s.location,
+          flag_text(s.all_day),
+          "default",
+          availability_text(s.availability),
+          s.repeat_rule,
+          s.explicit_dates,
+          "",
+          s.start,
+          s.end,
+          s.zone_name,
+          s.excluded_dates,
+          s.extra_dates,
+          s.stops ? "stop" : ""};
 }
 
 Texts fields_of(const RecurrenceExceptionRequest& e) {
-  return {e.calendar_id, e.series_id, e.occurrence_start, e.cancelled ? "1" : "0", kd_sockets::uuid_v7(),
-          e.title,       e.description, e.location,       e.all_day,              "default",
-          e.availability, "",           e.start,          e.end,                  e.exception_revision,
-          e.special_start, e.special_end};
+  return {e.calendar_id,
+          e.series_id,
+          e.occurrence_start,
+          flag_text(e.cancelled),
+          kd_sockets::uuid_v7(),
+          e.title,
+          e.description,
+          e.location,
+          flag_text(e.all_day),
+          "default",
+          availability_text(e.availability),
+          "",
+          e.start,
+          e.end,
+          e.exception_revision,
+          e.special_start,
+          e.special_end};
 }
 
 const char* operation_of(const CreateEventRequest&) { return "HAPI_CreateEvent"; }
@@ -189,16 +246,16 @@ Texts create_fields_with(Texts f, const PatchEventRequest& p) {
   f[1] = p.title;
   f[2] = p.description;
   f[3] = p.location;
-  f[6] = p.all_day == "1" ? "1" : "0";
-  f[8] = p.availability.empty() ? "opaque" : p.availability;
+  f[6] = flag_text(p.all_day);
+  f[8] = availability_text(p.availability);
   if (!p.special_start.empty()) {
     // Made a special day: it has dates, not times.
     f[4].clear();
     f[5].clear();
     f[15] = "special_day";
-  } else if (!p.start_ms.empty()) {
-    f[4] = p.start_ms;
-    f[5] = p.end_ms;
+  } else if (p.start_ms) {
+    f[4] = instant_text(p.start_ms);
+    f[5] = instant_text(p.end_ms);
     if (f[15] == "special_day") {
       f[15] = "default";
       f[18].clear();

@@ -140,6 +140,28 @@ qim::Result<CalendarUserSettings> user_settings_calendar_values(const UserSettin
   return out;
 }
 
+namespace {
+
+UserSettingRow calendar_flag_row(const std::string& key, bool flag) { return {"horlane", key, flag ? "1" : "0"}; }
+
+}  // namespace
+
+std::vector<UserSettingRow> calendar_setting_changes(const CalendarUserSettings& requested,
+                                                     const CalendarUserSettings& loaded) {
+  std::vector<UserSettingRow> rows;
+  if (requested.working_time_zone != loaded.working_time_zone) {
+    rows.push_back({"horlane", "working_time_zone", requested.working_time_zone});
+  }
+  if (requested.allow_contact_calendar_direct_share != loaded.allow_contact_calendar_direct_share) {
+    rows.push_back(
+        calendar_flag_row("allow_contact_calendar_direct_share", requested.allow_contact_calendar_direct_share));
+  }
+  if (requested.allow_group_reminders != loaded.allow_group_reminders) {
+    rows.push_back(calendar_flag_row("allow_group_reminders", requested.allow_group_reminders));
+  }
+  return rows;
+}
+
 qim::Result<CalendarUserSettings> user_settings_batch_set(const std::vector<UserSettingRow>& settings,
                                                           const UserSettingsClient& client) {
   if (settings.empty()) return qim::fail("at least one user setting is required");

@@ -68,6 +68,11 @@ qim::Result<kd_sockets::RObj> user_settings_call(std::vector<std::string> p3,
 qim::Result<UserSettingsSnapshot> user_settings_parse_snapshot(kd_sockets::RObj reply,
                                                                const std::string& owner);
 qim::Result<CalendarUserSettings> user_settings_calendar_values(const UserSettingsSnapshot& snapshot);
+/// The rows a batch set needs to take the calendar settings from `loaded` to
+/// `requested`, those that differ only: the zone (compared exactly, blanks
+/// kept), sharing, group reminders, in this order.
+std::vector<UserSettingRow> calendar_setting_changes(const CalendarUserSettings& requested,
+                                                     const CalendarUserSettings& loaded);
 /// Writes `settings` in one batch set and returns the calendar values of the
 /// snapshot the service answers with; the whole snapshot is validated, so a
 /// reply that is not the eight-row snapshot fails. An empty list is refused

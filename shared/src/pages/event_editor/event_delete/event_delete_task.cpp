@@ -31,7 +31,7 @@ std::optional<std::string> launch_delete(CalendarHandle& store, const std::share
         del::EventDeleteResult result = run();
         std::optional<MutationToken> mutation = std::move(*held);
         held->reset();
-        if (!result) return tl::unexpected(result.error().message);
+        if (!result) return tl::unexpected(result.error().detail);
         del::EventDeleteOutcome& o = *result;
         if (o.refused) mutation.reset();
         return DeletedEvent{std::move(o.series_id), std::move(o.event_id),     std::move(mutation),

@@ -20,8 +20,6 @@ namespace zi = core::horlane::zone_ids;
 
 namespace {
 
-std::string availability(const EventDraft& d) { return d.free ? "transparent" : "opaque"; }
-
 std::string trimmed(const std::string& text) { return std::string(hl::trim(text)); }
 
 /// The first and the exclusive last date of a special day.
@@ -46,7 +44,32 @@ qim::Result<std::pair<std::string, std::string>> local_texts(const EventDraft& d
   return std::pair{*start, *end};
 }
 
+/// The start and end a write of one occurrence (or of the following ones)
+/// carries: a special day's dates, else the form's local times in `target`.
+qim::Result<std::pair<std::string, std::string>> occurrence_times(const EventDraft& d, ZoneId target) {
+  if (d.special_day) return special_dates(d);
+  auto span = resolve_event_span(d);
+  if (!span) return tl::unexpected(span.error());
+  return local_texts(d, target);
+}
+
 bool stops_series(const EventDraft& d) { return d.repeat_edited && d.frequency == rr::kNever; }
+
+/// A write with what every write of the form carries: its calendar, title,
+/// description, location, whether it lasts whole days, and availability. A
+/// write of the whole event sends its texts trimmed and a special day as
+/// lasting whole days; one of an occurrence sends what the form shows.
+template <class Write>
+Write write_with_contents(const EventDraft& d, bool whole_event) {
+  Write w;
+  w.calendar_id = d.calendar_id;
+  w.title = event_title_or_default(d.title);
+  w.description = whole_event ? trimmed(d.description) : d.description;
+  w.location = whole_event ? trimmed(d.location) : d.location;
+  w.all_day = d.all_day || (whole_event && d.special_day);
+  w.availability = d.free ? hl::Availability::Free : hl::Availability::Busy;
+  return w;
+}
 
 std::optional<std::string> optional_list(const std::string& text) {
   if (hl::is_blank(text)) return std::nullopt;
@@ -80,7 +103,7 @@ std::vector<ReminderDefinition> collect_unchanged_reminders(const ReminderEditSt
 }
 
 qim::Result<CreateEventRequest> build_create_event_request(const EventDraft& d, const qim::Result<std::string>& rule) {
-  CreateEventRequest c;
+  auto c = write_with_contents<CreateEventRequest>(d, true);
   if (!d.special_day) {
     auto span = resolve_event_span(d);
     if (!span) return tl::unexpected(span.error());
@@ -88,14 +111,8 @@ qim::Result<CreateEventRequest> build_create_event_request(const EventDraft& d, 
     c.end_ms = span->second;
   }
   if (!rule) return tl::unexpected(rule.error());
-  c.calendar_id = d.calendar_id;
-  c.title = event_title_or_default(d.title);
-  c.description = trimmed(d.description);
-  c.location = trimmed(d.location);
-  c.availability = availability(d);
   c.repeat_rule = *rule;
   c.kind = d.special_day ? "special_day" : (rule->empty() ? "default" : "recurrence_master");
-  c.all_day = d.special_day || d.all_day;
   if (d.special_day) {
     auto dates = special_dates(d);
     if (!dates) return tl::unexpected(dates.error());
@@ -113,29 +130,14 @@ qim::Result<CreateEventRequest> build_create_event_request(const EventDraft& d, 
 qim::Result<std::optional<RecurrenceExceptionRequest>> build_recurrence_exception_request(const EventDraft& d) {
   if (!d.occurrence || d.occurrence->edit_scope != EditScope::This) return std::nullopt;
   const auto& o = *d.occurrence;
-  RecurrenceExceptionRequest e;
-  e.calendar_id = d.calendar_id;
+  auto e = write_with_contents<RecurrenceExceptionRequest>(d, false);
   e.series_id = o.series_id;
   e.occurrence_start = o.occurrence_start;
-  e.title = event_title_or_default(d.title);
-  e.description = d.description;
-  e.location = d.location;
-  e.all_day = d.all_day ? "1" : "0";
-  e.availability = availability(d);
   e.exception_revision = o.exception_revision;
-  if (d.special_day) {
-    auto dates = special_dates(d);
-    if (!dates) return tl::unexpected(dates.error());
-    std::tie(e.special_start, e.special_end) = *dates;
-  } else {
-    auto span = resolve_event_span(d);
-    if (!span) return tl::unexpected(span.error());
-    const std::string series_zone = trimmed(o.recurrence.zone_name);
-    const ZoneId target = zi::zone_id(series_zone).value_or(d.event_zone);
-    auto texts = local_texts(d, target);
-    if (!texts) return tl::unexpected(texts.error());
-    std::tie(e.start, e.end) = *texts;
-  }
+  const ZoneId series_zone = zi::zone_id(trimmed(o.recurrence.zone_name)).value_or(d.event_zone);
+  auto times = occurrence_times(d, series_zone);
+  if (!times) return tl::unexpected(times.error());
+  std::tie(d.special_day ? e.special_start : e.start, d.special_day ? e.special_end : e.end) = *times;
   return e;
 }
 
@@ -143,29 +145,15 @@ qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const 
                                                                           const qim::Result<std::string>& rule) {
   if (!d.occurrence || d.occurrence->edit_scope != EditScope::Following) return std::nullopt;
   const auto& o = *d.occurrence;
-  SplitSeriesRequest s;
-  s.calendar_id = d.calendar_id;
+  auto s = write_with_contents<SplitSeriesRequest>(d, false);
   s.series_id = o.series_id;
   s.occurrence_start = o.occurrence_start;
   s.series_revision = o.series_revision;
-  s.title = event_title_or_default(d.title);
-  s.description = d.description;
-  s.location = d.location;
-  s.all_day = d.all_day ? "1" : "0";
-  s.availability = availability(d);
-  if (d.special_day) {
-    auto dates = special_dates(d);
-    if (!dates) return tl::unexpected(dates.error());
-    std::tie(s.start, s.end) = *dates;
-  } else {
-    auto span = resolve_event_span(d);
-    if (!span) return tl::unexpected(span.error());
-    const ZoneId frame = recurrence_frame_zone(d);
-    auto texts = local_texts(d, frame);
-    if (!texts) return tl::unexpected(texts.error());
-    std::tie(s.start, s.end) = *texts;
-    s.zone_name = zone_name_or_utc(frame);
-  }
+  const ZoneId frame = recurrence_frame_zone(d);
+  auto times = occurrence_times(d, frame);
+  if (!times) return tl::unexpected(times.error());
+  std::tie(s.start, s.end) = *times;
+  if (!d.special_day) s.zone_name = zone_name_or_utc(frame);
   if (d.repeat_edited) {
     if (!rule) return tl::unexpected(rule.error());
     s.repeat_rule = *rule;
@@ -178,7 +166,7 @@ qim::Result<std::optional<SplitSeriesRequest>> build_split_series_request(const 
   s.explicit_dates = *explicit_dates;
   s.excluded_dates = *excluded;
   s.extra_dates = dates.extra_dates;
-  s.stop = stops_series(d) ? "stop" : "";
+  s.stops = stops_series(d);
   return s;
 }
 
@@ -193,19 +181,13 @@ qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d, co
   if (!rule) return tl::unexpected(rule.error());
   const bool becoming = !d.special_day && !d.recurring_series && !rule->empty();
   const ZoneId frame = recurrence_frame_zone(d);
-  PatchEventRequest p;
+  auto p = write_with_contents<PatchEventRequest>(d, true);
   p.event_id = *d.event_id;
-  p.calendar_id = d.calendar_id;
   p.carried_version = d.carried_text;
-  p.title = event_title_or_default(d.title);
-  p.description = trimmed(d.description);
-  p.location = trimmed(d.location);
   if (!d.recurring_series && !becoming && !d.special_day) {
-    p.start_ms = std::to_string(span.first);
-    p.end_ms = std::to_string(span.second);
+    p.start_ms = span.first;
+    p.end_ms = span.second;
   }
-  p.all_day = d.special_day || d.all_day ? "1" : "0";
-  p.availability = availability(d);
   p.repeat_rule = *rule;
   if (d.recurring_series || becoming) {
     auto texts = local_texts(d, frame);
@@ -219,9 +201,9 @@ qim::Result<PatchEventRequest> build_patch_event_request(const EventDraft& d, co
   }
   if ((d.recurring_series && d.frame_zone != d.original_frame_zone) || becoming) p.zone_name = zone_name_or_utc(frame);
   if (stops_series(d) && d.occurrence && d.occurrence->edit_scope == EditScope::All) {
-    p.mode = "stop";
+    p.mode = PatchMode::Stop;
   } else if (d.recurring_series || (d.special_day && d.occurrence)) {
-    p.mode = "shift";
+    p.mode = PatchMode::Shift;
   }
   return p;
 }

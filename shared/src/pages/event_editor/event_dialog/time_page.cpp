@@ -128,8 +128,9 @@ void build_time_page(VantrelController& c, WidgetId page, const EventDraft& form
   mount_row(
       c, page,
       select_field(languages::ui_text(texts::event::availability),
-                   {{languages::ui_text(texts::event::busy), "opaque"}, {languages::ui_text(texts::event::free), "transparent"}},
-                   form.free ? "transparent" : "opaque", context.overlay,
+                   {{languages::ui_text(texts::event::busy), std::string(kBusyOption)},
+                    {languages::ui_text(texts::event::free), std::string(kFreeOption)}},
+                   std::string(form.free ? kFreeOption : kBusyOption), context.overlay,
                    [context](const std::string& v) {
                      change_form(context, [&](EventDraft& d) { return availability_changed(d, v); });
                    }),

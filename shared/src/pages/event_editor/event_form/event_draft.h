@@ -49,7 +49,7 @@ struct EventDraft {
   /// The user picked an end date; a later start change keeps it when it can.
   bool end_date_chosen = false;
   bool all_day = false;
-  /// Shown as free ("transparent") rather than busy.
+  /// Shown as free rather than busy.
   bool free = false;
   /// The repeat fields can represent the stored rule.
   bool repeat_rule_editable = false;

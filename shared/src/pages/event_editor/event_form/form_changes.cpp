@@ -36,7 +36,7 @@ bool all_day_changed(EventDraft& d, bool on) {
 }
 
 bool availability_changed(EventDraft& d, std::string_view value) {
-  d.free = value == "transparent";
+  d.free = value == kFreeOption;
   return true;
 }
 

@@ -17,7 +17,10 @@ inline constexpr std::string_view kSpecialDayChip = "special_day";
 bool calendar_option_chosen(EventDraft& d, std::string_view id, std::string_view label);
 bool event_type_changed(EventDraft& d, const std::vector<std::string>& selected_chips);
 bool all_day_changed(EventDraft& d, bool on);
-/// "transparent" is free; anything else busy.
+/// The availability choices' values.
+inline constexpr std::string_view kBusyOption = "busy";
+inline constexpr std::string_view kFreeOption = "free";
+/// kFreeOption is free; anything else busy.
 bool availability_changed(EventDraft& d, std::string_view value);
 /// An unknown zone name changes nothing (and asks no rebuild).
 bool frame_zone_changed(EventDraft& d, std::string_view zone_name);

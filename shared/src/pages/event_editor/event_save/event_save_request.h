@@ -30,6 +30,7 @@ using qim_app_shared::core::calendar_store::MutationToken;
 
 using core::horlane::event_save::CreateEventRequest;
 using core::horlane::event_save::PatchEventRequest;
+using core::horlane::event_save::PatchMode;
 using core::horlane::event_save::RecurrenceExceptionRequest;
 using core::horlane::event_save::SplitSeriesRequest;
 

@@ -89,7 +89,7 @@ class EventDelete : public testing::ClientFixture {
 TEST_F(EventDelete, APlainEventIsDeletedById) {
   add_plain_event("ev-1");
   auto outcome = delete_single("ev-1");
-  ASSERT_TRUE(outcome) << outcome.error().message;
+  ASSERT_TRUE(outcome) << outcome.error().detail;
   EXPECT_EQ(outcome->event_id, "ev-1");
   EXPECT_EQ(outcome->series_id, "ev-1");
   EXPECT_TRUE(outcome->all_events);
@@ -116,7 +116,7 @@ TEST_F(EventDelete, BehindAWaitingChangeADeletionWaitsAndAWaitingNewEventIsDropp
   ASSERT_TRUE(waiting) << waiting.error().message;
 
   auto deleted = delete_single("ev-1");
-  ASSERT_TRUE(deleted) << deleted.error().message;
+  ASSERT_TRUE(deleted) << deleted.error().detail;
   EXPECT_EQ(deleted->event_id, "ev-1");
   EXPECT_TRUE(deleted->queued);
   auto queue = load_horlane_journal("u1");
@@ -128,7 +128,7 @@ TEST_F(EventDelete, BehindAWaitingChangeADeletionWaitsAndAWaitingNewEventIsDropp
 
   const std::string stand_in = waiting_event_id(*waiting);
   auto dropped = delete_single(stand_in);
-  ASSERT_TRUE(dropped) << dropped.error().message;
+  ASSERT_TRUE(dropped) << dropped.error().detail;
   EXPECT_EQ(dropped->event_id, stand_in);
   EXPECT_FALSE(dropped->queued);
   EXPECT_FALSE(dropped->refused);
@@ -199,7 +199,7 @@ TEST_F(EventDelete, ChosenScopesSendWhatTheCurrentContextNames) {
   for (const auto& c : cases) {
     const auto before = service.requests(c.operation).size();
     auto outcome = delete_chosen(c.event_id, c.scope);
-    ASSERT_TRUE(outcome) << c.operation << ": " << outcome.error().message;
+    ASSERT_TRUE(outcome) << c.operation << ": " << outcome.error().detail;
     EXPECT_EQ(outcome->series_id, "series-1");
     EXPECT_EQ(outcome->event_id, c.event_id);
     EXPECT_EQ(outcome->all_events, c.all_events) << c.operation;
@@ -231,7 +231,7 @@ TEST_F(EventDelete, TheEditorsOccurrenceDeletionsCancelOneOrCutTheSeries) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.operation);
     auto outcome = delete_occurrence(client().credentials, c.request);
-    ASSERT_TRUE(outcome) << outcome.error().message;
+    ASSERT_TRUE(outcome) << outcome.error().detail;
     EXPECT_EQ(outcome->series_id, "series-1");
     EXPECT_EQ(outcome->event_id, c.request.event_id);
     EXPECT_FALSE(outcome->all_events);
@@ -254,7 +254,7 @@ TEST_F(EventDelete, TheEditorsOccurrenceDeletionsCancelOneOrCutTheSeries) {
   // The same cut again after an unclear outcome is the same request: the
   // services answer it as before and cut nothing more.
   auto again = delete_occurrence(client().credentials, cases[1].request);
-  ASSERT_TRUE(again) << again.error().message;
+  ASSERT_TRUE(again) << again.error().detail;
   EXPECT_EQ(again->event_id, "occ-2");
   EXPECT_EQ(service.events().at("series-1"), events.at("series-1"));
   EXPECT_TRUE(service.events().count("occ-1"));
@@ -266,14 +266,14 @@ TEST_F(EventDelete, WhileTheServicesDoNotAnswerDeletionsWaitInTheJournal) {
   add_plain_event("ev-1");
   kd_core::note_services_answered(false);
   auto plain = delete_single("ev-1");
-  ASSERT_TRUE(plain) << plain.error().message;
+  ASSERT_TRUE(plain) << plain.error().detail;
   EXPECT_TRUE(plain->queued);
   EXPECT_TRUE(plain->all_events);
   EXPECT_EQ(plain->event_id, "ev-1");
   EXPECT_EQ(plain->series_id, "ev-1");
 
   auto occurrence = delete_chosen("occ-2", EditScope::This);
-  ASSERT_TRUE(occurrence) << occurrence.error().message;
+  ASSERT_TRUE(occurrence) << occurrence.error().detail;
   EXPECT_TRUE(occurrence->queued);
   EXPECT_FALSE(occurrence->all_events);
   EXPECT_EQ(occurrence->series_id, "series-1");
@@ -295,7 +295,7 @@ TEST_F(EventDelete, WhileTheServicesDoNotAnswerDeletionsWaitInTheJournal) {
 TEST_F(EventDelete, AChosenScopeOfAnEventThatNoLongerRepeatsIsRefused) {
   add_plain_event("ev-1");
   auto outcome = delete_chosen("ev-1", EditScope::This);
-  ASSERT_TRUE(outcome) << outcome.error().message;
+  ASSERT_TRUE(outcome) << outcome.error().detail;
   EXPECT_EQ(outcome->refused, DeleteRefusal::NotRepeating);
   EXPECT_EQ(outcome->event_id, "ev-1");
   EXPECT_TRUE(service.requests("HAPI_CreateRecurrenceException").empty());
@@ -332,19 +332,48 @@ TEST_F(EventDelete, SplitsAreRememberedPerAccountInAPrivateFileAndNamedWhenAllOf
   EXPECT_TRUE(split_series_parts("u1", "series-7").empty());
 
   auto from_card = delete_chosen("occ-2", EditScope::All);
-  ASSERT_TRUE(from_card) << from_card.error().message;
+  ASSERT_TRUE(from_card) << from_card.error().detail;
   EXPECT_TRUE(from_card->all_events);
   EXPECT_EQ(sorted(from_card->split_parts), (std::vector<std::string>{"series-2", "series-3"}));
 
   service.add_event(event_row("series-3", "default"));
   auto from_editor = delete_single("series-3");
-  ASSERT_TRUE(from_editor) << from_editor.error().message;
+  ASSERT_TRUE(from_editor) << from_editor.error().detail;
   EXPECT_EQ(sorted(from_editor->split_parts), (std::vector<std::string>{"series-1", "series-2"}));
 
   ASSERT_TRUE(forget_series_splits("u1"));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(split_series_parts("u1", "series-3").empty());
   EXPECT_EQ(split_series_parts("u2", "series-9"), std::vector<std::string>{"series-1"});
+}
+
+TEST(DeletionResult, AFailureGivesItsCauseAndTheClientsOwnWordsAsThePagesShowThem) {
+  using kd_sockets::FailureCause;
+  struct Case {
+    qim::Error error;
+    FailureCause cause;
+    std::optional<std::uint32_t> code;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {qim::Error("HAPI_DeleteEvent failed", 100423, "row changed"), FailureCause::Refused, 100423,
+       "HAPI_DeleteEvent failed"},
+      {qim::Error("HTTP POST failed: connection refused"), FailureCause::Network, std::nullopt,
+       "HTTP POST failed: connection refused"},
+      {qim::Error("Invalid recurrence deletion"), FailureCause::Unknown, std::nullopt, "Invalid recurrence deletion"},
+  };
+  for (const auto& c : cases) {
+    const EventDeleteResult result = deletion_result(tl::unexpected(c.error));
+    ASSERT_FALSE(result) << c.detail;
+    EXPECT_EQ(result.error().cause, c.cause) << c.detail;
+    EXPECT_EQ(result.error().code, c.code) << c.detail;
+    EXPECT_EQ(result.error().detail, c.detail);
+  }
+  EventDeleteOutcome done;
+  done.event_id = "ev-1";
+  const EventDeleteResult kept = deletion_result(done);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->event_id, "ev-1");
 }
 
 }  // namespace

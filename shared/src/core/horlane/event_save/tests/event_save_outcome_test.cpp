@@ -97,7 +97,7 @@ class SaveWithReminders : public testing::ServiceClientFixture {
     CreateEventRequest c;
     c.calendar_id = "cal-1";
     c.title = std::move(title);
-    c.availability = "opaque";
+    c.availability = Availability::Busy;
     c.start_ms = 1748854800000;
     c.end_ms = 1748856600000;
     c.repeat_rule = std::move(rule);
@@ -116,8 +116,8 @@ class SaveWithReminders : public testing::ServiceClientFixture {
     p.calendar_id = e.calendar_id;
     p.carried_version = e.version;
     p.title = std::move(title);
-    p.all_day = "0";
-    p.availability = "opaque";
+    p.all_day = false;
+    p.availability = Availability::Busy;
     return p;
   }
 
@@ -323,7 +323,7 @@ TEST_F(SaveWithReminders, ASeriesEditReadsTheSeriesBack) {
     patch.repeat_rule = "FREQ=DAILY";
     patch.local_start = "2024-05-01T09:00:00";
     patch.local_end = "2024-05-01T10:00:00";
-    patch.mode = "shift";
+    patch.mode = PatchMode::Shift;
     EventSave save = save_of(patch);
     save.recurring_series = true;
     save.occurrence_scope = EditScope::All;

@@ -179,6 +179,27 @@ TEST_F(UserSettings, CallErrors) {
   EXPECT_EQ(anonymous.error().message, "User settings client is not authenticated");
 }
 
+TEST(CalendarSettingChanges, SendsWhatDiffersWithFlagsAsTheServiceReadsThem) {
+  const CalendarUserSettings loaded{"Europe/Paris", false, true};
+  struct Case {
+    const char* what;
+    CalendarUserSettings requested;
+    std::vector<UserSettingRow> rows;
+  };
+  const Case cases[] = {
+      {"nothing changed", loaded, {}},
+      {"a blank kept in the zone", {" Europe/Paris", false, true}, {{"horlane", "working_time_zone", " Europe/Paris"}}},
+      {"sharing on", {"Europe/Paris", true, true}, {{"horlane", "allow_contact_calendar_direct_share", "1"}}},
+      {"group reminders off", {"Europe/Paris", false, false}, {{"horlane", "allow_group_reminders", "0"}}},
+      {"all three, in order",
+       {"UTC", true, false},
+       {{"horlane", "working_time_zone", "UTC"},
+        {"horlane", "allow_contact_calendar_direct_share", "1"},
+        {"horlane", "allow_group_reminders", "0"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(calendar_setting_changes(c.requested, loaded), c.rows) << c.what;
+}
+
 TEST(UserSettingsSnapshot, ValidatesStrictly) {
   struct Case {
     const char* name;

@@ -51,7 +51,7 @@ TEST_F(EditorDialog, NewEventPages) {
   EXPECT_EQ(page(*content, 1),
             (std::vector<std::string>{
                 "switch All-day off", "field Starts = Thursday, 5 March 2026  ·  14:30",
-                "field Ends = Thursday, 5 March 2026  ·  15:30", "select Availability = opaque [opaque,transparent]",
+                "field Ends = Thursday, 5 March 2026  ·  15:30", "select Availability = busy [busy,free]",
                 "select Repeat Frequency = NEVER [NEVER,MINUTELY,HOURLY,DAILY,WEEKLY,MONTHLY,YEARLY]"}));
   EXPECT_EQ(page(*content, 2), (std::vector<std::string>{"text No reminders", "buttons Add Edit Remove Save(off)"}));
 }

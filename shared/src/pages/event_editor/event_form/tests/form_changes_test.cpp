@@ -60,9 +60,9 @@ TEST(FormChanges, SmallerChanges) {
   event_type_changed(d, {"event"});
   EXPECT_FALSE(d.special_day);
   EXPECT_TRUE(d.all_day);
-  availability_changed(d, "transparent");
+  availability_changed(d, kFreeOption);
   EXPECT_TRUE(d.free);
-  availability_changed(d, "Transparent");
+  availability_changed(d, "Free");
   EXPECT_FALSE(d.free);
   EXPECT_FALSE(frame_zone_changed(d, "Mars/Olympus"));
   EXPECT_TRUE(frame_zone_changed(d, "UTC"));
