@@ -105,8 +105,8 @@ client_task::TaskResult<ExportOutcome> run_export(const ExportRequest& request, 
     const auto account = services.signed_in_account ? services.signed_in_account() : std::nullopt;
     return account && *account == request.session.user_uuid;
   };
-  const std::string account_changed = "Account changed; export cancelled.";
-  if (!same_account()) return tl::unexpected(account_changed);
+  const auto account_changed = [] { return tl::unexpected(std::string("Account changed; export cancelled.")); };
+  if (!same_account()) return account_changed();
   if (!services.dialogs) return tl::unexpected(std::string("Could not open the save dialog"));
 
   // A year's document takes seconds to make: it is made while the user
@@ -129,7 +129,7 @@ client_task::TaskResult<ExportOutcome> run_export(const ExportRequest& request, 
                                            options.language, texts::calendar_export::preparing_pdf_and_opening)));
   const auto pdf = document->wait();
   if (!pdf) return tl::unexpected(pdf.error().message);
-  if (!same_account()) return tl::unexpected(account_changed);
+  if (!same_account()) return account_changed();
 
   const auto saved = off_thread([&] { return file_dialog::write_saved_file(*choice.path, *pdf); });
   if (saved.kind == file_dialog::SaveOutcome::Kind::WriteFailed) return tl::unexpected(saved.error);
