@@ -36,7 +36,7 @@ class SettingsWindowRun : public LocalServicesWindowRun {
     for (const auto& call : journaled_calls()) {
       if (call.envelope.req != "HOAPI_UserSettings_BatchSetMySettings") continue;
       for (const auto& row : call.envelope.p4) {
-        if (row == FakeTexts{"horlane", "allow_contact_calendar_direct_share", "1"}) return true;
+        if (row == FakeTexts{"horlane", "allow_contact_calendar_direct_share", "0"}) return true;
       }
     }
     return false;
@@ -59,9 +59,11 @@ TEST_F(SettingsWindowRun, TheAccountAndCalendarSettingsLoadFromTheServicesAndASa
   const bool loaded = open_calendar_tab();
   screenshot("settings-calendar-loaded");
   ASSERT_TRUE(loaded) << "the calendar settings did not load (see screenshots/settings-calendar-loaded.png)";
-  EXPECT_FALSE(switch_on(kSharingRow)) << "calendar sharing starts off for a new account";
+  // The demo accounts share calendars with each other directly, so sharing
+  // starts on: turned off and saved, it stays off.
+  EXPECT_TRUE(switch_on(kSharingRow)) << "calendar sharing does not start on, as the services hold it";
 
-  ASSERT_TRUE(click_until(kSwitchX + 10, kSharingRow, [&] { return switch_on(kSharingRow); }));
+  ASSERT_TRUE(click_until(kSwitchX + 10, kSharingRow, [&] { return !switch_on(kSharingRow); }));
   EXPECT_FALSE(sharing_saved()) << "nothing is sent before Save";
   const bool saved = click_until(414, 647, [&] { return sharing_saved(); });
   screenshot("settings-calendar-saved");
@@ -70,7 +72,7 @@ TEST_F(SettingsWindowRun, TheAccountAndCalendarSettingsLoadFromTheServicesAndASa
   // Away to the month and back: the page loads the settings again.
   ASSERT_TRUE(open_drawer_entry(kCalendarEntry, [&] { return pixel(20, 103).near(kMonthWeekdayBand, 8); }));
   ASSERT_TRUE(open_calendar_settings());
-  EXPECT_TRUE(switch_on(kSharingRow)) << "the saved switch reads off again";
+  EXPECT_FALSE(switch_on(kSharingRow)) << "the saved switch reads on again";
   screenshot("settings-calendar-reloaded");
 }
 
