@@ -75,6 +75,7 @@ struct FakeCalendarImports::State {
   std::map<std::string, std::string> event_ids;                // source id -> event row id
   std::set<std::string> read_only;
   std::vector<std::pair<std::string, FakeTexts>> held;  // (user, row) not listed yet
+  std::set<std::string> unannounced;                     // imports with batches not announced yet
   bool hold = false;
   bool skip_ack = false, nine = false, bad_ids = false, reject = false;
   std::string status_override;
@@ -283,22 +284,32 @@ struct FakeCalendarImports::State {
     if (request.req == "HAPI_ImportCalendarBatch") {
       const std::size_t before = applied.size();
       HttpReply out = batch(request);
-      if (applied.size() != before) {
-        const FakeImportJob& job = jobs.at(request.p3[0]);
-        change = FakeCalendarChange{"HAPI_HorlaneSyncDirty", job.user, job.calendar_uuid, {}, {},
-                                    service->sync_log().head_token(), {}};
-      }
+      if (applied.size() != before) unannounced.insert(request.p3[0]);
       if (applied.size() != before && batch_hook) {
         hook = batch_hook;
         index = std::stoul(request.p3[1]);
       }
       return out;
     }
+    // What the import's batches brought is announced as it ends, or when it
+    // is looked up again (a resume after a stop): one announcement makes
+    // every window that shows the calendar sync it, and one for each of an
+    // import's hundreds of batches would have them syncing all the while,
+    // the importing window among them, its batches waiting behind its syncs.
+    if (!request.p3.empty()) change = announcement(request.p3[0]);
     if (request.req == "HAPI_FinishCalendarImport") return close(request, "complete");
     if (request.req == "HAPI_CancelCalendarImport") return close(request, "cancelled");
     FakeImportJob* job = find(request);
     if (!job) return fail(request, "404001");
     return answer(request, *job);
+  }
+
+  // The announcement of the import's batches applied since its last one.
+  std::optional<FakeCalendarChange> announcement(const std::string& import_uuid) {
+    const auto job = jobs.find(import_uuid);
+    if (job == jobs.end() || !unannounced.erase(import_uuid)) return std::nullopt;
+    return FakeCalendarChange{"HAPI_HorlaneSyncDirty", job->second.user, job->second.calendar_uuid, {}, {},
+                              service->sync_log().head_token(), {}};
   }
 };
 

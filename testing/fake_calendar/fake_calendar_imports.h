@@ -6,7 +6,9 @@
 // checkpoint), finish and cancel. Documents are checked as they arrive:
 // an exception needs its master already imported; each imported record that
 // is not cancelled also becomes an event row of the target calendar
-// (a series with all its occurrences). Installed as scripts, so
+// (a series with all its occurrences). What the batches brought is
+// announced to whoever sees the calendar as the import ends (finished,
+// cancelled, or looked up again). Installed as scripts, so
 // queued replies and "apply, then drop" still work. Switches make the
 // service misbehave for the client's checks.
 

@@ -179,9 +179,10 @@ TEST_F(CalendarSharingTest, AnEventChangeReachesTheSocketsOfEveryoneWhoSeesItsCa
   EXPECT_NE((*robin_first)["eventId"], (*robin_second)["eventId"]);
 }
 
-// Robin imports two events into the team calendar he shares with Dana: the
-// batch reaches both accounts' sockets as a sync signal of that calendar,
-// whose sync then reports the calendar changed, and leaves no notification.
+// Robin imports two events into the team calendar he shares with Dana: as
+// the import ends, both accounts' sockets hear of it as a sync signal of
+// that calendar, whose sync then reports the calendar changed, and it
+// leaves no notification.
 TEST_F(CalendarSharingTest, AnImportedBatchReachesTheSocketsOfEveryoneWhoSeesItsCalendar) {
   RealtimeSocket dana_socket(services->notification_url(), dana);
   RealtimeSocket robin_socket(services->notification_url(), robin);
@@ -209,8 +210,10 @@ TEST_F(CalendarSharingTest, AnImportedBatchReachesTheSocketsOfEveryoneWhoSeesIts
   }
   const EnvelopeReply batch = call(robin, "HAPI_ImportCalendarBatch", {import_id, "0", "batch-1"}, documents);
   ASSERT_EQ(batch.envelope.p1, "Success") << batch.envelope.to_json();
-  // A repeated batch applies nothing and announces nothing.
+  // A repeated batch applies nothing, and a finish repeated announces nothing more.
   ASSERT_EQ(call(robin, "HAPI_ImportCalendarBatch", {import_id, "0", "batch-1"}, documents).envelope.p1, "Success");
+  ASSERT_EQ(call(robin, "HAPI_FinishCalendarImport", {import_id, "finish-1"}).envelope.p1, "Success");
+  ASSERT_EQ(call(robin, "HAPI_FinishCalendarImport", {import_id, "finish-1"}).envelope.p1, "Success");
   ASSERT_EQ(create_event(robin, kRobinsTeam, "After the import", "req-1", "").envelope.p1, "Success");
 
   std::string change_ids;
@@ -226,7 +229,7 @@ TEST_F(CalendarSharingTest, AnImportedBatchReachesTheSocketsOfEveryoneWhoSeesIts
     EXPECT_FALSE(payload["syncToken"].get<std::string>().empty());
     const auto next = socket->next_event();
     ASSERT_TRUE(next);
-    EXPECT_EQ((*next)["apiCode"], "HAPI_CreateEvent") << "the repeated batch was announced";
+    EXPECT_EQ((*next)["apiCode"], "HAPI_CreateEvent") << "the import was announced again";
   }
   // The create tells Dana; the import, none.
   EXPECT_EQ(services->notifications->items().size(), notices_before + 1);
@@ -235,6 +238,55 @@ TEST_F(CalendarSharingTest, AnImportedBatchReachesTheSocketsOfEveryoneWhoSeesIts
   EXPECT_TRUE(std::any_of(synced.envelope.p4.begin(), synced.envelope.p4.end(),
                           [](const FakeTexts& change) { return change.at(2) == kRobinsTeam; }))
       << synced.envelope.to_json();
+}
+
+// An import of a calendar file of 1,000 events, 20 batches of 50 sent one
+// after another: the readers hear of it once, as it ends, not of every
+// batch, which would keep their windows syncing the calendar for as long as
+// it runs, the importing window's syncs holding its batches back.
+TEST_F(CalendarSharingTest, AnImportOfManyBatchesIsAnnouncedOnceAsItEnds) {
+  RealtimeSocket dana_socket(services->notification_url(), dana);
+  ASSERT_TRUE(services->notifications->wait_for_opens(1, std::chrono::seconds(20)));
+  ASSERT_TRUE(dana_socket.next());
+  const EnvelopeReply begun =
+      call(robin, "HAPI_BeginCalendarImport",
+           {"begin-2", "android", "canonical_events_v1", "", "existing", kRobinsTeam, "", "", "year.ics", "Europe/Berlin"});
+  ASSERT_EQ(begun.envelope.p1, "Success") << begun.envelope.to_json();
+  const std::string import_id = begun.envelope.p3.at(0);
+  for (int b = 0; b < 20; ++b) {
+    FakeRows documents;
+    for (int i = 0; i < 50; ++i) {
+      const int n = b * 50 + i;
+      const long long start = 1767250800000LL + n * 3600000LL;
+      documents.push_back({Json{{"source_id", "imported-" + std::to_string(n)},
+                                {"kind", "single"},
+                                {"title", "Imported " + std::to_string(n)},
+                                {"start", {{"kind", "instant"}, {"epoch_ms", start}}},
+                                {"end", {{"kind", "instant"}, {"epoch_ms", start + 1800000}}}}
+                               .dump()});
+    }
+    const EnvelopeReply batch =
+        call(robin, "HAPI_ImportCalendarBatch", {import_id, std::to_string(b), "batch-" + std::to_string(b)}, documents);
+    ASSERT_EQ(batch.envelope.p1, "Success") << batch.envelope.to_json();
+  }
+  ASSERT_EQ(call(robin, "HAPI_FinishCalendarImport", {import_id, "finish-2"}).envelope.p1, "Success");
+  ASSERT_EQ(create_event(robin, kRobinsTeam, "After the import", "req-1", "").envelope.p1, "Success");
+
+  // Up to the create that follows: the finish's alone.
+  std::vector<std::string> tokens;
+  for (;;) {
+    const auto event = dana_socket.next_event();
+    ASSERT_TRUE(event);
+    if ((*event)["apiCode"] == "HAPI_CreateEvent") break;
+    EXPECT_EQ((*event)["apiCode"], "HAPI_HorlaneSyncDirty");
+    tokens.push_back((*event)["payload"]["syncToken"].get<std::string>());
+  }
+  ASSERT_EQ(tokens.size(), 1u) << "the import's batches were announced one by one";
+  // The last names the sync position after the import's last events: only
+  // the create follows it.
+  const EnvelopeReply synced = call(dana, "HAPI_SyncHorlane", {tokens.back(), "300", "1"});
+  EXPECT_EQ(synced.envelope.p4.size(), 1u)
+      << "the last announcement came before the import's last events: " << synced.envelope.to_json();
 }
 
 TEST_F(CalendarSharingTest, AnotherAccountsChangeOfASharedEventLeavesANotificationNamingItsEventTimeAndAuthor) {
