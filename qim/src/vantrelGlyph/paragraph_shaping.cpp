@@ -320,8 +320,9 @@ std::vector<ShapedGlyph> shape_run_single_face(GlyphEngine& engine, BuiltinFont 
 ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, float font_size,
                              BuiltinFont primary, FontWeight weight) {
   auto& e = engine.impl();
-  // The paragraph shaped before in the same face and size that begins with
-  // the most of this one, usually this paragraph before its last edit.
+  // The paragraph shaped before in the same face and size that begins and
+  // ends with the most of this one, usually this paragraph before its last
+  // edit.
   std::shared_ptr<const std::vector<ShapedGlyph>> earlier_glyphs;
   std::shared_ptr<const std::vector<ShapedPieceSpan>> earlier_pieces;
   EarlierShaping earlier;
@@ -337,15 +338,23 @@ ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, fl
         return e.paragraphs.front().glyphs;
       }
       if (compared++ >= kEarlierCandidates || !it->pieces) continue;
-      const auto diverge = std::mismatch(paragraph.begin(), paragraph.end(), it->text.begin(), it->text.end());
+      const std::string_view before = it->text;
+      const auto diverge = std::mismatch(paragraph.begin(), paragraph.end(), before.begin(), before.end());
       const auto common = static_cast<std::size_t>(diverge.first - paragraph.begin());
-      if (common > earlier.common) {
+      const std::size_t rest = std::min(paragraph.size(), before.size()) - common;
+      const auto converge = std::mismatch(paragraph.rbegin(), paragraph.rbegin() + static_cast<std::ptrdiff_t>(rest),
+                                          before.rbegin());
+      const auto common_end = static_cast<std::size_t>(converge.first - paragraph.rbegin());
+      if (common + common_end > earlier.common + earlier.common_end) {
         earlier_glyphs = it->glyphs;
         earlier_pieces = it->pieces;
         earlier.common = common;
+        earlier.common_end = common_end;
+        earlier.moved = paragraph.size() - before.size();  // modulo 2^64
       }
     }
   }
+  earlier.size = paragraph.size();
   earlier.glyphs = earlier_glyphs.get();
   earlier.pieces = earlier_pieces.get();
   auto glyphs = std::make_shared<std::vector<ShapedGlyph>>();

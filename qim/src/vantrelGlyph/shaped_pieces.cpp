@@ -6,6 +6,7 @@
 #include "vantrelGlyph/engine_internal.h"
 #include "vantrelGlyph/grapheme.h"
 #include "vantrelGlyph/paragraph_shaping.h"
+#include "vantrelGlyph/shaping_count.h"
 
 namespace qim::vantrel_glyph {
 namespace {
@@ -67,18 +68,29 @@ void append_at(const std::vector<ShapedGlyph>& glyphs, std::size_t offset, std::
 }
 
 /// Copies the glyphs of the earlier paragraph's piece [start, end) in `font`
-/// when it had that piece; the text of both is the same there.
+/// when it had that piece with the same text: within the text both begin
+/// with, at the same place; within the text both end with, `moved` bytes
+/// earlier. The glyphs of a piece depend on its text and face alone.
 bool take_earlier(EarlierShaping& earlier, std::size_t start, std::size_t end, BuiltinFont font,
                   std::vector<ShapedGlyph>& out) {
+  std::size_t moved = 0;
+  if (end > earlier.common) {
+    if (earlier.common_end == 0 || start + earlier.common_end < earlier.size) return false;
+    moved = earlier.moved;
+  }
+  const std::size_t old_start = start - moved, old_end = end - moved;
   const auto& pieces = *earlier.pieces;
-  while (earlier.next < pieces.size() && pieces[earlier.next].end < end) ++earlier.next;
+  while (earlier.next < pieces.size() && pieces[earlier.next].end < old_end) ++earlier.next;
   if (earlier.next == pieces.size()) return false;
   const std::size_t i = earlier.next;
   const std::size_t piece_start = i == 0 ? 0 : pieces[i - 1].end;
-  if (piece_start != start || pieces[i].end != end || pieces[i].font != font) return false;
+  if (piece_start != old_start || pieces[i].end != old_end || pieces[i].font != font) return false;
   const std::size_t first = i == 0 ? 0 : pieces[i - 1].glyph_end;
+  const std::size_t copied = out.size();
   out.insert(out.end(), earlier.glyphs->begin() + static_cast<std::ptrdiff_t>(first),
              earlier.glyphs->begin() + static_cast<std::ptrdiff_t>(pieces[i].glyph_end));
+  if (moved != 0)
+    for (std::size_t g = copied; g < out.size(); ++g) out[g].text_offset += moved;
   ++earlier.next;
   return true;
 }
@@ -97,15 +109,17 @@ void shape_run_in_pieces(GlyphEngine& engine, BuiltinFont font, FontWeight weigh
   auto& e = engine.impl();
   PieceCache& cache = e.pieces;
   std::string key;
+  std::uint64_t looked_up = 0;
   // Each piece is recorded once its glyphs are in, however they came.
   for (std::size_t pos = start; pos < end; spans.push_back({pos, out.size(), font})) {
     const std::size_t piece_end = next_piece_end(text, pos, end);
-    if (earlier && piece_end <= earlier->common && take_earlier(*earlier, pos, piece_end, font, out)) {
+    if (earlier && take_earlier(*earlier, pos, piece_end, font, out)) {
       pos = piece_end;
       continue;
     }
     const std::string_view piece = text.substr(pos, piece_end - pos);
     piece_key(key, piece, font, weight, font_size);
+    ++looked_up;
     {
       std::lock_guard lock(e.piece_mutex);
       if (const auto hit = cache.index.find(std::string_view(key)); hit != cache.index.end()) {
@@ -133,6 +147,7 @@ void shape_run_in_pieces(GlyphEngine& engine, BuiltinFont font, FontWeight weigh
     }
     pos = piece_end;
   }
+  count_shaping_pieces_looked_up(looked_up);
 }
 
 }  // namespace qim::vantrel_glyph

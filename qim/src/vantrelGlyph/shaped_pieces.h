@@ -28,13 +28,20 @@ struct ShapedPieceSpan {
 };
 
 /// A paragraph shaped before, whose pieces are taken over where the new
-/// paragraph has the same piece with the same text: typing at the end of a
-/// long paragraph then copies its earlier glyphs instead of looking each
-/// piece up. `next` walks the pieces as the new paragraph is shaped.
+/// paragraph has the same piece with the same text: typing anywhere in a
+/// long paragraph then copies its earlier glyphs before and after the edit
+/// instead of looking each piece up. `next` walks the pieces as the new
+/// paragraph is shaped.
 struct EarlierShaping {
   const std::vector<ShapedGlyph>* glyphs = nullptr;
   const std::vector<ShapedPieceSpan>* pieces = nullptr;
   std::size_t common = 0;  // bytes both paragraphs begin with
+  /// Bytes both end with, after the common beginning of each; the earlier
+  /// paragraph's are `moved` bytes later in the new one (modulo 2^64: an edit
+  /// that removed text moves them back).
+  std::size_t common_end = 0;
+  std::size_t moved = 0;
+  std::size_t size = 0;  // the new paragraph's
   std::size_t next = 0;
 };
 

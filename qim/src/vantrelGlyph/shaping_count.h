@@ -12,4 +12,10 @@ std::uint64_t glyphs_shaped();
 /// Called by the shaping paths with the glyph count of each shaping call.
 void count_glyphs_shaped(std::uint64_t glyphs);
 
+/// How many pieces of text have been looked up in an engine's piece cache in
+/// this process: the pieces a shaping could not take from the paragraph it
+/// was shaped as before.
+std::uint64_t shaping_pieces_looked_up();
+void count_shaping_pieces_looked_up(std::uint64_t pieces);
+
 }  // namespace qim::vantrel_glyph

@@ -54,14 +54,20 @@ TEST(ShapedPieces, AnEditedParagraphReshapesOnlyTheEditedPieceAndMatchesAFreshSh
   } edits[] = {
       {SIZE_MAX, 0, "x"}, {SIZE_MAX, 0, "y"}, {SIZE_MAX, 0, " "}, {SIZE_MAX, 0, "z"},
       {5000, 0, "q"},     {5000, 1, ""},      {1, 1, "Q"},        {40, 3, "\xC3\xA9"}, {0, 1, "  "},
+      // A word split and joined again, and an emoji that is a face run of
+      // its own, in the middle: the pieces after them move by the edit.
+      {6000, 0, " "},     {6000, 1, ""},      {7000, 0, "\xF0\x9F\x98\x80"}, {7000, 4, ""},
   };
   for (const auto& edit : edits) {
     const bool at_end = edit.at == SIZE_MAX;
     text.replace(at_end ? text.size() : edit.at, edit.erase, edit.insert);
     SCOPED_TRACE(std::to_string(edit.at) + " " + edit.insert);
-    const std::uint64_t before = glyphs_shaped();
+    const std::uint64_t before = glyphs_shaped(), looked_up = shaping_pieces_looked_up();
     const auto edited = shape_paragraph(*engine, text, 14, BuiltinFont::SansRegular, FontWeight::Normal);
     if (at_end) EXPECT_LE(glyphs_shaped() - before, kMaxPieceBytes);
+    // The pieces before and after the edit are the paragraph's before it,
+    // wherever the edit is: only the few it touched are looked up.
+    EXPECT_LE(shaping_pieces_looked_up() - looked_up, 3u);
     // The same glyphs as shaping the whole text on an engine that kept nothing.
     const auto fresh = shape_paragraph(*font_registry_load_builtin(), text, 14, BuiltinFont::SansRegular,
                                        FontWeight::Normal);
