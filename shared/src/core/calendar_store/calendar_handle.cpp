@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/ascii_case.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/calendar_store_impl.h"
 #include "core/calendar_store/density_upkeep.h"
 #include "core/calendar_store/staged_rows.h"
@@ -17,7 +18,7 @@ using qim::ascii_lower;
 namespace {
 
 std::optional<std::array<std::uint8_t, 3>> parse_hex_colour(std::string_view text) {
-  text = trim_text(text);
+  text = qim::trim_unicode_space(text);
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6) return std::nullopt;
   auto nibble = [](char c) -> int {
@@ -186,7 +187,7 @@ void CalendarHandle::put_event_row(EventRow row, RowKind kind) {
 }
 
 void CalendarHandle::remove_calendar(std::string_view calendar_id) {
-  const std::string id(trim_text(calendar_id));
+  const std::string id(qim::trim_unicode_space(calendar_id));
   if (id.empty()) return;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
@@ -197,7 +198,7 @@ void CalendarHandle::remove_calendar(std::string_view calendar_id) {
   removed |= std::erase_if(s.free_busy_intervals,
                            [&](const FreeBusyInterval& i) { return i.calendar_id == id; }) > 0;
   removed |= std::erase_if(s.loaded_windows, [&](const LoadedWindow& w) {
-               const std::string_view wid = trim_text(w.calendar_id);
+               const std::string_view wid = qim::trim_unicode_space(w.calendar_id);
                return wid.empty() || wid == id;
              }) > 0;
   s.hidden_calendars.erase(id);
@@ -209,7 +210,7 @@ void CalendarHandle::remove_calendar(std::string_view calendar_id) {
 }
 
 void CalendarHandle::drop_calendar_events(std::string_view calendar_id) {
-  const std::string id(trim_text(calendar_id));
+  const std::string id(qim::trim_unicode_space(calendar_id));
   if (id.empty()) return;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
@@ -225,7 +226,7 @@ void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
   StoreState& s = m_store->state;
   if (rows == s.calendars) return;
   auto is_reader = [](const CalendarRow* row) {
-    return row && ascii_lower(trim_text(calendar_column_text(*row, calendar_column::role))) == "reader";
+    return row && ascii_lower(qim::trim_unicode_space(calendar_column_text(*row, calendar_column::role))) == "reader";
   };
   // Rows were masked as they came in; only a calendar that has just become
   // a reader can hold private details still shown.
@@ -269,7 +270,7 @@ void CalendarHandle::set_row_labels(std::string busy, std::string untitled, std:
 }
 
 void CalendarHandle::set_time_zone(std::string_view name) {
-  const ZoneRef zone = find_zone(trim_text(name));
+  const ZoneRef zone = find_zone(qim::trim_unicode_space(name));
   auto restamp = [zone](StoreState& s) {
     s.time_zone = zone;
     rebuild_day_index(s);
@@ -310,7 +311,7 @@ void CalendarHandle::set_time_zone(std::string_view name) {
 
 bool CalendarHandle::set_calendar_visible(std::string_view calendar_id,
                                           CalendarVisibility visibility) {
-  const std::string id(trim_text(calendar_id));
+  const std::string id(qim::trim_unicode_space(calendar_id));
   if (id.empty()) return false;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
@@ -322,7 +323,7 @@ bool CalendarHandle::set_calendar_visible(std::string_view calendar_id,
 }
 
 bool CalendarHandle::is_calendar_visible(std::string_view calendar_id) const {
-  const std::string id(trim_text(calendar_id));
+  const std::string id(qim::trim_unicode_space(calendar_id));
   if (id.empty()) return false;
   std::lock_guard lock(m_store->mutex);
   return m_store->state.hidden_calendars.count(id) == 0;
@@ -330,7 +331,7 @@ bool CalendarHandle::is_calendar_visible(std::string_view calendar_id) const {
 
 void CalendarHandle::set_free_busy_intervals(std::vector<FreeBusyInterval> intervals) {
   std::erase_if(intervals, [](const FreeBusyInterval& i) {
-    return trim_text(i.calendar_id).empty() || i.end_ms <= i.start_ms;
+    return qim::trim_unicode_space(i.calendar_id).empty() || i.end_ms <= i.start_ms;
   });
   std::sort(intervals.begin(), intervals.end(), interval_less);
   intervals.erase(std::unique(intervals.begin(), intervals.end()), intervals.end());

@@ -8,6 +8,7 @@
 
 #include "base/ascii_case.h"
 #include "base/log.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/calendar_store_impl.h"
 #include "core/calendar_store/event_placement.h"
 
@@ -35,11 +36,11 @@ void collect(const DayTables& tables, const EventList& rows, DayNumber lo, DayNu
 // The access role of a calendar the views show, trimmed and in lower case;
 // none when the calendar is hidden or unknown.
 std::optional<std::string> shown_role(const StoreState& s, const std::string& calendar_id) {
-  const std::string_view trimmed = trim_text(calendar_id);
+  const std::string_view trimmed = qim::trim_unicode_space(calendar_id);
   if (trimmed.empty() || s.hidden_calendars.count(std::string(trimmed))) return std::nullopt;
   const CalendarRow* calendar = s.find_calendar(calendar_id);
   if (!calendar) return std::nullopt;
-  return ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role)));
+  return ascii_lower(qim::trim_unicode_space(calendar_column_text(*calendar, calendar_column::role)));
 }
 
 bool record_less(const DayEventRow& a, const DayEventRow& b) {
@@ -118,7 +119,7 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
       rec.label = event_row_label(*row, untitled);
       rec.details_visible = true;
     } else if (*role == "reader") {
-      const std::string visibility = ascii_lower(trim_text(e.visibility));
+      const std::string visibility = ascii_lower(qim::trim_unicode_space(e.visibility));
       if (visibility == "confidential" || visibility == "private") {
         rec.label = busy;
         rec.details_visible = false;
@@ -143,7 +144,7 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
       rec.first_date = event_first_date(*row);
       rec.end_date = parse_ymd(row->text(event_column::end_date));  // read untrimmed, as sent
     }
-    rec.special_day = ascii_iequals(trim_text(e.kind), "special_day");
+    rec.special_day = ascii_iequals(qim::trim_unicode_space(e.kind), "special_day");
     rec.all_day = e.all_day;
     out.push_back(std::move(rec));
   }

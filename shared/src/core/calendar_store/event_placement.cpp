@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "base/ascii_case.h"
+#include "base/unicode_space.h"
 
 namespace qim_app_shared::core::calendar_store {
 
 using qim::ascii_iequals;
 
 bool event_uses_local_dates(const StoredEvent& row) {
-  const std::string_view kind = trim_text(row.event().kind);
+  const std::string_view kind = qim::trim_unicode_space(row.event().kind);
   if (ascii_iequals(kind, "special_day")) return true;
   return (kind == "recurrence_clone" || kind == "recurrence_exception") && row.event().day_bounds;
 }
@@ -27,7 +28,7 @@ std::optional<std::int64_t> instant_ms(const StoredEvent& row, std::size_t colum
 
 // A day column, trimmed and read as the views read dates.
 std::optional<Date> day_column(const StoredEvent& row, std::size_t column) {
-  return parse_ymd(trim_text(row.text(column)));
+  return parse_ymd(qim::trim_unicode_space(row.text(column)));
 }
 
 }  // namespace

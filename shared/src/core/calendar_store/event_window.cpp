@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/calendar_store/calendar_store_impl.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/density_upkeep.h"
 #include "core/calendar_store/event_placement.h"
 #include "core/calendar_store/staged_rows.h"
@@ -92,7 +93,7 @@ bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date
   std::unordered_set<std::string> window_calendars;
   std::vector<std::string> window_calendar_list;
   for (const std::string& id : calendar_ids) {
-    std::string trimmed(trim_text(id));
+    std::string trimmed(qim::trim_unicode_space(id));
     if (!trimmed.empty() && window_calendars.insert(trimmed).second) window_calendar_list.push_back(trimmed);
   }
   if (window_calendars.empty()) return true;

@@ -6,6 +6,7 @@
 
 #include "base/ascii_case.h"
 #include "base/log.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/calendar_store_impl.h"
 #include "core/calendar_store/density_upkeep.h"
 #include "core/calendar_store/event_placement.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kMaxBootstrapAttempts = 8;
 
 bool status_is_current(std::string_view status) {
-  const std::string_view s = trim_text(status);
+  const std::string_view s = qim::trim_unicode_space(status);
   return s.empty() || ascii_iequals(s, "current");
 }
 
@@ -62,7 +63,7 @@ bool cover(const std::vector<LoadedWindow>& windows, std::span<const std::string
 }  // namespace
 
 bool window_is_usable(const LoadedWindow& window) {
-  return !trim_text(window.sync_token).empty() && status_is_current(window.status);
+  return !qim::trim_unicode_space(window.sync_token).empty() && status_is_current(window.status);
 }
 
 std::pair<DayNumber, DayNumber> window_day_range(const Date& start, const Date& end) {
@@ -94,7 +95,7 @@ void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
                                             std::string sync_token, std::string status) {
   const CalendarClock& clock = *m_store->clock;
   const auto t_begin = clock.monotonic_now();
-  const ZoneRef zone = find_zone(trim_text(zone_text));
+  const ZoneRef zone = find_zone(qim::trim_unicode_space(zone_text));
   // Named, not bound: clang before 16 takes no binding into a lambda.
   const auto day_range = window_day_range(start, end);
   const DayNumber first_day = day_range.first, last_day = day_range.second;
@@ -236,7 +237,7 @@ void CalendarHandle::clear_loaded_windows() {
 }
 
 void CalendarHandle::mark_calendar_stale(std::string_view calendar_id) {
-  const std::string_view id = trim_text(calendar_id);
+  const std::string_view id = qim::trim_unicode_space(calendar_id);
   if (id.empty()) return;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;

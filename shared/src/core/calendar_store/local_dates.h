@@ -20,7 +20,6 @@ using calendar_time::local_time_hhmm;
 using calendar_time::parse_instant_ms;
 using calendar_time::parse_ymd;
 using calendar_time::shown_end_ms;
-using calendar_time::trim_text;
 using calendar_time::zone_name;
 
 }  // namespace qim_app_shared::core::calendar_store

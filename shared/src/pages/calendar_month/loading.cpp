@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/unicode_space.h"
 #include "core/calendar_copy/copy_capture.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/sync_client.h"
@@ -25,7 +26,7 @@ std::vector<db::EventRow> store_rows(std::vector<horlane::EventRow> rows) {
 
 bool any_non_blank(const std::vector<std::string>& texts) {
   return std::any_of(texts.begin(), texts.end(),
-                     [](const std::string& t) { return !db::trim_text(t).empty(); });
+                     [](const std::string& t) { return !qim::trim_unicode_space(t).empty(); });
 }
 
 // What the load brought goes into the account's saved copy, in one

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/unicode_space.h"
 #include "core/calendar_store/calendar_lists_sync.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/calendar.h"
@@ -106,7 +107,7 @@ void start_calendar_list_load(CalendarContext& context, const horlane::SessionCr
 }
 
 bool calendar_role_is_free_busy(const core::horlane::Calendar& calendar) {
-  return core::horlane::equals_ignore_ascii_case(db::trim_text(calendar.role), "freebusy");
+  return core::horlane::equals_ignore_ascii_case(qim::trim_unicode_space(calendar.role), "freebusy");
 }
 
 void forget_calendar_lists(CalendarContext& context) { context.calendar_lists->set({}); }

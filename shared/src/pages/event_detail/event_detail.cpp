@@ -1,5 +1,6 @@
 #include "pages/event_detail/event_detail.h"
 
+#include "base/unicode_space.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/calendar_shown_name.h"
@@ -15,8 +16,6 @@ namespace hl = core::horlane;
 
 namespace {
 
-std::string trimmed(std::string_view text) { return std::string(db::trim_text(text)); }
-
 std::string lower(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -26,7 +25,7 @@ std::string lower(std::string text) {
 
 // Series masters first, then projected occurrences, then edited ones.
 int series_rank(const hl::Event& event) {
-  const std::string kind = trimmed(event.kind);
+  const std::string kind = std::string(qim::trim_unicode_space(event.kind));
   if (kind == "recurrence_master") return 0;
   if (kind == "recurrence_clone") return 1;
   if (kind == "recurrence_exception") return 2;
@@ -43,7 +42,7 @@ std::optional<hl::Event> find_event(const CalendarHandle& store, const std::stri
     const db::StoredEvent* row = rows.slot(i);
     if (!row) continue;
     const hl::Event& event = row->event();
-    if (trimmed(event.series_id) != id) continue;
+    if (std::string(qim::trim_unicode_space(event.series_id)) != id) continue;
     if (!best || series_rank(event) < best_rank) {
       best = event;
       best_rank = series_rank(event);
@@ -75,7 +74,7 @@ DetailTexts DetailTexts::load(languages::Language language) {
 }
 
 std::string event_when_text(const hl::Event& event, db::ZoneRef zone, const DetailTexts& texts) {
-  const std::string kind = trimmed(event.kind);
+  const std::string kind = std::string(qim::trim_unicode_space(event.kind));
   const bool occurrence = event.kind == "recurrence_clone" || event.kind == "recurrence_exception";
   if (lower(kind) == "special_day" || (occurrence && event.day_bounds)) {
     if (event.first_date && event.end_date) {
@@ -104,22 +103,22 @@ std::string event_when_text(const hl::Event& event, db::ZoneRef zone, const Deta
 
 std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::string_view event_id,
                                             const DetailTexts& texts) {
-  const std::string id(db::trim_text(event_id));
+  const std::string id(qim::trim_unicode_space(event_id));
   if (id.empty()) return std::nullopt;
   const auto found = find_event(store, id);
   if (!found) return std::nullopt;
   const hl::Event& event = *found;
 
   EventDetail d;
-  d.event_id = trimmed(event.id);
+  d.event_id = std::string(qim::trim_unicode_space(event.id));
   d.external = d.event_id.rfind("external:", 0) == 0;
-  d.calendar_id = trimmed(event.calendar_id);
-  d.title = trimmed(event.title);
+  d.calendar_id = std::string(qim::trim_unicode_space(event.calendar_id));
+  d.title = std::string(qim::trim_unicode_space(event.title));
   if (d.title.empty()) d.title = texts.untitled;
   const db::ZoneRef zone = store.time_zone();
   d.zone = db::zone_name(zone);
   const auto calendar = store.calendar(event.calendar_id);
-  if (calendar) d.calendar_name = trimmed(calendar->name);
+  if (calendar) d.calendar_name = std::string(qim::trim_unicode_space(calendar->name));
   if (d.calendar_name.empty()) d.calendar_name = texts.calendar_fallback;
   if (calendar) {
     d.calendar_name = hl::CalendarShownNames(store.calendars(), {}, texts.unnamed_owner)
@@ -127,9 +126,9 @@ std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::st
   }
   if (auto colour = store.calendar_colour(event.calendar_id)) d.colour = {colour->r, colour->g, colour->b, 1.0f};
 
-  const std::string rule = trimmed(event.repeat_rule);
-  const std::string series = trimmed(event.series_id);
-  d.has_series = !series.empty() || !rule.empty() || lower(trimmed(event.kind)) == "recurrence_master";
+  const std::string rule = std::string(qim::trim_unicode_space(event.repeat_rule));
+  const std::string series = std::string(qim::trim_unicode_space(event.series_id));
+  d.has_series = !series.empty() || !rule.empty() || lower(std::string(qim::trim_unicode_space(event.kind))) == "recurrence_master";
   d.series_id = series.empty() ? d.event_id : series;
 
   if (event.availability == hl::Availability::Busy) d.tags.push_back(texts.busy);
@@ -143,8 +142,8 @@ std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::st
     d.tags.push_back(texts.recurring_master);
   }
   d.when = event_when_text(event, zone, texts);
-  d.description = trimmed(event.description);
-  d.location = trimmed(event.location);
+  d.description = std::string(qim::trim_unicode_space(event.description));
+  d.location = std::string(qim::trim_unicode_space(event.location));
   return d;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "alert_chime/alert_chime.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/local_dates.h"
 #include "core/horlane/event.h"
 #include "languages/placeholders.h"
@@ -56,7 +57,7 @@ std::string reminder_start_line(std::int64_t start_ms, const db::CalendarHandle&
 std::string reminder_message(const std::string& title, std::int64_t start_ms, const db::CalendarHandle& store,
                              languages::Language language) {
   std::string message = std::string(languages::translate(language, texts::settings::an_event_reminder_is));
-  if (!db::trim_text(title).empty()) message += "\n\n" + title;
+  if (!qim::trim_unicode_space(title).empty()) message += "\n\n" + title;
   if (const std::string line = reminder_start_line(start_ms, store, language); !line.empty()) message += "\n" + line;
   return message;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/siphash.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/tests/test_rows.h"
 
 namespace qim_app_shared::core::calendar_store {
@@ -71,7 +72,7 @@ TEST(LocalDates, InstantTexts) {
   EXPECT_EQ(parse_instant_ms("9223372036854775808"), std::nullopt);
   EXPECT_EQ(parse_instant_ms("12a"), std::nullopt);
   EXPECT_EQ(parse_instant_ms("-"), std::nullopt);
-  EXPECT_EQ(trim_text("\u00A0 x y\u3000\t"), "x y");
+  EXPECT_EQ(qim::trim_unicode_space("\u00A0 x y\u3000\t"), "x y");
 }
 
 
