@@ -61,9 +61,9 @@ bool interval_less(const FreeBusyInterval& a, const FreeBusyInterval& b) {
 
 }  // namespace
 
-CalendarHandle CalendarHandle::create(std::shared_ptr<const CalendarClock> clock) {
+CalendarHandle CalendarHandle::create(std::shared_ptr<const calendar_time::CalendarClock> clock) {
   auto store = std::make_shared<Store>();
-  store->clock = clock ? std::move(clock) : std::make_shared<const CalendarClock>();
+  store->clock = clock ? std::move(clock) : std::make_shared<const calendar_time::CalendarClock>();
   return CalendarHandle(std::move(store));
 }
 
@@ -71,15 +71,15 @@ LockedStore CalendarHandle::lock() const {
   return LockedStore(std::unique_lock(m_store->mutex), &m_store->state);
 }
 
-const CalendarClock& CalendarHandle::clock() const { return *m_store->clock; }
+const calendar_time::CalendarClock& CalendarHandle::clock() const { return *m_store->clock; }
 
-Date CalendarHandle::today() const {
+calendar_time::Date CalendarHandle::today() const {
   const UtcTime now = m_store->clock->utc_now();
   const std::int64_t ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const ZoneRef zone = time_zone();
-  if (auto date = local_date_in_zone(zone, ms)) return *date;
-  return Date{std::chrono::floor<std::chrono::days>(now)};
+  if (auto date = calendar_time::local_date_in_zone(zone, ms)) return *date;
+  return calendar_time::Date{std::chrono::floor<std::chrono::days>(now)};
 }
 
 std::vector<CalendarRow> CalendarHandle::calendar_rows() const {
@@ -118,7 +118,7 @@ void CalendarHandle::set_calendars(const std::vector<horlane::Calendar>& calenda
 
 void CalendarHandle::apply_bootstrap_calendars(std::string_view zone_name,
                                                const std::vector<horlane::Calendar>& calendars,
-                                               std::vector<EventRow> events, const Date& start, const Date& end,
+                                               std::vector<EventRow> events, const calendar_time::Date& start, const calendar_time::Date& end,
                                                UtcTime loaded_at, std::string sync_token, std::string status) {
   apply_bootstrap_window(zone_name, horlane::calendar_rows(calendars), std::move(events), start, end, loaded_at,
                          std::move(sync_token), std::move(status));
@@ -270,7 +270,7 @@ void CalendarHandle::set_row_labels(std::string busy, std::string untitled, std:
 }
 
 void CalendarHandle::set_time_zone(std::string_view name) {
-  const ZoneRef zone = find_zone(qim::trim_unicode_space(name));
+  const ZoneRef zone = calendar_time::find_zone(qim::trim_unicode_space(name));
   auto restamp = [zone](StoreState& s) {
     s.time_zone = zone;
     rebuild_day_index(s);

@@ -4,7 +4,8 @@
 #include <set>
 
 #include "base/unicode_space.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/text.h"
 

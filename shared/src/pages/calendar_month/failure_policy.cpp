@@ -6,7 +6,8 @@
 #include <string>
 
 #include "base/unicode_space.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/text.h"
 #include "pages/calendar_month/calendar_context.h"
 

@@ -4,7 +4,8 @@
 
 #include "base/unicode_space.h"
 #include "core/calendar_copy/copy_capture.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/sync_client.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"

@@ -5,7 +5,8 @@
 
 #include "base/unicode_space.h"
 #include "core/calendar_store/calendar_lists_sync.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/rows.h"
 #include "core/horlane/text.h"
@@ -126,7 +127,7 @@ bool take_sync_result(CalendarContext& context) {
   const bool refresh = outcome.resync_required || outcome.reload_needed || !outcome.calendars.empty() ||
                        !outcome.removed_calendar_ids.empty();
   if (outcome.resync_required) {
-    const std::string zone = db::zone_name(store.time_zone());
+    const std::string zone = qim::calendar_time::zone_name(store.time_zone());
     store.reset_service_data();
     if (store.time_zone() == nullptr && zone != "UTC") store.set_time_zone(zone);
   }

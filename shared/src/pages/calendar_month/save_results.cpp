@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "base/unicode_space.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/event.h"
 #include "core/horlane/event_row_edits.h"
 #include "core/horlane/mutation_journal.h"

@@ -1,7 +1,8 @@
 #include "pages/calendar_month/sync_cursor.h"
 
 #include "base/unicode_space.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/text.h"
 #include "pages/calendar_month/calendar_context.h"
 

@@ -3,7 +3,8 @@
 #include <chrono>
 
 #include "base/unicode_space.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client.h"
 #include "core/horlane/sync_changes.h"

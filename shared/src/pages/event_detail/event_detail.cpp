@@ -1,7 +1,8 @@
 #include "pages/event_detail/event_detail.h"
 
 #include "base/unicode_space.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/calendar_shown_name.h"
 #include "core/horlane/event.h"
@@ -78,21 +79,21 @@ std::string event_when_text(const hl::Event& event, db::ZoneRef zone, const Deta
   const bool occurrence = event.kind == "recurrence_clone" || event.kind == "recurrence_exception";
   if (lower(kind) == "special_day" || (occurrence && event.day_bounds)) {
     if (event.first_date && event.end_date) {
-      if (auto last = db::add_days(*event.end_date, -1)) return all_day_span(*event.first_date, *last, texts);
+      if (auto last = qim::calendar_time::add_days(*event.end_date, -1)) return all_day_span(*event.first_date, *last, texts);
     }
   }
   const auto start = event.start_ms;
   if (!start) return {};
   const std::int64_t end = event.end_ms.value_or(*start);
-  const auto start_day = db::local_date_in_zone(zone, *start);
+  const auto start_day = qim::calendar_time::local_date_in_zone(zone, *start);
   if (!start_day) return {};
   if (event.all_day) {
-    const auto last = db::local_date_in_zone(zone, end - 1);
+    const auto last = qim::calendar_time::local_date_in_zone(zone, end - 1);
     return all_day_span(*start_day, last.value_or(*start_day), texts);
   }
-  const auto end_day = db::local_date_in_zone(zone, end);
-  const auto start_time = db::local_time_hhmm(zone, *start);
-  const auto end_time = db::local_time_hhmm(zone, end);
+  const auto end_day = qim::calendar_time::local_date_in_zone(zone, end);
+  const auto start_time = qim::calendar_time::local_time_hhmm(zone, *start);
+  const auto end_time = qim::calendar_time::local_time_hhmm(zone, end);
   if (!end_day || !start_time || !end_time) return {};
   if (*start_day == *end_day) {
     return format_day_label(*start_day, texts.calendar) + "\n" + *start_time + " \u2013 " + *end_time;
@@ -116,7 +117,7 @@ std::optional<EventDetail> event_detail_for(const CalendarHandle& store, std::st
   d.title = std::string(qim::trim_unicode_space(event.title));
   if (d.title.empty()) d.title = texts.untitled;
   const db::ZoneRef zone = store.time_zone();
-  d.zone = db::zone_name(zone);
+  d.zone = qim::calendar_time::zone_name(zone);
   const auto calendar = store.calendar(event.calendar_id);
   if (calendar) d.calendar_name = std::string(qim::trim_unicode_space(calendar->name));
   if (d.calendar_name.empty()) d.calendar_name = texts.calendar_fallback;

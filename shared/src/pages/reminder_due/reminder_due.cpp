@@ -4,7 +4,8 @@
 
 #include "alert_chime/alert_chime.h"
 #include "base/unicode_space.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/event.h"
 #include "languages/placeholders.h"
 #include "languages/shown_dates.h"
@@ -23,8 +24,8 @@ namespace {
 
 // The start's day and time in `zone` as `language` writes them.
 std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, languages::Language language) {
-  const auto day = db::local_date_in_zone(zone, start_ms);
-  const auto second = db::local_seconds_of_day(zone, start_ms);
+  const auto day = qim::calendar_time::local_date_in_zone(zone, start_ms);
+  const auto second = qim::calendar_time::local_seconds_of_day(zone, start_ms);
   if (!day || !second) return std::nullopt;
   qim::date_pattern::DateTimeParts parts;
   parts.date = *day;

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "base/unicode_space.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 
 namespace qim_app_shared::shell::search {
 
