@@ -26,7 +26,7 @@ using namespace qim::vantrel_widgets;
 namespace agenda = qim::vantrel_widgets::vantrel_calendar_agenda;
 namespace db = qim_app_shared::core::calendar_store;
 
-std::int64_t utc_ms(const db::Date& d, int minutes) {
+std::int64_t utc_ms(const qim::calendar_time::Date& d, int minutes) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::sys_days{d}.time_since_epoch() +
                                                                std::chrono::minutes{minutes})
       .count();
@@ -34,10 +34,10 @@ std::int64_t utc_ms(const db::Date& d, int minutes) {
 
 // Event `i` of `count`, spread over the 365 days from half a year before
 // `today`: a few timed events a day and, every ninth, an all-day one.
-db::EventRow event(const db::Date& today, int i, int count) {
+db::EventRow event(const qim::calendar_time::Date& today, int i, int count) {
   std::vector<std::string> c(db::kEventColumns);
   const int day_index = i * 365 / count;
-  const db::Date day = *db::add_days(today, day_index - 182);
+  const qim::calendar_time::Date day = *qim::calendar_time::add_days(today, day_index - 182);
   c[db::event_column::id] = "event-" + std::to_string(i);
   c[db::event_column::calendar_id] = i % 3 ? "work" : "home";
   c[db::event_column::status] = "confirmed";
@@ -67,7 +67,7 @@ db::CalendarHandle year_store(int count) {
     calendars.push_back(std::move(calendar));
   }
   store.set_calendar_rows(std::move(calendars));
-  const db::Date today = store.today();
+  const qim::calendar_time::Date today = store.today();
   for (int i = 0; i < count; ++i) store.put_event_row(event(today, i, count), db::RowKind::Staged);
   return store;
 }

@@ -24,10 +24,10 @@ namespace {
 using namespace qim_app_shared::core::calendar_store;
 
 constexpr int kEvents = 10'000;
-const Date kFirst{std::chrono::year{2025}, std::chrono::month{1}, std::chrono::day{1}};
-const Date kEnd{std::chrono::year{2025}, std::chrono::month{4}, std::chrono::day{1}};
-const Date kMonthLast{std::chrono::year{2025}, std::chrono::month{2}, std::chrono::day{28}};
-const Date kMonthFirst{std::chrono::year{2025}, std::chrono::month{2}, std::chrono::day{1}};
+const calendar_time::Date kFirst{std::chrono::year{2025}, std::chrono::month{1}, std::chrono::day{1}};
+const calendar_time::Date kEnd{std::chrono::year{2025}, std::chrono::month{4}, std::chrono::day{1}};
+const calendar_time::Date kMonthLast{std::chrono::year{2025}, std::chrono::month{2}, std::chrono::day{28}};
+const calendar_time::Date kMonthFirst{std::chrono::year{2025}, std::chrono::month{2}, std::chrono::day{1}};
 
 double peak_resident_mib() {
   std::ifstream status("/proc/self/status");
@@ -107,8 +107,8 @@ BENCHMARK(BM_QueryMonthOfTenThousandEvents)->Unit(benchmark::kMillisecond);
 
 // --- A year of events ------------------------------------------------------
 
-const Date kYearFirst{std::chrono::year{2025}, std::chrono::month{1}, std::chrono::day{1}};
-const Date kYearEnd{std::chrono::year{2026}, std::chrono::month{1}, std::chrono::day{1}};
+const calendar_time::Date kYearFirst{std::chrono::year{2025}, std::chrono::month{1}, std::chrono::day{1}};
+const calendar_time::Date kYearEnd{std::chrono::year{2026}, std::chrono::month{1}, std::chrono::day{1}};
 
 /// `count` events over 2025, eight calendars; `generation` changes every
 /// row's title and moves every row by an hour on odd generations.
@@ -144,7 +144,7 @@ void add_year_of_density(CalendarHandle& store) {
   StoreState& s = locked.state();
   for (const std::string& id : calendar_ids()) {
     qim_app_shared::core::calendar_store::DensityEntry entry{id, "Europe/Paris", "d1:x", "owner", {}, kYearFirst, kYearEnd, {}};
-    for (Date d = kYearFirst; d != kYearEnd; d = *add_days(d, 1)) {
+    for (calendar_time::Date d = kYearFirst; d != kYearEnd; d = *calendar_time::add_days(d, 1)) {
       entry.days.push_back(day_density(s, id, d, entry.role));
     }
     s.density_entries[id] = std::move(entry);

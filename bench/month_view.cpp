@@ -58,7 +58,7 @@ constexpr std::uint32_t kWidth = 1280, kHeight = 800;
 Day day(int y, unsigned m, unsigned d) { return Day{std::chrono::year{y} / m / d}; }
 
 /// The window's frame clock: moved one 60 Hz frame at a time by the bench.
-class FrameClock final : public db::CalendarClock {
+class FrameClock final : public qim::calendar_time::CalendarClock {
  public:
   std::chrono::steady_clock::time_point monotonic_now() const override { return steady; }
   db::UtcTime utc_now() const override { return utc; }
@@ -76,7 +76,7 @@ std::int64_t utc_ms(Day d, int hour) {
 }
 
 /// 360 one-hour events over March 2026, in three calendars.
-db::CalendarHandle month_store(std::shared_ptr<const db::CalendarClock> clock = {}) {
+db::CalendarHandle month_store(std::shared_ptr<const qim::calendar_time::CalendarClock> clock = {}) {
   auto store = db::CalendarHandle::create(std::move(clock));
   std::vector<db::CalendarRow> calendars;
   for (const char* id : {"work", "home", "team"}) {
@@ -117,7 +117,7 @@ gpu::recording::Options window_like() {
 
 struct MonthPage {
   /// The clock of the view, its store and the frames; the system's when empty.
-  std::shared_ptr<const db::CalendarClock> clock;
+  std::shared_ptr<const qim::calendar_time::CalendarClock> clock;
   db::CalendarHandle store;
   std::unique_ptr<vantrel_controller::VantrelController> controller =
       vantrel_controller::controller_new(LayoutContext{float(kWidth), float(kHeight), 1.0f});
@@ -129,13 +129,13 @@ struct MonthPage {
   std::optional<vantrel_renderer::PreparedScene> cache;
   vantrel_renderer::RenderItemPayloads payloads;
 
-  explicit MonthPage(gpu::recording::Options options = {}, std::shared_ptr<const db::CalendarClock> frame_clock = {})
+  explicit MonthPage(gpu::recording::Options options = {}, std::shared_ptr<const qim::calendar_time::CalendarClock> frame_clock = {})
       : MonthPage(std::make_shared<gpu::recording::RecordingInstance>(options), std::move(frame_clock)) {}
   /// On the OpenGL backend.
   struct OnGl {};
-  MonthPage(OnGl, std::shared_ptr<const db::CalendarClock> frame_clock)
+  MonthPage(OnGl, std::shared_ptr<const qim::calendar_time::CalendarClock> frame_clock)
       : MonthPage(gpu::create_instance({gpu::BackendSet::only(gpu::Backend::Gl)}), std::move(frame_clock)) {}
-  MonthPage(std::shared_ptr<gpu::Instance> on, std::shared_ptr<const db::CalendarClock> frame_clock)
+  MonthPage(std::shared_ptr<gpu::Instance> on, std::shared_ptr<const qim::calendar_time::CalendarClock> frame_clock)
       : clock(std::move(frame_clock)),
         store(month_store(clock)),
         instance(std::dynamic_pointer_cast<gpu::recording::RecordingInstance>(on)),

@@ -14,7 +14,8 @@
 #include "core/calendar_copy/copy_capture.h"
 #include "core/calendar_copy/copy_store.h"
 #include "core/calendar_store/calendar_handle.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -71,7 +72,7 @@ copy::CalendarCopy saved_month(int count) {
     columns[db::event_column::end] = std::to_string(utc_ms(d, hour + 1));
     columns[db::event_column::all_day] = "0";
     columns[db::event_column::transparency] = "opaque";
-    const db::DayNumber n = db::day_number(std::chrono::year_month_day(d));
+    const db::DayNumber n = qim::calendar_time::day_number(std::chrono::year_month_day(d));
     c.events.push_back({std::move(columns), n, n});
   }
   return c;

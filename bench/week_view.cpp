@@ -22,9 +22,9 @@ using namespace qim::vantrel_widgets;
 using namespace qim::vantrel_widgets::vantrel_calendar;
 namespace db = qim_app_shared::core::calendar_store;
 
-const db::Date kMonday{std::chrono::year{2026} / 3 / 2};
+const qim::calendar_time::Date kMonday{std::chrono::year{2026} / 3 / 2};
 
-std::int64_t utc_ms(const db::Date& d, int minutes) {
+std::int64_t utc_ms(const qim::calendar_time::Date& d, int minutes) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::sys_days{d}.time_since_epoch() +
                                                                std::chrono::minutes{minutes})
       .count();
@@ -32,7 +32,7 @@ std::int64_t utc_ms(const db::Date& d, int minutes) {
 
 db::EventRow event(int i) {
   std::vector<std::string> c(db::kEventColumns);
-  const db::Date day = *db::add_days(kMonday, i % 7);
+  const qim::calendar_time::Date day = *qim::calendar_time::add_days(kMonday, i % 7);
   // Clusters of five overlapping events every two hours from 07:00.
   const int cluster = (i / 7) % 8, member = (i / 56) % 6;
   const int start = 7 * 60 + cluster * 120 + member * 15;

@@ -40,7 +40,7 @@ struct YearPage {
     }
     store.set_calendar_rows(calendars);
     auto locked = store.lock();
-    const db::Date first = year{2025} / January / 1d;
+    const qim::calendar_time::Date first = year{2025} / January / 1d;
     for (int c = 0; c < kCalendars; ++c) {
       db::DensityEntry e;
       e.calendar_id = "cal-" + std::to_string(c);

@@ -41,8 +41,6 @@ std::int64_t offset_seconds(ZoneRef zone, std::int64_t utc_seconds) {
 
 }  // namespace
 
-std::string_view trim_text(std::string_view text) { return qim::trim_unicode_space(text); }
-
 DayNumber day_number(const Date& date) {
   return static_cast<DayNumber>((sys_days{date} - kDayOne).count() + 1);
 }

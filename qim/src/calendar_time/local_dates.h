@@ -16,9 +16,6 @@ namespace qim::calendar_time {
 
 using Date = std::chrono::year_month_day;
 
-/// Removes Unicode white space at both ends.
-std::string_view trim_text(std::string_view text);
-
 using qim::format_ymd;
 using qim::parse_ymd;
 

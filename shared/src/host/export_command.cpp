@@ -30,8 +30,6 @@ export_dialog::ExportDialogInputs export_inputs(const qim_app_shared::core::cale
   return inputs;
 }
 
-std::string trimmed(std::string_view text) { return std::string(qim::trim_unicode_space(text)); }
-
 }  // namespace
 
 void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
@@ -46,10 +44,10 @@ void open_pdf_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay
 void open_calendar_ics_export(const qim::vantrel_overlay::runtime::OverlayHandle& overlay,
                               const qim_app_shared::core::calendar_store::CalendarHandle& store,
                               languages::Language language, const core::horlane::Calendar& calendar) {
-  const std::string id = trimmed(calendar.id);
+  const std::string id = std::string(qim::trim_unicode_space(calendar.id));
   if (id.empty()) return;
   auto inputs = export_inputs(store, language);
-  inputs.only_calendar = ce::ExportCalendar{id, trimmed(calendar.name), trimmed(calendar.colour)};
+  inputs.only_calendar = ce::ExportCalendar{id, std::string(qim::trim_unicode_space(calendar.name)), std::string(qim::trim_unicode_space(calendar.colour))};
   export_dialog::show_export_dialog(inputs, overlay);
 }
 

@@ -1,5 +1,6 @@
 #include "media_cdn/media_fetch.h"
 
+#include "base/unicode_space.h"
 #include "base/url_redaction.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
@@ -43,7 +44,7 @@ bool is_reserved_header(std::string_view name) {
 }
 
 std::string header_or_default(const std::string& header_name) {
-  std::string_view h = ks::trim_unicode(header_name);
+  std::string_view h = qim::trim_unicode_space(header_name);
   return h.empty() ? std::string(kDefaultTokenHeader) : std::string(h);
 }
 
@@ -56,7 +57,7 @@ MediaRef cdn_request_new(std::string url, std::string token) {
 }
 
 qim::Result<std::string> cdn_get(const MediaRef& media) {
-  std::string_view url_text = ks::trim_unicode(media.url);
+  std::string_view url_text = qim::trim_unicode_space(media.url);
   if (url_text.empty()) return qim::fail("CDN URL missing");
   auto url = ks::parse_url(url_text);
   // Addresses come from replies: https, or loopback http in a loopback setup.
@@ -68,7 +69,7 @@ qim::Result<std::string> cdn_get(const MediaRef& media) {
   exchange.method = "GET";
   exchange.url = url->text();
   exchange.headers = {{"Accept", "*/*"}};
-  std::string_view token = ks::trim_unicode(media.token);
+  std::string_view token = qim::trim_unicode_space(media.token);
   if (!token.empty()) {
     std::string name = header_or_default(media.token_header);
     if (!is_sendable_media_header(name) || ks::has_line_break_or_nul(token)) {
@@ -104,11 +105,11 @@ qim::Result<std::string> cdn_get(const MediaRef& media) {
 
 std::string media_cache_key(const std::string& url, const std::string& token,
                             const std::string& header_name) {
-  std::string_view u = ks::trim_unicode(url);
+  std::string_view u = qim::trim_unicode_space(url);
   if (u.empty()) return {};
-  std::string header = ks::ascii_lower(ks::trim_unicode(header_name));
+  std::string header = ks::ascii_lower(qim::trim_unicode_space(header_name));
   if (header.empty()) header = kDefaultTokenHeader;
-  return std::string(u) + "|" + std::string(ks::trim_unicode(token)) + "|" + header;
+  return std::string(u) + "|" + std::string(qim::trim_unicode_space(token)) + "|" + header;
 }
 
 std::optional<std::string> media_cache_lookup(const std::string& url, const std::string& token,
@@ -138,7 +139,7 @@ std::optional<std::string> profile_media_fetch_cached(const MediaRef& media) {
       }
     }
     cache.push_front(kc::MediaCacheEntry{media.url, media.token,
-                                         ks::ascii_lower(ks::trim_unicode(media.token_header)),
+                                         ks::ascii_lower(qim::trim_unicode_space(media.token_header)),
                                          *bytes});
     while (cache.size() > kMediaCacheEntries) cache.pop_back();
   }

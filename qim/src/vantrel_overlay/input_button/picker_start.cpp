@@ -1,5 +1,6 @@
 #include "vantrel_overlay/input_button/picker_start.h"
 
+#include "base/unicode_space.h"
 #include "vantrel_overlay/input_button/country_table.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
@@ -9,7 +10,7 @@ CivilDate date_picker_start(std::string_view bound_text, const CivilDate& today)
 }
 
 TelephoneStart telephone_picker_start(std::string_view bound_text, std::string_view default_iso) {
-  std::string_view text = trim_white_space(bound_text);
+  std::string_view text = qim::trim_unicode_space(bound_text);
   while (text.starts_with('+')) text.remove_prefix(1);
   const std::string digits = ascii_digits(text);
   TelephoneStart start;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/ascii_case.h"
+#include "base/unicode_space.h"
 #include "vantrel_icon/icon_catalog.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
@@ -120,7 +121,7 @@ ButtonLayout button_layout(const VantrelInputButton& b, const Rect& local, const
   l.value_width = text_width(l.value, small_text(b), ctx);
   const float available = l.text_end - l.text_start;
   if (b.kind == InputKind::Number) {
-    const std::string unit(trim_white_space(b.number_unit));
+    const std::string unit(qim::trim_unicode_space(b.number_unit));
     const float u = unit.empty() ? 0.0f : text_width(unit, small_text(b), ctx);
     l.floating = l.caption_width + kGap + l.value_width + (u > 0.0f ? u + 8.0f : 0.0f) + 4.0f > available;
   } else {
@@ -223,7 +224,7 @@ void VantrelInputButton::render(DisplayList& out, const Rect& local, const Layou
         draw_line(out, std::to_string(bound_number()), Rect{er.x, er.y, er.width, ctx.px_to_units_y(small.line)}, small,
                   value_c, ctx);
       }
-      const std::string unit(trim_white_space(number_unit));
+      const std::string unit(qim::trim_unicode_space(number_unit));
       if (!unit.empty()) {
         const float ux = ctx.units_to_px_x(er.max_x() - local.min_x()) + 8.0f;
         draw_line(out, unit, f.span(ux, ux + text_width(unit, small, ctx) + 1.0f, centre, small.line), small, value_c, ctx);

@@ -31,12 +31,10 @@ std::optional<int> read_digits(std::string_view s, std::size_t& pos, std::size_t
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) { return trim_unicode_space(text); }
-
-bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
+bool is_blank(std::string_view text) { return qim::trim_unicode_space(text).empty(); }
 
 std::optional<std::int32_t> parse_whole_number(std::string_view text) {
-  text = trim_white_space(text);
+  text = qim::trim_unicode_space(text);
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     negative = text[0] == '-';
@@ -69,7 +67,7 @@ std::string ascii_digits(std::string_view text) {
 }
 
 std::optional<CivilDate> parse_iso_date(std::string_view text) {
-  text = trim_white_space(text);
+  text = qim::trim_unicode_space(text);
   std::size_t pos = 0;
   const auto y = read_digits(text, pos, 4, 4);
   if (!y || pos >= text.size() || text[pos++] != '-') return std::nullopt;

@@ -9,8 +9,6 @@
 
 namespace qim::vantrel_widgets::vantrel_input_button {
 
-/// Without Unicode White_Space at both ends.
-std::string_view trim_white_space(std::string_view text);
 bool is_blank(std::string_view text);
 
 /// A trimmed, optionally signed ASCII decimal that fits 32 bits; none otherwise.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vantrel_theme/theme.h"
+#include "base/unicode_space.h"
 #include "vantrel_overlay/input_button/button_metrics.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
 
@@ -40,7 +41,7 @@ bool VantrelInputButton::commit_number_edit() {
   inline_editing = false;
   if (on_value) {
     on_value->call(input_value::Number{value, lo, hi, std::clamp(number_default, lo, hi), number_caption(),
-                                       std::string(trim_white_space(number_unit)), binding});
+                                       std::string(qim::trim_unicode_space(number_unit)), binding});
   }
   return changed;
 }
@@ -54,7 +55,7 @@ Rect VantrelInputButton::number_editor_rect(const Rect& local, const LayoutConte
   start = std::min(start, end);
   const std::string label = number_caption();
   const float label_w = label.empty() ? 6.0f : text_width(label, body_text(*this), ctx) + 6.0f;
-  const std::string unit(trim_white_space(number_unit));
+  const std::string unit(qim::trim_unicode_space(number_unit));
   const float unit_w = unit.empty() ? 0.0f : text_width(unit, small_text(*this), ctx);
   const float needed = label_w + kGap + text_width(std::to_string(bound_number()), small_text(*this), ctx) +
                        (unit.empty() ? 0.0f : unit_w + kUnitGap) + kEditorEndGap;

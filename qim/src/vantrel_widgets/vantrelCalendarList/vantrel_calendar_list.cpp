@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/unicode_space.h"
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "calendar_localization/locale_dates.h"
@@ -30,7 +31,7 @@ Rect edges(float left, float right, float top, float bottom) {
   return Rect{(left + right) * 0.5f, (top + bottom) * 0.5f, std::max(right - left, 0.0f), std::max(top - bottom, 0.0f)};
 }
 
-bool blank(std::string_view s) { return calendar_time::trim_text(s).empty(); }
+bool blank(std::string_view s) { return qim::trim_unicode_space(s).empty(); }
 
 }  // namespace
 

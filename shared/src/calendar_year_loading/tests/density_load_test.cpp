@@ -6,7 +6,8 @@
 #include <thread>
 
 #include "core/calendar_store/density_state.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/calendar_store/mutation_token.h"
 #include "core/horlane/tests/client_fixture.h"
 
@@ -37,10 +38,10 @@ class DensityLoad : public ServiceClientFixture {
       if (answer_held) answer_held->wait_for(seconds(30));
       FakeEnvelope reply = FakeEnvelope::success(request.req);
       reply.p3 = request.p3;
-      const auto start = *db::parse_ymd(request.p3.at(0));
-      const auto end = *db::parse_ymd(request.p3.at(1));
+      const auto start = *qim::calendar_time::parse_ymd(request.p3.at(0));
+      const auto end = *qim::calendar_time::parse_ymd(request.p3.at(1));
       reply.p3.insert(reply.p3.end(),
-                      {std::to_string(db::day_number(end) - db::day_number(start)), "1", "1096", "200"});
+                      {std::to_string(qim::calendar_time::day_number(end) - qim::calendar_time::day_number(start)), "1", "1096", "200"});
       for (const auto& selector : request.p4) {
         FakeEnvelope answer = FakeEnvelope::success("");
         if (std::find(forbidden.begin(), forbidden.end(), selector[0]) != forbidden.end()) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/app_dirs.h"
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::account_store {
@@ -28,7 +29,7 @@ tl::expected<std::filesystem::path, std::string> account_store_path(std::string_
                                                                     std::string_view account) {
   auto base = qim::base::app_data_dir();
   if (!base) return tl::unexpected(std::string("storage"));
-  if (kd_sockets::trim_unicode(account).empty()) return tl::unexpected(std::string("account"));
+  if (qim::trim_unicode_space(account).empty()) return tl::unexpected(std::string("account"));
   return *base / "tavikcal-desktop" / std::string(folder) / (sha256_hex(account) + ".sqlite3");
 }
 

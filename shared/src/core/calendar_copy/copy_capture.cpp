@@ -4,7 +4,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/calendar_store/store_state.h"
 
 namespace qim_app_shared::core::calendar_copy {
@@ -24,7 +25,7 @@ CalendarCopy capture_loaded_windows(const CalendarHandle& store, const std::vect
   }
   auto locked = store.lock();
   const db::StoreState& state = locked.state();
-  copy.zone_name = db::zone_name(state.time_zone);
+  copy.zone_name = qim::calendar_time::zone_name(state.time_zone);
   copy.calendars = state.calendars;
   for (const db::StoredEvent& row : state.event_rows()) {
     auto found = spans.find(row.event().calendar_id);
@@ -45,7 +46,7 @@ std::vector<KeptSpan> kept_spans(const Date& today, const Date& looked_first, co
   const Date from = std::chrono::year_month_day(month_start.year() / month_start.month() / 1) - months(6);
   const Date until = std::chrono::year_month_day(month_start.year() / month_start.month() / 1) + months(8);
   std::vector<KeptSpan> keep;
-  keep.push_back({db::day_number(from), db::day_number(until) - 1});
+  keep.push_back({qim::calendar_time::day_number(from), qim::calendar_time::day_number(until) - 1});
   const auto [first, last] = db::window_day_range(looked_first, looked_end);
   keep.push_back({first, last});
   return keep;
@@ -71,8 +72,8 @@ bool show_calendar_copy(CalendarHandle& store, const CalendarCopy& copy) {
     first = std::min(first, w.first_day);
     last = std::max(last, w.last_day);
   }
-  const auto first_date = db::date_from_day_number(first);
-  const auto end_date = db::date_from_day_number(std::int64_t(last) + 1);
+  const auto first_date = qim::calendar_time::date_from_day_number(first);
+  const auto end_date = qim::calendar_time::date_from_day_number(std::int64_t(last) + 1);
   if (!first_date || !end_date) return false;
   const std::vector<std::string> id_list(ids.begin(), ids.end());
   return store.apply_event_window(epoch, *first_date, *end_date, id_list, std::move(rows));

@@ -12,7 +12,7 @@
 namespace qim_app_shared::core::calendar_copy {
 
 using qim_app_shared::core::calendar_store::CalendarHandle;
-using qim_app_shared::core::calendar_store::Date;
+using qim::calendar_time::Date;
 using qim_app_shared::core::calendar_store::LoadedWindowInfo;
 
 /// The store's zone, calendars and, for each window, the rows of its

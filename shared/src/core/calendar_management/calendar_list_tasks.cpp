@@ -1,6 +1,7 @@
 #include "core/calendar_management/calendar_list_tasks.h"
 
 #include "base/log.h"
+#include "base/unicode_space.h"
 #include "core/calendar_management/calendar_row_readers.h"
 #include "core/horlane/text.h"
 #include "core/kdCore/product_events.h"
@@ -79,7 +80,7 @@ CalendarListTaskResult calendar_create_task(const CalendarCreateRequest& request
   }
   auto workspace = tdirectory::client::directory_ensure_workspace(request.session);
   if (!workspace) return failed(workspace.error());
-  const std::string owner(horlane::trim(request.session.user_uuid));
+  const std::string owner(qim::trim_unicode_space(request.session.user_uuid));
   if (owner.empty()) return tl::unexpected(std::string("authenticated user UUID is required to create a Horlane calendar"));
 
   auto created = horlane::horlane_call(
@@ -96,7 +97,7 @@ CalendarListTaskResult calendar_create_task(const CalendarCreateRequest& request
   // created calendar rather than as a failed creation, so that trying again
   // edits this calendar instead of making a second one.
   std::optional<std::string> policy_failure;
-  const std::string policy(horlane::trim(request.policy_json));
+  const std::string policy(qim::trim_unicode_space(request.policy_json));
   if (!policy.empty()) {
     auto set = horlane::horlane_call(client, "HAPI_SetCalendarTextPolicy", {id, policy, kd_sockets::uuid_v7()}, {}, {});
     if (!set) policy_failure = set.error().message;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/unicode_space.h"
 #include "core/horlane/row_columns/row_columns.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/outside_json.h"
@@ -17,7 +18,6 @@ namespace calendar_column = qim_app_shared::core::horlane::calendar_column;
 using nlohmann::json;
 
 using horlane::ascii_lower;
-using horlane::trim;
 
 struct Shortcut {
   std::string_view name;
@@ -50,7 +50,7 @@ CalendarTextPolicy policy_from_object(const json& value) {
       });
     } else if (scripts->is_string()) {
       const std::string text = scripts->get<std::string>();
-      const std::string_view trimmed = trim(text);
+      const std::string_view trimmed = qim::trim_unicode_space(text);
       if (!trimmed.empty()) policy.allow_all_scripts = ascii_lower(trimmed) == "all";
     }
   }
@@ -61,7 +61,7 @@ CalendarTextPolicy policy_from_object(const json& value) {
 }  // namespace
 
 std::optional<CalendarTextPolicy> text_policy_shortcut(std::string_view name) {
-  const std::string_view trimmed = trim(name);
+  const std::string_view trimmed = qim::trim_unicode_space(name);
   if (trimmed.empty()) return std::nullopt;
   const std::string lowered = ascii_lower(trimmed);
   for (const auto& s : kShortcuts) {
@@ -71,7 +71,7 @@ std::optional<CalendarTextPolicy> text_policy_shortcut(std::string_view name) {
 }
 
 CalendarTextPolicy parse_calendar_text_policy(const horlane::CalendarRow& row) {
-  if (row.size() <= calendar_column::text_policy || trim(row[calendar_column::text_policy]).empty()) return {};
+  if (row.size() <= calendar_column::text_policy || qim::trim_unicode_space(row[calendar_column::text_policy]).empty()) return {};
   const json parsed = core::kd_sockets::parse_outside_json(row[calendar_column::text_policy]);
   if (parsed.is_discarded()) return {};
   const json* value = &parsed;

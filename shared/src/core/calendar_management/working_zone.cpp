@@ -5,6 +5,7 @@
 
 #include <date/tz.h>
 
+#include "base/unicode_space.h"
 #include "core/calendar_management/calendar_list_tasks.h"
 #include "core/horlane/text.h"
 #include "core/horlane/zone_ids/zone_ids.h"
@@ -46,7 +47,7 @@ std::optional<std::string> system_time_zone_query() {
 std::string default_working_zone(const std::optional<std::string>& machine, const std::optional<std::string>& current) {
   for (const auto& candidate : {machine, current}) {
     if (!candidate) continue;
-    const std::string_view name = horlane::trim(*candidate);
+    const std::string_view name = qim::trim_unicode_space(*candidate);
     if (is_time_zone_name(name)) return std::string(name);
   }
   return "UTC";

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/ascii_case.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/calendar_store_impl.h"
 #include "core/calendar_store/density_upkeep.h"
 #include "core/calendar_store/staged_rows.h"
@@ -17,7 +18,7 @@ using qim::ascii_lower;
 namespace {
 
 std::optional<std::array<std::uint8_t, 3>> parse_hex_colour(std::string_view text) {
-  text = trim_text(text);
+  text = qim::trim_unicode_space(text);
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6) return std::nullopt;
   auto nibble = [](char c) -> int {
@@ -60,9 +61,9 @@ bool interval_less(const FreeBusyInterval& a, const FreeBusyInterval& b) {
 
 }  // namespace
 
-CalendarHandle CalendarHandle::create(std::shared_ptr<const CalendarClock> clock) {
+CalendarHandle CalendarHandle::create(std::shared_ptr<const calendar_time::CalendarClock> clock) {
   auto store = std::make_shared<Store>();
-  store->clock = clock ? std::move(clock) : std::make_shared<const CalendarClock>();
+  store->clock = clock ? std::move(clock) : std::make_shared<const calendar_time::CalendarClock>();
   return CalendarHandle(std::move(store));
 }
 
@@ -70,15 +71,15 @@ LockedStore CalendarHandle::lock() const {
   return LockedStore(std::unique_lock(m_store->mutex), &m_store->state);
 }
 
-const CalendarClock& CalendarHandle::clock() const { return *m_store->clock; }
+const calendar_time::CalendarClock& CalendarHandle::clock() const { return *m_store->clock; }
 
-Date CalendarHandle::today() const {
+calendar_time::Date CalendarHandle::today() const {
   const UtcTime now = m_store->clock->utc_now();
   const std::int64_t ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const ZoneRef zone = time_zone();
-  if (auto date = local_date_in_zone(zone, ms)) return *date;
-  return Date{std::chrono::floor<std::chrono::days>(now)};
+  if (auto date = calendar_time::local_date_in_zone(zone, ms)) return *date;
+  return calendar_time::Date{std::chrono::floor<std::chrono::days>(now)};
 }
 
 std::vector<CalendarRow> CalendarHandle::calendar_rows() const {
@@ -117,7 +118,7 @@ void CalendarHandle::set_calendars(const std::vector<horlane::Calendar>& calenda
 
 void CalendarHandle::apply_bootstrap_calendars(std::string_view zone_name,
                                                const std::vector<horlane::Calendar>& calendars,
-                                               std::vector<EventRow> events, const Date& start, const Date& end,
+                                               std::vector<EventRow> events, const calendar_time::Date& start, const calendar_time::Date& end,
                                                UtcTime loaded_at, std::string sync_token, std::string status) {
   apply_bootstrap_window(zone_name, horlane::calendar_rows(calendars), std::move(events), start, end, loaded_at,
                          std::move(sync_token), std::move(status));
@@ -186,7 +187,7 @@ void CalendarHandle::put_event_row(EventRow row, RowKind kind) {
 }
 
 void CalendarHandle::remove_calendar(std::string_view calendar_id) {
-  const std::string id(trim_text(calendar_id));
+  const std::string id(qim::trim_unicode_space(calendar_id));
   if (id.empty()) return;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
@@ -197,7 +198,7 @@ void CalendarHandle::remove_calendar(std::string_view calendar_id) {
   removed |= std::erase_if(s.free_busy_intervals,
                            [&](const FreeBusyInterval& i) { return i.calendar_id == id; }) > 0;
   removed |= std::erase_if(s.loaded_windows, [&](const LoadedWindow& w) {
-               const std::string_view wid = trim_text(w.calendar_id);
+               const std::string_view wid = qim::trim_unicode_space(w.calendar_id);
                return wid.empty() || wid == id;
              }) > 0;
   s.hidden_calendars.erase(id);
@@ -209,7 +210,7 @@ void CalendarHandle::remove_calendar(std::string_view calendar_id) {
 }
 
 void CalendarHandle::drop_calendar_events(std::string_view calendar_id) {
-  const std::string id(trim_text(calendar_id));
+  const std::string id(qim::trim_unicode_space(calendar_id));
   if (id.empty()) return;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
@@ -225,7 +226,7 @@ void CalendarHandle::set_calendar_rows(std::vector<CalendarRow> rows) {
   StoreState& s = m_store->state;
   if (rows == s.calendars) return;
   auto is_reader = [](const CalendarRow* row) {
-    return row && ascii_lower(trim_text(calendar_column_text(*row, calendar_column::role))) == "reader";
+    return row && ascii_lower(qim::trim_unicode_space(calendar_column_text(*row, calendar_column::role))) == "reader";
   };
   // Rows were masked as they came in; only a calendar that has just become
   // a reader can hold private details still shown.
@@ -269,7 +270,7 @@ void CalendarHandle::set_row_labels(std::string busy, std::string untitled, std:
 }
 
 void CalendarHandle::set_time_zone(std::string_view name) {
-  const ZoneRef zone = find_zone(trim_text(name));
+  const ZoneRef zone = calendar_time::find_zone(qim::trim_unicode_space(name));
   auto restamp = [zone](StoreState& s) {
     s.time_zone = zone;
     rebuild_day_index(s);
@@ -310,7 +311,7 @@ void CalendarHandle::set_time_zone(std::string_view name) {
 
 bool CalendarHandle::set_calendar_visible(std::string_view calendar_id,
                                           CalendarVisibility visibility) {
-  const std::string id(trim_text(calendar_id));
+  const std::string id(qim::trim_unicode_space(calendar_id));
   if (id.empty()) return false;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
@@ -322,7 +323,7 @@ bool CalendarHandle::set_calendar_visible(std::string_view calendar_id,
 }
 
 bool CalendarHandle::is_calendar_visible(std::string_view calendar_id) const {
-  const std::string id(trim_text(calendar_id));
+  const std::string id(qim::trim_unicode_space(calendar_id));
   if (id.empty()) return false;
   std::lock_guard lock(m_store->mutex);
   return m_store->state.hidden_calendars.count(id) == 0;
@@ -330,7 +331,7 @@ bool CalendarHandle::is_calendar_visible(std::string_view calendar_id) const {
 
 void CalendarHandle::set_free_busy_intervals(std::vector<FreeBusyInterval> intervals) {
   std::erase_if(intervals, [](const FreeBusyInterval& i) {
-    return trim_text(i.calendar_id).empty() || i.end_ms <= i.start_ms;
+    return qim::trim_unicode_space(i.calendar_id).empty() || i.end_ms <= i.start_ms;
   });
   std::sort(intervals.begin(), intervals.end(), interval_less);
   intervals.erase(std::unique(intervals.begin(), intervals.end()), intervals.end());

@@ -17,10 +17,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/calendar_store/calendar_clock.h"
+#include "calendar_time/calendar_clock.h"
 #include "core/calendar_store/calendar_rows.h"
 #include "core/calendar_store/day_query.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
 #include "core/calendar_store/store_state.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/sent_event.h"
@@ -50,8 +50,8 @@ struct LoadedWindowInfo {
   std::string sync_token;
   std::string status;
   UtcTime loaded_at{};
-  Date first_date;
-  Date end_date;  // exclusive
+  calendar_time::Date first_date;
+  calendar_time::Date end_date;  // exclusive
 };
 
 /// A candidate base snapshot and what it was prepared against.
@@ -81,7 +81,7 @@ class LockedStore {
 class CalendarHandle {
  public:
   /// A new, empty store. `clock` defaults to the system clocks.
-  static CalendarHandle create(std::shared_ptr<const CalendarClock> clock = {});
+  static CalendarHandle create(std::shared_ptr<const calendar_time::CalendarClock> clock = {});
 
   // --- Rows, zone, visibility -------------------------------------------
   std::vector<CalendarRow> calendar_rows() const;
@@ -130,17 +130,17 @@ class CalendarHandle {
   /// dropped silently when a mutation began, finished or is pending meanwhile,
   /// and built again from the new state when another change landed meanwhile.
   void apply_bootstrap_window(std::string_view zone_name, std::vector<CalendarRow> calendars,
-                              std::vector<EventRow> events, const Date& start, const Date& end,
+                              std::vector<EventRow> events, const calendar_time::Date& start, const calendar_time::Date& end,
                               UtcTime loaded_at, std::string sync_token, std::string status);
   /// The same, given the calendars as the layers above hold them.
   void apply_bootstrap_calendars(std::string_view zone_name, const std::vector<horlane::Calendar>& calendars,
-                                 std::vector<EventRow> events, const Date& start, const Date& end,
+                                 std::vector<EventRow> events, const calendar_time::Date& start, const calendar_time::Date& end,
                                  UtcTime loaded_at, std::string sync_token, std::string status);
   std::vector<LoadedWindowInfo> loaded_windows() const;
-  bool windows_cover(std::span<const std::string> calendar_ids, const Date& start,
-                     const Date& end) const;
-  bool windows_cover_recent(std::span<const std::string> calendar_ids, const Date& start,
-                            const Date& end, std::chrono::nanoseconds max_age, UtcTime now) const;
+  bool windows_cover(std::span<const std::string> calendar_ids, const calendar_time::Date& start,
+                     const calendar_time::Date& end) const;
+  bool windows_cover_recent(std::span<const std::string> calendar_ids, const calendar_time::Date& start,
+                            const calendar_time::Date& end, std::chrono::nanoseconds max_age, UtcTime now) const;
   void clear_loaded_windows();
   /// Marks every loaded window of `calendar_id` stale: its rows stay shown,
   /// but its days no longer count as loaded, so the next load fetches them.
@@ -149,7 +149,7 @@ class CalendarHandle {
   /// Records that `calendar_id` now holds a current window over [first, end)
   /// with `sync_token`, refreshing its density from the rows just loaded.
   void record_loaded_window(std::string_view calendar_id, std::string sync_token,
-                            UtcTime loaded_at, const Date& first_date, const Date& end_date);
+                            UtcTime loaded_at, const calendar_time::Date& first_date, const calendar_time::Date& end_date);
   /// The same for every window a load now holds, in one commit (status is
   /// recorded as "current").
   void record_loaded_windows(std::vector<LoadedWindowInfo> windows);
@@ -167,13 +167,13 @@ class CalendarHandle {
   // --- Event windows and free/busy ---------------------------------------
   /// False when refused (mutation pending or epoch moved, or too many
   /// concurrent changes to commit); the caller treats the window as stale.
-  bool apply_event_window(std::uint64_t expected_epoch, const Date& first_date,
-                          const Date& end_date, std::span<const std::string> calendar_ids,
+  bool apply_event_window(std::uint64_t expected_epoch, const calendar_time::Date& first_date,
+                          const calendar_time::Date& end_date, std::span<const std::string> calendar_ids,
                           std::vector<EventRow> rows);
   /// Inserts or replaces the rows of a recurrence projection, all in one
   /// commit built off the lock; refused like `apply_event_window`.
   bool apply_projected_rows(std::uint64_t expected_epoch, std::vector<EventRow> rows);
-  void apply_free_busy(const Date& first_date, const Date& end_date,
+  void apply_free_busy(const calendar_time::Date& first_date, const calendar_time::Date& end_date,
                        std::span<const std::string> calendar_ids,
                        std::vector<FreeBusyInterval> intervals);
 
@@ -185,13 +185,13 @@ class CalendarHandle {
   // --- Queries -----------------------------------------------------------
   /// Events and busy blocks of the local dates between `first` and `last`
   /// (inclusive, either order), in display order.
-  std::vector<DayEventRow> query_event_rows_by_day_key_range(const Date& first,
-                                                             const Date& last) const;
+  std::vector<DayEventRow> query_event_rows_by_day_key_range(const calendar_time::Date& first,
+                                                             const calendar_time::Date& last) const;
   /// A digest that moves whenever the rows of the local dates between
   /// `first` and `last` may have changed, far cheaper than reading them: of
   /// the zone, the calendar rows and hidden marks, the range's day digests,
   /// events running in from earlier days and free/busy intervals.
-  std::uint64_t day_range_signature(const Date& first, const Date& last) const;
+  std::uint64_t day_range_signature(const calendar_time::Date& first, const calendar_time::Date& last) const;
   /// Counts of events per shown calendar and day of `year`, as the service
   /// counted them in the current zone for the access it counted for; none
   /// when it has counted nothing for that zone.
@@ -199,11 +199,11 @@ class CalendarHandle {
 
   /// The current local date in the display zone (UTC when none): the one
   /// "today" every view and page should use.
-  Date today() const;
+  calendar_time::Date today() const;
 
   /// Locks the store for a caller that must check and change atomically.
   LockedStore lock() const;
-  const CalendarClock& clock() const;
+  const calendar_time::CalendarClock& clock() const;
 
   bool operator==(const CalendarHandle& other) const { return m_store == other.m_store; }
 
@@ -219,7 +219,7 @@ class CalendarHandle {
 void normalise_loaded_windows(std::vector<LoadedWindow>& windows);
 /// First and last day numbers of [start, end); the start day alone when the
 /// end does not lie after it.
-std::pair<DayNumber, DayNumber> window_day_range(const Date& start, const Date& end);
+std::pair<DayNumber, DayNumber> window_day_range(const calendar_time::Date& start, const calendar_time::Date& end);
 /// Non-blank token and a current (or empty) status.
 bool window_is_usable(const LoadedWindow& window);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "core/calendar_store/local_dates.h"
+#include "base/unicode_space.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/text.h"
 
@@ -22,13 +24,13 @@ void follow_calendar_sync(hl::CalendarLists& lists, const std::vector<std::strin
   if (synced.empty()) return;
   std::set<std::string> own_ids;
   for (const auto& calendar : lists.own) {
-    if (!hl::calendar_row(calendar).empty()) own_ids.insert(std::string(trim_text(calendar.id)));
+    if (!hl::calendar_row(calendar).empty()) own_ids.insert(std::string(qim::trim_unicode_space(calendar.id)));
   }
   std::vector<hl::Calendar> own;
   std::vector<hl::Calendar> shared;
   std::set<std::string> seen;
   for (const auto& calendar : synced) {
-    const std::string id(trim_text(calendar.id));
+    const std::string id(qim::trim_unicode_space(calendar.id));
     if (id.empty() || !seen.insert(id).second) continue;
     const bool mine =
         own_ids.count(id) > 0 || (calendar.kind == "user" && hl::equals_ignore_ascii_case(calendar.owner, lists.account));

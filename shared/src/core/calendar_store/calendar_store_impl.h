@@ -11,7 +11,7 @@ namespace qim_app_shared::core::calendar_store {
 struct CalendarHandle::Store {
   mutable std::mutex mutex;
   StoreState state;
-  std::shared_ptr<const CalendarClock> clock;
+  std::shared_ptr<const calendar_time::CalendarClock> clock;
 };
 
 inline constexpr const char* kLogTarget = "qim_app_shared::core::calendar_store";

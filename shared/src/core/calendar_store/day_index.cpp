@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/ascii_case.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/event_placement.h"
 #include "core/calendar_store/store_state.h"
 #include "core/calendar_store/table_editor.h"
@@ -87,12 +88,12 @@ std::shared_ptr<const DayTables> build_day_tables(const EventList& events) {
 bool row_needs_masking(const StoredEvent& row,
                        const std::function<const CalendarRow*(std::string_view)>& calendar_of) {
   const Event& e = row.event();
-  const std::string visibility = ascii_lower(trim_text(e.visibility));
+  const std::string visibility = ascii_lower(qim::trim_unicode_space(e.visibility));
   if (visibility != "private" && visibility != "confidential") return false;
   if (e.title.empty() && e.description.empty() && e.location.empty()) return false;
   const CalendarRow* calendar = calendar_of(e.calendar_id);
   return calendar != nullptr &&
-         ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role))) == "reader";
+         ascii_lower(qim::trim_unicode_space(calendar_column_text(*calendar, calendar_column::role))) == "reader";
 }
 
 bool mask_private_row(StoredEvent& row,

@@ -8,6 +8,7 @@
 
 #include "base/ascii_case.h"
 #include "base/log.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/calendar_store_impl.h"
 #include "core/calendar_store/event_placement.h"
 
@@ -35,11 +36,11 @@ void collect(const DayTables& tables, const EventList& rows, DayNumber lo, DayNu
 // The access role of a calendar the views show, trimmed and in lower case;
 // none when the calendar is hidden or unknown.
 std::optional<std::string> shown_role(const StoreState& s, const std::string& calendar_id) {
-  const std::string_view trimmed = trim_text(calendar_id);
+  const std::string_view trimmed = qim::trim_unicode_space(calendar_id);
   if (trimmed.empty() || s.hidden_calendars.count(std::string(trimmed))) return std::nullopt;
   const CalendarRow* calendar = s.find_calendar(calendar_id);
   if (!calendar) return std::nullopt;
-  return ascii_lower(trim_text(calendar_column_text(*calendar, calendar_column::role)));
+  return ascii_lower(qim::trim_unicode_space(calendar_column_text(*calendar, calendar_column::role)));
 }
 
 bool record_less(const DayEventRow& a, const DayEventRow& b) {
@@ -55,7 +56,7 @@ std::string event_row_label(const StoredEvent& row, const std::string& untitled)
   const std::string& title = row.event().title;
   if (title.empty()) return untitled;
   if (row.event().all_day) return title;
-  const std::string time = local_time_hhmm(row.zone, event_start_ms(row)).value_or("--:--");
+  const std::string time = calendar_time::local_time_hhmm(row.zone, event_start_ms(row)).value_or("--:--");
   return time + " " + title;
 }
 
@@ -65,10 +66,10 @@ std::string waiting_row_label(const std::string& format, const std::string& labe
   return format.substr(0, at) + label + format.substr(at + 7);
 }
 
-std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const Date& first,
-                                                                           const Date& last) const {
+std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const calendar_time::Date& first,
+                                                                           const calendar_time::Date& last) const {
   const auto t_begin = m_store->clock->monotonic_now();
-  const DayNumber a = day_number(first), b = day_number(last);
+  const DayNumber a = calendar_time::day_number(first), b = calendar_time::day_number(last);
   const DayNumber lo = std::min(a, b), hi = std::max(a, b);
   // The lists are held, not copied: a state that changes them later writes
   // to copies of their shared parts, never to these.
@@ -118,7 +119,7 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
       rec.label = event_row_label(*row, untitled);
       rec.details_visible = true;
     } else if (*role == "reader") {
-      const std::string visibility = ascii_lower(trim_text(e.visibility));
+      const std::string visibility = ascii_lower(qim::trim_unicode_space(e.visibility));
       if (visibility == "confidential" || visibility == "private") {
         rec.label = busy;
         rec.details_visible = false;
@@ -141,9 +142,9 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
     rec.local_dates = event_uses_local_dates(*row);
     if (rec.local_dates) {
       rec.first_date = event_first_date(*row);
-      rec.end_date = parse_ymd(row->text(event_column::end_date));  // read untrimmed, as sent
+      rec.end_date = calendar_time::parse_ymd(row->text(event_column::end_date));  // read untrimmed, as sent
     }
-    rec.special_day = ascii_iequals(trim_text(e.kind), "special_day");
+    rec.special_day = ascii_iequals(qim::trim_unicode_space(e.kind), "special_day");
     rec.all_day = e.all_day;
     out.push_back(std::move(rec));
   }
@@ -153,23 +154,23 @@ std::vector<DayEventRow> CalendarHandle::query_event_rows_by_day_key_range(const
     if (!role || *role != "freebusy") continue;
     const std::int64_t end_minus =
         interval.end_ms == INT64_MIN ? interval.end_ms : interval.end_ms - 1;
-    auto start_date = local_date_in_zone(zone, interval.start_ms);
-    auto end_date = local_date_in_zone(zone, std::max(end_minus, interval.start_ms));
+    auto start_date = calendar_time::local_date_in_zone(zone, interval.start_ms);
+    auto end_date = calendar_time::local_date_in_zone(zone, std::max(end_minus, interval.start_ms));
     if (!start_date || !end_date) continue;
-    if (day_number(*start_date) > day_number(last) || day_number(*end_date) < day_number(first)) continue;
+    if (calendar_time::day_number(*start_date) > calendar_time::day_number(last) || calendar_time::day_number(*end_date) < calendar_time::day_number(first)) continue;
     DayEventRow rec;
     rec.calendar_id = interval.calendar_id;
     rec.start = interval.start_ms;
     rec.end = interval.end_ms;
-    const auto start_second = local_seconds_of_day(zone, interval.start_ms);
-    const auto end_second = local_seconds_of_day(zone, interval.end_ms);
+    const auto start_second = calendar_time::local_seconds_of_day(zone, interval.start_ms);
+    const auto end_second = calendar_time::local_seconds_of_day(zone, interval.end_ms);
     const bool whole_days = start_second == 0 && end_second == 0 && interval.end_ms > interval.start_ms &&
                             interval.start_ms % 1000 == 0 && interval.end_ms % 1000 == 0;
     if (whole_days) {
       rec.label = busy;
       rec.all_day = true;
     } else {
-      rec.label = local_time_hhmm(zone, interval.start_ms).value_or("--:--") + " " + busy;
+      rec.label = calendar_time::local_time_hhmm(zone, interval.start_ms).value_or("--:--") + " " + busy;
     }
     out.push_back(std::move(rec));
   }

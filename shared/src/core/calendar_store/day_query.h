@@ -8,7 +8,8 @@
 #include <string>
 
 #include "core/calendar_store/stored_event.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "day_items/day_item.h"
 
 namespace qim_app_shared::core::calendar_store {

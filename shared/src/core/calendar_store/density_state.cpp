@@ -12,12 +12,12 @@ namespace qim_app_shared::core::calendar_store {
 
 namespace {
 
-std::int64_t span_days(const Date& start, const Date& end) {
-  return static_cast<std::int64_t>(day_number(end)) - day_number(start);
+std::int64_t span_days(const calendar_time::Date& start, const calendar_time::Date& end) {
+  return static_cast<std::int64_t>(calendar_time::day_number(end)) - calendar_time::day_number(start);
 }
 
-bool entry_contains(const DensityEntry& e, const Date& start, const Date& end) {
-  return day_number(e.start) <= day_number(start) && day_number(e.end) >= day_number(end);
+bool entry_contains(const DensityEntry& e, const calendar_time::Date& start, const calendar_time::Date& end) {
+  return calendar_time::day_number(e.start) <= calendar_time::day_number(start) && calendar_time::day_number(e.end) >= calendar_time::day_number(end);
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ bool entry_contains(const DensityEntry& e, const Date& start, const Date& end) {
 qim::Result<std::vector<DensityDay>> expand_density_window(const DensityWindow& window) {
   const std::int64_t span = span_days(window.start, window.end);
   if (span < 1 || span > kMaxDensitySpanDays) return qim::fail("invalid density window span");
-  if (find_zone(window.zone_name) == nullptr) {
+  if (calendar_time::find_zone(window.zone_name) == nullptr) {
     return qim::fail("unknown density zone");
   }
   std::vector<DensityDay> days(static_cast<std::size_t>(span), DensityDay{.all_day_events = 0u});
@@ -48,13 +48,13 @@ qim::Result<std::vector<DensityDay>> expand_density_window(const DensityWindow& 
   return days;
 }
 
-std::string density_fingerprint_start(const Date& start, const Date& end, std::string_view zone_name) {
-  return format_ymd(start) + "|" + format_ymd(end) + "|" + std::string(zone_name);
+std::string density_fingerprint_start(const calendar_time::Date& start, const calendar_time::Date& end, std::string_view zone_name) {
+  return calendar_time::format_ymd(start) + "|" + calendar_time::format_ymd(end) + "|" + std::string(zone_name);
 }
 
 std::vector<DensitySelector> store_density_selectors(const CalendarHandle& store, std::string& fingerprint,
-                                                     std::string_view zone_name, const Date& start,
-                                                     const Date& end) {
+                                                     std::string_view zone_name, const calendar_time::Date& start,
+                                                     const calendar_time::Date& end) {
   auto rows = store.calendar_rows();
   std::stable_sort(rows.begin(), rows.end(), [](const CalendarRow& a, const CalendarRow& b) {
     return calendar_column_text(a, calendar_column::id) < calendar_column_text(b, calendar_column::id);
@@ -65,8 +65,8 @@ std::vector<DensitySelector> store_density_selectors(const CalendarHandle& store
 std::vector<DensitySelector> density_selectors(const CalendarHandle& store,
                                                const std::vector<CalendarRow>& calendars,
                                                std::string& fingerprint,
-                                               std::string_view zone_name, const Date& start,
-                                               const Date& end) {
+                                               std::string_view zone_name, const calendar_time::Date& start,
+                                               const calendar_time::Date& end) {
   std::vector<DensitySelector> selectors;
   for (const CalendarRow& row : calendars) {
     if (row.size() < 16 || row[calendar_column::role].empty()) continue;
@@ -92,7 +92,7 @@ std::vector<DensitySelector> density_selectors(const CalendarHandle& store,
 }
 
 bool density_covers_window(const CalendarHandle& store, std::span<const DensitySelector> selectors,
-                           std::string_view zone_name, const Date& start, const Date& end) {
+                           std::string_view zone_name, const calendar_time::Date& start, const calendar_time::Date& end) {
   for (const DensitySelector& selector : selectors) {
     if (selector.empty()) return false;
     auto locked = store.lock();
@@ -118,8 +118,8 @@ std::vector<DensityRunSpan> density_stale_runs(const CalendarHandle& store) {
       }
       std::size_t j = i;
       while (j < entry.days.size() && entry.days[j].stale) ++j;
-      auto first = add_days(entry.start, static_cast<std::int64_t>(i));
-      auto after = add_days(entry.start, static_cast<std::int64_t>(j));
+      auto first = calendar_time::add_days(entry.start, static_cast<std::int64_t>(i));
+      auto after = calendar_time::add_days(entry.start, static_cast<std::int64_t>(j));
       if (first && after) runs.push_back({id, *first, *after});
       i = j;
     }
@@ -152,8 +152,8 @@ void apply_density_result(StoreState& state, std::vector<DensityWindow> windows,
   for (std::size_t w = 0; w < windows.size(); ++w) {
     DensityWindow& window = windows[w];
     std::vector<DensityDay>& fresh = cells[w];
-    const DayNumber window_first = day_number(window.start);
-    const DayNumber window_end = day_number(window.end);
+    const DayNumber window_first = calendar_time::day_number(window.start);
+    const DayNumber window_end = calendar_time::day_number(window.end);
     auto existing = state.density_entries.find(window.calendar_id);
     const DensityEntry* e = existing == state.density_entries.end() ? nullptr : &existing->second;
     const bool same_frame = e && e->zone_name == window.zone_name && e->role == window.role &&
@@ -163,12 +163,12 @@ void apply_density_result(StoreState& state, std::vector<DensityWindow> windows,
     std::unordered_set<DayNumber> mismatched;
     if (e && e->token == window.token) {
       all_mismatched = false;
-      const std::int64_t offset = static_cast<std::int64_t>(window_first) - day_number(e->start);
+      const std::int64_t offset = static_cast<std::int64_t>(window_first) - calendar_time::day_number(e->start);
       for (std::size_t i = 0; i < fresh.size(); ++i) {
         DensityDay client;
         if (same_frame) {
           client = e->days[static_cast<std::size_t>(offset + static_cast<std::int64_t>(i))];
-        } else if (auto date = add_days(window.start, static_cast<std::int64_t>(i))) {
+        } else if (auto date = calendar_time::add_days(window.start, static_cast<std::int64_t>(i))) {
           client = day_density(state, window.calendar_id, *date, window.role);
         }
         if (fresh[i].events != client.events || fresh[i].has_all_day != client.has_all_day || client.stale) {
@@ -206,7 +206,7 @@ void apply_density_result(StoreState& state, std::vector<DensityWindow> windows,
 
     if (same_frame) {
       DensityEntry& entry = existing->second;
-      const std::size_t offset = static_cast<std::size_t>(window_first - day_number(entry.start));
+      const std::size_t offset = static_cast<std::size_t>(window_first - calendar_time::day_number(entry.start));
       std::copy(fresh.begin(), fresh.end(), entry.days.begin() + static_cast<std::ptrdiff_t>(offset));
       entry.token = (entry.start == window.start && entry.end == window.end) ? window.token : std::string();
     } else {

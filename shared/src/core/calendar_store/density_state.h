@@ -22,21 +22,21 @@ inline constexpr int kMaxDensitySpanDays = 1096;
 qim::Result<std::vector<DensityDay>> expand_density_window(const DensityWindow& window);
 
 /// "start|end|zone": the beginning of a fingerprint, before the selectors.
-std::string density_fingerprint_start(const Date& start, const Date& end, std::string_view zone_name);
+std::string density_fingerprint_start(const calendar_time::Date& start, const calendar_time::Date& end, std::string_view zone_name);
 
 /// Selectors for `calendars` (sorted by id by the caller), appending
 /// "|id:role" to `fingerprint` for each selected calendar.
 std::vector<DensitySelector> density_selectors(const CalendarHandle& store,
                                                const std::vector<CalendarRow>& calendars,
                                                std::string& fingerprint,
-                                               std::string_view zone_name, const Date& start,
-                                               const Date& end);
+                                               std::string_view zone_name, const calendar_time::Date& start,
+                                               const calendar_time::Date& end);
 /// The same for every calendar the store holds, taken in the order of their ids.
 std::vector<DensitySelector> store_density_selectors(const CalendarHandle& store, std::string& fingerprint,
-                                                     std::string_view zone_name, const Date& start,
-                                                     const Date& end);
+                                                     std::string_view zone_name, const calendar_time::Date& start,
+                                                     const calendar_time::Date& end);
 bool density_covers_window(const CalendarHandle& store, std::span<const DensitySelector> selectors,
-                           std::string_view zone_name, const Date& start, const Date& end);
+                           std::string_view zone_name, const calendar_time::Date& start, const calendar_time::Date& end);
 std::vector<DensityRunSpan> density_stale_runs(const CalendarHandle& store);
 
 /// Applies a load result to a state the caller holds locked, after it checked

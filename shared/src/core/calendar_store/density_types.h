@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 
 namespace qim_app_shared::core::calendar_store {
 
@@ -39,8 +40,8 @@ struct DensityWindow {
   std::string token;  // "d1:..."
   std::string role;
   std::vector<DensityRun> runs;
-  Date start;
-  Date end;  // exclusive
+  calendar_time::Date start;
+  calendar_time::Date end;  // exclusive
 
   bool operator==(const DensityWindow&) const = default;
 };
@@ -51,8 +52,8 @@ struct DensityEntry {
   std::string token;  // "" once the cells no longer equal a service snapshot
   std::string role;
   std::vector<DensityRun> runs;
-  Date start;
-  Date end;  // exclusive
+  calendar_time::Date start;
+  calendar_time::Date end;  // exclusive
   std::vector<DensityDay> days;  // one cell per day from start to end
 
   bool operator==(const DensityEntry&) const = default;
@@ -64,8 +65,8 @@ using DensitySelector = std::vector<std::string>;
 /// A run of stale cells: calendar, first stale date, end date (exclusive).
 struct DensityRunSpan {
   std::string calendar_id;
-  Date start;
-  Date end;
+  calendar_time::Date start;
+  calendar_time::Date end;
 
   bool operator==(const DensityRunSpan&) const = default;
 };

@@ -16,7 +16,7 @@ bool is_series_master(const StoredEvent& row) {
 
 }  // namespace
 
-std::pair<bool, bool> event_density_contribution(const StoredEvent& row, const Date& date,
+std::pair<bool, bool> event_density_contribution(const StoredEvent& row, const calendar_time::Date& date,
                                                  std::string_view role) {
   if (row.event().status == "cancelled") return {false, false};
   if (!event_covers_day(row, date)) return {false, false};
@@ -31,19 +31,19 @@ std::pair<bool, bool> event_density_contribution(const StoredEvent& row, const D
   return {true, event_uses_local_dates(row)};
 }
 
-DensityDay day_density(const StoreState& state, std::string_view calendar_id, const Date& date,
+DensityDay day_density(const StoreState& state, std::string_view calendar_id, const calendar_time::Date& date,
                        std::string_view role) {
   DensityDay day{.all_day_events = 0u};
   if (role == "freebusy") {
-    const DayNumber d = day_number(date);
+    const DayNumber d = calendar_time::day_number(date);
     for (const FreeBusyInterval& interval : state.free_busy_intervals) {
       if (interval.calendar_id != calendar_id) continue;
-      auto first = local_date_in_zone(state.time_zone, interval.start_ms);
+      auto first = calendar_time::local_date_in_zone(state.time_zone, interval.start_ms);
       const std::int64_t end_minus = interval.end_ms == std::numeric_limits<std::int64_t>::min()
                                          ? interval.end_ms
                                          : interval.end_ms - 1;
-      auto last = local_date_in_zone(state.time_zone, end_minus);
-      if (first && last && day_number(*first) <= d && day_number(*last) >= d) {
+      auto last = calendar_time::local_date_in_zone(state.time_zone, end_minus);
+      if (first && last && calendar_time::day_number(*first) <= d && calendar_time::day_number(*last) >= d) {
         day.events = 1;
         break;
       }
@@ -51,7 +51,7 @@ DensityDay day_density(const StoreState& state, std::string_view calendar_id, co
     return day;
   }
   const auto& tables = *state.tables;
-  const auto* listed = tables.day_index.find(day_number(date));
+  const auto* listed = tables.day_index.find(calendar_time::day_number(date));
   if (!listed) return day;
   // An id filed twice on the day counts once: each id stands for the one
   // slot the index gives it, so the slots are gathered and each counted once.
@@ -90,7 +90,7 @@ void apply_event_change_to_density(StoreState& state, const StoredEvent* old_row
     const bool countable = !unsettled && (old_takes_part || settled == Settled::Yes);
 
     // Only the cells of the days either row covers can change.
-    const std::int64_t base = day_number(entry.start);
+    const std::int64_t base = calendar_time::day_number(entry.start);
     std::int64_t lo = std::numeric_limits<std::int64_t>::max(), hi = std::numeric_limits<std::int64_t>::min();
     auto widen = [&](const StoredEvent& row) {
       const RowDays days = event_row_days(row);
@@ -114,7 +114,7 @@ void apply_event_change_to_density(StoreState& state, const StoredEvent* old_row
     for (std::int64_t cell = first_cell; cell < end_cell; ++cell) {
       const std::size_t i = static_cast<std::size_t>(cell);
       DensityDay& d = entry.days[i];
-      auto date = add_days(entry.start, static_cast<std::int64_t>(i));
+      auto date = calendar_time::add_days(entry.start, static_cast<std::int64_t>(i));
       if (!date) continue;
       auto [h, g] = old_takes_part ? event_density_contribution(*old_row, *date, entry.role)
                                    : std::pair{false, false};
@@ -162,7 +162,7 @@ void apply_event_change_to_density(StoreState& state, const StoredEvent* old_row
 }
 
 void prune_density_entries(StoreState& state) {
-  const std::string zone = zone_name(state.time_zone);
+  const std::string zone = calendar_time::zone_name(state.time_zone);
   std::erase_if(state.density_entries, [&](const auto& item) {
     const DensityEntry& entry = item.second;
     if (entry.zone_name != zone) return true;
@@ -176,23 +176,23 @@ void prune_density_entries(StoreState& state) {
   });
 }
 
-void refresh_density_for_window(StoreState& state, const Date& start, const Date& end,
+void refresh_density_for_window(StoreState& state, const calendar_time::Date& start, const calendar_time::Date& end,
                                 std::span<const std::string> calendar_ids) {
   if (!calendar_ids.empty() && !state.density_entries.empty()) {
     for (const std::string& id : calendar_ids) {
       auto it = state.density_entries.find(id);
       if (it == state.density_entries.end() || it->second.role == "freebusy") continue;
       DensityEntry& entry = it->second;
-      const std::int64_t base = day_number(entry.start);
-      const std::int64_t k = std::max<std::int64_t>(0, day_number(start) - base);
+      const std::int64_t base = calendar_time::day_number(entry.start);
+      const std::int64_t k = std::max<std::int64_t>(0, calendar_time::day_number(start) - base);
       const std::int64_t e = std::min<std::int64_t>(
           static_cast<std::int64_t>(entry.days.size()),
-          std::max<std::int64_t>(0, day_number(end) - base));
+          std::max<std::int64_t>(0, calendar_time::day_number(end) - base));
       if (k >= e) continue;
       std::vector<DensityDay> fresh;
       fresh.reserve(static_cast<std::size_t>(e - k));
       for (std::int64_t i = k; i < e; ++i) {
-        auto date = add_days(entry.start, i);
+        auto date = calendar_time::add_days(entry.start, i);
         fresh.push_back(date ? day_density(state, id, *date, entry.role) : DensityDay{});
       }
       for (std::int64_t i = k; i < e; ++i) {
@@ -208,8 +208,8 @@ void refresh_density_for_window(StoreState& state, const Date& start, const Date
   }
 
   if (state.unsettled_event_ids.empty()) return;
-  const DayNumber first = day_number(start);
-  const DayNumber end_day = day_number(end);
+  const DayNumber first = calendar_time::day_number(start);
+  const DayNumber end_day = calendar_time::day_number(end);
   // An unsettled id is settled by a window holding one of its rows whole.
   std::erase_if(state.unsettled_event_ids, [&](const std::string& id) {
     const auto* slots = state.tables->id_slots.find(id);

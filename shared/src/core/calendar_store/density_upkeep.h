@@ -16,16 +16,16 @@ namespace qim_app_shared::core::calendar_store {
 enum class Settled { No, Yes };
 
 /// (counted, counted as all-day) of one row on one date under a role.
-std::pair<bool, bool> event_density_contribution(const StoredEvent& row, const Date& date,
+std::pair<bool, bool> event_density_contribution(const StoredEvent& row, const calendar_time::Date& date,
                                                  std::string_view role);
 /// The day cell that the store's own rows give for one calendar and date.
 DensityDay day_density(const StoreState& state, std::string_view calendar_id,
-                                      const Date& date, std::string_view role);
+                                      const calendar_time::Date& date, std::string_view role);
 
 void apply_event_change_to_density(StoreState& state, const StoredEvent* old_row,
                                    const StoredEvent* new_row, Settled settled);
 void prune_density_entries(StoreState& state);
-void refresh_density_for_window(StoreState& state, const Date& start, const Date& end,
+void refresh_density_for_window(StoreState& state, const calendar_time::Date& start, const calendar_time::Date& end,
                                 std::span<const std::string> calendar_ids);
 
 }  // namespace qim_app_shared::core::calendar_store

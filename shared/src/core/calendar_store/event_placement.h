@@ -6,18 +6,19 @@
 #include <optional>
 
 #include "core/calendar_store/stored_event.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 
 namespace qim_app_shared::core::calendar_store {
 
 bool event_uses_local_dates(const StoredEvent& row);
 /// The first day and the day after the last, of an event placed by its
 /// local dates (trimmed; none when absent or not a date).
-std::optional<Date> event_first_date(const StoredEvent& row);
-std::optional<Date> event_end_date(const StoredEvent& row);
-std::optional<Date> event_first_day(const StoredEvent& row);
-std::optional<Date> event_last_day(const StoredEvent& row);
-bool event_covers_day(const StoredEvent& row, const Date& day);
+std::optional<calendar_time::Date> event_first_date(const StoredEvent& row);
+std::optional<calendar_time::Date> event_end_date(const StoredEvent& row);
+std::optional<calendar_time::Date> event_first_day(const StoredEvent& row);
+std::optional<calendar_time::Date> event_last_day(const StoredEvent& row);
+bool event_covers_day(const StoredEvent& row, const calendar_time::Date& day);
 
 /// Sets the row's zone and works out its days once, for every later reader.
 void place_event_row(StoredEvent& row, ZoneRef zone);

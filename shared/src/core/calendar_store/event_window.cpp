@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/calendar_store/calendar_store_impl.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/density_upkeep.h"
 #include "core/calendar_store/event_placement.h"
 #include "core/calendar_store/staged_rows.h"
@@ -28,15 +29,15 @@ bool overlaps(const StoredEvent& row, DayNumber first, DayNumber last) {
   return days.first && days.last && *days.last >= first && *days.first <= last;
 }
 
-void mark_density_outside_window(StoreState& state, const StoredEvent& row, const Date& first_date,
-                                 const Date& end_date) {
+void mark_density_outside_window(StoreState& state, const StoredEvent& row, const calendar_time::Date& first_date,
+                                 const calendar_time::Date& end_date) {
   auto it = state.density_entries.find(row.event().calendar_id);
   if (it == state.density_entries.end()) return;
   const RowDays days = event_row_days(row);
   if (!days.first || !days.last) return;
   DensityEntry& entry = it->second;
-  const DayNumber first = day_number(first_date), end = day_number(end_date);
-  const std::int64_t base = day_number(entry.start);
+  const DayNumber first = calendar_time::day_number(first_date), end = calendar_time::day_number(end_date);
+  const std::int64_t base = calendar_time::day_number(entry.start);
   const std::int64_t lo = std::max<std::int64_t>(0, *days.first - base);
   const std::int64_t hi = std::min<std::int64_t>(static_cast<std::int64_t>(entry.days.size()) - 1, *days.last - base);
   for (std::int64_t k = lo; k <= hi; ++k) {
@@ -85,14 +86,14 @@ std::vector<std::uint64_t> sorted_digests(const std::vector<const StoredEvent*>&
 
 }  // namespace
 
-bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const Date& first_date,
-                                        const Date& end_date,
+bool CalendarHandle::apply_event_window(std::uint64_t expected_epoch, const calendar_time::Date& first_date,
+                                        const calendar_time::Date& end_date,
                                         std::span<const std::string> calendar_ids,
                                         std::vector<EventRow> rows) {
   std::unordered_set<std::string> window_calendars;
   std::vector<std::string> window_calendar_list;
   for (const std::string& id : calendar_ids) {
-    std::string trimmed(trim_text(id));
+    std::string trimmed(qim::trim_unicode_space(id));
     if (!trimmed.empty() && window_calendars.insert(trimmed).second) window_calendar_list.push_back(trimmed);
   }
   if (window_calendars.empty()) return true;
@@ -234,7 +235,7 @@ bool CalendarHandle::apply_projected_rows(std::uint64_t expected_epoch, std::vec
   return false;
 }
 
-void CalendarHandle::apply_free_busy(const Date& first_date, const Date& end_date,
+void CalendarHandle::apply_free_busy(const calendar_time::Date& first_date, const calendar_time::Date& end_date,
                                      std::span<const std::string> calendar_ids,
                                      std::vector<FreeBusyInterval> intervals) {
   std::lock_guard lock(m_store->mutex);
@@ -250,14 +251,14 @@ void CalendarHandle::apply_free_busy(const Date& first_date, const Date& end_dat
   });
   s.free_busy_intervals = std::move(intervals);
 
-  const DayNumber first = day_number(first_date), end = day_number(end_date);
+  const DayNumber first = calendar_time::day_number(first_date), end = calendar_time::day_number(end_date);
   for (const std::string& id : calendar_ids) {
     auto it = s.density_entries.find(id);
     if (it == s.density_entries.end() || it->second.role != "freebusy") continue;
     DensityEntry& entry = it->second;
     for (std::size_t k = 0; k < entry.days.size(); ++k) {
-      auto date = add_days(entry.start, static_cast<std::int64_t>(k));
-      if (!date || day_number(*date) < first || day_number(*date) >= end) continue;
+      auto date = calendar_time::add_days(entry.start, static_cast<std::int64_t>(k));
+      if (!date || calendar_time::day_number(*date) < first || calendar_time::day_number(*date) >= end) continue;
       const DensityDay computed = day_density(s, id, *date, "freebusy");
       if (computed != entry.days[k]) entry.token.clear();
       entry.days[k] = computed;

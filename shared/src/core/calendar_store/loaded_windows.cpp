@@ -6,6 +6,7 @@
 
 #include "base/ascii_case.h"
 #include "base/log.h"
+#include "base/unicode_space.h"
 #include "core/calendar_store/calendar_store_impl.h"
 #include "core/calendar_store/density_upkeep.h"
 #include "core/calendar_store/event_placement.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kMaxBootstrapAttempts = 8;
 
 bool status_is_current(std::string_view status) {
-  const std::string_view s = trim_text(status);
+  const std::string_view s = qim::trim_unicode_space(status);
   return s.empty() || ascii_iequals(s, "current");
 }
 
@@ -62,14 +63,14 @@ bool cover(const std::vector<LoadedWindow>& windows, std::span<const std::string
 }  // namespace
 
 bool window_is_usable(const LoadedWindow& window) {
-  return !trim_text(window.sync_token).empty() && status_is_current(window.status);
+  return !qim::trim_unicode_space(window.sync_token).empty() && status_is_current(window.status);
 }
 
-std::pair<DayNumber, DayNumber> window_day_range(const Date& start, const Date& end) {
-  const DayNumber first = day_number(start);
-  auto before_end = add_days(end, -1);
-  if (!before_end || day_number(*before_end) < first) return {first, first};
-  return {first, day_number(*before_end)};
+std::pair<DayNumber, DayNumber> window_day_range(const calendar_time::Date& start, const calendar_time::Date& end) {
+  const DayNumber first = calendar_time::day_number(start);
+  auto before_end = calendar_time::add_days(end, -1);
+  if (!before_end || calendar_time::day_number(*before_end) < first) return {first, first};
+  return {first, calendar_time::day_number(*before_end)};
 }
 
 void normalise_loaded_windows(std::vector<LoadedWindow>& windows) {
@@ -89,12 +90,12 @@ void normalise_loaded_windows(std::vector<LoadedWindow>& windows) {
 
 void CalendarHandle::apply_bootstrap_window(std::string_view zone_text,
                                             std::vector<CalendarRow> calendars,
-                                            std::vector<EventRow> events, const Date& start,
-                                            const Date& end, UtcTime loaded_at,
+                                            std::vector<EventRow> events, const calendar_time::Date& start,
+                                            const calendar_time::Date& end, UtcTime loaded_at,
                                             std::string sync_token, std::string status) {
-  const CalendarClock& clock = *m_store->clock;
+  const calendar_time::CalendarClock& clock = *m_store->clock;
   const auto t_begin = clock.monotonic_now();
-  const ZoneRef zone = find_zone(trim_text(zone_text));
+  const ZoneRef zone = calendar_time::find_zone(qim::trim_unicode_space(zone_text));
   // Named, not bound: clang before 16 takes no binding into a lambda.
   const auto day_range = window_day_range(start, end);
   const DayNumber first_day = day_range.first, last_day = day_range.second;
@@ -198,18 +199,18 @@ std::vector<LoadedWindowInfo> CalendarHandle::loaded_windows() const {
   std::lock_guard lock(m_store->mutex);
   std::vector<LoadedWindowInfo> out;
   for (const LoadedWindow& w : m_store->state.loaded_windows) {
-    auto first = date_from_day_number(w.first_day);
-    auto last = date_from_day_number(w.last_day);
+    auto first = calendar_time::date_from_day_number(w.first_day);
+    auto last = calendar_time::date_from_day_number(w.last_day);
     if (!first || !last) continue;
-    auto end = add_days(*last, 1);
+    auto end = calendar_time::add_days(*last, 1);
     out.push_back(LoadedWindowInfo{w.calendar_id, w.sync_token, w.status, w.loaded_at, *first,
                                    end ? *end : *last});
   }
   return out;
 }
 
-bool CalendarHandle::windows_cover(std::span<const std::string> calendar_ids, const Date& start,
-                                   const Date& end) const {
+bool CalendarHandle::windows_cover(std::span<const std::string> calendar_ids, const calendar_time::Date& start,
+                                   const calendar_time::Date& end) const {
   const auto [first, last] = window_day_range(start, end);
   std::lock_guard lock(m_store->mutex);
   if (m_store->state.loaded_windows.empty()) return false;
@@ -217,7 +218,7 @@ bool CalendarHandle::windows_cover(std::span<const std::string> calendar_ids, co
 }
 
 bool CalendarHandle::windows_cover_recent(std::span<const std::string> calendar_ids,
-                                          const Date& start, const Date& end,
+                                          const calendar_time::Date& start, const calendar_time::Date& end,
                                           std::chrono::nanoseconds max_age, UtcTime now) const {
   if (calendar_ids.empty()) return true;
   const auto [first, last] = window_day_range(start, end);
@@ -236,7 +237,7 @@ void CalendarHandle::clear_loaded_windows() {
 }
 
 void CalendarHandle::mark_calendar_stale(std::string_view calendar_id) {
-  const std::string_view id = trim_text(calendar_id);
+  const std::string_view id = qim::trim_unicode_space(calendar_id);
   if (id.empty()) return;
   std::lock_guard lock(m_store->mutex);
   StoreState& s = m_store->state;
@@ -250,8 +251,8 @@ void CalendarHandle::mark_calendar_stale(std::string_view calendar_id) {
 }
 
 void CalendarHandle::record_loaded_window(std::string_view calendar_id, std::string sync_token,
-                                          UtcTime loaded_at, const Date& first_date,
-                                          const Date& end_date) {
+                                          UtcTime loaded_at, const calendar_time::Date& first_date,
+                                          const calendar_time::Date& end_date) {
   std::vector<LoadedWindowInfo> windows;
   windows.push_back(LoadedWindowInfo{std::string(calendar_id), std::move(sync_token), "current", loaded_at,
                                      first_date, end_date});

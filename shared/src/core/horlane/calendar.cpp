@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/unicode_space.h"
 #include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
@@ -23,7 +24,7 @@ bool past_switch(const CalendarRow& row, std::size_t wide_column, std::size_t sh
   std::optional<std::size_t> column;
   if (n == 20 || n >= kCalendarRowColumns) column = wide_column;
   if (n == 17) column = short_column;
-  return !column || trim(row[*column]) != "0";
+  return !column || qim::trim_unicode_space(row[*column]) != "0";
 }
 
 }  // namespace
@@ -37,7 +38,7 @@ Calendar decode_calendar(const CalendarRow& row) {
   c.name = text_at(row, calendar_column::name);
   c.second_line = text_at(row, calendar_column::second_line);
   c.colour = text_at(row, calendar_column::colour);
-  const std::string primary = ascii_lower(trim(text_at(row, calendar_column::primary)));
+  const std::string primary = ascii_lower(qim::trim_unicode_space(text_at(row, calendar_column::primary)));
   c.primary = primary == "true" || primary == "yes" || primary == "1";
   c.status = text_at(row, calendar_column::status);
   c.active = c.status == "active";
@@ -46,7 +47,7 @@ Calendar decode_calendar(const CalendarRow& row) {
   c.text_policy = text_at(row, calendar_column::text_policy);
   c.role = text_at(row, calendar_column::role);
   c.sharing_label = text_at(row, calendar_column::sharing_label);
-  c.sync_number = read_signed(trim(text_at(row, calendar_column::sync_number)));
+  c.sync_number = read_signed(qim::trim_unicode_space(text_at(row, calendar_column::sync_number)));
   c.shared = calendar_row_bool_flag(row);
   c.sharing_count = calendar_row_count(row);
   c.owner_name = calendar_row_extra_text(row);
@@ -132,9 +133,9 @@ Calendar owned_calendar(std::string id, std::string name, std::string colour) {
 std::vector<Texts> sync_calendar_descriptors(const std::vector<CalendarRow>& rows) {
   std::vector<Texts> out;
   for (const auto& row : rows) {
-    const std::string id(trim(text_at(row, calendar_column::id)));
+    const std::string id(qim::trim_unicode_space(text_at(row, calendar_column::id)));
     if (id.empty()) continue;
-    if (is_decimal_integer(trim(text_at(row, calendar_column::sync_number)))) {
+    if (is_decimal_integer(qim::trim_unicode_space(text_at(row, calendar_column::sync_number)))) {
       out.push_back({id, row[calendar_column::role], row[calendar_column::sharing_label], row[calendar_column::patch_key],
                      row[calendar_column::sync_number]});
     } else {

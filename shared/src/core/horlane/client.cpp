@@ -3,6 +3,7 @@
 #include <atomic>
 #include <tuple>
 
+#include "base/unicode_space.h"
 #include "core/horlane/mutation_journal.h"
 #include "core/horlane/reply_numbers.h"
 #include "core/kdCore/services_silence.h"
@@ -48,7 +49,7 @@ bool contains(std::string_view text, std::string_view part) {
 // branch on it; the text the user reads is the message.
 std::optional<std::uint32_t> reply_code(const RObj& reply) {
   if (reply.p1 != "Fail") return std::nullopt;
-  const std::string_view code = trim(reply.p2);
+  const std::string_view code = qim::trim_unicode_space(reply.p2);
   if (code.size() != 6) return std::nullopt;
   auto value = read_unsigned(code);
   if (!value || code.front() == '+') return std::nullopt;

@@ -1,3 +1,4 @@
+#include "base/unicode_space.h"
 #include "core/horlane/event_windows.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ std::vector<std::string_view> split_commas(std::string_view text) {
   std::vector<std::string_view> pieces;
   while (true) {
     const std::size_t comma = text.find(',');
-    pieces.push_back(trim(text.substr(0, comma)));
+    pieces.push_back(qim::trim_unicode_space(text.substr(0, comma)));
     if (comma == std::string_view::npos) return pieces;
     text.remove_prefix(comma + 1);
   }
@@ -46,7 +47,7 @@ Rows single_column_rows(const std::vector<std::string>& texts) {
 WindowsRequest load_windows_request(std::string_view sync_owner_id,
                                     const std::vector<EventWindowRequest>& requests) {
   WindowsRequest out;
-  out.fields = {std::string(trim(sync_owner_id)), "120", "12"};
+  out.fields = {std::string(qim::trim_unicode_space(sync_owner_id)), "120", "12"};
   out.rows.reserve(requests.size());
   for (const auto& r : requests) {
     out.rows.push_back({r.calendar_id, decimal(r.start_ms), decimal(r.end_ms), r.known_token});
@@ -96,7 +97,7 @@ qim::Result<WindowReply> read_window_reply(const RObj& reply) {
     status.calendar_id = text_at(row, 1);
     status.start_ms = signed_or(text_at(row, 2), 0);
     status.end_ms = signed_or(text_at(row, 3), 0);
-    status.status = ascii_lower(trim(text_at(row, 5)));
+    status.status = ascii_lower(qim::trim_unicode_space(text_at(row, 5)));
     status.sync_token = text_at(row, 7);
     status.ack_requested = text_at(row, 9) == "1";
     out.status_rows.push_back(std::move(status));
@@ -130,7 +131,7 @@ WindowTables WindowTables::build(const std::vector<EventWindowRequest>& requests
     tables.requests_by_range[{requests[i].start_ms, requests[i].end_ms}] = requests[i];
   }
   for (const auto& id : calendar_ids) {
-    std::string_view trimmed = trim(id);
+    std::string_view trimmed = qim::trim_unicode_space(id);
     if (!trimmed.empty()) tables.requested_ids.emplace(trimmed);
   }
   return tables;
@@ -209,7 +210,7 @@ void fill_window_calendar_ids(EventWindow& window, const WindowTables& tables) {
 }
 
 bool window_is_current(const EventWindow& window) {
-  const std::string_view status = trim(window.status);
+  const std::string_view status = qim::trim_unicode_space(window.status);
   return status.empty() || equals_ignore_ascii_case(status, "current");
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/unicode_space.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/text_util.h"
@@ -15,7 +16,7 @@ std::optional<std::string> trimmed_member(const nlohmann::json& object, const ch
   if (!object.is_object()) return std::nullopt;
   auto it = object.find(name);
   if (it == object.end() || !it->is_string()) return std::nullopt;
-  auto trimmed = kd_sockets::trim_unicode(it->get_ref<const std::string&>());
+  auto trimmed = qim::trim_unicode_space(it->get_ref<const std::string&>());
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
@@ -28,7 +29,7 @@ std::string signed_in_device_id() {
   const auto session = core::kd_sockets::parse_outside_json(s.session_json);
   if (auto id = trimmed_member(session, "auth_device_uuid")) return *id;
   if (auto id = trimmed_member(session, "device_uuid")) return *id;
-  if (s.current_device) return std::string(kd_sockets::trim_unicode(s.current_device->device_id));
+  if (s.current_device) return std::string(qim::trim_unicode_space(s.current_device->device_id));
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "base/unicode_space.h"
 #include "core/horlane/row_columns/row_columns.h"
 #include "core/horlane/rows.h"
 #include "core/horlane/text.h"
@@ -66,7 +67,7 @@ bool fits(std::string_view t, Width width) {
 
 qim::Result<void> check_fields(const Texts& texts, std::span<const NumberField> fields) {
   for (const NumberField& field : fields) {
-    const std::string_view text = trim(text_at(texts, field.position));
+    const std::string_view text = qim::trim_unicode_space(text_at(texts, field.position));
     if (text.empty() || !looks_like_a_number(text) || fits(text, field.width)) continue;
     return qim::fail("the " + std::string(field.name) + " " + std::string(text) + " fits no field");
   }

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <unordered_set>
 
+#include "base/unicode_space.h"
 #include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
@@ -31,13 +32,13 @@ inline constexpr std::size_t flag_b = 16;
 }  // namespace layout17_column
 
 std::string_view role_of(const CalendarRow& row) {
-  return row.size() > calendar_column::role ? trim(row[calendar_column::role]) : std::string_view{};
+  return row.size() > calendar_column::role ? qim::trim_unicode_space(row[calendar_column::role]) : std::string_view{};
 }
 
 bool is_signed_integer(std::string_view s) { return read_signed(s).has_value(); }
 
 // The two "0"/"1" flags of the older layouts; anything but an explicit "0" is on.
-std::string zero_or_one(std::string_view s) { return trim(s) == "0" ? "0" : "1"; }
+std::string zero_or_one(std::string_view s) { return qim::trim_unicode_space(s) == "0" ? "0" : "1"; }
 
 struct OlderLayoutFlags {
   std::string a;
@@ -66,7 +67,7 @@ std::string calendar_row_extra_text(const CalendarRow& row) {
   if (c < 18) return {};
   // Column 17 of these layouts held either the display name or a number the
   // service later moved elsewhere; a number is not a name.
-  if (is_signed_integer(trim(row[narrow_column::owner_name]))) return {};
+  if (is_signed_integer(qim::trim_unicode_space(row[narrow_column::owner_name]))) return {};
   return row[narrow_column::owner_name];
 }
 
@@ -79,10 +80,10 @@ std::uint64_t calendar_row_count(const CalendarRow& row) {
     } else if (c == 21) {
       text = row[layout21_column::sharing_count];
     }
-  } else if (c >= 17 && c <= 20 && equals_ignore_ascii_case(trim(row[calendar_column::kind]), "user")) {
+  } else if (c >= 17 && c <= 20 && equals_ignore_ascii_case(qim::trim_unicode_space(row[calendar_column::kind]), "user")) {
     text = row[narrow_column::sharing_count];
   }
-  return read_unsigned(trim(text)).value_or(0);
+  return read_unsigned(qim::trim_unicode_space(text)).value_or(0);
 }
 
 bool calendar_row_bool_flag(const CalendarRow& row) {
@@ -97,7 +98,7 @@ bool calendar_row_bool_flag(const CalendarRow& row) {
   } else if (c >= 16 && c <= 20) {
     text = row[narrow_column::sharing_flag];
   }
-  const std::string lowered = ascii_lower(trim(text));
+  const std::string lowered = ascii_lower(qim::trim_unicode_space(text));
   if (lowered == "true" || lowered == "yes" || lowered == "1") return true;
   return calendar_row_count(row) != 0;
 }
@@ -211,7 +212,7 @@ std::vector<std::string> free_busy_calendar_ids(const std::vector<CalendarRow>& 
   std::vector<std::string> ids;
   for (const auto& row : shared) {
     if (!equals_ignore_ascii_case(role_of(row), "freebusy")) continue;
-    std::string_view id = trim(row[calendar_column::id]);
+    std::string_view id = qim::trim_unicode_space(row[calendar_column::id]);
     if (!id.empty()) ids.emplace_back(id);
   }
   return ids;
@@ -231,10 +232,10 @@ Rows free_busy_request_rows(const std::vector<std::string>& calendar_ids) {
 std::vector<FreeBusyInterval> read_free_busy_intervals(const Rows& reply_rows) {
   std::vector<FreeBusyInterval> intervals;
   for (const auto& row : reply_rows) {
-    auto start = read_signed(trim(text_at(row, 4)));
-    auto end = read_signed(trim(text_at(row, 5)));
+    auto start = read_signed(qim::trim_unicode_space(text_at(row, 4)));
+    auto end = read_signed(qim::trim_unicode_space(text_at(row, 5)));
     if (!start || !end) continue;
-    intervals.push_back({std::string(trim(text_at(row, 2))), *start, *end});
+    intervals.push_back({std::string(qim::trim_unicode_space(text_at(row, 2))), *start, *end});
   }
   return intervals;
 }

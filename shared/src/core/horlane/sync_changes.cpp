@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/unicode_space.h"
 #include "core/horlane/listing.h"
 #include "core/horlane/text.h"
 
@@ -13,7 +14,7 @@ constexpr std::size_t kPageSize = 300;
 // A service that keeps answering "more" must not hold the page's loads for ever.
 constexpr std::size_t kMaxPages = 1000;
 
-std::string lower_trimmed(std::string_view text) { return ascii_lower(trim(text)); }
+std::string lower_trimmed(std::string_view text) { return ascii_lower(qim::trim_unicode_space(text)); }
 
 }  // namespace
 
@@ -30,7 +31,7 @@ qim::Result<SyncOutcome> sync_changes(const HorlaneClient& client, const std::st
   bool zone_changed = false;
   for (std::size_t page = 0;; ++page) {
     if (page == kMaxPages) return qim::fail("HAPI_SyncHorlane did not finish within 1000 pages");
-    const std::string sent(trim(token));
+    const std::string sent(qim::trim_unicode_space(token));
     if (!tokens_sent.insert(sent).second) return qim::fail("HAPI_SyncHorlane returned the sync token " + sent + " again");
     auto reply = horlane_call(client, "HAPI_SyncHorlane", {sent, std::to_string(kPageSize), "1"}, calendars, {});
     if (!reply) return tl::unexpected(reply.error());
@@ -48,7 +49,7 @@ qim::Result<SyncOutcome> sync_changes(const HorlaneClient& client, const std::st
     if (!reply->p5.empty()) {
       for (const auto& row : reply->p5[0]) {
         calendars_changed = out.reload_needed = true;
-        const std::string id(trim(text_at(row, 1)));
+        const std::string id(qim::trim_unicode_space(text_at(row, 1)));
         if (lower_trimmed(text_at(row, 0)) == "calendar_scope_removed" && !id.empty()) removed.insert(id);
       }
     }
@@ -57,14 +58,14 @@ qim::Result<SyncOutcome> sync_changes(const HorlaneClient& client, const std::st
       const std::string change = lower_trimmed(text_at(row, 4));
       if (entity == "working_timezone") zone_changed = true;
       if (change == "calendar_delete") {
-        const std::string id(trim(text_at(row, 2)));
+        const std::string id(qim::trim_unicode_space(text_at(row, 2)));
         if (!id.empty()) removed.insert(id);
       }
       if (entity == "calendar" && (change == "calendar_upsert" || change == "calendar_delete")) {
         calendars_changed = true;
       }
       if (entity.find("event") != std::string::npos) {
-        const std::string id(trim(text_at(row, 2)));
+        const std::string id(qim::trim_unicode_space(text_at(row, 2)));
         if (!id.empty()) event_calendars.insert(id);
       }
       out.reload_needed = true;

@@ -1,3 +1,4 @@
+#include "base/unicode_space.h"
 #include "core/horlane/sync_client.h"
 
 #include <algorithm>
@@ -5,15 +6,15 @@
 namespace qim_app_shared::core::horlane {
 
 std::string sync_registration_key(std::string_view sync_owner_id, std::string_view client_id) {
-  return std::string(trim(sync_owner_id)) + ":" + std::string(trim(client_id));
+  return std::string(qim::trim_unicode_space(sync_owner_id)) + ":" + std::string(qim::trim_unicode_space(client_id));
 }
 
 qim::Result<void> register_sync_client(const HorlaneClient& client, std::string_view sync_owner_id,
                                        std::string_view client_id, std::string_view sync_cursor) {
   auto reply = horlane_call(client, "HAPI_RegisterHorlaneSyncClient",
-                            {std::string(trim(sync_owner_id)), std::string(trim(client_id)),
+                            {std::string(qim::trim_unicode_space(sync_owner_id)), std::string(qim::trim_unicode_space(client_id)),
                              std::string(kSyncClientName), std::string(kSyncClientKind),
-                             std::string(trim(sync_cursor))},
+                             std::string(qim::trim_unicode_space(sync_cursor))},
                             {}, {});
   if (!reply) return tl::unexpected(reply.error());
   return {};
@@ -27,14 +28,14 @@ std::string ack_token(std::string_view reply_ack_text, const std::vector<SyncAck
 
 qim::Result<void> ack_sync_client(const HorlaneClient& client, std::string_view sync_owner_id,
                                   const std::vector<SyncAck>& acks, std::string_view reply_ack_text) {
-  const std::string token(trim(ack_token(reply_ack_text, acks)));
+  const std::string token(qim::trim_unicode_space(ack_token(reply_ack_text, acks)));
   Rows rows;
   rows.reserve(acks.size());
   for (const auto& ack : acks) {
     rows.push_back({ack.calendar_id, decimal(ack.start_ms), decimal(ack.end_ms), ack.sync_token});
   }
   auto reply = horlane_call(client, "HAPI_AckHorlaneSyncClient",
-                            {std::string(trim(sync_owner_id)), token, token}, std::move(rows), {});
+                            {std::string(qim::trim_unicode_space(sync_owner_id)), token, token}, std::move(rows), {});
   if (!reply) return tl::unexpected(reply.error());
   return {};
 }

@@ -1,12 +1,11 @@
 #include "core/horlane/text.h"
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::horlane {
 
-std::string_view trim(std::string_view s) { return kd_sockets::trim_unicode(s); }
-
-bool is_blank(std::string_view s) { return trim(s).empty(); }
+bool is_blank(std::string_view s) { return qim::trim_unicode_space(s).empty(); }
 
 std::string ascii_lower(std::string_view s) { return kd_sockets::ascii_lower(s); }
 

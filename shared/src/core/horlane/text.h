@@ -15,8 +15,6 @@ namespace qim_app_shared::core::horlane {
 using Texts = std::vector<std::string>;
 using Rows = std::vector<Texts>;
 
-/// Removes Unicode white space (the White_Space property) at both ends.
-std::string_view trim(std::string_view s);
 /// Empty after trimming.
 bool is_blank(std::string_view s);
 /// Lowers A-Z only.

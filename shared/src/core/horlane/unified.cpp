@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "base/unicode_space.h"
 #include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane {
@@ -95,7 +96,7 @@ std::int64_t event_row_end_ms(const EventRow& row) {
 
 SeriesOrderKey event_row_series_order(const EventRow& row) {
   SeriesOrderKey key;
-  const std::string kind = ascii_lower(trim(text_at(row, event_column::kind)));
+  const std::string kind = ascii_lower(qim::trim_unicode_space(text_at(row, event_column::kind)));
   if (kind == "recurrence_master") {
     key.rank = 0;
   } else if (kind == "recurrence_clone") {
@@ -103,8 +104,8 @@ SeriesOrderKey event_row_series_order(const EventRow& row) {
   } else if (kind == "recurrence_exception") {
     key.rank = 2;
   }
-  const std::string_view series_start = trim(text_at(row, event_column::local_start));
-  key.off_start = series_start.empty() || series_start != trim(text_at(row, event_column::occurrence_key));
+  const std::string_view series_start = qim::trim_unicode_space(text_at(row, event_column::local_start));
+  key.off_start = series_start.empty() || series_start != qim::trim_unicode_space(text_at(row, event_column::occurrence_key));
   key.start = event_row_start_ms(row);
   return key;
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/json_reader.h"
 #include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/text_util.h"
@@ -37,7 +38,7 @@ std::string JsonDocument::text_field(std::initializer_list<std::string_view> key
   for (auto key : keys) {
     auto it = v.find(std::string(key));
     if (it == v.end() || !it->is_string()) continue;
-    std::string_view trimmed = ks::trim_unicode(it->get_ref<const std::string&>());
+    std::string_view trimmed = qim::trim_unicode_space(it->get_ref<const std::string&>());
     if (!trimmed.empty()) return std::string(trimmed);
   }
   return {};
@@ -51,7 +52,7 @@ std::optional<std::int64_t> JsonDocument::int_field(
     auto it = v.find(std::string(key));
     if (it == v.end()) continue;
     if (it->is_string()) {
-      if (auto n = ks::parse_signed_decimal(ks::trim_unicode(it->get_ref<const std::string&>()))) {
+      if (auto n = ks::parse_signed_decimal(qim::trim_unicode_space(it->get_ref<const std::string&>()))) {
         return n;
       }
     } else if (it->is_number_integer() && !it->is_number_unsigned()) {

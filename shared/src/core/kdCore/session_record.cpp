@@ -1,12 +1,13 @@
 #include "core/kdCore/session_record.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/device_record.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::core::kd_core {
 
 std::optional<SessionRecord> parse_session_record(std::string_view text) {
-  auto trimmed = kd_sockets::trim_unicode(text);
+  auto trimmed = qim::trim_unicode_space(text);
   if (trimmed.empty()) return std::nullopt;
   auto doc = JsonDocument::parse(trimmed);
   if (!doc) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <array>
 #include <mutex>
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 
@@ -112,7 +113,7 @@ void set_response_texts(ResponseTexts texts) {
 languages::Language response_language() { return current_texts().current_language(); }
 
 std::string robj_failure_text(const RObj& reply, std::string_view fallback) {
-  std::string_view code = trim_unicode(reply.p2);
+  std::string_view code = qim::trim_unicode_space(reply.p2);
   if (reply.p1 != "Fail" || !six_digits(code)) return std::string(fallback);
   ResponseTexts texts = current_texts();
   const languages::Language language = texts.current_language();

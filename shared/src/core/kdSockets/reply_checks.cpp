@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/unicode_space.h"
 #include "base/url_redaction.h"
 #include "core/kdSockets/json_reader.h"
 #include "core/kdSockets/text_util.h"
@@ -64,7 +65,7 @@ bool number_fits(std::string_view t) {
 }  // namespace
 
 bool is_json_content_type(std::string_view content_type) {
-  const std::string lower = ascii_lower(trim_unicode(content_type.substr(0, content_type.find(';'))));
+  const std::string lower = ascii_lower(qim::trim_unicode_space(content_type.substr(0, content_type.find(';'))));
   if (lower == "application/json") return true;
   return lower.starts_with("application/") && lower.ends_with("+json");
 }

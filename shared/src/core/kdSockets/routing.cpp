@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "base/unicode_space.h"
 #include "base/url_redaction.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/url.h"
@@ -52,7 +53,7 @@ std::string_view route_prefix(std::string_view operation) {
 }
 
 qim::Result<std::string> kd_build_url(std::string_view base_url, std::string_view operation) {
-  std::string_view base = trim_unicode(base_url);
+  std::string_view base = qim::trim_unicode_space(base_url);
   if (base.empty()) return qim::fail("kdSockets base_url is empty");
   auto url = parse_url(base);
   if (!url) {

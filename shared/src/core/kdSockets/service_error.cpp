@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/ui_text.h"
@@ -19,7 +20,7 @@ ServiceError service_error(const qim::Error& error) {
 ServiceError service_refusal(const RObj& reply, std::string_view operation) {
   std::string detail = std::string(operation) + " failed: " + reply.req + " " + reply.p1 + " " + reply.p2;
   if (reply.req != operation) return ServiceError{FailureCause::InvalidData, std::nullopt, std::move(detail)};
-  const std::string_view code = trim_unicode(reply.p2);
+  const std::string_view code = qim::trim_unicode_space(reply.p2);
   if (reply.p1 == "Fail" && code.size() == 6 && code.front() != '+') {
     if (auto value = parse_unsigned_decimal(code)) {
       return ServiceError{FailureCause::Refused, static_cast<std::uint32_t>(*value), std::move(detail)};

@@ -13,15 +13,13 @@ bool is_ascii_space(char c) {
 
 }  // namespace
 
-std::string_view trim_unicode(std::string_view s) { return qim::trim_unicode_space(s); }
-
 std::string_view trim_ascii(std::string_view s) {
   while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
   while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
   return s;
 }
 
-bool is_blank(std::string_view s) { return trim_unicode(s).empty(); }
+bool is_blank(std::string_view s) { return qim::trim_unicode_space(s).empty(); }
 
 std::string ascii_lower(std::string_view s) {
   std::string out(s);

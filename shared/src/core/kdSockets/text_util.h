@@ -9,8 +9,6 @@
 
 namespace qim_app_shared::core::kd_sockets {
 
-/// Trims every Unicode white-space character at both ends; malformed bytes count as text.
-std::string_view trim_unicode(std::string_view s);
 /// Trims space, tab, line feed, carriage return, form feed and vertical tab.
 std::string_view trim_ascii(std::string_view s);
 bool is_blank(std::string_view s);

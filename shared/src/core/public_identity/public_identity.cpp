@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/unicode_space.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdSockets/text_util.h"
 
@@ -66,7 +67,7 @@ qim::Result<PublicIdentity> public_identity_get(const kd_core::SessionSnapshot& 
 std::optional<ks::MediaRef> media_ref_from_row(const std::vector<std::string>& row) {
   if (row.empty() || ks::is_blank(row[media_column::url])) return std::nullopt;
   ks::MediaRef ref;
-  ref.url = std::string(ks::trim_unicode(row[media_column::url]));
+  ref.url = std::string(qim::trim_unicode_space(row[media_column::url]));
   ref.token = row.size() > media_column::token ? row[media_column::token] : std::string();
   ref.token_header = row.size() > media_column::token_header && !ks::is_blank(row[media_column::token_header])
                          ? row[media_column::token_header]

@@ -1,5 +1,6 @@
 #include "core/relationships/relationship_listings.h"
 
+#include "base/unicode_space.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/text_util.h"
 
@@ -49,7 +50,7 @@ qim::Result<RelationshipsPage> relationships_list_address_book(const Relationshi
                                                                   std::string_view search,
                                                                   std::uint64_t offset, std::uint64_t limit) {
   return rows_page(client, "HAPI_Relationships_ListAddressBookContacts",
-                   {"external", std::string(kd_sockets::trim_unicode(search)), std::to_string(offset),
+                   {"external", std::string(qim::trim_unicode_space(search)), std::to_string(offset),
                     std::to_string(limit)});
 }
 

@@ -1,5 +1,6 @@
 #include "core/relationships/relationships_client.h"
 
+#include "base/unicode_space.h"
 #include "core/horlane/client.h"
 #include "core/kdSockets/text_util.h"
 
@@ -60,7 +61,7 @@ qim::Result<AcceptedContactsPage> relationships_search_accepted_contacts(const R
                                                                          std::string_view query,
                                                                          std::uint64_t offset, std::uint64_t limit) {
   return contact_page(client, "HAPI_Relationships_SearchAcceptedContacts",
-                      {std::string(kd::trim_unicode(query)), std::to_string(offset), std::to_string(limit)});
+                      {std::string(qim::trim_unicode_space(query)), std::to_string(offset), std::to_string(limit)});
 }
 
 }  // namespace qim_app_shared::core::relationships

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/ui_text.h"
 #include "texts/text_ids.h"
@@ -46,7 +47,7 @@ std::string reply_text(const Texts& list, std::size_t i) {
 // [url, token, header]: none when the url is blank.
 std::optional<ProfileImageSource> image_source_from_list(const Texts& list) {
   if (list.empty() || ks::is_blank(list[0])) return std::nullopt;
-  return ProfileImageSource{std::string(ks::trim_unicode(list[0])), raw_entry(list, 1), header_or_default(list, 2)};
+  return ProfileImageSource{std::string(qim::trim_unicode_space(list[0])), raw_entry(list, 1), header_or_default(list, 2)};
 }
 
 OwnProfileTexts texts_of(const Texts& list) {
@@ -59,7 +60,7 @@ OwnProfileTexts texts_of(const Texts& list) {
 
 float anchor_value(const Texts& list, std::size_t i) {
   if (i >= list.size()) return 0.5f;
-  std::string_view text = ks::trim_unicode(list[i]);
+  std::string_view text = qim::trim_unicode_space(list[i]);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   float value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -123,14 +124,14 @@ void basic_answer_apply_texts(ks::RObj& basic, const OwnProfileTexts& saved) {
 std::optional<ProfileImageSource> picture_source_decode(const ks::RObj& reply) {
   // p3: token, header, address.
   if (reply.p1 != "Success" || reply.p3.size() < 3 || ks::is_blank(reply.p3[2])) return std::nullopt;
-  return ProfileImageSource{std::string(ks::trim_unicode(reply.p3[2])), reply.p3[0], header_or_default(reply.p3, 1)};
+  return ProfileImageSource{std::string(qim::trim_unicode_space(reply.p3[2])), reply.p3[0], header_or_default(reply.p3, 1)};
 }
 
 std::optional<BannerImage> banner_source_decode(const ks::RObj& reply) {
   // p3: anchor x, anchor y, address; the first row: token, header.
   if (reply.p1 != "Success" || reply.p3.size() < 3 || ks::is_blank(reply.p3[2])) return std::nullopt;
   const Texts token_row = reply.p4.empty() ? Texts{} : reply.p4[0];
-  ProfileImageSource source{std::string(ks::trim_unicode(reply.p3[2])), raw_entry(token_row, token_column::token),
+  ProfileImageSource source{std::string(qim::trim_unicode_space(reply.p3[2])), raw_entry(token_row, token_column::token),
                             header_or_default(token_row, token_column::header)};
   return BannerImage{std::move(source), BannerAnchor{anchor_value(reply.p3, 0), anchor_value(reply.p3, 1)}};
 }
@@ -145,7 +146,7 @@ std::optional<ProfileImageSource> image_source_from_push(const ks::RObj& push, P
   // in p3 when the row is missing.
   if (ks::is_blank(push.p2)) return std::nullopt;
   ProfileImageSource source;
-  source.url = std::string(ks::trim_unicode(push.p2));
+  source.url = std::string(qim::trim_unicode_space(push.p2));
   const Texts fallback = kind == ProfileImageKind::Picture ? push.p3 : Texts{};
   const Texts none;
   const Texts& row = push.p4.empty() ? none : push.p4[0];
@@ -177,7 +178,7 @@ std::optional<ProfileMediaPush> profile_media_push_decode(const ks::RObj& push) 
 std::optional<ProfileImageSource> small_picture_source_from_push(const ks::RObj& push) {
   // The address in p2; token and header in p3.
   if (ks::is_blank(push.p2)) return std::nullopt;
-  return ProfileImageSource{std::string(ks::trim_unicode(push.p2)), raw_entry(push.p3, 0), header_or_default(push.p3, 1)};
+  return ProfileImageSource{std::string(qim::trim_unicode_space(push.p2)), raw_entry(push.p3, 0), header_or_default(push.p3, 1)};
 }
 
 ks::RObj small_picture_answer(const ProfileImageSource& source) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/unicode_space.h"
 #include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/text_util.h"
 
@@ -87,7 +88,7 @@ ks::ServiceResult<std::string> user_profile_upload_address(const kd_core::Sessio
   if (kind == ProfileImageKind::Banner) edit.p3 = {banner_anchor_text(anchor[0]), banner_anchor_text(anchor[1])};
   auto reply = success(session, user_profile_upload_log_name(kind), std::move(edit));
   if (!reply) return tl::unexpected(std::move(reply.error()));
-  return reply->p3.empty() ? std::string() : std::string(ks::trim_unicode(reply->p3[0]));
+  return reply->p3.empty() ? std::string() : std::string(qim::trim_unicode_space(reply->p3[0]));
 }
 
 ks::ServiceResult<void> user_profile_save_texts(const kd_core::SessionSnapshot& session, const OwnProfileTexts& texts) {

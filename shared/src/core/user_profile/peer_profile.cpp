@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/unicode_space.h"
 #include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/text_util.h"
 
@@ -26,7 +27,7 @@ std::optional<std::string> given(const Texts& texts, std::size_t i) {
 // The source at `url_at` and `token_at`; none when the address is missing or blank.
 std::optional<ProfileImageSource> image_source(const Texts& texts, std::size_t url_at, std::size_t token_at) {
   if (url_at >= texts.size()) return std::nullopt;
-  const std::string url(ks::trim_unicode(texts[url_at]));
+  const std::string url(qim::trim_unicode_space(texts[url_at]));
   if (url.empty()) return std::nullopt;
   return ProfileImageSource{url, token_at < texts.size() ? texts[token_at] : std::string(), kDefaultTokenHeader};
 }

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "base/unicode_space.h"
 #include "core/horlane/client.h"
 #include "core/kdCore/realtime/pushed_event_kind.h"
 #include "core/kdCore/signed_in_session.h"
@@ -44,7 +45,7 @@ void queue_due_reminder(RealtimeHostCells& cells, const kc::RealtimeEvent& event
   if (!key) return;
   auto reminder = decode_reminder_due(event.payload);
   if (!reminder || reminder->event_uuid.empty() || reminder->occurrence_start_ms < 1) return;
-  if (ks::trim_unicode(reminder->event_title).empty()) {
+  if (qim::trim_unicode_space(reminder->event_title).empty()) {
     auto title = event.payload.find("title");
     if (title == event.payload.end() || !title->is_string()) return;
     reminder->event_title = title->get<std::string>();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "base/unicode_space.h"
 #include "core/horlane/origin_client.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/outside_json.h"
@@ -21,7 +22,7 @@ std::optional<std::string> usable_text(const Json& object, const char* camel, co
   auto it = object.find(camel);
   if (it == object.end() && snake) it = object.find(snake);
   if (it == object.end() || !it->is_string()) return std::nullopt;
-  auto trimmed = ks::trim_unicode(it->get_ref<const std::string&>());
+  auto trimmed = qim::trim_unicode_space(it->get_ref<const std::string&>());
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app_icons/app_icons.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/runtime_services.h"
 #include "host/host.h"
@@ -53,12 +54,12 @@ class YearDensityHost : public tavik::testing::ClientServicesTest {
     }
     return frames;
   }
-  std::uint32_t busy_events(const std::string& calendar_id, db::Date date) {
+  std::uint32_t busy_events(const std::string& calendar_id, qim::calendar_time::Date date) {
     auto locked = host->calendar_pages().store.lock();
     const auto& entries = locked.state().density_entries;
     auto found = entries.find(calendar_id);
     if (found == entries.end()) return 0;
-    const auto offset = db::day_number(date) - db::day_number(found->second.start);
+    const auto offset = qim::calendar_time::day_number(date) - qim::calendar_time::day_number(found->second.start);
     return found->second.days.at(static_cast<std::size_t>(offset)).events;
   }
 
@@ -74,7 +75,7 @@ TEST_F(YearDensityHost, TheYearPageShownFirstLoadsTheCalendarsAndTheirBusyDays) 
   own[7] = "#336699";
   own[15] = "owner";
   calendar.add_calendar("user-1", own);
-  const db::Date today = host->calendar_pages().today();
+  const qim::calendar_time::Date today = host->calendar_pages().today();
   const std::int64_t noon_ms = (sys_days(today).time_since_epoch() / milliseconds(1)) + 12 * 3'600'000LL;
   tavik::testing::FakeTexts busy(36);
   busy[0] = "e1", busy[1] = "c1", busy[4] = "confirmed";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/kdCore/signed_in_session.h"
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 #include "media_cdn/media_fetch.h"
 #include "testing/client_fixtures/tls_picture_fixture.h"
@@ -33,7 +34,7 @@ TEST_F(MediaFetch, SendsTheTokenUnderItsHeaderAndAgainAsMediaToken) {
     auto seen = server().requests("/pic").back();
     EXPECT_EQ(seen.method, "GET");
     EXPECT_EQ(seen.header("accept"), "*/*");
-    std::string header = core::kd_sockets::ascii_lower(core::kd_sockets::trim_unicode(c.header));
+    std::string header = core::kd_sockets::ascii_lower(qim::trim_unicode_space(c.header));
     if (header.empty() || header == "x-media-token") header = "x-tavik-token";
     if (!c.named.empty()) { EXPECT_EQ(seen.header(header), c.named); }
     EXPECT_EQ(seen.header("x-media-token"), c.media);

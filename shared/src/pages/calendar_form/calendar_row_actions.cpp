@@ -1,5 +1,6 @@
 #include "pages/calendar_form/calendar_row_actions.h"
 
+#include "base/unicode_space.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
@@ -17,7 +18,7 @@ std::optional<Calendar> loaded_calendar(const CalendarFormHandles& handles, cons
   if (id.empty() || !cache.lists) return std::nullopt;
   for (const auto* listed : {&cache.lists->own, &cache.lists->shared}) {
     for (const auto& calendar : *listed) {
-      if (core::horlane::trim(calendar.id) == id) return calendar;
+      if (qim::trim_unicode_space(calendar.id) == id) return calendar;
     }
   }
   return std::nullopt;
@@ -67,7 +68,7 @@ std::string delete_confirmation_text(const Calendar& calendar) {
 
 void calendar_menu_action(const CalendarMenuEnvironment& env, const std::string& id) {
   if (id == "edit") {
-    const std::string calendar_id(core::horlane::trim(env.calendar.id));
+    const std::string calendar_id(qim::trim_unicode_space(env.calendar.id));
     open_calendar_form(env.handles, env.overlay, loaded_calendar(env.handles, calendar_id).value_or(env.calendar),
                        env.own_calendar);
   } else if (id == "delete") {

@@ -26,7 +26,7 @@ namespace qim_app_shared::pages::calendar_month {
 
 using qim_app_shared::core::calendar_store::CalendarHandle;
 using qim_app_shared::core::calendar_store::UtcTime;
-using CalendarDate = qim_app_shared::core::calendar_store::Date;
+using CalendarDate = qim::calendar_time::Date;
 using core::horlane::SyncOutcome;
 
 

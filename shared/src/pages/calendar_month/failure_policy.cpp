@@ -5,7 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "core/calendar_store/local_dates.h"
+#include "base/unicode_space.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/text.h"
 #include "pages/calendar_month/calendar_context.h"
 
@@ -97,7 +99,7 @@ void handle_sync_failure(CalendarContext& context, std::string_view text) {
 
 void record_changed_event_id(CalendarContext& context, std::string_view event_id) {
   namespace db = qim_app_shared::core::calendar_store;
-  if (db::trim_text(event_id).empty()) return;
+  if (qim::trim_unicode_space(event_id).empty()) return;
   auto ids = context.changed_event_ids->get();
   ids.erase(std::remove(ids.begin(), ids.end(), event_id), ids.end());
   ids.emplace_back(event_id);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "base/unicode_space.h"
 #include "core/calendar_copy/copy_capture.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/sync_client.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/ui_text.h"
@@ -25,7 +27,7 @@ std::vector<db::EventRow> store_rows(std::vector<horlane::EventRow> rows) {
 
 bool any_non_blank(const std::vector<std::string>& texts) {
   return std::any_of(texts.begin(), texts.end(),
-                     [](const std::string& t) { return !db::trim_text(t).empty(); });
+                     [](const std::string& t) { return !qim::trim_unicode_space(t).empty(); });
 }
 
 // What the load brought goes into the account's saved copy, in one

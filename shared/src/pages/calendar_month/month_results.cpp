@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/unicode_space.h"
 #include "core/calendar_store/calendar_lists_sync.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/rows.h"
 #include "core/horlane/text.h"
@@ -27,7 +29,7 @@ std::vector<std::string> event_calendar_ids(const CalendarHandle& store) {
   std::vector<std::string> ids;
   for (const core::horlane::Calendar& calendar : store.calendars()) {
     if (calendar_role_is_free_busy(calendar)) continue;
-    const std::string id(db::trim_text(calendar.id));
+    const std::string id(qim::trim_unicode_space(calendar.id));
     if (!id.empty()) ids.push_back(id);
   }
   std::sort(ids.begin(), ids.end());
@@ -47,7 +49,7 @@ void forget_applied_changes(CalendarContext& context, const MonthWindowResult& r
 }  // namespace
 
 bool window_status_is_final(const std::string& status) {
-  return db::trim_text(status).empty() || ascii_lower(status) == "current";
+  return qim::trim_unicode_space(status).empty() || ascii_lower(status) == "current";
 }
 
 void refresh_external_calendars_locked(CalendarContext& context) {
@@ -125,7 +127,7 @@ bool take_sync_result(CalendarContext& context) {
   const bool refresh = outcome.resync_required || outcome.reload_needed || !outcome.calendars.empty() ||
                        !outcome.removed_calendar_ids.empty();
   if (outcome.resync_required) {
-    const std::string zone = db::zone_name(store.time_zone());
+    const std::string zone = qim::calendar_time::zone_name(store.time_zone());
     store.reset_service_data();
     if (store.time_zone() == nullptr && zone != "UTC") store.set_time_zone(zone);
   }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/unicode_space.h"
 #include "core/calendar_store/calendar_lists_sync.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/sync_client.h"
@@ -67,7 +69,7 @@ std::string date_text(CalendarDate d) {
 }
 
 std::int64_t local_midnight_ms(CalendarDate d, db::ZoneRef zone) {
-  if (auto ms = db::local_day_start(d, zone)) return *ms;
+  if (auto ms = qim::calendar_time::local_day_start(d, zone)) return *ms;
   // A midnight that does not exist in the zone is taken one hour later.
   return sys_days(d).time_since_epoch().count() * 86'400'000LL + 3'600'000LL;
 }
@@ -90,7 +92,7 @@ std::string client_id(CalendarContext& context) {
 
 std::string display_zone_name(const horlane::CalendarLists& lists) {
   if (!lists.working_zone || lists.working_zone->first.empty()) return "UTC";
-  return db::find_zone(lists.working_zone->first) ? lists.working_zone->first : "UTC";
+  return qim::calendar_time::find_zone(lists.working_zone->first) ? lists.working_zone->first : "UTC";
 }
 
 void start_calendar_list_load(CalendarContext& context, const horlane::SessionCredentials& session,
@@ -106,7 +108,7 @@ void start_calendar_list_load(CalendarContext& context, const horlane::SessionCr
 }
 
 bool calendar_role_is_free_busy(const core::horlane::Calendar& calendar) {
-  return core::horlane::equals_ignore_ascii_case(db::trim_text(calendar.role), "freebusy");
+  return core::horlane::equals_ignore_ascii_case(qim::trim_unicode_space(calendar.role), "freebusy");
 }
 
 void forget_calendar_lists(CalendarContext& context) { context.calendar_lists->set({}); }
@@ -148,7 +150,7 @@ std::vector<horlane::EventWindowRequest> month_window_selectors(const std::vecto
                                                                 const std::string& zone_name,
                                                                 const CalendarHandle& store) {
   std::vector<horlane::EventWindowRequest> out;
-  const db::ZoneRef zone = db::find_zone(zone_name);
+  const db::ZoneRef zone = qim::calendar_time::find_zone(zone_name);
   for (CalendarDate piece = first; sys_days(piece) < sys_days(end);) {
     CalendarDate next = year_month{piece.year(), piece.month()} / 1 + months(1);
     if (!next.ok()) next = CalendarDate{sys_days(piece) + days(31)};

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "core/calendar_store/local_dates.h"
+#include "base/unicode_space.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/event.h"
 #include "core/horlane/event_row_edits.h"
 #include "core/horlane/mutation_journal.h"
@@ -58,7 +60,7 @@ bool other_split_part_remains(CalendarContext& context, const std::vector<std::s
 }  // namespace
 
 void remove_event_rows(CalendarContext& context, const std::string& event_id, bool series) {
-  if (db::trim_text(event_id).empty()) return;
+  if (qim::trim_unicode_space(event_id).empty()) return;
   std::vector<std::string> ids{event_id};
   if (series) {
     auto locked = context.store.lock();

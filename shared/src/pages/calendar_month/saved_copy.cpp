@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "core/calendar_copy/copy_capture.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/kdSockets/runtime_services.h"
 #include "languages/shown_dates.h"
 
@@ -118,8 +119,8 @@ std::string updated_time_text(const CalendarContext& context, UtcTime since, lan
   namespace db = qim_app_shared::core::calendar_store;
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since.time_since_epoch()).count();
   const auto zone = context.store.time_zone();
-  const auto date = db::local_date_in_zone(zone, ms);
-  const auto seconds = db::local_seconds_of_day(zone, ms);
+  const auto date = qim::calendar_time::local_date_in_zone(zone, ms);
+  const auto seconds = qim::calendar_time::local_seconds_of_day(zone, ms);
   if (!date || !seconds) return {};
   qim::date_pattern::DateTimeParts parts;
   parts.date = *date;

@@ -1,6 +1,8 @@
 #include "pages/calendar_month/sync_cursor.h"
 
-#include "core/calendar_store/local_dates.h"
+#include "base/unicode_space.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/text.h"
 #include "pages/calendar_month/calendar_context.h"
 
@@ -11,7 +13,7 @@ namespace db = qim_app_shared::core::calendar_store;
 namespace {
 
 bool status_is_current(std::string_view status) {
-  const std::string_view s = db::trim_text(status);
+  const std::string_view s = qim::trim_unicode_space(status);
   return s.empty() || core::horlane::equals_ignore_ascii_case(s, "current");
 }
 
@@ -19,20 +21,20 @@ bool status_is_current(std::string_view status) {
 
 std::string current_sync_token(CalendarContext& context) {
   std::string token = context.sync_cursor->get();
-  if (!db::trim_text(token).empty()) return token;
+  if (!qim::trim_unicode_space(token).empty()) return token;
   const db::LoadedWindowInfo* latest = nullptr;
   const auto windows = context.store.loaded_windows();
   for (const auto& w : windows) {
     if (status_is_current(w.status) && (!latest || w.loaded_at >= latest->loaded_at)) latest = &w;
   }
   token = latest ? latest->sync_token : std::string();
-  if (db::trim_text(token).empty()) token = "v4:0";
+  if (qim::trim_unicode_space(token).empty()) token = "v4:0";
   context.sync_cursor->set(token);
   return token;
 }
 
 void month_sync_cursor_store(CalendarContext& context, std::string_view token) {
-  if (db::trim_text(token).empty()) return;
+  if (qim::trim_unicode_space(token).empty()) return;
   context.sync_cursor->set(std::string(token));
 }
 

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
-#include "core/calendar_store/local_dates.h"
+#include "base/unicode_space.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client.h"
 #include "core/horlane/sync_changes.h"
@@ -25,7 +27,7 @@ void start_sync(CalendarContext& context, const horlane::SessionCredentials& ses
   const UtcTime now = context.now();
   if (auto until = context.sync_not_before->get(); until && *until > now) return;
   const std::string token = current_sync_token(context);
-  if (db::trim_text(token).empty()) return;
+  if (qim::trim_unicode_space(token).empty()) return;
   if (auto asked = context.sync_requested_at->get(); asked && now - *asked < milliseconds(200)) return;
   if (auto started = context.last_sync_start->get(); started && now - *started < seconds(1)) return;
   context.last_sync_start->set(now);

@@ -1,5 +1,6 @@
 #include "pages/contacts/contact_listings.h"
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 #include "pages/contacts/joined_requests.h"
 
@@ -20,7 +21,7 @@ qim::Result<ContactEntryPage> contacts_requests_page(const RelationshipsClient& 
 
 qim::Result<rel::AcceptedContactsPage> contacts_accepted_page(const RelationshipsClient& client,
                                                               std::string_view search, std::uint64_t offset) {
-  const std::string_view query = core::kd_sockets::trim_unicode(search);
+  const std::string_view query = qim::trim_unicode_space(search);
   if (query.empty()) return rel::relationships_list_accepted_contacts(client, offset, kContactsPageSize);
   return rel::relationships_search_accepted_contacts(client, query, offset, kContactsPageSize);
 }
@@ -38,7 +39,7 @@ qim::Result<std::pair<std::vector<ContactEntry>, std::vector<ContactEntry>>> con
 qim::Result<ContactLists> contacts_reload_lists(const RelationshipsClient& client, std::string_view search,
                                                 std::vector<ContactEntry> incoming,
                                                 std::vector<ContactEntry> outgoing, bool refresh_requests) {
-  const std::string query(core::kd_sockets::trim_unicode(search));
+  const std::string query(qim::trim_unicode_space(search));
   auto first = run_together<rel::AcceptedContactsPage, ContactEntryPage, ContactEntryPage>(
       [client, query] { return contacts_accepted_page(client, query, 0); },
       [client] { return rel::relationships_list_relationships(client, 0, kContactsPageSize); },

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
 #include "media_cdn/media_fetch.h"
@@ -51,9 +52,9 @@ std::vector<ContactPictureRequest> contacts_picture_requests(const ContactsPageS
   std::vector<ContactPictureRequest> requests;
   if (!state.lists) return requests;
   for (const auto& contact : state.lists->accepted) {
-    const std::string address(ks::trim_unicode(contact.person.picture_url));
+    const std::string address(qim::trim_unicode_space(contact.person.picture_url));
     if (!contact.picture_pending || contact.picture || address.empty()) continue;
-    requests.push_back({contact.person.user_id, address, std::string(ks::trim_unicode(contact.person.picture_token))});
+    requests.push_back({contact.person.user_id, address, std::string(qim::trim_unicode_space(contact.person.picture_token))});
   }
   return requests;
 }

@@ -1,5 +1,6 @@
 #include "pages/contacts/contact_records.h"
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 #include "media_cdn/media_fetch.h"
 
@@ -16,8 +17,8 @@ std::vector<ContactNameRecord> contact_name_records_build(std::vector<core::rela
     if (record.supplied_picture) {
       record.picture = record.supplied_picture;
     } else {
-      const std::string address(ks::trim_unicode(record.person.picture_url));
-      const std::string token(ks::trim_unicode(record.person.picture_token));
+      const std::string address(qim::trim_unicode_space(record.person.picture_url));
+      const std::string token(qim::trim_unicode_space(record.person.picture_token));
       record.picture = media_cdn::media_cache_lookup(address, token, media_cdn::kDefaultTokenHeader);
       record.picture_pending = !record.picture && !address.empty();
     }

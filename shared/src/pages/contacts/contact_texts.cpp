@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/uuid.h"
 #include "languages/ui_text.h"
@@ -17,12 +18,10 @@ namespace {
 
 namespace ks = core::kd_sockets;
 
-std::string trimmed(std::string_view text) { return std::string(ks::trim_unicode(text)); }
-
 // A record id (alone, or after a "kind:" prefix) means nothing to a person.
 bool names_record_id(std::string_view text) {
   const auto colon = text.rfind(':');
-  return ks::is_uuid_text(ks::trim_unicode(colon == std::string_view::npos ? text : text.substr(colon + 1)));
+  return ks::is_uuid_text(qim::trim_unicode_space(colon == std::string_view::npos ? text : text.substr(colon + 1)));
 }
 
 // Quarter-pixel rounding of finite sizes below a million; halves away from zero.
@@ -34,9 +33,9 @@ float quarter(float value) {
 }  // namespace
 
 std::string contact_title(const ContactEntry& entry) {
-  if (auto name = trimmed(entry.person.display_name); !name.empty()) return name;
+  if (auto name = std::string(qim::trim_unicode_space(entry.person.display_name)); !name.empty()) return name;
   for (const std::string* field : {&entry.display_name, &entry.email, &entry.phone, &entry.user_id}) {
-    if (auto text = trimmed(*field); !text.empty() && !names_record_id(text)) return text;
+    if (auto text = std::string(qim::trim_unicode_space(*field)); !text.empty() && !names_record_id(text)) return text;
   }
   const std::string& key = entry.subject_key;
   return names_record_id(key) ? languages::ui_text(texts::contacts::contact) : key;
@@ -96,8 +95,8 @@ std::string relationship_state_label(std::string_view state) {
 }
 
 std::string contact_display_label(const core::relationships::ContactPerson& person) {
-  if (auto name = trimmed(person.display_name); !name.empty()) return name;
-  if (auto id = trimmed(person.user_id); !id.empty()) return id;
+  if (auto name = std::string(qim::trim_unicode_space(person.display_name)); !name.empty()) return name;
+  if (auto id = std::string(qim::trim_unicode_space(person.user_id)); !id.empty()) return id;
   return languages::ui_text(texts::contacts::contact);
 }
 

@@ -1,5 +1,6 @@
 #include "pages/contacts/contacts_refresh.h"
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/ui_text.h"
 #include "pages/contacts/contact_listings.h"
@@ -51,7 +52,7 @@ client_task::TaskResult<ContactsOutcome> refresh(RefreshInput in) {
 }  // namespace
 
 ContactRefreshKind contact_refresh_kind(std::string_view event_type) {
-  const std::string type = ks::ascii_lower(ks::trim_unicode(event_type));
+  const std::string type = ks::ascii_lower(qim::trim_unicode_space(event_type));
   if (type == "identity.relationship.contact_requested" || type == "identity.relationship.contact_declined") {
     return ContactRefreshKind::Requests;
   }

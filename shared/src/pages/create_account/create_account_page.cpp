@@ -1,5 +1,6 @@
 #include "pages/create_account/create_account_page.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
@@ -112,7 +113,7 @@ void create_account_submit(const CreateAccountCellsRef& cells) {
     return;
   }
   wipe_secret(confirmation);
-  const std::string trimmed(core::kd_sockets::trim_unicode(email));
+  const std::string trimmed(qim::trim_unicode_space(email));
   if (trimmed.empty()) {
     sd::sign_in_error_dialog_show(cells->overlay, ui_text(texts::sign_in::enter_your_e_mail));
     return;

@@ -1,5 +1,6 @@
 #include "pages/devices/device_texts.h"
 
+#include "base/unicode_space.h"
 #include "core/account_settings/account_time_text.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/ui_text.h"
@@ -11,7 +12,7 @@ namespace {
 namespace ks = core::kd_sockets;
 
 std::string platform(const DeviceRecord& d) {
-  return std::string(ks::trim_unicode(d.device_type + " " + d.device_os));
+  return std::string(qim::trim_unicode_space(d.device_type + " " + d.device_os));
 }
 
 }  // namespace

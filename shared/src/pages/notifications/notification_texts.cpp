@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include "base/unicode_space.h"
 #include "base/utf8.h"
 #include "core/horlane/calendar.h"
 #include "core/kdSockets/text_util.h"
@@ -30,14 +31,14 @@ std::optional<std::string> payload_text(const Json& payload, std::initializer_li
   for (const char* key : keys) {
     auto it = payload.find(key);
     if (it == payload.end() || !it->is_string()) continue;
-    auto trimmed = ks::trim_unicode(it->get_ref<const std::string&>());
+    auto trimmed = qim::trim_unicode_space(it->get_ref<const std::string&>());
     if (!trimmed.empty()) return std::string(trimmed);
   }
   return std::nullopt;
 }
 
 std::optional<std::array<float, 4>> parse_hex_colour_linear(std::string_view text) {
-  const auto bytes = qim::vantrel_colour::parse_hex_colour(ks::trim_unicode(text));
+  const auto bytes = qim::vantrel_colour::parse_hex_colour(qim::trim_unicode_space(text));
   if (!bytes) return std::nullopt;
   const auto linear = [](std::uint8_t byte) { return qim::vantrel_colour::srgb_to_linear(byte / 255.0f); };
   return std::array<float, 4>{linear((*bytes)[0]), linear((*bytes)[1]), linear((*bytes)[2]), 1.0f};
@@ -68,7 +69,7 @@ std::string calendar_title(const std::string& code, const Json& payload, languag
 
 std::string actor_text(const zc::ZunNotificationItem& item, languages::Language language) {
   for (const std::string* candidate : {&item.event.actor.texts[1], &item.event.actor.texts[0], &item.event.actor_user_id}) {
-    auto trimmed = ks::trim_unicode(*candidate);
+    auto trimmed = qim::trim_unicode_space(*candidate);
     if (!trimmed.empty()) return std::string(trimmed);
   }
   return std::string(languages::translate(language, texts::notifications::system));
@@ -90,7 +91,7 @@ std::string notifications_tab_label(zc::NotificationTab tab, std::int64_t total,
 }
 
 std::string humanize_code(std::string_view code, languages::Language language) {
-  const std::string_view text = zc::code_without_service_prefix(ks::trim_unicode(code));
+  const std::string_view text = zc::code_without_service_prefix(qim::trim_unicode_space(code));
   std::string spaced(text);
   std::replace(spaced.begin(), spaced.end(), '_', ' ');
   if (spaced.empty()) return std::string(languages::translate(language, texts::notifications::system_notification));
@@ -160,7 +161,7 @@ NotificationDisplay notification_display(const zc::ZunNotificationItem& item, zc
   const auto stored_calendar = calendar && calendar_id ? calendar->calendar(*calendar_id) : std::nullopt;
   if (auto name = payload_text(payload, {"calendarName", "calendar_name"})) {
     d.label = std::move(*name);
-  } else if (auto stored = stored_calendar ? std::string(ks::trim_unicode(stored_calendar->name)) : std::string();
+  } else if (auto stored = stored_calendar ? std::string(qim::trim_unicode_space(stored_calendar->name)) : std::string();
              !stored.empty()) {
     d.label = std::move(stored);
   } else {

@@ -5,6 +5,7 @@
 
 #include <date/tz.h>
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/shown_dates.h"
 #include "languages/translate.h"
@@ -72,7 +73,7 @@ std::optional<std::string> payload_text(const Json& payload, std::initializer_li
   for (const char* key : keys) {
     auto it = payload.find(key);
     if (it == payload.end() || !it->is_string()) continue;
-    const auto trimmed = ks::trim_unicode(it->get_ref<const std::string&>());
+    const auto trimmed = qim::trim_unicode_space(it->get_ref<const std::string&>());
     if (!trimmed.empty()) return std::string(trimmed);
   }
   return std::nullopt;

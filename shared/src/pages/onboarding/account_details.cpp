@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include "analytics/ledger_store.h"
+#include "base/unicode_space.h"
 #include "core/kdCore/native_auth/operations/account_identity_check.h"
 #include "core/kdCore/native_auth/operations/account_identity_completion.h"
 #include "core/kdCore/native_auth/operations/sign_in_clock.h"
@@ -60,8 +61,8 @@ kc::SignInResult<kc::SignInOutcome> complete_within(const kc::SignInOperation& o
   if (auto c = kc::auth_check_operation_current(op, session); !c) return kc::sign_in_fail(c.error());
   auto record = kc::session_snapshot_for_operation(op);
   if (!record) return kc::sign_in_fail(record.error());
-  record->first_name = std::string(ks::trim_unicode(details.first_name));
-  record->last_name = std::string(ks::trim_unicode(details.last_name));
+  record->first_name = std::string(qim::trim_unicode_space(details.first_name));
+  record->last_name = std::string(qim::trim_unicode_space(details.last_name));
   if (record->first_name.empty() || record->last_name.empty()) {
     return kc::sign_in_fail(qim::Error("First and last names are required"));
   }
@@ -99,7 +100,7 @@ kc::SignInResult<kc::SignInOutcome> complete_within(const kc::SignInOperation& o
 }  // namespace
 
 qim::Result<std::string> validate_name_field(std::string_view value, std::string_view label) {
-  const std::string_view trimmed = ks::trim_unicode(value);
+  const std::string_view trimmed = qim::trim_unicode_space(value);
   bool letter = false;
   bool ok = true;
   const std::int32_t length = std::int32_t(trimmed.size());

@@ -1,5 +1,6 @@
 #include "pages/password_reset/password_reset.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/eauth/password_reset.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/text_util.h"
@@ -84,7 +85,7 @@ std::shared_ptr<EmailBinding> forgot_password_dialog_open(const PasswordResetCel
   auto spec = dlg::application_dialog_spec();
   spec.unsaved_input = [binding] {
     std::lock_guard lock(binding->mutex);
-    return !core::kd_sockets::trim_unicode(binding->email).empty();
+    return !qim::trim_unicode_space(binding->email).empty();
   };
   dlg::overlay_open_dialog(cells->overlay, std::move(spec), std::move(content));
   return binding;
@@ -95,7 +96,7 @@ void password_reset_submit(const PasswordResetCellsRef& cells, EmailBinding& bin
   std::string email;
   {
     std::lock_guard lock(binding.mutex);
-    email = std::string(core::kd_sockets::trim_unicode(binding.email));
+    email = std::string(qim::trim_unicode_space(binding.email));
   }
   if (email.empty()) {
     show_failure(*cells, ui_text(texts::sign_in::enter_your_e_mail));

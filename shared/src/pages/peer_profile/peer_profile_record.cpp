@@ -1,5 +1,6 @@
 #include "pages/peer_profile/peer_profile_record.h"
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 
 namespace qim_app_shared::pages::peer_profile {
@@ -10,9 +11,9 @@ PeerProfile peer_profile_from_data(const core::user_profile::PeerProfileData& da
                                    const PeerProfileRequest& request) {
   PeerProfile p;
   p.request = request;
-  const std::string fallback_name(ks::trim_unicode(request[1]));
+  const std::string fallback_name(qim::trim_unicode_space(request[1]));
   p.display_name = data.display_name.value_or(fallback_name.empty() ? request[0] : fallback_name);
-  p.headline = data.headline.value_or(std::string(ks::trim_unicode(request[2])));
+  p.headline = data.headline.value_or(std::string(qim::trim_unicode_space(request[2])));
   p.public_email = data.public_email.value_or("");
   p.telephone = data.telephone.value_or("");
   p.website = data.website.value_or("");

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/unicode_space.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
 #include "core/kdSockets/screen_error.h"
@@ -43,7 +44,7 @@ std::string peer_profile_detail_lines(const PeerProfile& p) {
                         {texts::event::description, p.description}};
   std::string out;
   for (const auto& line : lines) {
-    const std::string_view value = ks::trim_unicode(line.value);
+    const std::string_view value = qim::trim_unicode_space(line.value);
     if (value.empty()) continue;
     if (!out.empty()) out += '\n';
     out += languages::translate(language, line.label);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 #include "languages/ui_text.h"
 #include "pages/peer_profile/website_link.h"
@@ -59,7 +60,7 @@ void set_text(vc::VantrelController& c, WidgetId id, const std::string& value) {
 
 std::string peer_profile_name(const PeerProfile& p) {
   for (const std::string* candidate : {&p.display_name, &p.request[1], &p.request[0]}) {
-    const std::string_view trimmed = ks::trim_unicode(*candidate);
+    const std::string_view trimmed = qim::trim_unicode_space(*candidate);
     if (!trimmed.empty()) return std::string(trimmed);
   }
   return {};

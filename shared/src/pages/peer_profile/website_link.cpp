@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/log.h"
+#include "base/unicode_space.h"
 #include "core/kdSockets/text_util.h"
 #include "platform/url_opener.h"
 #include "vantrel_theme/theme.h"
@@ -24,7 +25,7 @@ bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
 }  // namespace
 
 std::string website_address(std::string_view text) {
-  const std::string_view trimmed = core::kd_sockets::trim_unicode(text);
+  const std::string_view trimmed = qim::trim_unicode_space(text);
   const bool web = starts_with_ignoring_case(trimmed, "https://") || starts_with_ignoring_case(trimmed, "http://");
   // An address with a space or a control character in it is no address: it
   // would reach the handler as something else than what the page shows.

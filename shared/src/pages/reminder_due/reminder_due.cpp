@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "alert_chime/alert_chime.h"
-#include "core/calendar_store/local_dates.h"
+#include "base/unicode_space.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/event.h"
 #include "languages/placeholders.h"
 #include "languages/shown_dates.h"
@@ -22,8 +24,8 @@ namespace {
 
 // The start's day and time in `zone` as `language` writes them.
 std::optional<std::string> start_text(std::int64_t start_ms, db::ZoneRef zone, languages::Language language) {
-  const auto day = db::local_date_in_zone(zone, start_ms);
-  const auto second = db::local_seconds_of_day(zone, start_ms);
+  const auto day = qim::calendar_time::local_date_in_zone(zone, start_ms);
+  const auto second = qim::calendar_time::local_seconds_of_day(zone, start_ms);
   if (!day || !second) return std::nullopt;
   qim::date_pattern::DateTimeParts parts;
   parts.date = *day;
@@ -56,7 +58,7 @@ std::string reminder_start_line(std::int64_t start_ms, const db::CalendarHandle&
 std::string reminder_message(const std::string& title, std::int64_t start_ms, const db::CalendarHandle& store,
                              languages::Language language) {
   std::string message = std::string(languages::translate(language, texts::settings::an_event_reminder_is));
-  if (!db::trim_text(title).empty()) message += "\n\n" + title;
+  if (!qim::trim_unicode_space(title).empty()) message += "\n\n" + title;
   if (const std::string line = reminder_start_line(start_ms, store, language); !line.empty()) message += "\n" + line;
   return message;
 }

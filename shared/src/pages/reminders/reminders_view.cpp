@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/event.h"
 #include "core/horlane/rrule_text/rule_text.h"
 #include "languages/language_locale.h"
@@ -73,7 +74,7 @@ ReminderTileTexts reminder_tile_texts(const EffectiveReminder& r, const Calendar
   } else {
     texts.title = languages::ui_text(texts::reminders::calendar_reminder);
   }
-  const std::string zone = db::zone_name(store.time_zone());
+  const std::string zone = qim::calendar_time::zone_name(store.time_zone());
   const auto language = languages::frame_language();
   texts.lines[0] =
       languages::ui_text(texts::reminders::event_start) + " " + format_reminder_time(r.number_12, zone, language);

@@ -1,5 +1,6 @@
 #include "pages/verify/verify_actions.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/native_auth/operations/verification.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/runtime_services.h"
@@ -75,7 +76,7 @@ void leave_verification_for_sign_in() {
 
 std::string verification_prompt_text() {
   std::string email = kc::client_state_lock()->email;
-  const std::string trimmed(core::kd_sockets::trim_unicode(email));
+  const std::string trimmed(qim::trim_unicode_space(email));
   if (trimmed.empty()) return ui_text(texts::account_setup::check_your_email_and);
   return languages::fill_named_placeholder(ui_text(texts::account_setup::check_your_email_at), "{email}", trimmed);
 }

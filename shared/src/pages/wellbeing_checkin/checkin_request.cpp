@@ -13,7 +13,6 @@ using wellbeing::parse_decimal_answer;
 
 constexpr __int128 kWhole = 1'000'000;
 
-std::string trimmed(const std::string& s) { return std::string(qim::trim_unicode_space(s)); }
 bool blank(const std::string& s) { return qim::trim_unicode_space(s).empty(); }
 
 // The value against the day policy's answer bounds, and for ratings its step.
@@ -46,14 +45,14 @@ bool put_passes(const AnswerDraft& draft, Entry& entry, bool logged) {
   if (entry.kind == "day") {
     if (entry.status == "skipped" && policy.schedule.mode == "quota") return false;
     if (policy.answer.kind == "rating") {
-      entry.value = trimmed(draft.value_text);
+      entry.value = std::string(qim::trim_unicode_space(draft.value_text));
       if (!entry.value.empty() && !value_passes(entry.value, policy.answer)) return false;
     }
     return entry.boolean.has_value() || !entry.value.empty() || !entry.checked.empty() || !entry.status.empty() ||
            entry.reporting_complete || !blank(entry.note);
   }
   if (entry.kind == "observation") {
-    std::string value = trimmed(draft.value_text);
+    std::string value = std::string(qim::trim_unicode_space(draft.value_text));
     if (value.empty()) return false;
     if (policy.answer.kind == "duration") {
       auto ms = parse_duration_seconds(value);

@@ -18,8 +18,6 @@ using Kind = CalendarDrawerRowKind;
 
 using core::horlane::Calendar;
 
-std::string_view trimmed(std::string_view s) { return qim::trim_unicode_space(s); }
-
 CalendarDrawerRow message(std::string title, std::string subtitle, bool own = false) {
   CalendarDrawerRow r;
   r.kind = Kind::Message;
@@ -70,7 +68,7 @@ std::string localise_drawer_label(std::string_view label, languages::Language la
     while (true) {
       const std::size_t comma = part.find(',', piece_start);
       const std::string_view piece =
-          trimmed(part.substr(piece_start, comma == std::string_view::npos ? part.npos : comma - piece_start));
+          qim::trim_unicode_space(part.substr(piece_start, comma == std::string_view::npos ? part.npos : comma - piece_start));
       if (!first_piece) out += ", ";
       first_piece = false;
       if (!piece.empty()) out += localise_word(qim::ascii_lower(piece), piece, language);
@@ -85,27 +83,27 @@ std::string localise_drawer_label(std::string_view label, languages::Language la
 
 std::string default_calendar_id(const std::vector<Calendar>& own) {
   for (const Calendar& calendar : own) {
-    if (calendar.primary) return std::string(trimmed(calendar.id));
+    if (calendar.primary) return std::string(qim::trim_unicode_space(calendar.id));
   }
-  return own.empty() ? std::string() : std::string(trimmed(own.front().id));
+  return own.empty() ? std::string() : std::string(qim::trim_unicode_space(own.front().id));
 }
 
 CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, const Calendar& calendar,
                                                     bool from_own_list, bool is_default, languages::Language language) {
   CalendarDrawerRow r;
   r.kind = Kind::Calendar;
-  r.title = trimmed(calendar.name).empty()
+  r.title = qim::trim_unicode_space(calendar.name).empty()
                 ? std::string(languages::translate(language, texts::calendar_form::untitled_calendar))
                 : calendar.name;
 
   const std::string_view owner = calendar.kind == "user" ? std::string_view(calendar.owner) : std::string_view();
-  const std::string_view role = trimmed(calendar.role);
+  const std::string_view role = qim::trim_unicode_space(calendar.role);
   const bool owned = role.empty() && owner == account;
   std::string label;
   if (owned) {
     label = calendar.primary ? "Owned | Primary" : languages::ui_text(texts::calendar_list::owned);
   } else {
-    const std::string_view access = trimmed(calendar.sharing_label);
+    const std::string_view access = qim::trim_unicode_space(calendar.sharing_label);
     if (!access.empty()) {
       label = "Shared | " + std::string(access);
     } else if (!role.empty()) {
@@ -115,9 +113,9 @@ CalendarDrawerRow calendar_drawer_row_from_calendar(std::string_view account, co
     }
   }
   std::vector<std::string> parts{localise_drawer_label(label, language)};
-  if (calendar.kind == "group" && !trimmed(calendar.owner).empty())
+  if (calendar.kind == "group" && !qim::trim_unicode_space(calendar.owner).empty())
     parts.push_back(std::string(languages::translate(language, texts::calendar_list::group_linked)));
-  if (auto description = trimmed(calendar.second_line); !description.empty()) parts.emplace_back(description);
+  if (auto description = qim::trim_unicode_space(calendar.second_line); !description.empty()) parts.emplace_back(description);
   for (std::size_t i = 0; i < parts.size(); ++i) r.subtitle += (i ? " | " : "") + parts[i];
 
   r.colour = calendar.colour;
@@ -189,7 +187,7 @@ std::vector<CalendarDrawerRow> build_calendar_drawer_model(const CalendarDrawerI
     rows.push_back(heading(Kind::SectionHeader,
                            std::string(languages::translate(lang, texts::calendar_list::your_calendars)), true));
     for (const Calendar& calendar : lists.own) {
-      const bool is_default = !default_id.empty() && default_id == trimmed(calendar.id);
+      const bool is_default = !default_id.empty() && default_id == qim::trim_unicode_space(calendar.id);
       rows.push_back(named(calendar_drawer_row_from_calendar(lists.account, calendar, true, is_default, lang)));
     }
     if (lists.own.empty())

@@ -27,7 +27,7 @@ namespace qim_app_shared::shell::pages {
 using qim::vantrel_widgets::Rect;
 using qim::vantrel_widgets::WidgetId;
 using CalendarStore = qim_app_shared::core::calendar_store::CalendarHandle;
-using CalendarDate = qim_app_shared::core::calendar_store::Date;
+using CalendarDate = qim::calendar_time::Date;
 
 /// The five calendar views. Each is the view of the page of its name and
 /// shares that page's kind code, so one array indexed by either holds them.

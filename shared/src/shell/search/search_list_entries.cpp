@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "core/calendar_store/local_dates.h"
+#include "base/unicode_space.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 
 namespace qim_app_shared::shell::search {
 
@@ -11,7 +13,7 @@ namespace {
 namespace db = qim_app_shared::core::calendar_store;
 
 bool is_special_day(std::string_view kind) {
-  const std::string_view t = db::trim_text(kind);
+  const std::string_view t = qim::trim_unicode_space(kind);
   constexpr std::string_view kWord = "special_day";
   return t.size() == kWord.size() && std::equal(t.begin(), t.end(), kWord.begin(), [](char a, char b) {
            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/unicode_space.h"
 #include "calendar_localization/calendar_text_set.h"
 
 namespace qim::vantrel_widgets::vantrel_input_button {
@@ -29,7 +30,7 @@ TEST(ValueText, WholeNumbers) {
 TEST(ValueText, Blank) {
   EXPECT_TRUE(is_blank(" \t\xE3\x80\x80"));  // ideographic space
   EXPECT_FALSE(is_blank(" x "));
-  EXPECT_EQ(trim_white_space("\xC2\xA0" "a b\n"), "a b");
+  EXPECT_EQ(qim::trim_unicode_space("\xC2\xA0" "a b\n"), "a b");
 }
 
 TEST(ValueText, StrictIsoDates) {

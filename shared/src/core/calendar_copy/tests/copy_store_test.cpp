@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace db = qim_app_shared::core::calendar_store;
 
-Date date_from(DayNumber day) { return *db::date_from_day_number(day); }
+Date date_from(DayNumber day) { return *qim::calendar_time::date_from_day_number(day); }
 
 class CalendarCopyStore : public ::testing::Test {
  protected:

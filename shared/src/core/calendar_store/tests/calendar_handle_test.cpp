@@ -66,7 +66,7 @@ TEST(CalendarStore, RevisionRules) {
   EXPECT_EQ(after_zone, after_rows + 1);
   store.set_time_zone(" Europe/Paris ");
   EXPECT_EQ(store.revision(), after_zone);
-  EXPECT_EQ(zone_name(store.time_zone()), "Europe/Paris");
+  EXPECT_EQ(calendar_time::zone_name(store.time_zone()), "Europe/Paris");
   store.set_time_zone("Nowhere/Else");
   EXPECT_EQ(store.time_zone(), nullptr);
   const auto after_none = store.revision();

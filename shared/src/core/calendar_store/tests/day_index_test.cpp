@@ -20,9 +20,9 @@ std::vector<DayNumber> filed_days(const StoreState& s, const std::string& id) {
   return days;
 }
 
-std::vector<DayNumber> days_of(std::initializer_list<Date> dates) {
+std::vector<DayNumber> days_of(std::initializer_list<calendar_time::Date> dates) {
   std::vector<DayNumber> out;
-  for (const Date& d : dates) out.push_back(day_number(d));
+  for (const calendar_time::Date& d : dates) out.push_back(calendar_time::day_number(d));
   return out;
 }
 
@@ -74,7 +74,7 @@ TEST(DayPlacement, EventsLandOnTheirLocalDaysAcrossTransitions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StoreState s;
-    s.time_zone = find_zone(c.zone);
+    s.time_zone = calendar_time::find_zone(c.zone);
     ASSERT_NE(s.time_zone, nullptr);
     s.events->push_back(c.row);
     rebuild_day_index(s);
@@ -148,7 +148,7 @@ TEST(DayIndex, FiledSpanIsBoundedForMalformedRows) {
   const auto days = filed_days(s, "huge");
   ASSERT_FALSE(days.empty());
   EXPECT_EQ(days.size(), 3653u);
-  EXPECT_EQ(days.front(), day_number(ymd(1970, 1, 1)));
+  EXPECT_EQ(days.front(), calendar_time::day_number(ymd(1970, 1, 1)));
 }
 
 TEST(DayIndex, CancelledAndNamelessRowsAreNotIndexed) {
@@ -164,7 +164,7 @@ TEST(DayIndex, CancelledAndNamelessRowsAreNotIndexed) {
   EXPECT_EQ(s.tables->event_index.count("x"), 0u);
   EXPECT_EQ(s.tables->event_index.count("y"), 1u);
   EXPECT_EQ(s.tables->event_index.count(""), 0u);
-  EXPECT_EQ(s.tables->day_index.at(day_number(ymd(2020, 1, 1))), std::vector<std::string>{"y"});
+  EXPECT_EQ(s.tables->day_index.at(calendar_time::day_number(ymd(2020, 1, 1))), std::vector<std::string>{"y"});
 }
 
 TEST(DayIndex, DigestsIgnoreOrderAndRepeatsButSeeContent) {
@@ -187,7 +187,7 @@ TEST(DayIndex, DigestsIgnoreOrderAndRepeatsButSeeContent) {
   EventRow renamed = b;
   renamed.columns[event_column::title] = "Other";
   const auto changed = digests({a, renamed, c});
-  const DayNumber jan1 = day_number(ymd(2020, 1, 1)), jan3 = day_number(ymd(2020, 1, 3));
+  const DayNumber jan1 = calendar_time::day_number(ymd(2020, 1, 1)), jan3 = calendar_time::day_number(ymd(2020, 1, 3));
   EXPECT_NE(changed->day_digests.at(jan1), ab->day_digests.at(jan1));
   EXPECT_EQ(changed->day_digests.at(jan3), ab->day_digests.at(jan3));
   // The running list carries the change to every later day.

@@ -29,7 +29,7 @@ class DayQuery : public ::testing::Test {
     store.set_free_busy_intervals({{"fb", paris(4, 22), paris(5, 2)}, {"fb", paris(6, 0), paris(8, 0)},
                                    {"h", paris(4, 9), paris(4, 10)}});
   }
-  std::vector<std::string> labels(Date first, Date last) {
+  std::vector<std::string> labels(calendar_time::Date first, calendar_time::Date last) {
     std::vector<std::string> out;
     for (const auto& r : store.query_event_rows_by_day_key_range(first, last)) {
       out.push_back(r.calendar_id + "/" + r.event_id.value_or("-") + "/" + r.label);

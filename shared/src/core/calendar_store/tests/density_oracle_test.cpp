@@ -18,7 +18,7 @@ namespace {
 using namespace test;
 
 constexpr const char* kZone = "Europe/Paris";
-const Date kOracleStart = ymd(2024, 3, 1);
+const calendar_time::Date kOracleStart = ymd(2024, 3, 1);
 constexpr int kDays = 60;
 const std::vector<CalendarRow> kCalendars{calendar("c1", "owner"), calendar("c2", "reader"),
                                           calendar("c3", "writer")};
@@ -34,8 +34,8 @@ class RandomEdits {
     const int first = pick(-3, kDays + 2);
     EventRow r;
     if (pick(0, 3) == 0) {
-      const Date d = *add_days(kOracleStart, first);
-      r = day_event(id, calendar_id, format_ymd(d), format_ymd(*add_days(d, pick(0, 3))));
+      const calendar_time::Date d = *calendar_time::add_days(kOracleStart, first);
+      r = day_event(id, calendar_id, calendar_time::format_ymd(d), calendar_time::format_ymd(*calendar_time::add_days(d, pick(0, 3))));
     } else {
       const std::int64_t start = local_ms(kZone, 2024, 3, 1, 0, 0) +
                                  (static_cast<std::int64_t>(first) * 24 + pick(0, 23)) * 3600'000;
@@ -57,8 +57,8 @@ void seed_density(CalendarHandle& store) {
   auto locked = store.lock();
   StoreState& s = locked.state();
   for (const CalendarRow& c : kCalendars) {
-    DensityEntry e{c[0], kZone, "d1:x", c[calendar_column::role], {}, kOracleStart, *add_days(kOracleStart, kDays), {}};
-    for (int i = 0; i < kDays; ++i) e.days.push_back(day_density(s, c[0], *add_days(kOracleStart, i), e.role));
+    DensityEntry e{c[0], kZone, "d1:x", c[calendar_column::role], {}, kOracleStart, *calendar_time::add_days(kOracleStart, kDays), {}};
+    for (int i = 0; i < kDays; ++i) e.days.push_back(day_density(s, c[0], *calendar_time::add_days(kOracleStart, i), e.role));
     s.density_entries[c[0]] = e;
   }
 }
@@ -96,7 +96,7 @@ void expect_consistent(CalendarHandle& store, int step) {
     for (int i = 0; i < kDays; ++i) {
       const auto& cell = entry.days[static_cast<std::size_t>(i)];
       if (cell.stale) continue;
-      const auto recount = day_density(s, id, *add_days(kOracleStart, i), entry.role);
+      const auto recount = day_density(s, id, *calendar_time::add_days(kOracleStart, i), entry.role);
       ASSERT_EQ(cell.events, recount.events) << "step " << step << " calendar " << id << " day " << i;
       ASSERT_EQ(cell.has_all_day, recount.has_all_day) << "step " << step << " calendar " << id << " day " << i;
       if (cell.all_day_events) {
@@ -128,8 +128,8 @@ TEST(DensityOracle, RandomEditsKeepEveryFreshCellExact) {
           break;
         }
         case 2: {
-          const Date first = *add_days(kOracleStart, gen.pick(-5, kDays));
-          const Date end = *add_days(first, gen.pick(1, 20));
+          const calendar_time::Date first = *calendar_time::add_days(kOracleStart, gen.pick(-5, kDays));
+          const calendar_time::Date end = *calendar_time::add_days(first, gen.pick(1, 20));
           std::vector<std::string> ids{kCalendars[static_cast<std::size_t>(gen.pick(0, 2))][0]};
           std::vector<EventRow> rows;
           for (int n = gen.pick(0, 4); n > 0; --n) {
@@ -148,8 +148,8 @@ TEST(DensityOracle, RandomEditsKeepEveryFreshCellExact) {
         }
         case 3:
           store.record_loaded_window(kCalendars[static_cast<std::size_t>(gen.pick(0, 2))][0], "tok",
-                                     UtcTime{}, *add_days(kOracleStart, gen.pick(0, 30)),
-                                     *add_days(kOracleStart, gen.pick(31, kDays)));
+                                     UtcTime{}, *calendar_time::add_days(kOracleStart, gen.pick(0, 30)),
+                                     *calendar_time::add_days(kOracleStart, gen.pick(31, kDays)));
           break;
         case 4: {
           std::vector<EventRow> rows;

@@ -10,11 +10,11 @@ namespace {
 
 using namespace test;
 
-const Date kStart = ymd(2024, 1, 1);
+const calendar_time::Date kStart = ymd(2024, 1, 1);
 
 DensityEntry fresh_entry(const StoreState& s, std::string id, std::string role, int days = 31) {
-  DensityEntry e{id, "UTC", "d1:t", role, {}, kStart, *add_days(kStart, days), {}};
-  for (int i = 0; i < days; ++i) e.days.push_back(day_density(s, id, *add_days(kStart, i), role));
+  DensityEntry e{id, "UTC", "d1:t", role, {}, kStart, *calendar_time::add_days(kStart, days), {}};
+  for (int i = 0; i < days; ++i) e.days.push_back(day_density(s, id, *calendar_time::add_days(kStart, i), role));
   return e;
 }
 
@@ -97,7 +97,7 @@ TEST(DensityUpkeep, PruningFollowsZoneAndRole) {
   prune_density_entries(s);
   EXPECT_TRUE(s.density_entries.empty());
   StoreState z = writer_state();
-  z.time_zone = find_zone("Europe/Paris");
+  z.time_zone = calendar_time::find_zone("Europe/Paris");
   prune_density_entries(z);
   EXPECT_TRUE(z.density_entries.empty());
 }
@@ -137,11 +137,11 @@ TEST(DensityDays, ReaderPrivacyAndRoleSpelling) {
 }
 
 TEST(DensityWindows, ExpansionChecksSpanRunsAndRole) {
-  DensityWindow w{"c", "UTC", "d1:x", "owner", {}, kStart, *add_days(kStart, 1096)};
+  DensityWindow w{"c", "UTC", "d1:x", "owner", {}, kStart, *calendar_time::add_days(kStart, 1096)};
   EXPECT_TRUE(expand_density_window(w));
-  w.end = *add_days(kStart, 1097);
+  w.end = *calendar_time::add_days(kStart, 1097);
   EXPECT_FALSE(expand_density_window(w));
-  w.end = *add_days(kStart, 10);
+  w.end = *calendar_time::add_days(kStart, 10);
   w.runs = {{2, 0, 3, 0}, {1, 3, 2, 1}};
   auto days = expand_density_window(w);
   ASSERT_TRUE(days);
@@ -160,7 +160,7 @@ TEST(DensityWindows, ExpansionChecksSpanRunsAndRole) {
 
 TEST(DensityWindows, SelectorsFingerprintCoverageAndStaleRuns) {
   auto store = CalendarHandle::create();
-  const Date end = ymd(2027, 1, 1);
+  const calendar_time::Date end = ymd(2027, 1, 1);
   CalendarRow short_row(15, "");
   short_row[0] = "short";
   std::vector<CalendarRow> rows{calendar("a", "owner"), calendar("b", "reader"), short_row};
@@ -192,16 +192,16 @@ class ApplyDensity : public ::testing::Test {
  protected:
   void SetUp() override {
     s = writer_state();
-    s.loaded_windows = {{"w", "tok", "current", {}, day_number(ymd(2024, 1, 1)), day_number(ymd(2024, 1, 10))},
-                        {"w", "tok", "current", {}, day_number(ymd(2024, 1, 11)), day_number(ymd(2024, 1, 31))},
-                        {"", "tok", "current", {}, day_number(ymd(2024, 1, 1)), day_number(ymd(2024, 1, 31))},
-                        {"z", "tok", "current", {}, day_number(ymd(2024, 1, 1)), day_number(ymd(2024, 1, 31))}};
+    s.loaded_windows = {{"w", "tok", "current", {}, calendar_time::day_number(ymd(2024, 1, 1)), calendar_time::day_number(ymd(2024, 1, 10))},
+                        {"w", "tok", "current", {}, calendar_time::day_number(ymd(2024, 1, 11)), calendar_time::day_number(ymd(2024, 1, 31))},
+                        {"", "tok", "current", {}, calendar_time::day_number(ymd(2024, 1, 1)), calendar_time::day_number(ymd(2024, 1, 31))},
+                        {"z", "tok", "current", {}, calendar_time::day_number(ymd(2024, 1, 1)), calendar_time::day_number(ymd(2024, 1, 31))}};
     s.free_busy_intervals = {{"w", 1, 2}};
   }
   DensityWindow same_as_store() const {
     // Runs matching the store's rows: one event on the 10th, an all-day on the 12th.
     return DensityWindow{"w", "UTC", "d1:t", "writer", {{1, 9, 1, 0}, {1, 11, 1, 1}}, kStart,
-                         *add_days(kStart, 31)};
+                         *calendar_time::add_days(kStart, 31)};
   }
   StoreState s;
 };
@@ -235,7 +235,7 @@ TEST_F(ApplyDensity, OneDifferingDayUnsettlesItsEventsAndWindows) {
   apply_density_result(s, {w}, {});
   EXPECT_EQ(s.unsettled_event_ids, (std::unordered_set<std::string>{"t"}));
   ASSERT_EQ(s.loaded_windows.size(), 2u);
-  EXPECT_EQ(s.loaded_windows[0].first_day, day_number(ymd(2024, 1, 11)));
+  EXPECT_EQ(s.loaded_windows[0].first_day, calendar_time::day_number(ymd(2024, 1, 11)));
   EXPECT_EQ(s.loaded_windows[1].calendar_id, "z");
   EXPECT_TRUE(s.reload_requested);
   EXPECT_EQ(s.density_entries.at("w").days[9].events, 2u);

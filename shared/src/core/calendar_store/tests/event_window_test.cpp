@@ -13,19 +13,19 @@ namespace {
 using namespace test;
 
 const std::vector<std::string> kWindowCalendars{"c"};
-const Date kFirst = ymd(2024, 3, 1);
-const Date kEnd = ymd(2024, 4, 1);
+const calendar_time::Date kFirst = ymd(2024, 3, 1);
+const calendar_time::Date kEnd = ymd(2024, 4, 1);
 
 std::int64_t at(unsigned month, unsigned day, int hour) { return utc_ms(2024, month, day, hour); }
 
-DensityEntry entry_for(std::string calendar, Date start, int days, std::string role = "writer") {
+DensityEntry entry_for(std::string calendar, calendar_time::Date start, int days, std::string role = "writer") {
   DensityEntry e;
   e.calendar_id = calendar;
   e.zone_name = "UTC";
   e.token = "d1:abc";
   e.role = std::move(role);
   e.start = start;
-  e.end = *add_days(start, days);
+  e.end = *calendar_time::add_days(start, days);
   e.days.assign(static_cast<std::size_t>(days), DensityDay{.all_day_events = 0u});
   return e;
 }
@@ -153,7 +153,7 @@ TEST_F(EventWindow, VanishedRowMarksItsDaysOutsideTheWindowStale) {
   ASSERT_TRUE(apply({}));
   auto locked = store.lock();
   const DensityEntry& e = locked.state().density_entries.at("c");
-  const auto idx = [&](Date d) { return static_cast<std::size_t>(day_number(d) - day_number(e.start)); };
+  const auto idx = [&](calendar_time::Date d) { return static_cast<std::size_t>(calendar_time::day_number(d) - calendar_time::day_number(e.start)); };
   EXPECT_TRUE(e.days[idx(ymd(2024, 2, 28))].stale);
   EXPECT_TRUE(e.days[idx(ymd(2024, 2, 29))].stale);
   EXPECT_FALSE(e.days[idx(ymd(2024, 2, 20))].stale) << "the row before the window stays";

@@ -16,7 +16,7 @@ using std::chrono::seconds;
 
 /// A clock whose monotonic reading moves 1 ms on every look, so every timed
 /// store operation is "slow" and writes its log line.
-class SteppingClock : public CalendarClock {
+class SteppingClock : public calendar_time::CalendarClock {
  public:
   UtcTime utc_now() const override { return utc; }
   UtcTime utc{};
@@ -32,7 +32,7 @@ class SteppingClock : public CalendarClock {
 
 /// Runs `during` on one chosen monotonic reading: the bootstrap reads the
 /// clock between its copy and its swap, outside the lock.
-class InterleavingClock : public CalendarClock {
+class InterleavingClock : public calendar_time::CalendarClock {
  public:
   std::chrono::steady_clock::time_point monotonic_now() const override {
     if (++m_reads == 3 && during) during();
@@ -63,10 +63,10 @@ LoadedWindow window(std::string id, DayNumber first, DayNumber last, std::string
   return LoadedWindow{std::move(id), std::move(token), std::move(status), at, first, last};
 }
 
-Date day(DayNumber n) { return *date_from_day_number(n); }
+calendar_time::Date day(DayNumber n) { return *calendar_time::date_from_day_number(n); }
 
 TEST(LoadedWindows, CoverageJoinsTouchingWindowsOnly) {
-  const DayNumber base = day_number(ymd(2024, 1, 1));
+  const DayNumber base = calendar_time::day_number(ymd(2024, 1, 1));
   struct Case {
     const char* name;
     std::vector<LoadedWindow> windows;
@@ -91,7 +91,7 @@ TEST(LoadedWindows, CoverageJoinsTouchingWindowsOnly) {
 
 TEST(LoadedWindows, RecentCoverageRejectsWindowsPastTheMaximumAge) {
   auto store = CalendarHandle::create();
-  const DayNumber first = day_number(ymd(2024, 3, 1));
+  const DayNumber first = calendar_time::day_number(ymd(2024, 3, 1));
   store.lock().state().loaded_windows = {window("c", first, first + 30)};
   const std::vector<std::string> ids{"c"};
   const auto max_age = seconds(600);
@@ -106,7 +106,7 @@ TEST(LoadedWindows, RecentCoverageRejectsWindowsPastTheMaximumAge) {
 
 TEST(LoadedWindows, AStaleCalendarNoLongerCoversItsDaysAndTheOthersStill) {
   auto store = CalendarHandle::create();
-  const DayNumber first = day_number(ymd(2024, 3, 1));
+  const DayNumber first = calendar_time::day_number(ymd(2024, 3, 1));
   store.lock().state().loaded_windows = {window("c", first, first + 30), window("d", first, first + 30)};
   const std::vector<std::string> c{"c"}, d{"d"};
   const auto max_age = seconds(600);
@@ -144,7 +144,7 @@ class Bootstrap : public ::testing::Test {
     store.put_event_row(timed_event("outside", "c", local_ms("Europe/Paris", 2024, 5, 10, 9, 0),
                                        local_ms("Europe/Paris", 2024, 5, 10, 10, 0)), RowKind::Staged);
   }
-  void bootstrap(Date start, Date end, std::vector<EventRow> rows = {}) {
+  void bootstrap(calendar_time::Date start, calendar_time::Date end, std::vector<EventRow> rows = {}) {
     store.apply_bootstrap_window("Europe/Paris", calendars, std::move(rows), start, end, kNoon, "",
                                  "current");
   }
@@ -257,7 +257,7 @@ TEST(BootstrapRace, AWindowAppliedMeanwhileIsKept) {
   EXPECT_TRUE(store.event_row("may")) << "the window applied meanwhile is not undone";
   EXPECT_FALSE(store.event_row("e"));
   ASSERT_EQ(store.loaded_windows().size(), 1u);
-  EXPECT_EQ(zone_name(store.time_zone()), "UTC");
+  EXPECT_EQ(calendar_time::zone_name(store.time_zone()), "UTC");
 }
 
 TEST(BootstrapRace, AWindowRecordedMeanwhileStaysCovered) {

@@ -15,16 +15,16 @@ using namespace test;
 
 const std::int64_t kNine = utc_ms(2024, 5, 6, 9);
 const std::int64_t kTen = utc_ms(2024, 5, 6, 10);
-const Date kMay = ymd(2024, 5, 1);
-const Date kJune = ymd(2024, 6, 1);
+const calendar_time::Date kMay = ymd(2024, 5, 1);
+const calendar_time::Date kJune = ymd(2024, 6, 1);
 
 std::vector<std::string> items(const CalendarHandle& store) {
   std::vector<std::string> out;
   for (const auto& item : store.query_event_rows_by_day_key_range(kMay, ymd(2024, 5, 31))) {
     out.push_back(item.event_id.value_or("-") + "/" + item.label + "/" + std::to_string(item.start) + "-" +
                   std::to_string(item.end) + (item.all_day ? "/all-day" : "") +
-                  (item.first_date ? "/from " + format_ymd(*item.first_date) : "") +
-                  (item.end_date ? "/until " + format_ymd(*item.end_date) : ""));
+                  (item.first_date ? "/from " + calendar_time::format_ymd(*item.first_date) : "") +
+                  (item.end_date ? "/until " + calendar_time::format_ymd(*item.end_date) : ""));
   }
   return out;
 }

@@ -7,7 +7,7 @@
 
 #include "calendar_time/tests/test_dates.h"
 #include "core/calendar_store/calendar_rows.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
 #include "core/horlane/calendar.h"
 
 namespace qim_app_shared::core::calendar_store::test {

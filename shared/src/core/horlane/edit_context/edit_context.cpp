@@ -7,6 +7,7 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include "base/unicode_space.h"
 #include "core/horlane/row_columns/row_columns.h"
 
 namespace qim_app_shared::core::horlane::edit_context {
@@ -38,7 +39,7 @@ Texts edit_context_request(const std::string& event_id, const std::optional<Text
   if (store_row) {
     const Texts& row = *store_row;
     if (row.size() > event_column::series_id && !is_blank(row[event_column::series_id])) {
-      id = std::string(trim(row[event_column::series_id]));
+      id = std::string(qim::trim_unicode_space(row[event_column::series_id]));
     }
     if (row.size() > event_column::occurrence_key) key = row[event_column::occurrence_key];
   }

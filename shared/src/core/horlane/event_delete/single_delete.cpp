@@ -1,5 +1,6 @@
 #include "core/horlane/event_delete/single_delete.h"
 
+#include "base/unicode_space.h"
 #include "core/horlane/changes_wait.h"
 #include "core/horlane/edit_context/edit_context.h"
 #include "core/horlane/event_delete/series_splits.h"
@@ -25,13 +26,13 @@ std::string deleted_series_id(const std::optional<SentEvent>& stored, std::strin
   if (stored) {
     const Texts& columns = stored->row();
     if (columns.size() > event_column::series_id && !is_blank(columns[event_column::series_id])) {
-      return std::string(trim(columns[event_column::series_id]));
+      return std::string(qim::trim_unicode_space(columns[event_column::series_id]));
     }
     if (columns.size() > event_column::id && !is_blank(columns[event_column::id])) {
-      return std::string(trim(columns[event_column::id]));
+      return std::string(qim::trim_unicode_space(columns[event_column::id]));
     }
   }
-  return std::string(trim(event_id));
+  return std::string(qim::trim_unicode_space(event_id));
 }
 
 std::optional<std::string> plain_event_version(const std::optional<SentEvent>& stored) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/unicode_space.h"
 #include "core/horlane/event_delete/series_splits.h"
 #include "core/horlane/journaled_change.h"
 #include "core/horlane/mutation_journal.h"
@@ -33,7 +34,7 @@ std::string mode_text(const std::optional<PatchMode>& mode) {
 }
 
 Texts fields_of(const CreateEventRequest& c) {
-  std::string kind = std::string(trim(c.kind));
+  std::string kind = std::string(qim::trim_unicode_space(c.kind));
   std::string lowered = kind;
   for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   const bool special = lowered == "special_day";

@@ -1,5 +1,6 @@
 #include "core/kdCore/account/account_deletion.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/eauth/identity_client.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdCore/session_commit.h"
@@ -14,7 +15,7 @@ namespace ks = kd_sockets;
 constexpr const char* kOperation = "EAAPI_RequestAccountDeletion";
 
 bool reason_code_valid(std::string_view code) {
-  code = ks::trim_unicode(code);
+  code = qim::trim_unicode_space(code);
   if (code.size() > 64) return false;
   for (char c : code) {
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
@@ -27,7 +28,7 @@ bool reason_code_valid(std::string_view code) {
 qim::Result<std::int64_t> request_account_deletion(const SessionSnapshot& snapshot) {
   const std::string request_id = ks::uuid_v7();
   if (!ks::is_uuid_text(request_id)) return qim::fail("account deletion request UUID is invalid");
-  const std::string token(ks::trim_unicode(snapshot.identity_token));
+  const std::string token(qim::trim_unicode_space(snapshot.identity_token));
   if (token.empty()) return qim::fail("an Identity session is required to delete the account");
   const std::string reason = "user_requested";
   if (!reason_code_valid(reason)) return qim::fail("account deletion reason code is invalid");
@@ -42,12 +43,12 @@ qim::Result<std::int64_t> request_account_deletion(const SessionSnapshot& snapsh
   }
   const auto& p3 = reply->p3;
   if (p3.size() != 5) return qim::fail("account deletion response has an invalid shape");
-  const std::string state(ks::trim_unicode(p3[1]));
+  const std::string state(qim::trim_unicode_space(p3[1]));
   if (state != "pending_deletion") return qim::fail("account deletion response returned unexpected state " + state);
-  const std::string echoed = ks::ascii_lower(ks::trim_unicode(p3[4]));
+  const std::string echoed = ks::ascii_lower(qim::trim_unicode_space(p3[4]));
   if (!ks::is_uuid_text(echoed)) return qim::fail("account deletion response request UUID is invalid");
   // The reply must name the account that asked, not merely some account.
-  const std::string user = ks::ascii_lower(ks::trim_unicode(p3[0]));
+  const std::string user = ks::ascii_lower(qim::trim_unicode_space(p3[0]));
   if (!ks::is_uuid_text(user) || user != ks::ascii_lower(snapshot.user_uuid)) {
     return qim::fail("account deletion response user UUID is invalid");
   }

@@ -1,5 +1,6 @@
 #include "core/kdCore/account/device_action.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/eauth/identity_client.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdCore/session_commit.h"
@@ -13,7 +14,7 @@ namespace ks = kd_sockets;
 
 qim::Result<DeviceRecord> run(const SessionSnapshot& snapshot, const std::string& device_uuid,
                               DeviceAction action) {
-  std::string_view id = ks::trim_unicode(device_uuid);
+  std::string_view id = qim::trim_unicode_space(device_uuid);
   if (id.empty()) return qim::fail("device uuid is empty");
   const std::string operation = device_action_operation(action);
   ks::RObj request;

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 
+#include "base/unicode_space.h"
 #include "core/kdCore/device_identity.h"
 #include "core/kdCore/persisted_session.h"
 #include "core/kdCore/sign_in_failure.h"
@@ -126,7 +127,7 @@ qim::Result<RObj> identity_call(RObj request, const std::string& operation,
 
 std::string identity_failure_error(const RObj& reply, std::string_view fallback) {
   if (auto update = ks::update_required_text(reply)) return *update;
-  std::string_view code = ks::trim_unicode(reply.p2);
+  std::string_view code = qim::trim_unicode_space(reply.p2);
   if (six_ascii_digits(code)) return ks::robj_failure_text(reply, fallback);
   if (!code.empty()) return reply.p2;
   return std::string(fallback);
@@ -138,7 +139,7 @@ qim::Error identity_failure(const RObj& reply, std::string_view fallback) {
     error.kind = &ks::kUpdateRequiredKind;
     return error;
   }
-  const std::string_view code = ks::trim_unicode(reply.p2);
+  const std::string_view code = qim::trim_unicode_space(reply.p2);
   if (reply.p1 == "Fail" && six_ascii_digits(code)) {
     if (auto value = ks::parse_unsigned_decimal(code)) error.code = static_cast<std::uint32_t>(*value);
   } else if (ks::equals_ignore_ascii_case(code, kAccountLimitReply)) {

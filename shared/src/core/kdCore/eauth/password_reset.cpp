@@ -1,5 +1,6 @@
 #include "core/kdCore/eauth/password_reset.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/eauth/identity_client.h"
 #include "core/kdSockets/text_util.h"
 #include "core/kdSockets/uuid.h"
@@ -7,7 +8,7 @@
 namespace qim_app_shared::core::kd_core::eauth {
 
 qim::Result<void> request_password_reset(const std::string& email) {
-  const std::string trimmed(kd_sockets::trim_unicode(email));
+  const std::string trimmed(qim::trim_unicode_space(email));
   if (trimmed.empty()) return qim::fail("email is empty");
   kd_sockets::RObj request;
   request.p3 = {trimmed, kd_sockets::uuid_v7()};

@@ -1,5 +1,6 @@
 #include "core/kdCore/realtime/realtime_event.h"
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/outside_json.h"
 #include "core/kdSockets/text_util.h"
 
@@ -16,7 +17,7 @@ std::vector<std::string> id_list(const Json& object, std::initializer_list<const
     if (it == object.end() || !it->is_array()) continue;
     for (const auto& element : *it) {
       if (!element.is_string()) continue;
-      auto trimmed = ks::trim_unicode(element.get_ref<const std::string&>());
+      auto trimmed = qim::trim_unicode_space(element.get_ref<const std::string&>());
       if (!trimmed.empty()) out.emplace_back(trimmed);
     }
     break;
@@ -31,7 +32,7 @@ std::optional<std::string> first_string_member(const Json& object, std::initiali
   for (const char* key : keys) {
     auto it = object.find(key);
     if (it != object.end() && it->is_string()) {
-      return std::string(ks::trim_unicode(it->get_ref<const std::string&>()));
+      return std::string(qim::trim_unicode_space(it->get_ref<const std::string&>()));
     }
   }
   return std::nullopt;
@@ -59,7 +60,7 @@ std::optional<std::string> handshake_session_key(const Json& value) {
 
 std::optional<RealtimeEvent> decode_realtime_event(const ks::RObj& frame) {
   if (!ks::equals_ignore_ascii_case(frame.req, "ZUNAPI_Event") || frame.p3.empty()) return std::nullopt;
-  Json object = ks::parse_outside_json(ks::trim_unicode(frame.p3.front()));
+  Json object = ks::parse_outside_json(qim::trim_unicode_space(frame.p3.front()));
   if (object.is_discarded()) return std::nullopt;
   auto api_code = first_string_member(object, {"apiCode", "api_code"});
   if (!api_code || api_code->empty()) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "core/kdCore/realtime/realtime_handler.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/realtime/realtime_connection.h"
 #include "core/kdCore/transport_context.h"
 #include "core/kdSockets/outside_json.h"
@@ -14,7 +15,7 @@ namespace native = qim::vantrel_app::native;
 using Json = nlohmann::json;
 
 bool is_session_refusal(std::string_view p2) {
-  auto trimmed = ks::trim_unicode(p2);
+  auto trimmed = qim::trim_unicode_space(p2);
   return trimmed == "Zun session is no longer valid" || trimmed == "Zun session is invalid or expired" ||
          trimmed == "Zun credential is invalid or expired";
 }
@@ -28,7 +29,7 @@ bool lists_session(const Json& payload, std::string_view session_id) {
   auto it = payload.find("affectedHorlaneSessionIds");
   if (it == payload.end() || !it->is_array()) return false;
   for (const auto& element : *it) {
-    if (element.is_string() && ks::trim_unicode(element.get_ref<const std::string&>()) == session_id) return true;
+    if (element.is_string() && qim::trim_unicode_space(element.get_ref<const std::string&>()) == session_id) return true;
   }
   return false;
 }
@@ -40,16 +41,16 @@ std::optional<std::string> sign_out_transition(const RealtimeEvent& event, const
   if (!payload.is_object()) return std::nullopt;
   auto action = payload.find("sessionAction");
   if (action == payload.end() || !action->is_string() ||
-      !ks::equals_ignore_ascii_case(ks::trim_unicode(action->get_ref<const std::string&>()), "sign_out")) {
+      !ks::equals_ignore_ascii_case(qim::trim_unicode_space(action->get_ref<const std::string&>()), "sign_out")) {
     return std::nullopt;
   }
   bool ordered = ks::equals_ignore_ascii_case(event.api_code, "AccountStateChanged");
   if (!ordered && ks::equals_ignore_ascii_case(event.api_code, "AuthenticationStateChanged")) {
     auto scope = payload.find("affectedScope");
     std::string_view trimmed = scope != payload.end() && scope->is_string()
-                                   ? ks::trim_unicode(scope->get_ref<const std::string&>())
+                                   ? qim::trim_unicode_space(scope->get_ref<const std::string&>())
                                    : std::string_view();
-    auto own_id = ks::trim_unicode(session_id);
+    auto own_id = qim::trim_unicode_space(session_id);
     ordered = trimmed == "account" ||
               (trimmed == "horlane_sessions" && !own_id.empty() &&
                (!event.target_session_ids.empty() || !event.target_device_ids.empty()) &&

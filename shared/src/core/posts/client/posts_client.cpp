@@ -1,5 +1,6 @@
 #include "core/posts/client/posts_client.h"
 
+#include "base/unicode_space.h"
 #include "core/horlane/client.h"
 #include "core/kdSockets/text_util.h"
 
@@ -21,7 +22,7 @@ qim::Result<ks::RObj> posts_call(const PostsClient& client, const std::string& o
 namespace {
 
 std::string trimmed(const std::vector<std::string>& list, std::size_t i) {
-  return i < list.size() ? std::string(ks::trim_unicode(list[i])) : std::string();
+  return i < list.size() ? std::string(qim::trim_unicode_space(list[i])) : std::string();
 }
 
 std::string cell(const ks::RObj& post, std::size_t row, std::size_t i) {

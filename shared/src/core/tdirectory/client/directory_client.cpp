@@ -1,5 +1,6 @@
 #include "core/tdirectory/client/directory_client.h"
 
+#include "base/unicode_space.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdCore/request/kd_request.h"
 #include "core/kdSockets/text_util.h"
@@ -48,7 +49,7 @@ qim::Result<WorkspaceContext> directory_ensure_workspace(const kd_core::SessionS
     }
   }
   if (chosen.empty()) return qim::fail("no TDirectory workspace is available for this account");
-  std::string uuid(ks::trim_unicode(chosen));
+  std::string uuid(qim::trim_unicode_space(chosen));
   if (uuid.empty()) return qim::fail("workspace_uuid is required");
   ks::RObj set;
   set.p3 = {uuid, ks::uuid_v7()};

@@ -1,5 +1,6 @@
 #include "core/zun/client/notification_listing.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/realtime/realtime_event.h"
 #include "core/kdSockets/text_util.h"
 #include "core/zun/client/zun_client.h"
@@ -13,7 +14,7 @@ client_task::TaskResult<NotificationListResult> load_notifications(const std::st
   auto filter = notification_tab_filters(tab).to_json();
   if (!filter) return tl::unexpected(std::string("Zun notification filters were invalid"));
   auto reply = zun_call("ZUNAPI_ListNotifications",
-                        {std::to_string(kNotificationPageSize), std::string(kd_sockets::trim_unicode(cursor)), *filter},
+                        {std::to_string(kNotificationPageSize), std::string(qim::trim_unicode_space(cursor)), *filter},
                         *key);
   if (!reply) return tl::unexpected(reply.error().message);
   if (reply->p3.empty()) return tl::unexpected(std::string("Zun notification response was empty"));

@@ -1,5 +1,6 @@
 #include "core/zun/client/zun_client.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/backend_config.h"
 #include "core/kdSockets/text_util.h"
@@ -13,7 +14,7 @@ namespace ks = kd_sockets;
 qim::Result<std::string> zun_session_credentials() {
   auto guard = kd_core::client_state_lock();
   const auto& s = guard.session();
-  std::string_view key = ks::trim_unicode(s.zun_session_key);
+  std::string_view key = qim::trim_unicode_space(s.zun_session_key);
   if (s.primary_login_identifier.empty() || s.session_token.empty() || s.user_uuid.empty() ||
       key.empty() || ks::has_line_break_or_nul(key)) {
     return qim::fail("Zun notifications require a signed-in Zun session");

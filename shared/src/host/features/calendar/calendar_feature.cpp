@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/client_state.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/runtime_services.h"
@@ -341,7 +342,7 @@ void CalendarFeature::mount(shell::pages::PageViewsInputs& inputs, rt::OverlayHa
       bind_import_calendars(contents.calendar.actions, &m_pages.month(), m_external.context, overlay);
       shell::dialogs::external_event_editor::bind_add_external_event(
           contents.calendar.actions, m_external_dialogs.editor, overlay,
-          [store = m_host.calendar->store] { return qim_app_shared::core::calendar_store::zone_name(store.time_zone()); });
+          [store = m_host.calendar->store] { return qim::calendar_time::zone_name(store.time_zone()); });
     };
   }
   m_external_dialogs.overlay = inputs.overlay;

@@ -167,7 +167,7 @@ TEST_F(EventWindowLoading, FirstLoadFillsTheStoreAndRecordsItsWindows) {
   EXPECT_FALSE(outcome->incomplete);
   EXPECT_FALSE(outcome->sync_token.empty());
 
-  EXPECT_EQ(db::zone_name(store.time_zone()), "Europe/Paris");
+  EXPECT_EQ(qim::calendar_time::zone_name(store.time_zone()), "Europe/Paris");
   EXPECT_EQ(store.calendars().size(), 2u);
   EXPECT_TRUE(store.event_row("a-" + std::to_string(ms(kMay)) + "-2"));
   EXPECT_TRUE(store.event_row("b-" + std::to_string(ms(kJun)) + "-0"));
@@ -201,7 +201,7 @@ TEST_F(EventWindowLoading, ALoadIsSavedAndItsCopyShowsInANewStoreWithoutCounting
 
   auto fresh = db::CalendarHandle::create();
   ASSERT_TRUE(copy::show_calendar_copy(fresh, **read));
-  EXPECT_EQ(db::zone_name(fresh.time_zone()), "Europe/Paris");
+  EXPECT_EQ(qim::calendar_time::zone_name(fresh.time_zone()), "Europe/Paris");
   EXPECT_EQ(fresh.calendars(), store.calendars());
   const auto shown = fresh.query_event_rows_by_day_key_range(kMay, kJul);
   EXPECT_EQ(shown, store.query_event_rows_by_day_key_range(kMay, kJul));

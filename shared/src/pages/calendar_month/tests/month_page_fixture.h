@@ -14,7 +14,7 @@ namespace qim_app_shared::pages::calendar_month::testing {
 
 namespace db = qim_app_shared::core::calendar_store;
 
-class ManualClock : public db::CalendarClock {
+class ManualClock : public qim::calendar_time::CalendarClock {
  public:
   explicit ManualClock(UtcTime at) : m_at(at) {}
   UtcTime utc_now() const override { return m_at; }

@@ -41,7 +41,7 @@ TEST_F(SyncPage, WithoutATokenTheSyncStartsFromTheBeginningAndStoresWhereItGot) 
 // so the reload it asks for is not held back by it, and the changed
 // calendar's window no longer counts as loaded, however recent it is.
 TEST_F(SyncPage, AnEventChangedElsewhereSendsItsCalendarsWindowBackToTheService) {
-  const db::Date first = year{2025} / March / 1, end = year{2025} / April / 1;
+  const qim::calendar_time::Date first = year{2025} / March / 1, end = year{2025} / April / 1;
   context->store.record_loaded_window("cal-a", "v4:0", context->now(), first, end);
   context->store.record_loaded_window("cal-b", "v4:0", context->now(), first, end);
   service.add_event({"e1", "cal-a"});

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/sent_event.h"
 #include "languages/shown_dates.h"
 #include "local_settings/local_settings.h"
@@ -53,7 +54,7 @@ TEST(EventWhen, EachKindOfRowGetsItsDateLine) {
       {"beyond the calendar", row_with({{9, "9000000000000000000"}}), "UTC", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(event_when_text(hl::SentEvent(c.row).event(), db::find_zone(c.zone), texts), c.when) << c.name;
+    EXPECT_EQ(event_when_text(hl::SentEvent(c.row).event(), qim::calendar_time::find_zone(c.zone), texts), c.when) << c.name;
   }
 }
 
@@ -61,11 +62,11 @@ TEST(EventWhen, EachKindOfRowGetsItsDateLine) {
 // its times are the grid's: the one 24-hour clock in Latin digits, whatever
 // clock and digits the language would pick on its own.
 TEST(EventWhen, TheDateLineIsWrittenAsTheLanguageWritesDays) {
-  const auto zone = db::find_zone("Europe/Berlin");
+  const auto zone = qim::calendar_time::find_zone("Europe/Berlin");
   const auto row = row_with({{9, ms(2027, 3, 28, 21, 20)}, {10, ms(2027, 3, 28, 21, 50)}});  // 23:20 in Berlin
   const std::int64_t start = std::stoll(ms(2027, 3, 28, 21, 20));
-  const std::string grid_times = *db::local_time_hhmm(zone, start) + " \u2013 " +
-                                 *db::local_time_hhmm(zone, start + 30 * 60'000);
+  const std::string grid_times = *qim::calendar_time::local_time_hhmm(zone, start) + " \u2013 " +
+                                 *qim::calendar_time::local_time_hhmm(zone, start + 30 * 60'000);
   ASSERT_EQ(grid_times, "23:20 \u2013 23:50");
   const struct {
     local_settings::Language language;

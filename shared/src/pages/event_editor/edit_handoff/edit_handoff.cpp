@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/unicode_space.h"
 #include "core/horlane/text.h"
 #include "core/horlane/waiting_rows.h"
 #include "core/kdCore/services_silence.h"
@@ -17,9 +18,9 @@ namespace dlg = qim::vantrel_overlay::dialog;
 namespace rt = qim::vantrel_overlay::runtime;
 
 bool needs_scope_chooser(const Event& e) {
-  const std::string kind = hl::ascii_lower(hl::trim(e.kind));
-  const std::string series(hl::trim(e.series_id));
-  const std::string id(hl::trim(e.id));
+  const std::string kind = hl::ascii_lower(qim::trim_unicode_space(e.kind));
+  const std::string series(qim::trim_unicode_space(e.series_id));
+  const std::string id(qim::trim_unicode_space(e.id));
   if (kind == "recurrence_master" && !id.empty()) return true;
   if (kind == "special_day" && !e.repeat_rule.empty() && series.empty() && !id.empty()) {
     return true;
@@ -59,7 +60,7 @@ void edit_handoff_begin(const EditorContext& context, const OverlayHandle& overl
   // A second press while a load runs, or before its result is taken, is ignored.
   if (handoff.slot->in_flight() || handoff.slot->is_loaded()) return;
   if (!rt::overlay_is_open(overlay, waiting)) return;
-  const std::string id(hl::trim(event_id));
+  const std::string id(qim::trim_unicode_space(event_id));
   if (id.empty()) return edit_handoff_message_dialog(overlay, languages::ui_text(texts::event::this_event_is_no));
   if (id.rfind("external:", 0) == 0)
     return edit_handoff_message_dialog(overlay, languages::ui_text(texts::program::this_event_belongs_to));

@@ -1,6 +1,7 @@
 #include "pages/event_editor/edit_handoff/edit_handoff_step.h"
 
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
@@ -41,7 +42,7 @@ bool edit_handoff_step(const EditorContext& context, const OverlayHandle& overla
   }
   HandoffInput input;
   input.context = loaded;
-  input.display_zone = db::zone_name(context.calendars.time_zone());
+  input.display_zone = qim::calendar_time::zone_name(context.calendars.time_zone());
   if (context.calendar_lists) {
     if (auto lists = context.calendar_lists(session->user_uuid)) {
       for (const auto* list : {&lists->own, &lists->shared}) {

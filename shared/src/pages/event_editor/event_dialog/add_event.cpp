@@ -2,7 +2,8 @@
 
 #include <set>
 
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
@@ -73,7 +74,7 @@ void add_event_dialog_open(const EditorContext& context, const OverlayHandle& ov
   if (calendars.choices.empty())
     return void(show_message_dialog(overlay, title, languages::ui_text(texts::event::you_need_to_create)));
   const LocalDateTime start = first.value_or(local_today());
-  const std::string zone = qim_app_shared::core::calendar_store::zone_name(context.calendars.time_zone());
+  const std::string zone = qim::calendar_time::zone_name(context.calendars.time_zone());
   EventDraft draft = new_event_draft(start, last, zone, calendars.choices[calendars.default_index]);
   present_event_editor(context, overlay, make_shared_draft(std::move(draft)), std::move(calendars.choices),
                        std::nullopt, std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/unicode_space.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/service_error.h"
 #include "languages/ui_text.h"
@@ -36,7 +37,7 @@ std::string without_final_stop(std::string text) {
 bool is_plain_event(const hl::Event& e) { return e.kind != "recurrence_master" && e.repeat_rule.empty(); }
 
 void note(const EditorContext& editor, const std::string& key) {
-  if (editor.note_changed_event && !hl::is_blank(key)) editor.note_changed_event(std::string(hl::trim(key)));
+  if (editor.note_changed_event && !hl::is_blank(key)) editor.note_changed_event(std::string(qim::trim_unicode_space(key)));
 }
 
 // The form after a save: the saved id and version, the series it now is or
@@ -105,7 +106,7 @@ std::string save_refusal_text(SaveRefusal refusal) {
 }
 
 std::string event_series_key(const hl::Event& e) {
-  return std::string(hl::trim(hl::is_blank(e.series_id) ? e.id : e.series_id));
+  return std::string(qim::trim_unicode_space(hl::is_blank(e.series_id) ? e.id : e.series_id));
 }
 
 void apply_save_outcome(const EventDialogContext& context) {

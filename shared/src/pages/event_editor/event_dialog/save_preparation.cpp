@@ -1,5 +1,6 @@
 #include "pages/event_editor/event_dialog/save_preparation.h"
 
+#include "base/unicode_space.h"
 #include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/mutation_journal.h"
@@ -19,8 +20,6 @@ namespace rd = core::horlane::reminder_definitions;
 namespace zi = core::horlane::zone_ids;
 
 namespace {
-
-std::string trimmed(const std::string& text) { return std::string(hl::trim(text)); }
 
 /// The first and the exclusive last date of a special day.
 qim::Result<std::pair<std::string, std::string>> special_dates(const EventDraft& d) {
@@ -64,8 +63,8 @@ Write write_with_contents(const EventDraft& d, bool whole_event) {
   Write w;
   w.calendar_id = d.calendar_id;
   w.title = event_title_or_default(d.title);
-  w.description = whole_event ? trimmed(d.description) : d.description;
-  w.location = whole_event ? trimmed(d.location) : d.location;
+  w.description = whole_event ? std::string(qim::trim_unicode_space(d.description)) : d.description;
+  w.location = whole_event ? std::string(qim::trim_unicode_space(d.location)) : d.location;
   w.all_day = d.all_day || (whole_event && d.special_day);
   w.availability = d.free ? hl::Availability::Free : hl::Availability::Busy;
   return w;
@@ -134,7 +133,7 @@ qim::Result<std::optional<RecurrenceExceptionRequest>> build_recurrence_exceptio
   e.series_id = o.series_id;
   e.occurrence_start = o.occurrence_start;
   e.exception_revision = o.exception_revision;
-  const ZoneId series_zone = zi::zone_id(trimmed(o.recurrence.zone_name)).value_or(d.event_zone);
+  const ZoneId series_zone = zi::zone_id(std::string(qim::trim_unicode_space(o.recurrence.zone_name))).value_or(d.event_zone);
   auto times = occurrence_times(d, series_zone);
   if (!times) return tl::unexpected(times.error());
   std::tie(d.special_day ? e.special_start : e.start, d.special_day ? e.special_end : e.end) = *times;

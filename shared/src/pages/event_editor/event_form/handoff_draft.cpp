@@ -4,6 +4,7 @@
 
 #include <date/date.h>
 
+#include "base/unicode_space.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/event.h"
 #include "core/horlane/rrule_text/rule_text.h"
@@ -89,7 +90,7 @@ qim::Result<HandoffForm> draft_from_handoff(const HandoffInput& input) {
   std::optional<LocalDateTime> given_start, given_end;
   std::int64_t fallback_end_ms = end_ms;
   if (series) {
-    const auto frame_id = zi::zone_id(hl::trim(e.zone));
+    const auto frame_id = zi::zone_id(qim::trim_unicode_space(e.zone));
     if (!frame_id) return qim::fail(languages::ui_text(texts::program::this_recurrence_master_has));
     d.frame_zone = d.original_frame_zone = *frame_id;
     d.recurring_series = true;

@@ -3,7 +3,8 @@
 #include <limits>
 #include <map>
 
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "languages/language_locale.h"
 #include "languages/shown_dates.h"
 #include "local_settings/local_settings.h"
@@ -43,7 +44,7 @@ TEST(NotificationTimes, IntegersAreReadFromNumbersAndPlainDigitStrings) {
 }
 
 TEST(NotificationTimes, EventTimesFollowTheDisplayZone) {
-  const db::ZoneRef berlin = db::find_zone("Europe/Berlin");
+  const db::ZoneRef berlin = qim::calendar_time::find_zone("Europe/Berlin");
   ASSERT_NE(berlin, nullptr);
   struct Case {
     const char* payload;
@@ -81,9 +82,9 @@ TEST(NotificationTimes, EventTimesFollowTheDisplayZone) {
 TEST(NotificationTimes, StampsAreWrittenAsEachLanguageWritesDates) {
   using languages::Language;
   using namespace std::chrono_literals;
-  const db::ZoneRef berlin = db::find_zone("Europe/Berlin");
+  const db::ZoneRef berlin = qim::calendar_time::find_zone("Europe/Berlin");
   constexpr std::int64_t kAt = 1736974800000;  // 22:00 in Berlin
-  const std::string grid_time = *db::local_time_hhmm(berlin, kAt);
+  const std::string grid_time = *qim::calendar_time::local_time_hhmm(berlin, kAt);
   ASSERT_EQ(grid_time, "22:00");
   EXPECT_EQ(occurred_text(kAt, berlin, Language::hi), "बुध, 15 जन॰ 2025, 22:00 CET");
   EXPECT_EQ(occurred_text(kAt, berlin, Language::bn), "বুধ, 15 জানু, 2025, 22:00 CET");

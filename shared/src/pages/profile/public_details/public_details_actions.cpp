@@ -1,5 +1,6 @@
 #include "pages/profile/public_details/public_details_actions.h"
 
+#include "base/unicode_space.h"
 #include "languages/ui_text.h"
 #include "core/kdCore/signed_in_session.h"
 #include "core/kdSockets/text_util.h"
@@ -38,7 +39,7 @@ void profile_save_click(ProfileHandles& handles) {
     return;
   }
   const auto& identity = *rows.public_identity;
-  if (ks::trim_unicode(rows.display_name) == identity.display_name) {
+  if (qim::trim_unicode_space(rows.display_name) == identity.display_name) {
     public_details_save_start(handles, session, std::move(rows));
     return;
   }

@@ -1,5 +1,6 @@
 #include "pages/profile/public_details/public_details_save.h"
 
+#include "base/unicode_space.h"
 #include "core/user_profile/own_profile_service.h"
 #include "core/kdSockets/text_util.h"
 #include "core/public_identity/identity_text_rules.h"
@@ -34,7 +35,7 @@ tl::expected<LoadedProfile, Failed> save(const kc::SessionSnapshot& session, con
         Failed{languages::ui_text(texts::additional::reload_profile_before_saving_public), {}});
   const auto& identity = *edited.public_identity;
   const auto language = languages::frame_language();
-  const bool name_changed = ks::trim_unicode(edited.display_name) != identity.display_name;
+  const bool name_changed = qim::trim_unicode_space(edited.display_name) != identity.display_name;
   if (name_changed) {
     auto valid = pi::validate_profile_text(edited.display_name, language);
     if (!valid) return tl::unexpected(failed(valid.error()));

@@ -49,11 +49,11 @@ TEST(StoreDaySource, PrivateEventsAndFreeBusyTimeReadAsBusyWithoutDetails) {
 struct SignatureTest : ::testing::Test {
   CalendarHandle store = CalendarHandle::create();
   SignatureTest() { store.set_calendars({listed_calendar("c1", "owner")}); }
-  std::uint64_t sig(Date week) { return StoreDaySource(store).range_signature(week, Date{std::chrono::sys_days{week} + days{6}}); }
+  std::uint64_t sig(qim::calendar_time::Date week) { return StoreDaySource(store).range_signature(week, qim::calendar_time::Date{std::chrono::sys_days{week} + days{6}}); }
 };
 
 TEST_F(SignatureTest, SignatureFollowsOnlyWhatTheWeekShows) {
-  const Date week = ymd(2026, 3, 2), next = ymd(2026, 3, 9);
+  const qim::calendar_time::Date week = ymd(2026, 3, 2), next = ymd(2026, 3, 9);
   store.put_event_row(timed_event("e1", "c1", utc_ms(2026, 3, 3, 9), utc_ms(2026, 3, 3, 10), "A"), RowKind::Staged);
   const auto before = sig(week), before_next = sig(next);
   store.put_event_row(timed_event("e1", "c1", utc_ms(2026, 3, 3, 9), utc_ms(2026, 3, 3, 10), "B"), RowKind::Staged);
@@ -66,7 +66,7 @@ TEST_F(SignatureTest, SignatureFollowsOnlyWhatTheWeekShows) {
 }
 
 TEST_F(SignatureTest, AnEventRunningInFollowsEarlierChanges) {
-  const Date week = ymd(2026, 3, 9);
+  const qim::calendar_time::Date week = ymd(2026, 3, 9);
   store.put_event_row(timed_event("long", "c1", utc_ms(2026, 3, 6, 9), utc_ms(2026, 3, 9, 10)), RowKind::Staged);
   const auto before = sig(week);
   store.put_event_row(timed_event("x", "c1", utc_ms(2026, 3, 2, 9), utc_ms(2026, 3, 2, 10)), RowKind::Staged);

@@ -1,5 +1,6 @@
 #include "core/kdCore/native_auth/operations/google_desktop_login.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/account_state.h"
 #include "core/kdCore/device_identity.h"
 #include "core/kdCore/eauth/identity_client.h"
@@ -92,10 +93,10 @@ qim::Result<void> google_login_complete(const SignInOperation& op, const GoogleL
   } else if (!(n > google_grant::account_state && texts[google_grant::account_state] == "pending_public_identity")) {
     return qim::fail("Identity Google JWT did not include the authoritative username");
   }
-  if (!ks::is_uuid_text(ks::trim_unicode(texts[google_grant::user]))) {
+  if (!ks::is_uuid_text(qim::trim_unicode_space(texts[google_grant::user]))) {
     return qim::fail("Identity returned an invalid account identifier");
   }
-  if (!ks::is_uuid_text(ks::trim_unicode(texts[google_grant::session]))) {
+  if (!ks::is_uuid_text(qim::trim_unicode_space(texts[google_grant::session]))) {
     return qim::fail("Identity returned an invalid session identifier");
   }
   if (ks::is_blank(texts[google_grant::recovery])) return qim::fail("Identity omitted the recovery credential");

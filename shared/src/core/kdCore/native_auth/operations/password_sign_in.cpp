@@ -1,5 +1,6 @@
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/account_state.h"
 #include "core/kdCore/device_identity.h"
 #include "core/kdCore/eauth/identity_client.h"
@@ -109,8 +110,8 @@ qim::Result<std::pair<Checkpoint, std::string>> sign_in_reply_to_checkpoint(cons
   if (p3.size() < 7 || ks::is_blank(p3[2]) || ks::is_blank(p3[6]) || ks::is_blank(p3[4])) {
     return qim::fail(kIncompleteResponse);
   }
-  if (!ks::is_uuid_text(ks::trim_unicode(p3[2]))) return qim::fail("Identity returned an invalid account identifier");
-  if (!ks::is_uuid_text(ks::trim_unicode(p3[6]))) return qim::fail("Identity returned an invalid session identifier");
+  if (!ks::is_uuid_text(qim::trim_unicode_space(p3[2]))) return qim::fail("Identity returned an invalid account identifier");
+  if (!ks::is_uuid_text(qim::trim_unicode_space(p3[6]))) return qim::fail("Identity returned an invalid session identifier");
   Checkpoint c;
   c.version = 1;
   c.email = email;
@@ -139,7 +140,7 @@ qim::Result<void> auth_mark_awaiting_services(const SignInOperation& op) {
 
 SignInResult<SignInOutcome> password_sign_in(const std::string& typed_email, const std::string& password,
                                              bool create_account) {
-  const std::string email(ks::trim_unicode(typed_email));
+  const std::string email(qim::trim_unicode_space(typed_email));
   if (email.empty() || password.empty()) {
     return sign_in_fail(SignInCause::MissingCredentials, "Email and password are required");
   }

@@ -1,5 +1,6 @@
 #include "core/kdCore/native_auth/operations/service_connection.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/device_identity.h"
 #include "core/kdCore/eauth/account_identity_load.h"
 #include "core/kdCore/eauth/identity_client.h"
@@ -80,7 +81,7 @@ qim::Result<std::pair<AuthRecord, std::optional<AccountRestoration>>> exchange(c
   r.auth_method_json = entry(p3, 3);
   r.account_state = entry(p3, 4);
   r.device_json = entry(p3, 5);
-  if (auto trimmed = ks::trim_unicode(r.device_json); !trimmed.empty()) {
+  if (auto trimmed = qim::trim_unicode_space(r.device_json); !trimmed.empty()) {
     if (auto device = decode_device(trimmed)) r.device = std::move(*device);
   }
   r.session_json = entry(p3, 6);
@@ -177,7 +178,7 @@ qim::Result<std::optional<AccountRestoration>> read_account_restoration(const ks
   const std::string* state = restoration_value(rows, "account_state");
   if (!state || *state != "active") return qim::fail("account restoration metadata is invalid");
   const std::string* event = restoration_value(rows, "event_id");
-  std::string event_id(ks::trim_unicode(event ? *event : std::string()));
+  std::string event_id(qim::trim_unicode_space(event ? *event : std::string()));
   if (!ks::is_uuid_text(event_id)) return qim::fail("account restoration event UUID is invalid");
   auto at = strict_i64(restoration_value(rows, "restored_at_ms"));
   if (!at) return qim::fail("account restoration timestamp is invalid");

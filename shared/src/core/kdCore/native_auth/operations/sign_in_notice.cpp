@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/unicode_space.h"
 #include "core/kdCore/device_identity.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdCore/persisted_session.h"
@@ -48,7 +49,7 @@ std::string device_metadata_json() {
 }
 
 std::optional<CredentialProfile> decode_credential_profile(std::string_view token) {
-  auto trimmed = kd_sockets::trim_unicode(token);
+  auto trimmed = qim::trim_unicode_space(token);
   auto first = trimmed.find('.');
   if (first == std::string_view::npos) return std::nullopt;
   auto rest = trimmed.substr(first + 1);
@@ -61,11 +62,11 @@ std::optional<CredentialProfile> decode_credential_profile(std::string_view toke
   auto user = doc.find("username");
   if (user == doc.end() || !user->is_string()) return std::nullopt;
   CredentialProfile profile;
-  profile.username = std::string(kd_sockets::trim_unicode(user->get_ref<const std::string&>()));
+  profile.username = std::string(qim::trim_unicode_space(user->get_ref<const std::string&>()));
   if (profile.username.empty()) return std::nullopt;
   auto mail = doc.find("primary_email");
   if (mail != doc.end() && mail->is_string()) {
-    profile.primary_email = std::string(kd_sockets::trim_unicode(mail->get_ref<const std::string&>()));
+    profile.primary_email = std::string(qim::trim_unicode_space(mail->get_ref<const std::string&>()));
   }
   return profile;
 }

@@ -1,5 +1,6 @@
 #include "core/kdCore/native_auth/operations/verification.h"
 
+#include "base/unicode_space.h"
 #include "core/kdCore/eauth/identity_client.h"
 #include "core/kdCore/native_auth/operations/identity_token.h"
 #include "core/kdCore/native_auth/operations/password_sign_in.h"
@@ -56,7 +57,7 @@ SignInResult<SignInOutcome> verify_within(const SignInOperation& op, const std::
   if (record->account_state == "pending_public_identity" || record->account_state == "active") {
     return sign_in_result(finish_sign_in(op));
   }
-  const std::string_view trimmed = ks::trim_unicode(code);
+  const std::string_view trimmed = qim::trim_unicode_space(code);
   if (!is_six_digit_code(trimmed)) {
     return sign_in_fail(SignInCause::MalformedCode, "Enter the six-digit code from your email");
   }

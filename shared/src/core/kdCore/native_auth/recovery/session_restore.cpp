@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/unicode_space.h"
 #include "core/kdCore/account_state.h"
 #include "core/kdCore/device_record.h"
 #include "core/kdCore/native_auth/operations/sign_in_completion.h"
@@ -49,7 +50,7 @@ bool checkpoint_matches(const Checkpoint& c, const PersistedSession& stored) {
 }
 
 std::optional<DeviceRecord> decode_device_json(const std::string& text) {
-  auto trimmed = ks::trim_unicode(text);
+  auto trimmed = qim::trim_unicode_space(text);
   if (trimmed.empty()) return std::nullopt;
   auto device = decode_device(trimmed);
   if (!device) return std::nullopt;

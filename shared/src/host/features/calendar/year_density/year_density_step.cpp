@@ -7,7 +7,8 @@
 
 #include "core/calendar_store/calendar_lists_sync.h"
 #include "core/calendar_store/density_state.h"
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/kdSockets/runtime_services.h"
@@ -29,8 +30,8 @@ namespace {
 // What this frame would ask the service for.
 struct DensityRequestPlan {
   std::int32_t start_year = 0;
-  db::Date start;
-  db::Date end;
+  qim::calendar_time::Date start;
+  qim::calendar_time::Date end;
   std::string zone;
   std::string key;
   std::string fingerprint;
@@ -67,7 +68,7 @@ DensityRequestPlan plan_request(YearDensityCells& cells, const db::CalendarHandl
   cells.window.set(plan.start_year);
   plan.start = year{plan.start_year} / January / 1;
   plan.end = year{plan.start_year + 3} / January / 1;
-  plan.zone = db::zone_name(store.time_zone());
+  plan.zone = qim::calendar_time::zone_name(store.time_zone());
   plan.key = loading::density_key(plan.start_year, plan.zone);
   plan.fingerprint = plan.key;
   plan.selectors = store_density::store_density_selectors(store, plan.fingerprint, plan.zone, plan.start, plan.end);
@@ -116,8 +117,8 @@ std::map<loading::DensityWindowKey, std::vector<loading::DensitySelector>> reque
     for (const auto& run : store_density::density_stale_runs(store)) {
       const bool asked = std::any_of(plan.selectors.begin(), plan.selectors.end(),
                                      [&](const auto& s) { return !s.empty() && s[0] == run.calendar_id; });
-      const db::Date from = std::max(run.start, plan.start);
-      const db::Date to = std::min(run.end, plan.end);
+      const qim::calendar_time::Date from = std::max(run.start, plan.start);
+      const qim::calendar_time::Date to = std::min(run.end, plan.end);
       if (!asked || from >= to) continue;
       windows[{from, to}].push_back({run.calendar_id, ""});
     }

@@ -293,7 +293,7 @@ TEST_F(EventSave, PlainChangesSavedOfflineAreTakenAtOnceShownAsNotSentAndSentInO
   }
   const auto labels = [&] {
     std::set<std::string> out;
-    const db::Date day{std::chrono::year{2025}, std::chrono::month{6}, std::chrono::day{2}};
+    const qim::calendar_time::Date day{std::chrono::year{2025}, std::chrono::month{6}, std::chrono::day{2}};
     for (const auto& r : editor.calendars.query_event_rows_by_day_key_range(day, day)) {
       out.insert(r.label);
     }
@@ -338,7 +338,7 @@ TEST_F(EventSave, ANewEventStillWaitingIsEditedInItsPlaceAndSentOnceWithTheEdit)
   namespace db = qim_app_shared::core::calendar_store;
   editor.calendars.set_row_labels("Busy", "Untitled", languages::ui_text(texts::program::not_sent_yet_event));
   auto month = calendar_month::CalendarContext::create(editor.calendars);
-  const db::Date day{std::chrono::year{2025}, std::chrono::month{6}, std::chrono::day{2}};
+  const qim::calendar_time::Date day{std::chrono::year{2025}, std::chrono::month{6}, std::chrono::day{2}};
   const auto shown = [&] {
     std::vector<db::DayEventRow> out;
     for (const auto& r : editor.calendars.query_event_rows_by_day_key_range(day, day)) out.push_back(r);
@@ -387,7 +387,7 @@ TEST_F(EventSave, SeriesChangesSavedOfflineAreShownAsNotSentAndSentOnceInOrderLa
   add_daily_series();
   const auto labels = [&](int day) {
     std::set<std::string> out;
-    const db::Date date{std::chrono::year{2024}, std::chrono::month{5}, std::chrono::day{unsigned(1 + day)}};
+    const qim::calendar_time::Date date{std::chrono::year{2024}, std::chrono::month{5}, std::chrono::day{unsigned(1 + day)}};
     for (const auto& r : editor.calendars.query_event_rows_by_day_key_range(date, date)) out.insert(r.label);
     return out;
   };

@@ -1,5 +1,6 @@
 #include "shell/dialogs/calendar/sharing/access_records.h"
 
+#include "base/unicode_space.h"
 #include "core/horlane/text.h"
 
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
@@ -21,11 +22,11 @@ bool is_direct_user_grant(const AccessGrant& entry) {
 }
 
 std::string entry_subject_id(const AccessGrant& entry) {
-  return std::string(hl::trim(entry.subject_id));
+  return std::string(qim::trim_unicode_space(entry.subject_id));
 }
 
 AccessRow access_row_from_entry(const AccessGrant& entry) {
-  return AccessRow{entry_subject_id(entry), std::string(hl::trim(entry.permission)), std::nullopt};
+  return AccessRow{entry_subject_id(entry), std::string(qim::trim_unicode_space(entry.permission)), std::nullopt};
 }
 
 std::vector<AccessGrant> direct_user_grants(const std::vector<AccessGrant>& entries) {

@@ -1,5 +1,6 @@
 #include "shell/dialogs/calendar/sharing/owner_name.h"
 
+#include "base/unicode_space.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/text.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
@@ -13,9 +14,9 @@ namespace {
 
 std::string known_name(const std::string& owner, const KnownPeople& people) {
   if (owner.empty()) return {};
-  if (owner == hl::trim(people.own_id)) return std::string(hl::trim(people.own_name));
+  if (owner == qim::trim_unicode_space(people.own_id)) return std::string(qim::trim_unicode_space(people.own_name));
   for (const auto& contact : people.contacts) {
-    if (hl::trim(contact.person.user_id) == owner) return std::string(hl::trim(contact.person.display_name));
+    if (qim::trim_unicode_space(contact.person.user_id) == owner) return std::string(qim::trim_unicode_space(contact.person.display_name));
   }
   return {};
 }
@@ -23,10 +24,10 @@ std::string known_name(const std::string& owner, const KnownPeople& people) {
 }  // namespace
 
 std::string sharing_owner_name(const hl::Calendar& calendar, const KnownPeople& people) {
-  std::string name(hl::trim(calendar.owner_name));
-  if (name.empty()) name = known_name(std::string(hl::trim(calendar.owner)), people);
+  std::string name(qim::trim_unicode_space(calendar.owner_name));
+  if (name.empty()) name = known_name(std::string(qim::trim_unicode_space(calendar.owner)), people);
   if (name.empty()) return ui_text(texts::program::unknown_owner);
-  if (hl::equals_ignore_ascii_case(hl::trim(calendar.kind), "group")) name += " [Group]";
+  if (hl::equals_ignore_ascii_case(qim::trim_unicode_space(calendar.kind), "group")) name += " [Group]";
   return name;
 }
 

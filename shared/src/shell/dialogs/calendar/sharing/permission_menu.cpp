@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/unicode_space.h"
 #include "core/horlane/text.h"
 #include "languages/ui_text.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
@@ -36,7 +37,7 @@ PermissionMenu sharing_permission_menu(const SharingDialogContext& context, cons
     item.height = r;
     const std::string level(kPermissionLevels[i]);
     item.action = action_of([context, row, level] {
-      if (core::horlane::equals_ignore_ascii_case(core::horlane::trim(row.permission), level)) return;
+      if (core::horlane::equals_ignore_ascii_case(qim::trim_unicode_space(row.permission), level)) return;
       sharing_stage_row_change(context, row.subject_id, level);
     });
     shown.menu.items.emplace_back(std::move(item));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "base/unicode_space.h"
 #include "core/horlane/calendar.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
@@ -101,7 +102,7 @@ void status_card(vc::VantrelController& c, WidgetId parent, std::string title, s
 std::string current_entry_name(const AccessSnapshot& snapshot, const AccessGrant& entry) {
   const std::string subject = entry_subject_id(entry);
   for (const auto& contact : snapshot.accepted_contacts) {
-    if (hl::trim(contact.person.user_id) == subject) {
+    if (qim::trim_unicode_space(contact.person.user_id) == subject) {
       return app_pages::contacts::contact_display_label(contact.person);
     }
   }
@@ -311,14 +312,14 @@ class SharingBody final : public dlg::DialogBodyBuilder {
 
 SharingHeader sharing_header(const hl::Calendar& calendar, const std::string& owner) {
   SharingHeader h;
-  const std::string name(hl::trim(calendar.name));
+  const std::string name(qim::trim_unicode_space(calendar.name));
   h.name = name.empty() ? languages::ui_text(texts::sharing::untitled_calendar) : name;
   h.owner_line = languages::ui_text(texts::sharing::owner) + ": " + owner;
   h.swatch = {1, 1, 1, 1};
   if (auto rgb = qim::vantrel_colour::parse_hex_colour(calendar.colour)) {
     for (int i = 0; i < 3; ++i) h.swatch[i] = qim::vantrel_colour::srgb_to_linear((*rgb)[i] / 255.0f);
   }
-  const bool owned = hl::equals_ignore_ascii_case(hl::trim(calendar.role), "owner");
+  const bool owned = hl::equals_ignore_ascii_case(qim::trim_unicode_space(calendar.role), "owner");
   h.group_icon = !(owned && !calendar.shared);
   return h;
 }
@@ -345,13 +346,13 @@ std::string sharing_status_key(const LoadSlot& load, const ApplySlot& apply) {
 }
 
 hl::Calendar sharing_current_calendar(const SharingDialogContext& context) {
-  const std::string id(hl::trim(context.calendar.id));
+  const std::string id(qim::trim_unicode_space(context.calendar.id));
   if (id.empty() || !context.lists) return context.calendar;
   const auto cache = context.lists->get();
   if (!cache.lists) return context.calendar;
   for (const auto* listed : {&cache.lists->own, &cache.lists->shared}) {
     for (const auto& calendar : *listed) {
-      if (hl::trim(calendar.id) == id) return calendar;
+      if (qim::trim_unicode_space(calendar.id) == id) return calendar;
     }
   }
   return context.calendar;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/unicode_space.h"
 #include "languages/ui_text.h"
 #include "core/horlane/text.h"
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
@@ -29,7 +30,7 @@ void sharing_model_apply_snapshot(SharingModelState& model, AccessSnapshot snaps
 bool sharing_stage_permission(SharingModelState& model, const std::string& subject_id, const std::string& level) {
   auto row = std::find_if(model.rows.begin(), model.rows.end(),
                           [&](const AccessRow& r) { return r.subject_id == subject_id; });
-  if (row == model.rows.end() || hl::equals_ignore_ascii_case(hl::trim(row->permission), level)) return false;
+  if (row == model.rows.end() || hl::equals_ignore_ascii_case(qim::trim_unicode_space(row->permission), level)) return false;
   row->permission = level;
   model.notice = languages::ui_text(texts::sharing::permission_change_staged_save);
   return true;
@@ -43,7 +44,7 @@ void sharing_stage_removal(SharingModelState& model, const std::string& subject_
 
 void sharing_add_contacts(SharingModelState& model, const std::vector<AcceptedContact>& picked) {
   for (const auto& contact : picked) {
-    std::string id(hl::trim(contact.person.user_id));
+    std::string id(qim::trim_unicode_space(contact.person.user_id));
     // A blank id would be granted to nobody and revoked on every later save.
     if (id.empty() || has_row(model.rows, id)) continue;
     model.rows.push_back(AccessRow{std::move(id), model.default_permission, contact});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/unicode_space.h"
 #include "core/horlane/text.h"
 #include "pages/contacts/contact_texts.h"
 #include "shell/dialogs/calendar/sharing/permission_menu.h"
@@ -53,8 +54,8 @@ UserCardSpec sharing_row_card_spec(const std::optional<AccessSnapshot>& snapshot
                               [&](const AccessGrant& e) { return entry_subject_id(e) == row.subject_id; });
     if (found != snapshot->entries.end()) entry = &*found;
   }
-  if (entry && !hl::trim(entry->display_name).empty()) {
-    spec.label = std::string(hl::trim(entry->display_name));
+  if (entry && !qim::trim_unicode_space(entry->display_name).empty()) {
+    spec.label = std::string(qim::trim_unicode_space(entry->display_name));
   } else if (row.contact) {
     spec.label = app_pages::contacts::contact_display_label(row.contact->person);
   } else {

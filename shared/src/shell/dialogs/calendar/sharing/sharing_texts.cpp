@@ -1,5 +1,6 @@
 #include "shell/dialogs/calendar/sharing/sharing_texts.h"
 
+#include "base/unicode_space.h"
 #include "core/horlane/text.h"
 #include "languages/placeholders.h"
 #include "languages/translate.h"
@@ -10,7 +11,7 @@
 namespace qim_app_shared::shell::dialogs::calendar_sharing {
 
 std::optional<std::size_t> sharing_permission_index(std::string_view permission) {
-  const std::string level = core::horlane::ascii_lower(core::horlane::trim(permission));
+  const std::string level = core::horlane::ascii_lower(qim::trim_unicode_space(permission));
   for (std::size_t i = 0; i < kPermissionLevels.size(); ++i) {
     if (level == kPermissionLevels[i]) return i;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/unicode_space.h"
 #include "core/horlane/text.h"
 #include "core/kdSockets/runtime_services.h"
 #include "vantrel_controller/controller_table.h"
@@ -51,7 +52,7 @@ void user_card_avatar_from(UserCardSpec& spec, const std::optional<std::string>&
   }
   if (core::horlane::is_blank(picture_url)) return;
   const auto text = [form](const std::string& t) {
-    return form == AvatarTexts::Trimmed ? std::string(core::horlane::trim(t)) : t;
+    return form == AvatarTexts::Trimmed ? std::string(qim::trim_unicode_space(t)) : t;
   };
   spec.avatar_request = media_cdn::cdn_request_new(text(picture_url), text(picture_token));
 }

@@ -2,7 +2,8 @@
 
 #include <functional>
 
-#include "core/calendar_store/local_dates.h"
+#include "calendar_time/local_dates.h"
+#include "core/calendar_store/calendar_rows.h"
 #include "core/calendar_store/mutation_token.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "core/kdSockets/runtime_services.h"
@@ -61,12 +62,12 @@ class YearDensityStep : public ServiceClientFixture {
     return changed;
   }
   std::vector<FakeEnvelope> sent() const { return service.requests(kDensityOp); }
-  std::optional<qim_app_shared::core::calendar_store::DensityDay> day_cell(const std::string& calendar_id, db::Date date) {
+  std::optional<qim_app_shared::core::calendar_store::DensityDay> day_cell(const std::string& calendar_id, qim::calendar_time::Date date) {
     auto locked = month->store.lock();
     const auto& entries = locked.state().density_entries;
     auto found = entries.find(calendar_id);
     if (found == entries.end()) return std::nullopt;
-    const auto offset = db::day_number(date) - db::day_number(found->second.start);
+    const auto offset = qim::calendar_time::day_number(date) - qim::calendar_time::day_number(found->second.start);
     if (offset < 0 || offset >= static_cast<std::int64_t>(found->second.days.size())) return std::nullopt;
     return found->second.days[static_cast<std::size_t>(offset)];
   }
@@ -95,7 +96,7 @@ TEST_F(YearDensityStep, TheYearPageOpenedFirstSeedsTheStoreAndLoadsThreeYears) {
   EXPECT_TRUE(frame(t0));
   const auto rows = month->store.calendars();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(db::zone_name(month->store.time_zone()), "Europe/Berlin");
+  EXPECT_EQ(qim::calendar_time::zone_name(month->store.time_zone()), "Europe/Berlin");
   ASSERT_EQ(sent().size(), 1u);
   const auto request = sent()[0];
   EXPECT_EQ(request.p3, (std::vector<std::string>{"2025-01-01", "2028-01-01", "Europe/Berlin"}));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "base/unicode_space.h"
 #include "languages/ui_text.h"
 #include "core/horlane/client_state.h"
 #include "core/horlane/text.h"
@@ -37,7 +38,7 @@ std::size_t scalar_count(std::string_view text) {
 
 }  // namespace
 
-bool is_search_query(std::string_view text) { return scalar_count(hl::trim(text)) >= 3; }
+bool is_search_query(std::string_view text) { return scalar_count(qim::trim_unicode_space(text)) >= 3; }
 
 std::shared_ptr<ContactPicker> contact_picker_new(const SharingDialogContext& sharing) {
   auto picker = std::make_shared<ContactPicker>();
@@ -76,7 +77,7 @@ std::shared_ptr<ContactPicker> contact_picker_new(const SharingDialogContext& sh
 }
 
 void contact_picker_query_changed(ContactPicker& picker, std::string_view text) {
-  const std::string next(hl::trim(text));
+  const std::string next(qim::trim_unicode_space(text));
   const bool cancelled = picker.slot->reset();
   bool changed = false, was_search = false, now_search = false;
   std::size_t shown = 0;
