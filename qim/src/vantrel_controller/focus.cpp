@@ -359,7 +359,62 @@ bool controller_focus_row_step(VantrelController& c, bool reverse) {
   return false;
 }
 
+namespace {
+
+FocusMark mark_of(const VantrelController& c, WidgetId id) {
+  const MountedWidget* e = controller_entry(c, id);
+  if (!e) return {};
+  const vantrel_widgets::AccessibleNode node = e->widget->accessible();
+  return {node.role, node.name};
+}
+
+// The rebuilt views' controls that the old focus's marks name: the focus
+// goes along them as it went in the old views, oldest first, so that each
+// keeps the one before as the control to come back to (a drawer's entry,
+// then its button beneath), and ends on the latest found.
+void find_marked(VantrelController& c) {
+  if (c.focused) c.focus_marks.clear();
+  if (c.focus_marks.empty()) return;
+  controller_ensure_layout_if_dirty(c);
+  std::vector<WidgetId> found;
+  for (auto mark = c.focus_marks.rbegin(); mark != c.focus_marks.rend(); ++mark) {
+    for (const MountedWidget& e : c.entries) {
+      if (e.focusable && e.widget->is_focusable() && controller_shown_chain(c, e.id) && mark_of(c, e.id) == *mark) {
+        found.push_back(e.id);
+        break;
+      }
+    }
+  }
+  if (found.empty()) {
+    if (--c.focus_mark_tries <= 0) c.focus_marks.clear();
+    return;
+  }
+  c.focus_marks.clear();
+  for (WidgetId id : found) controller_focus_widget(c, id);
+}
+
+}  // namespace
+
+std::vector<FocusMark> controller_focus_marks(VantrelController& c) {
+  std::vector<FocusMark> out;
+  const auto add = [&](WidgetId id) {
+    const FocusMark mark = mark_of(c, id);
+    if (mark.role != vantrel_widgets::AccessibleRole::None && !mark.name.empty()) out.push_back(mark);
+  };
+  if (c.focused) add(*c.focused);
+  for (auto it = c.focus_openers.rbegin(); it != c.focus_openers.rend(); ++it) add(*it);
+  return out;
+}
+
+void controller_restore_focus_marks(VantrelController& c, std::vector<FocusMark> marks) {
+  // The views may take a few steps to be built and laid out.
+  constexpr int kTries = 30;
+  c.focus_marks = std::move(marks);
+  c.focus_mark_tries = kTries;
+}
+
 void controller_settle_focus(VantrelController& c) {
+  find_marked(c);
   return_focus(c);
   const std::optional<std::int32_t> floor = controller_effective_input_floor(c);
   const bool beneath = c.focused && controller_entry(c, *c.focused) && !controller_above_input_floor(c, *c.focused);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "vantrel_controller/vantrel_controller.h"
 
@@ -39,6 +40,12 @@ bool controller_focus_row_step(VantrelController& c, bool reverse);
 /// page it was on, with nothing to return to, goes to the new page's first
 /// text field, so that what the user types next is not lost.
 void controller_settle_focus(VantrelController& c);
+/// Before the window's views are rebuilt: the focused control and those the
+/// focus came from (a drawer's button), latest first, each as its kind and name.
+std::vector<FocusMark> controller_focus_marks(VantrelController& c);
+/// On the controller of the rebuilt views: the settling focuses the first
+/// shown stop that one of `marks` names, once the views are built.
+void controller_restore_focus_marks(VantrelController& c, std::vector<FocusMark> marks);
 bool controller_key_action(VantrelController& c, KeyAction action);
 bool controller_key_event(VantrelController& c, KeyAction action, bool pressed, bool repeat);
 bool controller_text_commit(VantrelController& c, std::string_view text);
