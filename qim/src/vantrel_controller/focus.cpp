@@ -113,6 +113,11 @@ bool centre_tap(VantrelController& c) {
 
 }  // namespace
 
+void relayout_if_asked(VantrelController& c, WidgetId id) {
+  VantrelWidget* w = controller_widget(c, id);
+  if (w && w->take_relayout_request()) controller_mark_dirty(c, id);
+}
+
 void controller_keep_focus_opener(VantrelController& c, WidgetId toward) {
   const std::optional<WidgetId> previous = c.focused;
   if (!previous || previous == toward || !controller_entry(c, *previous) || !controller_shown_chain(c, *previous) ||
@@ -145,8 +150,10 @@ bool controller_focus_widget(VantrelController& c, WidgetId id) {
   bool a = false;
   if (previous) {
     if (VantrelWidget* old = controller_widget(c, *previous)) a = old->set_focused(false);
+    relayout_if_asked(c, *previous);
   }
   const bool b = controller_widget(c, id)->set_focused(true);
+  relayout_if_asked(c, id);
   if (!a && !b) return false;
   if (previous) controller_invalidate(c, *previous);
   controller_invalidate(c, id);
@@ -162,6 +169,7 @@ void controller_set_focused(VantrelController& c, WidgetId id, bool focus) {
   if (c.focused == id) c.focused.reset();
   if (VantrelWidget* w = controller_widget(c, id)) {
     if (w->set_focused(false)) controller_invalidate(c, id);
+    relayout_if_asked(c, id);
   }
 }
 

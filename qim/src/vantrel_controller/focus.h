@@ -19,6 +19,9 @@ bool controller_focus_widget(VantrelController& c, WidgetId id);
 /// remembers the focused widget, for the focus to return to it when what it
 /// went to is gone.
 void controller_keep_focus_opener(VantrelController& c, WidgetId toward);
+/// A widget whose look of focus changes its children's places (a list row
+/// that makes room for its ring) is laid out again.
+void relayout_if_asked(VantrelController& c, WidgetId id);
 /// With false takes the focus away from that widget.
 void controller_set_focused(VantrelController& c, WidgetId id, bool focus);
 /// Records the window's focus and tells every widget; losing it ends all pointer activity.
