@@ -114,6 +114,11 @@ bool centre_tap(VantrelController& c) {
 
 }  // namespace
 
+void relayout_if_asked(VantrelController& c, WidgetId id) {
+  VantrelWidget* w = controller_widget(c, id);
+  if (w && w->take_relayout_request()) controller_mark_dirty(c, id);
+}
+
 void controller_keep_focus_opener(VantrelController& c, WidgetId toward) {
   const std::optional<WidgetId> previous = c.focused;
   if (!previous || previous == toward || !controller_entry(c, *previous) || !controller_in_view(c, *previous) ||
@@ -146,8 +151,10 @@ bool controller_focus_widget(VantrelController& c, WidgetId id) {
   bool a = false;
   if (previous) {
     if (VantrelWidget* old = controller_widget(c, *previous)) a = old->set_focused(false);
+    relayout_if_asked(c, *previous);
   }
   const bool b = controller_widget(c, id)->set_focused(true);
+  relayout_if_asked(c, id);
   if (!a && !b) return false;
   if (previous) controller_invalidate(c, *previous);
   controller_invalidate(c, id);
@@ -163,6 +170,7 @@ void controller_set_focused(VantrelController& c, WidgetId id, bool focus) {
   if (c.focused == id) c.focused.reset();
   if (VantrelWidget* w = controller_widget(c, id)) {
     if (w->set_focused(false)) controller_invalidate(c, id);
+    relayout_if_asked(c, id);
   }
 }
 
@@ -372,6 +380,38 @@ bool step_page_of(VantrelController& c, WidgetId id, bool back) {
   return true;
 }
 
+FocusMark mark_of(const VantrelController& c, WidgetId id) {
+  const MountedWidget* e = controller_entry(c, id);
+  if (!e) return {};
+  const vantrel_widgets::AccessibleNode node = e->widget->accessible();
+  return {node.role, node.name};
+}
+
+// The rebuilt views' controls that the old focus's marks name: the focus
+// goes along them as it went in the old views, oldest first, so that each
+// keeps the one before as the control to come back to (a drawer's entry,
+// then its button beneath), and ends on the latest found.
+void find_marked(VantrelController& c) {
+  if (c.focused) c.focus_marks.clear();
+  if (c.focus_marks.empty()) return;
+  controller_ensure_layout_if_dirty(c);
+  std::vector<WidgetId> found;
+  for (auto mark = c.focus_marks.rbegin(); mark != c.focus_marks.rend(); ++mark) {
+    for (const MountedWidget& e : c.entries) {
+      if (e.focusable && e.widget->is_focusable() && controller_shown_chain(c, e.id) && mark_of(c, e.id) == *mark) {
+        found.push_back(e.id);
+        break;
+      }
+    }
+  }
+  if (found.empty()) {
+    if (--c.focus_mark_tries <= 0) c.focus_marks.clear();
+    return;
+  }
+  c.focus_marks.clear();
+  for (WidgetId id : found) controller_focus_widget(c, id);
+}
+
 }  // namespace
 
 bool controller_step_page(VantrelController& c, bool back) {
@@ -396,7 +436,26 @@ bool controller_step_page(VantrelController& c, bool back) {
   return false;
 }
 
+std::vector<FocusMark> controller_focus_marks(VantrelController& c) {
+  std::vector<FocusMark> out;
+  const auto add = [&](WidgetId id) {
+    const FocusMark mark = mark_of(c, id);
+    if (mark.role != vantrel_widgets::AccessibleRole::None && !mark.name.empty()) out.push_back(mark);
+  };
+  if (c.focused) add(*c.focused);
+  for (auto it = c.focus_openers.rbegin(); it != c.focus_openers.rend(); ++it) add(*it);
+  return out;
+}
+
+void controller_restore_focus_marks(VantrelController& c, std::vector<FocusMark> marks) {
+  // The views may take a few steps to be built and laid out.
+  constexpr int kTries = 30;
+  c.focus_marks = std::move(marks);
+  c.focus_mark_tries = kTries;
+}
+
 void controller_settle_focus(VantrelController& c) {
+  find_marked(c);
   return_focus(c);
   const std::optional<std::int32_t> floor = controller_effective_input_floor(c);
   const bool beneath = c.focused && controller_entry(c, *c.focused) && !controller_above_input_floor(c, *c.focused);

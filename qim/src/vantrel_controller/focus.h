@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "vantrel_controller/vantrel_controller.h"
 
@@ -18,6 +19,9 @@ bool controller_focus_widget(VantrelController& c, WidgetId id);
 /// remembers the focused widget, for the focus to return to it when what it
 /// went to is gone.
 void controller_keep_focus_opener(VantrelController& c, WidgetId toward);
+/// A widget whose look of focus changes its children's places (a list row
+/// that makes room for its ring) is laid out again.
+void relayout_if_asked(VantrelController& c, WidgetId id);
 /// With false takes the focus away from that widget.
 void controller_set_focused(VantrelController& c, WidgetId id, bool focus);
 /// Records the window's focus and tells every widget; losing it ends all pointer activity.
@@ -45,6 +49,12 @@ bool controller_step_page(VantrelController& c, bool back);
 /// page it was on, with nothing to return to, goes to the new page's first
 /// text field, so that what the user types next is not lost.
 void controller_settle_focus(VantrelController& c);
+/// Before the window's views are rebuilt: the focused control and those the
+/// focus came from (a drawer's button), latest first, each as its kind and name.
+std::vector<FocusMark> controller_focus_marks(VantrelController& c);
+/// On the controller of the rebuilt views: the settling focuses the first
+/// shown stop that one of `marks` names, once the views are built.
+void controller_restore_focus_marks(VantrelController& c, std::vector<FocusMark> marks);
 bool controller_key_action(VantrelController& c, KeyAction action);
 bool controller_key_event(VantrelController& c, KeyAction action, bool pressed, bool repeat);
 bool controller_text_commit(VantrelController& c, std::string_view text);

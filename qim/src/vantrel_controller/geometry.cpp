@@ -173,11 +173,10 @@ bool controller_clear_focus(VantrelController& c) {
   if (!old) return false;
   MountedWidget* e = controller_entry(c, *old);
   if (!e) return false;
-  if (e->widget->set_focused(false)) {
-    controller_invalidate(c, *old);
-    return true;
-  }
-  return false;
+  const bool changed = e->widget->set_focused(false);
+  relayout_if_asked(c, *old);
+  if (changed) controller_invalidate(c, *old);
+  return changed;
 }
 
 std::optional<vantrel_widgets::SelectionInfo> controller_text_selection_info(VantrelController& c, WidgetId id) {

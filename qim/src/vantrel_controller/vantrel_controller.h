@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <source_location>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -133,6 +134,14 @@ struct ScrollOutcome {
   bool operator==(const ScrollOutcome&) const = default;
 };
 
+/// What tells a control apart across a rebuild of the window's views (a
+/// new theme), where every widget is made anew: its kind and its name.
+struct FocusMark {
+  vantrel_widgets::AccessibleRole role = vantrel_widgets::AccessibleRole::None;
+  std::string name;
+  bool operator==(const FocusMark&) const = default;
+};
+
 class VantrelController {
  public:
   explicit VantrelController(Viewport viewport);
@@ -172,6 +181,11 @@ class VantrelController {
   /// floor then, and the widget focused then.
   std::optional<std::int32_t> settled_floor;
   std::optional<WidgetId> settled_focus;
+  /// The focus of the views this controller's replaced, latest first, for
+  /// the settling to find again once they are built; and how many more
+  /// settlings look for them.
+  std::vector<FocusMark> focus_marks;
+  int focus_mark_tries = 0;
   bool layout_dirty = true;
   bool scene_dirty = true;
   bool wheel_scroll = false;

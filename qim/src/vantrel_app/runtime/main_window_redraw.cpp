@@ -205,9 +205,12 @@ void HostDrivenApplication::rebuild_views() {
   // A reader holding the old build's objects is told they went.
   if (m_accessibility) m_accessibility->views_replacing();
   if (m_services.create_overlays) m_overlays = m_services.create_overlays();
+  // The focus comes back to the same control in the new views.
+  std::vector<vc::FocusMark> focus = vc::controller_focus_marks(*m_controller);
   auto fresh = vc::controller_new(m_controller->viewport);
   m_host->build_views(*fresh, m_overlays.get());
   m_controller = std::move(fresh);
+  vc::controller_restore_focus_marks(*m_controller, std::move(focus));
   m_presented_scene_generation = 0;
   if (m_dispatch) {
     ++m_dispatch->view_rebuild_counter;

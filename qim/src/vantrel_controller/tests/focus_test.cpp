@@ -289,6 +289,56 @@ TEST(Focus, AFocusGoneWithItsPageGoesToTheNextPagesFirstField) {
   }
 }
 
+// The window's views rebuilt anew (a theme chosen from the menu): the focus
+// comes back to the control of the same kind and name in the new views, the
+// one it was on or else the one it came from, once that is built.
+TEST(Focus, ARebuildOfTheViewsKeepsTheFocusOnTheSameControl) {
+  struct Case {
+    const char* name;
+    bool focus_in_gone_menu;  // the focus was in a menu the rebuild dropped
+  } cases[] = {{"the focused control", false}, {"the control the focus came from", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto build = [](Fixture& f, bool with_menu) {
+      LayoutProps bar_props;
+      bar_props.z = 20;
+      const WidgetId bar = f.mount(std::nullopt, {0, 0.9f, 2, 0.2f}, bar_props).id;
+      f.mount(bar, {-0.8f, 0, 0.2f, 0.2f}, {}, [](Probe& p) {
+        p.focusable = true;
+        p.accessible_name = "Search";
+      });
+      const WidgetId menu_button = f.mount(bar, {0.8f, 0, 0.2f, 0.2f}, {}, [](Probe& p) {
+        p.focusable = true;
+        p.accessible_name = "App Menu";
+      }).id;
+      std::optional<WidgetId> entry;
+      if (with_menu) {
+        LayoutProps menu_props;
+        menu_props.z = 40;
+        const WidgetId menu = f.mount(std::nullopt, {0, 0, 1, 1}, menu_props).id;
+        entry = f.mount(menu, {0, 0, 0.8f, 0.2f}, {}, [](Probe& p) {
+          p.focusable = true;
+          p.accessible_name = "Classic Dark";
+        }).id;
+      }
+      return std::pair{menu_button, entry};
+    };
+    Fixture old_views;
+    const auto [old_button, entry] = build(old_views, k.focus_in_gone_menu);
+    controller_focus_widget(*old_views.c, old_button);
+    if (entry) controller_focus_widget(*old_views.c, *entry);
+    std::vector<FocusMark> marks = controller_focus_marks(*old_views.c);
+
+    Fixture new_views;
+    controller_restore_focus_marks(*new_views.c, std::move(marks));
+    controller_settle_focus(*new_views.c);  // nothing built yet
+    EXPECT_FALSE(new_views.c->focused);
+    const WidgetId new_button = build(new_views, false).first;
+    controller_settle_focus(*new_views.c);
+    EXPECT_EQ(new_views.c->focused, new_button);
+  }
+}
+
 // A focused control that the layout stopped showing (its page left for
 // another, a drawer slid away) takes no key: Enter must not press what the
 // user cannot see, and the focus goes with it.

@@ -44,6 +44,7 @@ class Probe : public VantrelWidget {
   bool focus_change_repaints = true;
   bool edits_text = false;  // answers an editing state, as a text field does
   bool keeps_keys = false;  // holds the keys from the roots beneath (a drawer's scrim)
+  std::string accessible_name;  // read as a push button of that name when set
   bool tracks = false;  // asks to hear of moves that need no relayout
   bool relayout_after_scroll = false;
   std::optional<WidgetId> pinned;
@@ -93,6 +94,10 @@ class Probe : public VantrelWidget {
     return edits_text ? std::optional<EditableState>(EditableState{}) : std::nullopt;
   }
   bool holds_keys() const override { return keeps_keys; }
+  AccessibleNode accessible() const override {
+    if (accessible_name.empty()) return {};
+    return {.role = AccessibleRole::PushButton, .name = accessible_name};
+  }
   bool focus_on_tap() const override { return tap_focus; }
   bool focus_on_press() const override { return press_focus; }
   bool set_focused(bool f) override {

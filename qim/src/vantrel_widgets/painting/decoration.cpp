@@ -56,4 +56,9 @@ FieldStyle field_style_from_theme() {
   return f;
 }
 
+WidgetDecoration control_focus_ring() {
+  const vantrel_theme::Theme t = vantrel_theme::theme();
+  return WidgetDecoration::uniform(t.field_focus, 2.0f, non_negative(t.corner_radius));
+}
+
 }  // namespace qim::vantrel_widgets

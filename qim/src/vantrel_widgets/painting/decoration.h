@@ -68,4 +68,9 @@ struct FieldStyle {
 };
 FieldStyle field_style_from_theme();
 
+/// The ring a focused control without a field's border draws around itself
+/// (a check box, a list row, a link): 2 px of the theme's field focus colour
+/// on the theme's corners.
+WidgetDecoration control_focus_ring();
+
 }  // namespace qim::vantrel_widgets

@@ -35,7 +35,7 @@ VantrelCheckbox::VantrelCheckbox(bool is_checked) : checked(is_checked) {
     styles[i] = {WidgetDecoration::uniform(t.surface_border, 1.0f, r), t.surface_fill};
     styles[i + 3] = {WidgetDecoration::uniform(t.accent_secondary, 1.0f, r), active};
   }
-  focus_ring = WidgetDecoration::uniform(t.field_focus, 2.0f, r);
+  focus_ring = control_focus_ring();
 }
 
 CheckboxLook VantrelCheckbox::look() const {

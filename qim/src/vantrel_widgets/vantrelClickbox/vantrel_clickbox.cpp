@@ -1,7 +1,5 @@
 #include "vantrel_widgets/vantrelClickbox/vantrel_clickbox.h"
 
-#include <algorithm>
-
 #include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 
@@ -13,10 +11,7 @@ void VantrelClickbox::render(DisplayList& out, const Rect& local, const LayoutCo
     paint_plain_box(out, local, Rgba{h[0], h[1], h[2], 1.0f});
   }
   paint_inner_widget(content.get(), out, local, ctx);
-  if (focused) {
-    const vantrel_theme::Theme t = vantrel_theme::theme();
-    paint_surface_border(out, local, ctx, WidgetDecoration::uniform(t.field_focus, 2.0f, std::max(t.corner_radius, 0.0f)));
-  }
+  if (focused) paint_surface_border(out, local, ctx, control_focus_ring());
 }
 
 bool VantrelClickbox::tap(float x, float y, const Rect& local, const LayoutContext& ctx) {

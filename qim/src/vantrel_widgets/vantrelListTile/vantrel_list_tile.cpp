@@ -5,7 +5,6 @@
 
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/invalidation.h"
-#include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelIcon/icon_image.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
@@ -37,9 +36,15 @@ void draw_text(DisplayList& out, const std::string& text, const Rect& box, const
 
 }  // namespace
 
-// The ring of a focused tile, and how far the child a tile that takes the
-// focus hosts stands back from the tile's edge, so that the ring shows around it.
-constexpr float kRingWidth = 2.0f, kRingGap = 3.0f;
+// How far the child a focused tile hosts stands back from the tile's edge,
+// so that the focus ring shows around it.
+constexpr float kRingGap = 3.0f;
+
+bool VantrelListTile::set_focused(bool focus) {
+  if (std::exchange(m_focused, focus) == focus) return false;
+  if (hosts_child) m_relayout = true;
+  return true;
+}
 
 bool VantrelListTile::acts_on_tap() const {
   return (on_tap && *on_tap) || (on_activate && *on_activate) || selection != nullptr;
@@ -66,11 +71,7 @@ void VantrelListTile::render(DisplayList& out, const Rect& local, const LayoutCo
     const TileStyle s = hover_style.value_or(TileStyle{deco, hover_fill});
     paint_surface(out, local, ctx, s.fill, s.decoration);
   }
-  if (m_focused) {
-    const vantrel_theme::Theme t = vantrel_theme::theme();
-    const float r = std::max(t.corner_radius, 0.0f);
-    paint_surface_border(out, local, ctx, WidgetDecoration::uniform(t.field_focus, kRingWidth, r));
-  }
+  if (m_focused) paint_surface_border(out, local, ctx, control_focus_ring());
   if (!hosts_child) render_content(out, local, ctx);
 }
 
@@ -124,7 +125,7 @@ std::optional<std::vector<ChildPlacement>> VantrelListTile::arrange_children(con
                                                                              const std::vector<ChildLayout>& children,
                                                                              const LayoutContext& ctx) {
   if (!hosts_child) return std::nullopt;
-  const float ring = acts_on_tap() ? kRingGap : 0.0f;
+  const float ring = m_focused ? kRingGap : 0.0f;
   const float l = ctx.px_to_units_x(inset_left + ring), r = ctx.px_to_units_x(inset_right + ring);
   const float t = ctx.px_to_units_y(inset_top + ring), b = ctx.px_to_units_y(inset_bottom + ring);
   const Rect content{local.x + (l - r) * 0.5f, local.y + (b - t) * 0.5f, std::max(local.width - l - r, 0.0f),

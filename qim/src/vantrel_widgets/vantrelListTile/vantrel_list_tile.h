@@ -78,11 +78,13 @@ class VantrelListTile final : public PressableLeaf {
   bool cancel_press_on_drag() const override { return true; }
   bool allows_press_cancel(float, float) const override { return true; }
   bool is_focusable() const override { return acts_on_tap(); }
-  bool set_focused(bool focus) override { return std::exchange(m_focused, focus) != focus; }
+  bool set_focused(bool focus) override;
+  bool take_relayout_request() override { return std::exchange(m_relayout, false); }
 
  private:
   void render_content(DisplayList& out, const Rect& local, const LayoutContext& ctx);
   bool m_focused = false;
+  bool m_relayout = false;
 };
 
 /// Mounts `child` as the content of a tile that hosts one; false (the child

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "calendar_time/local_dates.h"
-#include "vantrel_theme/theme.h"
 #include "vantrel_widgets/painting/painters.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_buttons.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid_state/time_grid_geometry.h"
@@ -81,9 +80,7 @@ void VantrelCalendarDay::paint_key_focus(DisplayList& out) {
   if (!m_focused || !m_key_event) return;
   const auto boxes = day_event_boxes();
   if (*m_key_event >= boxes.size() || !boxes[*m_key_event]) return;
-  const vantrel_theme::Theme t = vantrel_theme::theme();
-  paint_surface_border(out, *boxes[*m_key_event], m_painted->second,
-                       WidgetDecoration::uniform(t.field_focus, 2.0f, std::max(t.corner_radius, 0.0f)));
+  paint_surface_border(out, *boxes[*m_key_event], m_painted->second, control_focus_ring());
 }
 
 std::vector<AccessibleCell> VantrelCalendarDay::accessible_cells() {
