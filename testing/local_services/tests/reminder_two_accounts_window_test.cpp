@@ -19,7 +19,6 @@
 namespace tavik::testing {
 namespace {
 
-const Rgb kTeamColour{0x8E, 0x24, 0xAA};
 
 class ReminderTwoAccountsWindowRun : public ReminderWindowSteps<TwoWindowRun> {
  protected:

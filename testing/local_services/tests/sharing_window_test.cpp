@@ -25,7 +25,6 @@
 namespace tavik::testing {
 namespace {
 
-const Rgb kTeamColour{0x8E, 0x24, 0xAA};
 const Rgb kFamilyColour{0xF4, 0x51, 0x1E};
 const Rgb kPersonalColour{0x42, 0x85, 0xF4};
 
