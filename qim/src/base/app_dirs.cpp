@@ -34,20 +34,58 @@ Result<void> make_private_dir(const std::filesystem::path& dir) {
   return {};
 }
 
+// The words of the log for a refused folder.
+tl::unexpected<Error> refused(const std::filesystem::path& dir, FolderRefusal why, int error = 0) {
+  const std::string name = "The data folder " + dir.string();
+  switch (why) {
+    case FolderRefusal::Unopened: return fail("Could not open the data folder " + dir.string() + ".", std::nullopt, std::strerror(error));
+    case FolderRefusal::SymbolicLink: return fail(name + " is a symbolic link.");
+    case FolderRefusal::NotFolder: return fail(name + " is not a folder.");
+    case FolderRefusal::OtherUsers: return fail(name + " belongs to another user.");
+    case FolderRefusal::WritableByOthers: return fail(name + " may be written by other users.");
+  }
+  return fail(name + " is refused.");
+}
+
 // The desktop's data folder is the user's to arrange: it may be a link, and
 // a group may share it where users have groups of their own (umask 002).
 // Only a folder anyone may write to, or one of another user, is refused.
-Result<void> check_data_root(const std::filesystem::path& root) {
+std::optional<FolderRefusal> data_root_refusal(const std::filesystem::path& root, int& error) {
   struct stat st {};
   if (::stat(root.c_str(), &st) != 0) {
-    return fail("Could not open the data folder " + root.string() + ".", std::nullopt, std::strerror(errno));
+    error = errno;
+    return FolderRefusal::Unopened;
   }
-  if (!S_ISDIR(st.st_mode)) return fail("The data folder " + root.string() + " is not a folder.");
-  if (st.st_uid != ::geteuid()) return fail("The data folder " + root.string() + " belongs to another user.");
-  if ((st.st_mode & S_IWOTH) != 0) {
-    return fail("The data folder " + root.string() + " may be written by other users.");
-  }
+  if (!S_ISDIR(st.st_mode)) return FolderRefusal::NotFolder;
+  if (st.st_uid != ::geteuid()) return FolderRefusal::OtherUsers;
+  if ((st.st_mode & S_IWOTH) != 0) return FolderRefusal::WritableByOthers;
+  return std::nullopt;
+}
+
+Result<void> check_data_root(const std::filesystem::path& root) {
+  int error = 0;
+  if (auto why = data_root_refusal(root, error)) return refused(root, *why, error);
   return {};
+}
+
+// Missing (none and error 0), private (none), or why it is refused.
+std::optional<FolderRefusal> private_dir_refusal(const std::filesystem::path& dir, bool& missing, int& error) {
+  missing = false;
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      missing = true;
+      return std::nullopt;
+    }
+    error = errno;
+    return FolderRefusal::Unopened;
+  }
+  if (S_ISLNK(st.st_mode)) return FolderRefusal::SymbolicLink;
+  if (!S_ISDIR(st.st_mode)) return FolderRefusal::NotFolder;
+  // Whoever may write to the folder may plant or swap the records in it.
+  if (st.st_uid != ::geteuid()) return FolderRefusal::OtherUsers;
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return FolderRefusal::WritableByOthers;
+  return std::nullopt;
 }
 
 bool lies_below(const std::filesystem::path& dir, const std::filesystem::path& root) {
@@ -64,21 +102,26 @@ Result<std::filesystem::path> local_app_data_dir() {
 }
 
 Result<PrivateDirState> check_private_dir(const std::filesystem::path& dir) {
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) {
-    if (errno == ENOENT) return PrivateDirState::Missing;
-    return fail("Could not open the data folder " + dir.string() + ".", std::nullopt, std::strerror(errno));
+  bool missing = false;
+  int error = 0;
+  if (auto why = private_dir_refusal(dir, missing, error)) return refused(dir, *why, error);
+  return missing ? PrivateDirState::Missing : PrivateDirState::Private;
+}
+
+std::optional<RefusedFolder> refused_folder_below(const std::filesystem::path& root, const std::filesystem::path& dir) {
+  if (root.empty() || !lies_below(dir, root)) return std::nullopt;
+  bool missing = false;
+  int error = 0;
+  struct stat root_st {};
+  if (::lstat(root.c_str(), &root_st) != 0 && errno == ENOENT) return std::nullopt;
+  if (auto why = data_root_refusal(root, error)) return RefusedFolder{root, *why};
+  std::filesystem::path folder = root;
+  for (const auto& part : dir.lexically_normal().lexically_relative(root.lexically_normal())) {
+    folder /= part;
+    if (auto why = private_dir_refusal(folder, missing, error)) return RefusedFolder{folder, *why};
+    if (missing) return std::nullopt;
   }
-  if (S_ISLNK(st.st_mode)) return fail("The data folder " + dir.string() + " is a symbolic link.");
-  if (!S_ISDIR(st.st_mode)) return fail("The data folder " + dir.string() + " is not a folder.");
-  // Whoever may write to the folder may plant or swap the records in it.
-  if (st.st_uid != ::geteuid()) {
-    return fail("The data folder " + dir.string() + " belongs to another user.");
-  }
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    return fail("The data folder " + dir.string() + " may be written by other users.");
-  }
-  return PrivateDirState::Private;
+  return std::nullopt;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // fallback such as /tmp: without a home the folders are unknown.
 
 #include <filesystem>
+#include <optional>
 
 #include "base/error.h"
 
@@ -23,6 +24,17 @@ enum class PrivateDirState { Missing, Private };
 /// may write to; an error when something else is there (a link, a file, a
 /// folder of another user or one others may write to).
 Result<PrivateDirState> check_private_dir(const std::filesystem::path& dir);
+
+/// Why a folder that is there is not used for the program's data.
+enum class FolderRefusal { Unopened, SymbolicLink, NotFolder, OtherUsers, WritableByOthers };
+struct RefusedFolder {
+  std::filesystem::path folder;
+  FolderRefusal why = FolderRefusal::Unopened;
+};
+/// The first folder that `ensure_private_dirs_below(root, dir)` would refuse,
+/// from `root` down; none when each one there passes (missing ones would be
+/// made). Nothing is created.
+std::optional<RefusedFolder> refused_folder_below(const std::filesystem::path& root, const std::filesystem::path& dir);
 
 /// Creates `dir` and its missing parents; folders it creates get mode 0700.
 /// An existing `dir` must pass `check_private_dir`. A `dir` inside one of the

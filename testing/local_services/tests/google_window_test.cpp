@@ -177,6 +177,35 @@ class GoogleDrawerWindowRun : public LocalServicesWindowRun {
   std::unique_ptr<StandInBrowser> browser;
 };
 
+// From the press of "Google Calendar" the program says it waits for the
+// browser, which here never comes back; closing that notice stops the
+// consent, and a stop the user asked for is told no failure.
+TEST_F(GoogleDrawerWindowRun, WhileTheBrowserIsAwaitedTheConnectSaysItWaits) {
+  browser = std::make_unique<StandInBrowser>(dir / "browser");
+  browser->pause();
+  app.env.emplace_back("PATH", browser->bin().string() + ":" + std::getenv("PATH"));
+  record_shown_texts();
+  start();
+  ASSERT_TRUE(find_window(app)) << "no window";
+  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
+  ASSERT_TRUE(open_drawer()) << "the calendar drawer did not open";
+  const auto connect_shown = [&] { return pixel(437, 546).r > 230 && pixel(300, 520).r > 230; };
+  ASSERT_TRUE(click_until(764, 418, connect_shown)) << "no Add other calendar dialog";
+  click(437, 546);
+  const bool waits = wait_until([&] { return shows("Connecting Google Calendar...") && shows("Cancel"); }, 30s);
+  screenshot("google-connect-waiting");
+  ASSERT_TRUE(waits) << "nothing says the program waits (see screenshots/google-connect-waiting.png)";
+  ASSERT_TRUE(wait_until([&] { return browser->waiting(); }, 30s)) << "the consent page was never opened";
+  driven->wait_idle();
+  EXPECT_TRUE(shows("Connecting Google Calendar...")) << "the waiting notice went while the browser is awaited";
+
+  key("Escape");
+  EXPECT_TRUE(wait_until([&] { return !shows("Connecting Google Calendar..."); }, 15s)) << "the waiting notice stayed";
+  driven->wait_idle();
+  EXPECT_FALSE(shows_part("cancelled")) << "a cancel the user asked for was told as a failure";
+  EXPECT_EQ(browser->visits(), 0);
+}
+
 // After connecting, the drawer lists the Google calendar under "Other
 // calendars"; its swatch unticks and ticks again, and its add button makes
 // an event that Google stores and the month then shows. Escape and the

@@ -431,6 +431,8 @@ inline constexpr int kMonthRowHeight = (kMonthGridBottom - kMonthGridTop) / kMon
 inline constexpr int kCalendarEntry = 281, kPostsEntry = 561, kSettingsEntry = 617;
 /// A switch's track left of its knob when on; also a chosen tab's underline.
 inline const Rgb kSwitchOn{162, 191, 229};
+/// The demo's shared "Team" calendar's colour, on its events' chips.
+inline const Rgb kTeamColour{0x8E, 0x24, 0xAA};
 
 /// Stops a run started within a case when the case ends, however it ends.
 struct StopsAtEnd {

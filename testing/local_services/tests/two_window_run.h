@@ -13,9 +13,6 @@
 
 namespace tavik::testing {
 
-/// The colour of the demo's team calendar, which Robin shares with Dana.
-inline const Rgb kTeamColour{0x8E, 0x24, 0xAA};
-
 class TwoWindowRun : public LocalServicesWindowRun {
  protected:
   /// One window with its display and its place on it.

@@ -132,6 +132,9 @@ TEST(AppDirs, AStoreFolderInsideADataFolderIsCheckedFromTheDataFolderDown) {
     // Plants something in the data folder `data`; `elsewhere` is a folder outside it.
     void (*plant)(const fs::path& data, const fs::path& elsewhere);
     bool accepted;
+    // Where the refusal lies below the data folder ("" the data folder itself), and why.
+    const char* refused_at = nullptr;
+    FolderRefusal why = FolderRefusal::Unopened;
   };
   const Case cases[] = {
       {"nothing planted", [](const fs::path&, const fs::path&) {}, true},
@@ -139,22 +142,24 @@ TEST(AppDirs, AStoreFolderInsideADataFolderIsCheckedFromTheDataFolderDown) {
        true},
       {"data folder shared with the group", [](const fs::path& d, const fs::path&) { fs::permissions(d, fs::perms(0775)); },
        true},
-      {"data folder of mode 0777", [](const fs::path& d, const fs::path&) { fs::permissions(d, fs::perms::all); }, false},
+      {"data folder of mode 0777", [](const fs::path& d, const fs::path&) { fs::permissions(d, fs::perms::all); }, false, "",
+       FolderRefusal::WritableByOthers},
       {"the program's folder a link elsewhere",
-       [](const fs::path& d, const fs::path& e) { fs::create_directory_symlink(e, d / "app"); }, false},
+       [](const fs::path& d, const fs::path& e) { fs::create_directory_symlink(e, d / "app"); }, false, "app",
+       FolderRefusal::SymbolicLink},
       {"the program's folder of mode 0777",
        [](const fs::path& d, const fs::path&) {
          fs::create_directory(d / "app");
          fs::permissions(d / "app", fs::perms::all);
        },
-       false},
+       false, "app", FolderRefusal::WritableByOthers},
       {"the store's own folder a link elsewhere",
        [](const fs::path& d, const fs::path& e) {
          fs::create_directory(d / "app");
          fs::permissions(d / "app", fs::perms::owner_all);
          fs::create_directory_symlink(e, d / "app" / "store");
        },
-       false},
+       false, "app/store", FolderRefusal::SymbolicLink},
       {"the program's folder of another user",
        [](const fs::path& d, const fs::path&) {
          fs::create_directory(d / "app");
@@ -162,7 +167,7 @@ TEST(AppDirs, AStoreFolderInsideADataFolderIsCheckedFromTheDataFolderDown) {
            EXPECT_EQ(::chown((d / "app").c_str(), 65534, 65534), 0);
          }
        },
-       ::geteuid() != 0},
+       ::geteuid() != 0, ::geteuid() != 0 ? nullptr : "app", FolderRefusal::OtherUsers},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +179,13 @@ TEST(AppDirs, AStoreFolderInsideADataFolderIsCheckedFromTheDataFolderDown) {
     ScopedEnv a("APPDATA", data.c_str()), l("LOCALAPPDATA", (tmp.path() / "state").c_str());
     c.plant(data, elsewhere);
     const fs::path store = data / "app" / "store" / "account";
+    // What the user is told names the folder the check refuses, and why.
+    const auto refused = refused_folder_below(data, store);
+    ASSERT_EQ(refused.has_value(), c.refused_at != nullptr);
+    if (refused) {
+      EXPECT_EQ(refused->folder, c.refused_at[0] ? data / c.refused_at : data);
+      EXPECT_EQ(refused->why, c.why);
+    }
     EXPECT_EQ(ensure_private_dir(store).has_value(), c.accepted);
     EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is made through a planted link";
     if (!c.accepted) {

@@ -53,7 +53,7 @@ qim::Result<void> session_commit(const SignInOperation& op, Checkpoint checkpoin
   s.checkpoint = std::move(checkpoint);
   s.checkpoint_unsaved = true;
   if (auto saved = s.checkpoint->save(); !saved) {
-    s.notice = saved.error().message;
+    s.notice = unsaved_record_words(saved.error());
     return tl::unexpected(saved.error());
   }
   s.checkpoint_unsaved = false;

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "core/kdCore/sign_in_operation.h"
+#include "core/kdSockets/failure_cause.h"
+#include "core/kdSockets/refused_data_folder.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/screen_error.h"
 #include "languages/ui_text.h"
@@ -26,6 +28,8 @@ SignInFailure sign_in_failure(const qim::Error& error) {
     failure.cause = SignInCause::AccountLimitReached;
   } else if (error.is(kNoReasonGivenKind)) {
     failure.cause = SignInCause::Refused;
+  } else {
+    failure.device_storage = !error.cause.empty() && kd_sockets::failure_cause(error.cause) == kd_sockets::FailureCause::Storage;
   }
   return failure;
 }
@@ -44,7 +48,19 @@ std::string sign_in_failure_words(const SignInFailure& failure) {
   return failure.message;
 }
 
+std::string unsaved_record_words(const qim::Error& error) {
+  if (!error.cause.empty() && kd_sockets::failure_cause(error.cause) == kd_sockets::FailureCause::Storage) {
+    if (auto refused = kd_sockets::refused_data_folder_text(languages::frame_language())) return *refused;
+  }
+  return error.message;
+}
+
 std::string sign_in_failure_text(const SignInFailure& failure) {
+  // A record the sign-in could not keep in a data folder the program will
+  // not use: a retry cannot help, the folder must be mended.
+  if (failure.device_storage) {
+    if (auto refused = kd_sockets::refused_data_folder_text(languages::frame_language())) return *refused;
+  }
   // The other causes' words are the program's own English ones (or, for a
   // refusal without a code, the service's); screen_error_text shows them
   // where they may stand and the table's sentence of their cause elsewhere.

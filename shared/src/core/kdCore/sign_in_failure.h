@@ -57,6 +57,8 @@ struct SignInFailure {
   /// The step's own sentence of the table, told where the service refused
   /// without giving a reason.
   std::optional<languages::TextId> step_text;
+  /// The device's storage failed under the step (a record could not be kept).
+  bool device_storage = false;
 
   bool operator==(const SignInFailure&) const = default;
 };
@@ -105,5 +107,10 @@ std::string sign_in_failure_words(const SignInFailure& failure);
 /// other cause its words where the UI language is English and they carry
 /// nothing internal, else the table's sentence for why it failed.
 std::string sign_in_failure_text(const SignInFailure& failure);
+/// The words for a sign-in record that could not be kept (`error`, with the
+/// storage's failure as its cause): when a data folder the program will not
+/// use is why, its notice (the folder, why, what to do), since a retry
+/// cannot help; else the error's own words.
+std::string unsaved_record_words(const qim::Error& error);
 
 }  // namespace qim_app_shared::core::kd_core

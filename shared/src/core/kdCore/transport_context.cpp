@@ -272,7 +272,7 @@ void end_session_with_notice(SignedInSession& s, bool restricted, SessionEnd why
         restricted ? CheckpointProgress::Restricted : CheckpointProgress::SignInRequired;
     s.checkpoint->refresh_token.clear();
     if (auto saved = s.checkpoint->save(); !saved) {
-      s.notice.words += saved.error().message;
+      s.notice.words += unsaved_record_words(saved.error());
       s.checkpoint_unsaved = true;
     } else {
       s.checkpoint_unsaved = false;

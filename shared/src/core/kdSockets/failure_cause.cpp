@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "core/kdSockets/refused_data_folder.h"
 #include "core/kdSockets/replies.h"
 #include "core/kdSockets/screen_error.h"
 #include "core/kdSockets/text_util.h"
@@ -95,7 +96,11 @@ std::string failure_cause_text(FailureCause cause) {
     case FailureCause::NotFound: return response_code_text("200009");
     case FailureCause::Permission: return response_code_text("200008");
     case FailureCause::InvalidData: return own(::texts::program::service_reply_unreadable);
-    case FailureCause::Storage: return own(::texts::program::device_data_unavailable);
+    case FailureCause::Storage:
+      // A data folder the program will not use explains every failure to
+      // keep something on the device, and says how to mend it.
+      if (auto refused = refused_data_folder_text(response_language())) return *refused;
+      return own(::texts::program::device_data_unavailable);
     case FailureCause::Unknown: break;
   }
   return response_code_text("200005");

@@ -3,6 +3,7 @@
 #include "host/account_page_mounts.h"
 #include "host/app_menu_binding.h"
 #include "host/page_mounts.h"
+#include "pages/sign_in_flow/data_folder_notice.h"
 #include "pages/sign_in_flow/update_notice.h"
 #include "shell/pages/page_views.h"
 #include "vantrel_app/overlay_window/window_overlays.h"
@@ -43,6 +44,7 @@ void AccountFeature::frame_step(FramePhase phase, FrameContext&) {
 void AccountFeature::take_sign_in_results() {
   namespace sf = pages::sign_in_flow;
   sf::show_update_notice(m_sign_in.login->overlay);
+  sf::show_data_folder_notice(m_sign_in.login->overlay);
   pages::account_flow::google_sign_in_step(m_account_flow, m_sign_in);
   pages::account_flow::password_reset_step(m_account_flow);
   go_after_sign_in(sf::take_email_sign_in_result(m_sign_in));

@@ -58,7 +58,7 @@ TEST_F(ExternalDrawerCalendarsTest, SignedOutGivesTheStoresReasonForTheDrawer) {
 }
 
 // The drawer shows the failure: in German, a store that cannot be opened
-// says so in German, not in the store's English words with its file's path.
+// says so in German, not in the store's English words.
 TEST_F(ExternalDrawerCalendarsTest, AStoreThatCannotBeOpenedIsToldInTheUsersLanguage) {
   namespace ks = core::kd_sockets;
   using languages::Language;
@@ -74,7 +74,10 @@ TEST_F(ExternalDrawerCalendarsTest, AStoreThatCannotBeOpenedIsToldInTheUsersLang
   const auto listed = external_drawer_calendars(stores, cache);
   ks::set_response_texts({});
   ASSERT_FALSE(listed);
-  EXPECT_EQ(listed.error(), languages::translate(Language::de, texts::program::device_data_unavailable));
+  // A data folder that is no folder is refused by name, with what to do.
+  EXPECT_NE(listed.error().find((m_dir / "not-a-folder").string() + ". Er ist kein Ordner."), std::string::npos)
+      << listed.error();
+  EXPECT_EQ(listed.error().rfind("tavik.cal speichert seine Daten nicht in ", 0), 0u) << listed.error();
 }
 
 TEST_F(ExternalDrawerCalendarsTest, ListsTheStoresCalendarsInItsOrderWithTheirKindAndWriteAccess) {

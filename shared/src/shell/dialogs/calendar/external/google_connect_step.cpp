@@ -20,7 +20,10 @@ bool google_connect_step(const GoogleConnectCells& connect, const GoogleAddCells
   bool taken = false;
   if (auto result = connect.slot->take_result()) {
     taken = true;
-    if (!*result) {
+    const bool cancelled = finish_google_connect_wait(*connect.wait, overlay);
+    if (!*result && cancelled) {
+      // The user's own Cancel: nothing to tell.
+    } else if (!*result) {
       // A connection that failed changed no calendar: it is told under the
       // service's name, a browser that did not open in the user's language.
       const std::string& error = result->error();

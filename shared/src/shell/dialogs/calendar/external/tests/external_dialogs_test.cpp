@@ -129,14 +129,17 @@ TEST_F(ExternalDialogs, ConnectingOffersTheCalendarsWithEventAccessAndAddsTheCho
   frame();
   EXPECT_TRUE(shows("Add other calendar"));
   press("Google Calendar");
-  EXPECT_TRUE(overlay.runtime->entries.empty());
+  // The dialog gave way to the wait for the browser, told until it returns.
+  EXPECT_EQ(overlay.runtime->entries.size(), 1u);
+  EXPECT_TRUE(shows("Connecting Google Calendar..."));
   // A second press while the browser is still at the consent page.
   open_add_other_calendar_dialog(overlay, cells.connect);
   frame();
   press("Google Calendar");
   EXPECT_TRUE(shows("task already in progress"));
   press("Close");
-  EXPECT_TRUE(overlay.runtime->entries.empty());
+  EXPECT_EQ(overlay.runtime->entries.size(), 1u) << "only the wait is left";
+  EXPECT_TRUE(shows("Connecting Google Calendar..."));
 
   held.release();
   settle();
