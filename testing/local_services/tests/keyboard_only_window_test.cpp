@@ -34,22 +34,24 @@ class KeyboardOnlyWindowRun : public LocalServicesWindowRun {
   bool editor_shown() const { return shows("Add Event"); }
   /// Starts the window and signs in by keys alone, a wrong password first,
   /// onto the month page (the survey it may open closed).
-  ::testing::AssertionResult sign_in_by_keys() {
+  /// Starts the window and, by Tab in reading order (the top bar's menu
+  /// button, then the e-mail field; the title bar comes last), types the
+  /// demo e-mail into its field. A button takes no typed letters.
+  ::testing::AssertionResult start_and_type_the_email_by_keys() {
     record_shown_texts();
     start();
     if (!find_window(app)) return ::testing::AssertionFailure() << "no window";
     if (!wait_until([&] { return shows("Forgot Password?"); }, 60s)) return ::testing::AssertionFailure() << "no sign-in page";
     app.wait_idle_but_caret(3s);
-
-    // Tab in reading order: the top bar's menu button, then the e-mail field
-    // (the title bar comes last). A button takes no typed letters.
-    bool typed = false;
-    for (int stop = 0; stop < 3 && !typed; ++stop) {
+    for (int stop = 0; stop < 3; ++stop) {
       key("Tab");
       type(printed["demo e-mail"]);
-      typed = wait_until([&] { return shows(printed["demo e-mail"]); }, 5s);
+      if (wait_until([&] { return shows(printed["demo e-mail"]); }, 5s)) return ::testing::AssertionSuccess();
     }
-    if (!typed) return ::testing::AssertionFailure() << "Tab did not reach the e-mail field";
+    return ::testing::AssertionFailure() << "Tab did not reach the e-mail field";
+  }
+  ::testing::AssertionResult sign_in_by_keys() {
+    if (auto typed = start_and_type_the_email_by_keys(); !typed) return typed;
     key("Tab");
     // A wrong password first: Escape closes "Login Failed" and the focus is
     // back in the password field, which takes the right one.
@@ -123,21 +125,7 @@ class KeyboardOnlyWindowRun : public LocalServicesWindowRun {
 };
 
 TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
-  record_shown_texts();
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(wait_until([&] { return shows("Forgot Password?"); }, 60s)) << "no sign-in page";
-  app.wait_idle_but_caret(3s);
-
-  // Tab in reading order: the top bar's menu button, then the e-mail field
-  // (the title bar comes last). A button takes no typed letters.
-  bool typed = false;
-  for (int stop = 0; stop < 3 && !typed; ++stop) {
-    key("Tab");
-    type(printed["demo e-mail"]);
-    typed = wait_until([&] { return shows(printed["demo e-mail"]); }, 5s);
-  }
-  ASSERT_TRUE(typed) << "Tab did not reach the e-mail field";
+  ASSERT_TRUE(start_and_type_the_email_by_keys());
   // Past the password field, "Forgot Password?" is a stop: Enter opens its
   // dialog with the focus in its address field, which takes what is typed;
   // Escape closes it with the focus back on the link, where Enter opens it
