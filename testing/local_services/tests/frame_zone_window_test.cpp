@@ -80,7 +80,11 @@ TEST_F(FrameZoneWindowRun, ALondonFrameSeriesShowsItsLondonHourEveryNightAndSpli
   app.wait_idle();
   ASSERT_TRUE(click_until(414, 478, [&] { return shows("Days"); })) << "the frequency list did not open";
   app.wait_idle();
-  click(414, 644);  // Days
+  // The list opens above its dropdown, clear of the chooser's buttons: its
+  // seven rows, the dropdown, then Cancel and Set.
+  const auto frequencies = dialog_boxes(9);
+  ASSERT_GE(frequencies.size(), 9u) << "the frequency list shows no rows";
+  click(probe_x(), (frequencies[3].first + frequencies[3].second) / 2);  // Days
   app.wait_idle();
   ASSERT_TRUE(click_until(463, 525, [&] { return shows("Recurrence frame"); })) << "Days gave no recurrence frame";
   EXPECT_TRUE(shows("Repeating events use these local times in Europe/Berlin."));

@@ -358,15 +358,14 @@ TEST_F(KeyboardOnlyWindowRun, AnEventsTimesRepeatAndReminderAndThePagesTabsByKey
   app.wait_idle_but_caret();
   const std::vector<std::string> at_open = times();
   ASSERT_EQ(at_open.size(), 2u);
-  // Enter on the field opens its picker; Tab goes to its days and on to its
-  // time wheels, Down turns the hour on by one a press, Ctrl+Enter sets it.
+  // Enter on the field opens its picker with the focus on its first stop,
+  // the time wheels (the month beside them takes the pointer alone), their
+  // hour first: Down turns the hour on by one a press, Ctrl+Enter sets it.
   const auto turn_hour = [&](int stops, int hours) {
     if (!on_time_page(stops)) return false;
     key("Return");
     if (!wait_until([&] { return shows("Set"); }, 15s)) return false;
     app.wait_idle_but_caret();
-    key("Tab");
-    key("Tab");
     for (int i = 0; i < hours; ++i) key("Down");
     app.wait_idle_but_caret();
     key("ctrl+Return");
@@ -382,13 +381,13 @@ TEST_F(KeyboardOnlyWindowRun, AnEventsTimesRepeatAndReminderAndThePagesTabsByKey
   const std::vector<std::string> set_times = times();
   screenshot("keyboard-only-times-set");
 
-  // The repeat chooser, the fifth stop, opens a dialog whose list opens on
-  // "Does not repeat", with "Weeks" four entries down; Ctrl+Enter sets it.
+  // The repeat chooser, the fifth stop, opens a dialog with the focus on its
+  // dropdown, whose list opens on "Does not repeat", with "Weeks" four
+  // entries down; Ctrl+Enter sets it.
   ASSERT_TRUE(on_time_page(5));
   key("Return");
   ASSERT_TRUE(wait_until([&] { return shows("Set"); }, 15s)) << "Enter opened no repeat chooser; " << page_state();
   app.wait_idle_but_caret();
-  key("Tab");
   key("Return");
   ASSERT_TRUE(wait_until([&] { return shows("Years"); }, 15s)) << "Enter opened no list of repeats; " << page_state();
   app.wait_idle_but_caret();
