@@ -146,11 +146,13 @@ TEST_F(ControlsWindowRun, AffirmationPreviewShowsItsAnswerInView) {
   click(355, 63);  // Affirmations
   ASSERT_TRUE(app.wait_idle());
   ASSERT_TRUE(click_until(400, 309, [&] { return shows("Preview date"); })) << "no affirmation editor";
-  ASSERT_TRUE(app.wait_idle());
+  // The editor opens with the focus in its affirmation text, whose caret
+  // blinks from then on.
+  ASSERT_TRUE(app.wait_idle_but_caret());
   click(341, 789);  // the delivery times' Add
-  ASSERT_TRUE(app.wait_idle());
+  ASSERT_TRUE(app.wait_idle_but_caret());
   click(285, 89);  // Automation enabled
-  ASSERT_TRUE(app.wait_idle());
+  ASSERT_TRUE(app.wait_idle_but_caret());
   screenshot("controls-affirmations-ready");
   // The form's foot, just above the dialog's buttons.
   const auto foot = [&] { return display->area(x(280), y(850), 270, 45); };
@@ -177,7 +179,7 @@ TEST_F(ControlsWindowRun, ADeliveryTimeAddedIsSetInItsFieldAndSaved) {
   ASSERT_TRUE(app.wait_idle());
   const auto open_editor = [&] { return click_until(400, 309, [&] { return shows("Preview date"); }); };
   ASSERT_TRUE(open_editor()) << "no affirmation editor";
-  ASSERT_TRUE(app.wait_idle());
+  ASSERT_TRUE(app.wait_idle_but_caret());  // the focused affirmation text's caret blinks
   ASSERT_TRUE(click_until(341, 789, [&] { return shows("1 \u00b7 09:00") && shows("Local time (HH:MM)"); }))
       << "Add gave no time to set";
   click(414, 832);  // the local time's field

@@ -32,7 +32,8 @@ class FeedbackWindowRun : public LocalServicesWindowRun {
 TEST_F(FeedbackWindowRun, ABugReportTypedIntoTheFeedbackDialogReachesTheServices) {
   ASSERT_TRUE(open_drawer()) << "the drawer did not open";
   const Rgb page = pixel(414, 430);
-  ASSERT_TRUE(click_until(174, 935, [&] { return !pixel(414, 430).near(page, 8) && app.wait_idle(); }))
+  // The dialog opens with the focus in its first field, whose caret blinks.
+  ASSERT_TRUE(click_until(174, 935, [&] { return !pixel(414, 430).near(page, 8) && app.wait_idle_but_caret(); }))
       << "no feedback dialog";
   screenshot("feedback-open");
   // The title field under the request type, then the description under it.

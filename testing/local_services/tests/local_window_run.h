@@ -30,10 +30,13 @@
 #include <utility>
 #include <vector>
 
+#include <date/date.h>
+
 #include "languages/language.h"
 #include "local_settings/local_settings.h"
 #include "shell/dialogs/feature_survey/survey_texts.h"
 #include "testing/fake_calendar/fake_envelope.h"
+#include "testing/local_services/demo_seed.h"
 #include "testing/fake_services/fake_server.h"
 #include "testing/local_services/tests/display_pixels.h"
 #include "testing/local_services/tests/held_port.h"
@@ -405,19 +408,23 @@ struct LocalAppRun {
 
 /// The wellbeing page's ground, clear of any dialog's dimming.
 inline const Rgb kWellbeingGround{247, 251, 254};
+/// A habit card's header.
+inline const Rgb kHabitHeader{0x2E, 0x7D, 0x32};
+/// A point of the first habit card's header at the window's opening size,
+/// below its title's line: the glyphs move with the card's inset, the
+/// header's lower band stays clear of them.
+inline constexpr int kFirstHabitHeaderX = 50, kFirstHabitHeaderY = 228;
 /// Where the buttons ("Answer today", "View Habit") of the habit cards on
 /// row `card_row` (0 for the first two cards) take a click, at the window's
 /// opening size. A card's grid shows the last four weeks a row each, then
 /// today's week so far on a row of its own unless today is a Sunday, which
 /// ends the fourth: on a Sunday every card is a row shorter, so each row of
 /// cards sits a grid row higher than the one above it. The demo's habits
-/// reckon their days in UTC.
+/// reckon their days in the demo account's zone.
 inline int habit_card_buttons_y(int card_row = 0) {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  ::gmtime_r(&now, &utc);
+  const date::sys_days today{date::days{demo_today()}};
   constexpr int kBelowFiveRows = 400, kCardPitchFiveRows = 282, kRow = 19;
-  const int shorter = utc.tm_wday == 0 ? kRow : 0;
+  const int shorter = date::weekday{today} == date::Sunday ? kRow : 0;
   return kBelowFiveRows - shorter + card_row * (kCardPitchFiveRows - shorter);
 }
 /// The month page's weekday band, at (20, 103) of the window.

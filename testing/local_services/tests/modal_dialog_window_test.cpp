@@ -118,8 +118,8 @@ TEST_F(ModalDialogWindowRun, CloseOverTypedTextAsksFirstAndDiscardEndsTheProgram
 TEST_F(ModalDialogWindowRun, CloseOverANoteTypedIntoTheCheckInAsksFirstAndWithoutItEndsTheProgram) {
   open_month();
   ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
-  const Rgb habit_header{0x2E, 0x7D, 0x32}, dialog{251, 252, 253};
-  ASSERT_TRUE(wait_until([&] { return pixel(50, 215).near(habit_header, 16); }, 30s)) << "no habit cards";
+  const Rgb dialog{251, 252, 253};
+  ASSERT_TRUE(wait_until([&] { return pixel(kFirstHabitHeaderX, kFirstHabitHeaderY).near(kHabitHeader, 16); }, 30s)) << "no habit cards";
   // "Answer today", the first card's left-hand button; the dialog is probed
   // in its left padding, clear of its date line.
   const auto checkin_shown = [&] { return !pixel(60, 300).near(kWellbeingGround, 6) && pixel(262, 450).near(dialog, 3); };

@@ -71,8 +71,7 @@ TEST_F(StoreScreenshotsWindowRun, EachImageTheMetainfoListsIsTakenFromItsPage) {
   const fs::path month = take("month.png");
 
   ASSERT_TRUE(open_wellbeing_page()) << "not on the wellbeing page";
-  const Rgb habit_header{0x2E, 0x7D, 0x32};
-  ASSERT_TRUE(wait_until([&] { return pixel(50, 215).near(habit_header, 16); }, 60s)) << "the habits did not load";
+  ASSERT_TRUE(wait_until([&] { return pixel(kFirstHabitHeaderX, kFirstHabitHeaderY).near(kHabitHeader, 16); }, 60s)) << "the habits did not load";
   app.wait_idle(1s, 10s);  // the cards may animate for as long as they show
   const fs::path wellbeing = take("wellbeing.png");
 

@@ -41,16 +41,13 @@ const Rgb kPage = kWellbeingGround;
 // A dialog's own ground.
 const Rgb kDialog{251, 252, 253};
 
-// A habit card's header.
-const Rgb kHabitHeader{0x2E, 0x7D, 0x32};
-
 class WellbeingWindowRun : public LocalServicesWindowRun {
  protected:
   bool dimmed() const { return !pixel(60, 300).near(kPage, 6); }
   // The demo's habits have loaded: Walk's card, the first, shows its header.
   // Until then the page holds the "No Habits yet" panel, whose text and
   // ground the probes of cards and tabs would take for what they look for.
-  bool habits_loaded() const { return pixel(50, 215).near(kHabitHeader, 16); }
+  bool habits_loaded() const { return pixel(kFirstHabitHeaderX, kFirstHabitHeaderY).near(kHabitHeader, 16); }
 
   // Share of a patch at a picture's lower left, clear of its caption and
   // drawing, whose pixels are of `family`.
@@ -174,15 +171,18 @@ TEST_F(WellbeingWindowRun, NewHabitShowsThreePicturesThenTheCustomHabitDialogAnd
   // sections' rows: a journal day's title, written out in words, reaches
   // across the spot the habits are probed at.
   const auto section_clear = [&] { return pixel(60, 700).near(Rgb{247, 251, 254}, 6); };
+  // A section's dialog opens with the focus in its first text, whose blue
+  // ring may cross one of a patch's five rows: pictures fill far more.
   const auto section_dialog = [&] {
-    return !section_clear() && share(332, teal) < 0.2 && share(444, sunset) < 0.2 && share(557, night) < 0.2;
+    return !section_clear() && share(332, teal) < 0.3 && share(444, sunset) < 0.3 && share(557, night) < 0.3;
   };
   for (const auto& [x, name] : {std::pair{221, "wellbeing-three-good-things"}, std::pair{355, "wellbeing-affirmations"}}) {
     click(x, 63);
     driven->wait_idle();  // the section is shown
     const bool opened = click_until(width - 59, 63, section_dialog);
     screenshot(name);
-    EXPECT_TRUE(opened) << "no dialog for " << name;
+    EXPECT_TRUE(opened) << "no dialog for " << name << ": " << share(332, teal) << " " << share(444, sunset) << " "
+                        << share(557, night) << " " << section_clear();
     run_command("xdotool key Escape");
     EXPECT_TRUE(wait_until(section_clear, 30s)) << name;
   }
@@ -253,9 +253,9 @@ TEST_F(WellbeingWindowRun, HistoryRangeLeadsToHabitSettingsAndEndingTheSessionCl
   EXPECT_GT(strokes, 3) << "the name field is empty";
   // Its main colour field shows a swatch of the habit's green.
   EXPECT_TRUE(pixel(298, 381).near(Rgb{0x2E, 0x7D, 0x32}, 12)) << "no colour swatch";
-  const FrameCounts settings_idle = idle_frames(app);
-  EXPECT_EQ(settings_idle.host, 0) << "idle Habit Settings run no frames";
-  EXPECT_EQ(settings_idle.drawn, 0) << "idle Habit Settings draw nothing";
+  // Habit Settings opens with the focus in its name field: idle, it draws
+  // nothing but that caret's blinks.
+  EXPECT_TRUE(app.wait_idle_but_caret()) << "idle Habit Settings draw more than the caret's blinks";
 
   // The services end every session: the application is signed out and no
   // dialog stays over the sign-in page.
@@ -664,7 +664,7 @@ TEST_F(WellbeingWindowRun, TheGearAndAffirmationsWorkAndTheSecondAccountHasNoneO
   // Habit headers' green across the cards' header band.
   const auto green_headers = [&] {
     int hits = 0;
-    for (int x = 30; x < width - 30; x += 20) hits += pixel(x, 214).near(kHabitHeader, 20);
+    for (int x = 30; x < width - 30; x += 20) hits += pixel(x, kFirstHabitHeaderY).near(kHabitHeader, 20);
     return hits;
   };
   ASSERT_TRUE(wait_until([&] { return green_headers() > 5; }, 60s)) << "the demo's habits are not shown";
@@ -689,12 +689,13 @@ TEST_F(WellbeingWindowRun, TheGearAndAffirmationsWorkAndTheSecondAccountHasNoneO
   driven->wait_idle();
   const auto editor_shown = [&] { return dimmed() && dialog_at(262, 486) && dialog_at(262, 150); };
   ASSERT_TRUE(click_until(400, 309, editor_shown)) << "no affirmation editor";
-  driven->wait_idle();
+  // The editor holds the focus in its affirmation text, whose caret blinks.
+  driven->wait_idle_but_caret();
   screenshot("wellbeing-affirmations-editor");
   click(341, 789);
-  driven->wait_idle();
+  driven->wait_idle_but_caret();
   click(285, 89);
-  driven->wait_idle();
+  driven->wait_idle_but_caret();
   screenshot("wellbeing-affirmations-enabled");
   click(512, 909);
   const auto automation_sent = [&]() -> std::optional<nlohmann::json> {
