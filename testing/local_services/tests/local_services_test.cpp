@@ -15,6 +15,7 @@
 #include <date/tz.h>
 #include <nlohmann/json.hpp>
 
+#include "testing/fake_calendar/fake_row_columns.h"
 #include "testing/fake_calendar/fake_wellbeing_demo.h"
 #include "testing/fake_services/tests/curl_post.h"
 #include "testing/local_services/tests/envelope_post.h"
@@ -420,7 +421,7 @@ TEST_F(LocalServicesTest, TheDemoAccountsWellbeingCountsItsDaysInTheirWorkingZon
                 user == demo ? "demo-token" : "other-token", nullptr, user);
   };
   const auto zone_of = [](const FakeTexts& row) {
-    return nlohmann::json::parse(row.at(7)).value("time_zone", std::string("(none)"));
+    return nlohmann::json::parse(row.at(record_column::body)).value("time_zone", std::string("(none)"));
   };
 
   for (const std::string& user : {demo, other}) {
@@ -429,9 +430,9 @@ TEST_F(LocalServicesTest, TheDemoAccountsWellbeingCountsItsDaysInTheirWorkingZon
     ASSERT_EQ(boot.p1, "Success") << boot.to_json();
     std::size_t settings = 0;
     for (const auto& row : boot.p4) {
-      if (row.at(0) != "settings" && row.at(0) != "policy") continue;
-      settings += row.at(0) == "settings";
-      EXPECT_EQ(zone_of(row), kDemoZone) << row.at(0) << " " << row.at(1);
+      if (row.at(record_column::kind) != "settings" && row.at(record_column::kind) != "policy") continue;
+      settings += row.at(record_column::kind) == "settings";
+      EXPECT_EQ(zone_of(row), kDemoZone) << row.at(record_column::kind) << " " << row.at(record_column::uuid);
     }
     EXPECT_EQ(settings, 1u);
     const FakeEnvelope automation = as(user, "HAPI_GetMyAffirmationAutomation", boot.p3.at(1), "", "{}");
@@ -445,7 +446,7 @@ TEST_F(LocalServicesTest, TheDemoAccountsWellbeingCountsItsDaysInTheirWorkingZon
   const std::string walk = demo_wellbeing_habits().front();
   std::string policy_zone;
   for (const auto& row : boot.p4) {
-    if (row.at(0) == "policy" && row.at(5) == walk) policy_zone = zone_of(row);
+    if (row.at(record_column::kind) == "policy" && row.at(record_column::parent_uuid) == walk) policy_zone = zone_of(row);
   }
   ASSERT_FALSE(policy_zone.empty());
   const date::zoned_time service_now{policy_zone, date::sys_time<milliseconds>(milliseconds(std::stoll(boot.p3.at(7))))};

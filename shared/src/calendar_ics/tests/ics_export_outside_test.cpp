@@ -28,6 +28,7 @@
 #include "calendar_import/import_review.h"
 #include "core/horlane/density.h"
 #include "core/horlane/event.h"
+#include "core/horlane/row_columns/row_columns.h"
 #include "core/horlane/tests/client_fixture.h"
 #include "core/horlane/unified_listing.h"
 #include "testing/fake_calendar/fake_calendar_series.h"
@@ -38,6 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace hl = core::horlane;
+namespace column = core::horlane::event_column;
 using tavik::testing::FakeTexts;
 
 const fs::path kReader = fs::path(TAVIK_SOURCE_DIR) / "shared/src/calendar_ics/tests/ics_outside_reader.py";
@@ -64,21 +66,21 @@ std::int64_t local_ms(const std::string& local, const std::string& zone) {
 FakeTexts event_row(const std::string& calendar, const std::string& id, const std::string& title, const std::string& kind, std::int64_t start_ms,
                     std::int64_t end_ms, const std::string& zone) {
   FakeTexts row(36);
-  row[0] = id;
-  row[1] = calendar;
-  row[4] = "confirmed";
-  row[5] = kind;
-  row[6] = title;
-  row[9] = std::to_string(start_ms);
-  row[10] = std::to_string(end_ms);
-  row[11] = "0";
-  row[14] = zone;
+  row[column::id] = id;
+  row[column::calendar_id] = calendar;
+  row[column::status] = "confirmed";
+  row[column::kind] = kind;
+  row[column::title] = title;
+  row[column::start] = std::to_string(start_ms);
+  row[column::end] = std::to_string(end_ms);
+  row[column::all_day] = "0";
+  row[column::zone] = zone;
   const auto* z = date::locate_zone(zone);
   const auto wall = [&](std::int64_t ms) {
     return date::format("%Y-%m-%dT%H:%M:%S", z->to_local(date::sys_seconds{std::chrono::seconds{ms / 1000}}));
   };
-  row[15] = wall(start_ms);
-  row[16] = wall(end_ms);
+  row[column::local_start] = wall(start_ms);
+  row[column::local_end] = wall(end_ms);
   return row;
 }
 
@@ -112,9 +114,9 @@ class IcsExportOutside : public hl::testing::ClientFixture {
   void add_exception(const std::string& series, const std::string& key, const std::string& title,
                      std::int64_t start_ms, std::int64_t end_ms, const std::string& zone, bool cancelled) {
     FakeTexts row = event_row(calendar, series + "-x-" + key, title, "recurrence_exception", start_ms, end_ms, zone);
-    row[4] = cancelled ? "cancelled" : "confirmed";
-    row[19] = series;
-    row[21] = key;
+    row[column::status] = cancelled ? "cancelled" : "confirmed";
+    row[column::series_id] = series;
+    row[column::occurrence_key] = key;
     service.add_event(row);
   }
 
@@ -375,11 +377,11 @@ class IcsExportRange : public IcsExportOutside {
 
   // A series placed by dates in `zone`: its rows carry their days.
   static void place_by_dates(FakeTexts& row, const std::string& first, const std::string& end) {
-    row[11] = "1";
-    row[15] = first + "T00:00:00";
-    row[16] = end + "T00:00:00";
-    row[30] = first;
-    row[31] = end;
+    row[column::all_day] = "1";
+    row[column::local_start] = first + "T00:00:00";
+    row[column::local_end] = end + "T00:00:00";
+    row[column::first_date] = first;
+    row[column::end_date] = end;
   }
 
   // A slot's occurrence moved, or cancelled when `to` is empty.
@@ -439,9 +441,9 @@ class IcsExportRange : public IcsExportOutside {
       if (!change.to.empty()) at.title = std::string(c.title) + " moved";
       FakeTexts row = event_row(calendar, std::string(c.id) + "-x-" + change.slot, at.title, "recurrence_exception",
                                 at.start_ms, at.end_ms, c.zone);
-      row[4] = change.to.empty() ? "cancelled" : "confirmed";
-      row[19] = c.id;
-      row[21] = change.slot;
+      row[column::status] = change.to.empty() ? "cancelled" : "confirmed";
+      row[column::series_id] = c.id;
+      row[column::occurrence_key] = change.slot;
       if (c.by_dates) place_by_dates(row, at.first_date, at.end_date);
       service.add_event(row);
     }
