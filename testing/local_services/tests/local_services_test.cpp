@@ -35,6 +35,19 @@ class LocalServicesTest : public ::testing::Test {
     database = (dir / "state.sqlite").string();
   }
 
+  /// The seeded services, the demo account on "demo-token" and the sharing
+  /// account on "other-token".
+  std::unique_ptr<LocalServices> start_seeded_with_both_demo_accounts_signed_in() {
+    std::string error;
+    LocalServicesOptions options{.database = database, .seed = true};
+    auto services = start_local_services(options, error);
+    EXPECT_TRUE(services && services->demo) << error;
+    if (!services || !services->demo) return nullptr;
+    services->calendar->sign_in(services->demo->user_uuid, "demo-token");
+    services->calendar->sign_in(services->demo->sharer_uuid, "other-token");
+    return services;
+  }
+
   static FakeEnvelope call(const std::string& base_url, const std::string& op, const std::string& generation,
                            const std::string& operation_uuid, const std::string& payload,
                            const std::string& token = "tok", long* status = nullptr,
@@ -402,13 +415,9 @@ TEST_F(LocalServicesTest, BootstrapServesTheDemoHabitsWithAMonthOfCells) {
 // days there too: just after midnight in Berlin, while UTC is still on the
 // day before, today is Berlin's new day and an answer given now is today's.
 TEST_F(LocalServicesTest, TheDemoAccountsWellbeingCountsItsDaysInTheirWorkingZone) {
-  std::string error;
-  LocalServicesOptions options{.database = database, .seed = true};
-  auto services = start_local_services(options, error);
-  ASSERT_TRUE(services && services->demo) << error;
+  auto services = start_seeded_with_both_demo_accounts_signed_in();
+  ASSERT_TRUE(services);
   const std::string demo = services->demo->user_uuid, other = services->demo->sharer_uuid;
-  services->calendar->sign_in(demo, "demo-token");
-  services->calendar->sign_in(other, "other-token");
   using namespace std::chrono;
   // 00:30 on 1 January 2027 in Berlin.
   const std::int64_t now_ms =
@@ -784,13 +793,9 @@ TEST_F(LocalServicesTest, TheDemoAccountSyncsFromTheBootstrapPosition) {
 // reads and writes only its own habits, answers and journal, and the
 // journal's search and completion follow what the account wrote.
 TEST_F(LocalServicesTest, EachAccountKeepsItsOwnWellbeing) {
-  std::string error;
-  LocalServicesOptions options{.database = database, .seed = true};
-  auto services = start_local_services(options, error);
-  ASSERT_TRUE(services && services->demo) << error;
+  auto services = start_seeded_with_both_demo_accounts_signed_in();
+  ASSERT_TRUE(services);
   const std::string demo = services->demo->user_uuid, other = services->demo->sharer_uuid;
-  services->calendar->sign_in(demo, "demo-token");
-  services->calendar->sign_in(other, "other-token");
   const std::string base = services->base_url();
   const auto as = [&](const std::string& user, const std::string& op, const std::string& generation,
                       const std::string& operation, const std::string& payload) {
