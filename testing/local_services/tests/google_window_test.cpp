@@ -108,17 +108,24 @@ std::vector<std::string> cached_google_ids(const std::filesystem::path& data, co
 // chooser's first calendar. The drawer stays open.
 class GoogleDrawerWindowRun : public LocalServicesWindowRun {
  protected:
-  void connect_google() {
+  // Signed in, the drawer's "Add other calendar" dialog, and its Google
+  // Calendar pressed; with `paused`, the stand-in browser never answers.
+  void press_google_calendar(bool paused) {
     browser = std::make_unique<StandInBrowser>(dir / "browser");
+    if (paused) browser->pause();
     app.env.emplace_back("PATH", browser->bin().string() + ":" + std::getenv("PATH"));
+    if (paused) record_shown_texts();
     start();
     ASSERT_TRUE(find_window(app)) << "no window";
     ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
     ASSERT_TRUE(open_drawer()) << "the calendar drawer did not open";
     const auto connect_shown = [&] { return pixel(437, 546).r > 230 && pixel(300, 520).r > 230; };
     ASSERT_TRUE(click_until(764, 418, connect_shown)) << "no Add other calendar dialog";
-    const auto chooser_shown = [&] { return pixel(213, 350).near(kGoogle, 24); };
     click(437, 546);
+  }
+  void connect_google() {
+    ASSERT_NO_FATAL_FAILURE(press_google_calendar(false));
+    const auto chooser_shown = [&] { return pixel(213, 350).near(kGoogle, 24); };
     ASSERT_TRUE(wait_until(chooser_shown, 30s)) << "no calendar chooser (" << browser->visits() << " consent visits)";
     click(400, 350);  // the first calendar's name
   }
@@ -181,17 +188,7 @@ class GoogleDrawerWindowRun : public LocalServicesWindowRun {
 // browser, which here never comes back; closing that notice stops the
 // consent, and a stop the user asked for is told no failure.
 TEST_F(GoogleDrawerWindowRun, WhileTheBrowserIsAwaitedTheConnectSaysItWaits) {
-  browser = std::make_unique<StandInBrowser>(dir / "browser");
-  browser->pause();
-  app.env.emplace_back("PATH", browser->bin().string() + ":" + std::getenv("PATH"));
-  record_shown_texts();
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(sign_in(printed["demo e-mail"], printed["demo password"]));
-  ASSERT_TRUE(open_drawer()) << "the calendar drawer did not open";
-  const auto connect_shown = [&] { return pixel(437, 546).r > 230 && pixel(300, 520).r > 230; };
-  ASSERT_TRUE(click_until(764, 418, connect_shown)) << "no Add other calendar dialog";
-  click(437, 546);
+  ASSERT_NO_FATAL_FAILURE(press_google_calendar(true));
   const bool waits = wait_until([&] { return shows("Connecting Google Calendar...") && shows("Cancel"); }, 30s);
   screenshot("google-connect-waiting");
   ASSERT_TRUE(waits) << "nothing says the program waits (see screenshots/google-connect-waiting.png)";
