@@ -164,6 +164,8 @@ void VantrelCalSelect::render(DisplayList& out, const Rect& local, const LayoutC
     }
     label(cell, std::to_string(static_cast<unsigned>(d->day())), number_size, t.text_colour, selected_single ? 2 : 0);
   }
+  paint_key_ring(out, v, l);
+  m_painted = std::pair{local, v};
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_cal_select

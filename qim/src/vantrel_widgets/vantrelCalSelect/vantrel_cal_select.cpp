@@ -2,20 +2,13 @@
 
 #include <cmath>
 
+#include "vantrel_widgets/vantrelCalSelect/cal_select_dates.h"
 #include "vantrel_widgets/vantrelCalSelect/cal_select_layout.h"
 #include "vantrel_widgets/vantrelCalendar/time_grid/system_today.h"
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
 
-namespace {
-
 using namespace std::chrono;
-
-Date first_of_month(const Date& d) { return d.year() / d.month() / std::chrono::day{1}; }
-
-unsigned first_weekday(const Date& month) { return (weekday{sys_days{month}}.c_encoding() + 6) % 7; }
-
-}  // namespace
 
 calendar_time::Date local_today(const day_source::DayRangeSource& store) {
   return first_of_month(store.today());
@@ -95,6 +88,7 @@ void VantrelCalSelect::pick_date(const Date& d) {
       break;
   }
   shown_month = first_of_month(d);
+  m_key_day = d;
   if (d != selected_date || mode != CalSelectMode::single) {
     selected_date = d;
     if (on_date_picked) on_date_picked(d);
@@ -122,7 +116,7 @@ bool VantrelCalSelect::tap(float x, float y, const Rect& local, const LayoutCont
   if (y >= l.grid_top() || !(l.pitch > 0.0f)) return true;
   const int row = static_cast<int>(std::floor((l.grid_top() - y) / l.pitch));
   if (column < 0 || column > 6 || row > 5) return true;
-  const int number = column + 7 * row - static_cast<int>(first_weekday(shown_month)) + 1;
+  const int number = column + 7 * row - static_cast<int>(weekday_from_monday(shown_month)) + 1;
   if (number < 1) return true;
   const Date d = shown_month.year() / shown_month.month() / day{static_cast<unsigned>(number)};
   if (d.ok()) pick_date(d);
