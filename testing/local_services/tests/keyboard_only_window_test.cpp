@@ -23,55 +23,13 @@
 
 #include "testing/fake_calendar/fake_envelope.h"
 #include "testing/local_services/demo_seed.h"
-#include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/keyboard_sign_in.h"
 
 namespace tavik::testing {
 namespace {
 
-class KeyboardOnlyWindowRun : public LocalServicesWindowRun {
+class KeyboardOnlyWindowRun : public KeyboardSignInRun {
  protected:
-  void type(const std::string& text) const { run_command("xdotool type --delay 30 '" + text + "'"); }
-  bool editor_shown() const { return shows("Add Event"); }
-  /// Starts the window and signs in by keys alone, a wrong password first,
-  /// onto the month page (the survey it may open closed).
-  /// Starts the window and, by Tab in reading order (the top bar's menu
-  /// button, then the e-mail field; the title bar comes last), types the
-  /// demo e-mail into its field. A button takes no typed letters.
-  ::testing::AssertionResult start_and_type_the_email_by_keys() {
-    record_shown_texts();
-    start();
-    if (!find_window(app)) return ::testing::AssertionFailure() << "no window";
-    if (!wait_until([&] { return shows("Forgot Password?"); }, 60s)) return ::testing::AssertionFailure() << "no sign-in page";
-    app.wait_idle_but_caret(3s);
-    for (int stop = 0; stop < 3; ++stop) {
-      key("Tab");
-      type(printed["demo e-mail"]);
-      if (wait_until([&] { return shows(printed["demo e-mail"]); }, 5s)) return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "Tab did not reach the e-mail field";
-  }
-  ::testing::AssertionResult sign_in_by_keys() {
-    if (auto typed = start_and_type_the_email_by_keys(); !typed) return typed;
-    key("Tab");
-    // A wrong password first: Escape closes "Login Failed" and the focus is
-    // back in the password field, which takes the right one.
-    type("not the password");
-    key("Return");
-    if (!wait_until([&] { return shows("Login Failed"); }, 60s))
-      return ::testing::AssertionFailure() << "a wrong password showed no \"Login Failed\"";
-    // The logo behind the dialog never rests: a few seconds for the dialog to open.
-    app.wait_idle_but_caret(3s);
-    key("Escape");
-    if (!wait_until([&] { return !shows("Login Failed"); }, 15s))
-      return ::testing::AssertionFailure() << "Escape left \"Login Failed\" open";
-    type(printed["demo password"]);
-    key("Return");
-    if (!wait_until([&] { return pixel(20, 103).near(kMonthWeekdayBand, 24) || survey_shown(); }, 90s))
-      return ::testing::AssertionFailure() << "Enter did not sign in; " << page_state();
-    if (!close_feature_survey()) return ::testing::AssertionFailure() << "the survey stayed open";
-    app.wait_idle(1s, 10s);
-    return ::testing::AssertionSuccess();
-  }
   bool menu_shown() const { return shows("Sign Out"); }
   /// Which of the page's `tabs` equally wide tabs its strip marks: the only
   /// one whose column holds the strip's coloured marks (the indicator under
@@ -359,13 +317,14 @@ TEST_F(KeyboardOnlyWindowRun, AnEventsTimesRepeatAndReminderAndThePagesTabsByKey
   const std::vector<std::string> at_open = times();
   ASSERT_EQ(at_open.size(), 2u);
   // Enter on the field opens its picker with the focus on its first stop,
-  // the time wheels (the month beside them takes the pointer alone), their
-  // hour first: Down turns the hour on by one a press, Ctrl+Enter sets it.
+  // the month; Tab goes on to the time wheels beside it, their hour first:
+  // Down turns the hour on by one a press, Ctrl+Enter sets it.
   const auto turn_hour = [&](int stops, int hours) {
     if (!on_time_page(stops)) return false;
     key("Return");
     if (!wait_until([&] { return shows("Set"); }, 15s)) return false;
     app.wait_idle_but_caret();
+    key("Tab");
     for (int i = 0; i < hours; ++i) key("Down");
     app.wait_idle_but_caret();
     key("ctrl+Return");
