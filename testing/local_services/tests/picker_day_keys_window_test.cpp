@@ -36,7 +36,7 @@ struct ShownTime {
 
 std::string described(const std::vector<ShownTime>& times) {
   std::string out;
-  for (const ShownTime& t : times) out += " " + date::format("%F", t.day) + " " + t.time + ";";
+  for (const ShownTime& t : times) out += (out.empty() ? " " : ", ") + date::format("%F", t.day) + " " + t.time;
   return out.empty() ? " none" : out;
 }
 

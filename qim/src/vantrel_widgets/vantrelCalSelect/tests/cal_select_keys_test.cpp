@@ -10,60 +10,37 @@
 #include "calendar_localization/tests/icu_reference.h"
 #include "vantrel_widgets/vantrelCalSelect/cal_select_layout.h"
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/manual_clock.h"
+#include "vantrel_widgets/vantrelCalSelect/tests/selector_fixture.h"
 
 namespace qim::vantrel_widgets::vantrel_cal_select {
 namespace {
 
 using namespace std::chrono;
-using vantrel_calendar::testing::ManualClock;
+using namespace testing;
 
 std::string date_label(const Date& d) {
   return std::to_string(static_cast<int>(d.year())) + "-" + std::to_string(static_cast<unsigned>(d.month())) + "-" +
          std::to_string(static_cast<unsigned>(d.day()));
 }
 
-constexpr LayoutContext kKeysViewport{1000.0f, 1000.0f, 1.0f};
-const Rect kKeysRect{0.0f, 0.0f, 0.6f, 0.6f};  // 300 logical px square
+const Rect kKeysRect = widget(300.0f);
 
-struct Keyed {
-  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-  std::vector<Date> picked;
-  std::vector<std::pair<MaybeDate, MaybeDate>> ranges;
-  std::optional<VantrelCalSelect> s;
-
-  explicit Keyed(Date initial, std::optional<CalSelectMode> mode = std::nullopt, MaybeDate start = {},
-                 MaybeDate end = {}) {
-    clock->utc = calendar_time::UtcTime{sys_days{2026y / December / 15d} + 12h};
-    std::optional<CalSelectConfig> config;
-    if (mode) {
-      config = CalSelectConfig{};
-      config->mode = *mode;
-      config->range_start = start;
-      config->range_end = end;
-      config->on_range_changed = [this](MaybeDate a, MaybeDate b) { ranges.emplace_back(a, b); };
-    }
-    s.emplace(
-        static_cast<int>(initial.year()), static_cast<unsigned>(initial.month()), static_cast<unsigned>(initial.day()),
-        [this](const Date& d) { picked.push_back(d); }, config, clock);
-  }
+/// A selector keys are pressed on, and what they show.
+struct Keyed : Selector {
+  using Selector::Selector;
   Rect cell_of(const Date& d) const {
     const unsigned w = (weekday{sys_days{s->shown_month}}.c_encoding() + 6) % 7;
     const unsigned index = w + static_cast<unsigned>(d.day()) - 1;
-    return cal_select_layout(kKeysRect, kKeysViewport).day_cell(static_cast<int>(index / 7), static_cast<int>(index % 7));
-  }
-  bool tap(const Date& d) {
-    const Rect cell = cell_of(d);
-    return s->tap(cell.x, cell.y, kKeysRect, kKeysViewport);
+    return cal_select_layout(kKeysRect, kViewport).day_cell(static_cast<int>(index / 7), static_cast<int>(index % 7));
   }
   /// Where the ring is drawn: the one box a focused paint adds, last.
   std::optional<Rect> ring() {
     DisplayList plain, ringed;
     const bool focused = s->focused();
     s->set_focused(false);
-    s->render(plain, kKeysRect, kKeysViewport);
+    s->render(plain, kKeysRect, kViewport);
     s->set_focused(true);
-    s->render(ringed, kKeysRect, kKeysViewport);
+    s->render(ringed, kKeysRect, kViewport);
     s->set_focused(focused);
     if (ringed.boxes.size() != plain.boxes.size() + 1) return std::nullopt;
     return ringed.boxes.back().rect;
@@ -94,7 +71,7 @@ TEST(CalSelectKeys, TheKeysWalkTheRingAcrossMonthsAndYearsAndEnterPicks) {
       {KeyAction::PageUp, 2026y / December / 7d}, {KeyAction::Up, 2026y / November / 30d},
   };
   for (const Step& step : steps) {
-    SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(step.key) << " to " << date_label(step.ringed));
+    SCOPED_TRACE(::testing::Message() << "key " << static_cast<int>(step.key) << " to " << date_label(step.ringed));
     EXPECT_TRUE(f.s->key_action(step.key));
     EXPECT_EQ(f.s->key_day(), step.ringed);
     EXPECT_EQ(f.s->shown_month, step.ringed.year() / step.ringed.month() / 1d);
@@ -139,12 +116,12 @@ TEST(CalSelectKeys, EnterPicksAsATapDoesInEveryMode) {
       {CalSelectMode::range_end, 2027y / January / 10d, 2027y / January / 12d, 2027y / January / 8d},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << (c.mode ? static_cast<int>(*c.mode) : -1) << " day " << date_label(c.day));
+    SCOPED_TRACE(::testing::Message() << "mode " << (c.mode ? static_cast<int>(*c.mode) : -1) << " day " << date_label(c.day));
     Keyed tapped(opened, c.mode, c.start, c.end), keyed(opened, c.mode, c.start, c.end);
     if (c.mode == CalSelectMode::range_start_linked) {
       tapped.s->range_end_hint = keyed.s->range_end_hint = 2027y / January / 12d;
     }
-    ASSERT_TRUE(tapped.tap(c.day));
+    ASSERT_TRUE(tapped.tap_day(static_cast<unsigned>(c.day.day())));
     keyed.s->set_focused(true);
     const int days_on = static_cast<int>((sys_days{c.day} - sys_days{opened}).count());
     for (int i = 0; i < std::abs(days_on); ++i) keyed.s->key_action(days_on > 0 ? KeyAction::Right : KeyAction::Left);
@@ -165,7 +142,7 @@ TEST(CalSelectKeys, TheRingFollowsTapsAndTheShownMonth) {
   Keyed f(2027y / January / 10d);
   f.s->set_focused(true);
   EXPECT_EQ(f.s->key_day(), 2027y / January / 10d);
-  ASSERT_TRUE(f.tap(2027y / January / 21d));
+  ASSERT_TRUE(f.tap_day(21));
   EXPECT_EQ(f.s->key_day(), 2027y / January / 21d);
   f.s->key_action(KeyAction::Down);
   EXPECT_EQ(f.s->key_day(), 2027y / January / 28d);
@@ -196,7 +173,7 @@ TEST(CalSelectKeys, AssistiveTechnologyReadsTheMonthAsATable) {
     f.s->set_focused(true);
     f.s->key_action(KeyAction::Right);
     DisplayList out;
-    f.s->render(out, kKeysRect, kKeysViewport);
+    f.s->render(out, kKeysRect, kViewport);
     const AccessibleNode node = f.s->accessible();
     EXPECT_EQ(node.role, AccessibleRole::Table);
     EXPECT_EQ(node.name, calendar_localization::testing::icu_text(c.plain, "yMMMM", 2027y / January / 1d, 0s));
