@@ -10,7 +10,9 @@
 #include "vantrel_widgets/vantrelCalSelect/vantrel_cal_select.h"
 #include "vantrel_widgets/vantrelCheckbox/vantrel_checkbox.h"
 #include "vantrel_widgets/vantrelDateTimePicker/vantrel_date_time_picker.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/viewport.h"
+#include "vantrel_overlay/runtime/focus_trap.h"
 #include "vantrel_overlay/runtime/overlay_placement.h"
 #include "vantrel_widgets/vantrelButton/vantrel_button.h"
 
@@ -189,6 +191,33 @@ TEST_F(FieldPicker, TheStartOfAnEventCarriesItsEndAlongAsTheCheckboxSays) {
     EXPECT_EQ(d.end, c.end) << unsigned(c.picked.day()) << " " << c.ticks;
     ui.press("Cancel");
   }
+}
+
+// From the keyboard alone: the start's picker opens with the focus on its
+// month, where Down and Right move the ring a week and a day on and Enter
+// picks that day; Tab goes on to the time wheels. Set moves the start there
+// at its own time, and the end, now before it, along to its day.
+TEST_F(FieldPicker, TheMonthIsTheFirstStopAndItsKeysPickTheStartsDay) {
+  using qim::vantrel_widgets::KeyAction;
+  auto content = open();
+  tap_field(*content, "Starts");
+  settle();
+  WidgetId select_id = 0, wheels_id = 0;
+  auto* select = top<cs::VantrelCalSelect>(&select_id);
+  ASSERT_TRUE(select);
+  ASSERT_TRUE(top<dtp::VantrelDateTimePicker>(&wheels_id));
+  EXPECT_EQ(ui.controller->focused, select_id) << "the month is not the picker's first stop";
+  for (KeyAction key : {KeyAction::Down, KeyAction::Right, KeyAction::Enter}) {
+    EXPECT_TRUE(vc::controller_key_action(*ui.controller, key)) << static_cast<int>(key);
+  }
+  EXPECT_EQ(select->selected_date, (cs::Date{std::chrono::year(2025), std::chrono::May, std::chrono::day(18)}));
+  ASSERT_TRUE(qim::vantrel_overlay::runtime::overlay_route_input(ui.overlays, *ui.controller,
+                                                                  qim::vantrel_overlay::runtime::OverlayKey::Next));
+  EXPECT_EQ(ui.controller->focused, wheels_id) << "Tab did not go on from the month to the time wheels";
+  ASSERT_TRUE(ui.press("Set"));
+  const EventDraft d = content->context().draft->copy();
+  EXPECT_EQ(d.start, (LocalDateTime{2025, 5, 18, 9, 0}));
+  EXPECT_EQ(d.end, (LocalDateTime{2025, 5, 18, 10, 0}));
 }
 
 TEST_F(FieldPicker, CancelKeepsTheFormWhateverThePickerDid) {
