@@ -49,6 +49,24 @@ bool advance(FocusTrap& trap, VantrelController& c) {
   return false;
 }
 
+// A stop a switch has hidden (the calendar behind "Forever", the time
+// wheels of an all-day pick) is passed over: a key that lands on what is
+// not on screen leaves the user nowhere.
+bool reachable(const VantrelController& c, WidgetId id) {
+  return vc::controller_entry(c, id) && vc::controller_in_view(c, id);
+}
+
+// The next stop from `from` one way round, wrapping; `from` itself last.
+bool step_to(FocusTrap& trap, VantrelController& c, std::size_t from, bool forward) {
+  const std::size_t n = trap.items.size();
+  vc::controller_ensure_layout_if_dirty(c);
+  for (std::size_t k = 1; k <= n; ++k) {
+    const std::size_t i = forward ? (from + k) % n : (from + n - k % n) % n;
+    if (reachable(c, trap.items[i])) return focus_item(trap, c, i);
+  }
+  return false;
+}
+
 // A click, or the entry itself at opening, may have put the focus on one of
 // the stops since the last key: Tab goes on from there, not from the stop
 // the keys last reached.
@@ -75,16 +93,16 @@ bool focus_trap_handle_key(FocusTrap& trap, VantrelController& c, OverlayKey key
   }
   if (!trap.current || *trap.current >= n) {
     const bool forward = key == OverlayKey::Next || key == OverlayKey::Right || key == OverlayKey::First;
-    return focus_item(trap, c, forward ? 0 : n - 1);
+    return step_to(trap, c, forward ? n - 1 : 0, forward);
   }
   const std::size_t i = *trap.current;
   switch (key) {
     case OverlayKey::Previous:
-    case OverlayKey::Left: return focus_item(trap, c, i == 0 ? n - 1 : i - 1);
+    case OverlayKey::Left: return step_to(trap, c, i, false);
     case OverlayKey::Next:
-    case OverlayKey::Right: return focus_item(trap, c, i + 1 == n ? 0 : i + 1);
-    case OverlayKey::First: return focus_item(trap, c, 0);
-    case OverlayKey::Last: return focus_item(trap, c, n - 1);
+    case OverlayKey::Right: return step_to(trap, c, i, true);
+    case OverlayKey::First: return step_to(trap, c, n - 1, true);
+    case OverlayKey::Last: return step_to(trap, c, 0, false);
     case OverlayKey::Advance:
     case OverlayKey::Activate:
     case OverlayKey::ActivateDefault: return false;

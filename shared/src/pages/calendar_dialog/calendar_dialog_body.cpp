@@ -116,6 +116,9 @@ DialogBodyHook CalendarDialogBody::build(OverlayHandle& handle, VantrelControlle
     parts.switches[i] = vc::controller_insert_child(c, parts.pages[1], {}, fixed_height(control_height()), std::move(toggle));
   }
 
+  // The strip leads: Tab passes over the fields of the tab not shown, so
+  // the strip is how the keys reach the other tab.
+  ctx.navigation.push_back(parts.tabs);
   ctx.navigation.push_back(parts.name);
   ctx.navigation.push_back(parts.colour);
   ctx.navigation.push_back(parts.description);

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "pages/calendar_dialog/calendar_dialog_body.h"
 #include "widget_adapters/colour_field/colour_dialog.h"
 #include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/focus.h"
 #include "vantrel_controller/geometry.h"
+#include "vantrel_controller/layout.h"
+#include "vantrel_controller/timing.h"
 #include "vantrel_overlay/dialog/tests/dialog_fixture.h"
 #include "vantrel_widgets/vantrelColourPicker/vantrel_colour_picker.h"
 #include "vantrel_overlay/input_button/vantrel_input_button.h"
+#include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
 #include "vantrel_widgets/vantrelText/vantrel_text.h"
 #include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
@@ -70,21 +75,35 @@ TEST(CalendarDialogBody, DetailsShowTheOwnerOnlyForAnExistingCalendar) {
   }
 }
 
-TEST(CalendarDialogBody, TabVisitsNameColourDescriptionThenTheSwitches) {
+TEST(CalendarDialogBody, TabVisitsTheShownTabsFieldsAndTheStrip) {
   OpenCalendarDialog d(std::nullopt);
   const CalendarDialogParts& p = d.body->parts();
-  std::vector<WidgetId> expected{p.name, p.colour, p.description};
-  expected.insert(expected.end(), p.switches.begin(), p.switches.end());
+  const auto tab_round = [&](std::size_t presses) {
+    std::vector<WidgetId> visited;
+    for (std::size_t i = 0; i < presses; ++i) {
+      rt::overlay_route_input(d.overlays, *d.c, rt::OverlayKey::Next);
+      visited.push_back(d.c->focused.value_or(0));
+    }
+    return visited;
+  };
   // The name field holds the focus as the dialog opens; Tab goes on from
-  // there and comes round to it again.
+  // there, passes over the Settings tab's switches, and comes round to it.
   EXPECT_EQ(d.c->focused, std::optional<WidgetId>(p.name));
-  std::rotate(expected.begin(), expected.begin() + 1, expected.end());
-  std::vector<WidgetId> visited;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    rt::overlay_route_input(d.overlays, *d.c, rt::OverlayKey::Next);
-    visited.push_back(d.c->focused.value_or(0));
+  EXPECT_EQ(tab_round(4), (std::vector<WidgetId>{p.colour, p.description, p.tabs, p.name}));
+  // The strip chooses Settings by keys; then the switches are the stops.
+  ASSERT_TRUE(vc::controller_focus_widget(*d.c, p.tabs));
+  ASSERT_TRUE(vc::controller_key_action(*d.c, vw::KeyAction::Right));
+  EXPECT_EQ(vc::controller_widget_as<vw::vantrel_tab_view::VantrelTabView>(*d.c, p.tabs)->selected(), 1u);
+  // The slide runs on the clock: frames until the details have gone.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (vc::controller_in_view(*d.c, p.name) && std::chrono::steady_clock::now() < until) {
+    vc::controller_advance_animations(*d.c, std::chrono::steady_clock::now());
+    vc::controller_ensure_layout(*d.c);
+    d.step();
   }
-  EXPECT_EQ(visited, expected);
+  std::vector<WidgetId> expected(p.switches.begin(), p.switches.end());
+  expected.push_back(p.tabs);
+  EXPECT_EQ(tab_round(expected.size()), expected);
 }
 
 TEST(CalendarDialogBody, EditsReachTheFormAndSwitchesStartAtIt) {

@@ -350,10 +350,22 @@ TEST_F(FieldPicker, ForeverHidesTheCalendarOfTheRepeatEnd) {
   EXPECT_TRUE(*toggle().second->toggle.value);
   EXPECT_FALSE(vc::controller_shown_chain(*ui.controller, select));
   const float closed = logical(top_root()).height;
+  // Tab round the dialog: the hidden calendar is no stop, the shown one is.
+  const auto tab_reaches = [&](WidgetId target) {
+    bool reached = false;
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_TRUE(qim::vantrel_overlay::runtime::overlay_route_input(ui.overlays, *ui.controller,
+                                                                      qim::vantrel_overlay::runtime::OverlayKey::Next));
+      reached = reached || ui.controller->focused == target;
+    }
+    return reached;
+  };
+  EXPECT_FALSE(tab_reaches(select)) << "Tab stopped on the calendar \"Forever\" hides";
 
   // Off: the calendar comes back at its full height and the dialog grows.
   flip();
   ASSERT_TRUE(vc::controller_shown_chain(*ui.controller, select));
+  EXPECT_TRUE(tab_reaches(select));
   EXPECT_NEAR(logical(select).height, 272.0f, 0.5f);
   EXPECT_GT(logical(top_root()).height, closed + 200.0f);
   top<cs::VantrelCalSelect>()->pick_date({std::chrono::year(2025), std::chrono::July, std::chrono::day(1)});
