@@ -60,6 +60,16 @@ bool is_self_or_ancestor(const VantrelController& c, WidgetId candidate, WidgetI
   return false;
 }
 
+// The widgets `id`'s widget is made of, mounted beneath it.
+void mount_own_parts(VantrelController& c, WidgetId id) {
+  MountedWidget* e = controller_entry(c, id);
+  if (!e) return;
+  for (std::unique_ptr<VantrelWidget>& part : e->widget->own_parts()) {
+    const WidgetId mounted = controller_insert_widget(c, id, Rect{}, {}, std::move(part));
+    if (MountedWidget* p = controller_entry(c, mounted)) p->own_part = true;
+  }
+}
+
 }  // namespace
 
 WidgetId controller_insert_widget(VantrelController& c, std::optional<WidgetId> parent, Rect rect,
@@ -102,6 +112,7 @@ WidgetId controller_insert_widget(VantrelController& c, std::optional<WidgetId> 
     controller_sort_roots(c);
     controller_mark_dirty(c, id);
   }
+  mount_own_parts(c, id);
   return id;
 }
 
@@ -122,6 +133,13 @@ void controller_replace_widget(VantrelController& c, WidgetId id, std::unique_pt
   widget->on_mounted(id);
   e->widget = std::move(widget);
   if (c.focused == id && c.window_focused) (void)e->widget->set_focused(true);
+  // The parts of the widget replaced went with it; the new one brings its own.
+  std::vector<WidgetId> parts;
+  for (WidgetId child : e->children) {
+    if (const MountedWidget* ce = controller_entry(c, child); ce && ce->own_part) parts.push_back(child);
+  }
+  for (WidgetId part : parts) controller_remove_subtree(c, part);
+  mount_own_parts(c, id);
   controller_mark_dirty(c, id, where);
 }
 

@@ -79,6 +79,7 @@ struct MountedWidget {
   bool focusable_in_subtree = false;
   bool tracks_position = false;      // asked once at mount
   bool tracks_in_subtree = false;    // this widget or a descendant tracks its position
+  bool own_part = false;             // mounted for its parent's own_parts()
   bool visible = true;
   bool layout_visible = true;
   bool in_view = true;  // as its parent placed it last (ChildPlacement::in_view)

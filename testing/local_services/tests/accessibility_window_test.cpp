@@ -138,7 +138,9 @@ TEST_F(AccessibilityWindowRun, SignInPageIsReadAndDrivenThroughAtSpi) {
 // shows: a probe (shown_tree_probe.py) walks every page and dialog over the
 // accessibility bus, each tab of each tab list in turn, and finds no object
 // showing or focusable outside the window or in a tab not shown, none
-// unnamed, and no such stop as Tab goes round the focus order.
+// unnamed, and no such stop as Tab goes round the focus order; on the
+// sign-in page the password field's eye is a named toggle button inside the
+// field and the stop Tab goes to from it.
 class ShownTreeWindowRun : public AccessibilityWindowRun {};
 
 TEST_F(ShownTreeWindowRun, EveryPageAndDialogShowsAssistiveTechnologyOnlyWhatTheWindowShows) {
@@ -162,9 +164,12 @@ TEST_F(ShownTreeWindowRun, EveryPageAndDialogShowsAssistiveTechnologyOnlyWhatThe
   ASSERT_TRUE(WIFEXITED(status)) << said;
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << said;
   ASSERT_EQ(WEXITSTATUS(status), 0) << said;
-  // The walk went where the tabs are: the editor's, the contacts' and the notifications'.
+  // The walk went where the tabs are: the editor's, the contacts' and the
+  // notifications'; the password field's eye was read and Tab reached it.
   for (const char* walked : {"walked the dialog 'Add Event', tab 'Reminders'", "walked the page 'Contacts', tab 'Requests'",
-                             "walked the page 'Notifications', tab 'System'", "Tab walked the month page"}) {
+                             "walked the page 'Notifications', tab 'System'", "Tab walked the month page",
+                             "the sign-in page's eye: toggle button 'Show password' in password text 'Password', "
+                             "the Tab stop after it"}) {
     EXPECT_NE(said.find(walked), std::string::npos) << walked << "\n" << said;
   }
 }

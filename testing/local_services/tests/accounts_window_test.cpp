@@ -171,8 +171,9 @@ TEST_F(AccountsWindowRun, ANewAccountSignsUpWithTheMailedCodeAndReachesItsMonth)
 }
 
 // The same sign-up from the keyboard: after a click into each form's first
-// field, Tab goes on to the next field and Enter in the last does what the
-// form's button does; the code step takes keys alone.
+// field, Tab goes on to the next field (from the password, past its eye)
+// and Enter in the last does what the form's button does; the code step
+// takes keys alone.
 TEST_F(AccountsWindowRun, ASignUpTakesEnterInEachFormAndTabToTheUserName) {
   record_shown_texts();
   start();
@@ -185,6 +186,7 @@ TEST_F(AccountsWindowRun, ASignUpTakesEnterInEachFormAndTabToTheUserName) {
   type_into(boxes[0], email);
   key("Tab");
   type(password);
+  key("Tab");
   key("Tab");
   type(password);
   key("Return");

@@ -84,13 +84,13 @@ class KeyboardOnlyWindowRun : public KeyboardSignInRun {
 
 TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
   ASSERT_TRUE(start_and_type_the_email_by_keys());
-  // Past the password field, "Forgot Password?" is a stop: Enter opens its
-  // dialog with the focus in its address field, which takes what is typed;
-  // Escape closes it with the focus back on the link, where Enter opens it
-  // again, and Shift+Tab goes back to the password field.
+  // Past the password field and its eye, "Forgot Password?" is a stop:
+  // Enter opens its dialog with the focus in its address field, which takes
+  // what is typed; Escape closes it with the focus back on the link, where
+  // Enter opens it again, and Shift+Tab, past the eye, goes back to the
+  // password field.
   const auto reset_shown = [&] { return shows("Send Reset Link"); };
-  key("Tab");
-  key("Tab");
+  for (int i = 0; i < 3; ++i) key("Tab");
   key("Return");
   ASSERT_TRUE(wait_until(reset_shown, 15s)) << "Enter on \"Forgot Password?\" opened no dialog; " << page_state();
   app.wait_idle_but_caret(3s);
@@ -105,6 +105,7 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
   key("Escape");
   ASSERT_TRUE(wait_until([&] { return !reset_shown(); }, 15s)) << "Escape left the dialog open";
   app.wait_idle_but_caret(3s);
+  key("shift+Tab");
   key("shift+Tab");
   // A wrong password first: Escape closes "Login Failed" and the focus is
   // back in the password field, which takes the right one.

@@ -145,13 +145,15 @@ def tab_walk(frame, where, window):
     finally:
         listener.deregister("object:state-changed:focused")
     print(f"Tab walked {where}: {len(seen)} stops")
+    return [name for name, _ in seen]
 
 
 def visit(frame, where, window):
-    """Walks the place shown, and each tab of each of its tab lists in turn."""
+    """Walks the place shown, and each tab of each of its tab lists in turn;
+    returns the stops of the place's first Tab walk, in order."""
     stable(frame)
     walk(frame, where)
-    tab_walk(frame, where, window)
+    stops = tab_walk(frame, where, window)
     # Beneath an open dialog the page takes no input: only the dialog's tabs are chosen.
     opened = probe.dialogs(frame)
     lists = [n for n in probe.nodes(opened[-1] if opened else frame) if n.getRoleName() == "page tab list"]
@@ -166,6 +168,25 @@ def visit(frame, where, window):
             stable(frame)
             walk(frame, f"{where}, tab {name!r}")
             tab_walk(frame, f"{where}, tab {name!r}", window)
+    return stops
+
+
+def check_eye(frame, stops, name):
+    """The password field's eye: a named toggle button read inside the field,
+    and the Tab stop right after it."""
+    eye = probe.find(frame, "toggle button", name)
+    secret = probe.find(frame, "password text")
+    if eye is None or secret is None:
+        faults.append(f"the sign-in page: no toggle button {name!r} beside the password field")
+        return
+    if eye.parent is None or probe.describe(eye.parent) != probe.describe(secret):
+        faults.append(f"the sign-in page: {probe.describe(eye)} is read outside the password field")
+    # The walk goes round once: the stop after the last is the first.
+    at = stops.index(probe.describe(secret)) if probe.describe(secret) in stops else -1
+    if at < 0 or stops[(at + 1) % len(stops)] != probe.describe(eye):
+        faults.append(f"the sign-in page: Tab from the password field does not reach {probe.describe(eye)}: {stops}")
+        return
+    print(f"the sign-in page's eye: {probe.describe(eye)} in {probe.describe(secret)}, the Tab stop after it")
 
 
 def sign_in(frame, sign_in_name, email, password, window):
@@ -200,7 +221,8 @@ def main():
     app = probe.wait_for("the application tavik.cal on the accessibility bus", probe.application, 60.0)
     frame = probe.wait_for("the window's frame", lambda: app.childCount > 0 and app.getChildAtIndex(0))
     probe.wait_for("the sign-in page", lambda: probe.find(frame, "push button", sign_in_name))
-    visit(frame, "the sign-in page", window)
+    stops = visit(frame, "the sign-in page", window)
+    check_eye(frame, stops, text["21\t460"])
     sign_in(frame, sign_in_name, email, password, window)
     add_event = ("push button", text["8\t1"])
     probe.wait_for("the month page", probe.settled(lambda: probe.find(frame, *add_event)), 90.0)

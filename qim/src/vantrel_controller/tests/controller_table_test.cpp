@@ -214,6 +214,42 @@ TEST(Invalidation, TypeNamesAreAskedOnlyWithMetrics) {
   EXPECT_EQ(f.c->activity.dirty_widgets["tests::Counting"], 1u);
 }
 
+// A widget made of parts (a field and its reveal toggle): the parts are
+// mounted beneath it as it is mounted, and a widget that takes over its
+// entry brings its own in their place, keeping the children its page gave it.
+class MadeOfParts final : public Probe {
+ public:
+  explicit MadeOfParts(int parts) : m_parts(parts) {}
+  std::vector<std::unique_ptr<VantrelWidget>> own_parts() override {
+    std::vector<std::unique_ptr<VantrelWidget>> out;
+    for (int i = 0; i < m_parts; ++i) out.push_back(std::make_unique<Probe>());
+    return out;
+  }
+
+ private:
+  int m_parts;
+};
+
+TEST(ControllerTable, AWidgetsOwnPartsAreMountedWithItAndReplacedWithIt) {
+  Fixture f;
+  const WidgetId whole = controller_insert_widget(*f.c, std::nullopt, kFull, {}, std::make_unique<MadeOfParts>(2));
+  const std::vector<WidgetId> parts = controller_children_of(*f.c, whole);
+  ASSERT_EQ(parts.size(), 2u);
+  for (WidgetId part : parts) EXPECT_TRUE(f.entry(part).own_part);
+  const WidgetId given = f.mount(whole, kFull).id;
+  EXPECT_FALSE(f.entry(given).own_part);
+
+  controller_replace_widget(*f.c, whole, std::make_unique<MadeOfParts>(1));
+  const std::vector<WidgetId> now = controller_children_of(*f.c, whole);
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(now[0], given) << "the page's child went with the replaced parts";
+  EXPECT_TRUE(f.entry(now[1]).own_part);
+  for (WidgetId part : parts) EXPECT_EQ(controller_entry(*f.c, part), nullptr) << "a replaced part stayed mounted";
+
+  controller_replace_widget(*f.c, whole, std::make_unique<Probe>());
+  EXPECT_EQ(controller_children_of(*f.c, whole), std::vector<WidgetId>{given});
+}
+
 }  // namespace
 }  // namespace qim::vantrel_controller
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ class VantrelWidget {
   virtual bool clips_children() const { return false; }
   virtual Rect child_clip_rect(const Rect& local, WidgetId child, const LayoutContext& ctx) const;
   virtual void on_mounted(WidgetId id) { (void)id; }
+  /// Asked right after the widget is mounted: the widgets it is made of that
+  /// the keyboard and assistive technology reach as controls of their own (a
+  /// field's reveal toggle). The controller mounts them as its children and
+  /// unmounts them when another widget object takes over the entry.
+  virtual std::vector<std::unique_ptr<VantrelWidget>> own_parts() { return {}; }
   /// After each layout, and after a move without relayout when tracks_position is true.
   virtual void on_arranged(const Rect& rect, const LayoutContext& ctx) { (void)rect, (void)ctx; }
   /// Asked once at mount.

@@ -2,15 +2,18 @@
 // The framework's editable text field: single- or multi-line plain UTF-8 text
 // with a caret, a selection, IME composition, clipboard commands, an optional
 // character filter, an optional obscured (password) mode and an optional icon
-// at the trailing edge. Pages set the public fields after construction, before
-// mounting, and learn about edits only through on_change and on_submit.
+// at the trailing edge; an obscured input's icon is, for the keyboard and
+// assistive technology, a control of its own, the reveal toggle mounted with
+// it (reveal_toggle.h). Pages set the public fields after construction,
+// before mounting, and learn about edits only through on_change and on_submit.
 //
 // Every position is a byte offset on a character boundary; editing keeps the
 // caret and the anchor on grapheme-cluster boundaries.
 //
 // Sections: construction and builders; state; widget operations; editing
 // (vantrel_text_input_impl_editing.cpp); composition and platform text
-// services (vantrel_text_input_composition.cpp).
+// services (vantrel_text_input_composition.cpp); the reveal toggle's place
+// and action (vantrel_text_input_reveal.cpp).
 
 #include <array>
 #include <chrono>
@@ -26,6 +29,7 @@
 #include "vantrel_widgets/painting/decoration.h"
 #include "vantrel_widgets/vantrelTextInput/caret_stops.h"
 #include "vantrel_widgets/vantrelTextInput/char_filter.h"
+#include "vantrel_widgets/vantrelTextInput/reveal_toggle.h"
 #include "vantrel_controller/widget/vantrel_widget.h"
 
 namespace qim::vantrel_icon {
@@ -73,6 +77,8 @@ class VantrelTextInput final : public VantrelWidget {
   std::optional<CharFilter> char_filter;
   const vantrel_icon::IconSource* icon = nullptr;
   std::function<void()> on_icon_tap;
+  /// What a screen reader calls the reveal toggle, in the user's language.
+  std::string reveal_name;
   std::uint64_t caret = 0;
   Instant blink_epoch;
   std::function<void(const std::string&)> on_change;
@@ -113,6 +119,13 @@ class VantrelTextInput final : public VantrelWidget {
   std::uint64_t to_display_offset(std::uint64_t text_offset) const;
   std::uint64_t to_text_offset(std::uint64_t display_offset) const;
   bool text_is_rtl() const;
+  /// Obscured with an interactive icon: the icon is a control of its own, the
+  /// reveal toggle, which the keyboard and assistive technology reach.
+  bool offers_reveal_toggle() const { return obscured && icon && icon_interactive; }
+  /// Does what a click on the icon does (the reveal toggle's keys and taps).
+  void click_icon();
+  /// Where the reveal toggle lies: a square around the icon (local window units).
+  Rect reveal_toggle_rect(const Rect& local, const LayoutContext& ctx) const;
 
   /// One layout of the display text and what drawing and editing read from it.
   struct TextGeometry {
@@ -129,6 +142,10 @@ class VantrelTextInput final : public VantrelWidget {
   WidgetTypeId type_id() const override { return kTypeId; }
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
   std::string_view type_name() const override { return kTypeName; }
+  /// The reveal toggle, for an obscured input with an icon.
+  std::vector<std::unique_ptr<VantrelWidget>> own_parts() override;
+  std::optional<std::vector<ChildPlacement>> arrange_children(const Rect& local, const std::vector<ChildLayout>& children,
+                                                              const LayoutContext& ctx) override;
   void render(DisplayList& out, const Rect& local, const LayoutContext& ctx) override;
   std::optional<float> preferred_height() const override;
   /// Keeps the rectangle and viewport that selection handle moves are measured in.
@@ -208,6 +225,8 @@ class VantrelTextInput final : public VantrelWidget {
                                                                 float line_px) const;
   bool caret_visible(Instant now) const;
   void paint_icon(DisplayList& out, const Rect& local, const LayoutContext& ctx) const;
+  /// The icon's centre, snapped to whole physical pixels (local window units).
+  std::array<float, 2> icon_centre(const Rect& local, const LayoutContext& ctx) const;
   void select_range(std::uint64_t start, std::uint64_t end);
   std::optional<Rect> icon_rect(const Rect& local, const LayoutContext& ctx) const;
   bool on_icon(float x, float y, const Rect& local, const LayoutContext& ctx) const;
@@ -238,6 +257,7 @@ class VantrelTextInput final : public VantrelWidget {
     std::shared_ptr<vantrel_glyph::TextLayout> layout;
   };
   mutable LaidOutText m_laid_out;
+  RevealLinkHolder m_reveal_link;
 };
 
 }  // namespace qim::vantrel_widgets::vantrel_text_input

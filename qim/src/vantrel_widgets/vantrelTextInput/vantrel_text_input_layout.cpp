@@ -285,15 +285,19 @@ void VantrelTextInput::render(DisplayList& out, const Rect& local, const LayoutC
   paint_icon(out, local, ctx);
 }
 
-void VantrelTextInput::paint_icon(DisplayList& out, const Rect& local, const LayoutContext& ctx) const {
-  if (!icon) return;
-  const auto t = vantrel_theme::theme();
+std::array<float, 2> VantrelTextInput::icon_centre(const Rect& local, const LayoutContext& ctx) const {
   const bool rtl = text_is_rtl();
   const float half = ctx.px_to_units_x(icon_size * 0.5f);
   const float edge = rtl ? local.min_x() + ctx.px_to_units_x(padding[0]) : local.max_x() - ctx.px_to_units_x(padding[1]);
   // Snapped to whole physical pixels so the icon stays sharp.
-  const float cx = px_to_units(std::round(units_to_px(rtl ? edge + half : edge - half, ctx.width)), ctx.width);
-  const float cy = px_to_units(std::round(units_to_px(local.y, ctx.height)), ctx.height);
+  return {px_to_units(std::round(units_to_px(rtl ? edge + half : edge - half, ctx.width)), ctx.width),
+          px_to_units(std::round(units_to_px(local.y, ctx.height)), ctx.height)};
+}
+
+void VantrelTextInput::paint_icon(DisplayList& out, const Rect& local, const LayoutContext& ctx) const {
+  if (!icon) return;
+  const auto t = vantrel_theme::theme();
+  const auto [cx, cy] = icon_centre(local, ctx);
   const float side_px = std::max(std::round(icon_size * ctx.scale), 1.0f);
   const Rect box{cx, cy, px_to_units(side_px, ctx.width), px_to_units(side_px, ctx.height)};
   std::uint32_t tint = icon_tint.value_or(t.text_secondary_colour);

@@ -63,7 +63,8 @@ UNUSED_21 = (
     *range(432, 435),
     *range(437, 445),
     *range(445, 455),
-    *range(456, 464),
+    *range(456, 460),
+    *range(461, 464),
 )
 
 # Section: (first id, last id, ids the table leaves out).

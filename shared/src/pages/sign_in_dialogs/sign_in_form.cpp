@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "languages/ui_text.h"
+#include "texts/text_ids.h"
 #include "vantrel_controller/controller_table.h"
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
@@ -79,6 +81,7 @@ WidgetId add_input(VantrelController& c, WidgetId column, std::string placeholde
     if (const auto* eye = qim::vantrel_icon::icon_catalog_find("eye")) {
       input->icon = eye;
       input->icon_action = ti::IconAction::ToggleReveal;
+      input->reveal_name = languages::ui_text(texts::program::show_password);
     }
   }
   if (!filter_spec.empty()) input->char_filter = ti::char_filter_from_spec(filter_spec, filter_extra);

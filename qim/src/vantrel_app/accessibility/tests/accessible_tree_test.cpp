@@ -8,7 +8,9 @@
 #include "vantrel_controller/geometry.h"
 #include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
+#include "vantrel_icon/icon_catalog.h"
 #include "vantrel_widgets/vantrelTabView/vantrel_tab_view.h"
+#include "vantrel_widgets/vantrelTextInput/vantrel_text_input.h"
 
 namespace qim::vantrel_app::accessibility {
 namespace {
@@ -160,6 +162,46 @@ TEST(AccessibleTree, OnlyWhatTheWindowAndItsClipsLetBeSeenIsOnTheScreen) {
     EXPECT_TRUE(accessible_in_tree(*w.c, id));
     EXPECT_EQ(accessible_on_screen(*w.c, id), c.on_screen);
   }
+}
+
+// A password field with an interactive icon holds its eye: a toggle button
+// of its own, named, pressed while the password shows. With the icon made
+// inert, or the field hidden, the eye is read nowhere.
+TEST(AccessibleTree, APasswordFieldsEyeIsAToggleButtonReadInsideTheField) {
+  namespace ti = vantrel_widgets::vantrel_text_input;
+  Window w;
+  auto input = std::make_unique<ti::VantrelTextInput>();
+  input->obscured = true;
+  input->icon = vantrel_icon::builtin_icon_catalog().front();
+  input->icon_action = ti::IconAction::ToggleReveal;
+  input->placeholder = "Password";
+  input->reveal_name = "Show password";
+  input->set_text("pw");
+  const WidgetId form = w.add(std::nullopt);
+  const WidgetId field = vc::controller_insert_child(*w.c, form, {0, 0, 1, 0.2f}, {}, std::move(input));
+  vc::controller_ensure_layout(*w.c);
+  const auto eye = accessible_children(*w.c, field);
+  ASSERT_EQ(eye.size(), 1u);
+  EXPECT_EQ(accessible_parent(*w.c, eye[0]), field);
+  EXPECT_EQ(accessible_node(*w.c, eye[0]).role, AccessibleRole::ToggleButton);
+  EXPECT_EQ(accessible_node(*w.c, eye[0]).name, "Show password");
+  EXPECT_FALSE(accessible_node(*w.c, eye[0]).pressed);
+  EXPECT_EQ(accessible_node(*w.c, field).text, "**");
+  auto& shown = *vc::controller_widget_as<ti::VantrelTextInput>(*w.c, field);
+  shown.click_icon();
+  EXPECT_TRUE(accessible_node(*w.c, eye[0]).pressed);
+  EXPECT_EQ(accessible_node(*w.c, field).text, "pw");
+
+  shown.icon_interactive = false;
+  vc::controller_mark_dirty(*w.c, field);
+  vc::controller_ensure_layout(*w.c);
+  EXPECT_TRUE(accessible_children(*w.c, field).empty()) << "an inert icon is read as a control";
+  shown.icon_interactive = true;
+  vc::controller_mark_dirty(*w.c, field);
+  vc::controller_set_visible(*w.c, field, false);
+  vc::controller_ensure_layout(*w.c);
+  EXPECT_FALSE(accessible_in_tree(*w.c, eye[0])) << "the eye of a hidden field is read";
+  EXPECT_TRUE(accessible_children(*w.c, std::nullopt).empty());
 }
 
 }  // namespace
