@@ -25,13 +25,16 @@ struct ShapedPieceSpan {
   std::size_t end = 0;
   std::size_t glyph_end = 0;
   BuiltinFont font = BuiltinFont::SansRegular;
+  std::size_t run_end = 0;  // where the run of one face it was cut from ends
 };
 
 /// A paragraph shaped before, whose pieces are taken over where the new
 /// paragraph has the same piece with the same text: typing anywhere in a
 /// long paragraph then copies its earlier glyphs before and after the edit
 /// instead of looking each piece up. `next` walks the pieces as the new
-/// paragraph is shaped.
+/// paragraph is shaped. Whole stretches of pieces far enough from the edit
+/// are taken over at once, their cuts unread: those cuts depend only on the
+/// text both paragraphs share there.
 struct EarlierShaping {
   const std::vector<ShapedGlyph>* glyphs = nullptr;
   const std::vector<ShapedPieceSpan>* pieces = nullptr;
