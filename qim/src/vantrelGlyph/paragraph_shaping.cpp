@@ -350,7 +350,7 @@ ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, fl
   // The paragraph shaped before in the same face and size that begins and
   // ends with the most of this one, usually this paragraph before its last
   // edit.
-  std::shared_ptr<const std::vector<ShapedGlyph>> earlier_glyphs;
+  std::shared_ptr<const ShapedGlyphList> earlier_glyphs;
   std::shared_ptr<const std::vector<ShapedPieceSpan>> earlier_pieces;
   EarlierShaping earlier;
   {
@@ -381,7 +381,7 @@ ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, fl
   earlier.size = paragraph.size();
   earlier.glyphs = earlier_glyphs.get();
   earlier.pieces = earlier_pieces.get();
-  auto glyphs = std::make_shared<std::vector<ShapedGlyph>>();
+  auto glyphs = std::make_shared<ShapedGlyphList>();
   auto pieces = std::make_shared<std::vector<ShapedPieceSpan>>();
   glyphs->reserve(paragraph.size());  // at most one glyph per byte in nearly every text
   for (const FaceRun& run : split_face_runs(engine, paragraph, primary)) {

@@ -63,7 +63,7 @@ void piece_key(std::string& key, std::string_view piece, BuiltinFont font, FontW
 
 std::uint64_t entry_bytes(const PieceCache::Entry& e) { return e.key.size() + sizeof(ShapedGlyph) * e.glyphs.size() + 64; }
 
-void append_at(const std::vector<ShapedGlyph>& glyphs, std::size_t offset, std::vector<ShapedGlyph>& out) {
+void append_at(const std::vector<ShapedGlyph>& glyphs, std::size_t offset, ShapedGlyphList& out) {
   const std::size_t first = out.size();
   out.insert(out.end(), glyphs.begin(), glyphs.end());
   for (std::size_t i = first; i < out.size(); ++i) out[i].text_offset += offset;
@@ -74,7 +74,7 @@ void append_at(const std::vector<ShapedGlyph>& glyphs, std::size_t offset, std::
 /// with, at the same place; within the text both end with, `moved` bytes
 /// earlier. The glyphs of a piece depend on its text and face alone.
 bool take_earlier(EarlierShaping& earlier, std::size_t start, std::size_t end, BuiltinFont font,
-                  std::vector<ShapedGlyph>& out) {
+                  ShapedGlyphList& out) {
   std::size_t moved = 0;
   if (end > earlier.common) {
     if (earlier.common_end == 0 || start + earlier.common_end < earlier.size) return false;
@@ -125,7 +125,7 @@ std::optional<std::size_t> earlier_piece_at(const std::vector<ShapedPieceSpan>& 
 /// Appends the earlier pieces [first, last) and their glyphs, `moved` bytes
 /// later, as pieces of the run ending at `run_end`.
 void append_earlier_pieces(const EarlierShaping& earlier, std::size_t first, std::size_t last, std::size_t moved,
-                           std::size_t run_end, std::vector<ShapedGlyph>& out, std::vector<ShapedPieceSpan>& spans) {
+                           std::size_t run_end, ShapedGlyphList& out, std::vector<ShapedPieceSpan>& spans) {
   const auto& pieces = *earlier.pieces;
   const std::size_t glyph_from = piece_glyph_start(pieces, first);
   const std::size_t copied = out.size();
@@ -143,7 +143,7 @@ void append_earlier_pieces(const EarlierShaping& earlier, std::size_t first, std
 /// and from either run's end that every cut falls alike; returns where the
 /// next piece starts (`pos` when none was taken).
 std::size_t take_earlier_beginning(EarlierShaping& earlier, std::size_t pos, std::size_t end, BuiltinFont font,
-                                   std::vector<ShapedGlyph>& out, std::vector<ShapedPieceSpan>& spans) {
+                                   ShapedGlyphList& out, std::vector<ShapedPieceSpan>& spans) {
   const auto& pieces = *earlier.pieces;
   const auto first = earlier_piece_at(pieces, pos);
   if (!first || pieces[*first].font != font) return pos;
@@ -172,7 +172,7 @@ std::size_t take_earlier_beginning(EarlierShaping& earlier, std::size_t pos, std
 /// cuts from there depend on that text alone. Returns where the next piece
 /// starts (`pos` when none was taken).
 std::size_t take_earlier_ending(EarlierShaping& earlier, std::size_t pos, std::size_t end, BuiltinFont font,
-                                std::vector<ShapedGlyph>& out, std::vector<ShapedPieceSpan>& spans) {
+                                ShapedGlyphList& out, std::vector<ShapedPieceSpan>& spans) {
   if (earlier.common_end == 0 || pos + earlier.common_end < earlier.size) return pos;
   const auto& pieces = *earlier.pieces;
   const std::size_t old_pos = pos - earlier.moved, old_end = end - earlier.moved;
@@ -196,7 +196,7 @@ std::vector<std::size_t> shaping_piece_ends(std::string_view text, std::size_t s
 }
 
 void shape_run_in_pieces(GlyphEngine& engine, BuiltinFont font, FontWeight weight, float font_size,
-                         std::string_view text, std::size_t start, std::size_t end, std::vector<ShapedGlyph>& out,
+                         std::string_view text, std::size_t start, std::size_t end, ShapedGlyphList& out,
                          std::vector<ShapedPieceSpan>& spans, EarlierShaping* earlier) {
   auto& e = engine.impl();
   PieceCache& cache = e.pieces;

@@ -36,7 +36,7 @@ struct ShapedPieceSpan {
 /// are taken over at once, their cuts unread: those cuts depend only on the
 /// text both paragraphs share there.
 struct EarlierShaping {
-  const std::vector<ShapedGlyph>* glyphs = nullptr;
+  const ShapedGlyphList* glyphs = nullptr;
   const std::vector<ShapedPieceSpan>* pieces = nullptr;
   std::size_t common = 0;  // bytes both paragraphs begin with
   /// Bytes both end with, after the common beginning of each; the earlier
@@ -55,7 +55,7 @@ std::vector<std::size_t> shaping_piece_ends(std::string_view text, std::size_t s
 /// relative to `text`, and each piece to `spans`; pieces `earlier` or the
 /// cache holds are not shaped again.
 void shape_run_in_pieces(GlyphEngine& engine, BuiltinFont font, FontWeight weight, float font_size,
-                         std::string_view text, std::size_t start, std::size_t end, std::vector<ShapedGlyph>& out,
+                         std::string_view text, std::size_t start, std::size_t end, ShapedGlyphList& out,
                          std::vector<ShapedPieceSpan>& spans, EarlierShaping* earlier);
 
 }  // namespace qim::vantrel_glyph
