@@ -91,6 +91,7 @@ void BM_TitleKeystroke(benchmark::State& state) {
   state.counters["pieces_looked_up"] =
       benchmark::Counter(static_cast<double>(looked_up), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TitleKeystroke)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+// The empty title is the floor a key into the long one is measured against.
+BENCHMARK(BM_TitleKeystroke)->Args({0, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -113,9 +113,13 @@ class LineBreaker {
     line.top = m_baseline - m_metrics.first_baseline;
     line.height = std::max(m_metrics.line_height, 1.0f);
     line.width = width;
-    for (std::size_t i = m_line_glyph_start; i < glyph_end; ++i) {
-      m_out.glyphs[i].x += line.x_offset;
-      m_out.glyphs[i].draw_x += line.x_offset;
+    // A line that starts at the left edge leaves its glyphs where they are
+    // (no glyph stands at -0, the one place adding 0 would change).
+    if (line.x_offset != 0.0f) {
+      for (std::size_t i = m_line_glyph_start; i < glyph_end; ++i) {
+        m_out.glyphs[i].x += line.x_offset;
+        m_out.glyphs[i].draw_x += line.x_offset;
+      }
     }
     m_out.lines.push_back(line);
   }
