@@ -3,7 +3,8 @@
 // an event title, with the frame it causes: the input drawn into a display
 // list, the renderer laying the drawn text out on its own engine, and the
 // caret placed for the input method. A key must cost what it changed: the
-// time, and the glyphs shaped, stay those of one word however long the title.
+// time, the glyphs shaped and the pieces of text looked up in the shaping
+// cache stay those of one word however long the title.
 
 #include <benchmark/benchmark.h>
 
@@ -70,23 +71,27 @@ void BM_TitleKeystroke(benchmark::State& state) {
   new_title();
 
   double total_ms = 0.0;
-  std::uint64_t shaped = 0;
+  std::uint64_t shaped = 0, looked_up = 0;
   for (auto _ : state) {
     if (typed == keys.size()) {
       state.PauseTiming();
       new_title();
       state.ResumeTiming();
     }
-    const std::uint64_t before = vg::glyphs_shaped();
+    const std::uint64_t before = vg::glyphs_shaped(), pieces_before = vg::shaping_pieces_looked_up();
     const auto start = std::chrono::steady_clock::now();
     input.text_input(std::string_view(keys).substr(typed++, 1));
     frame();
     total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     shaped += vg::glyphs_shaped() - before;
+    looked_up += vg::shaping_pieces_looked_up() - pieces_before;
   }
   state.counters["time_ms"] = benchmark::Counter(total_ms, benchmark::Counter::kAvgIterations);
   state.counters["glyphs_shaped"] = benchmark::Counter(static_cast<double>(shaped), benchmark::Counter::kAvgIterations);
+  state.counters["pieces_looked_up"] =
+      benchmark::Counter(static_cast<double>(looked_up), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TitleKeystroke)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+// The empty title is the floor a key into the long one is measured against.
+BENCHMARK(BM_TitleKeystroke)->Args({0, 0})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,7 +46,7 @@ struct FaceFile {
 
 struct ParagraphCacheEntry {
   std::string text;
-  std::shared_ptr<const std::vector<ShapedGlyph>> glyphs;
+  std::shared_ptr<const ShapedGlyphList> glyphs;
   std::shared_ptr<const std::vector<ShapedPieceSpan>> pieces;
   float font_size = 0;
   BuiltinFont primary = BuiltinFont::SansRegular;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "vantrelGlyph/code_point.h"
@@ -161,6 +162,32 @@ std::uint8_t cluster_face(const GlyphEngine::Impl& e, std::string_view cluster, 
     slot.face = choose_face_bits(e, cluster, primary);
   }
   return slot.face;
+}
+
+// Both compare a block at a time before the byte where the texts part: a
+// long paragraph is compared with its last few versions at every key.
+constexpr std::size_t kCompareBlock = 64;
+
+/// How many bytes `a` and `b` begin with alike.
+std::size_t common_prefix(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i + kCompareBlock <= n && std::memcmp(a.data() + i, b.data() + i, kCompareBlock) == 0) i += kCompareBlock;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+/// How many bytes `a` and `b` end with alike.
+std::size_t common_suffix(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  const char* ae = a.data() + a.size();
+  const char* be = b.data() + b.size();
+  std::size_t i = 0;
+  while (i + kCompareBlock <= n &&
+         std::memcmp(ae - i - kCompareBlock, be - i - kCompareBlock, kCompareBlock) == 0)
+    i += kCompareBlock;
+  while (i < n && ae[-1 - static_cast<std::ptrdiff_t>(i)] == be[-1 - static_cast<std::ptrdiff_t>(i)]) ++i;
+  return i;
 }
 
 bool is_ascii(std::string_view s) {
@@ -323,7 +350,7 @@ ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, fl
   // The paragraph shaped before in the same face and size that begins and
   // ends with the most of this one, usually this paragraph before its last
   // edit.
-  std::shared_ptr<const std::vector<ShapedGlyph>> earlier_glyphs;
+  std::shared_ptr<const ShapedGlyphList> earlier_glyphs;
   std::shared_ptr<const std::vector<ShapedPieceSpan>> earlier_pieces;
   EarlierShaping earlier;
   {
@@ -339,12 +366,9 @@ ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, fl
       }
       if (compared++ >= kEarlierCandidates || !it->pieces) continue;
       const std::string_view before = it->text;
-      const auto diverge = std::mismatch(paragraph.begin(), paragraph.end(), before.begin(), before.end());
-      const auto common = static_cast<std::size_t>(diverge.first - paragraph.begin());
+      const std::size_t common = common_prefix(paragraph, before);
       const std::size_t rest = std::min(paragraph.size(), before.size()) - common;
-      const auto converge = std::mismatch(paragraph.rbegin(), paragraph.rbegin() + static_cast<std::ptrdiff_t>(rest),
-                                          before.rbegin());
-      const auto common_end = static_cast<std::size_t>(converge.first - paragraph.rbegin());
+      const std::size_t common_end = common_suffix(paragraph.substr(paragraph.size() - rest), before.substr(before.size() - rest));
       if (common + common_end > earlier.common + earlier.common_end) {
         earlier_glyphs = it->glyphs;
         earlier_pieces = it->pieces;
@@ -357,7 +381,7 @@ ShapedGlyphs shape_paragraph(GlyphEngine& engine, std::string_view paragraph, fl
   earlier.size = paragraph.size();
   earlier.glyphs = earlier_glyphs.get();
   earlier.pieces = earlier_pieces.get();
-  auto glyphs = std::make_shared<std::vector<ShapedGlyph>>();
+  auto glyphs = std::make_shared<ShapedGlyphList>();
   auto pieces = std::make_shared<std::vector<ShapedPieceSpan>>();
   glyphs->reserve(paragraph.size());  // at most one glyph per byte in nearly every text
   for (const FaceRun& run : split_face_runs(engine, paragraph, primary)) {

@@ -15,7 +15,7 @@ namespace qim::vantrel_glyph {
 
 class GlyphEngine;
 
-using ShapedGlyphs = std::shared_ptr<const std::vector<ShapedGlyph>>;
+using ShapedGlyphs = std::shared_ptr<const ShapedGlyphList>;
 
 /// Shaped glyphs of a paragraph, through the engine's paragraph cache (a hit
 /// shares the list, no copy).

@@ -2,8 +2,10 @@
 // One glyph out of the shaping engine, before line layout.
 
 #include <cstdint>
+#include <vector>
 
 #include "vantrelGlyph/builtin_font.h"
+#include "vantrelGlyph/recycling_allocator.h"
 
 namespace qim::vantrel_glyph {
 
@@ -16,5 +18,10 @@ struct ShapedGlyph {
   BuiltinFont font = BuiltinFont::SansRegular;
   bool right_to_left = false;
 };
+
+/// A paragraph's shaped glyphs. A long paragraph edited at every key is
+/// shaped into a new list each time, so its storage comes from the thread's
+/// free list of large blocks, already touched, rather than fresh pages.
+using ShapedGlyphList = std::vector<ShapedGlyph, RecyclingAllocator<ShapedGlyph>>;
 
 }  // namespace qim::vantrel_glyph

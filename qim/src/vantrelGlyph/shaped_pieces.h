@@ -25,15 +25,18 @@ struct ShapedPieceSpan {
   std::size_t end = 0;
   std::size_t glyph_end = 0;
   BuiltinFont font = BuiltinFont::SansRegular;
+  std::size_t run_end = 0;  // where the run of one face it was cut from ends
 };
 
 /// A paragraph shaped before, whose pieces are taken over where the new
 /// paragraph has the same piece with the same text: typing anywhere in a
 /// long paragraph then copies its earlier glyphs before and after the edit
 /// instead of looking each piece up. `next` walks the pieces as the new
-/// paragraph is shaped.
+/// paragraph is shaped. Whole stretches of pieces far enough from the edit
+/// are taken over at once, their cuts unread: those cuts depend only on the
+/// text both paragraphs share there.
 struct EarlierShaping {
-  const std::vector<ShapedGlyph>* glyphs = nullptr;
+  const ShapedGlyphList* glyphs = nullptr;
   const std::vector<ShapedPieceSpan>* pieces = nullptr;
   std::size_t common = 0;  // bytes both paragraphs begin with
   /// Bytes both end with, after the common beginning of each; the earlier
@@ -52,7 +55,7 @@ std::vector<std::size_t> shaping_piece_ends(std::string_view text, std::size_t s
 /// relative to `text`, and each piece to `spans`; pieces `earlier` or the
 /// cache holds are not shaped again.
 void shape_run_in_pieces(GlyphEngine& engine, BuiltinFont font, FontWeight weight, float font_size,
-                         std::string_view text, std::size_t start, std::size_t end, std::vector<ShapedGlyph>& out,
+                         std::string_view text, std::size_t start, std::size_t end, ShapedGlyphList& out,
                          std::vector<ShapedPieceSpan>& spans, EarlierShaping* earlier);
 
 }  // namespace qim::vantrel_glyph

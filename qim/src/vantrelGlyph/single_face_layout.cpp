@@ -113,9 +113,13 @@ class LineBreaker {
     line.top = m_baseline - m_metrics.first_baseline;
     line.height = std::max(m_metrics.line_height, 1.0f);
     line.width = width;
-    for (std::size_t i = m_line_glyph_start; i < glyph_end; ++i) {
-      m_out.glyphs[i].x += line.x_offset;
-      m_out.glyphs[i].draw_x += line.x_offset;
+    // A line that starts at the left edge leaves its glyphs where they are
+    // (no glyph stands at -0, the one place adding 0 would change).
+    if (line.x_offset != 0.0f) {
+      for (std::size_t i = m_line_glyph_start; i < glyph_end; ++i) {
+        m_out.glyphs[i].x += line.x_offset;
+        m_out.glyphs[i].draw_x += line.x_offset;
+      }
     }
     m_out.lines.push_back(line);
   }
@@ -254,6 +258,26 @@ std::size_t char_end(std::string_view text, std::size_t at) {
   return std::min(p, text.size());
 }
 
+/// Places shaped glyph `s`, which starts at text offset `start`, at the pen.
+void place_shaped(LineBreaker& lines, const ShapedGlyph& s, std::uint64_t start, std::string_view text,
+                  std::uint16_t size_q, const TextLayoutRequest& req) {
+  GlyphPlacement& g = lines.place();
+  g.text_start = start;
+  g.text_end = char_end(text, start);
+  g.x = lines.pen();
+  g.draw_x = lines.pen() + s.offset_x;
+  g.draw_y = s.offset_y;
+  g.advance = std::max(s.advance, 0.0f);
+  g.glyph_id = s.glyph_id;
+  g.size_quarter_px = size_q;
+  g.font = s.font;
+  g.weight = req.weight;
+  g.style = req.style;
+  g.family = req.family;
+  g.right_to_left = s.right_to_left;
+  lines.placed();
+}
+
 void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest& req, const LineMetrics& m,
                    BuiltinFont primary) {
   LineBreaker lines(out, req, m);
@@ -261,12 +285,22 @@ void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest
   const std::uint16_t size_q = quarter_px(req.font_size);
   const auto kinds = break_kinds(req);
   const auto paragraphs = split_paragraphs(text, kinds);
+  // Break opportunities and cluster starts matter only where a line may
+  // wrap; a line that never wraps places its glyphs one after another.
+  const bool wrapping = req.wrap != TextWrap::None && std::isfinite(req.max_width);
   std::vector<bool> cluster_start;
   for (std::size_t p = 0; p < paragraphs.size(); ++p) {
     const ParagraphRange& range = paragraphs[p];
     const std::size_t para_start = range.start;
     const std::string_view para = text.substr(para_start, range.content_end - para_start);
     const auto shaped = shape_paragraph(engine, para, req.font_size, primary, req.weight);
+    out.glyphs.reserve(out.glyphs.size() + shaped->size());
+    if (!wrapping) {
+      for (const ShapedGlyph& s : *shaped) place_shaped(lines, s, para_start + s.text_offset, text, size_q, req);
+      const bool last = p + 1 == paragraphs.size();
+      if (!lines.hard_break(range.content_end, range.next, !last)) return;
+      continue;
+    }
     cluster_start.assign(para.size() + 1, false);
     for (std::size_t b : grapheme_boundaries(para)) cluster_start[b] = true;
     std::uint64_t previous = UINT64_MAX;
@@ -279,21 +313,7 @@ void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest
       if (!lines.before_glyph(std::max(s.advance, 0.0f), start, opportunity,
                               new_cluster && cluster_start[s.text_offset], hangs_at_line_end(text, start)))
         return;
-      GlyphPlacement& g = lines.place();
-      g.text_start = start;
-      g.text_end = char_end(text, start);
-      g.x = lines.pen();
-      g.draw_x = lines.pen() + s.offset_x;
-      g.draw_y = s.offset_y;
-      g.advance = std::max(s.advance, 0.0f);
-      g.glyph_id = s.glyph_id;
-      g.size_quarter_px = size_q;
-      g.font = s.font;
-      g.weight = req.weight;
-      g.style = req.style;
-      g.family = req.family;
-      g.right_to_left = s.right_to_left;
-      lines.placed();
+      place_shaped(lines, s, start, text, size_q, req);
     }
     const bool last = p + 1 == paragraphs.size();
     if (!lines.hard_break(range.content_end, range.next, !last)) return;

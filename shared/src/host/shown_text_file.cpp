@@ -1,5 +1,6 @@
 #include "host/shown_text_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,10 +29,15 @@ std::vector<std::string> shown_texts(const vc::VisualScene& scene) {
       // A run that leaves words out (a cut title, a mark drawn for words)
       // is written as drawn and then whole, so both can be asked about.
       for (const std::string* text : {&run.text, &run.accessible_text}) {
+        // Copied a stretch at a time between line breaks: a long title is
+        // written at every key typed into it.
         std::string line;
-        for (char ch : *text) {
-          if (ch == '\n') line += "\\n";
-          else line += ch;
+        line.reserve(text->size());
+        for (std::size_t from = 0; from < text->size();) {
+          const std::size_t brk = std::min(text->find('\n', from), text->size());
+          line.append(*text, from, brk - from);
+          if (brk < text->size()) line += "\\n";
+          from = brk + 1;
         }
         if (!line.empty() && seen.insert(line).second) out.push_back(std::move(line));
       }

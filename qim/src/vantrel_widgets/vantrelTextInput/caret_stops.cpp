@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <ranges>
 #include <unordered_map>
 
 #include "vantrelGlyph/grapheme.h"
@@ -14,6 +15,12 @@ namespace {
 using vantrel_glyph::TextLayout;
 using vantrel_glyph::TextLine;
 
+/// The indices of the line's glyph records.
+auto line_glyphs(const TextLayout& layout, const TextLine& line) {
+  const std::uint64_t end = std::min<std::uint64_t>(line.glyph_end, layout.glyphs.size());
+  return std::views::iota(std::min(line.glyph_start, end), end);
+}
+
 struct VisualCluster {
   std::uint64_t start = 0, end = 0;
   bool rtl = false;
@@ -22,10 +29,10 @@ struct VisualCluster {
 
 // Glyph ranges are snapped outwards to cluster boundaries: a shaper may report
 // an emoji sequence's glyph against only part of its code points. Only the
-// glyphs `keep` accepts are read; `bounds` must cover their ranges.
-template <typename Keep>
+// glyphs at `indices` (in the line's order) are read; `bounds` must cover their ranges.
+template <typename Indices>
 std::vector<VisualCluster> visual_clusters(const TextLayout& layout, const TextLine& line,
-                                           const std::vector<std::size_t>& bounds, const Keep& keep) {
+                                           const std::vector<std::size_t>& bounds, const Indices& indices) {
   auto floor_b = [&](std::uint64_t p) { return *std::prev(std::upper_bound(bounds.begin(), bounds.end(), p)); };
   auto ceil_b = [&](std::uint64_t p) {
     auto it = std::lower_bound(bounds.begin(), bounds.end(), p);
@@ -35,9 +42,8 @@ std::vector<VisualCluster> visual_clusters(const TextLayout& layout, const TextL
   // The first cluster starting at each offset: a long line must not search
   // every cluster for every glyph.
   std::unordered_map<std::uint64_t, std::size_t> first_at;
-  for (std::uint64_t g = line.glyph_start; g < line.glyph_end && g < layout.glyphs.size(); ++g) {
+  for (const std::uint64_t g : indices) {
     const auto& glyph = layout.glyphs[g];
-    if (!keep(glyph)) continue;
     const std::uint64_t start = floor_b(glyph.text_start);
     const std::uint64_t end = std::min<std::uint64_t>(ceil_b(glyph.text_end), line.text_end);
     const float l = std::min(glyph.x, glyph.x + glyph.advance), r = std::max(glyph.x, glyph.x + glyph.advance);
@@ -105,9 +111,11 @@ std::vector<CaretStop> stops_at(const TextLayout& layout, const TextLine& line, 
     return g.text_start < after && g.text_end > before;
   };
   std::uint64_t lo = p, hi = p;
-  for (std::uint64_t g = line.glyph_start; g < line.glyph_end && g < layout.glyphs.size(); ++g) {
+  std::vector<std::uint64_t> touching;  // a few glyphs, read again below
+  for (const std::uint64_t g : line_glyphs(layout, line)) {
     const auto& glyph = layout.glyphs[g];
     if (!touches(glyph)) continue;
+    touching.push_back(g);
     lo = std::min<std::uint64_t>(lo, glyph.text_start);
     hi = std::max<std::uint64_t>(hi, std::min<std::uint64_t>(glyph.text_end, text.size()));
   }
@@ -116,7 +124,7 @@ std::vector<CaretStop> stops_at(const TextLayout& layout, const TextLine& line, 
   const std::uint64_t b = vantrel_glyph::is_grapheme_boundary(text, hi) ? hi : vantrel_glyph::next_grapheme_boundary(text, hi);
   std::vector<std::size_t> local = vantrel_glyph::grapheme_boundaries(text.substr(a, b - a));
   for (auto& bound : local) bound += a;
-  const auto clusters = visual_clusters(layout, line, local, touches);
+  const auto clusters = visual_clusters(layout, line, local, touching);
   return cluster_stops(clusters, bounds_within(local, line.text_start, line.text_end), p);
 }
 
@@ -153,7 +161,7 @@ const CaretStop* find_sorted_stop(const std::vector<const CaretStop*>& sorted, s
 std::vector<CaretStop> caret_stops(const TextLayout& layout, std::size_t line_index, std::string_view text) {
   const TextLine& line = layout.lines[line_index];
   const auto all = grapheme_boundaries(text);
-  const auto clusters = visual_clusters(layout, line, all, [](const vantrel_glyph::GlyphPlacement&) { return true; });
+  const auto clusters = visual_clusters(layout, line, all, line_glyphs(layout, line));
   std::vector<CaretStop> stops = cluster_stops(clusters, bounds_within(all, line.text_start, line.text_end), std::nullopt);
   if (stops.empty()) stops.push_back({line.text_start, line.x_offset, 1});
   return stops;

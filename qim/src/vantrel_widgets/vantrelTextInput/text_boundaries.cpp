@@ -37,30 +37,29 @@ std::vector<std::size_t> grapheme_boundaries(std::string_view text) {
   return vantrel_glyph::grapheme_boundaries(text);
 }
 
+// Each answer is found around `pos` alone (the break iterator looks back
+// from there only as far as the rules need), so a caret step in a long
+// text costs the same as in a short one. An offset inside a character is
+// taken to the character's start first: clusters begin only there.
 std::size_t floor_grapheme_boundary(std::string_view text, std::size_t pos) {
-  const auto b = grapheme_boundaries(text);
-  pos = std::min(pos, text.size());
-  return *std::prev(std::upper_bound(b.begin(), b.end(), pos));
+  pos = utf8::floor_char_boundary(text, pos);
+  return vantrel_glyph::is_grapheme_boundary(text, pos) ? pos : vantrel_glyph::previous_grapheme_boundary(text, pos);
 }
 
 std::size_t ceil_grapheme_boundary(std::string_view text, std::size_t pos) {
-  const auto b = grapheme_boundaries(text);
-  auto it = std::lower_bound(b.begin(), b.end(), pos);
-  return it == b.end() ? text.size() : *it;
+  if (pos >= text.size()) return text.size();
+  const std::size_t start = utf8::floor_char_boundary(text, pos);
+  if (start == pos && vantrel_glyph::is_grapheme_boundary(text, pos)) return pos;
+  return vantrel_glyph::next_grapheme_boundary(text, start);
 }
 
 std::size_t previous_grapheme_boundary(std::string_view text, std::size_t pos) {
-  const auto b = grapheme_boundaries(text);
-  pos = std::min(pos, text.size());
-  pos = *std::prev(std::upper_bound(b.begin(), b.end(), pos));
-  auto it = std::lower_bound(b.begin(), b.end(), pos);
-  return it == b.begin() ? 0 : *std::prev(it);
+  return vantrel_glyph::previous_grapheme_boundary(text, floor_grapheme_boundary(text, pos));
 }
 
 std::size_t next_grapheme_boundary(std::string_view text, std::size_t pos) {
-  const auto b = grapheme_boundaries(text);
-  auto it = std::upper_bound(b.begin(), b.end(), pos);
-  return it == b.end() ? text.size() : *it;
+  if (pos >= text.size()) return text.size();
+  return vantrel_glyph::next_grapheme_boundary(text, utf8::floor_char_boundary(text, pos));
 }
 
 std::size_t grapheme_count(std::string_view text) { return grapheme_boundaries(text).size() - 1; }

@@ -98,6 +98,17 @@ TEST(ShownTexts, ARunsAccessibleTextFollowsWhatItDraws) {
                                                           "Gym", "Retro"}));
 }
 
+// Each line break of a run is written as the two characters \ and n, so that
+// a run stays on one line of the file however many lines it shows.
+TEST(ShownTexts, LineBreaksAreWrittenEscaped) {
+  vc::VisualScene scene;
+  scene.batches.emplace_back();
+  scene.batches.back().text_runs = std::make_shared<const std::vector<qim::vantrel_widgets::TextPrimitive>>(
+      std::vector<qim::vantrel_widgets::TextPrimitive>{qim::vantrel_widgets::TextPrimitive("\nAgenda\n\nnotes\n"),
+                                                       qim::vantrel_widgets::TextPrimitive("plain")});
+  EXPECT_EQ(shown_texts(scene), (std::vector<std::string>{"\\nAgenda\\n\\nnotes\\n", "plain"}));
+}
+
 TEST(ShownTextFile, AFramesTextsAreWrittenOnceThatFrameIsPresented) {
   const auto path = std::filesystem::temp_directory_path() / ("shown-" + std::to_string(::getpid()));
   std::filesystem::remove(path);
