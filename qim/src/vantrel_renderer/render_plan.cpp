@@ -723,7 +723,8 @@ class PlanBuild {
   void add_text(const SceneBatch& b, std::size_t index, const Scissor& scissor, const Clip& clip, NdcBox& drawn) {
     SceneBatch& mutable_batch = r.batches.batches_for_plan()[index];
     const auto& entries = r.transforms->entries();
-    const MeshTransform* entry = b.transform_slot < entries.size() ? &entries[b.transform_slot] : nullptr;
+    const MeshTransform* entry =
+        r.texts_cut_to_views && b.transform_slot < entries.size() ? &entries[b.transform_slot] : nullptr;
     if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->uv_generation() ||
         !(entry ? text_cache_covers(*mutable_batch.plan_cache, *entry) : !mutable_batch.plan_cache->made_box)) {
       const auto started = std::chrono::steady_clock::now();
