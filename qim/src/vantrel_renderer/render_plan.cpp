@@ -221,6 +221,9 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
       cache.instances.push_back(inst);
     }
   }
+  // Each glyph once: every plan build touches them all again.
+  std::unordered_set<GlyphKey, GlyphKeyHash> seen;
+  std::erase_if(cache.keys, [&](const GlyphKey& k) { return !seen.insert(k).second; });
   return cache;
 }
 
@@ -426,8 +429,11 @@ class PlanBuild {
       if (b.images)
         for (const ImageDraw& d : *b.images) visible_images += d.hidden == 0;
       if (b.rounded_rects) shapes += b.rounded_rects->size();
+      // A batch whose glyphs are made already adds just those; another at most its layouts' glyphs.
+      if (b.plan_cache) glyph_estimate += b.plan_cache->instances.size();
       for (const BatchTextRun& run : b.text_runs) {
-        if (const auto* layout = r.text_cache.find(run.key)) glyph_estimate += layout->glyphs.size();
+        if (!b.plan_cache)
+          if (const auto* layout = r.text_cache.find(run.key)) glyph_estimate += layout->glyphs.size();
         for (const auto& span : run.spans) underlined += span.decorated ? 1 : 0;
       }
     }
