@@ -188,3 +188,43 @@ TEST(TextView, GlyphsComeForAViewportMovedOverTheLine) {
 
 }  // namespace
 }  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+// A page painted again with the same result builds its batches again: a
+// text batch that draws what it drew keeps the glyph instances it made, and
+// one whose text changed makes them anew.
+TEST(TextView, ARebuildThatDrawsTheSameKeepsItsGlyphInstances) {
+  Frames f(1740, true);
+  auto items = field(88, 168);
+  f.draw(scrolled(items, 0, 0));
+  // The instances made, told apart from any made later by a capacity no
+  // growth gives.
+  auto& made = f.r().batches.batches_for_plan().at(0).plan_cache->instances;
+  const auto first = made;
+  made.reserve(made.size() + 12'345);
+  const std::size_t marked = made.capacity();
+
+  auto repainted = std::make_shared<PreparedItems>(*items);
+  (*repainted)[0].content_revision = 2;
+  f.draw(scrolled(repainted, 0, 1));
+  ASSERT_TRUE(f.r().batches.batches().at(0).plan_cache);
+  EXPECT_EQ(f.r().batches.batches().at(0).plan_cache->instances.capacity(), marked) << "the glyphs were made again";
+
+  auto typed = std::make_shared<PreparedItems>(*repainted);
+  (*typed)[0].content_revision = 3;
+  TextDraw t = (*typed)[0].texts->at(0);
+  t.text = std::make_shared<const std::string>("x" + long_title());
+  (*typed)[0].texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+  f.draw(scrolled(typed, 0, 2));
+  ASSERT_TRUE(f.r().batches.batches().at(0).plan_cache);
+  EXPECT_NE(f.r().batches.batches().at(0).plan_cache->instances.capacity(), marked);
+  EXPECT_FALSE(f.r().batches.batches().at(0).plan_cache->instances.size() == first.size() &&
+               std::equal(first.begin(), first.end(), f.r().batches.batches().at(0).plan_cache->instances.begin(),
+                          [](const GlyphInstance& a, const GlyphInstance& b) { return a.rect == b.rect; }))
+      << "the typed text's glyphs stand where the new text puts them";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
