@@ -1,5 +1,8 @@
 // CPU time per frame of a 2,000-item scene: cold (every batch built, the plan
 // made) and warm (the same scene again: batches and plan reused).
+// BM_LongTitleKey: the frame of a key typed in the middle of a 10,000-character
+// title, its field (480 × 40 pixels) a viewport over the line, above the
+// 2,000 items; the argument 0 makes every glyph of the line for comparison.
 // BM_DamageFrame: a frame after a small change, where the surface keeps its
 // last frame; counters per frame: pixels_drawn (pixels the frame's render
 // passes may touch), pixels_presented (pixels sent to the window again; a
@@ -101,6 +104,50 @@ void BM_FrameWarm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameWarm)->Unit(benchmark::kMillisecond);
+
+// The title's field over the scene: the whole line in one box, seen
+// through the field's viewport.
+RenderItem title_field(const std::string& title, std::uint64_t revision) {
+  TextDraw t;
+  t.text = std::make_shared<const std::string>(title);
+  t.position = {-0.5f, 0.5f};
+  t.size = {200.0f, 40 / kH * 2};
+  t.font_size = 16;
+  t.line_height = 20;
+  RenderItem it;
+  it.key = 100'000;
+  it.content_revision = revision;
+  it.paint_order = 100'000;
+  it.group_order = 100'000;
+  it.layer = 1;
+  it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+  it.viewport.clip_centre = it.viewport.bounds_centre = {-0.5f + 240 / kW, 0.5f - 20 / kH};
+  it.viewport.clip_size = it.viewport.bounds_size = {480 / kW * 2, 40 / kH * 2};
+  return it;
+}
+
+void BM_LongTitleKey(benchmark::State& state) {
+  Context c(5003);
+  c.context.renderer->texts_cut_to_views = state.range(0) != 0;
+  std::string title;
+  while (title.size() < 10'000) title += "weekly planning notes ";
+  title.resize(10'000);
+  auto items = std::make_shared<PreparedItems>(*scene(1));
+  items->push_back(title_field(title, 1));
+  std::uint64_t generation = 1;
+  renderer_render_frame(*c.context.renderer, request(items, generation));
+  for (auto _ : state) {
+    state.PauseTiming();
+    title.insert(title.size() / 2, 1, static_cast<char>('a' + generation % 26));
+    auto typed = std::make_shared<PreparedItems>(*items);
+    typed->back() = title_field(title, ++generation);
+    items = typed;
+    c.instance->journal()->clear();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(renderer_render_frame(*c.context.renderer, request(items, generation)));
+  }
+}
+BENCHMARK(BM_LongTitleKey)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 using qim::gpu::recording::CallKind;
 

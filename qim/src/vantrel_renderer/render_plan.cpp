@@ -19,6 +19,7 @@
 #include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/saturating.h"
 #include "vantrel_renderer/text_geometry.h"
+#include "vantrel_renderer/text_view.h"
 
 namespace qim::vantrel_renderer {
 
@@ -84,13 +85,23 @@ Vec4 run_colour(const BatchTextRun& run) {
           static_cast<float>(run.colour >> 24) / 255.0f};
 }
 
+/// A run leaves out the glyphs outside its view only when at least this
+/// many are: a short label is made whole, so that no scroll of its view
+/// ever has to make it again.
+constexpr std::uint64_t kLeftOutAtLeast = 256;
+
 /// Glyph instances of one batch's text runs, made anew (fresh rasters and
-/// atlas placements as needed) into a plan cache.
-BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, float w, float h) {
+/// atlas placements as needed) into a plan cache. With `entry` (the batch's
+/// transform entry) a run of many glyphs far outside the view its viewport
+/// gives leaves them out, and the cache records the box it made.
+BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, float w, float h,
+                            const MeshTransform* entry) {
   BatchPlanCache cache;
   cache.generation = r.glyphs->uv_generation();
   auto to_ndc_x = [&](float x) { return x / w * 2 - 1; };
   auto to_ndc_y = [&](float y) { return 1 - y / h * 2; };
+  const ViewBox made = entry ? text_made_box(text_view(*entry, clip.rect)) : ViewBox{};
+  const bool nothing_made = box_empty(made);
   for (const BatchTextRun& run : b.text_runs) {
     const vantrel_glyph::TextLayout* layout = r.text_cache.find(run.key);
     if (!layout) continue;
@@ -105,8 +116,23 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
     const Vec4 base = run_colour(run);
     // How far a glyph's bitmap may reach from its pen position, generously.
     const float reach = 4.0f * std::max({run.key.font_size, run.key.line_height, 1.0f}) + 2.0f;
+    auto outside_made = [&](const vantrel_glyph::GlyphPlacement& g) {
+      const float x = g.draw_x + run.origin_x, y = g.draw_y + run.origin_y;
+      return nothing_made || x + reach < made[0] || x - reach > made[2] || y + reach < made[1] || y - reach > made[3];
+    };
+    bool leave_out = false;
+    if (entry) {
+      std::uint64_t outside = 0;
+      for (std::uint64_t gi = g0; gi < g1 && outside < kLeftOutAtLeast; ++gi) outside += outside_made(layout->glyphs[gi]);
+      leave_out = outside >= kLeftOutAtLeast;
+    }
+    if (leave_out) {
+      cache.made_box = made;
+      cache.clip_box = clip.rect;
+    }
     for (std::uint64_t gi = g0; gi < g1; ++gi) {
       const vantrel_glyph::GlyphPlacement& g = layout->glyphs[gi];
+      if (leave_out && outside_made(g)) continue;
       // Where spans overlap, the later span's colour wins, as it does in layout.
       Vec4 colour = base;
       for (auto sp = run.spans.rbegin(); sp != run.spans.rend(); ++sp)
@@ -195,6 +221,9 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
       cache.instances.push_back(inst);
     }
   }
+  // Each glyph once: every plan build touches them all again.
+  std::unordered_set<GlyphKey, GlyphKeyHash> seen;
+  std::erase_if(cache.keys, [&](const GlyphKey& k) { return !seen.insert(k).second; });
   return cache;
 }
 
@@ -400,8 +429,11 @@ class PlanBuild {
       if (b.images)
         for (const ImageDraw& d : *b.images) visible_images += d.hidden == 0;
       if (b.rounded_rects) shapes += b.rounded_rects->size();
+      // A batch whose glyphs are made already adds just those; another at most its layouts' glyphs.
+      if (b.plan_cache) glyph_estimate += b.plan_cache->instances.size();
       for (const BatchTextRun& run : b.text_runs) {
-        if (const auto* layout = r.text_cache.find(run.key)) glyph_estimate += layout->glyphs.size();
+        if (!b.plan_cache)
+          if (const auto* layout = r.text_cache.find(run.key)) glyph_estimate += layout->glyphs.size();
         for (const auto& span : run.spans) underlined += span.decorated ? 1 : 0;
       }
     }
@@ -696,10 +728,13 @@ class PlanBuild {
 
   void add_text(const SceneBatch& b, std::size_t index, const Scissor& scissor, const Clip& clip, NdcBox& drawn) {
     SceneBatch& mutable_batch = r.batches.batches_for_plan()[index];
-    if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->uv_generation())
-    {
+    const auto& entries = r.transforms->entries();
+    const MeshTransform* entry =
+        r.texts_cut_to_views && b.transform_slot < entries.size() ? &entries[b.transform_slot] : nullptr;
+    if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->uv_generation() ||
+        !(entry ? text_cache_covers(*mutable_batch.plan_cache, *entry) : !mutable_batch.plan_cache->made_box)) {
       const auto started = std::chrono::steady_clock::now();
-      mutable_batch.plan_cache = prepare_text(r, mutable_batch, clip, w, h);
+      mutable_batch.plan_cache = prepare_text(r, mutable_batch, clip, w, h, entry);
       if (metrics) note_text_prepare(r, mutable_batch, std::chrono::steady_clock::now() - started, W, H);
     }
     const BatchPlanCache& cache = *mutable_batch.plan_cache;

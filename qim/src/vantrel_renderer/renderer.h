@@ -121,6 +121,10 @@ struct Renderer {
   /// built the new frame in the other one; the next scroll builds in it.
   std::shared_ptr<gpu::Texture> damage_spare;
   TextLayoutCache text_cache;
+  /// Whether a long text seen through a small view has glyph instances made
+  /// for that view alone (see text_view.h); off only to draw the same frames
+  /// with every glyph made, to compare them.
+  bool texts_cut_to_views = true;
   /// The renderer's own glyph engine with the built-in fonts, loaded at initialisation.
   std::unique_ptr<vantrel_glyph::GlyphEngine> glyph_engine;
   vantrel_glyph::GlyphEngine& engine();

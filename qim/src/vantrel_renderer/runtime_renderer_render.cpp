@@ -14,6 +14,7 @@
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_maintenance.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
+#include "vantrel_renderer/text_view.h"
 
 namespace qim::vantrel_renderer {
 
@@ -116,6 +117,9 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
       renderer_activity_report(r, Clock::now());
     }
   }
+  // A kept plan's glyphs were made for the views their viewports gave then:
+  // one that a scroll or a moved clip took beyond them is made again.
+  if (!r.plan_stale && text_views_outgrown(r.batches.batches(), r.transforms->entries())) r.plan_stale = true;
   r.textures = scene.textures;
   r.texture_generation = scene.texture_generation;
   r.synced =

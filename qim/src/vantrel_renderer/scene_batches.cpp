@@ -558,7 +558,8 @@ void SceneBatches::build_into(SceneBatch& batch, const RenderItem& item, std::ui
   batch.rounded_rects = item.rounded_rects;
   batch.texts = item.texts;
   batch.signature = signature;
-  batch.plan_cache.reset();
+  // A rebuild that draws what the batch drew keeps its glyph instances.
+  if (!same) batch.plan_cache.reset();
 
   if (skip_upload) {
     batch.index_count = static_cast<std::uint32_t>(m_scratch_indices.size());

@@ -53,6 +53,11 @@ struct BatchPlanCache {
   std::uint64_t generation = 0;
   /// The instances' box in NDC: min x, min y, max x, max y (empty: min > max).
   std::array<float, 4> bounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  /// Set when glyphs far outside the batch's view were left out: the box,
+  /// in the batch's own pixels, whose glyphs were all made (see text_view.h).
+  std::optional<std::array<float, 4>> made_box;
+  /// The content clip (pixels) the view was cut by.
+  std::array<float, 4> clip_box{};
 };
 
 /// The rectangle, in NDC, that a batch's opaque cells make together, with
