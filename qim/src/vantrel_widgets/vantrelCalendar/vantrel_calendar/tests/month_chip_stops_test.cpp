@@ -23,11 +23,7 @@ using testing::MonthFixture;
 struct KeyedMonth : MonthFixture {
   std::vector<std::string> opened;
   KeyedMonth() {
-    VantrelCalendar::Options o;
-    o.clock = clock;
-    o.view_handle = CalendarViewHandle{clock};
-    o.calendar = store.shared();
-    o.selected_date = day(2026, 3, 4);
+    VantrelCalendar::Options o = options();
     o.on_event_tap = [this](const EventSegmentKey& k) { opened.push_back(k.event_id() ? *k.event_id() : "busy"); };
     view = std::make_unique<VantrelCalendar>(std::move(o));
     view->set_focused(true);
