@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "vantrel_icon/linear_colour.h"
+#include "vantrel_image/srgb.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/gl_window.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/tests/month_fixture.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -184,6 +188,57 @@ TEST(MonthChipStops, AScreenReaderMeetsTheChipsAsButtonsWhereTheKeysAct) {
   std::size_t selected = 0;
   for (const auto& d : day_cells()) selected += d.selected ? 1 : 0;
   EXPECT_EQ(selected, 1u);
+}
+
+// Through the OpenGL renderer: the focus ring stands just outside the chip
+// the keys reached, in the lanes' gap above it; while the keys act on the
+// day, the day's ring shows over the grid instead and no chip has one. The
+// chip is red, the chip's ring the theme's focus colour, the day's its text
+// colour.
+TEST(MonthChipStops, TheFocusRingMarksTheChipTheKeysReachedOrElseTheDay) {
+  // The theme's colours are linear; the window shows them encoded.
+  const auto encoded = [](const std::array<float, 4>& c) {
+    return std::array<float, 3>{vantrel_image::srgb_encode(c[0]), vantrel_image::srgb_encode(c[1]),
+                                vantrel_image::srgb_encode(c[2])};
+  };
+  const auto focus = encoded(vantrel_theme::theme().field_focus);
+  const auto text = encoded(vantrel_icon::colour_unpack_linear(vantrel_theme::theme().text_colour));
+  struct Rings {
+    int chip = -1, day = -1;  // pixels of each ring's colour found where it goes
+  };
+  const auto rings = [&](bool on_chip) {
+    Rings out;
+    KeyedMonth f;
+    f.store.set_calendars({dst::calendar("c1", "#ff0000")});
+    f.timed("e1", 9, "Standup");
+    f.paint();
+    if (on_chip) EXPECT_TRUE(f.tab());
+    const auto stops = f.view->chip_stops();
+    const auto cells = range_cell_rects(f.view->state, f.grid(), f.viewport);
+    const auto cell = std::find_if(cells.begin(), cells.end(), [](const DayCellRect& c) { return c.date == day(2026, 3, 4); });
+    EXPECT_EQ(stops.size(), 1u);
+    EXPECT_NE(cell, cells.end());
+    if (stops.empty() || cell == cells.end()) return out;
+    const auto px_x = [&](float x) { return int((x + 1.0f) * 0.5f * f.viewport.width); };
+    const auto px_y = [&](float y) { return int((1.0f - y) * 0.5f * f.viewport.height); };
+    const int chip_x = px_x(stops[0].box.x), chip_top = px_y(stops[0].box.max_y());
+    const int cell_y = px_y(cell->cy), cell_left = px_x(cell->cx - cell->width * 0.5f);
+    testing::GlWindow window(700, 626, std::move(f.view));
+    EXPECT_TRUE(window.context) << window.context.error().message;
+    if (!window.context) return out;
+    window.frame();
+    out.chip = out.day = 0;
+    for (int y = chip_top - 4; y <= chip_top + 2; ++y)
+      out.chip += testing::near_colour(window.rgb(chip_x, y), focus[0], focus[1], focus[2], 60);
+    for (int x = cell_left; x <= cell_left + 4; ++x)
+      out.day += testing::near_colour(window.rgb(x, cell_y), text[0], text[1], text[2], 60);
+    return out;
+  };
+  const Rings chip = rings(true), day_only = rings(false);
+  EXPECT_GE(chip.chip, 1) << "no ring above the chip the keys reached";
+  EXPECT_EQ(chip.day, 0) << "the day keeps its ring while the keys are on a chip";
+  EXPECT_EQ(day_only.chip, 0) << "a ring on a chip the keys did not reach";
+  EXPECT_GE(day_only.day, 1) << "no ring on the day the keys act on";
 }
 
 }  // namespace
