@@ -262,6 +262,14 @@ bool controller_focus_next(VantrelController& c, bool reverse) {
   claim_window_focus(c);
   controller_ensure_layout_if_dirty(c);
   return_focus(c);
+  // A widget's own stops come first, then the focus leaves it.
+  if (c.focused && controller_in_view(c, *c.focused) && controller_above_input_floor(c, *c.focused)) {
+    VantrelWidget* w = controller_widget(c, *c.focused);
+    if (w && w->focus_step_within(reverse)) {
+      controller_invalidate(c, *c.focused);
+      return true;
+    }
+  }
   const auto order = tab_order(c);
   if (order.empty()) return false;
   const std::size_t n = order.size();

@@ -31,6 +31,22 @@ namespace {
 class KeyboardOnlyWindowRun : public KeyboardSignInRun {
  protected:
   bool menu_shown() const { return shows("Sign Out"); }
+  /// Tab along the top bar to the month grid: "n" opens "Add Event" there
+  /// and on no other stop before it (buttons take no letters). Escape
+  /// closes the untouched editor without asking; the focus is back on the grid.
+  ::testing::AssertionResult tab_to_the_grid() {
+    bool on_grid = false;
+    for (int stop = 0; stop < 12 && !on_grid; ++stop) {
+      key("Tab");
+      key("n");
+      on_grid = wait_until([&] { return editor_shown(); }, 3s);
+    }
+    if (!on_grid) return ::testing::AssertionFailure() << "Tab never reached the month grid; " << page_state();
+    app.wait_idle_but_caret();
+    key("Escape");
+    if (!wait_until([&] { return !editor_shown(); }, 15s)) return ::testing::AssertionFailure() << "Escape left the editor open";
+    return ::testing::AssertionSuccess();
+  }
   /// Which of the page's `tabs` equally wide tabs its strip marks: the only
   /// one whose column holds the strip's coloured marks (the indicator under
   /// the shown tab, its label) where the others hold grey and white; none
@@ -123,19 +139,7 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
   ASSERT_TRUE(close_feature_survey());
   app.wait_idle(1s, 10s);
 
-  // Tab along the top bar to the month grid: "n" opens "Add Event" there
-  // and on no other stop before it (buttons take no letters).
-  bool on_grid = false;
-  for (int stop = 0; stop < 12 && !on_grid; ++stop) {
-    key("Tab");
-    key("n");
-    on_grid = wait_until([&] { return editor_shown(); }, 3s);
-  }
-  ASSERT_TRUE(on_grid) << "Tab never reached the month grid; " << page_state();
-  // Escape closes the untouched editor without asking; the focus is back on the grid.
-  app.wait_idle_but_caret();
-  key("Escape");
-  ASSERT_TRUE(wait_until([&] { return !editor_shown(); }, 15s)) << "Escape left the editor open";
+  ASSERT_TRUE(tab_to_the_grid());
 
   // Next Tuesday from today (a week on when today is Tuesday), day by day.
   const date::sys_days today{date::days(demo_today())};
@@ -273,8 +277,11 @@ TEST_F(KeyboardOnlyWindowRun, SignInAndAddAnEventOnNextTuesdayWithKeysAlone) {
 // and the end's pickers and Down turns their hour wheels, and the repeat
 // chooser takes "Weeks"; Ctrl+Tab on to "Reminders", whose "Add" sets a
 // reminder; Ctrl+Enter saves a weekly event, which the month then shows at
-// its start. Then the tabs of Contacts and Notifications, each reached from
-// the app menu, switch by keys.
+// its start. From the month, Tab reaches the event's chip on its day and
+// Enter opens its card, whose Edit reopens it for the whole series: the
+// editor shows the start, end, weekly repeat and reminder that were set.
+// Then the tabs of Contacts and Notifications, each reached from the app
+// menu, switch by keys.
 TEST_F(KeyboardOnlyWindowRun, AnEventsTimesRepeatAndReminderAndThePagesTabsByKeysAlone) {
   ASSERT_TRUE(sign_in_by_keys());
   const std::string title = "Weekly keyed";
@@ -401,7 +408,73 @@ TEST_F(KeyboardOnlyWindowRun, AnEventsTimesRepeatAndReminderAndThePagesTabsByKey
   ASSERT_TRUE(wait_until([&] { return shows_part(set_times[0].substr(set_times[0].size() - 5) + " Weekly"); }, 30s))
       << "the month shows no event at " << set_times[0] << "; " << page_state();
   screenshot("keyboard-only-saved");
-  (void)reminder;
+
+  // Reopened from the month by keys alone. Tab reaches the grid; from the
+  // selected day Tab goes along its chips, and Enter on a chip opens its
+  // card, which Escape closes with the focus back on that chip, so the next
+  // Tab goes on to the next one.
+  ASSERT_TRUE(tab_to_the_grid());
+  app.wait_idle(1s, 10s);
+  const auto card_shown = [&] { return shows("Edit") && shows("Delete"); };
+  bool card_of_event = false;
+  for (int chip = 0; chip < 8 && !card_of_event; ++chip) {
+    key("Tab");
+    key("Return");
+    ASSERT_TRUE(wait_until(card_shown, 15s)) << "Enter on the day's chip " << chip << " opened no card; " << page_state();
+    app.wait_idle(1s, 10s);
+    card_of_event = shows(title);
+    if (card_of_event) break;
+    key("Escape");
+    ASSERT_TRUE(wait_until([&] { return !card_shown(); }, 15s)) << "Escape left the card open";
+    app.wait_idle(1s, 10s);
+  }
+  ASSERT_TRUE(card_of_event) << "no chip of the day opened the event's card; " << page_state();
+  screenshot("keyboard-only-card");
+  // The card's first stop is its Edit, which asks how much of the series
+  // to edit: Tab goes onto the chooser's dropdown, whose list Enter opens
+  // on "Only this Event", "All Events in the Series" two down; Ctrl+Enter edits.
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return shows("Edit Recurring Event"); }, 15s)) << "Edit asked nothing; " << page_state();
+  app.wait_idle_but_caret();
+  screenshot("keyboard-only-scope");
+  key("Tab");
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return shows("All Events in the Series"); }, 15s)) << "Enter listed no scopes; " << page_state();
+  app.wait_idle_but_caret();
+  key("Down");
+  key("Down");
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return !shows("Only this Event") && shows("All Events in the Series"); }, 15s))
+      << "the whole series was not chosen; " << page_state();
+  app.wait_idle_but_caret();
+  key("ctrl+Return");
+  ASSERT_TRUE(wait_until([&] { return shows("Edit Event") && shows(title); }, 60s)) << "no editor of the event; " << page_state();
+  app.wait_idle_but_caret();
+  screenshot("keyboard-only-reopened");
+  // The reopened editor shows what was set: its Time tab the start and
+  // end and the weekly repeat, its Reminders tab the reminder.
+  key("ctrl+Tab");
+  ASSERT_TRUE(wait_until([&] { return times() == set_times; }, 15s))
+      << "the reopened start and end are not those set (" << set_times[0] << ", " << set_times[1] << "); "
+      << page_state();
+  EXPECT_TRUE(shows("Weeks")) << "the reopened event does not repeat weekly; " << page_state();
+  app.wait_idle_but_caret();
+  key("ctrl+Tab");
+  ASSERT_TRUE(wait_until([&] { return shows("Remove"); }, 15s)) << "no Reminders tab; " << page_state();
+  for (const auto& text : reminder) EXPECT_TRUE(wait_until([&] { return shows(text); }, 15s)) << text << "; " << page_state();
+  screenshot("keyboard-only-reopened-reminder");
+  key("Escape");
+  ASSERT_TRUE(wait_until([&] { return !shows("Edit Event"); }, 15s)) << "Escape left the untouched editor open";
+  app.wait_idle(1s, 10s);
+  // The focus is back on the event's chip: Enter opens its card again.
+  key("Return");
+  ASSERT_TRUE(wait_until([&] { return card_shown() && shows(title); }, 15s))
+      << "the focus did not come back to the event's chip; " << page_state();
+  app.wait_idle(1s, 10s);
+  key("Escape");
+  ASSERT_TRUE(wait_until([&] { return !card_shown(); }, 15s)) << "Escape left the card open";
+  app.wait_idle(1s, 10s);
+  screenshot("keyboard-only-chip-again");
 
   // Contacts' tabs by keys: Ctrl+Tab from the page shows Requests and then
   // Safety, Ctrl+PageUp back to Requests, Ctrl+PageDown on to Safety, and

@@ -49,6 +49,29 @@ TEST(Focus, TabWrapsBothWaysAndSkipsHiddenSubtrees) {
   }
 }
 
+// A widget with stops of its own (a month's event chips) keeps Tab while
+// one is left that way; then the focus goes on, both ways.
+TEST(Focus, TabGoesAlongAWidgetsOwnStopsBeforeLeavingIt) {
+  Form t;
+  auto& c = *t.f.c;
+  auto& b = static_cast<Probe&>(*controller_widget(c, t.b));
+  b.own_stops = 2;
+  struct Step {
+    bool reverse;
+    WidgetId focused;
+    int own_stop;
+  };
+  const Step steps[] = {{false, t.a, -1}, {false, t.b, -1}, {false, t.b, 0}, {false, t.b, 1}, {false, t.c, -1},
+                        {true, t.b, -1},  {true, t.a, -1},  {false, t.b, -1}, {false, t.b, 0}, {true, t.b, -1},
+                        {true, t.a, -1}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(controller_focus_next(c, steps[i].reverse));
+    EXPECT_EQ(c.focused, steps[i].focused);
+    EXPECT_EQ(b.own_stop, steps[i].own_stop);
+  }
+}
+
 // Tab follows the window's reading order, line by line from the top and
 // each line from the left, whatever order the widgets were mounted in: a
 // bottom bar mounted before the top bar is still reached last.

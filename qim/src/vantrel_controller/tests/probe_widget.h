@@ -60,6 +60,8 @@ class Probe : public VantrelWidget {
   std::string text_received;
   float scrolled = 0.0f;
   bool focused = false;
+  int own_stops = 0;  // stops of its own that Tab goes along before leaving it
+  int own_stop = -1;  // the one Tab reached; -1 for the widget itself
 
   WidgetTypeId type_id() const override { return widget_type_id("tests::probe::Probe"); }
   WidgetClass widget_class() const override { return WidgetClass::Leaf; }
@@ -99,6 +101,15 @@ class Probe : public VantrelWidget {
     return {.role = AccessibleRole::PushButton, .name = accessible_name};
   }
   bool focus_on_tap() const override { return tap_focus; }
+  bool focus_step_within(bool back) override {
+    const int next = own_stop + (back ? -1 : 1);
+    if (next < -1 || next >= own_stops) {
+      own_stop = -1;
+      return false;
+    }
+    own_stop = next;
+    return true;
+  }
   bool focus_on_press() const override { return press_focus; }
   bool set_focused(bool f) override {
     note(f ? "focus" : "blur");

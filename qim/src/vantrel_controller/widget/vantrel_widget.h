@@ -157,6 +157,11 @@ class VantrelWidget {
   /// (back), from the widget or anywhere inside it: a widget that shows one
   /// of several pages shows the next or previous one; true when it did.
   virtual bool step_page(bool back) { (void)back; return false; }
+  /// Tab (forward) or Shift+Tab (back) on a focused widget with stops of its
+  /// own (a month grid's event chips): true when the widget moved its own
+  /// focus to another of them, false when it has none further that way and
+  /// the focus goes on to the next widget.
+  virtual bool focus_step_within(bool back) { (void)back; return false; }
 
   // ---- hover hint ----
   /// The short text shown beside the widget once the pointer rests on it;

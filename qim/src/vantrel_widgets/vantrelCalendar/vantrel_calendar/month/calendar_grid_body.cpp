@@ -20,6 +20,7 @@
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_metrics.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_overflow.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/retained_identity.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/row_chips.h"
 #include "calendar_time/local_dates.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
@@ -29,9 +30,6 @@ namespace {
 namespace ct = calendar_time;
 using std::chrono::days;
 
-constexpr float kNear = 1.2e-7f;
-// A chip's label is this many logical px narrower than the bar's straight part.
-constexpr float kChipLabelInsetPx = 6.0f;
 
 void write_f32(SipHasher& h, float v) {
   std::uint32_t bits;
@@ -42,12 +40,7 @@ void write_f32(SipHasher& h, float v) {
 std::int64_t week_id_of(Day week) { return ct::day_number(ct::Date{week}) + (std::int64_t{1} << 31); }
 
 /// A week row built this paint.
-struct Placement {
-  Day week{};
-  Rect row;
-  ColumnEdges shown{};    // displayed (morphing) edges
-  ColumnEdges settled{};  // edges the labels are sized on
-  float band_height = 0;  // the part of the row the labels and lanes are sized for
+struct Placement : RowPlacement {
   std::uint64_t key = 0;
 };
 
@@ -121,7 +114,7 @@ struct OverflowCount {
   std::string text;
 };
 
-std::vector<OverflowCount> overflow_counts(const Placement& p, const LaneMetrics& m, const LaneOverflow& overflow,
+std::vector<OverflowCount> overflow_counts(const RowPlacement& p, const LaneMetrics& m, const LaneOverflow& overflow,
                                            const MonthGridInput& in, const LayoutContext& v) {
   std::vector<OverflowCount> out;
   const float top = m.lane_top(overflow.drawn);
@@ -137,70 +130,24 @@ std::vector<OverflowCount> overflow_counts(const Placement& p, const LaneMetrics
   return out;
 }
 
-/// Where one chip goes: its box, and the width its label is fitted to.
-struct Chip {
-  const EventSegment* seg = nullptr;
-  Rect box;
-  float text_px = 0;  // logical px, on the settled columns
-};
-
-/// The left and right edges of `seg`'s bar on a row whose column edges are
-/// `columns` (row-local window units).
-std::pair<float, float> bar_edges(const ColumnEdges& columns, float row_x, const EventSegment& seg) {
-  const float e0 = columns[seg.first] - row_x, e1 = columns[seg.first + 1] - row_x;
-  const float f0 = columns[seg.last] - row_x, f1 = columns[seg.last + 1] - row_x;
-  const float left = e0 + (seg.continues_before ? 0.0f : seg.start_fraction * (e1 - e0));
-  const float right = seg.continues_after ? f1 : f0 + (f1 - f0) * seg.end_fraction;
-  return {left, right};
-}
-
-Chip place_chip(const Placement& p, const EventSegment& seg, const LaneMetrics& m, float lane_top,
-                const LayoutContext& v) {
-  const float px = v.px_to_units_x(1);
-  const auto [left, right] = bar_edges(p.shown, p.row.x, seg);
-  const float width = std::max(right - left - 2 * px, 0.0f);
-  // The label's room is the bar's straight part less the label's inset, as
-  // drawn, but of the bar on the settled columns, so that the text keeps its
-  // size while the columns morph. A bar that starts or ends inside a day
-  // (an event crossing midnight) is narrower than its days.
-  const auto [settled_left, settled_right] = bar_edges(p.settled, p.row.x, seg);
-  const float bar_px = std::max(v.units_to_px_x(settled_right - settled_left) - 2.0f, 0.0f) * v.scale;
-  const float notch = event_box_notch_px(m.lane_height_px, bar_px, v.scale);
-  float text_w = bar_px - kChipLabelInsetPx * v.scale;
-  if (seg.continues_before) text_w -= notch;
-  if (seg.continues_after) text_w -= notch;
-  return {&seg, Rect{(left + right) * 0.5f, lane_top - m.lane_height * 0.5f, width, m.lane_height},
-          std::max(text_w, 0.0f) / v.scale};
-}
-
 void draw_lanes(DisplayList& row_list, const Placement& p, const EventLaneLayout& layout, const MonthGridInput& in,
                 const LayoutContext& v) {
-  const float top = p.row.height * 0.5f;
-  const LaneMetrics row_m = lane_metrics(top, p.row.height, v.units_to_px_y(p.row.height), v);
-  const LaneMetrics band_m = lane_metrics(top, p.band_height, v.units_to_px_y(p.band_height), v);
-  LaneMetrics m = band_m.shown >= 1 ? band_m : row_m;
-  const LaneOverflow overflow = lane_overflow(layout, row_m.shown);
-  std::vector<Chip> chips;
-  for (std::size_t k = 0; k < overflow.drawn; ++k) {
-    for (const EventSegment& seg : layout[k]) {
-      if (seg.first > 6 || seg.last > 6) continue;
-      chips.push_back(place_chip(p, seg, m, m.lane_top(k), v));
-    }
-  }
-  const std::vector<OverflowCount> counts = overflow.any() && overflow.drawn < row_m.shown
-                                                ? overflow_counts(p, m, overflow, in, v)
-                                                : std::vector<OverflowCount>{};
+  const RowChips placed = row_chips(p, layout, v);
+  const LaneMetrics& m = placed.metrics;
+  const std::vector<PlacedChip>& chips = placed.chips;
+  const std::vector<OverflowCount> counts =
+      placed.counts_shown ? overflow_counts(p, m, placed.overflow, in, v) : std::vector<OverflowCount>{};
   // One size for every label of the row, counts included, so that no cell
   // mixes two; a title too long at that size is cut rather than shrunk alone.
   std::vector<ChipLabelRoom> rooms;
-  for (const Chip& c : chips) {
+  for (const PlacedChip& c : chips) {
     rooms.push_back({c.seg->label, c.text_px - (c.seg->waiting ? waiting_mark_px(m.lane_height_px) : 0.0f)});
   }
   for (const OverflowCount& c : counts) rooms.push_back({c.text, v.units_to_px_x(c.box.width)});
   const LabelSize size = row_chip_label_size(rooms, m.lane_height_px, in.colours->day_label_sizing);
 
   DisplayList lanes;
-  for (const Chip& c : chips) {
+  for (const PlacedChip& c : chips) {
     const EventSegment& seg = *c.seg;
     const Rect inner = rasterise_event_box(lanes, c.box, seg.continues_before, seg.continues_after, m.lane_height_px,
                                            v, {seg.colour.r, seg.colour.g, seg.colour.b});
@@ -356,22 +303,11 @@ DisplayList paint_month_grid_body(MonthViewState& w, const MonthGridInput& in, c
   const Day today = grid_today(w);
   const float r = base_row_height(grid.height, v.height, v.scale);
   const std::int64_t c = saturating_round(-current_scroll_offset(w) / std::max(r, 0.01f));
-  const float z = month_view_scroll_progress(w);
-  const bool banded = w.zoom_enabled && w.focused_date && (w.zoom_to > kNear || z > kNear);
-  const FocusSpec focus = banded && w.zoom_to > kNear
-                              ? FocusSpec{FocusPlacement{week_index(w.anchor_week, *w.focused_date),
-                                                         week_column(w.anchor_week, *w.focused_date)}}
-                              : std::nullopt;
 
   std::vector<Placement> rows;
   for (std::int64_t i = c - in.row_margin; i <= c + in.row_margin; ++i) {
     Placement p;
-    p.week = w.anchor_week + days{7 * i};
-    p.row = week_row_rect(w, i, grid, v.height, v.scale, z);
-    p.shown = day_column_edges(w, p.week, p.row.x, p.row.width, v.width);
-    p.settled = snap_column_edges(focused_column_edges(w, focus, 1.0f, p.week, p.row.x, p.row.width), p.row.x,
-                                  p.row.width, v.width);
-    p.band_height = banded ? std::min(r, p.row.height) : p.row.height;
+    static_cast<RowPlacement&>(p) = row_placement(w, i, grid, v);
     const std::uint64_t signature = w.calendar ? week_signature(*w.calendar, p.week, p.week + days{6}) : 0;
     p.key = row_key(p, *in.colours, signature, v);
     rows.push_back(p);

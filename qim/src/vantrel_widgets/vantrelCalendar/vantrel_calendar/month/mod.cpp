@@ -166,13 +166,7 @@ bool VantrelCalendar::drag_move(float x, float y, const Rect& rect, const Layout
 bool VantrelCalendar::tap_at(float x, float y, const Rect& rect, const LayoutContext& v) {
   auto& w = state;
   if (const auto key = event_segment_at(x, y, rect, v)) {
-    w.view_handle.forget_last_tap();
-    if (m_in_event_tap) std::abort();  // a tap from inside the callback is a bug in the page
-    if (m_on_event_tap) {
-      m_in_event_tap = true;
-      m_on_event_tap(*key);
-      m_in_event_tap = false;
-    }
+    open_event(*key);
     return true;
   }
   if (const MaybeDay hidden_events = overflow_day_at(x, y, rect, v)) {
@@ -190,6 +184,16 @@ bool VantrelCalendar::tap_at(float x, float y, const Rect& rect, const LayoutCon
     return true;
   }
   return select_day(*day, rect, v);
+}
+
+void VantrelCalendar::open_event(const EventSegmentKey& key) {
+  state.view_handle.forget_last_tap();
+  if (m_in_event_tap) std::abort();  // a tap from inside the callback is a bug in the page
+  if (m_on_event_tap) {
+    m_in_event_tap = true;
+    m_on_event_tap(key);
+    m_in_event_tap = false;
+  }
 }
 
 bool VantrelCalendar::select_day(Day day, const Rect& rect, const LayoutContext& v) {

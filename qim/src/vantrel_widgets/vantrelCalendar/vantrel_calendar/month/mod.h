@@ -9,7 +9,9 @@
 // what they show, so scrolling only moves them. With the keyboard focus the
 // arrows move the selected day (a day, a week), PageUp and PageDown a month,
 // Enter shows the day's events as its count's tap does and "n" asks the page
-// to add an event on it; a ring marks the selected day meanwhile.
+// to add an event on it; a ring marks the selected day meanwhile. Tab goes
+// from the day along the event chips drawn in it, top lane first, before it
+// leaves the grid, and Enter on a chip opens its event as a tap on it does.
 
 #include <functional>
 #include <memory>
@@ -37,6 +39,13 @@ inline constexpr std::uint64_t kMonthGridPart = 1;
 
 class VantrelCalendar final : public VantrelWidget {
  public:
+  /// An event chip of the selected day, as the last paint drew it.
+  struct ChipStop {
+    EventSegmentKey key;
+    std::string name;  // the chip's label, whole
+    Rect box;          // widget coordinates
+  };
+
   struct Options {
     std::shared_ptr<const calendar_time::CalendarClock> clock;  // system clocks when empty
     CalendarViewHandle view_handle;
@@ -99,6 +108,13 @@ class VantrelCalendar final : public VantrelWidget {
   void paint_key_focus(DisplayList& out, const Rect& local, const std::vector<DayCellRect>& cells,
                        const LayoutContext& v);
   bool key_focused() const { return m_key_focused; }
+  /// The selected day's chips that the grid shows whole, top lane first:
+  /// the stops Tab goes along. A chip left to a "+N more" count, or in a
+  /// row scrolled out of the grid, is none.
+  std::vector<ChipStop> chip_stops();
+  /// The chip the keys reached, as an index into `chip_stops()`; none while
+  /// the keys act on the day.
+  std::optional<std::size_t> key_chip();
 
   // ---- widget trait ----
   WidgetTypeId type_id() const override;
@@ -153,6 +169,7 @@ class VantrelCalendar final : public VantrelWidget {
   bool set_focused(bool focused) override { return std::exchange(m_key_focused, focused) != focused; }
   bool wants_navigation_keys() const override { return true; }
   bool key_action(KeyAction action) override;
+  bool focus_step_within(bool back) override;
   bool text_input(std::string_view text) override;
   /// A table of the week rows laid out at the last paint, its cells the days.
   AccessibleNode accessible() const override;
@@ -162,12 +179,22 @@ class VantrelCalendar final : public VantrelWidget {
  private:
   /// The tail of a tap on a day: selects it, zooming and scrolling as set.
   bool select_day(Day day, const Rect& rect, const LayoutContext& viewport);
+  /// Hands an event chip to the page, as a tap on it does.
+  void open_event(const EventSegmentKey& key);
+  /// The chip the keys reached: on which day, and which event's.
+  struct KeyChip {
+    Day day{};
+    EventSegmentKey key;
+  };
 
   std::function<void(const EventSegmentKey&)> m_on_event_tap;
   std::function<void()> m_on_add_key;
   DayNamer m_name_day;
   bool m_in_event_tap = false;
   bool m_key_focused = false;
+  std::optional<KeyChip> m_key_chip;
+  /// `key_chip()` as the last paint or Tab found it, for the accessible node.
+  std::optional<std::size_t> m_key_chip_cell;
   std::optional<std::pair<Rect, LayoutContext>> m_painted;
 };
 

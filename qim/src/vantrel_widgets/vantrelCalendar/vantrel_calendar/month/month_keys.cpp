@@ -1,6 +1,8 @@
 // The month view from the keyboard: the selected day moves as a tap would
 // move it, Enter shows its events, "n" adds one on it, and a ring in the
-// theme's text colour marks it while the view has the focus.
+// theme's text colour marks it while the view has the focus. On a chip the
+// keys reached (chip_stops.cpp), Enter opens its event and the focus ring
+// marks the chip instead.
 
 #include <chrono>
 
@@ -66,11 +68,19 @@ bool VantrelCalendar::shows_day(Day day) {
 
 bool VantrelCalendar::key_action(KeyAction action) {
   if (action == KeyAction::Enter || action == KeyAction::Space) {
+    if (const auto chip = key_chip()) {
+      open_event(chip_stops()[*chip].key);
+      return true;
+    }
     if (!state.selected_date) state.selected_date = today();
     state.view_handle.open_day(*state.selected_date);
     return true;
   }
-  return move_selection(action);
+  if (!move_selection(action)) return false;
+  // The keys act on the day they moved to.
+  m_key_chip.reset();
+  m_key_chip_cell.reset();
+  return true;
 }
 
 bool VantrelCalendar::text_input(std::string_view text) {
@@ -83,15 +93,29 @@ bool VantrelCalendar::text_input(std::string_view text) {
 void VantrelCalendar::paint_key_focus(DisplayList& out, const Rect& local, const std::vector<DayCellRect>& cells,
                                       const LayoutContext& v) {
   m_painted = std::pair{local, v};
+  m_key_chip_cell = key_chip();
   if (!m_key_focused || !state.selected_date) return;
-  for (const DayCellRect& cell : cells) {
-    if (cell.date != *state.selected_date) continue;
-    const float inset_x = v.px_to_units_x(2.0f), inset_y = v.px_to_units_y(2.0f);
-    const Rect ring{cell.cx, cell.cy, std::max(cell.width - inset_x, 0.0f), std::max(cell.height - inset_y, 0.0f)};
-    paint_surface_border(out, ring, v,
-                         WidgetDecoration::uniform(vantrel_icon::colour_unpack_linear(vantrel_theme::theme().text_colour), 2.0f, 0.0f));
-    return;
+  // A list's own shapes lie beneath its nested lists: the ring goes in a
+  // list of its own over the grid's rows, around the widget's centre.
+  DisplayList ring;
+  if (const auto chip = m_key_chip_cell) {
+    // Just outside the chip, in the gap between lanes, clear of its label.
+    const Rect box = chip_stops()[*chip].box.moved(-local.x, -local.y);
+    const Rect around{box.x, box.y, box.width + v.px_to_units_x(4.0f), box.height + v.px_to_units_y(4.0f)};
+    paint_surface_border(ring, around, v, control_focus_ring());
+  } else {
+    for (const DayCellRect& cell : cells) {
+      if (cell.date != *state.selected_date) continue;
+      const float inset_x = v.px_to_units_x(2.0f), inset_y = v.px_to_units_y(2.0f);
+      const Rect around{cell.cx - local.x, cell.cy - local.y, std::max(cell.width - inset_x, 0.0f),
+                        std::max(cell.height - inset_y, 0.0f)};
+      paint_surface_border(
+          ring, around, v,
+          WidgetDecoration::uniform(vantrel_icon::colour_unpack_linear(vantrel_theme::theme().text_colour), 2.0f, 0.0f));
+      break;
+    }
   }
+  if (!ring.draws_nothing()) push_nested(out, std::move(ring), local);
 }
 
 }  // namespace qim::vantrel_widgets::vantrel_calendar

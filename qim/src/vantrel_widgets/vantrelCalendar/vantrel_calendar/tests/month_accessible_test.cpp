@@ -19,11 +19,7 @@ using testing::MonthFixture;
 // A fixture whose view names each day by its date and its items' labels.
 struct NamedMonth : MonthFixture {
   NamedMonth() {
-    VantrelCalendar::Options o;
-    o.clock = clock;
-    o.view_handle = CalendarViewHandle{clock};
-    o.calendar = store.shared();
-    o.selected_date = day(2026, 3, 4);
+    VantrelCalendar::Options o = options();
     o.name_day = [](Day d, std::span<const day_source::DayItem> items) {
       std::string name = format_ymd(std::chrono::year_month_day{d});
       for (const auto& item : items) name += " | " + item.label;

@@ -27,15 +27,21 @@ struct MonthFixture {
 
   explicit MonthFixture(bool zoom_on_tap = false) {
     store.set_calendars({day_source::test::calendar("c1")});
+    VantrelCalendar::Options o = options();
+    o.zoom_enabled = true;
+    o.zoom_on_tap = zoom_on_tap;
+    view = std::make_unique<VantrelCalendar>(std::move(o));
+    view->state.view_handle.set_selection_enabled(true);
+  }
+
+  /// A view on the fixture's clock and store, 4 March 2026 selected.
+  VantrelCalendar::Options options() const {
     VantrelCalendar::Options o;
     o.clock = clock;
     o.view_handle = CalendarViewHandle{clock};
     o.calendar = store.shared();
-    o.zoom_enabled = true;
-    o.zoom_on_tap = zoom_on_tap;
     o.selected_date = day(2026, 3, 4);
-    view = std::make_unique<VantrelCalendar>(std::move(o));
-    view->state.view_handle.set_selection_enabled(true);
+    return o;
   }
 
   float row_height() const { return 2.0f * 100.0f / 626.0f; }
