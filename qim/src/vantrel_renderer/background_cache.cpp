@@ -18,6 +18,19 @@ namespace {
 constexpr std::uint64_t kMaxBackgroundBytes = 67'108'864;
 constexpr std::uint64_t kMinPrefix = 8;
 
+/// Each part of a box that its cover leaves is drawn in a pass of its own,
+/// which costs the draws of everything under it however few its pixels: on
+/// the software rasteriser a pass of a handful of draws costs the render
+/// thread what filling tens of thousands of pixels does. A cover that leaves
+/// parts is taken only where it spares, for each, this share of the frame's
+/// pixels (a 1280 × 800 window's sixty-fourth: 16,000).
+constexpr std::int64_t kFrameShareSparedPerPart = 64;
+
+/// How many of the strips above, below, left and right of `inner` in `box` are not empty.
+std::int64_t parts_left(const PixelBox& box, const PixelBox& inner) {
+  return (inner.y0 > box.y0) + (inner.y1 < box.y1) + (inner.x0 > box.x0) + (inner.x1 < box.x1);
+}
+
 bool refs_contain(const TransformRefs& refs, const RetainedNodeKey& key) {
   return refs && std::find(refs->begin(), refs->end(), key) != refs->end();
 }
@@ -316,8 +329,12 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
     if (b.empty()) continue;
     // Opaque paint over the box (a page, a card, a grid's cells under what
     // changed) starts its pass: what lies under it would only be painted
-    // over. Where it covers a part of the box, the rest is drawn apart.
-    const std::optional<PassCover> cover = damage && cull ? pass_cover(plan, drawn, b) : std::nullopt;
+    // over. Where it covers a part of the box, the rest is drawn apart, if
+    // that spares enough; else the box starts at paint over all of it.
+    std::optional<PassCover> cover = damage && cull ? pass_cover(plan, drawn, b) : std::nullopt;
+    if (cover && cover->box != b &&
+        cover->box.area() * kFrameShareSparedPerPart < target.area() * parts_left(b, cover->box))
+      cover = pass_cover(plan, drawn, b, true);
     if (!cover) {
       draw(b, std::nullopt);
       continue;

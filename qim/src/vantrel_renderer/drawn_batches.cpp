@@ -12,6 +12,41 @@
 
 namespace qim::vantrel_renderer {
 
+/// The rectangle, in NDC, that a batch's opaque cells make together, with
+/// the clip they share.
+struct QuadsHull {
+  std::array<float, 4> ndc{};
+  Vec4 clip_rect{}, clip_radius{};
+};
+
+/// One part of a batch as its build gives it, before its transform entry
+/// and the target place it (see place_pieces).
+struct PieceSource {
+  enum class Kind : std::uint8_t {
+    Ndc,       // `v` an NDC box, placed by the entry's move
+    Triangles, // the same, for its triangles: past kMaxPieces placed parts none is known
+    Fill,      // `v` a shape's own fill rectangle in pixels, `offset` its build's
+  };
+  Kind kind = Kind::Ndc;
+  bool plain = false;
+  std::int32_t edge = 0;
+  std::array<float, 4> v{};
+  Vec2 offset{};
+};
+
+/// What frame damage reads of a batch's build alone, whatever entry,
+/// scissor and target it is drawn with: read once for each build.
+struct DrawnBuild {
+  std::uint64_t content = 0;  // what the build draws (see drawn_batch)
+  std::optional<QuadsHull> quads_hull;
+  /// Its parts in order; unknown when the build draws anything else than
+  /// parts, or too many.
+  bool pieces_known = false;
+  std::vector<PieceSource> pieces;
+  /// Cut by a rectangle of its own (ContentClipKind::Rect): its centre and size in NDC.
+  std::optional<std::pair<Vec2, Vec2>> content_rect;
+};
+
 namespace {
 
 using FloatBox = std::array<float, 4>;  // left, top, right, bottom in pixels
@@ -198,27 +233,19 @@ std::uint64_t shapes_content(const SceneBatch& b) {
   return sig.finish();
 }
 
-/// The batch's parts (see DrawnPiece): its shapes and text, each in its
-/// box; empty when it draws anything else, or too many parts.
-std::vector<DrawnPiece> pieces_of(const SceneBatch& b, const MeshTransform& e, const PixelBox& scissor,
-                                  const PixelBox& clip, float W, float H) {
+/// The parts a build draws (see DrawnPiece): its shapes and text, each in
+/// its box; unknown when it draws anything else, or too many parts.
+void read_piece_sources(const SceneBatch& b, DrawnBuild& out) {
   if ((b.images && !b.images->empty()) ||
       (b.content_clip.kind != ContentClipKind::None && b.content_clip.kind != ContentClipKind::Rect))
-    return {};
+    return;
   const std::size_t shapes = b.rounded_rects ? b.rounded_rects->size() : 0;
-  if (2 * shapes + (b.text_runs.empty() ? 0 : 1) + 2 > kMaxPieces) return {};
+  if (2 * shapes + (b.text_runs.empty() ? 0 : 1) + 2 > kMaxPieces) return;
   for (const BatchTextRun& run : b.text_runs)
     for (const auto& span : run.spans)
-      if (span.decorated) return {};  // underlines are drawn apart from the glyphs' box
-  std::vector<DrawnPiece> out;
+      if (span.decorated) return;  // underlines are drawn apart from the glyphs' box
+  std::vector<PieceSource>& pieces = out.pieces;
   const Vec2 off = b.build_offset;
-  bool outside_clip = false;
-  auto add = [&](PixelBox box, std::int32_t edge, bool plain) {
-    box = box.intersected(scissor);
-    if (box.empty()) return;
-    outside_clip = outside_clip || !clip.contains(box);
-    out.push_back({box, edge, plain});
-  };
   if (b.rounded_rects)
     for (const ShapeDraw& s : *b.rounded_rects) {
       const std::array<float, 4> ndc{s.centre[0] + off[0] - s.size[0] / 2, s.centre[1] + off[1] - s.size[1] / 2,
@@ -227,42 +254,73 @@ std::vector<DrawnPiece> pieces_of(const SceneBatch& b, const MeshTransform& e, c
       const bool plain = !shadow && s.route == 0 && (s.paint_slot == 0 || s.paint_slot == 1);
       const float corner = std::max({s.radius[0], s.radius[1], s.radius[2], s.radius[3], 0.0f});
       const float edge = 2.0f + corner + std::max(s.border_width, 0.0f);
-      if (!std::isfinite(edge) || edge > 1.0e4f) return {};
+      if (!std::isfinite(edge) || edge > 1.0e4f) return;
       const auto margin = static_cast<std::int32_t>(std::ceil(edge));
-      add(pixel_box(ndc, e.translation_ndc, W, H), margin, plain);
+      pieces.push_back({PieceSource::Kind::Ndc, plain, margin, ndc, {}});
       // A fill rectangle of its own inside the quad has sides of its own.
       if (plain && s.paint_slot == 0 &&
-          std::all_of(s.pixel_rect.begin(), s.pixel_rect.end(), [](float v) { return std::isfinite(v); })) {
-        const Vec2 to = e.geometry_translation_pixels;
-        const FloatBox r = moved(s.pixel_rect, {(off[0] + 1) * 0.5f * W + to[0], (1 - off[1]) * 0.5f * H + to[1]});
-        add({to_px(std::floor(r[0])) - 1, to_px(std::floor(r[1])) - 1, to_px(std::ceil(r[2])) + 1,
-             to_px(std::ceil(r[3])) + 1},
-            margin, true);
-      }
+          std::all_of(s.pixel_rect.begin(), s.pixel_rect.end(), [](float v) { return std::isfinite(v); }))
+        pieces.push_back({PieceSource::Kind::Fill, true, margin, s.pixel_rect, off});
     }
   // Triangles, each in its box; two that make one rectangle of one colour
   // (the halves of an axis-aligned quad) are a plain part.
   if (b.index_count != 0) {
-    if (b.index_count > b.indices.size() || b.index_count % 3 != 0) return {};
+    if (b.index_count > b.indices.size() || b.index_count % 3 != 0) return;
     for (std::size_t k = 0; k < b.index_count; ++k)
-      if (b.indices[k] >= b.vertices.size()) return {};
+      if (b.indices[k] >= b.vertices.size()) return;
     for (std::size_t t = 0; t < b.index_count;) {
       const bool plain = plain_quad(b, t);
       const std::size_t count = plain ? 6 : 3;
-      if (out.size() + 2 >= kMaxPieces) return {};
-      add(pixel_box(triangles_box(b, t, count), e.translation_ndc, W, H), 2, plain);
+      pieces.push_back({PieceSource::Kind::Triangles, plain, 2, triangles_box(b, t, count), {}});
       t += count;
     }
   }
   if (!b.text_runs.empty()) {
-    if (!b.plan_cache) return {};
+    if (!b.plan_cache) return;
     const auto& t = b.plan_cache->bounds;
-    if (t[0] <= t[2] && t[1] <= t[3]) add(pixel_box(t, e.translation_ndc, W, H), 0, false);
+    if (t[0] <= t[2] && t[1] <= t[3]) pieces.push_back({PieceSource::Kind::Ndc, false, 0, t, {}});
+  }
+  if (b.content_clip.kind == ContentClipKind::Rect)
+    out.content_rect = std::pair{b.content_clip.centre, b.content_clip.size};
+  out.pieces_known = true;
+}
+
+/// The build's parts placed by its transform entry on a W × H target, in
+/// `scissor`; empty when not known. A part outside `clip` adds the clip's
+/// edges.
+std::vector<DrawnPiece> place_pieces(const DrawnBuild& build, const MeshTransform& e, const PixelBox& scissor,
+                                     const PixelBox& clip, float W, float H) {
+  if (!build.pieces_known) return {};
+  std::vector<DrawnPiece> out;
+  out.reserve(build.pieces.size() + (build.content_rect ? 1 : 0) + 2);
+  bool outside_clip = false;
+  auto add = [&](PixelBox box, std::int32_t edge, bool plain) {
+    box = box.intersected(scissor);
+    if (box.empty()) return;
+    outside_clip = outside_clip || !clip.contains(box);
+    out.push_back({box, edge, plain});
+  };
+  for (const PieceSource& source : build.pieces) {
+    switch (source.kind) {
+      case PieceSource::Kind::Triangles:
+        if (out.size() + 2 >= kMaxPieces) return {};
+        [[fallthrough]];
+      case PieceSource::Kind::Ndc: add(pixel_box(source.v, e.translation_ndc, W, H), source.edge, source.plain); break;
+      case PieceSource::Kind::Fill: {
+        const Vec2 to = e.geometry_translation_pixels;
+        const Vec2 off = source.offset;
+        const FloatBox r = moved(source.v, {(off[0] + 1) * 0.5f * W + to[0], (1 - off[1]) * 0.5f * H + to[1]});
+        add({to_px(std::floor(r[0])) - 1, to_px(std::floor(r[1])) - 1, to_px(std::ceil(r[2])) + 1,
+             to_px(std::ceil(r[3])) + 1},
+            source.edge, true);
+        break;
+      }
+    }
   }
   // Cut by a rectangle of its own: its sides too.
-  if (b.content_clip.kind == ContentClipKind::Rect) {
-    const ContentClip& c = b.content_clip;
-    const FloatBox f = moved(ndc_pixels(c.centre, c.size, W, H), e.clip_translation_pixels);
+  if (build.content_rect) {
+    const auto& [centre, size] = *build.content_rect;
+    const FloatBox f = moved(ndc_pixels(centre, size, W, H), e.clip_translation_pixels);
     if (!std::all_of(f.begin(), f.end(), [](float v) { return std::isfinite(v) && std::abs(v) < 1.0e6f; })) return {};
     out.push_back({{to_px(std::floor(f[0])) - 1, to_px(std::floor(f[1])) - 1, to_px(std::ceil(f[2])) + 1,
                     to_px(std::ceil(f[3])) + 1},
@@ -319,31 +377,88 @@ DrawnMemo memo_inputs(const SceneBatch& b, const PlanBatch& p, const MeshTransfo
   return m;
 }
 
-bool same_inputs(const DrawnMemo& a, const DrawnMemo& b) {
-  return a.stamp == b.stamp && a.key == b.key && a.run == b.run && a.rounded_rects == b.rounded_rects &&
-         a.images == b.images && a.texts == b.texts && a.vertex_count == b.vertex_count &&
-         a.index_count == b.index_count && a.text_runs == b.text_runs && a.scissor == b.scissor &&
-         same_bits(a.bounds, b.bounds) && a.text_planned == b.text_planned && same_bits(a.text_bounds, b.text_bounds) &&
-         same_bits(a.entry, b.entry) && a.content_clip.kind == b.content_clip.kind &&
+/// A build's parts where the entry and the target place them, worked out
+/// when first read.
+class PlacedPieces final : public DrawnPieces::Placing {
+ public:
+  PlacedPieces(std::shared_ptr<const DrawnBuild> build, const MeshTransform& entry, const PixelBox& scissor,
+               const PixelBox& clip, float W, float H)
+      : m_build(std::move(build)), m_entry(entry), m_scissor(scissor), m_clip(clip), m_width(W), m_height(H) {}
+
+ private:
+  std::vector<DrawnPiece> place() const override {
+    return place_pieces(*m_build, m_entry, m_scissor, m_clip, m_width, m_height);
+  }
+  std::shared_ptr<const DrawnBuild> m_build;
+  MeshTransform m_entry;
+  PixelBox m_scissor, m_clip;
+  float m_width, m_height;
+};
+
+/// Whether two readings are of one build: all their inputs but the batch's
+/// place in the plan, its transform entry and the target's size.
+bool same_build(const DrawnMemo& a, const DrawnMemo& b) {
+  return a.stamp == b.stamp && a.rounded_rects == b.rounded_rects && a.images == b.images && a.texts == b.texts &&
+         a.vertex_count == b.vertex_count && a.index_count == b.index_count && a.text_runs == b.text_runs &&
+         a.text_planned == b.text_planned && same_bits(a.text_bounds, b.text_bounds) &&
+         a.content_clip.kind == b.content_clip.kind &&
          same_bits(a.content_clip.rounded_centre, b.content_clip.rounded_centre) &&
          same_bits(a.content_clip.rounded_size, b.content_clip.rounded_size) &&
          same_bits(a.content_clip.radii, b.content_clip.radii) &&
          same_bits(a.content_clip.centre, b.content_clip.centre) && same_bits(a.content_clip.size, b.content_clip.size) &&
-         same_bits(a.build_offset, b.build_offset) && same_bits(a.opacity, b.opacity) && same_bits(a.width, b.width) &&
-         same_bits(a.height, b.height) && a.flag == b.flag;
+         same_bits(a.build_offset, b.build_offset) && same_bits(a.opacity, b.opacity) && a.flag == b.flag;
 }
 
-DrawnBatch drawn_batch(const SceneBatch& b, const PlanBatch& p, const MeshTransform& entry, float W, float H,
-                       const std::optional<QuadsHull>& hull) {
-  // The content: the batch's build, scissor and the entry but for its move,
-  // of which only how the clip moves against the geometry counts.
-  SignatureBuilder sig;
-  sig.u64(shapes_only(b) ? shapes_content(b) : b.stamp);
-  sig.u32(p.scissor.x).u32(p.scissor.y).u32(p.scissor.width).u32(p.scissor.height);
-  sig.f32(entry.clip_translation_pixels[0] - entry.geometry_translation_pixels[0]);
-  sig.f32(entry.clip_translation_pixels[1] - entry.geometry_translation_pixels[1]);
-  for (const Vec4* v : {&entry.viewport_clip_rect, &entry.viewport_clip_radius, &entry.viewport_bounds})
-    for (float f : *v) sig.f32(f);
+bool same_inputs(const DrawnMemo& a, const DrawnMemo& b) {
+  return same_build(a, b) && a.key == b.key && a.run == b.run && a.scissor == b.scissor &&
+         same_bits(a.bounds, b.bounds) && same_bits(a.entry, b.entry) && same_bits(a.width, b.width) &&
+         same_bits(a.height, b.height);
+}
+
+/// Reads a build; its cells' rectangle is `hull` when given (the same
+/// vertices, moved), else read from them.
+std::shared_ptr<const DrawnBuild> read_build(const SceneBatch& b, const std::optional<QuadsHull>* hull) {
+  auto build = std::make_shared<DrawnBuild>();
+  build->content = shapes_only(b) ? shapes_content(b) : b.stamp;
+  build->quads_hull = hull ? *hull : quads_hull(b);
+  read_piece_sources(b, *build);
+  return build;
+}
+
+/// Whether the entry and scissor name the content alike: all of them but
+/// the move, of which only how the clip moves against the geometry counts.
+bool same_content_place(const DrawnMemo& a, const DrawnMemo& b) {
+  auto clip_against_geometry = [](const MeshTransform& e) {
+    return std::array<float, 2>{e.clip_translation_pixels[0] - e.geometry_translation_pixels[0],
+                                e.clip_translation_pixels[1] - e.geometry_translation_pixels[1]};
+  };
+  return a.scissor == b.scissor && same_bits(clip_against_geometry(a.entry), clip_against_geometry(b.entry)) &&
+         same_bits(a.entry.viewport_clip_rect, b.entry.viewport_clip_rect) &&
+         same_bits(a.entry.viewport_clip_radius, b.entry.viewport_clip_radius) &&
+         same_bits(a.entry.viewport_bounds, b.entry.viewport_bounds);
+}
+
+/// What the batch of `m` draws this frame. `last` is the reading of the same
+/// build before, whose content the same entry and scissor keep.
+DrawnBatch drawn_batch(const SceneBatch& b, const PlanBatch& p, const DrawnMemo& m, const DrawnMemo* last) {
+  const MeshTransform& entry = m.entry;
+  const float W = m.width, H = m.height;
+  const DrawnBuild& build = *m.build;
+  std::uint64_t content = 0;
+  if (last && same_content_place(*last, m)) {
+    content = last->drawn.content;
+  } else {
+    // The content: the batch's build, scissor and the entry but for its move,
+    // of which only how the clip moves against the geometry counts.
+    SignatureBuilder sig;
+    sig.u64(build.content);
+    sig.u32(p.scissor.x).u32(p.scissor.y).u32(p.scissor.width).u32(p.scissor.height);
+    sig.f32(entry.clip_translation_pixels[0] - entry.geometry_translation_pixels[0]);
+    sig.f32(entry.clip_translation_pixels[1] - entry.geometry_translation_pixels[1]);
+    for (const Vec4* v : {&entry.viewport_clip_rect, &entry.viewport_clip_radius, &entry.viewport_bounds})
+      for (float f : *v) sig.f32(f);
+    content = sig.finish();
+  }
   const PixelBox scissor{static_cast<std::int32_t>(p.scissor.x), static_cast<std::int32_t>(p.scissor.y),
                          static_cast<std::int32_t>(p.scissor.x + p.scissor.width),
                          static_cast<std::int32_t>(p.scissor.y + p.scissor.height)};
@@ -351,9 +466,14 @@ DrawnBatch drawn_batch(const SceneBatch& b, const PlanBatch& p, const MeshTransf
   const PixelBox uniform = uniform_area(b, entry, clip, W, H);
   // A uniform area is painted by the batch's one rectangle alone.
   const bool opaque = !uniform.empty() && b.rounded_rects->front().fill[3] * b.opacity >= 1.0f;
-  return {b.key, sig.finish(), entry.geometry_translation_pixels, p.run,
+  const std::optional<QuadsHull>& hull = build.quads_hull;
+  // Worked out when read: a moved batch's parts seldom are.
+  DrawnPieces pieces;
+  if (build.pieces_known)
+    pieces = DrawnPieces(std::make_shared<const PlacedPieces>(m.build, entry, scissor, clip, W, H));
+  return {b.key, content, entry.geometry_translation_pixels, p.run,
           pixel_box(p.bounds, entry.translation_ndc, W, H).intersected(scissor), clip, uniform,
-          pieces_of(b, entry, scissor, clip, W, H), opaque,
+          std::move(pieces), opaque,
           opaque ? uniform : hull ? quads_cover(*hull, entry, clip, W, H) : PixelBox{}};
 }
 
@@ -361,7 +481,8 @@ DrawnBatch drawn_batch(const SceneBatch& b, const PlanBatch& p, const MeshTransf
 
 // Most batches of a frame are as they were (a spinner's step changes one):
 // what was read of them last frame is taken again, so a frame's reading
-// costs in proportion to what changed.
+// costs in proportion to what changed. A batch that only moved (a scroll)
+// keeps what was read of its build and is placed again.
 std::vector<DrawnBatch> drawn_batches(const Renderer& r, const RenderPlan& plan) {
   const auto& batches = r.batches.batches();
   const auto& entries = r.transforms->entries();
@@ -374,11 +495,13 @@ std::vector<DrawnBatch> drawn_batches(const Renderer& r, const RenderPlan& plan)
     if (b.transform_slot >= entries.size()) qim::fatal("transform slot out of range");
     const MeshTransform& entry = entries[b.transform_slot];
     DrawnMemo inputs = memo_inputs(b, p, entry, W, H);
-    if (!b.drawn_memo || !same_inputs(*b.drawn_memo, inputs)) {
-      // The same build moved (a scroll) keeps the rectangle its cells make.
-      const DrawnMemo* last = b.drawn_memo.get();
-      inputs.quads_hull = last && last->stamp == b.stamp ? last->quads_hull : quads_hull(b);
-      inputs.drawn = drawn_batch(b, p, entry, W, H, inputs.quads_hull);
+    const DrawnMemo* last = b.drawn_memo.get();
+    if (!last || !same_inputs(*last, inputs)) {
+      const bool same = last && same_build(*last, inputs);
+      // The same vertices moved keep the rectangle their cells make.
+      const std::optional<QuadsHull>* hull = last && last->stamp == b.stamp ? &last->build->quads_hull : nullptr;
+      inputs.build = same ? last->build : read_build(b, hull);
+      inputs.drawn = drawn_batch(b, p, inputs, same ? last : nullptr);
       b.drawn_memo = std::make_shared<const DrawnMemo>(std::move(inputs));
     }
     drawn.push_back(b.drawn_memo->drawn);

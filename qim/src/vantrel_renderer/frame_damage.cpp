@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 namespace qim::vantrel_renderer {
@@ -14,6 +13,30 @@ namespace {
 constexpr std::size_t kMaxPairwise = 32;
 
 }  // namespace
+
+namespace {
+
+/// Parts given as they are.
+class GivenPieces final : public DrawnPieces::Placing {
+ public:
+  explicit GivenPieces(std::vector<DrawnPiece> pieces) : m_given(std::move(pieces)) {}
+
+ private:
+  std::vector<DrawnPiece> place() const override { return std::move(m_given); }
+  mutable std::vector<DrawnPiece> m_given;
+};
+
+}  // namespace
+
+DrawnPieces::DrawnPieces(std::vector<DrawnPiece> pieces)
+    : m_placing(pieces.empty() ? nullptr : std::make_shared<const GivenPieces>(std::move(pieces))) {}
+
+const std::vector<DrawnPiece>& DrawnPieces::parts() const {
+  static const std::vector<DrawnPiece> kNone;
+  if (!m_placing) return kNone;
+  std::call_once(m_placing->m_once, [this] { m_placing->m_pieces = m_placing->place(); });
+  return m_placing->m_pieces;
+}
 
 PixelBox PixelBox::united(const PixelBox& o) const {
   if (empty()) return o;
@@ -193,11 +216,15 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
   // Batches that came back in their order, each key once, pair by place.
   bool in_order = previous_unique && previous.size() == now.size();
   for (std::size_t i = 0; in_order && i < now.size(); ++i) in_order = previous[i].key == now[i].key;
-  std::unordered_map<std::uint64_t, std::size_t> index_of;
+  // Else by key: the last frame's keys sorted, in a list kept from frame to
+  // frame.
+  std::vector<std::pair<std::uint64_t, std::size_t>>& index_of = m_index;
+  index_of.clear();
   if (!in_order) {
-    index_of.reserve(previous.size());
-    for (std::size_t i = 0; i < previous.size(); ++i)
-      if (!index_of.emplace(previous[i].key, i).second) return std::nullopt;  // keys must name one batch
+    for (std::size_t i = 0; i < previous.size(); ++i) index_of.emplace_back(previous[i].key, i);
+    std::sort(index_of.begin(), index_of.end());
+    for (std::size_t k = 1; k < index_of.size(); ++k)
+      if (index_of[k - 1].first == index_of[k].first) return std::nullopt;  // keys must name one batch
   }
   std::vector<std::uint8_t> matched(previous.size(), 0);
   std::vector<Pair> pairs;
@@ -207,8 +234,10 @@ std::optional<Damage> FrameDamage::next(std::vector<DrawnBatch> drawn, std::uint
   for (std::size_t n = 0; n < now.size(); ++n) {
     std::size_t i = n;
     if (!in_order) {
-      const auto found = index_of.find(now[n].key);
-      if (found == index_of.end()) {
+      const std::uint64_t key = now[n].key;
+      const auto found = std::lower_bound(index_of.begin(), index_of.end(), key,
+                                          [](const auto& entry, std::uint64_t k) { return entry.first < k; });
+      if (found == index_of.end() || found->first != key) {
         added.push_back(n);
         continue;
       }

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qim::vantrel_renderer {
@@ -38,20 +40,38 @@ struct DrawnPiece {
 
 /// A batch's parts, shared: a frame's list of batches is made again every
 /// frame from what was read of each batch before, and copying it then costs
-/// no allocation.
+/// no allocation. They are given, or worked out when first read: of a
+/// scrolled frame's batches, nearly all moved, and only those that stayed
+/// put are read part by part.
 class DrawnPieces {
  public:
+  /// Works a batch's parts out, once, when they are first read.
+  class Placing {
+   public:
+    virtual ~Placing() = default;
+
+   protected:
+    /// The parts; called once.
+    virtual std::vector<DrawnPiece> place() const = 0;
+
+   private:
+    friend class DrawnPieces;
+    mutable std::once_flag m_once;
+    mutable std::vector<DrawnPiece> m_pieces;
+  };
+
   DrawnPieces() = default;
-  DrawnPieces(std::vector<DrawnPiece> pieces)  // NOLINT(google-explicit-constructor): a list reads as its parts
-      : m_pieces(pieces.empty() ? nullptr : std::make_shared<const std::vector<DrawnPiece>>(std::move(pieces))) {}
-  bool empty() const { return !m_pieces; }
-  std::size_t size() const { return m_pieces ? m_pieces->size() : 0; }
-  const DrawnPiece& operator[](std::size_t i) const { return (*m_pieces)[i]; }
-  const DrawnPiece* begin() const { return m_pieces ? m_pieces->data() : nullptr; }
-  const DrawnPiece* end() const { return m_pieces ? m_pieces->data() + m_pieces->size() : nullptr; }
+  DrawnPieces(std::vector<DrawnPiece> pieces);  // NOLINT(google-explicit-constructor): a list reads as its parts
+  explicit DrawnPieces(std::shared_ptr<const Placing> placing) : m_placing(std::move(placing)) {}
+  bool empty() const { return parts().empty(); }
+  std::size_t size() const { return parts().size(); }
+  const DrawnPiece& operator[](std::size_t i) const { return parts()[i]; }
+  const DrawnPiece* begin() const { return parts().data(); }
+  const DrawnPiece* end() const { return parts().data() + parts().size(); }
 
  private:
-  std::shared_ptr<const std::vector<DrawnPiece>> m_pieces;
+  const std::vector<DrawnPiece>& parts() const;
+  std::shared_ptr<const Placing> m_placing;
 };
 
 struct DrawnBatch {
@@ -110,6 +130,7 @@ class FrameDamage {
   std::uint64_t m_identity = 0;
   bool m_valid = false;
   bool m_unique = false;  // the keys of `m_previous` are known to name one batch each
+  std::vector<std::pair<std::uint64_t, std::size_t>> m_index;  // scratch of next(), kept for its storage
 };
 
 /// Where the frame `damage` makes from the last one differs from it: the

@@ -311,7 +311,8 @@ constexpr std::size_t kMaxCoverParts = 24;
 
 }  // namespace
 
-std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<DrawnBatch>& drawn, const PixelBox& area) {
+std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<DrawnBatch>& drawn, const PixelBox& area,
+                                    bool whole_only) {
   if (area.empty() || drawn.size() != plan.drawn.size() || plan.step_drawn.size() != plan.steps.size())
     return std::nullopt;
   std::vector<std::array<std::int32_t, 4>> parts;
@@ -321,6 +322,7 @@ std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<Dr
     const PixelBox part = drawn[e].cover.intersected(area);
     if (part.empty()) continue;
     const bool all = part == area;
+    if (whole_only && !all) continue;
     const std::optional<PassCover> at = paint_start(plan, e);
     if (!at) {
       if (all) break;  // nothing under it shows, and it cannot start the pass

@@ -44,8 +44,10 @@ struct PassCover {
 /// instance; or the batches above it whose opaque paint (a row of cells in
 /// their colours, each row a batch) covers all of the area, or at least half
 /// of it in one rectangle, from the first of them in the plan. None when
-/// neither is found (or `drawn` does not describe the plan).
-std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<DrawnBatch>& drawn, const PixelBox& area);
+/// neither is found (or `drawn` does not describe the plan). With
+/// `whole_only`, only paint over all of the area.
+std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<DrawnBatch>& drawn, const PixelBox& area,
+                                    bool whole_only = false);
 
 /// Encodes steps [first_step, end_step) of `plan` into a pass on `target`;
 /// `clear` absent loads what the target holds; `area` set limits the pass,

@@ -60,12 +60,8 @@ struct BatchPlanCache {
   std::array<float, 4> clip_box{};
 };
 
-/// The rectangle, in NDC, that a batch's opaque cells make together, with
-/// the clip they share (see drawn_batches.cpp).
-struct QuadsHull {
-  std::array<float, 4> ndc{};
-  Vec4 clip_rect{}, clip_radius{};
-};
+/// What frame damage reads of a batch's build alone (see drawn_batches.cpp).
+struct DrawnBuild;
 
 /// What frame damage last read of a batch: the inputs it read (the batch's
 /// drawing, its place in the plan and its transform entry) and what it made
@@ -83,7 +79,7 @@ struct DrawnMemo {
   Vec2 build_offset{};
   float opacity = 1.0f, width = 0, height = 0;
   std::uint8_t flag = 0;
-  std::optional<QuadsHull> quads_hull;  // read from the vertices, which the stamp names
+  std::shared_ptr<const DrawnBuild> build;  // kept while the build's inputs above are
   DrawnBatch drawn;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gpu/recording/recording_backend.h"
 #include "vantrel_renderer/drawn_batches.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
@@ -163,6 +164,79 @@ TEST(PassCover, FramesOfATintOverOpaqueCellsEqualWholeFramesDrawnAfresh) {
         << "frame " << frame << (gap ? ", a sliver between cells" : "");
   }
 }
+
+// Named apart: the test files of a module share one unity translation unit.
+namespace cover_parts {
+
+constexpr float kW = 640, kH = 400;
+
+/// A page, a row of opaque cells on it short of the page's sides, and a bar
+/// across the row from side to side whose colour is `mark`'s.
+std::shared_ptr<const PreparedItems> row_scene(int mark, const Vec4& bar) {
+  const testing::Surface s{kW, kH};
+  auto items = std::make_shared<PreparedItems>();
+  RenderItem page = testing::item(1, {testing::shape(s, {0, 0, kW, kH}, {0.9f, 0.9f, 0.95f, 1})});
+  RenderItem row = testing::item(2, {}, {}, testing::cells(s, {20, 170, 320, 470, 620}, 40, 200, 0));
+  RenderItem spot = testing::item(3, {testing::shape(s, bar, {mark % 2 ? 1.0f : 0.2f, 0, 0, 0.5f})});
+  spot.content_revision = static_cast<std::uint64_t>(mark + 1);
+  page.group_order = 0, row.group_order = 1, spot.group_order = 2;
+  for (RenderItem* it : {&page, &row, &spot}) items->push_back(*it);
+  return items;
+}
+
+// The part of a box the cells cover is drawn from them up, and each part
+// they leave in a pass of its own, only where the cells spare more pixels
+// than those passes cost: a thin bar's box across the row is one pass.
+TEST(PassCover, PartsLeftBesideTheCellsAreDrawnApartOnlyWhereTheCellsSpareEnough) {
+  struct Case {
+    const char* what;
+    Vec4 bar;
+    std::size_t passes;
+  } cases[] = {
+      {"a thin bar", {5, 100, 635, 102}, 1},
+      {"a tall bar", {5, 60, 635, 180}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gpu::recording::Options options;
+    options.keeps_frames = true;
+    auto instance = std::make_shared<gpu::recording::RecordingInstance>(options);
+    RenderContext context = std::move(*render_context_create(
+        RenderSurface{instance, *instance->create_headless_surface(), nullptr, static_cast<std::uint32_t>(kW),
+                      static_cast<std::uint32_t>(kH)},
+        {std::make_shared<interop::DeviceHealth>(), 1311}));
+    Renderer& r = *context.renderer;
+    renderer_render_frame(r, testing::request(row_scene(0, c.bar), kW, kH, 1));
+    instance->journal()->clear();
+    renderer_render_frame(r, testing::request(row_scene(1, c.bar), kW, kH, 2));
+    std::uint64_t drawn = 0;
+    std::size_t passes = 0;
+    for (const auto& call : instance->journal()->calls())
+      if (call.kind == gpu::recording::CallKind::BeginRenderPass) {
+        ++passes;
+        drawn += call.amount;
+      }
+    EXPECT_EQ(passes, c.passes);
+    const PixelBox box{4, static_cast<std::int32_t>(c.bar[1]) - 1, 636, static_cast<std::int32_t>(c.bar[3]) + 1};
+    EXPECT_EQ(drawn, static_cast<std::uint64_t>(box.area())) << "the bar's box, whatever its passes";
+  }
+  // Either way the kept frame is the frame drawn whole.
+  testing::KeptAndWholeFrames f(640, 400, 1321);
+  ASSERT_TRUE(f.damaged && f.whole);
+  std::uint64_t generation = 0;
+  for (const Case& c : cases)
+    for (int mark = 0; mark < 3; ++mark) {
+      const auto request = testing::request(row_scene(mark, c.bar), kW, kH, ++generation);
+      renderer_render_frame(*f.damaged->renderer, request);
+      f.whole->renderer->damage.invalidate();
+      renderer_render_frame(*f.whole->renderer, request);
+      EXPECT_EQ(*f.damaged->renderer->device->read_texture(*f.kept->acquire().texture),
+                *f.whole->renderer->device->read_texture(*f.fresh->acquire().texture))
+          << c.what << ", mark " << mark;
+    }
+}
+
+}  // namespace cover_parts
 
 }  // namespace
 }  // namespace qim::vantrel_renderer
