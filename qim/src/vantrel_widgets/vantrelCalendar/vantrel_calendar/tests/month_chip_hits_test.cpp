@@ -81,11 +81,14 @@ TEST(MonthChipHits, ATapOpensTheChipDrawnUnderItAndTheCountItsDay) {
     int events;
   };
   std::vector<Case> cases;
-  for (int n = 1; n <= 8; ++n) {
+  // Up to 8 talks fill a plain row and spill into its count; 14 fill a
+  // zoomed row too.
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 14}) {
     cases.push_back({"plain row", false, 0ms, n});
     cases.push_back({"zoomed row, grown", true, 300ms, n});
     cases.push_back({"zoomed row, growing", true, 90ms, n});
   }
+  int zoomed_counts = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.events) + " events");
     TappedMonth f(c.zoom, c.events);
@@ -128,8 +131,10 @@ TEST(MonthChipHits, ATapOpensTheChipDrawnUnderItAndTheCountItsDay) {
       const auto got = f.tap(x, y);
       EXPECT_TRUE(got.events.empty()) << "the count is not an event";
       EXPECT_EQ(got.day, kDay) << "the count opens its day";
+      zoomed_counts += c.zoom ? 1 : 0;
     }
   }
+  EXPECT_GE(zoomed_counts, 2) << "a zoomed row's count was tapped, growing and grown";
 }
 
 // Through the OpenGL renderer: six talks in six colours in the grown row;
