@@ -339,7 +339,7 @@ std::optional<RowHit> row_containing(MonthViewState& w, float x, float y, const 
     const Rect row = week_row_rect(w, k, grid, v.height, v.scale, z);
     if (!row.contains(x, y)) continue;
     const Day week = w.anchor_week + std::chrono::days{7 * k};
-    return RowHit{row, week, day_column_edges(w, week, row.x, row.width, v.width)};
+    return RowHit{row, week, day_column_edges(w, week, row.x, row.width, v.width), k};
   }
   return std::nullopt;
 }

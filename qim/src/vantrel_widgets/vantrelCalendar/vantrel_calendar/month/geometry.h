@@ -77,6 +77,7 @@ struct RowHit {
   Rect row;
   Day week{};
   ColumnEdges edges{};
+  std::int64_t index = 0;  // counted from the anchor week
 };
 /// The first laid-out row containing the point, with its week and column edges.
 std::optional<RowHit> row_containing(MonthViewState& w, float x, float y, const Rect& grid,

@@ -5,8 +5,7 @@
 
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/animation.h"
 #include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/geometry.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_metrics.h"
-#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/lane_overflow.h"
+#include "vantrel_widgets/vantrelCalendar/vantrel_calendar/month/row_chips.h"
 
 namespace qim::vantrel_widgets::vantrel_calendar {
 
@@ -17,12 +16,14 @@ constexpr float kNear = 1.2e-7f;
 
 bool finite_positive(float h) { return std::isfinite(h) && h > kNear; }
 
-/// The week row under a point of the grid, with its lanes as laid out and
-/// measured: what a hit test on an event or a day count starts from.
+/// The week row under a point of the grid, with its chips and counts placed
+/// as the paint places them (in a zoomed row, in its zoomed band): what a hit
+/// test on an event or a day count starts from.
 struct LanesAt {
-  RowHit hit;
+  RowPlacement row;
   std::shared_ptr<const EventLaneLayout> layout;
-  LaneMetrics metrics;
+  RowChips placed;  // points into `layout`
+  float y = 0;      // the point's height from the row's centre
 };
 
 std::optional<LanesAt> lanes_at(MonthViewState& w, WeekLayoutCache& cache, float x, float y, const Rect& rect,
@@ -30,11 +31,15 @@ std::optional<LanesAt> lanes_at(MonthViewState& w, WeekLayoutCache& cache, float
   if (!w.calendar) return std::nullopt;
   const Rect grid = header_and_grid(rect, v).second;
   if (!grid.contains(x, y)) return std::nullopt;
-  auto hit = row_containing(w, x, y, grid, v);
+  const auto hit = row_containing(w, x, y, grid, v);
   if (!hit) return std::nullopt;
-  auto layout = week_layout(cache, *w.calendar, hit->week, false);
-  const LaneMetrics m = lane_metrics(hit->row.max_y(), hit->row.height, v.units_to_px_y(hit->row.height), v);
-  return LanesAt{std::move(*hit), std::move(layout), m};
+  LanesAt at{row_placement(w, hit->index, grid, v), week_layout(cache, *w.calendar, hit->week, false), {}, 0};
+  at.placed = row_chips(at.row, *at.layout, v);
+  for (std::size_t k = 0; k < at.placed.overflow.drawn; ++k)
+    for (const auto& seg : (*at.layout)[k])
+      if (seg.first > 6 || seg.last > 6) std::abort();  // a layout outside its week is a bug in the lanes
+  at.y = y - at.row.row.y;
+  return at;
 }
 
 }  // namespace
@@ -264,20 +269,14 @@ bool VantrelCalendar::select_day(Day day, const Rect& rect, const LayoutContext&
 std::optional<EventSegmentKey> VantrelCalendar::event_segment_at(float x, float y, const Rect& rect,
                                                                  const LayoutContext& v) {
   const auto at = lanes_at(state, *week_layout_cache, x, y, rect, v);
-  if (!at || at->layout->empty()) return std::nullopt;
-  const ColumnEdges& e = at->hit.edges;
-  const LaneMetrics& m = at->metrics;
-  const auto& layout = at->layout;
-  // The slot of a day count is not an event: a tap there opens the day
+  if (!at) return std::nullopt;
+  const ColumnEdges& e = at->row.shown;
+  // A chip answers over the whole days it spans, in the lane it is drawn in;
+  // the slot of a day count is not an event: a tap there opens the day
   // (overflow_day_at).
-  const std::size_t drawn = lane_overflow(*layout, m.shown).drawn;
-  for (std::size_t i = 0; i < drawn; ++i) {
-    const float top = m.lane_top(i), bottom = top - m.lane_height;
-    if (!(top > m.area_bottom && bottom < m.area_top && bottom <= y && y <= top)) continue;
-    for (const auto& seg : (*layout)[i]) {
-      if (seg.first > 6 || seg.last > 6) std::abort();  // a layout outside its week is a bug in the lanes
-      if (e[seg.first] <= x && x <= e[seg.last + 1]) return seg.key;
-    }
+  for (const PlacedChip& chip : at->placed.chips) {
+    if (!(chip.box.min_y() <= at->y && at->y <= chip.box.max_y())) continue;
+    if (e[chip.seg->first] <= x && x <= e[chip.seg->last + 1]) return chip.seg->key;
   }
   return std::nullopt;
 }
@@ -285,16 +284,15 @@ std::optional<EventSegmentKey> VantrelCalendar::event_segment_at(float x, float 
 MaybeDay VantrelCalendar::overflow_day_at(float x, float y, const Rect& rect, const LayoutContext& v) {
   const auto at = lanes_at(state, *week_layout_cache, x, y, rect, v);
   if (!at) return std::nullopt;
-  const auto& layout = at->layout;
-  const LaneMetrics& m = at->metrics;
-  const RowHit& hit = at->hit;
-  const LaneOverflow overflow = lane_overflow(*layout, m.shown);
-  // The count is drawn only where its lane has room (as the paint decides).
-  if (!overflow.any() || overflow.drawn >= m.shown) return std::nullopt;
-  if (y > m.lane_top(overflow.drawn)) return std::nullopt;
-  const ColumnEdges& e = hit.edges;
+  const RowChips& placed = at->placed;
+  // The count is drawn only where its lane has room (as the paint decides),
+  // in the slot under the lanes drawn.
+  if (!placed.counts_shown) return std::nullopt;
+  if (at->y > placed.metrics.lane_top(placed.overflow.drawn)) return std::nullopt;
+  const ColumnEdges& e = at->row.shown;
   for (std::size_t d = 0; d < 7; ++d) {
-    if (overflow.hidden[d] > 0 && e[d] <= x && x <= e[d + 1]) return hit.week + std::chrono::days{static_cast<int>(d)};
+    if (placed.overflow.hidden[d] > 0 && e[d] <= x && x <= e[d + 1])
+      return at->row.week + std::chrono::days{static_cast<int>(d)};
   }
   return std::nullopt;
 }
