@@ -2,6 +2,9 @@
 
 #include <unicode/ubrk.h>
 
+#include <array>
+#include <cstring>
+
 #include "vantrelGlyph/icu_breaks.h"
 
 namespace qim::vantrel_glyph {
@@ -22,6 +25,20 @@ bool is_mandatory_break_char(std::string_view text, std::size_t at, std::size_t&
     return c == 0xA8 || c == 0xA9;
   }
   return false;
+}
+
+/// The bytes a break character may start with; the scans below pass over
+/// every other byte (nearly all of a text) a table lookup at a time.
+constexpr std::array<bool, 256> kBreakLead = [] {
+  std::array<bool, 256> lead{};
+  for (unsigned char b : {0x0A, 0x0B, 0x0C, 0x0D, 0xC2, 0xE2}) lead[b] = true;
+  return lead;
+}();
+
+/// The first offset from `at` on whose byte may start a break character, or the text's size.
+std::size_t next_break_lead(std::string_view text, std::size_t at) {
+  while (at < text.size() && !kBreakLead[static_cast<unsigned char>(text[at])]) ++at;
+  return at;
 }
 
 }  // namespace
@@ -47,7 +64,7 @@ void line_break_kinds(std::string_view text, std::vector<BreakKind>& kinds) {
 
 void mandatory_break_kinds(std::string_view text, std::vector<BreakKind>& kinds) {
   kinds.assign(text.size() + 1, BreakKind::None);
-  for (std::size_t at = 0; at < text.size();) {
+  for (std::size_t at = next_break_lead(text, 0); at < text.size(); at = next_break_lead(text, at)) {
     std::size_t length = 1;
     if (!is_mandatory_break_char(text, at, length)) {
       at += length;
@@ -69,8 +86,13 @@ std::vector<ParagraphRange> split_paragraphs(std::string_view text, const std::v
 void split_paragraphs(std::string_view text, const std::vector<BreakKind>& kinds, std::vector<ParagraphRange>& out) {
   out.clear();
   std::size_t start = 0;
+  // Mandatory breaks are few: each is found by a byte search.
+  const auto* const kind_bytes = reinterpret_cast<const unsigned char*>(kinds.data());
+  static_assert(sizeof(BreakKind) == 1);
   for (std::size_t at = 1; at < text.size(); ++at) {
-    if (kinds[at] != BreakKind::Mandatory) continue;
+    const void* found = std::memchr(kind_bytes + at, static_cast<int>(BreakKind::Mandatory), text.size() - at);
+    if (!found) break;
+    at = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - kind_bytes);
     out.push_back({start, at, at});
     start = at;
   }
@@ -80,7 +102,7 @@ void split_paragraphs(std::string_view text, const std::vector<BreakKind>& kinds
   // Each paragraph's break characters lie at its end.
   for (auto& p : out) {
     std::size_t at = p.start, content_end = p.next;
-    while (at < p.next) {
+    while ((at = next_break_lead(text.substr(0, p.next), at)) < p.next) {
       std::size_t length = 1;
       if (is_mandatory_break_char(text, at, length)) {
         content_end = at;

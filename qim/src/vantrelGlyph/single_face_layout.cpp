@@ -73,6 +73,16 @@ class LineBreaker {
   /// the record in place (packed fields written into a copy and then copied
   /// again would be read back before the writes settle), then calls placed().
   GlyphPlacement& place() { return m_out.glyphs.emplace_back(); }
+  /// Places a whole record at once, its vertical offset from the baseline
+  /// `offset_y`: built in one piece, its packed fields are stored together
+  /// rather than each read back and written into memory just zeroed.
+  void place_whole(std::uint32_t text_start, std::uint32_t text_end, float offset_x, float offset_y, float advance,
+                   std::uint16_t glyph_id, std::uint16_t size_q, bool right_to_left, BuiltinFont font) {
+    m_out.glyphs.emplace_back(text_start, text_end, m_pen, m_pen + offset_x, m_baseline - offset_y, advance, glyph_id,
+                              size_q, std::uint8_t{0}, std::uint8_t{0}, right_to_left, m_req.style, m_req.family,
+                              m_req.weight, font);
+    m_pen += advance;
+  }
   void placed() {
     GlyphPlacement& g = m_out.glyphs.back();
     g.draw_y = m_baseline - g.draw_y;  // callers pass the vertical offset in draw_y
@@ -260,22 +270,9 @@ std::size_t char_end(std::string_view text, std::size_t at) {
 
 /// Places shaped glyph `s`, which starts at text offset `start`, at the pen.
 void place_shaped(LineBreaker& lines, const ShapedGlyph& s, std::uint64_t start, std::string_view text,
-                  std::uint16_t size_q, const TextLayoutRequest& req) {
-  GlyphPlacement& g = lines.place();
-  g.text_start = start;
-  g.text_end = char_end(text, start);
-  g.x = lines.pen();
-  g.draw_x = lines.pen() + s.offset_x;
-  g.draw_y = s.offset_y;
-  g.advance = std::max(s.advance, 0.0f);
-  g.glyph_id = s.glyph_id;
-  g.size_quarter_px = size_q;
-  g.font = s.font;
-  g.weight = req.weight;
-  g.style = req.style;
-  g.family = req.family;
-  g.right_to_left = s.right_to_left;
-  lines.placed();
+                  std::uint16_t size_q) {
+  lines.place_whole(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(char_end(text, start)), s.offset_x,
+                    s.offset_y, std::max(s.advance, 0.0f), s.glyph_id, size_q, s.right_to_left, s.font);
 }
 
 void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest& req, const LineMetrics& m,
@@ -296,7 +293,7 @@ void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest
     const auto shaped = shape_paragraph(engine, para, req.font_size, primary, req.weight);
     out.glyphs.reserve(out.glyphs.size() + shaped->size());
     if (!wrapping) {
-      for (const ShapedGlyph& s : *shaped) place_shaped(lines, s, para_start + s.text_offset, text, size_q, req);
+      for (const ShapedGlyph& s : *shaped) place_shaped(lines, s, para_start + s.text_offset, text, size_q);
       const bool last = p + 1 == paragraphs.size();
       if (!lines.hard_break(range.content_end, range.next, !last)) return;
       continue;
@@ -313,7 +310,7 @@ void layout_shaped(TextLayout& out, GlyphEngine& engine, const TextLayoutRequest
       if (!lines.before_glyph(std::max(s.advance, 0.0f), start, opportunity,
                               new_cluster && cluster_start[s.text_offset], hangs_at_line_end(text, start)))
         return;
-      place_shaped(lines, s, start, text, size_q, req);
+      place_shaped(lines, s, start, text, size_q);
     }
     const bool last = p + 1 == paragraphs.size();
     if (!lines.hard_break(range.content_end, range.next, !last)) return;

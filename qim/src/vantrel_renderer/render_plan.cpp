@@ -393,7 +393,10 @@ struct Entry {
   bool has_mesh = false;
   std::uint64_t mesh = 0;
   std::uint64_t group_order = 0;
-  std::array<std::pair<std::size_t, std::size_t>, 11> ranges{};  // first, count per list 1..10
+  // First, count per list 1..10, each set as the batch is placed; left
+  // uninitialised here, as zeroing them for each of thousands of batches
+  // costs more than placing most batches.
+  std::array<std::pair<std::size_t, std::size_t>, 11> ranges;
   std::int32_t layer = 0;
   std::uint64_t run = 0;  // entries of one run draw kind by kind
 };
@@ -532,8 +535,12 @@ class PlanBuild {
     e.run = entries.empty() ? 0 : entries.back().run + (new_run ? 1 : 0);
     e.group_order = b.group_order;
     e.layer = b.layer;
-    std::array<std::size_t, 11> before{};
-    std::array<std::uint32_t, 11> tail{};
+    e.ranges[0] = {};
+    // Lists 1 to 10, each written below before it is read.
+    std::array<std::size_t, 11> before;
+    std::array<std::uint32_t, 11> tail;
+    before[0] = 0;
+    tail[0] = 0;
     for (int k = 1; k <= 10; ++k) {
       before[k] = list_size(k);
       tail[k] = before[k] > 0 ? range_count(k, before[k] - 1) : 0;

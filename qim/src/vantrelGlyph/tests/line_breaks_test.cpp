@@ -106,9 +106,25 @@ TEST(LineBreaks, ParagraphsEndAtEachMandatoryBreak) {
       {"a\xE2\x80\xA8" "b", {{0, 1, 4}, {4, 5, 5}}},
       {"a\n", {{0, 1, 2}, {2, 2, 2}}},
       {"\r", {{0, 0, 1}, {1, 1, 1}}},
+      // Characters sharing a break character's first byte end nothing: a
+      // no-break space, an ellipsis; the next line break and NEL do.
+      {"a\xC2\xA0" "b\xE2\x80\xA6" "c\xC2\x85" "d", {{0, 8, 10}, {10, 11, 11}}},
+      {"\xE2\x80\xA6\xE2\x80\xA9", {{0, 3, 6}, {6, 6, 6}}},
+      // A long title: one break deep inside 10,000 characters.
+      {std::string(6'000, 'w') + "\n" + std::string(3'999, 'n'), {{0, 6'000, 6'001}, {6'001, 10'000, 10'000}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 40));
+    std::vector<BreakKind> scanned;
+    mandatory_break_kinds(c.text, scanned);
+    // The paragraphs from the scan and from the rules are the same.
+    const auto from_scan = split_paragraphs(c.text, scanned);
+    ASSERT_EQ(from_scan.size(), c.want.size());
+    for (std::size_t i = 0; i < from_scan.size(); ++i) {
+      EXPECT_EQ(from_scan[i].start, c.want[i].start);
+      EXPECT_EQ(from_scan[i].content_end, c.want[i].content_end);
+      EXPECT_EQ(from_scan[i].next, c.want[i].next);
+    }
     const auto got = split_paragraphs(c.text, line_break_kinds(c.text));
     ASSERT_EQ(got.size(), c.want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
