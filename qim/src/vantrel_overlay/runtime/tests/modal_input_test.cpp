@@ -164,6 +164,22 @@ TEST(ModalInput, ADialogOverADialogHandsTheFocusBackToTheFirstDialog) {
   EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(f.page));
 }
 
+// A menu that lets keys through (a dropdown's list) hands the focus back to
+// the page's control in the step it closes, with no key pressed after it.
+TEST(ModalInput, AClosedMenuHandsTheFocusBackInTheStepItCloses) {
+  PageFixture f;
+  OverlaySpec menu = hint_spec();
+  menu.dismiss_on_barrier_tap = true;
+  auto keys = std::make_shared<KeysBuilder::Out>();
+  const OverlayId id = f.open(menu, 2, HandlerKind::Menu, keys);
+  f.step();
+  vc::controller_focus_widget(*f.controller, keys->keys[1]);  // Down went into the menu
+  overlay_close(f.overlays, id);                              // a choice closed it
+  f.step();
+  ASSERT_TRUE(f.open_ids().empty());
+  EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(f.page));
+}
+
 // A dialog replaced in place (a card turned into the choice of what to
 // change) takes the focus for its new content as it did on opening, onto
 // its first text field or else its first stop, and still hands the focus
