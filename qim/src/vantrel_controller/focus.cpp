@@ -483,8 +483,11 @@ void controller_settle_focus(VantrelController& c) {
         break;
       }
     }
-    // A control beneath goes on taking no keys until the dialog's stops are built.
-    const std::optional<WidgetId> to = field ? field : beneath ? first : std::nullopt;
+    // A control beneath goes on taking no keys until the dialog's stops are
+    // built. A focus gone while a modal entry stays open went with its
+    // content, replaced in place: the new content takes it as on opening.
+    const bool replaced = lost && floor;
+    const std::optional<WidgetId> to = field ? field : (beneath || replaced) ? first : std::nullopt;
     if (to) controller_focus_widget(c, *to);
     settled = to || !beneath;
   }

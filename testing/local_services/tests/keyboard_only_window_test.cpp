@@ -431,13 +431,13 @@ TEST_F(KeyboardOnlyWindowRun, AnEventsTimesRepeatAndReminderAndThePagesTabsByKey
   ASSERT_TRUE(card_of_event) << "no chip of the day opened the event's card; " << page_state();
   screenshot("keyboard-only-card");
   // The card's first stop is its Edit, which asks how much of the series
-  // to edit: Tab goes onto the chooser's dropdown, whose list Enter opens
-  // on "Only this Event", "All Events in the Series" two down; Ctrl+Enter edits.
+  // to edit in the card's place: the chooser's dropdown takes the focus as
+  // it shows, and Enter, with no Tab first, opens its list on "Only this
+  // Event", "All Events in the Series" two down; Ctrl+Enter edits.
   key("Return");
   ASSERT_TRUE(wait_until([&] { return shows("Edit Recurring Event"); }, 15s)) << "Edit asked nothing; " << page_state();
   app.wait_idle_but_caret();
   screenshot("keyboard-only-scope");
-  key("Tab");
   key("Return");
   ASSERT_TRUE(wait_until([&] { return shows("All Events in the Series"); }, 15s)) << "Enter listed no scopes; " << page_state();
   app.wait_idle_but_caret();

@@ -164,6 +164,55 @@ TEST(ModalInput, ADialogOverADialogHandsTheFocusBackToTheFirstDialog) {
   EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(f.page));
 }
 
+// A menu that lets keys through (a dropdown's list) hands the focus back to
+// the page's control in the step it closes, with no key pressed after it.
+TEST(ModalInput, AClosedMenuHandsTheFocusBackInTheStepItCloses) {
+  PageFixture f;
+  OverlaySpec menu = hint_spec();
+  menu.dismiss_on_barrier_tap = true;
+  auto keys = std::make_shared<KeysBuilder::Out>();
+  const OverlayId id = f.open(menu, 2, HandlerKind::Menu, keys);
+  f.step();
+  vc::controller_focus_widget(*f.controller, keys->keys[1]);  // Down went into the menu
+  overlay_close(f.overlays, id);                              // a choice closed it
+  f.step();
+  ASSERT_TRUE(f.open_ids().empty());
+  EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(f.page));
+}
+
+// A dialog replaced in place (a card turned into the choice of what to
+// change) takes the focus for its new content as it did on opening, onto
+// its first text field or else its first stop, and still hands the focus
+// back to the page's control when it finally closes.
+TEST(ModalInput, ADialogReplacedInPlaceTakesTheFocusAndStillHandsItBack) {
+  struct Case {
+    const char* name;
+    int fields;  // of the new content's three keys, the last ones are text fields
+    std::size_t first;
+  };
+  const Case cases[] = {{"buttons", 0, 0}, {"a form", 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageFixture f;
+    auto card = std::make_shared<KeysBuilder::Out>();
+    const OverlayId dialog = f.open(dialog_spec(), 2, HandlerKind::Dialog, card);
+    f.step();
+    ASSERT_TRUE(overlay_route_input(f.overlays, *f.controller, OverlayKey::Next));
+    ASSERT_EQ(f.controller->focused, std::optional<WidgetId>(card->keys[1]));
+    auto chooser = std::make_shared<KeysBuilder::Out>();
+    overlay_queue_replace(f.overlays, dialog, dialog_spec(),
+                          std::make_unique<KeysBuilder>(3, HandlerKind::Dialog, chooser, c.fields));
+    f.step();
+    ASSERT_EQ(f.open_ids(), std::vector<OverlayId>{dialog});
+    EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(chooser->keys[c.first]))
+        << "the new content did not take the focus";
+    overlay_dismiss_top(f.overlays);
+    f.step();
+    ASSERT_TRUE(f.open_ids().empty());
+    EXPECT_EQ(f.controller->focused, std::optional<WidgetId>(f.page)) << "the focus did not come back to the page";
+  }
+}
+
 TEST(ModalInput, KeysTheTopModalLeavesAloneNeverReachTheEntriesBeneath) {
   struct Case {
     const char* name;
