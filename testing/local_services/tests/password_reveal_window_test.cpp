@@ -9,31 +9,15 @@
 
 #include <string>
 
-#include "testing/local_services/tests/local_window_run.h"
+#include "testing/local_services/tests/keyboard_sign_in.h"
 
 namespace tavik::testing {
 namespace {
 
-class PasswordRevealWindowRun : public LocalServicesWindowRun {
- protected:
-  void type(const std::string& text) const { run_command("xdotool type --delay 30 '" + text + "'"); }
-};
+class PasswordRevealWindowRun : public KeyboardSignInRun {};
 
 TEST_F(PasswordRevealWindowRun, SpaceOnTheEyeShowsAndHidesThePasswordTypedByKeys) {
-  record_shown_texts();
-  start();
-  ASSERT_TRUE(find_window(app)) << "no window";
-  ASSERT_TRUE(wait_until([&] { return shows("Forgot Password?"); }, 60s)) << "no sign-in page";
-  app.wait_idle_but_caret(3s);
-  // Tab in reading order reaches the e-mail field after the top bar's menu
-  // button; a button takes no typed letters.
-  bool in_email = false;
-  for (int stop = 0; stop < 3 && !in_email; ++stop) {
-    key("Tab");
-    type(printed["demo e-mail"]);
-    in_email = wait_until([&] { return shows(printed["demo e-mail"]); }, 5s);
-  }
-  ASSERT_TRUE(in_email) << "Tab did not reach the e-mail field; " << page_state();
+  ASSERT_TRUE(start_and_type_the_email_by_keys()) << page_state();
 
   const std::string secret = "Eye2seeIt";
   const std::string stars(secret.size(), '*');
