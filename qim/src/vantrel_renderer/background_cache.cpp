@@ -250,11 +250,18 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
   EncodeStats stats;
   // Whatever changed in the background since the last frame lies in this
   // frame's damage boxes, moved pixels or not, and the texture holds the
-  // rest: only those boxes are drawn again (a page animating under an
-  // overlay or a scrolling list costs its own area).
-  const bool refresh_in_boxes = decision && decision->needs_refresh && decision->holds_last_frame && damage;
-  if (decision && decision->needs_refresh && !refresh_in_boxes)
+  // rest: only those boxes need drawing again (a page animating under an
+  // overlay or a scrolling list costs its own area). They are drawn whole,
+  // straight into the frame: refreshing the background there, copying it in
+  // and drawing the rest over it took the software rasteriser two passes,
+  // the copy waiting for the first to finish. The texture is left stale in
+  // those boxes until a frame copies from it.
+  const bool straight = decision && decision->needs_refresh && decision->holds_last_frame && damage;
+  if (decision) r.background->stale_encoded = r.background->stale;
+  if (decision && decision->needs_refresh && !straight) {
     stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear);
+    r.background->stale_encoded.clear();
+  }
   const gpu::Extent size = frame_texture->descriptor().size;
   const std::vector<PixelBox> whole{{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)}};
   // Each step's box, to leave out steps that draw nothing inside a damaged box.
@@ -303,21 +310,32 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
     const gpu::Extent kept = r.background->texture->descriptor().size;
     target = target.intersected({0, 0, static_cast<std::int32_t>(kept.width), static_cast<std::int32_t>(kept.height)});
   }
+  // A texture trusted as it stands is drawn again where it is stale before
+  // anything is copied from it.
+  if (decision && !decision->needs_refresh) {
+    for (const PixelBox& s : r.background->stale) {
+      const PixelBox b = s.intersected(target);
+      if (b.empty()) continue;
+      const gpu::PixelArea area{static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
+                                static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)};
+      stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear, area, cull,
+                                 cull ? pass_cover(plan, drawn, b, true) : std::nullopt);
+    }
+    r.background->stale_encoded.clear();
+  }
   // One part of a box: drawn from its cover up where one is given.
   auto draw = [&](const PixelBox& b, const std::optional<PassCover>& cover) {
     const gpu::PixelArea area{static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(b.y0),
                               static_cast<std::uint32_t>(b.x1 - b.x0), static_cast<std::uint32_t>(b.y1 - b.y0)};
     const std::optional<gpu::PixelArea> limit = damage ? std::optional(area) : std::nullopt;
-    if (!decision) {
+    if (!decision || straight) {
       stats += encode_frame_pass(r, encoder, frame_view, plan, 0, plan.steps.size(), clear, limit, cull, cover);
+      if (straight) r.background->stale_encoded.push_back(b);
       return;
     }
     // A cover among the background's steps starts their pass; one above
     // them hides the background, which then need not be copied in.
     const bool above = cover && cover->step >= decision->prefix;
-    if (refresh_in_boxes)
-      stats += encode_frame_pass(r, encoder, r.background->view, plan, 0, decision->prefix, clear, area, cull,
-                                 above ? std::nullopt : cover);
     if (!above)
       encoder.copy_texture_to_texture({r.background->texture, {area.x, area.y}, frame_texture, {area.x, area.y},
                                        {area.width, area.height}});
@@ -348,6 +366,8 @@ EncodeStats frame_encode(Renderer& r, gpu::CommandEncoder& encoder, const std::s
       draw(rest, under && under->box == rest ? under : std::nullopt);
     }
   }
+  if (straight)
+    r.background->stale_encoded = merge_boxes(std::move(r.background->stale_encoded), FrameDamage::kMaxBoxes);
   return stats;
 }
 

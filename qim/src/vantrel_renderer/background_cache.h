@@ -32,6 +32,12 @@ struct StationaryBackgroundCache {
   std::uint64_t memo_prefix = 0;
   std::uint64_t memo_signature = 0;
   bool memo_set = false;
+  /// Where the texture may not hold the background its signature names:
+  /// boxes a frame drew straight into the frame texture, leaving the
+  /// background there as it was. Drawn again there before it is next copied.
+  std::vector<PixelBox> stale;
+  /// What `stale` becomes once the frame encoded last is submitted.
+  std::vector<PixelBox> stale_encoded;
 };
 
 struct BackgroundDecision {
@@ -54,8 +60,11 @@ std::optional<BackgroundDecision> background_cache_prepare(Renderer& renderer, c
                                                            const std::array<double, 4>& clear);
 
 /// Records the frame: one pass, or background (when refreshed), copy and the
-/// rest on top. A background that held the last frame's is refreshed only in
-/// the damage's boxes. With `damage` set the last frame's pixels are in
+/// rest on top. Where a background that held the last frame's would be
+/// refreshed only in the damage's boxes, those boxes are drawn whole into the
+/// frame instead and the background is left stale there (`stale_encoded`).
+/// Stale boxes are drawn again before the background is copied from. With
+/// `damage` set the last frame's pixels are in
 /// `last_frame`: those the damage moves are copied to their new place in the
 /// frame texture, the others to where they were (nothing, when it is the
 /// frame texture itself), then only the damage's boxes are drawn again

@@ -507,6 +507,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
     r.background->signature = background->signature;
     r.background->prefix = background->prefix;
     r.background->scene_generation = background->scene_generation;
+    r.background->stale = std::move(r.background->stale_encoded);
   }
   if (!replay && generation() != request.key.surface_generation) {
     r.surface->discard();

@@ -105,12 +105,28 @@ TEST(BackgroundCache, AChangeUnderTheScrollingListRedrawsOnlyItsBoxWhereTheLastF
   renderer_render_frame(f.r(), scrolled(scrolling_scene(12), 0, 1));
   f.journal->clear();
   renderer_render_frame(f.r(), scrolled(scrolling_scene(12, 3), 0, 1, 2));
-  std::vector<std::uint64_t> passes;
-  for (const auto& call : f.journal->calls())
-    if (call.kind == CallKind::BeginRenderPass) passes.push_back(call.amount);
-  ASSERT_EQ(passes.size(), 2u) << "the background's box, then the rest over its copy";
-  EXPECT_LT(passes[0], static_cast<std::uint64_t>(kW * kH) / 8) << "the background is drawn again only where it changed";
-  EXPECT_EQ(passes[1], passes[0]);
+  auto passes = [&] {
+    std::vector<std::uint64_t> areas;
+    for (const auto& call : f.journal->calls())
+      if (call.kind == CallKind::BeginRenderPass) areas.push_back(call.amount);
+    return areas;
+  };
+  const std::vector<std::uint64_t> changed = passes();
+  ASSERT_EQ(changed.size(), 1u) << "the changed box, drawn whole in one pass";
+  EXPECT_LT(changed[0], static_cast<std::uint64_t>(kW * kH) / 8) << "only where it changed";
+  EXPECT_EQ(f.journal->count(CallKind::CopyTexture), 0u) << "nothing is copied from the background";
+  ASSERT_TRUE(f.r().background);
+  EXPECT_EQ(f.r().background->stale.size(), 1u) << "the background is behind in that box";
+  // Scrolls of the scene: the first hashes the background's records; the
+  // next copies from it, once the stale box is drawn again there.
+  renderer_render_frame(f.r(), scrolled(scrolling_scene(12, 3), 2.0f / 48, 2, 2));
+  f.journal->clear();
+  renderer_render_frame(f.r(), scrolled(scrolling_scene(12, 3), 4.0f / 48, 3, 2));
+  const std::vector<std::uint64_t> scrolled_passes = passes();
+  ASSERT_FALSE(scrolled_passes.empty());
+  EXPECT_EQ(scrolled_passes.front(), changed[0]) << "the stale box is drawn again, and only it";
+  EXPECT_GE(f.journal->count(CallKind::CopyTexture), 1u);
+  EXPECT_TRUE(f.r().background->stale.empty());
 }
 
 TEST(BackgroundCache, FewStaticEntriesDrawTheWholeFrame) {
@@ -188,6 +204,39 @@ TEST(BackgroundCache, FramesOfChangesAndScrollsEqualWholeFramesDrawnAfresh) {
     ASSERT_TRUE(kept_frame_equals_whole(f, scrolled(scrolling_scene(12, green, cells), dy, frame, frame)))
         << "frame " << frame << " (green " << green << ", cells " << cells << ", dy " << dy << ")";
   }
+}
+
+// Changes under the list and scrolls of it, each scene held for a few
+// frames so that the background is both drawn past (its boxes left stale)
+// and copied from: every frame equals one drawn whole, afresh.
+TEST(BackgroundCache, FramesCopyingFromABackgroundLeftStaleInBoxesEqualWholeFrames) {
+  testing::KeptAndWholeFrames f(64, 48, 1210);
+  ASSERT_TRUE(f.damaged && f.whole);
+  struct Step {
+    std::uint64_t scene;
+    int green, cells;
+    float dy;
+  };
+  // Chrome turning green, the spot under the list turning over, the list
+  // scrolling across the spot and back, a change and a scroll in one frame.
+  const Step steps[] = {{1, -1, 0, 0},          {2, 4, 0, 0},           {2, 4, 0, -4.0f / 48},
+                        {2, 4, 0, -12.0f / 48}, {2, 4, 0, -24.0f / 48}, {3, 4, 1, -24.0f / 48},
+                        {3, 4, 1, -28.0f / 48}, {3, 4, 1, -20.0f / 48}, {3, 4, 1, 0},
+                        {4, 7, 2, 2.0f / 48},   {4, 7, 2, -26.0f / 48}, {4, 7, 2, -30.0f / 48},
+                        {5, -1, 3, -30.0f / 48}, {5, -1, 3, -22.0f / 48}, {5, -1, 3, 0}};
+  std::uint64_t sequence = 0;
+  int copied_over_stale = 0;
+  for (const Step& step : steps) {
+    ++sequence;
+    Renderer& r = *f.damaged->renderer;
+    const bool stale = r.background && !r.background->stale.empty();
+    EXPECT_TRUE(kept_frame_equals_whole(f, scrolled(scrolling_scene(12, step.green, step.cells), step.dy, sequence,
+                                                    step.scene)))
+        << "frame " << sequence << " (scene " << step.scene << ", green " << step.green << ", cells " << step.cells
+        << ", dy " << step.dy << ")";
+    if (stale && r.background && r.background->stale.empty()) ++copied_over_stale;
+  }
+  EXPECT_GE(copied_over_stale, 2) << "frames copied from a background drawn again where stale";
 }
 
 // A kept frame of a new scene draws its damage's background again anyway, so
