@@ -86,14 +86,14 @@ PixelBox full_strength_clip(const MeshTransform& e, const PixelBox& scissor) {
   return scissor.intersected(inside(e.viewport_bounds, 0.0f)).intersected(inside(e.viewport_clip_rect, 2.0f + corner));
 }
 
-/// Where a batch of one plain filled rectangle paints its fill alone.
-PixelBox uniform_area(const SceneBatch& b, const MeshTransform& e, const PixelBox& clip, float W, float H) {
-  if (b.index_count != 0 || (b.images && !b.images->empty()) || !b.text_runs.empty() || !b.rounded_rects ||
-      b.rounded_rects->size() != 1)
-    return {};
-  const ShapeDraw& s = b.rounded_rects->front();
+/// Where plain filled shape `s` of batch `b` paints its fill alone, at full
+/// strength: inside its edges' ramp and border and, where its corners are
+/// rounded, clear of them across one direction, the one that keeps more (a
+/// field's rounded box keeps its whole height between the corners' columns).
+PixelBox fill_area(const SceneBatch& b, const ShapeDraw& s, const MeshTransform& e, const PixelBox& clip, float W,
+                   float H) {
   const bool shadow = s.shadow_sigma_spread[0] > 0 && s.shadow_color[3] > 0;
-  if (s.route != 0 || s.paint_slot != 0 || !square_corners(s.radius) || shadow) return {};
+  if (s.route != 0 || s.paint_slot != 0 || shadow) return {};
   const Vec2 off = b.build_offset;
   const Vec2 to = e.geometry_translation_pixels;
   const FloatBox quad = moved(ndc_pixels({s.centre[0] + off[0], s.centre[1] + off[1]}, s.size, W, H), to);
@@ -101,13 +101,42 @@ PixelBox uniform_area(const SceneBatch& b, const MeshTransform& e, const PixelBo
   const FloatBox rect =
       finite ? moved(s.pixel_rect, {(off[0] + 1) * 0.5f * W + to[0], (1 - off[1]) * 0.5f * H + to[1]}) : quad;
   const float margin = 2.0f + std::max(s.border_width, 0.0f);
-  PixelBox area = inside(quad, margin).intersected(inside(rect, margin)).intersected(clip);
+  // Past a corner's radius along one side, the edge it rounds is straight:
+  // the margin alone then keeps clear of its ramp and border.
+  const float corner = std::max({s.radius[0], s.radius[1], s.radius[2], s.radius[3], 0.0f});
+  const float beyond = std::max(corner - margin, 0.0f);
+  auto band = [&](float dx, float dy) {
+    auto cut = [&](const FloatBox& f) { return inside(FloatBox{f[0] + dx, f[1] + dy, f[2] - dx, f[3] - dy}, margin); };
+    return cut(quad).intersected(cut(rect)).intersected(clip);
+  };
+  PixelBox area = band(0, 0);
+  if (!square_corners(s.radius)) {
+    const PixelBox tall = band(beyond, 0), wide = band(0, beyond);
+    area = tall.area() >= wide.area() ? tall : wide;
+  }
   const ContentClip& c = b.content_clip;
   if (c.kind == ContentClipKind::Rect)
     area = area.intersected(inside(moved(ndc_pixels(c.centre, c.size, W, H), e.clip_translation_pixels), 2.0f));
   else if (c.kind != ContentClipKind::None)
     return {};
   return area.empty() ? PixelBox{} : area;
+}
+
+/// Where a batch of one plain filled rectangle paints its fill alone.
+PixelBox uniform_area(const SceneBatch& b, const MeshTransform& e, const PixelBox& clip, float W, float H) {
+  if (b.index_count != 0 || (b.images && !b.images->empty()) || !b.text_runs.empty() || !b.rounded_rects ||
+      b.rounded_rects->size() != 1 || !square_corners(b.rounded_rects->front().radius))
+    return {};
+  return fill_area(b, b.rounded_rects->front(), e, clip, W, H);
+}
+
+/// Where the batch's first shape, under everything else it draws (a field's
+/// box under its text, a card under its rows), paints opaquely.
+PixelBox first_fill_cover(const SceneBatch& b, const MeshTransform& e, const PixelBox& clip, float W, float H) {
+  if (!b.rounded_rects || b.rounded_rects->empty()) return {};
+  const ShapeDraw& s = b.rounded_rects->front();
+  if (!(s.fill[3] * b.opacity >= 1.0f)) return {};
+  return fill_area(b, s, e, clip, W, H);
 }
 
 /// Beyond this many parts a batch is taken as one box: listing them would
@@ -471,10 +500,12 @@ DrawnBatch drawn_batch(const SceneBatch& b, const PlanBatch& p, const DrawnMemo&
   DrawnPieces pieces;
   if (build.pieces_known)
     pieces = DrawnPieces(std::make_shared<const PlacedPieces>(m.build, entry, scissor, clip, W, H));
+  PixelBox cover = opaque ? uniform : hull ? quads_cover(*hull, entry, clip, W, H) : PixelBox{};
+  const bool by_first_shape = cover.empty();
+  if (by_first_shape) cover = first_fill_cover(b, entry, clip, W, H);
   return {b.key, content, entry.geometry_translation_pixels, p.run,
           pixel_box(p.bounds, entry.translation_ndc, W, H).intersected(scissor), clip, uniform,
-          std::move(pieces), opaque,
-          opaque ? uniform : hull ? quads_cover(*hull, entry, clip, W, H) : PixelBox{}};
+          std::move(pieces), opaque, cover, by_first_shape && !cover.empty()};
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ struct DrawnBatch {
   /// Where it paints every pixel opaquely, in one colour or side by side in
   /// several (a row of cells); empty when not known.
   PixelBox cover;
+  /// `cover` is its first shape's alone (a card under its rows): what it
+  /// draws before that shape is hidden there too.
+  bool cover_by_first_shape = false;
 };
 
 /// Pixels of `from` copied to `from` moved by (dx, dy), before any box is drawn.

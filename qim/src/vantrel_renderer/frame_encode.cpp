@@ -290,9 +290,11 @@ class PassEncoder {
 namespace {
 
 /// Where batch `e`'s paint starts: its mesh step, or its first instance in
-/// the rectangle step that draws its shapes.
-std::optional<PassCover> paint_start(const RenderPlan& plan, std::size_t e) {
-  const auto [begin, end] = plan.drawn[e].shapes;
+/// the rectangle step that draws its shapes (that draws its first shape,
+/// where `first_shape` covers alone).
+std::optional<PassCover> paint_start(const RenderPlan& plan, std::size_t e, bool first_shape) {
+  const auto [begin, whole_end] = plan.drawn[e].shapes;
+  const std::uint64_t end = first_shape && whole_end > begin ? std::uint64_t{begin} + 1 : whole_end;
   for (std::uint64_t s = 0; s < plan.steps.size(); ++s) {
     const PlanStep& step = plan.steps[s];
     if (e < plan.step_drawn[s].first || e > plan.step_drawn[s].second) continue;
@@ -323,7 +325,7 @@ std::optional<PassCover> pass_cover(const RenderPlan& plan, const std::vector<Dr
     if (part.empty()) continue;
     const bool all = part == area;
     if (whole_only && !all) continue;
-    const std::optional<PassCover> at = paint_start(plan, e);
+    const std::optional<PassCover> at = paint_start(plan, e, drawn[e].cover_by_first_shape);
     if (!at) {
       if (all) break;  // nothing under it shows, and it cannot start the pass
       continue;

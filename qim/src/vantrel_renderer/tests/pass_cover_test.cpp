@@ -123,6 +123,74 @@ TEST(PassCover, FramesOfAChangeOnAnOpaqueCardEqualWholeFramesDrawnAfresh) {
           << "frame " << frame << ", card alpha " << alpha;
 }
 
+/// A page, a text field on it (an opaque rounded box with a border, its
+/// underline drawn after it by another program) and a mark in the field
+/// standing for its text, whose colour is `mark`; a spot on the page by the
+/// field's top left corner turns with `corner`.
+std::shared_ptr<const PreparedItems> field_scene(int mark, int corner = 0) {
+  const testing::Surface s{kCoverW, kCoverH};
+  auto items = std::make_shared<PreparedItems>();
+  RenderItem page = testing::item(1, {testing::shape(s, {0, 0, kCoverW, kCoverH}, {0.9f, 0.9f, 0.95f, 1})});
+  ShapeDraw box = testing::shape(s, {8, 12, 56, 36}, {1, 1, 1, 1});
+  box.radius = {8, 8, 8, 8};
+  box.border = {0.3f, 0.3f, 0.4f, 1};
+  box.border_width = 1;
+  RenderItem field = testing::item(2, {box, testing::shape(s, {12, 32, 52, 33}, {0.2f, 0.4f, 0.9f, 1})});
+  RenderItem text = testing::item(3, {testing::shape(s, {18, 18, 18.0f + 3 * static_cast<float>(mark % 5), 28},
+                                                      {mark % 2 ? 1.0f : 0.0f, 0, 0.3f, 0.8f})});
+  text.content_revision = static_cast<std::uint64_t>(mark + 1);
+  RenderItem spot = testing::item(4, {testing::shape(s, {5, 9, 12, 15}, {0, corner % 2 ? 0.8f : 0.2f, 0, 0.6f})});
+  spot.content_revision = static_cast<std::uint64_t>(corner + 1);
+  page.group_order = 0, spot.group_order = 1, field.group_order = 2, text.group_order = 3;
+  for (RenderItem* it : {&page, &spot, &field, &text}) items->push_back(*it);
+  return items;
+}
+
+// A field's rounded box covers, under its text, the band between its
+// corners' columns at its full height inside the border; not its corners.
+TEST(PassCover, ARoundedFieldBoxCoversBetweenItsCornersUnderItsText) {
+  CoverFrames f;
+  ASSERT_TRUE(f.damaged && f.whole);
+  Renderer& r = *f.damaged->renderer;
+  renderer_render_frame(r, testing::request(field_scene(0), kCoverW, kCoverH));
+  const std::vector<DrawnBatch> drawn = drawn_batches(r, r.plan);
+  const auto on_page = pass_cover(r.plan, drawn, {2, 2, 6, 6});
+  ASSERT_TRUE(on_page);
+  // Its fill at full strength: clear of the border's pixel and the ramp
+  // (three pixels) and, across, of the corners' radius: [16, 15, 48, 33].
+  struct Case {
+    const char* what;
+    PixelBox box;
+    bool on_field;
+    PixelBox part;  // what the cover covers
+  } cases[] = {
+      {"the text's line", {16, 15, 48, 33}, true, {16, 15, 48, 33}},
+      {"a word of it", {18, 18, 30, 28}, true, {18, 18, 30, 28}},
+      // Mostly beside the band: the page under all of it.
+      {"into the top left corner", {10, 13, 20, 20}, false, {10, 13, 20, 20}},
+      // Mostly on the band: its part is drawn from the field up.
+      {"onto the border", {16, 12, 48, 20}, true, {16, 15, 48, 20}},
+  };
+  for (const Case& c : cases) {
+    const auto cover = pass_cover(r.plan, drawn, c.box);
+    ASSERT_TRUE(cover) << c.what;
+    const bool above_page = cover->step > on_page->step || cover->instance > on_page->instance;
+    EXPECT_EQ(above_page, c.on_field) << c.what;
+    EXPECT_EQ(cover->box, c.part) << c.what;
+  }
+}
+
+TEST(PassCover, FramesOfTypingInARoundedFieldEqualWholeFramesDrawnAfresh) {
+  CoverFrames f;
+  ASSERT_TRUE(f.damaged && f.whole);
+  std::uint64_t generation = 0;
+  // Text typed, the spot by the corner turning in the same frame, and alone.
+  const std::pair<int, int> edits[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {4, 2}, {5, 3}, {6, 3}};
+  for (const auto& [mark, corner] : edits)
+    EXPECT_TRUE(f.kept_equals_whole(testing::request(field_scene(mark, corner), kCoverW, kCoverH, ++generation)))
+        << "mark " << mark << ", corner " << corner;
+}
+
 TEST(PassCover, OpaqueCellsMeetingEdgeToEdgeStartABoxAboveThePage) {
   CoverFrames f;
   ASSERT_TRUE(f.damaged && f.whole);
