@@ -3,6 +3,9 @@
 // BM_LongTitleKey: the frame of a key typed in the middle of a 10,000-character
 // title, its field (480 × 40 pixels) a viewport over the line, above the
 // 2,000 items; the argument 0 makes every glyph of the line for comparison.
+// BM_FieldKeyFrameGl: a key typed into a text field on a dialog card over the
+// 2,000 items, drawn on a kept frame through the OpenGL backend (the software
+// rasteriser under a virtual display), to the frame's pixels being there.
 // BM_DamageFrame: a frame after a small change, where the surface keeps its
 // last frame; counters per frame: pixels_drawn (pixels the frame's render
 // passes may touch), pixels_presented (pixels sent to the window again; a
@@ -148,6 +151,81 @@ void BM_LongTitleKey(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LongTitleKey)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// BM_FieldKeyFrameGl: the frame of a key typed into a text field on a
+// dialog's card over the 2,000 items, drawn on a kept frame through the
+// OpenGL backend (the software rasteriser here), as a window's frames are:
+// the frame's submit is most of it.
+void BM_FieldKeyFrameGl(benchmark::State& state) {
+  auto instance = qim::gpu::create_instance({qim::gpu::BackendSet::only(qim::gpu::Backend::Gl)});
+  auto surface = *instance->create_headless_surface();
+  auto context = render_context_create(RenderSurface{instance, surface, nullptr, 1920, 1080},
+                                       {std::make_shared<interop::DeviceHealth>(), 5004});
+  if (!context) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  auto pixels = [](float x0, float y0, float x1, float y1, Vec4 fill) {
+    ShapeDraw s;
+    s.centre = {(x0 + x1) / kW - 1, 1 - (y0 + y1) / kH};
+    s.size = {(x1 - x0) / kW * 2, (y1 - y0) / kH * 2};
+    s.pixel_rect = {NAN, NAN, NAN, NAN};
+    s.fill = fill;
+    return s;
+  };
+  auto items = std::make_shared<PreparedItems>(*scene(1));
+  RenderItem card;
+  card.key = 90'000;
+  card.content_revision = 1;
+  card.paint_order = card.group_order = 90'000;
+  card.layer = 1;
+  card.rounded_rects = std::make_shared<const std::vector<ShapeDraw>>(std::vector{
+      pixels(600, 200, 1320, 880, {1, 1, 1, 1}), pixels(600, 200, 1320, 260, {0.95f, 0.95f, 0.97f, 1})});
+  items->push_back(card);
+  RenderItem field = card;
+  field.key = 90'001;
+  field.paint_order = field.group_order = 90'001;
+  ShapeDraw box = pixels(700, 520, 1220, 560, {1, 1, 1, 1});
+  box.radius = {8, 8, 8, 8};
+  box.border = {0.4f, 0.4f, 0.5f, 1};
+  box.border_width = 2;
+  field.rounded_rects = std::make_shared<const std::vector<ShapeDraw>>(std::vector{box});
+  items->push_back(field);
+  std::string title;
+  auto typed = [&](std::uint64_t revision) {
+    TextDraw t;
+    t.text = std::make_shared<const std::string>(title);
+    t.position = {712 / kW * 2 - 1, 1 - 530 / kH * 2};
+    t.size = {496 / kW * 2, 20 / kH * 2};
+    t.font_size = 16;
+    t.line_height = 20;
+    RenderItem it;
+    it.key = 90'002;
+    it.content_revision = revision;
+    it.paint_order = it.group_order = 90'002;
+    it.layer = 1;
+    it.texts = std::make_shared<const std::vector<TextDraw>>(std::vector{t});
+    return it;
+  };
+  items->push_back(typed(1));
+  std::uint64_t generation = 1;
+  Renderer& r = *context->renderer;
+  renderer_render_frame(r, request(items, generation));
+  renderer_render_frame(r, request(items, generation));
+  for (auto _ : state) {
+    state.PauseTiming();
+    title += static_cast<char>('a' + generation % 26);
+    if (title.size() > 40) title.clear();
+    auto next = std::make_shared<PreparedItems>(*items);
+    next->back() = typed(++generation);
+    items = next;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(renderer_render_frame(r, request(items, generation)));
+    // The frame is on the screen once its pixels are: a read waits for them.
+    benchmark::DoNotOptimize(r.device->poll(qim::gpu::PollType::Wait, std::nullopt));
+  }
+}
+BENCHMARK(BM_FieldKeyFrameGl)->Unit(benchmark::kMillisecond);
 
 using qim::gpu::recording::CallKind;
 
