@@ -152,10 +152,7 @@ void BM_LongTitleKey(benchmark::State& state) {
 }
 BENCHMARK(BM_LongTitleKey)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// BM_FieldKeyFrameGl: the frame of a key typed into a text field on a
-// dialog's card over the 2,000 items, drawn on a kept frame through the
-// OpenGL backend (the software rasteriser here), as a window's frames are:
-// the frame's submit is most of it.
+// As a window's frames are drawn; the frame's submit is most of it.
 void BM_FieldKeyFrameGl(benchmark::State& state) {
   auto instance = qim::gpu::create_instance({qim::gpu::BackendSet::only(qim::gpu::Backend::Gl)});
   auto surface = *instance->create_headless_surface();
