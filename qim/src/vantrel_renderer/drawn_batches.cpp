@@ -101,19 +101,19 @@ PixelBox fill_area(const SceneBatch& b, const ShapeDraw& s, const MeshTransform&
   const FloatBox rect =
       finite ? moved(s.pixel_rect, {(off[0] + 1) * 0.5f * W + to[0], (1 - off[1]) * 0.5f * H + to[1]}) : quad;
   const float margin = 2.0f + std::max(s.border_width, 0.0f);
+  // Both boxes bound the shape: whole pixels inside the one are inside both.
+  const FloatBox shape{std::max(quad[0], rect[0]), std::max(quad[1], rect[1]), std::min(quad[2], rect[2]),
+                       std::min(quad[3], rect[3])};
+  auto band = [&](float dx, float dy) {
+    return inside(FloatBox{shape[0] + dx, shape[1] + dy, shape[2] - dx, shape[3] - dy}, margin).intersected(clip);
+  };
   // Past a corner's radius along one side, the edge it rounds is straight:
-  // the margin alone then keeps clear of its ramp and border.
+  // the margin alone then keeps clear of its ramp and border. Of the band
+  // between the corners' columns and the one between their rows, the one
+  // along the longer side keeps more.
   const float corner = std::max({s.radius[0], s.radius[1], s.radius[2], s.radius[3], 0.0f});
   const float beyond = std::max(corner - margin, 0.0f);
-  auto band = [&](float dx, float dy) {
-    auto cut = [&](const FloatBox& f) { return inside(FloatBox{f[0] + dx, f[1] + dy, f[2] - dx, f[3] - dy}, margin); };
-    return cut(quad).intersected(cut(rect)).intersected(clip);
-  };
-  PixelBox area = band(0, 0);
-  if (!square_corners(s.radius)) {
-    const PixelBox tall = band(beyond, 0), wide = band(0, beyond);
-    area = tall.area() >= wide.area() ? tall : wide;
-  }
+  PixelBox area = shape[2] - shape[0] >= shape[3] - shape[1] ? band(beyond, 0) : band(0, beyond);
   const ContentClip& c = b.content_clip;
   if (c.kind == ContentClipKind::Rect)
     area = area.intersected(inside(moved(ndc_pixels(c.centre, c.size, W, H), e.clip_translation_pixels), 2.0f));
