@@ -136,8 +136,11 @@ std::shared_ptr<const PreparedItems> field_scene(int mark, int corner = 0) {
   box.border = {0.3f, 0.3f, 0.4f, 1};
   box.border_width = 1;
   RenderItem field = testing::item(2, {box, testing::shape(s, {12, 32, 52, 33}, {0.2f, 0.4f, 0.9f, 1})});
-  RenderItem text = testing::item(3, {testing::shape(s, {18, 18, 18.0f + 3 * static_cast<float>(mark % 5), 28},
-                                                      {mark % 2 ? 1.0f : 0.0f, 0, 0.3f, 0.8f})});
+  // From mark 7 on, the text runs into the field's top left corner, so its
+  // box holds pixels the rounded corner leaves to the page.
+  const Vec4 text_box = mark < 7 ? Vec4{18, 18, 18.0f + 3 * static_cast<float>(mark % 5), 28}
+                                 : Vec4{10, 13, 30.0f + 2 * static_cast<float>(mark % 5), 24};
+  RenderItem text = testing::item(3, {testing::shape(s, text_box, {mark % 2 ? 1.0f : 0.0f, 0, 0.3f, 0.8f})});
   text.content_revision = static_cast<std::uint64_t>(mark + 1);
   RenderItem spot = testing::item(4, {testing::shape(s, {5, 9, 12, 15}, {0, corner % 2 ? 0.8f : 0.2f, 0, 0.6f})});
   spot.content_revision = static_cast<std::uint64_t>(corner + 1);
@@ -184,8 +187,10 @@ TEST(PassCover, FramesOfTypingInARoundedFieldEqualWholeFramesDrawnAfresh) {
   CoverFrames f;
   ASSERT_TRUE(f.damaged && f.whole);
   std::uint64_t generation = 0;
-  // Text typed, the spot by the corner turning in the same frame, and alone.
-  const std::pair<int, int> edits[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {4, 2}, {5, 3}, {6, 3}};
+  // Text typed, the spot by the corner turning in the same frame, and alone;
+  // then text reaching into the corner.
+  const std::pair<int, int> edits[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {4, 2}, {5, 3}, {6, 3},
+                                       {7, 3}, {8, 3}, {9, 4}};
   for (const auto& [mark, corner] : edits)
     EXPECT_TRUE(f.kept_equals_whole(testing::request(field_scene(mark, corner), kCoverW, kCoverH, ++generation)))
         << "mark " << mark << ", corner " << corner;
