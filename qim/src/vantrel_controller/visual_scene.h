@@ -78,5 +78,9 @@ struct VisualScene {
 
 /// Appends a batch and its range; a batch that draws nothing is dropped.
 void visual_scene_push_batch(VisualScene& scene, SceneBatch batch);
+/// Counts every range's start and the totals again from the batches, as
+/// pushing them in their order counts them; for batches given other payloads
+/// in place.
+void visual_scene_recount(VisualScene& scene);
 
 }  // namespace qim::vantrel_controller
