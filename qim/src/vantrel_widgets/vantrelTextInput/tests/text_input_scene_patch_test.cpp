@@ -1,5 +1,6 @@
 // A key typed into a field of a dialog over a page of 360 tiles reaches the
-// frame's scene in place when what changed is a few widgets' own drawings:
+// frame's scene in place, and asks for no layout after it, when what changed
+// is a few widgets' own drawings:
 // no batch of the page is made anew, every batch not redrawn keeps its
 // payload lists, and the scene is, batch for batch and range for range, the
 // one a build from nothing draws at the same moment. Any other change in the
@@ -115,6 +116,8 @@ struct Window {
     save = vc::controller_insert_widget(*c, dialog, Rect{0.3f, -0.5f, 0.2f, 0.1f}, {}, std::make_unique<Tile>(0.2f));
     vc::controller_focus_widget(*c, title);
     vc::controller_build_scene(*c);
+    vc::controller_refresh_dirty(*c);  // the fields' texts given before they were mounted
+    vc::controller_build_scene(*c);
   }
   WidgetId field(Rect rect, std::string text) {
     auto input = std::make_unique<VantrelTextInput>();
@@ -223,6 +226,10 @@ TEST(TextInputScenePatch, EachEditDrawsWhatABuildFromNothingDrawsAndOnlyAFieldsE
       for (std::size_t i = 0; i < after.size(); ++i) kept += after[i] == before[i];
       EXPECT_GE(kept + 8, after.size()) << "batches not redrawn were given other payloads";
     }
+
+    // After the frame the window asks its widgets for redraws of their own:
+    // an edit the controller delivered has been drawn and needs none.
+    EXPECT_FALSE(vc::controller_refresh_dirty(*w.c)) << "the edit asks for the window to be laid out again";
 
     vc::controller_repaint_all(*w.c, vc::FullSceneReason::ExternalRequest);
     EXPECT_EQ(patched, drawn(vc::controller_build_scene(*w.c)));
