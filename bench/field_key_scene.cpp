@@ -76,7 +76,8 @@ void BM_FieldKeyScene(benchmark::State& state) {
   }
   state.counters["batches_flattened"] =
       benchmark::Counter(static_cast<double>(flattened), benchmark::Counter::kAvgIterations);
-  state.counters["batches_patched"] = benchmark::Counter(static_cast<double>(patched), benchmark::Counter::kAvgIterations);
+  state.counters["batches_patched"] =
+      benchmark::Counter(static_cast<double>(patched), benchmark::Counter::kAvgIterations);
   state.counters["batches"] = static_cast<double>(c.scene.batches.size());
 }
 BENCHMARK(BM_FieldKeyScene)->Arg(0)->Arg(10'000)->Unit(benchmark::kMicrosecond);

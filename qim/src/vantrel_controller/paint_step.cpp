@@ -152,7 +152,7 @@ const std::vector<std::int64_t>* root_batches(const VantrelController& c, Widget
 /// Re-renders one step's widget and carries its drawing up to the scene.
 /// False when the scene must be flattened anew; the subtree scenes are then
 /// left for the full build to compose (marked as they were).
-bool patch_step(VantrelController& c, WidgetId id, bool& recount) {
+bool patch_step(VantrelController& c, WidgetId id, bool& recount, std::vector<std::size_t>& patched) {
   MountedWidget* e = controller_entry(c, id);
   if (!e || !e->widget_scene_dirty) return false;
   const SceneShape before = SceneShape::of(e->widget_scene);
@@ -189,6 +189,7 @@ bool patch_step(VantrelController& c, WidgetId id, bool& recount) {
       continue;
     }
     if (take_drawing(c.scene.batches[static_cast<std::size_t>(b)], f, recount)) {
+      patched.push_back(static_cast<std::size_t>(b));
       ++c.batches_patched;
     } else {
       placed = false;
@@ -228,9 +229,12 @@ bool controller_patch_paint_steps(VantrelController& c) {
     if (other && controller_shown_chain(c, e.id)) return false;
   }
   bool current = true, recount = false;
-  for (WidgetId id : steps) current = patch_step(c, id, recount) && current;
+  std::vector<std::size_t> patched;
+  for (WidgetId id : steps) current = patch_step(c, id, recount, patched) && current;
   if (!current) return false;
   if (recount) visual_scene_recount(c.scene);
+  ++c.scene.patch_serial;
+  c.scene.patched = std::move(patched);
   for (WidgetId id : paths) controller_entry(c, id)->subtree_scene_dirty = false;
   if (c.metrics) ++c.activity.scene_patches;
   c.scene_dirty = false;

@@ -1,5 +1,6 @@
 #include "vantrel_controller/visual_scene.h"
 
+#include <atomic>
 #include <limits>
 
 namespace qim::vantrel_controller {
@@ -61,6 +62,11 @@ void visual_scene_push_batch(VisualScene& scene, SceneBatch batch) {
   r.layer_flag = batch.layer_flag;
   scene.ranges.push_back(r);
   scene.batches.push_back(std::move(batch));
+}
+
+std::uint64_t visual_scene_new_serial() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void visual_scene_recount(VisualScene& scene) {
