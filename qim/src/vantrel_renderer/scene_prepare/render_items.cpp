@@ -325,7 +325,8 @@ void RenderItemPayloads::release(std::vector<Entry*>& entries) {
   entries.clear();
 }
 
-void RenderItemPayloads::convert(std::size_t i, const vantrel_controller::SceneBatch& b, std::vector<Entry*>& replaced) {
+void RenderItemPayloads::convert(std::size_t i, const vantrel_controller::SceneBatch& b,
+                                 std::vector<Entry*>& replaced) {
   Converted& c = m_last[i];
   if (c.made && same_item(c.batch, b)) return;
   replaced.insert(replaced.end(), c.entries.begin(), c.entries.end());

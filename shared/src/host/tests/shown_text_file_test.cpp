@@ -112,13 +112,19 @@ TEST(ShownTexts, LineBreaksAreWrittenEscaped) {
   EXPECT_EQ(shown_texts(scene), (std::vector<std::string>{"\\nAgenda\\n\\nnotes\\n", "plain"}));
 }
 
-TEST(ShownTextFile, AFramesTextsAreWrittenOnceThatFrameIsPresented) {
-  const auto path = std::filesystem::temp_directory_path() / ("shown-" + std::to_string(::getpid()));
+// Services that write the shown-text file at `path`, as the variable asks.
+std::shared_ptr<rp::RendererServices> watched_services(const std::filesystem::path& path) {
   std::filesystem::remove(path);
   ::setenv("TAVIKCAL_SHOWN_TEXT_FILE", path.c_str(), 1);
   std::shared_ptr<rp::RendererServices> services = std::make_shared<Services>();
   write_shown_texts_when_asked(services);
   ::unsetenv("TAVIKCAL_SHOWN_TEXT_FILE");
+  return services;
+}
+
+TEST(ShownTextFile, AFramesTextsAreWrittenOnceThatFrameIsPresented) {
+  const auto path = std::filesystem::temp_directory_path() / ("shown-" + std::to_string(::getpid()));
+  std::shared_ptr<rp::RendererServices> services = watched_services(path);
   auto renderer = services->render_context_create(nullptr, 1, nullptr, {});
   ASSERT_TRUE(renderer);
   const auto present = [&](std::uint64_t instance, std::uint64_t generation) {
@@ -179,11 +185,7 @@ class Labels final : public rp::FrameSceneSource {
 
 TEST(ShownTextFile, EachFrameAfterAFewTextsChangedHoldsWhatTheWholeSceneSays) {
   const auto path = std::filesystem::temp_directory_path() / ("shown-edits-" + std::to_string(::getpid()));
-  std::filesystem::remove(path);
-  ::setenv("TAVIKCAL_SHOWN_TEXT_FILE", path.c_str(), 1);
-  std::shared_ptr<rp::RendererServices> services = std::make_shared<Services>();
-  write_shown_texts_when_asked(services);
-  ::unsetenv("TAVIKCAL_SHOWN_TEXT_FILE");
+  std::shared_ptr<rp::RendererServices> services = watched_services(path);
   auto renderer = services->render_context_create(nullptr, 1, nullptr, {});
   ASSERT_TRUE(renderer);
   std::vector<std::string> texts;
