@@ -126,10 +126,10 @@ std::pair<double, double> process_memory_mb() {
 }  // namespace
 
 bool ControllerActivity::idle() const {
-  const std::uint64_t counters[] = {scene_rebuilds, layout_rebuilds, full_layout, full_scene, widget_scene,
-                                    animation_scene, caret_blink_scene, node_scene, layout, render_metrics_layout,
-                                    render_metrics_scene, subtree_scene, ancestor_subtree_scene, scroll_scene,
-                                    scroll_layout, cached_translate, reposition};
+  const std::uint64_t counters[] = {scene_rebuilds, scene_patches, layout_rebuilds, full_layout, full_scene,
+                                    widget_scene, animation_scene, caret_blink_scene, node_scene, layout,
+                                    render_metrics_layout, render_metrics_scene, subtree_scene, ancestor_subtree_scene,
+                                    scroll_scene, scroll_layout, cached_translate, reposition};
   for (auto v : counters) {
     if (v) return false;
   }
@@ -142,13 +142,13 @@ bool ControllerActivity::idle() const {
 std::string controller_activity_line(const VantrelController& c) {
   const ControllerActivity& a = c.activity;
   std::string line = fmt::format(
-      "controller activity: scene_rebuilds={} layout_rebuilds={} invalidations(full_layout={} full_scene={} "
-      "widget_scene={} animation_scene={} caret_blink_scene={} node_scene={} layout={} render_metrics_layout={} "
-      "render_metrics_scene={} subtree_scene={} ancestor_subtree_scene={} scroll_scene={} scroll_layout={} "
-      "cached_translate={} reposition={})",
-      a.scene_rebuilds, a.layout_rebuilds, a.full_layout, a.full_scene, a.widget_scene, a.animation_scene,
-      a.caret_blink_scene, a.node_scene, a.layout, a.render_metrics_layout, a.render_metrics_scene, a.subtree_scene,
-      a.ancestor_subtree_scene, a.scroll_scene, a.scroll_layout, a.cached_translate, a.reposition);
+      "controller activity: scene_rebuilds={} scene_patches={} layout_rebuilds={} invalidations(full_layout={} "
+      "full_scene={} widget_scene={} animation_scene={} caret_blink_scene={} node_scene={} layout={} "
+      "render_metrics_layout={} render_metrics_scene={} subtree_scene={} ancestor_subtree_scene={} scroll_scene={} "
+      "scroll_layout={} cached_translate={} reposition={})",
+      a.scene_rebuilds, a.scene_patches, a.layout_rebuilds, a.full_layout, a.full_scene, a.widget_scene,
+      a.animation_scene, a.caret_blink_scene, a.node_scene, a.layout, a.render_metrics_layout, a.render_metrics_scene,
+      a.subtree_scene, a.ancestor_subtree_scene, a.scroll_scene, a.scroll_layout, a.cached_translate, a.reposition);
 
   std::uint64_t edges = 0, parented = 0, orphans = 0, visible = 0, layout_visible = 0, d_layout = 0, d_sub = 0,
                 d_scene = 0, d_subscene = 0;

@@ -36,10 +36,11 @@ struct ControllerActivity {
   std::map<std::string, AllocPair> scene_input_widgets;
   std::map<std::uint8_t, AllocPair> scene_input_classes;
 
-  std::uint64_t scene_rebuilds = 0, layout_rebuilds = 0, full_layout = 0, full_scene = 0, widget_scene = 0,
-                animation_scene = 0, caret_blink_scene = 0, node_scene = 0, layout = 0, render_metrics_layout = 0,
-                render_metrics_scene = 0, subtree_scene = 0, ancestor_subtree_scene = 0, scroll_scene = 0,
-                scroll_layout = 0, cached_translate = 0, reposition = 0;
+  /// Scenes built anew, and scenes made current by taking own drawings in place (paint_step.h).
+  std::uint64_t scene_rebuilds = 0, scene_patches = 0, layout_rebuilds = 0, full_layout = 0, full_scene = 0,
+                widget_scene = 0, animation_scene = 0, caret_blink_scene = 0, node_scene = 0, layout = 0,
+                render_metrics_layout = 0, render_metrics_scene = 0, subtree_scene = 0, ancestor_subtree_scene = 0,
+                scroll_scene = 0, scroll_layout = 0, cached_translate = 0, reposition = 0;
 
   AllocPair scene_input, flatten, subtree, cached_translate_bytes, traversal, cache_replace;
 

@@ -7,6 +7,8 @@
 namespace qim::vantrel_controller {
 namespace {
 
+constexpr std::size_t kMaxPaintSteps = 64;
+
 std::pair<std::string, std::uint32_t> location_key(const CallerLocation& where) {
   return {where.file_name(), where.line()};
 }
@@ -56,10 +58,26 @@ void controller_invalidate(VantrelController& c, WidgetId id, CallerLocation whe
     ++c.activity.dirty_callers[location_key(where)];
     if (e) ++c.activity.dirty_widgets[std::string(e->widget->type_name())];
   }
+  // While only own drawings changed since the scene was built, each such
+  // widget is remembered: the build may then take their drawings in place
+  // (paint_step.h). Any other change raises the generation past the last
+  // remembered one and so ends the list.
+  const bool only_own_drawings =
+      c.scene_generation == c.built_generation ||
+      (!c.paint_steps.empty() && c.scene_generation == c.paint_step_generation);
+  if (!only_own_drawings) c.paint_steps.clear();
   if (e) e->widget_scene_dirty = true;
   for_path(c, id, [](MountedWidget& m) { m.subtree_scene_dirty = true; });
   ++c.scene_generation;
   c.scene_dirty = true;
+  if (!e || !only_own_drawings) return;
+  // So many at once are a change of much of the window, built anew.
+  if (c.paint_steps.size() >= kMaxPaintSteps) {
+    c.paint_steps.clear();
+    return;
+  }
+  if (c.paint_steps.empty() || c.paint_steps.back() != id) c.paint_steps.push_back(id);
+  c.paint_step_generation = c.scene_generation;
 }
 
 void controller_repaint(VantrelController& c, WidgetId id) {

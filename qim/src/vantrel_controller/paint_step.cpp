@@ -119,14 +119,21 @@ void take_drawing(DrawFragment& slot, const DrawFragment& drawn) {
   slot = std::move(fresh);
 }
 
+/// Whether a batch of these payloads is kept in a scene (visual_scene_push_batch
+/// drops one that draws nothing).
+bool draws(const DrawFragment& f) {
+  return f.index_count() != 0 || f.image_count() != 0 || f.rect_count() != 0 || f.text_count() != 0;
+}
+
 /// Gives the batch a fragment became its new payloads; false when the batch
-/// list would change with them (other primitive counts move the ranges).
-bool take_drawing(SceneBatch& batch, const DrawFragment& f) {
-  if (batch.fragment_key != f.fragment_key || batch.vertex_count() != f.vertex_count() ||
-      batch.index_count() != f.index_count() || batch.image_count() != f.image_count() ||
-      batch.rect_count() != f.rect_count() || batch.text_count() != f.text_count()) {
-    return false;
-  }
+/// list would change with them (the fragment now draws nothing). Other
+/// primitive counts keep the list but move the ranges after the batch:
+/// `recount` then says the ranges must be counted again.
+bool take_drawing(SceneBatch& batch, const DrawFragment& f, bool& recount) {
+  if (batch.fragment_key != f.fragment_key || !draws(f)) return false;
+  recount = recount || batch.vertex_count() != f.vertex_count() || batch.index_count() != f.index_count() ||
+            batch.image_count() != f.image_count() || batch.rect_count() != f.rect_count() ||
+            batch.text_count() != f.text_count();
   batch.images = f.images;
   batch.rounded_rects = f.rounded_rects;
   batch.text_runs = f.text_runs;
@@ -145,7 +152,7 @@ const std::vector<std::int64_t>* root_batches(const VantrelController& c, Widget
 /// Re-renders one step's widget and carries its drawing up to the scene.
 /// False when the scene must be flattened anew; the subtree scenes are then
 /// left for the full build to compose (marked as they were).
-bool patch_step(VantrelController& c, WidgetId id) {
+bool patch_step(VantrelController& c, WidgetId id, bool& recount, std::vector<std::size_t>& patched) {
   MountedWidget* e = controller_entry(c, id);
   if (!e || !e->widget_scene_dirty) return false;
   const SceneShape before = SceneShape::of(e->widget_scene);
@@ -181,7 +188,8 @@ bool patch_step(VantrelController& c, WidgetId id) {
       placed = false;
       continue;
     }
-    if (take_drawing(c.scene.batches[static_cast<std::size_t>(b)], f)) {
+    if (take_drawing(c.scene.batches[static_cast<std::size_t>(b)], f, recount)) {
+      patched.push_back(static_cast<std::size_t>(b));
       ++c.batches_patched;
     } else {
       placed = false;
@@ -192,16 +200,7 @@ bool patch_step(VantrelController& c, WidgetId id) {
 
 }  // namespace
 
-void controller_repaint_step(VantrelController& c, WidgetId id) {
-  const bool only_steps = c.scene_generation == c.built_generation ||
-                          (!c.paint_steps.empty() && c.scene_generation == c.paint_step_generation);
-  if (!only_steps) c.paint_steps.clear();
-  controller_invalidate(c, id);
-  if (only_steps) {
-    c.paint_steps.push_back(id);
-    c.paint_step_generation = c.scene_generation;
-  }
-}
+void controller_repaint_step(VantrelController& c, WidgetId id) { controller_invalidate(c, id); }
 
 bool controller_patch_paint_steps(VantrelController& c) {
   std::vector<WidgetId> steps = std::exchange(c.paint_steps, {});
@@ -229,10 +228,15 @@ bool controller_patch_paint_steps(VantrelController& c) {
                        (e.subtree_scene_dirty && !paths.contains(e.id));
     if (other && controller_shown_chain(c, e.id)) return false;
   }
-  bool current = true;
-  for (WidgetId id : steps) current = patch_step(c, id) && current;
+  bool current = true, recount = false;
+  std::vector<std::size_t> patched;
+  for (WidgetId id : steps) current = patch_step(c, id, recount, patched) && current;
   if (!current) return false;
+  if (recount) visual_scene_recount(c.scene);
+  ++c.scene.patch_serial;
+  c.scene.patched = std::move(patched);
   for (WidgetId id : paths) controller_entry(c, id)->subtree_scene_dirty = false;
+  if (c.metrics) ++c.activity.scene_patches;
   c.scene_dirty = false;
   c.built_generation = c.scene_generation;
   return true;

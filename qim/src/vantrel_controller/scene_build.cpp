@@ -350,6 +350,7 @@ const VisualScene& controller_build_scene(VantrelController& c) {
       }
     }
     if (c.ui_debug) ui_debug_push_overlay(c, next);
+    next.list_serial = visual_scene_new_serial();
     c.batches_flattened += next.batches.size();
     c.scene = std::move(next);
     c.root_batches = std::move(root_batches);

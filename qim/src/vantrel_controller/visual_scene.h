@@ -74,9 +74,24 @@ struct VisualScene {
   std::vector<SceneRange> ranges;
   std::vector<SceneBatch> batches;
   SceneTotals totals;  // saturating sums over the pushed batches
+  /// Names this batch list among every list of the process: a new number
+  /// each time a list is built anew, kept while its batches take new
+  /// drawings in place; 0 for a list no builder named.
+  std::uint64_t list_serial = 0;
+  /// How many times the list took new drawings in place, and the batches
+  /// (their indices) the latest of those changed.
+  std::uint64_t patch_serial = 0;
+  std::vector<std::size_t> patched;
 };
+
+/// A number no batch list of the process had.
+std::uint64_t visual_scene_new_serial();
 
 /// Appends a batch and its range; a batch that draws nothing is dropped.
 void visual_scene_push_batch(VisualScene& scene, SceneBatch batch);
+/// Counts every range's start and the totals again from the batches, as
+/// pushing them in their order counts them; for batches given other payloads
+/// in place.
+void visual_scene_recount(VisualScene& scene);
 
 }  // namespace qim::vantrel_controller

@@ -48,7 +48,8 @@ TEST(Activity, OneLineASecondWithMetricsAndNoneWithout) {
     EXPECT_EQ(capture.lines.size(), metrics ? 3u : 0u);
     if (metrics) {
       const std::string& line = capture.lines[1];
-      EXPECT_NE(line.find("scene_rebuilds=10 "), std::string::npos) << line;
+      // Each frame's one repainted widget is taken into the scene in place.
+      EXPECT_NE(line.find("scene_rebuilds=0 scene_patches=10 "), std::string::npos) << line;
       EXPECT_NE(line.find("node_scene=10 "), std::string::npos) << line;
       EXPECT_NE(line.find("dirty_widgets=[Probe=10]"), std::string::npos) << line;
       EXPECT_NE(line.find("widget_counts=[Probe=1]"), std::string::npos) << line;

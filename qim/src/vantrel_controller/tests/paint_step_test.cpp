@@ -1,8 +1,9 @@
-// A widget's step that changes only its own colours reaches the frame's scene
+// A widget's step that changes only its own drawing reaches the frame's scene
 // in place: no other widget renders, no other batch is made anew, and the
-// scene is the one a build from nothing draws at the same moment. Any other
-// change in the same frame, or a step that changes the drawing's shape, makes
-// the scene anew, again as a build from nothing draws it.
+// scene is the one a build from nothing draws at the same moment. Other
+// widgets' own drawings changed in the same frame are taken in place too;
+// any other change, or a step that changes the drawing's shape, makes the
+// scene anew, again as a build from nothing draws it.
 
 #include "vantrel_controller/paint_step.h"
 
@@ -39,6 +40,12 @@ std::vector<std::vector<float>> drawn(const VisualScene& scene) {
     }
     rows.push_back(std::move(row));
   }
+  for (const SceneRange& r : scene.ranges) {
+    rows.push_back({static_cast<float>(r.batch), static_cast<float>(r.vertices.start),
+                    static_cast<float>(r.vertices.count), static_cast<float>(r.indices.start),
+                    static_cast<float>(r.indices.count)});
+  }
+  rows.push_back({static_cast<float>(scene.totals.vertices), static_cast<float>(scene.totals.indices)});
   return rows;
 }
 
@@ -115,21 +122,23 @@ TEST(PaintStep, AColourStepReplacesItsBatchAloneAndDrawsWhatAFreshBuildDraws) {
   EXPECT_EQ(page.f.c->batches_patched, patched + 2);
 }
 
-TEST(PaintStep, AnyOtherChangeOrAChangedShapeBuildsTheSceneAnewAsAFreshBuildDoes) {
+TEST(PaintStep, OtherChangesInTheSameFrameDrawWhatAFreshBuildDrawsInPlaceOnlyWhenOwnDrawings) {
   struct Case {
     const char* name;
     std::function<void(Page&)> before_step;  // a change in the same frame as the step
     std::function<void(Page&)> after_step;
     bool extra = false;
+    bool in_place = false;  // another widget's own drawing, or more primitives in the same batch
   };
   const Case cases[] = {
-      {"a tile repainted first", [](Page& p) { controller_invalidate(*p.f.c, p.tiles[3]->id); }, {}},
-      {"a tile repainted after", {}, [](Page& p) { controller_invalidate(*p.f.c, p.tiles[3]->id); }},
+      {"a tile repainted first", [](Page& p) { controller_invalidate(*p.f.c, p.tiles[3]->id); }, {}, false, true},
+      {"a tile repainted after", {}, [](Page& p) { controller_invalidate(*p.f.c, p.tiles[3]->id); }, false, true},
       {"a tile's layout changed", {}, [](Page& p) { controller_mark_dirty(*p.f.c, p.tiles[5]->id); }},
       {"the whole scene repainted", {}, [](Page& p) {
          controller_repaint_all(*p.f.c, FullSceneReason::ExternalRequest);
        }},
-      {"the step draws another quad", {}, {}, true},
+      {"the panel's subtree repainted", {}, [](Page& p) { controller_invalidate_subtree(*p.f.c, p.panel->id); }},
+      {"the step draws another quad", {}, {}, true, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -140,7 +149,11 @@ TEST(PaintStep, AnyOtherChangeOrAChangedShapeBuildsTheSceneAnewAsAFreshBuildDoes
     page.step(0.6f);
     if (k.after_step) k.after_step(page);
     const auto stepped = drawn(controller_build_scene(*page.f.c));
-    EXPECT_GT(page.f.c->batches_flattened, flattened) << "the scene was not made anew";
+    if (k.in_place) {
+      EXPECT_EQ(page.f.c->batches_flattened, flattened) << "the scene was made anew";
+    } else {
+      EXPECT_GT(page.f.c->batches_flattened, flattened) << "the scene was not made anew";
+    }
 
     Page fresh;
     fresh.phase = 0.6f;

@@ -406,6 +406,9 @@ TEST(SceneBuild, OneLeafSplicedIntoItsAncestorsMatchesAFullComposition) {
     leaf_box = s.box;
     leaf_draws = s.draws;
     controller_invalidate(*f.c, leaves[2]);
+    // Its ancestors' scenes marked too: not a change the built scene can
+    // take in place, so the leaf's part is spliced into each of them.
+    controller_mark_scene_dirty(*f.c, leaves[2]);
     const auto cloned = scene_lifetime_counts().fragments_cloned;
     const std::string spliced = dump_all(controller_build_scene(*f.c));
     // The leaf's own fragment, once into its row and the row's two into the

@@ -325,7 +325,37 @@ void RenderItemPayloads::release(std::vector<Entry*>& entries) {
   entries.clear();
 }
 
+void RenderItemPayloads::convert(std::size_t i, const vantrel_controller::SceneBatch& b,
+                                 std::vector<Entry*>& replaced) {
+  Converted& c = m_last[i];
+  if (c.made && same_item(c.batch, b)) return;
+  replaced.insert(replaced.end(), c.entries.begin(), c.entries.end());
+  c.entries.clear();
+  c.batch = b;
+  Share share{*this, c.entries};
+  c.item = item_of(b, share);
+  c.made = true;
+  for (Entry* e : c.entries) ++e->users;
+}
+
 PreparedItems RenderItemPayloads::items_of(const vantrel_controller::VisualScene& scene) {
+  // The list the last items were made of, unchanged or with a few batches
+  // given new drawings since: those batches alone are converted again.
+  const bool same_list = scene.list_serial != 0 && scene.list_serial == m_list_serial &&
+                         m_items.size() == scene.batches.size() && m_last.size() == scene.batches.size();
+  if (same_list && scene.patch_serial == m_patch_serial) return m_items;
+  if (same_list && scene.patch_serial == m_patch_serial + 1 &&
+      std::all_of(scene.patched.begin(), scene.patched.end(), [&](std::size_t i) { return i < m_items.size(); })) {
+    std::vector<Entry*> replaced;
+    for (std::size_t i : scene.patched) {
+      convert(i, scene.batches[i], replaced);
+      m_items[i] = m_last[i].item;
+    }
+    release(replaced);
+    m_patch_serial = scene.patch_serial;
+    return m_items;
+  }
+
   PreparedItems items;
   items.reserve(scene.batches.size());
   // The payloads of replaced records are let go once every record is made:
@@ -336,21 +366,14 @@ PreparedItems RenderItemPayloads::items_of(const vantrel_controller::VisualScene
   // Each batch's record takes the place of the last scene's at its index.
   m_last.resize(scene.batches.size());
   for (std::size_t i = 0; i < scene.batches.size(); ++i) {
-    const vantrel_controller::SceneBatch& b = scene.batches[i];
-    Converted& c = m_last[i];
-    if (!c.made || !same_item(c.batch, b)) {
-      replaced.insert(replaced.end(), c.entries.begin(), c.entries.end());
-      c.entries.clear();
-      c.batch = b;
-      Share share{*this, c.entries};
-      c.item = item_of(b, share);
-      c.made = true;
-      for (Entry* e : c.entries) ++e->users;
-    }
-    items.push_back(c.item);
+    convert(i, scene.batches[i], replaced);
+    items.push_back(m_last[i].item);
   }
   // Payloads the scene no longer holds are let go with their conversions.
   release(replaced);
+  m_items = items;
+  m_list_serial = scene.list_serial;
+  m_patch_serial = scene.patch_serial;
   return items;
 }
 

@@ -35,7 +35,9 @@ RenderItem render_item_from_batch(const vantrel_controller::SceneBatch& batch);
 /// unchanged widget's shapes, images, texts, mesh and transform references
 /// reach the renderer as the very same immutable lists, never copied again.
 /// A batch the same as the one at its place in the last scene (its payloads
-/// the same lists, its fields the same) gives last scene's item again.
+/// the same lists, its fields the same) gives last scene's item again. When
+/// the scene is the last one's list with a few batches given new drawings in
+/// place (VisualScene::patched), only those batches are looked at.
 class RenderItemPayloads {
  public:
   PreparedItems items_of(const vantrel_controller::VisualScene& scene);
@@ -63,6 +65,13 @@ class RenderItemPayloads {
 
   std::unordered_map<const void*, Entry> m_converted;
   std::vector<Converted> m_last;
+  /// The items of the last scene, and which list and which of its in-place
+  /// changes they were made of.
+  PreparedItems m_items;
+  std::uint64_t m_list_serial = 0, m_patch_serial = 0;
+  /// Makes the record at `i` for the batch unless it already is the batch's;
+  /// the payload entries it held are added to `replaced`.
+  void convert(std::size_t i, const vantrel_controller::SceneBatch& b, std::vector<Entry*>& replaced);
   /// Lets go of a record's payloads, and of each one no other record holds.
   void release(std::vector<Entry*>& entries);
 };

@@ -56,8 +56,8 @@ VantrelTextInput VantrelTextInput::with_multi_line(bool multi) && {
 }
 
 void VantrelTextInput::set_text(std::string value) {
-  m_redraw = true;
   if (value == text) return;
+  m_redraw = true;
   text = std::move(value);
   caret = text.size();
   caret_affinity = 0;
@@ -77,10 +77,12 @@ ByteRange VantrelTextInput::selection_range() const {
 
 std::uint64_t VantrelTextInput::anchor_or_caret() const { return has_selection() ? *selection_anchor : caret; }
 
+// Asks for no redraw of its own: every edit reaches the input through the
+// controller, which repaints it; a redraw request would lay the window out
+// again after each key.
 void VantrelTextInput::touch() {
   reveal_caret = true;
   blink_epoch = clock();
-  m_redraw = true;
 }
 
 void VantrelTextInput::changed() {

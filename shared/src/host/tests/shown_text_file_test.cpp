@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "host/shown_text_file.h"
 #include "vantrel_controller/controller_table.h"
+#include "vantrel_controller/geometry.h"
+#include "vantrel_controller/invalidation.h"
 #include "vantrel_controller/layout.h"
 #include "vantrel_controller/scene_build.h"
 #include "vantrel_controller/vantrel_controller.h"
@@ -109,13 +112,19 @@ TEST(ShownTexts, LineBreaksAreWrittenEscaped) {
   EXPECT_EQ(shown_texts(scene), (std::vector<std::string>{"\\nAgenda\\n\\nnotes\\n", "plain"}));
 }
 
-TEST(ShownTextFile, AFramesTextsAreWrittenOnceThatFrameIsPresented) {
-  const auto path = std::filesystem::temp_directory_path() / ("shown-" + std::to_string(::getpid()));
+// Services that write the shown-text file at `path`, as the variable asks.
+std::shared_ptr<rp::RendererServices> watched_services(const std::filesystem::path& path) {
   std::filesystem::remove(path);
   ::setenv("TAVIKCAL_SHOWN_TEXT_FILE", path.c_str(), 1);
   std::shared_ptr<rp::RendererServices> services = std::make_shared<Services>();
   write_shown_texts_when_asked(services);
   ::unsetenv("TAVIKCAL_SHOWN_TEXT_FILE");
+  return services;
+}
+
+TEST(ShownTextFile, AFramesTextsAreWrittenOnceThatFrameIsPresented) {
+  const auto path = std::filesystem::temp_directory_path() / ("shown-" + std::to_string(::getpid()));
+  std::shared_ptr<rp::RendererServices> services = watched_services(path);
   auto renderer = services->render_context_create(nullptr, 1, nullptr, {});
   ASSERT_TRUE(renderer);
   const auto present = [&](std::uint64_t instance, std::uint64_t generation) {
@@ -138,6 +147,80 @@ TEST(ShownTextFile, AFramesTextsAreWrittenOnceThatFrameIsPresented) {
   EXPECT_EQ(read(path), "Stand-up\n");
   present(7, 2);
   EXPECT_EQ(read(path), "Design review\n");
+  std::filesystem::remove(path);
+}
+
+// A page of labels whose texts change between frames, as a month's chips
+// and a dialog's field do.
+class Labels final : public rp::FrameSceneSource {
+ public:
+  explicit Labels(const std::vector<std::string>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const float y = 0.95f - 0.04f * static_cast<float>(i);
+      ids.push_back(vc::controller_insert_widget(
+          *m_controller, std::nullopt, {0, y, 2, 0.04f}, {},
+          std::make_unique<qim::vantrel_widgets::vantrel_label::VantrelLabel>(texts[i])));
+    }
+    vc::controller_ensure_layout(*m_controller);
+  }
+  void set(std::size_t i, std::string text) {
+    vc::controller_widget_as<qim::vantrel_widgets::vantrel_label::VantrelLabel>(*m_controller, ids[i])->text =
+        std::move(text);
+    vc::controller_mark_dirty(*m_controller, ids[i]);
+    ++m_generation;
+  }
+  void show(std::size_t i, bool shown) {
+    vc::controller_set_visible(*m_controller, ids[i], shown);
+    ++m_generation;
+  }
+  std::uint64_t controller_instance() const override { return 3; }
+  std::uint64_t scene_generation() const override { return m_generation; }
+  vc::VantrelController* controller() override { return m_controller.get(); }
+  std::vector<vc::WidgetId> ids;
+
+ private:
+  std::unique_ptr<vc::VantrelController> m_controller = vc::controller_new({400, 900, 1});
+  std::uint64_t m_generation = 1;
+};
+
+TEST(ShownTextFile, EachFrameAfterAFewTextsChangedHoldsWhatTheWholeSceneSays) {
+  const auto path = std::filesystem::temp_directory_path() / ("shown-edits-" + std::to_string(::getpid()));
+  std::shared_ptr<rp::RendererServices> services = watched_services(path);
+  auto renderer = services->render_context_create(nullptr, 1, nullptr, {});
+  ASSERT_TRUE(renderer);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 20; ++i) texts.push_back("Event " + std::to_string(i % 15));  // five shown twice
+  texts[4] = "Agenda\nnotes";
+  Labels page(texts);
+
+  struct Edit {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Edit edits[] = {
+      {"nothing yet", [] {}},
+      {"a title typed into", [&] { page.set(19, "Weekly planning notes"); }},
+      {"the same title typed into again", [&] { page.set(19, "Weekly planning notes!"); }},
+      {"a text made the same as one above it", [&] { page.set(2, "Event 0"); }},
+      {"the first of a repeated text changed", [&] { page.set(0, "Moved"); }},
+      {"a label hidden", [&] { page.show(6, false); }},
+      {"a text changed while another is hidden", [&] { page.set(7, "Line one\nline two"); }},
+      {"the label shown again", [&] { page.show(6, true); }},
+      {"a title emptied", [&] { page.set(19, ""); }},
+  };
+  std::unique_ptr<rp::SceneCache> cache;
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    edit.make();
+    services->frame_prepare_scene(cache, page, {});
+    rp::RenderInput input;
+    input.frame.controller_instance = page.controller_instance();
+    input.frame.scene_generation = page.scene_generation();
+    ASSERT_TRUE((*renderer)->render_frame(input));
+    std::string whole;
+    for (const std::string& line : shown_texts(vc::controller_build_scene(*page.controller()))) whole += line + '\n';
+    EXPECT_EQ(read(path).value_or(""), whole);
+  }
   std::filesystem::remove(path);
 }
 

@@ -8,6 +8,7 @@
 #include "vantrel_controller/visual_scene.h"
 #include "vantrel_image/rgba_image.h"
 #include "vantrel_renderer/scene_prepare/render_items.h"
+#include "vantrel_renderer/scene_prepare/tests/month_scene.h"
 #include "vantrel_controller/display_list/span_flags.h"
 
 namespace qim::vantrel_renderer {
@@ -326,6 +327,78 @@ TEST(RenderItemPayloads, APayloadSharedByTwoBatchesLastsAsLongAsEitherHoldsIt) {
   const std::size_t own = (repainted.translation_keys != nullptr) + (repainted.rounded_rects != nullptr) +
                           (repainted.images != nullptr) + (repainted.mesh != nullptr) + (repainted.text_runs != nullptr);
   EXPECT_EQ(payloads.size(), own) << "the second batch's payloads and the shared list let go";
+}
+
+}  // namespace
+}  // namespace qim::vantrel_renderer
+
+namespace qim::vantrel_renderer {
+namespace {
+
+/// What an item draws: its fields as item_text says them, each shape's fill and each text.
+std::string drawn_item(const RenderItem& it) {
+  std::ostringstream o;
+  o << item_text(it);
+  if (it.rounded_rects)
+    for (const ShapeDraw& s : *it.rounded_rects) o << " fill " << s.fill[0] << ',' << s.fill[1] << ',' << s.fill[2];
+  if (it.texts)
+    for (const TextDraw& t : *it.texts) o << " text " << (t.text ? *t.text : std::string());
+  return o.str();
+}
+
+// A scene whose batches took new drawings in place has those batches
+// converted again and no other: every other item is the last scene's, its
+// payload lists the same, and each item is what a converter that never saw
+// the last scene makes of the batch.
+TEST(RenderItemPayloads, AScenePatchedInPlaceConvertsItsChangedBatchesAloneAsAFreshConversionDoes) {
+  testing::MonthScene month(1280, 800);
+  vantrel_controller::VantrelController& c = *month.controller;
+  RenderItemPayloads payloads;
+  PreparedItems last = payloads.items_of(vantrel_controller::controller_build_scene(c));
+  constexpr int kAny = -1;
+  struct Step {
+    const char* name;
+    std::function<void()> make;
+    int chips;  // chips drawn anew; kAny when the whole list is built anew
+  };
+  const Step steps[] = {
+      {"one chip recoloured", [&] { month.recolour_chip(5, {0.9f, 0.1f, 0.1f, 1}); }, 1},
+      {"nothing changed", [] {}, 0},
+      {"two chips recoloured", [&] {
+         month.recolour_chip(7, {0.1f, 0.9f, 0.1f, 1});
+         month.recolour_chip(300, {0.1f, 0.1f, 0.9f, 1});
+       }, 2},
+      {"one chip recoloured twice", [&] {
+         month.recolour_chip(5, {0.5f, 0.5f, 0.1f, 1});
+         month.recolour_chip(5, {0.6f, 0.5f, 0.1f, 1});
+       }, 1},
+      {"the window resized", [&] { month.resize(1200, 760); }, kAny},
+      {"a chip recoloured after the resize", [&] { month.recolour_chip(100, {0.3f, 0.3f, 0.3f, 1}); }, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.make();
+    const vantrel_controller::VisualScene& scene = vantrel_controller::controller_build_scene(c);
+    const PreparedItems items = payloads.items_of(scene);
+    RenderItemPayloads fresh;
+    const PreparedItems want = fresh.items_of(scene);
+    ASSERT_EQ(items.size(), want.size());
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(drawn_item(items[i]), drawn_item(want[i])) << i;
+    if (step.chips == kAny) {
+      last = items;
+      continue;
+    }
+    ASSERT_EQ(items.size(), last.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const bool same = items[i].rounded_rects == last[i].rounded_rects && items[i].texts == last[i].texts &&
+                        items[i].mesh == last[i].mesh && items[i].content_revision == last[i].content_revision;
+      changed += !same;
+    }
+    EXPECT_GE(changed, step.chips);
+    EXPECT_LE(changed, 2 * step.chips) << "items of batches not drawn anew were made again";
+    last = items;
+  }
 }
 
 }  // namespace
