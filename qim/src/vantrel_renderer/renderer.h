@@ -93,6 +93,11 @@ struct Renderer {
   SceneBatches batches;
   RenderPlan plan;  // the retained plan, drawn again while the scene is unchanged
   bool plan_stale = true;
+  /// The stale plan drew last frame's batches and only batches rebuilt in
+  /// place changed since: it may be brought up to date in place.
+  bool plan_patchable = false;
+  /// Plans built or brought up to date, for tests telling a kept plan from a new one.
+  std::uint64_t plan_updates = 0;
   PlanStaging staging;
   std::shared_ptr<const interop::ExternalTextureMap> textures;
   std::uint64_t texture_generation = 0;  // of the shared texture registry when `textures` was resolved

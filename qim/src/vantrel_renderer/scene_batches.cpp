@@ -309,24 +309,29 @@ SceneBatchStats SceneBatches::build_in_place(gpu::Device& device, std::span<cons
   SceneBatchStats stats;
   const std::size_t scratch_vertex_capacity = m_scratch_vertices.capacity();
   const std::size_t scratch_index_capacity = m_scratch_indices.capacity();
-  bool translation_only = true, slots_same = true, plan_kept = true, images_named = false;
+  bool translation_only = true, slots_same = true, plan_kept = true, images_named = false, patchable = true;
   m_built_in_place = true;
   m_rebuilt.clear();
   for (std::size_t i = 0; i < items.size(); ++i) {
     SceneBatch& batch = m_batches[i];
+    const RenderItem& item = items[i];
     const SlotInputs slot(batch);
     std::optional<MeshPlanInputs> mesh_before;
-    if (plan_kept && batch.content_revision != items[i].content_revision) mesh_before.emplace(batch);
-    const TakeOver taken = take_over(batch, items[i], width, height, false, stats, device, text);
+    if (plan_kept && batch.content_revision != item.content_revision) mesh_before.emplace(batch);
+    const bool same_order =
+        batch.layer == item.layer && batch.paint_order == item.paint_order && batch.group_order == item.group_order;
+    const TakeOver taken = take_over(batch, item, width, height, false, stats, device, text);
     slots_same = slots_same && slot.same_as(batch);
     if (taken == TakeOver::Rebuilt) {
       translation_only = false;
       m_rebuilt.push_back(static_cast<std::uint32_t>(i));
       images_named = images_named || (batch.images && !batch.images->empty());
       plan_kept = plan_kept && mesh_before && *mesh_before == MeshPlanInputs(batch);
+      patchable = patchable && same_order;
     } else {
       translation_only = translation_only && taken == TakeOver::Kept;
       plan_kept = plan_kept && taken == TakeOver::Kept;
+      patchable = patchable && taken == TakeOver::Kept;
     }
   }
   if (!slots_same) assign_slots(width, height);
@@ -354,6 +359,7 @@ SceneBatchStats SceneBatches::build_in_place(gpu::Device& device, std::span<cons
   // A rebuild of a slot's batch may change the slot's number: the plan is
   // kept only while every batch draws through the slot it drew through.
   stats.plan_kept = !stats.image_pages_reset && (translation_only || (plan_kept && slots_same));
+  stats.plan_patchable = !stats.image_pages_reset && patchable && slots_same;
   return stats;
 }
 

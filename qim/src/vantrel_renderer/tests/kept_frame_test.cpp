@@ -234,17 +234,17 @@ TEST(KeptFrame, EveryFrameIsTheFrameDrawnAfresh) {
     // Two frames build the batches by key; from the third the items are
     // known to come back at their places.
     for (int i = 0; i < 3; ++i, ++page.phase) ASSERT_NO_FATAL_FAILURE(draw_and_compare(f, page, frame++));
-    const std::uint64_t plans = f.damaged->renderer->glyphs->epoch();
+    const std::uint64_t plans = f.damaged->renderer->plan_updates;
     c.change(page);
     ASSERT_NO_FATAL_FAILURE(draw_and_compare(f, page, frame++));
-    EXPECT_EQ(f.damaged->renderer->glyphs->epoch() == plans, c.plan_kept) << "whether the plan was kept";
+    EXPECT_EQ(f.damaged->renderer->plan_updates == plans, c.plan_kept) << "whether the plan was kept";
     // The steps after the change, on what it left.
     for (int i = 0; i < 2; ++i) {
       ++page.phase;
-      const std::uint64_t before = f.damaged->renderer->glyphs->epoch();
+      const std::uint64_t before = f.damaged->renderer->plan_updates;
       ASSERT_NO_FATAL_FAILURE(draw_and_compare(f, page, frame++));
       if (i == 1) {
-        EXPECT_EQ(f.damaged->renderer->glyphs->epoch(), before) << "a later step keeps the plan";
+        EXPECT_EQ(f.damaged->renderer->plan_updates, before) << "a later step keeps the plan";
       }
     }
   }
