@@ -242,6 +242,27 @@ struct MeshPlanInputs {
   }
 };
 
+bool same_viewport_bits(const ViewportRecord& x, const ViewportRecord& y) {
+  return x.rounded == y.rounded && same_bits(&x.clip_centre, &y.clip_centre, sizeof x.clip_centre) &&
+         same_bits(&x.clip_size, &y.clip_size, sizeof x.clip_size) && same_bits(&x.radii, &y.radii, sizeof x.radii) &&
+         same_bits(&x.bounds_centre, &y.bounds_centre, sizeof x.bounds_centre) &&
+         same_bits(&x.bounds_size, &y.bounds_size, sizeof x.bounds_size);
+}
+
+/// Whether the item hands the batch exactly what it was built and placed
+/// from: its revision, its place and the very same references and clips.
+/// Such a batch is kept as it is without a closer look (most of a scene,
+/// frame after frame).
+bool kept_as_it_was(const SceneBatch& b, const RenderItem& item) {
+  return b.content_revision == item.content_revision && b.layer == item.layer && b.paint_order == item.paint_order &&
+         b.group_order == item.group_order && b.flag == item.flag && b.transform_refs == item.transform_refs &&
+         b.clips == item.clips && b.opacity == item.opacity &&
+         same_bits(&b.translation, &item.translation, sizeof b.translation) &&
+         same_bits(&b.build_offset, &item.build_offset, sizeof b.build_offset) && b.content_clip == item.content_clip &&
+         same_viewport_bits(b.viewport, item.viewport) && b.effective_viewport == item.effective_viewport() &&
+         same_viewport_bits(b.effective_viewport, item.effective_viewport());
+}
+
 /// The item's place in the draw order, its viewports, references and clips.
 void take_place(SceneBatch& batch, const RenderItem& item) {
   batch.layer = item.layer;
@@ -315,6 +336,11 @@ SceneBatchStats SceneBatches::build_in_place(gpu::Device& device, std::span<cons
   for (std::size_t i = 0; i < items.size(); ++i) {
     SceneBatch& batch = m_batches[i];
     const RenderItem& item = items[i];
+    if (kept_as_it_was(batch, item)) {
+      stats.unchanged_primitive_runs += (batch.index_count != 0) + (batch.rounded_rects && !batch.rounded_rects->empty()) +
+                                        (batch.images && !batch.images->empty()) + !batch.text_runs.empty();
+      continue;
+    }
     const SlotInputs slot(batch);
     std::optional<MeshPlanInputs> mesh_before;
     if (plan_kept && batch.content_revision != item.content_revision) mesh_before.emplace(batch);
