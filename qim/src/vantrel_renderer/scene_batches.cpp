@@ -364,6 +364,14 @@ SceneBatchStats SceneBatches::build_in_place(gpu::Device& device, std::span<cons
   if (stats.text_layout_misses > 0 || images_named) {
     m_image_epoch = sat_add(m_image_epoch, std::uint64_t{1});
     m_text_epoch = sat_add(m_text_epoch, std::uint64_t{1});
+  }
+  // Marking what every batch uses and evicting the rest walks the whole
+  // scene: a key typed in a long text lays it out anew each time, so this
+  // is done once every few such builds. Nothing is evicted in between, so
+  // nothing a batch uses can go; layouts replaced meanwhile go a few builds
+  // later.
+  if ((stats.text_layout_misses > 0 || images_named) && m_text_epoch - m_swept_epoch >= kSweepEvery) {
+    m_swept_epoch = m_text_epoch;
     std::unordered_set<std::uint64_t> referenced;
     for (const SceneBatch& b : m_batches) {
       if (b.images)
@@ -397,6 +405,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
   SceneBatchStats stats;
   m_image_epoch = sat_add(m_image_epoch, std::uint64_t{1});
   m_text_epoch = sat_add(m_text_epoch, std::uint64_t{1});
+  m_swept_epoch = m_text_epoch;
   std::unordered_set<std::uint64_t> referenced;
   auto note_images = [&](const std::shared_ptr<const std::vector<ImageDraw>>& draws) {
     if (!draws) return;

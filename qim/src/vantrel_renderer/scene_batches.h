@@ -262,6 +262,9 @@ class SceneBatches {
   std::uint64_t m_synced_generation = 0;
   std::uint64_t m_image_epoch = 0;
   std::uint64_t m_text_epoch = 0;
+  /// The text epoch of the last build that marked every batch's layouts and images and evicted the rest.
+  std::uint64_t m_swept_epoch = 0;
+  static constexpr std::uint64_t kSweepEvery = 4;
   std::uint64_t m_stamps = 0;
   bool m_bindings_changed = false;
   std::vector<SceneVertex> m_scratch_vertices;

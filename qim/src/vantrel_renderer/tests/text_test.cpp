@@ -8,6 +8,7 @@
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/text_layout.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
 #include "vantrel_renderer/text_layout_cache.h"
 #include "scene_fixture.h"
@@ -288,6 +289,39 @@ TEST(SceneText, UnderlinesAndSpanBackgroundsAreDrawnAroundTheirSpans) {
   }
   EXPECT_GT(red, 10) << "the underline";
   EXPECT_GT(blue, 50) << "the span background";
+}
+
+// Typing in one field lays its text out anew at every key, while a label
+// beside it stays as it was: the label's layout never goes while it is
+// drawn, and the typed texts' old layouts go within their retention and a
+// few builds more, however long the typing.
+TEST(SceneText, TypingKeepsTheLayoutsInUseAndLetsTheReplacedOnesGo) {
+  auto recording = std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  TextFrames f(recording, 1340);
+  const testing::Surface s{96, 32};
+  RenderItem label = testing::item(1);
+  label.texts = std::make_shared<const std::vector<TextDraw>>(
+      std::vector{black_text("Hello", s.centre(4, 4, 4, 4), s.size(0, 0, 40, 24))});
+  std::string typed;
+  auto frame = [&](std::uint64_t n) {
+    RenderItem field = testing::item(2);
+    field.content_revision = n;
+    field.texts = std::make_shared<const std::vector<TextDraw>>(
+        std::vector{black_text(typed, s.centre(48, 4, 48, 4), s.size(0, 0, 44, 24))});
+    renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{label, field}), 96, 32, n));
+  };
+  std::uint64_t n = 1;
+  for (; n <= 3; ++n) frame(n);
+  const std::uint64_t retention = settings::text_layout_cache_retention_epochs();
+  for (; n <= 3 + 5 * retention; ++n) {
+    typed += static_cast<char>('a' + n % 26);
+    frame(n);
+    const auto& runs = f.r().batches.batches().at(0).text_runs;
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_NE(f.r().text_cache.find(runs[0].key), nullptr) << "the label's layout, at key " << n;
+    ASSERT_LE(f.r().text_cache.size(), retention + 8) << "the typed texts' old layouts, at key " << n;
+  }
+  EXPECT_EQ(f.r().plan.glyphs.empty(), false);
 }
 
 }  // namespace
