@@ -77,6 +77,17 @@ Vec4 run_colour(const BatchTextRun& run) {
           static_cast<float>(run.colour >> 24) / 255.0f};
 }
 
+/// The first index of [begin, end) where `holds` does, given that it holds from some index on.
+template <class Holds>
+std::uint64_t first_where(std::uint64_t begin, std::uint64_t end, Holds holds) {
+  while (begin < end) {
+    const std::uint64_t mid = begin + (end - begin) / 2;
+    if (holds(mid)) end = mid;
+    else begin = mid + 1;
+  }
+  return begin;
+}
+
 /// A run leaves out the glyphs outside its view only when at least this
 /// many are: a short label is made whole, so that no scroll of its view
 /// ever has to make it again.
@@ -122,7 +133,21 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
       cache.made_box = made;
       cache.clip_box = clip.rect;
     }
-    for (std::uint64_t gi = g0; gi < g1; ++gi) {
+    // Glyphs whose pens never go back (a line set left to right): those
+    // the clip, or the box made, would not leave out lie in one stretch,
+    // found by halving instead of glyph by glyph (a long title in its field).
+    std::uint64_t from = g0, to = g1;
+    const auto& glyphs = layout->glyphs;
+    if (r.glyph_lines_halved && g1 - g0 > kLeftOutAtLeast &&
+        std::is_sorted(glyphs.begin() + static_cast<std::ptrdiff_t>(g0), glyphs.begin() + static_cast<std::ptrdiff_t>(g1),
+                       [](const auto& next, const auto& before) { return !(before.draw_x <= next.draw_x); })) {
+      const float lo = leave_out ? std::max(clip.rect[0], made[0]) : clip.rect[0];
+      const float hi = leave_out ? std::min(clip.rect[2], made[2]) : clip.rect[2];
+      auto pen = [&](std::uint64_t gi) { return glyphs[gi].draw_x + run.origin_x; };
+      from = first_where(g0, g1, [&](std::uint64_t gi) { return !(pen(gi) + reach < lo); });
+      to = first_where(from, g1, [&](std::uint64_t gi) { return pen(gi) - reach > hi; });
+    }
+    for (std::uint64_t gi = from; gi < to; ++gi) {
       const vantrel_glyph::GlyphPlacement& g = layout->glyphs[gi];
       if (leave_out && outside_made(g)) continue;
       // Where spans overlap, the later span's colour wins, as it does in layout.

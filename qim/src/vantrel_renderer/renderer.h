@@ -130,6 +130,10 @@ struct Renderer {
   /// for that view alone (see text_view.h); off only to draw the same frames
   /// with every glyph made, to compare them.
   bool texts_cut_to_views = true;
+  /// Whether the glyphs of a long line whose pens never go back are looked
+  /// at only where its clip lets them show, found by halving; off only to
+  /// look at every glyph, to compare.
+  bool glyph_lines_halved = true;
   /// The renderer's own glyph engine with the built-in fonts, loaded at initialisation.
   std::unique_ptr<vantrel_glyph::GlyphEngine> glyph_engine;
   vantrel_glyph::GlyphEngine& engine();

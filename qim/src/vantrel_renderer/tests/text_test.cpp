@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "gpu/recording/recording_backend.h"
 #include "vantrelGlyph/glyph_engine.h"
@@ -322,6 +323,42 @@ TEST(SceneText, TypingKeepsTheLayoutsInUseAndLetsTheReplacedOnesGo) {
     ASSERT_LE(f.r().text_cache.size(), retention + 8) << "the typed texts' old layouts, at key " << n;
   }
   EXPECT_EQ(f.r().plan.glyphs.empty(), false);
+}
+
+// A long line in a field that clips it, scrolled so the clip cuts glyphs at
+// every fraction of a pixel: the glyphs looked up and the instances made
+// when only the stretch the clip lets show is looked at are those made
+// when every glyph of the line is.
+TEST(SceneText, ALongClippedLineMakesTheGlyphsItMakesGlyphByGlyph) {
+  auto recording = std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  const testing::Surface s{320, 32};
+  std::string line;
+  while (line.size() < 2'000) line += "Weekly planning, notes & WAVE ";
+  for (int n = 0; n < 12; ++n) {
+    const float scroll = 3000.0f + 7.3f * static_cast<float>(n);  // pixels of the line scrolled out on the left
+    SCOPED_TRACE(scroll);
+    TextFrames halved(recording, 1350 + 2 * static_cast<std::uint64_t>(n)), whole(recording, 1351 + 2 * static_cast<std::uint64_t>(n));
+    whole.r().glyph_lines_halved = false;
+    RenderItem it = testing::item(1);
+    const float left = 40 - scroll;
+    it.texts = std::make_shared<const std::vector<TextDraw>>(
+        std::vector{black_text(line, {left / s.width * 2 - 1, 1 - 4 / s.height * 2}, s.size(0, 0, 20'000, 24))});
+    it.content_clip.kind = ContentClipKind::Rect;
+    it.content_clip.centre = s.centre(40, 0, 240, 32);
+    it.content_clip.size = s.size(40, 0, 240, 32);
+    auto items = std::make_shared<PreparedItems>(PreparedItems{it});
+    for (TextFrames* f : {&halved, &whole}) {
+      f->r().texts_cut_to_views = n % 2 == 0;  // with and without the view's made box
+      renderer_render_frame(f->r(), testing::request(items, 320, 32));
+    }
+    const auto& a = halved.r().batches.batches().at(0).plan_cache;
+    const auto& b = whole.r().batches.batches().at(0).plan_cache;
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(a->instances.size(), 10u);
+    EXPECT_TRUE(a->keys == b->keys) << "the glyphs looked up";
+    ASSERT_EQ(a->instances.size(), b->instances.size());
+    EXPECT_EQ(std::memcmp(a->instances.data(), b->instances.data(), a->instances.size() * sizeof(GlyphInstance)), 0);
+  }
 }
 
 }  // namespace
