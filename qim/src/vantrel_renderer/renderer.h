@@ -103,6 +103,9 @@ struct Renderer {
   std::uint64_t texture_generation = 0;  // of the shared texture registry when `textures` was resolved
   std::vector<ImageSource> shared_texture_images;
   std::optional<SyncedScene> synced;
+  /// The items last drawn, once a new scene replaced them: freed after the
+  /// frame is presented, not on its way to the screen.
+  std::shared_ptr<const PreparedItems> items_after_present;
   std::uint64_t batch_generation_synced = 0;
   std::array<float, 3> clear_colour{};
   bool renderable = true;

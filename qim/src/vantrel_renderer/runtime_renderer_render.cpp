@@ -125,6 +125,8 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
   if (!r.plan_stale && text_views_outgrown(r.batches.batches(), r.transforms->entries())) r.plan_stale = true;
   r.textures = scene.textures;
   r.texture_generation = scene.texture_generation;
+  // Freeing a scene's thousands of items waits until this frame is shown.
+  if (r.synced && r.synced->items != scene.items) r.items_after_present = std::move(r.synced->items);
   r.synced =
       SyncedScene{scene.items, scene.offsets, scene.scene_generation, scene.transform_sequence, background_generation};
 }
@@ -531,6 +533,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   t.present_call = Clock::now();
   present_frame(r, damage);
   t.present_end = Clock::now();
+  r.items_after_present.reset();
   if (slow_submit) probes.post_present = poll_probe(r);
   if (slow_submit && log::enabled(log::Level::Info)) log_slow_submit(r, t, probes);
   if (r.batches.take_bindings_changed()) r.bindings_changed = true;
