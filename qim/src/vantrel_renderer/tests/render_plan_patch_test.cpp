@@ -9,63 +9,15 @@
 
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_maintenance.h"
+#include "plan_text.h"
 #include "scene_fixture.h"
 
 namespace qim::vantrel_renderer {
 namespace plan_patch_test {
 
+
 constexpr float kW = 200, kH = 80;
 const testing::Surface kSurface{kW, kH};
-
-std::string scissor_text(const Scissor& s) {
-  return std::to_string(s.x) + ',' + std::to_string(s.y) + ',' + std::to_string(s.width) + ',' + std::to_string(s.height);
-}
-
-std::string floats_text(const std::array<float, 4>& v) {
-  std::string out;
-  for (float f : v) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    out += std::to_string(bits) + ' ';
-  }
-  return out;
-}
-
-/// Every field of the plan, one line per record.
-std::string plan_text(const RenderPlan& p) {
-  std::ostringstream o;
-  for (const MeshDraw& m : p.meshes)
-    o << "mesh " << m.batch << ' ' << scissor_text(m.scissor) << ' ' << m.vertex_bytes << ' ' << m.index_bytes << ' '
-      << m.index_count << ' ' << int(m.square) << '\n';
-  for (std::size_t k = 0; k < p.rects.size(); ++k)
-    for (const RectRange& r : p.rects[k])
-      o << "rects " << k << ' ' << r.batch << ' ' << scissor_text(r.scissor) << ' ' << r.first << '+' << r.count << ' '
-        << int(r.rectangular_clip) << '\n';
-  for (const SharedMeshDraw& u : p.underlines)
-    o << "underline " << u.batch << ' ' << scissor_text(u.scissor) << ' ' << u.vertex_offset << '+' << u.vertex_bytes
-      << ' ' << u.index_offset << '+' << u.index_bytes << ' ' << u.index_count << '\n';
-  for (const ImageRange& i : p.images)
-    o << "images " << i.batch << ' ' << i.texture_key << ' ' << scissor_text(i.scissor) << ' ' << i.first << '+'
-      << i.count << '\n';
-  for (const GlyphRange& g : p.glyphs)
-    o << "glyphs " << g.batch << ' ' << scissor_text(g.scissor) << ' ' << g.page << ' ' << g.first << '+' << g.count
-      << ' ' << int(g.alpha) << ' ' << int(g.colour_page) << '\n';
-  for (const PlanSpan& s : p.spans)
-    o << "span " << s.group_order << ' ' << s.first_entry << '+' << s.entry_count << ' ' << s.first_step << '+'
-      << s.step_count << ' ' << s.layer << ' ' << int(s.kind) << '\n';
-  for (const PlanStep& s : p.steps) o << "step " << s.kind << ' ' << s.index << '\n';
-  for (const PlanBatch& d : p.drawn)
-    o << "drawn " << d.batch << ' ' << d.run << ' ' << floats_text(d.bounds) << scissor_text(d.scissor) << ' '
-      << d.shapes[0] << '-' << d.shapes[1] << ' ' << d.glyphs[0] << '-' << d.glyphs[1] << ' ' << int(d.placed) << '\n';
-  for (const auto& [first, last] : p.step_drawn) o << "step_drawn " << first << ' ' << last << '\n';
-  return o.str();
-}
-
-template <class T>
-std::vector<std::uint8_t> bytes_of(const std::vector<T>& v) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
-  return {p, p + v.size() * sizeof(T)};
-}
 
 /// A dialog's fields over a page of boxes: two text fields, each on its
 /// background, a caret, and boxes and a label drawn after them.
@@ -153,12 +105,7 @@ bool draw_and_compare(Frames& f, const Scene& scene, std::uint64_t frame) {
   const std::uint64_t epoch = kept.glyphs->epoch(), updates = kept.plan_updates;
   renderer_render_frame(kept, request);
   renderer_render_frame(whole, request);
-  EXPECT_EQ(plan_text(kept.plan), plan_text(whole.plan));
-  EXPECT_TRUE(bytes_of(kept.staging.rounded_rects) == bytes_of(whole.staging.rounded_rects)) << "shape instances";
-  EXPECT_TRUE(bytes_of(kept.staging.glyphs) == bytes_of(whole.staging.glyphs)) << "glyph instances";
-  EXPECT_TRUE(*kept.device->read_texture(*f.kept->acquire().texture) ==
-              *whole.device->read_texture(*f.fresh->acquire().texture))
-      << "the pixels";
+  testing::expect_drawn_alike(f);
   // A full build starts a glyph epoch; one in place does not.
   return kept.plan_updates == updates + 1 && kept.glyphs->epoch() == epoch;
 }
