@@ -6,6 +6,10 @@
 // BM_FieldKeyFrameGl: a key typed into a text field on a dialog card over the
 // 2,000 items, drawn on a kept frame through the OpenGL backend (the software
 // rasteriser under a virtual display), to the frame's pixels being there.
+// BM_FieldKeyPlan: the render thread's work for a key typed in a dialog's
+// title field over the month (42 days, 360 chips, 1280 × 800): the scene
+// prepared apart, the frame timed; counter sync_ms is the scene sync's share.
+// Argument 0 types into an empty title, 1 in the middle of 10,000 characters.
 // BM_DamageFrame: a frame after a small change, where the surface keeps its
 // last frame; counters per frame: pixels_drawn (pixels the frame's render
 // passes may touch), pixels_presented (pixels sent to the window again; a
@@ -223,6 +227,113 @@ void BM_FieldKeyFrameGl(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FieldKeyFrameGl)->Unit(benchmark::kMillisecond);
+
+/// The dialog's title field: a box that clips the line it holds.
+class FieldBox final : public qim::vantrel_widgets::VantrelWidget {
+ public:
+  qim::vantrel_widgets::WidgetTypeId type_id() const override {
+    return qim::vantrel_widgets::widget_type_id("bench::FieldBox");
+  }
+  qim::vantrel_widgets::WidgetClass widget_class() const override {
+    return qim::vantrel_widgets::WidgetClass::Container;
+  }
+  std::string_view type_name() const override { return "bench::FieldBox"; }
+  bool clips_children() const override { return true; }
+  void render(qim::vantrel_widgets::DisplayList& out, const qim::vantrel_widgets::Rect& local,
+              const qim::vantrel_widgets::LayoutContext&) override {
+    push_box(out, testing::month::box(local, {1, 1, 1, 1}, 4));
+  }
+};
+
+/// The field's line, scrolled to keep the caret in view, and the caret.
+class TitleLine final : public qim::vantrel_widgets::VantrelWidget {
+ public:
+  qim::vantrel_widgets::WidgetTypeId type_id() const override {
+    return qim::vantrel_widgets::widget_type_id("bench::TitleLine");
+  }
+  qim::vantrel_widgets::WidgetClass widget_class() const override { return qim::vantrel_widgets::WidgetClass::Leaf; }
+  std::string_view type_name() const override { return "bench::TitleLine"; }
+  void render(qim::vantrel_widgets::DisplayList& out, const qim::vantrel_widgets::Rect& local,
+              const qim::vantrel_widgets::LayoutContext&) override {
+    using namespace testing::month;
+    // About 7 pixels a character at 14 pixels: the caret's column.
+    const float per_char = 7.0f * 2 / 1280, caret_x = per_char * static_cast<float>(caret);
+    const float scroll = std::max(0.0f, caret_x - local.width / 2);
+    qim::vantrel_widgets::TextPrimitive t = label(local, text, 14, 0xff202020u);
+    t.origin_x -= scroll;
+    t.box_width = std::max(local.width, per_char * static_cast<float>(text.size()) + 0.1f);
+    out.texts.push_back(std::move(t));
+    push_box(out, box({local.min_x() + 0.004f + caret_x - scroll, local.y, 0.002f, local.height * 0.7f},
+                      {0.1f, 0.1f, 0.1f, 1}, 0));
+  }
+  std::string text;
+  std::size_t caret = 0;
+};
+
+/// A plain dialog card the field sits on.
+class DialogCard final : public qim::vantrel_widgets::VantrelWidget {
+ public:
+  qim::vantrel_widgets::WidgetTypeId type_id() const override {
+    return qim::vantrel_widgets::widget_type_id("bench::DialogCard");
+  }
+  qim::vantrel_widgets::WidgetClass widget_class() const override {
+    return qim::vantrel_widgets::WidgetClass::Container;
+  }
+  std::string_view type_name() const override { return "bench::DialogCard"; }
+  void render(qim::vantrel_widgets::DisplayList& out, const qim::vantrel_widgets::Rect& local,
+              const qim::vantrel_widgets::LayoutContext&) override {
+    push_box(out, testing::month::box(local, {0.99f, 0.99f, 1, 1}, 8));
+    out.texts.push_back(testing::month::label({local.x, local.max_y() - 0.06f, local.width, 0.06f}, "Add Event", 16,
+                                              0xff101010u));
+  }
+};
+
+void BM_FieldKeyPlan(benchmark::State& state) {
+  using qim::vantrel_controller::controller_insert_widget;
+  testing::MonthScene month{1280, 800};
+  auto& c = *month.controller;
+  const auto card = controller_insert_widget(c, std::nullopt, {0, 0, 1.0f, 1.2f}, {}, std::make_unique<DialogCard>());
+  const auto field_box = controller_insert_widget(c, card, {0, 0.4f, 0.9f, 0.09f}, {}, std::make_unique<FieldBox>());
+  auto line = std::make_unique<TitleLine>();
+  TitleLine* field = line.get();
+  const auto field_id = controller_insert_widget(c, field_box, {0, 0, 0.88f, 0.08f}, {}, std::move(line));
+  if (state.range(0) != 0) {
+    while (field->text.size() < 10'000) field->text += "weekly planning notes ";
+    field->text.resize(10'000);
+    field->caret = 5'000;
+  }
+  auto instance = std::make_shared<qim::gpu::recording::RecordingInstance>(qim::gpu::recording::Options{});
+  testing::MonthFrames frames{month, instance, *instance->create_headless_surface(), 9304, 1280, 800};
+  std::optional<PreparedScene> cache;
+  RenderItemPayloads payloads;
+  auto prepared = [&] {
+    ControllerSceneSource source(c, {0.95f, 0.95f, 0.96f}, payloads);
+    RenderFrameRequest request;
+    request.scene = frame_prepare_scene(cache, source, Clock::now());
+    return request;
+  };
+  for (int i = 0; i < 3; ++i) renderer_render_frame(frames.renderer(), prepared());
+  double sync_ms = 0;
+  std::size_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    field->text.insert(field->caret, 1, static_cast<char>('a' + n % 26));
+    ++field->caret;
+    // An empty title stays short: it is cleared once it fills the field.
+    if (state.range(0) == 0 && field->text.size() > 40) field->text.clear(), field->caret = 0;
+    qim::vantrel_controller::controller_invalidate(c, field_id);
+    RenderFrameRequest request = prepared();
+    instance->journal()->clear();
+    ++n;
+    state.ResumeTiming();
+    auto report = renderer_render_frame(frames.renderer(), std::move(request));
+    state.PauseTiming();
+    sync_ms += std::chrono::duration<double, std::milli>(std::get<RenderFrameReport>(report).sync_time).count();
+    state.ResumeTiming();
+  }
+  state.counters["sync_ms"] = sync_ms / static_cast<double>(std::max<std::size_t>(n, 1));
+}
+BENCHMARK(BM_FieldKeyPlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 using qim::gpu::recording::CallKind;
 

@@ -57,6 +57,15 @@ std::uint64_t GrowableBuffer::write_changed(gpu::Device& device, std::span<const
   return end - first;
 }
 
+std::uint64_t GrowableBuffer::write_at(gpu::Device& device, std::uint64_t first, std::span<const std::uint8_t> bytes) {
+  const std::size_t offset = first * m_element_size;
+  if (bytes.empty() || offset + bytes.size() > m_capacity * m_element_size) return 0;
+  device.queue().write_buffer(*m_buffer, offset, bytes);
+  if (m_contents.size() < offset + bytes.size()) m_contents.resize(offset + bytes.size());
+  std::memcpy(m_contents.data() + offset, bytes.data(), bytes.size());
+  return bytes.size();
+}
+
 bool GrowableBuffer::reserve(gpu::Device& device, std::uint64_t count, std::uint32_t shrink_after) {
   std::uint64_t need = std::max<std::uint64_t>(count, 1);
   if (m_even) need += need & 1;

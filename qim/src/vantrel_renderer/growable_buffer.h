@@ -30,6 +30,10 @@ class GrowableBuffer {
   /// Returns the bytes sent.
   std::uint64_t write_changed(gpu::Device& device, std::span<const std::uint8_t> bytes);
 
+  /// Writes `bytes` at element `first`, all of them, for a caller that knows
+  /// what changed; they must fit the capacity. Returns the bytes sent.
+  std::uint64_t write_at(gpu::Device& device, std::uint64_t first, std::span<const std::uint8_t> bytes);
+
   const std::shared_ptr<gpu::Buffer>& buffer() const { return m_buffer; }
   std::uint64_t capacity() const { return m_capacity; }
   std::uint64_t element_size() const { return m_element_size; }

@@ -14,6 +14,7 @@
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/glyph_raster.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/render_plan_parts.h"
 #include "vantrel_renderer/glyph_reach.h"
 #include "vantrel_renderer/runtime_renderer_diagnostics.h"
 #include "vantrel_renderer/runtime_renderer_settings.h"
@@ -22,6 +23,10 @@
 #include "vantrel_renderer/text_view.h"
 
 namespace qim::vantrel_renderer {
+
+using plan_parts::batch_clip;
+using plan_parts::Clip;
+using plan_parts::NdcBox;
 
 namespace {
 
@@ -34,24 +39,9 @@ std::uint32_t to_u32(float v) {
   return static_cast<std::uint32_t>(v);
 }
 
-/// Grows a box of NDC points.
-struct NdcBox {
-  std::array<float, 4> box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  void add(Vec2 p) {
-    box[0] = std::min(box[0], p[0]);
-    box[1] = std::min(box[1], p[1]);
-    box[2] = std::max(box[2], p[0]);
-    box[3] = std::max(box[3], p[1]);
-  }
-};
+}  // namespace
 
-struct Clip {
-  Vec4 rect;
-  Vec4 radius;
-  std::uint8_t rectangular;
-};
-
-Clip batch_clip(const ContentClip& c, float w, float h) {
+Clip plan_parts::batch_clip(const ContentClip& c, float w, float h) {
   auto px = [&](Vec2 centre, Vec2 size) {
     return Vec4{(centre[0] - size[0] / 2 + 1) * 0.5f * w, (1 - (centre[1] + size[1] / 2)) * 0.5f * h,
                 (centre[0] + size[0] / 2 + 1) * 0.5f * w, (1 - (centre[1] - size[1] / 2)) * 0.5f * h};
@@ -66,6 +56,8 @@ Clip batch_clip(const ContentClip& c, float w, float h) {
   }
   return {{}, {}, 1};
 }
+
+namespace {
 
 bool identity_matrix(const ImageDraw& d) {
   for (int r = 0; r < 4; ++r)
@@ -83,6 +75,17 @@ Vec4 run_colour(const BatchTextRun& run) {
           text_colour_channel(static_cast<std::uint8_t>(run.colour >> 8), srgb),
           text_colour_channel(static_cast<std::uint8_t>(run.colour >> 16), srgb),
           static_cast<float>(run.colour >> 24) / 255.0f};
+}
+
+/// The first index of [begin, end) where `holds` does, given that it holds from some index on.
+template <class Holds>
+std::uint64_t first_where(std::uint64_t begin, std::uint64_t end, Holds holds) {
+  while (begin < end) {
+    const std::uint64_t mid = begin + (end - begin) / 2;
+    if (holds(mid)) end = mid;
+    else begin = mid + 1;
+  }
+  return begin;
 }
 
 /// A run leaves out the glyphs outside its view only when at least this
@@ -130,7 +133,21 @@ BatchPlanCache prepare_text(Renderer& r, const SceneBatch& b, const Clip& clip, 
       cache.made_box = made;
       cache.clip_box = clip.rect;
     }
-    for (std::uint64_t gi = g0; gi < g1; ++gi) {
+    // Glyphs whose pens never go back (a line set left to right): those
+    // the clip, or the box made, would not leave out lie in one stretch,
+    // found by halving instead of glyph by glyph (a long title in its field).
+    std::uint64_t from = g0, to = g1;
+    const auto& glyphs = layout->glyphs;
+    if (r.glyph_lines_halved && g1 - g0 > kLeftOutAtLeast &&
+        std::is_sorted(glyphs.begin() + static_cast<std::ptrdiff_t>(g0), glyphs.begin() + static_cast<std::ptrdiff_t>(g1),
+                       [](const auto& next, const auto& before) { return !(before.draw_x <= next.draw_x); })) {
+      const float lo = leave_out ? std::max(clip.rect[0], made[0]) : clip.rect[0];
+      const float hi = leave_out ? std::min(clip.rect[2], made[2]) : clip.rect[2];
+      auto pen = [&](std::uint64_t gi) { return glyphs[gi].draw_x + run.origin_x; };
+      from = first_where(g0, g1, [&](std::uint64_t gi) { return !(pen(gi) + reach < lo); });
+      to = first_where(from, g1, [&](std::uint64_t gi) { return pen(gi) - reach > hi; });
+    }
+    for (std::uint64_t gi = from; gi < to; ++gi) {
       const vantrel_glyph::GlyphPlacement& g = layout->glyphs[gi];
       if (leave_out && outside_made(g)) continue;
       // Where spans overlap, the later span's colour wins, as it does in layout.
@@ -369,6 +386,101 @@ std::vector<std::size_t> draw_order(const std::vector<SceneBatch>& batches) {
   return order;
 }
 
+}  // namespace
+
+plan_parts::ShapeList plan_parts::shape_list(const ShapeDraw& s, const Clip& clip) {
+  const bool any_mask = s.border_side_mask[0] != 0 || s.border_side_mask[1] != 0 || s.border_side_mask[2] != 0 ||
+                        s.border_side_mask[3] != 0;
+  if (s.route == 2) return {kGeneralRects, 0};
+  if (s.shadow_sigma_spread[0] > 0 && s.shadow_color[3] > 0) return {kShadowRects, 0};
+  if (s.route != 0 || !square_corners(s.radius) || (s.border_width != 0 && s.border[3] != 0 && any_mask))
+    return {kDecoratedRects, 0};
+  switch (s.paint_slot) {
+    case 0: return {kPlainRectsSlot0, clip.rectangular};
+    case 3: return {kGeneralRects, clip.rectangular};
+    case 4: return {kPlainRectsSlot4, clip.rectangular};
+    case 5: return {kPlainRectsSlot5, clip.rectangular};
+    default: return {kPlainRectsSlot12, clip.rectangular};
+  }
+}
+
+RoundedRectInstance plan_parts::shape_instance(const ShapeDraw& s, const SceneBatch& b, const Clip& clip, float w,
+                                               float h) {
+  RoundedRectInstance inst;
+  const Vec2 off = b.build_offset;
+  const Vec2 c{s.centre[0] + off[0], s.centre[1] + off[1]};
+  const Vec2 half{s.size[0] / 2, s.size[1] / 2};
+  float mode = 1.0f;
+  if (s.paint_slot == 1) {
+    const float left = (c[0] - half[0] + 1) * 0.5f * w, right = (c[0] + half[0] + 1) * 0.5f * w;
+    const float top = (1 - (c[1] + half[1])) * 0.5f * h, bottom = (1 - (c[1] - half[1])) * 0.5f * h;
+    inst.rect = s.size[1] <= s.size[0] ? Vec4{left, top, right, top + 1} : Vec4{left, top, left + 1, bottom};
+    inst.rect_ndc = {2 * (inst.rect[0] - 0.5f) / w - 1, 1 - 2 * (inst.rect[3] + 0.5f) / h,
+                     2 * (inst.rect[2] + 0.5f) / w - 1, 1 - 2 * (inst.rect[1] - 0.5f) / h};
+    mode = 2.0f;
+  } else {
+    inst.rect_ndc = {c[0] - half[0], c[1] - half[1], c[0] + half[0], c[1] + half[1]};
+    const bool finite = std::all_of(s.pixel_rect.begin(), s.pixel_rect.end(), [](float v) { return std::isfinite(v); });
+    Vec4 px = finite ? s.pixel_rect
+                     : Vec4{(s.centre[0] - half[0]) * 0.5f * w, -(s.centre[1] + half[1]) * 0.5f * h,
+                            (s.centre[0] + half[0]) * 0.5f * w, -(s.centre[1] - half[1]) * 0.5f * h};
+    const float dx = (off[0] + 1) * 0.5f * w, dy = (1 - off[1]) * 0.5f * h;
+    inst.rect = {px[0] + dx, px[1] + dy, px[2] + dx, px[3] + dy};
+  }
+  const float opacity = b.opacity;
+  inst.radius = s.radius;
+  inst.fill = {s.fill[0], s.fill[1], s.fill[2], s.fill[3] * opacity};
+  inst.border = {s.border[0], s.border[1], s.border[2], s.border[3] * opacity};
+  inst.border_width_and_padding = {s.border_width, mode, 0, 0};
+  inst.border_side_mask = s.border_side_mask;
+  inst.shadow_color = {s.shadow_color[0], s.shadow_color[1], s.shadow_color[2], s.shadow_color[3] * opacity};
+  inst.shadow_sigma_spread = {s.shadow_sigma_spread[0], s.shadow_sigma_spread[1], 0, 0};
+  inst.shadow_side_mask = s.shadow_side_mask;
+  inst.clip_rect = clip.rect;
+  inst.clip_radius = clip.radius;
+  return inst;
+}
+
+bool plan_parts::draws_mesh(const SceneBatch& b) { return b.index_count != 0 && !b.vertices.empty() && !b.indices.empty(); }
+
+bool plan_parts::underlines_text(const SceneBatch& b) {
+  for (const BatchTextRun& run : b.text_runs)
+    for (const auto& span : run.spans)
+      if (span.decorated) return true;
+  return false;
+}
+
+namespace {
+
+/// The batch's transform entry, when its text is cut to its view.
+const MeshTransform* text_entry(const Renderer& r, const SceneBatch& b) {
+  const auto& entries = r.transforms->entries();
+  return r.texts_cut_to_views && b.transform_slot < entries.size() ? &entries[b.transform_slot] : nullptr;
+}
+
+}  // namespace
+
+bool plan_parts::text_instances_current(const Renderer& r, const SceneBatch& b) {
+  const MeshTransform* entry = text_entry(r, b);
+  return b.plan_cache && b.plan_cache->generation == r.glyphs->uv_generation() &&
+         (entry ? text_cache_covers(*b.plan_cache, *entry) : !b.plan_cache->made_box);
+}
+
+const BatchPlanCache& plan_parts::text_instances(Renderer& r, std::size_t index, const Clip& clip, float w, float h,
+                                                 bool metrics) {
+  SceneBatch& b = r.batches.batches_for_plan()[index];
+  if (!text_instances_current(r, b)) {
+    const auto started = std::chrono::steady_clock::now();
+    b.plan_cache = prepare_text(r, b, clip, w, h, text_entry(r, b));
+    if (metrics)
+      note_text_prepare(r, b, std::chrono::steady_clock::now() - started, r.presentation.configuration.width,
+                        r.presentation.configuration.height);
+  }
+  return *b.plan_cache;
+}
+
+namespace {
+
 /// Reserves a list and, with metrics on, counts what the reservation
 /// allocated as transient frame or staging memory.
 struct Reserver {
@@ -526,7 +638,7 @@ class PlanBuild {
     // A run of one layer group draws kind by kind, meshes first. A mesh
     // painted after other kinds of the group starts a new run, so it stays
     // above what was painted before it.
-    const bool has_mesh = b.index_count != 0 && !b.vertices.empty() && !b.indices.empty();
+    const bool has_mesh = plan_parts::draws_mesh(b);
     bool new_run = n == 0 || b.layer != batches[order[n - 1]].layer || b.group_order != batches[order[n - 1]].group_order;
     for (int k = 1; k <= 10 && has_mesh && !new_run; ++k) new_run = list_size(k) > group_start[k];
     if (new_run)
@@ -569,7 +681,11 @@ class PlanBuild {
     if (b.images) add_images(b, index, scissor, clip, drawn);
     if (!b.text_runs.empty()) add_text(b, index, scissor, clip, drawn);
     plan.drawn.push_back({index, e.run, drawn.box, scissor, {rounded_begin, static_cast<std::uint32_t>(rounded.size())},
-                          {glyphs_begin, static_cast<std::uint32_t>(r.staging.glyphs.size())}});
+                          {glyphs_begin, static_cast<std::uint32_t>(r.staging.glyphs.size())},
+                          static_cast<std::uint8_t>(
+                              (has_mesh ? PlanBatch::kPlacedMesh : 0) |
+                              (b.images && !b.images->empty() ? PlanBatch::kPlacedImages : 0) |
+                              (plan_parts::underlines_text(b) ? PlanBatch::kPlacedUnderlines : 0))});
     for (int k = 1; k <= 10; ++k) {
       e.ranges[k] = {before[k], list_size(k) - before[k]};
       const auto here = static_cast<std::uint32_t>(entries.size());
@@ -581,25 +697,8 @@ class PlanBuild {
 
   void add_shapes(const SceneBatch& b, std::size_t index, const Scissor& scissor, const Clip& clip, NdcBox& drawn) {
     auto& rounded = r.staging.rounded_rects;
-    const Vec2 off = b.build_offset;
     for (const ShapeDraw& s : *b.rounded_rects) {
-      int list;
-      std::uint8_t flag = 0;
-      const bool any_mask = s.border_side_mask[0] != 0 || s.border_side_mask[1] != 0 ||
-                            s.border_side_mask[2] != 0 || s.border_side_mask[3] != 0;
-      if (s.route == 2) list = kGeneralRects;
-      else if (s.shadow_sigma_spread[0] > 0 && s.shadow_color[3] > 0) list = kShadowRects;
-      else if (s.route != 0 || !square_corners(s.radius) || (s.border_width != 0 && s.border[3] != 0 && any_mask)) list = kDecoratedRects;
-      else {
-        flag = clip.rectangular;
-        switch (s.paint_slot) {
-          case 0: list = kPlainRectsSlot0; break;
-          case 3: list = kGeneralRects; break;
-          case 4: list = kPlainRectsSlot4; break;
-          case 5: list = kPlainRectsSlot5; break;
-          default: list = kPlainRectsSlot12; break;
-        }
-      }
+      const auto [list, flag] = plan_parts::shape_list(s, clip);
       const auto i = static_cast<std::uint32_t>(rounded.size());
       auto& ranges = plan.rects[list];
       if (ranges.size() > group_start[list] && batches[ranges.back().batch].transform_slot == b.transform_slot &&
@@ -608,38 +707,7 @@ class PlanBuild {
         ranges.back().count = sat_add(ranges.back().count, 1u);
       else
         ranges.push_back({index, scissor, i, 1, flag});
-
-      RoundedRectInstance inst;
-      const Vec2 c{s.centre[0] + off[0], s.centre[1] + off[1]};
-      const Vec2 half{s.size[0] / 2, s.size[1] / 2};
-      float mode = 1.0f;
-      if (s.paint_slot == 1) {
-        const float left = (c[0] - half[0] + 1) * 0.5f * w, right = (c[0] + half[0] + 1) * 0.5f * w;
-        const float top = (1 - (c[1] + half[1])) * 0.5f * h, bottom = (1 - (c[1] - half[1])) * 0.5f * h;
-        inst.rect = s.size[1] <= s.size[0] ? Vec4{left, top, right, top + 1} : Vec4{left, top, left + 1, bottom};
-        inst.rect_ndc = {2 * (inst.rect[0] - 0.5f) / w - 1, 1 - 2 * (inst.rect[3] + 0.5f) / h,
-                         2 * (inst.rect[2] + 0.5f) / w - 1, 1 - 2 * (inst.rect[1] - 0.5f) / h};
-        mode = 2.0f;
-      } else {
-        inst.rect_ndc = {c[0] - half[0], c[1] - half[1], c[0] + half[0], c[1] + half[1]};
-        const bool finite = std::all_of(s.pixel_rect.begin(), s.pixel_rect.end(), [](float v) { return std::isfinite(v); });
-        Vec4 px = finite ? s.pixel_rect
-                         : Vec4{(s.centre[0] - half[0]) * 0.5f * w, -(s.centre[1] + half[1]) * 0.5f * h,
-                                (s.centre[0] + half[0]) * 0.5f * w, -(s.centre[1] - half[1]) * 0.5f * h};
-        const float dx = (off[0] + 1) * 0.5f * w, dy = (1 - off[1]) * 0.5f * h;
-        inst.rect = {px[0] + dx, px[1] + dy, px[2] + dx, px[3] + dy};
-      }
-      const float opacity = b.opacity;
-      inst.radius = s.radius;
-      inst.fill = {s.fill[0], s.fill[1], s.fill[2], s.fill[3] * opacity};
-      inst.border = {s.border[0], s.border[1], s.border[2], s.border[3] * opacity};
-      inst.border_width_and_padding = {s.border_width, mode, 0, 0};
-      inst.border_side_mask = s.border_side_mask;
-      inst.shadow_color = {s.shadow_color[0], s.shadow_color[1], s.shadow_color[2], s.shadow_color[3] * opacity};
-      inst.shadow_sigma_spread = {s.shadow_sigma_spread[0], s.shadow_sigma_spread[1], 0, 0};
-      inst.shadow_side_mask = s.shadow_side_mask;
-      inst.clip_rect = clip.rect;
-      inst.clip_radius = clip.radius;
+      const RoundedRectInstance inst = plan_parts::shape_instance(s, b, clip, w, h);
       drawn.add({inst.rect_ndc[0], inst.rect_ndc[1]});
       drawn.add({inst.rect_ndc[2], inst.rect_ndc[3]});
       rounded.push_back(inst);
@@ -734,17 +802,7 @@ class PlanBuild {
   }
 
   void add_text(const SceneBatch& b, std::size_t index, const Scissor& scissor, const Clip& clip, NdcBox& drawn) {
-    SceneBatch& mutable_batch = r.batches.batches_for_plan()[index];
-    const auto& entries = r.transforms->entries();
-    const MeshTransform* entry =
-        r.texts_cut_to_views && b.transform_slot < entries.size() ? &entries[b.transform_slot] : nullptr;
-    if (!mutable_batch.plan_cache || mutable_batch.plan_cache->generation != r.glyphs->uv_generation() ||
-        !(entry ? text_cache_covers(*mutable_batch.plan_cache, *entry) : !mutable_batch.plan_cache->made_box)) {
-      const auto started = std::chrono::steady_clock::now();
-      mutable_batch.plan_cache = prepare_text(r, mutable_batch, clip, w, h, entry);
-      if (metrics) note_text_prepare(r, mutable_batch, std::chrono::steady_clock::now() - started, W, H);
-    }
-    const BatchPlanCache& cache = *mutable_batch.plan_cache;
+    const BatchPlanCache& cache = plan_parts::text_instances(r, index, clip, w, h, metrics);
     if (!cache.instances.empty()) {
       drawn.add({cache.bounds[0], cache.bounds[1]});
       drawn.add({cache.bounds[2], cache.bounds[3]});

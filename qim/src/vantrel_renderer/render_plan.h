@@ -105,6 +105,10 @@ struct PlanBatch {
   Scissor scissor;
   /// Its instances in the plan's shape and glyph instance buffers: [begin, end).
   std::array<std::uint32_t, 2> shapes{}, glyphs{};
+  /// What else it placed, which an update in place leaves to a full build:
+  /// kPlacedMesh, kPlacedImages, kPlacedUnderlines.
+  std::uint8_t placed = 0;
+  static constexpr std::uint8_t kPlacedMesh = 1, kPlacedImages = 2, kPlacedUnderlines = 4;
 };
 
 struct RenderPlan {
@@ -129,5 +133,15 @@ Scissor scissor_for_bounds(float cx, float cy, float w, float h, std::uint32_t w
 /// Builds the plan for the renderer's current batches, uploads images and
 /// instance buffers, and clears the plan-stale flag. Cannot fail.
 RenderPlan build_render_plan(Renderer& renderer);
+
+/// Brings the retained plan up to date after a build of the batches that
+/// rebuilt `rebuilt` (ascending batch indices) in place and kept every other
+/// batch where it was: places those batches' shapes and glyphs again, splices
+/// them into the instance lists, moves the later ranges and batches by the
+/// change in count and uploads only the changed bytes. Makes the plan a full
+/// build would make, or leaves it stale and returns false when a rebuilt
+/// batch changed what its ranges are made of (kinds, lists, pages, scissor),
+/// draws images or underlines, or the other batches' glyphs must be made again.
+bool patch_render_plan(Renderer& renderer, const std::vector<std::uint32_t>& rebuilt);
 
 }  // namespace qim::vantrel_renderer

@@ -93,11 +93,19 @@ struct Renderer {
   SceneBatches batches;
   RenderPlan plan;  // the retained plan, drawn again while the scene is unchanged
   bool plan_stale = true;
+  /// The stale plan drew last frame's batches and only batches rebuilt in
+  /// place changed since: it may be brought up to date in place.
+  bool plan_patchable = false;
+  /// Plans built or brought up to date, for tests telling a kept plan from a new one.
+  std::uint64_t plan_updates = 0;
   PlanStaging staging;
   std::shared_ptr<const interop::ExternalTextureMap> textures;
   std::uint64_t texture_generation = 0;  // of the shared texture registry when `textures` was resolved
   std::vector<ImageSource> shared_texture_images;
   std::optional<SyncedScene> synced;
+  /// The items last drawn, once a new scene replaced them: freed after the
+  /// frame is presented, not on its way to the screen.
+  std::shared_ptr<const PreparedItems> items_after_present;
   std::uint64_t batch_generation_synced = 0;
   std::array<float, 3> clear_colour{};
   bool renderable = true;
@@ -125,6 +133,10 @@ struct Renderer {
   /// for that view alone (see text_view.h); off only to draw the same frames
   /// with every glyph made, to compare them.
   bool texts_cut_to_views = true;
+  /// Whether the glyphs of a long line whose pens never go back are looked
+  /// at only where its clip lets them show, found by halving; off only to
+  /// look at every glyph, to compare.
+  bool glyph_lines_halved = true;
   /// The renderer's own glyph engine with the built-in fonts, loaded at initialisation.
   std::unique_ptr<vantrel_glyph::GlyphEngine> glyph_engine;
   vantrel_glyph::GlyphEngine& engine();

@@ -59,6 +59,7 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
   if (r.synced && r.synced->scene_generation == scene.scene_generation && r.synced->items == scene.items &&
       r.batch_generation_synced == r.batches.generation()) {
     background_generation = r.synced->background_generation;
+    r.plan_patchable = false;  // only the sync that rebuilt the batches vouches for the plan
     if (r.synced->transform_sequence != scene.transform_sequence) {
       const auto [writes, bytes] =
           r.batches.sync_transforms(*r.device, *r.transforms, offsets, r.synced->offsets.get(), false);
@@ -76,8 +77,10 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
     static const PreparedItems kNoItems;
     const PreparedItems& items = scene.items ? *scene.items : kNoItems;
     TextServices text{&r.text_cache, [&r]() -> vantrel_glyph::GlyphEngine& { return r.engine(); }};
+    const bool plan_current = !r.plan_stale && !r.plan.empty();
     const SceneBatchStats stats = r.batches.build(*r.device, items, r.presentation.configuration.width,
                                                   r.presentation.configuration.height, *r.images, metrics, text);
+    r.plan_patchable = !stats.plan_kept && plan_current && stats.plan_patchable;
     if (!stats.plan_kept) r.plan_stale = true;
     r.batch_generation_synced = r.batches.generation();
     const auto [writes, bytes] = r.batches.sync_transforms(*r.device, *r.transforms, offsets, nullptr, true);
@@ -122,6 +125,8 @@ void sync_scene(Renderer& r, const PreparedScene& scene) {
   if (!r.plan_stale && text_views_outgrown(r.batches.batches(), r.transforms->entries())) r.plan_stale = true;
   r.textures = scene.textures;
   r.texture_generation = scene.texture_generation;
+  // Freeing a scene's thousands of items waits until this frame is shown.
+  if (r.synced && r.synced->items != scene.items) r.items_after_present = std::move(r.synced->items);
   r.synced =
       SyncedScene{scene.items, scene.offsets, scene.scene_generation, scene.transform_sequence, background_generation};
 }
@@ -233,7 +238,15 @@ void apply_request(Renderer& r, const RenderFrameRequest& request) {
 /// Builds the frame's plan, counting the glyph cache's hits and misses.
 void build_frame_plan(Renderer& r, bool metrics) {
   const auto glyphs_before = r.engine().raster_cache_stats();
-  r.plan = build_render_plan(r);
+  // Metrics count what whole plans stage and group: they take the full build.
+  const std::vector<std::uint32_t>* rebuilt = r.batches.rebuilt_in_place();
+  const bool patched = r.plan_patchable && !metrics && rebuilt && patch_render_plan(r, *rebuilt);
+  r.plan_patchable = false;
+  if (!patched) r.plan = build_render_plan(r);
+  // The background tells plans apart by the glyph epoch, which a plan
+  // brought up in place leaves: what it hashed of the old steps no longer holds.
+  if (patched && r.background) r.background->memo_set = false;
+  ++r.plan_updates;
   if (metrics) {
     ++r.activity.frame_plans;
     const auto glyphs_after = r.engine().raster_cache_stats();
@@ -521,6 +534,7 @@ std::variant<RenderFrameReport, interop::DeviceLossRecord> renderer_render_frame
   t.present_call = Clock::now();
   present_frame(r, damage);
   t.present_end = Clock::now();
+  r.items_after_present.reset();
   if (slow_submit) probes.post_present = poll_probe(r);
   if (slow_submit && log::enabled(log::Level::Info)) log_slow_submit(r, t, probes);
   if (r.batches.take_bindings_changed()) r.bindings_changed = true;

@@ -242,6 +242,27 @@ struct MeshPlanInputs {
   }
 };
 
+bool same_viewport_bits(const ViewportRecord& x, const ViewportRecord& y) {
+  return x.rounded == y.rounded && same_bits(&x.clip_centre, &y.clip_centre, sizeof x.clip_centre) &&
+         same_bits(&x.clip_size, &y.clip_size, sizeof x.clip_size) && same_bits(&x.radii, &y.radii, sizeof x.radii) &&
+         same_bits(&x.bounds_centre, &y.bounds_centre, sizeof x.bounds_centre) &&
+         same_bits(&x.bounds_size, &y.bounds_size, sizeof x.bounds_size);
+}
+
+/// Whether the item hands the batch exactly what it was built and placed
+/// from: its revision, its place and the very same references and clips.
+/// Such a batch is kept as it is without a closer look (most of a scene,
+/// frame after frame).
+bool kept_as_it_was(const SceneBatch& b, const RenderItem& item) {
+  return b.content_revision == item.content_revision && b.layer == item.layer && b.paint_order == item.paint_order &&
+         b.group_order == item.group_order && b.flag == item.flag && b.transform_refs == item.transform_refs &&
+         b.clips == item.clips && b.opacity == item.opacity &&
+         same_bits(&b.translation, &item.translation, sizeof b.translation) &&
+         same_bits(&b.build_offset, &item.build_offset, sizeof b.build_offset) && b.content_clip == item.content_clip &&
+         same_viewport_bits(b.viewport, item.viewport) && b.effective_viewport == item.effective_viewport() &&
+         same_viewport_bits(b.effective_viewport, item.effective_viewport());
+}
+
 /// The item's place in the draw order, its viewports, references and clips.
 void take_place(SceneBatch& batch, const RenderItem& item) {
   batch.layer = item.layer;
@@ -309,30 +330,48 @@ SceneBatchStats SceneBatches::build_in_place(gpu::Device& device, std::span<cons
   SceneBatchStats stats;
   const std::size_t scratch_vertex_capacity = m_scratch_vertices.capacity();
   const std::size_t scratch_index_capacity = m_scratch_indices.capacity();
-  bool translation_only = true, slots_same = true, plan_kept = true, images_named = false;
+  bool translation_only = true, slots_same = true, plan_kept = true, images_named = false, patchable = true;
   m_built_in_place = true;
   m_rebuilt.clear();
   for (std::size_t i = 0; i < items.size(); ++i) {
     SceneBatch& batch = m_batches[i];
+    const RenderItem& item = items[i];
+    if (kept_as_it_was(batch, item)) {
+      stats.unchanged_primitive_runs += (batch.index_count != 0) + (batch.rounded_rects && !batch.rounded_rects->empty()) +
+                                        (batch.images && !batch.images->empty()) + !batch.text_runs.empty();
+      continue;
+    }
     const SlotInputs slot(batch);
     std::optional<MeshPlanInputs> mesh_before;
-    if (plan_kept && batch.content_revision != items[i].content_revision) mesh_before.emplace(batch);
-    const TakeOver taken = take_over(batch, items[i], width, height, false, stats, device, text);
+    if (plan_kept && batch.content_revision != item.content_revision) mesh_before.emplace(batch);
+    const bool same_order =
+        batch.layer == item.layer && batch.paint_order == item.paint_order && batch.group_order == item.group_order;
+    const TakeOver taken = take_over(batch, item, width, height, false, stats, device, text);
     slots_same = slots_same && slot.same_as(batch);
     if (taken == TakeOver::Rebuilt) {
       translation_only = false;
       m_rebuilt.push_back(static_cast<std::uint32_t>(i));
       images_named = images_named || (batch.images && !batch.images->empty());
       plan_kept = plan_kept && mesh_before && *mesh_before == MeshPlanInputs(batch);
+      patchable = patchable && same_order;
     } else {
       translation_only = translation_only && taken == TakeOver::Kept;
       plan_kept = plan_kept && taken == TakeOver::Kept;
+      patchable = patchable && taken == TakeOver::Kept;
     }
   }
   if (!slots_same) assign_slots(width, height);
   if (stats.text_layout_misses > 0 || images_named) {
     m_image_epoch = sat_add(m_image_epoch, std::uint64_t{1});
     m_text_epoch = sat_add(m_text_epoch, std::uint64_t{1});
+  }
+  // Marking what every batch uses and evicting the rest walks the whole
+  // scene: a key typed in a long text lays it out anew each time, so this
+  // is done once every few such builds. Nothing is evicted in between, so
+  // nothing a batch uses can go; layouts replaced meanwhile go a few builds
+  // later.
+  if ((stats.text_layout_misses > 0 || images_named) && m_text_epoch - m_swept_epoch >= kSweepEvery) {
+    m_swept_epoch = m_text_epoch;
     std::unordered_set<std::uint64_t> referenced;
     for (const SceneBatch& b : m_batches) {
       if (b.images)
@@ -354,6 +393,7 @@ SceneBatchStats SceneBatches::build_in_place(gpu::Device& device, std::span<cons
   // A rebuild of a slot's batch may change the slot's number: the plan is
   // kept only while every batch draws through the slot it drew through.
   stats.plan_kept = !stats.image_pages_reset && (translation_only || (plan_kept && slots_same));
+  stats.plan_patchable = !stats.image_pages_reset && patchable && slots_same;
   return stats;
 }
 
@@ -365,6 +405,7 @@ SceneBatchStats SceneBatches::build(gpu::Device& device, std::span<const RenderI
   SceneBatchStats stats;
   m_image_epoch = sat_add(m_image_epoch, std::uint64_t{1});
   m_text_epoch = sat_add(m_text_epoch, std::uint64_t{1});
+  m_swept_epoch = m_text_epoch;
   std::unordered_set<std::uint64_t> referenced;
   auto note_images = [&](const std::shared_ptr<const std::vector<ImageDraw>>& draws) {
     if (!draws) return;

@@ -132,6 +132,11 @@ struct SceneBatchStats {
   bool translation_only = false;
   /// Whether last frame's plan draws these batches as a new plan would.
   bool plan_kept = false;
+  /// Whether last frame's plan can be brought up to date by placing the
+  /// rebuilt batches again (see rebuilt_in_place): every other batch was
+  /// kept where it was, each draws through the slot it drew through, and no
+  /// rebuilt batch moved in the draw order.
+  bool plan_patchable = false;
   std::uint64_t retired_mesh_reuses = 0;
   std::uint64_t retired_mesh_drops = 0;
   std::uint64_t gpu_image_evictions = 0;
@@ -257,6 +262,9 @@ class SceneBatches {
   std::uint64_t m_synced_generation = 0;
   std::uint64_t m_image_epoch = 0;
   std::uint64_t m_text_epoch = 0;
+  /// The text epoch of the last build that marked every batch's layouts and images and evicted the rest.
+  std::uint64_t m_swept_epoch = 0;
+  static constexpr std::uint64_t kSweepEvery = 4;
   std::uint64_t m_stamps = 0;
   bool m_bindings_changed = false;
   std::vector<SceneVertex> m_scratch_vertices;

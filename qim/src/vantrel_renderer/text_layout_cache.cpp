@@ -51,9 +51,7 @@ std::size_t TextLayoutKeyHash::operator()(const TextLayoutKey& k) const {
 
 TextLayoutKey text_layout_key(const vantrel_glyph::TextLayoutRequest& r, bool short_lived) {
   TextLayoutKey k;
-  std::vector<std::uint8_t> bytes(r.text.begin(), r.text.end());
-  bytes.push_back(0xff);
-  k.text_hash = siphash13(bytes);
+  k.text_hash = siphash13({reinterpret_cast<const std::uint8_t*>(r.text.data()), r.text.size()}, 0, 0xff);
   k.text_length = r.text.size();
   k.spans_hash = spans_hash(r.spans);
   k.span_count = r.spans.size();

@@ -368,5 +368,24 @@ TEST(FrameRender, MeshesWithSquareClipsTakeTheSquareProgramOnceAPresentedFrameMa
   }
 }
 
+// A new scene replaces the one last drawn: the renderer lets the old items
+// go once the new frame is presented, and keeps none of them beyond it.
+TEST(FrameRender, TheItemsLastDrawnGoOnceTheNextFrameIsPresented) {
+  Frames f(1790);
+  std::weak_ptr<const PreparedItems> first;
+  {
+    auto items = std::make_shared<PreparedItems>(
+        PreparedItems{testing::item(1, {testing::shape(f.s, {0, 0, 10, 10}, {1, 0, 0, 1})})});
+    first = items;
+    renderer_render_frame(f.renderer(), testing::request(items, kW, kH, 1));
+  }
+  ASSERT_FALSE(first.expired()) << "the scene drawn is kept for the next frame";
+  auto next = std::make_shared<PreparedItems>(
+      PreparedItems{testing::item(1, {testing::shape(f.s, {0, 0, 12, 10}, {1, 0, 0, 1})})});
+  const auto report = renderer_render_frame(f.renderer(), testing::request(next, kW, kH, 2));
+  ASSERT_EQ(std::get<RenderFrameReport>(report).outcome, FrameOutcome::Presented);
+  EXPECT_TRUE(first.expired());
+}
+
 }  // namespace
 }  // namespace qim::vantrel_renderer

@@ -13,6 +13,7 @@
 #include "vantrel_renderer/renderer.h"
 #include "vantrel_renderer/runtime_renderer_maintenance.h"
 #include "vantrel_renderer/runtime_renderer_render.h"
+#include "plan_text.h"
 #include "scene_fixture.h"
 
 namespace qim::vantrel_renderer {
@@ -117,45 +118,6 @@ RenderFrameRequest request_of(const Page& p, std::uint64_t frame) {
   return r;
 }
 
-template <class T>
-std::string bytes_of(const std::vector<T>& list) {
-  return {reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T)};
-}
-
-std::string scissor_text(const Scissor& s) {
-  std::ostringstream o;
-  o << s.x << ',' << s.y << ',' << s.width << ',' << s.height;
-  return o.str();
-}
-
-/// Everything the plan draws with, floats by their bits.
-std::string plan_text(const Renderer& r) {
-  const RenderPlan& p = r.plan;
-  std::ostringstream o;
-  o << std::hexfloat << "steps";
-  for (const PlanStep& s : p.steps) o << ' ' << s.kind << ':' << s.index;
-  o << "\ndrawn";
-  for (const auto& [first, last] : p.step_drawn) o << ' ' << first << '-' << last;
-  for (const PlanBatch& b : p.drawn) {
-    o << "\nbatch " << b.batch << " run " << b.run << ' ' << scissor_text(b.scissor) << " shapes " << b.shapes[0]
-      << '-' << b.shapes[1] << " glyphs " << b.glyphs[0] << '-' << b.glyphs[1] << " box";
-    for (float f : b.bounds) o << ' ' << f;
-  }
-  for (const MeshDraw& m : p.meshes)
-    o << "\nmesh " << m.batch << ' ' << scissor_text(m.scissor) << ' ' << m.vertex_bytes << ' ' << m.index_bytes << ' '
-      << m.index_count;
-  for (std::size_t k = 0; k < p.rects.size(); ++k)
-    for (const RectRange& g : p.rects[k])
-      o << "\nrects " << k << ' ' << g.batch << ' ' << scissor_text(g.scissor) << ' ' << g.first << '+' << g.count << ' '
-        << int(g.rectangular_clip);
-  for (const GlyphRange& g : p.glyphs)
-    o << "\nglyphs " << g.batch << ' ' << scissor_text(g.scissor) << ' ' << g.page << ' ' << g.first << '+' << g.count;
-  for (const PlanSpan& s : p.spans)
-    o << "\nspan " << s.group_order << ' ' << s.first_entry << '+' << s.entry_count << ' ' << s.first_step << '+'
-      << s.step_count << ' ' << s.layer << ' ' << int(s.kind);
-  return o.str();
-}
-
 /// Per batch, in order: its key and the transform entry it draws through.
 std::string transforms_text(const Renderer& r) {
   std::string out;
@@ -186,17 +148,12 @@ void draw_and_compare(Frames& f, const Page& page, std::uint64_t frame) {
   ASSERT_TRUE(std::holds_alternative<RenderFrameReport>(whole_report));
   ASSERT_EQ(std::get<RenderFrameReport>(kept_report).outcome, FrameOutcome::Presented);
   ASSERT_EQ(std::get<RenderFrameReport>(whole_report).outcome, FrameOutcome::Presented);
-  EXPECT_EQ(plan_text(kept), plan_text(whole));
+  testing::expect_drawn_alike(f);
   EXPECT_EQ(transforms_text(kept), transforms_text(whole)) << "a batch draws through another transform";
-  EXPECT_TRUE(bytes_of(kept.staging.rounded_rects) == bytes_of(whole.staging.rounded_rects)) << "shape instances";
-  EXPECT_TRUE(bytes_of(kept.staging.glyphs) == bytes_of(whole.staging.glyphs)) << "glyph instances";
   for (std::size_t i = 0; i < kept.batches.batches().size() && i < whole.batches.batches().size(); ++i) {
     const SceneBatch &a = kept.batches.batches()[i], &b = whole.batches.batches()[i];
-    EXPECT_TRUE(bytes_of(a.vertices) == bytes_of(b.vertices)) << "the vertices of batch " << a.key;
+    EXPECT_TRUE(testing::bytes_of(a.vertices) == testing::bytes_of(b.vertices)) << "the vertices of batch " << a.key;
   }
-  EXPECT_TRUE(*kept.device->read_texture(*f.kept->acquire().texture) ==
-              *whole.device->read_texture(*f.fresh->acquire().texture))
-      << "the kept frame's pixels";
 }
 
 TEST(KeptFrame, EveryFrameIsTheFrameDrawnAfresh) {
@@ -234,17 +191,17 @@ TEST(KeptFrame, EveryFrameIsTheFrameDrawnAfresh) {
     // Two frames build the batches by key; from the third the items are
     // known to come back at their places.
     for (int i = 0; i < 3; ++i, ++page.phase) ASSERT_NO_FATAL_FAILURE(draw_and_compare(f, page, frame++));
-    const std::uint64_t plans = f.damaged->renderer->glyphs->epoch();
+    const std::uint64_t plans = f.damaged->renderer->plan_updates;
     c.change(page);
     ASSERT_NO_FATAL_FAILURE(draw_and_compare(f, page, frame++));
-    EXPECT_EQ(f.damaged->renderer->glyphs->epoch() == plans, c.plan_kept) << "whether the plan was kept";
+    EXPECT_EQ(f.damaged->renderer->plan_updates == plans, c.plan_kept) << "whether the plan was kept";
     // The steps after the change, on what it left.
     for (int i = 0; i < 2; ++i) {
       ++page.phase;
-      const std::uint64_t before = f.damaged->renderer->glyphs->epoch();
+      const std::uint64_t before = f.damaged->renderer->plan_updates;
       ASSERT_NO_FATAL_FAILURE(draw_and_compare(f, page, frame++));
       if (i == 1) {
-        EXPECT_EQ(f.damaged->renderer->glyphs->epoch(), before) << "a later step keeps the plan";
+        EXPECT_EQ(f.damaged->renderer->plan_updates, before) << "a later step keeps the plan";
       }
     }
   }

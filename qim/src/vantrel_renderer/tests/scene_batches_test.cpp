@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "gpu/recording/recording_backend.h"
 #include "vantrel_renderer/frame_encode.h"
 #include "vantrel_renderer/renderer.h"
@@ -350,6 +353,61 @@ TEST(ClipChain, ScrollingAClipLinkMovesTheClipOfItsBatch) {
   f.frame(moved);
   EXPECT_EQ(f.r().transforms->entries()[0].viewport_bounds, (Vec4{500, 200, 1000, 600}));
   EXPECT_EQ(f.r().transforms->entries()[0].translation_ndc, (Vec2{0, 0})) << "the content itself does not move";
+}
+
+// An item handed back at its place under its revision, with one thing of its
+// placing changed: the batch takes it as it is now, as a batch built afresh
+// for the same items would, whichever input changed.
+TEST(SceneBatches, AnItemBackAtItsPlaceWithOneInputChangedIsTakenAsItIsNow) {
+  const RetainedNodeKey node{1, {7, 0, 0}};
+  const auto refs = std::make_shared<const std::vector<RetainedNodeKey>>(std::vector{node});
+  struct Case {
+    const char* what;
+    std::function<void(RenderItem&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"translation", [](RenderItem& it) { it.translation = {0.1f, 0}; }},
+      {"clip chain", [](RenderItem& it) {
+         it.clips = std::make_shared<const std::vector<ClipLink>>(std::vector{link({0.1f, 0}, {0.5f, 0.5f})});
+       }},
+      {"transform references", [&](RenderItem& it) { it.transform_refs = refs; }},
+      {"viewport", [](RenderItem& it) { it.viewport.bounds_size = {1, 1}; }},
+      {"viewport override", [](RenderItem& it) {
+         ViewportRecord v;
+         v.bounds_size = {0.5f, 0.5f};
+         it.viewport_override = v;
+       }},
+      {"paint order", [](RenderItem& it) { it.paint_order = 0; }},
+      {"layer", [](RenderItem& it) { it.layer = 2; }},
+  };
+  std::uint64_t id = 920;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture kept(id++), fresh(id++);
+    auto items = std::make_shared<PreparedItems>();
+    for (std::uint64_t k = 1; k <= 4; ++k) {
+      RenderItem it = testing::item(k, {testing::shape(kept.s, {10.0f * k, 0, 10.0f * k + 8, 8}, {1, 1, 1, 1})});
+      it.clips = std::make_shared<const std::vector<ClipLink>>(std::vector{link({0, 0}, {1.5f, 1.5f})});
+      items->push_back(it);
+    }
+    // From the third frame the items are known to come back at their places.
+    for (std::uint64_t g = 1; g <= 3; ++g) kept.frame(testing::request(items, kW, kH, g));
+    auto changed = std::make_shared<PreparedItems>(*items);
+    c.change((*changed)[2]);
+    kept.frame(testing::request(changed, kW, kH, 4));
+    fresh.frame(testing::request(changed, kW, kH, 4));
+    const SceneBatch &a = kept.r().batches.batches()[2], &b = fresh.r().batches.batches()[2];
+    EXPECT_EQ(a.clips, (*changed)[2].clips);
+    EXPECT_EQ(a.transform_refs, (*changed)[2].transform_refs);
+    EXPECT_EQ(a.paint_order, b.paint_order);
+    EXPECT_EQ(a.layer, b.layer);
+    const MeshTransform &ea = kept.r().transforms->entries().at(a.transform_slot),
+                        &eb = fresh.r().transforms->entries().at(b.transform_slot);
+    EXPECT_EQ(std::memcmp(&ea, &eb, sizeof ea), 0) << "the transform entry it draws through";
+    ASSERT_EQ(kept.r().plan.drawn.size(), fresh.r().plan.drawn.size());
+    for (std::size_t i = 0; i < kept.r().plan.drawn.size(); ++i)
+      EXPECT_EQ(kept.r().plan.drawn[i].batch, fresh.r().plan.drawn[i].batch) << "the draw order";
+  }
 }
 
 }  // namespace

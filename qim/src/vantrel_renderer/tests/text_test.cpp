@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "gpu/recording/recording_backend.h"
 #include "vantrelGlyph/glyph_engine.h"
 #include "vantrelGlyph/text_layout.h"
 #include "vantrel_renderer/renderer.h"
+#include "vantrel_renderer/runtime_renderer_settings.h"
 #include "vantrel_renderer/runtime_renderer_surface.h"
 #include "vantrel_renderer/text_layout_cache.h"
 #include "scene_fixture.h"
@@ -288,6 +290,75 @@ TEST(SceneText, UnderlinesAndSpanBackgroundsAreDrawnAroundTheirSpans) {
   }
   EXPECT_GT(red, 10) << "the underline";
   EXPECT_GT(blue, 50) << "the span background";
+}
+
+// Typing in one field lays its text out anew at every key, while a label
+// beside it stays as it was: the label's layout never goes while it is
+// drawn, and the typed texts' old layouts go within their retention and a
+// few builds more, however long the typing.
+TEST(SceneText, TypingKeepsTheLayoutsInUseAndLetsTheReplacedOnesGo) {
+  auto recording = std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  TextFrames f(recording, 1340);
+  const testing::Surface s{96, 32};
+  RenderItem label = testing::item(1);
+  label.texts = std::make_shared<const std::vector<TextDraw>>(
+      std::vector{black_text("Hello", s.centre(4, 4, 4, 4), s.size(0, 0, 40, 24))});
+  std::string typed;
+  auto frame = [&](std::uint64_t n) {
+    RenderItem field = testing::item(2);
+    field.content_revision = n;
+    field.texts = std::make_shared<const std::vector<TextDraw>>(
+        std::vector{black_text(typed, s.centre(48, 4, 48, 4), s.size(0, 0, 44, 24))});
+    renderer_render_frame(f.r(), testing::request(std::make_shared<PreparedItems>(PreparedItems{label, field}), 96, 32, n));
+  };
+  std::uint64_t n = 1;
+  for (; n <= 3; ++n) frame(n);
+  const std::uint64_t retention = settings::text_layout_cache_retention_epochs();
+  for (; n <= 3 + 5 * retention; ++n) {
+    typed += static_cast<char>('a' + n % 26);
+    frame(n);
+    const auto& runs = f.r().batches.batches().at(0).text_runs;
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_NE(f.r().text_cache.find(runs[0].key), nullptr) << "the label's layout, at key " << n;
+    ASSERT_LE(f.r().text_cache.size(), retention + 8) << "the typed texts' old layouts, at key " << n;
+  }
+  EXPECT_EQ(f.r().plan.glyphs.empty(), false);
+}
+
+// A long line in a field that clips it, scrolled so the clip cuts glyphs at
+// every fraction of a pixel: the glyphs looked up and the instances made
+// when only the stretch the clip lets show is looked at are those made
+// when every glyph of the line is.
+TEST(SceneText, ALongClippedLineMakesTheGlyphsItMakesGlyphByGlyph) {
+  auto recording = std::make_shared<gpu::recording::RecordingInstance>(gpu::recording::Options{});
+  const testing::Surface s{320, 32};
+  std::string line;
+  while (line.size() < 2'000) line += "Weekly planning, notes & WAVE ";
+  for (int n = 0; n < 12; ++n) {
+    const float scroll = 3000.0f + 7.3f * static_cast<float>(n);  // pixels of the line scrolled out on the left
+    SCOPED_TRACE(scroll);
+    TextFrames halved(recording, 1350 + 2 * static_cast<std::uint64_t>(n)), whole(recording, 1351 + 2 * static_cast<std::uint64_t>(n));
+    whole.r().glyph_lines_halved = false;
+    RenderItem it = testing::item(1);
+    const float left = 40 - scroll;
+    it.texts = std::make_shared<const std::vector<TextDraw>>(
+        std::vector{black_text(line, {left / s.width * 2 - 1, 1 - 4 / s.height * 2}, s.size(0, 0, 20'000, 24))});
+    it.content_clip.kind = ContentClipKind::Rect;
+    it.content_clip.centre = s.centre(40, 0, 240, 32);
+    it.content_clip.size = s.size(40, 0, 240, 32);
+    auto items = std::make_shared<PreparedItems>(PreparedItems{it});
+    for (TextFrames* f : {&halved, &whole}) {
+      f->r().texts_cut_to_views = n % 2 == 0;  // with and without the view's made box
+      renderer_render_frame(f->r(), testing::request(items, 320, 32));
+    }
+    const auto& a = halved.r().batches.batches().at(0).plan_cache;
+    const auto& b = whole.r().batches.batches().at(0).plan_cache;
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(a->instances.size(), 10u);
+    EXPECT_TRUE(a->keys == b->keys) << "the glyphs looked up";
+    ASSERT_EQ(a->instances.size(), b->instances.size());
+    EXPECT_EQ(std::memcmp(a->instances.data(), b->instances.data(), a->instances.size() * sizeof(GlyphInstance)), 0);
+  }
 }
 
 }  // namespace
