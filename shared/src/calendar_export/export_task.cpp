@@ -120,7 +120,10 @@ client_task::TaskResult<ExportOutcome> run_export(const ExportRequest& request, 
         request.file_name, "application/pdf");
   });
   if (!choice.path) {
+    // The making stops at its next step; it is awaited, so that nothing of
+    // a cancelled export still runs (or reaches the network) once it ended.
     document->abandon();
+    (void)document->wait();
     if (choice.outcome.kind == file_dialog::SaveOutcome::Kind::WriteFailed) return tl::unexpected(choice.outcome.error);
     return ExportOutcome{};  // cancelled
   }
